@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs Velka's build stack on Debian 12 (idempotent) and builds into build/.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# SQLCipher 4.6 with FTS5 comes from bookworm-backports; bookworm's own 3.4 lacks FTS5.
+BACKPORTS=/etc/apt/sources.list.d/bookworm-backports.sources
+
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config ccache git
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
+    qt6-qpa-plugins libqt6svg6 libgl-dev
+    libcurl4-openssl-dev libgumbo-dev libsecret-1-dev libical-dev
+    libtesseract-dev tesseract-ocr tesseract-ocr-eng
+    fonts-inter adwaita-icon-theme
+    gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth
+    shared-mime-info desktop-file-utils xdg-utils
+)
+BACKPORT_PACKAGES=(libsqlcipher-dev libsqlcipher1 sqlcipher)
+
+need_root() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "setup.sh: installing packages needs root (run it as root or with sudo)" >&2
+        exit 1
+    fi
+}
+
+missing=()
+for p in "${PACKAGES[@]}" "${BACKPORT_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# An installed SQLCipher older than 4 is bookworm's own: replace it with the backport.
+if dpkg-query -W -f='${Version}' libsqlcipher-dev 2>/dev/null | grep -q '^3\.'; then
+    missing+=(libsqlcipher-dev)
+fi
+
+if [ "${#missing[@]}" -gt 0 ]; then
+    need_root
+    export DEBIAN_FRONTEND=noninteractive
+    if [ ! -f "$BACKPORTS" ] && ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        cat > "$BACKPORTS" <<'SRC'
+Types: deb
+URIs: http://deb.debian.org/debian
+Suites: bookworm-backports
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+    fi
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends -t bookworm-backports "${BACKPORT_PACKAGES[@]}"
+    apt-get install -y -q --no-install-recommends "${PACKAGES[@]}"
+fi
+
+# Fail loudly on a SQLCipher without FTS5.
+if ! echo "CREATE VIRTUAL TABLE t USING fts5(x);" | sqlcipher ":memory:" >/dev/null 2>&1; then
+    echo "setup.sh: the installed SQLCipher has no FTS5; install libsqlcipher-dev 4.6 from bookworm-backports" >&2
+    exit 1
+fi
+
+LAUNCHER=()
+command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+GENERATOR=()
+command -v ninja >/dev/null && [ ! -f build/CMakeCache.txt ] && GENERATOR=(-G Ninja)
+
+cmake -S . -B build "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" >/dev/null
+cmake --build build --parallel "$(nproc)"
+
+# Desktop integration for this user: URL scheme, backup file type, icon.
+if [ -x packaging/install-desktop.sh ]; then
+    packaging/install-desktop.sh "$(pwd)/build/bin" || echo "setup.sh: desktop integration skipped" >&2
+fi
