@@ -47,8 +47,8 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC
     fi
     apt-get update -q
-    apt-get install -y -q --no-install-recommends -t bookworm-backports "${BACKPORT_PACKAGES[@]}"
-    apt-get install -y -q --no-install-recommends "${PACKAGES[@]}"
+    apt-get install -y -q -t bookworm-backports "${BACKPORT_PACKAGES[@]}"
+    apt-get install -y -q "${PACKAGES[@]}"
 fi
 
 # Fail loudly on a SQLCipher without FTS5.

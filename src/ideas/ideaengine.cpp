@@ -1,1 +1,126 @@
-// placeholder until this unit lands
+#include "ideas/ideaengine.h"
+
+#include "keepwarm/stablesorted.h"
+#include "platform/clock.h"
+#include "store/network.h"
+
+namespace {
+
+struct RunInputs
+{
+    QList<Interaction> history;
+    QList<Contact> contacts;
+    QList<Project> projects;
+    QHash<qint64, QDateTime> lastTouch;
+};
+
+RunInputs prepare(const Network &network)
+{
+    RunInputs inputs;
+    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it)
+        inputs.history.append(it.value());
+    inputs.history = stableSorted(std::move(inputs.history),
+        [](const Interaction &a, const Interaction &b) { return a.id.value_or(0) < b.id.value_or(0); });
+
+    QHash<qint64, QDateTime> newestObserved;
+    for (auto it = network.observedByContact.cbegin(); it != network.observedByContact.cend(); ++it) {
+        for (const ObservedTouch &touch : it.value()) {
+            auto found = newestObserved.find(it.key());
+            if (found == newestObserved.end())
+                newestObserved.insert(it.key(), touch.date);
+            else if (touch.date > found.value())
+                found.value() = touch.date;
+        }
+    }
+
+    for (const Contact &contact : network.contacts) {
+        if (contact.id)
+            inputs.contacts.append(contact);
+    }
+    inputs.contacts = stableSorted(
+        std::move(inputs.contacts), [](const Contact &a, const Contact &b) { return *a.id < *b.id; });
+    inputs.projects = stableSorted(network.projects,
+        [](const Project &a, const Project &b) { return a.id.value_or(0) < b.id.value_or(0); });
+
+    for (const Interaction &interaction : std::as_const(inputs.history)) {
+        auto found = inputs.lastTouch.find(interaction.contactId);
+        if (found == inputs.lastTouch.end())
+            inputs.lastTouch.insert(interaction.contactId, interaction.date);
+        else if (interaction.date > found.value())
+            found.value() = interaction.date;
+    }
+    for (auto it = newestObserved.cbegin(); it != newestObserved.cend(); ++it) {
+        auto found = inputs.lastTouch.find(it.key());
+        if (found == inputs.lastTouch.end())
+            inputs.lastTouch.insert(it.key(), it.value());
+        else if (it.value() > found.value())
+            found.value() = it.value();
+    }
+    return inputs;
+}
+
+std::optional<Ideas> run(
+    const Network &network, const QDateTime &now, int limit, const std::atomic_bool *cancelled)
+{
+    const auto stop = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
+    const RunInputs inputs = prepare(network);
+    const QList<IdeaEngine::Person> people
+        = IdeaEngine::people(inputs.contacts, inputs.history, network.noteReadings);
+    if (stop())
+        return std::nullopt;
+    const IdeaEngine::DaysSince daysSince { now };
+    IdeaEngine::ProjectIdeas projectIdeas
+        = IdeaEngine::projectFits(people, inputs.projects, inputs.lastTouch, network.ideaMarks, daysSince);
+    if (stop())
+        return std::nullopt;
+    Ideas ideas;
+    ideas.intros = IdeaEngine::introIdeas(people, network.ideaMarks, limit);
+    if (stop())
+        return std::nullopt;
+    ideas.followUps = IdeaEngine::followUps(people, inputs.lastTouch, network.ideaMarks, daysSince);
+    ideas.fits = std::move(projectIdeas.fits);
+    ideas.asked = std::move(projectIdeas.asked);
+    ideas.invites = std::move(projectIdeas.invites);
+    ideas.invited = std::move(projectIdeas.invited);
+    return ideas;
+}
+
+} // namespace
+
+double IdeaEngine::DaysSince::operator()(const QDateTime &date) const
+{
+    return double(date.msecsTo(now)) / 86400000.0;
+}
+
+Ideas IdeaEngine::ideas(const Network &network, const QDateTime &now, int limit)
+{
+    return *run(network, now, limit, nullptr);
+}
+
+std::shared_ptr<const Ideas> IdeaEngine::recompute(
+    const std::shared_ptr<const Network> &network, const QDateTime &now, const std::atomic_bool &cancelled)
+{
+    if (!network)
+        return std::make_shared<const Ideas>();
+    auto ideas = run(*network, now, 20, &cancelled);
+    if (!ideas)
+        return nullptr;
+    return std::make_shared<const Ideas>(std::move(*ideas));
+}
+
+Recompute IdeaEngine::storeRecompute()
+{
+    return [](std::shared_ptr<const Network> network, const Derived &previous,
+               const std::atomic_bool &cancelled) {
+        Derived derived = previous;
+        auto ideas = recompute(network, Clock::now(), cancelled);
+        if (ideas && !(previous.ideas && *previous.ideas == *ideas))
+            derived.ideas = std::move(ideas);
+        return derived;
+    };
+}
+
+PersonLines IdeaEngine::storePersonLines()
+{
+    return [](const Ideas &ideas, qint64 contactId) { return ideas.lines(contactId); };
+}

@@ -1,1 +1,135 @@
-// placeholder until this unit lands
+#include "keepwarm/touchstatus.h"
+
+#include "keepwarm/stablesorted.h"
+#include "store/network.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qint64 dayLimit = 36500;
+constexpr qint64 targetLimit = 3650;
+
+// Newest logged interaction (each history list is newest first) against the
+// newest observed touch; the later one wins.
+QHash<qint64, QDateTime> lastTouchesOf(const Network &network)
+{
+    QHash<qint64, QDateTime> result;
+    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it) {
+        if (!it.value().isEmpty())
+            result.insert(it.key(), it.value().first().date);
+    }
+    for (auto it = network.observedByContact.cbegin(); it != network.observedByContact.cend(); ++it) {
+        const auto &observed = it.value();
+        if (observed.isEmpty())
+            continue;
+        QDateTime newest = observed.first().date;
+        for (const auto &touch : observed) {
+            if (touch.date > newest)
+                newest = touch.date;
+        }
+        auto existing = result.find(it.key());
+        if (existing == result.end())
+            result.insert(it.key(), newest);
+        else if (newest > existing.value())
+            existing.value() = newest;
+    }
+    return result;
+}
+
+std::optional<QDateTime> lastTouchOf(const Network &network, qint64 id)
+{
+    std::optional<QDateTime> result;
+    const auto history = network.historyByContact.constFind(id);
+    if (history != network.historyByContact.cend() && !history.value().isEmpty())
+        result = history.value().first().date;
+    const auto observed = network.observedByContact.constFind(id);
+    if (observed != network.observedByContact.cend()) {
+        for (const auto &touch : observed.value()) {
+            if (!result || touch.date > *result)
+                result = touch.date;
+        }
+    }
+    return result;
+}
+
+TouchStatus statusFor(const Contact &contact, const QDateTime &now, std::optional<QDateTime> lastTouch)
+{
+    TouchStatus status;
+    status.contact = contact;
+    status.lastTouch = lastTouch;
+    const QDateTime clockStart
+        = status.lastTouch ? *status.lastTouch : contact.touchClockFrom.value_or(contact.createdAt);
+    status.daysSince = wholeDaysSince(clockStart, now);
+    status.overdueBy = status.daysSince - std::clamp<qint64>(contact.cadenceDays, 0, targetLimit);
+    return status;
+}
+
+} // namespace
+
+qint64 wholeDaysSince(const QDateTime &from, const QDateTime &to)
+{
+    if (!from.isValid() || !to.isValid())
+        return 0;
+    const double seconds = double(from.msecsTo(to)) / 1000.0;
+    const double days = std::floor(seconds / 86400.0);
+    if (!std::isfinite(days))
+        return 0;
+    return qint64(std::clamp(days, double(-dayLimit), double(dayLimit)));
+}
+
+QHash<qint64, QDateTime> staggeredFirstReminders(
+    const QList<qint64> &contactIds, qint64 spanDays, const QDateTime &start)
+{
+    QHash<qint64, QDateTime> result;
+    if (spanDays <= 0 || contactIds.size() < 2)
+        return result;
+    const qint64 spread = spanDays == 1 ? 1 : std::min<qint64>(contactIds.size(), spanDays / 2);
+    for (qsizetype i = 0; i < contactIds.size(); ++i)
+        result.insert(contactIds[i], start.addSecs((i % spread) * 86400));
+    return result;
+}
+
+std::optional<TouchStatus> TouchStatus::make(
+    const Contact &contact, const QDateTime &now, const Network &network)
+{
+    if (!contact.id || contact.cadenceDays <= 0)
+        return std::nullopt;
+    return statusFor(contact, now, lastTouchOf(network, *contact.id));
+}
+
+QList<TouchStatus> TouchStatus::all(const Network &network, const QDateTime &now)
+{
+    QList<Contact> kept;
+    for (const Contact &contact : network.contacts) {
+        if (contact.id && contact.cadenceDays > 0)
+            kept.append(contact);
+    }
+    kept = stableSorted(kept, [](const Contact &a, const Contact &b) { return *a.id < *b.id; });
+    const auto lastTouches = lastTouchesOf(network);
+    QList<TouchStatus> statuses;
+    statuses.reserve(kept.size());
+    for (const Contact &contact : kept) {
+        const auto found = lastTouches.constFind(*contact.id);
+        statuses.append(statusFor(contact, now,
+            found == lastTouches.cend() ? std::nullopt : std::optional<QDateTime>(found.value())));
+    }
+    return stableSorted(
+        statuses, [](const TouchStatus &a, const TouchStatus &b) { return a.overdueBy > b.overdueBy; });
+}
+
+bool TouchStatus::operator==(const TouchStatus &other) const
+{
+    return contact == other.contact && lastTouch == other.lastTouch && daysSince == other.daysSince
+        && overdueBy == other.overdueBy;
+}
+
+size_t qHash(const TouchStatus &status, size_t seed)
+{
+    seed = qHash(status.contact, seed);
+    seed = qHashMulti(seed, status.lastTouch.has_value());
+    if (status.lastTouch)
+        seed = qHash(*status.lastTouch, seed);
+    return qHashMulti(seed, status.daysSince, status.overdueBy);
+}

@@ -1,1 +1,228 @@
-// placeholder until this unit lands
+#include "store/store.h"
+
+#include "store/fulltextsearch.h"
+#include "store/network.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+Store::Store(AppDatabase database, QObject *parent)
+    : QObject(parent)
+    , m_database(std::move(database))
+    , m_network(std::make_shared<const Network>())
+{
+    startObserving();
+}
+
+Store::~Store()
+{
+    // A running recomputation finishes on its own; its result is dropped.
+    if (m_cancelRunning)
+        m_cancelRunning->store(true);
+}
+
+void Store::startObserving()
+{
+    m_observation = db::ValueObservation::start<std::shared_ptr<const Network>>(
+        m_database.writer(),
+        [](db::Connection &connection) {
+            return std::make_shared<const Network>(Network::fetch(connection));
+        },
+        this, [this](const std::shared_ptr<const Network> &snapshot) { handleSnapshot(snapshot); },
+        [this](const db::DatabaseError &error) { setObservationError(error.message()); });
+}
+
+void Store::handleSnapshot(const std::shared_ptr<const Network> &snapshot)
+{
+    if (!snapshot)
+        return;
+    // The observation already drops a snapshot equal to the one before it, so
+    // only the first can equal what is shown (the empty starting snapshot);
+    // comparing later ones again would only cost the main thread time.
+    if (m_isLoaded || *snapshot != *m_network) {
+        m_network = snapshot;
+        Q_EMIT networkChanged();
+    }
+    if (!m_isLoaded) {
+        m_isLoaded = true;
+        Q_EMIT loadedChanged();
+    }
+    recomputeDerived();
+}
+
+void Store::setObservationError(const QString &message)
+{
+    // An error with no text of its own still has to show that observing stopped.
+    const QString text
+        = message.isEmpty() ? QStringLiteral("Velka stopped following changes to your data.") : message;
+    if (text == m_observationError)
+        return;
+    m_observationError = text;
+    Q_EMIT observationErrorChanged();
+}
+
+void Store::setRecompute(Recompute recompute)
+{
+    m_recompute = std::move(recompute);
+    if (m_isLoaded)
+        recomputeDerived();
+}
+
+void Store::setPersonLines(PersonLines personLines)
+{
+    m_personLines = std::move(personLines);
+}
+
+void Store::recomputeDerived()
+{
+    if (m_cancelRunning)
+        m_cancelRunning->store(true);
+    const quint64 generation = ++m_generation;
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    m_cancelRunning = cancelled;
+
+    if (!m_recompute) {
+        // No engine installed: nothing to show, and nothing changes.
+        return;
+    }
+
+    const Recompute recompute = m_recompute;
+    const std::shared_ptr<const Network> snapshot = m_network;
+    const Derived previous = m_derived;
+    QFuture<std::optional<Derived>> run
+        = QtConcurrent::run(QThreadPool::globalInstance(), [recompute, snapshot, previous, cancelled]() {
+              try {
+                  return std::optional<Derived>(recompute(snapshot, previous, *cancelled));
+              } catch (...) {
+                  // Working out ideas cannot fail the store; a run that throws
+                  // leaves the published results as they are.
+                  return std::optional<Derived>();
+              }
+          });
+    run.then(this, [this, generation, cancelled](const std::optional<Derived> &result) {
+        if (generation != m_generation || cancelled->load() || !result)
+            return;
+        m_cancelRunning.reset();
+        const bool ideasDiffer = result->ideas != m_derived.ideas;
+        const bool fitsDiffer = result->feedFits != m_derived.feedFits;
+        m_derived = *result;
+        if (ideasDiffer)
+            Q_EMIT ideasChanged();
+        if (fitsDiffer)
+            Q_EMIT feedFitsChanged();
+    });
+}
+
+void Store::closeDatabase()
+{
+    m_observation.cancel();
+    try {
+        m_database.writer()->close();
+    } catch (...) { }
+}
+
+QList<Contact> Store::search(const QString &query) const
+{
+    const QString trimmed = query.trimmed();
+    if (trimmed.isEmpty())
+        return m_network->contacts;
+    const std::optional<QString> pattern = FullTextSearch::prefixPattern(trimmed);
+    if (!pattern)
+        return {};
+    QSet<qint64> ids;
+    try {
+        ids = m_database.writer()->read<QSet<qint64>>(
+            [&](db::Connection &connection) { return FullTextSearch::search(connection, *pattern); });
+    } catch (...) {
+        return {};
+    }
+    QList<Contact> found;
+    for (const Contact &contact : m_network->contacts) {
+        if (contact.id && ids.contains(*contact.id))
+            found.append(contact);
+    }
+    return found;
+}
+
+QList<Contact> Store::people(const QSet<qint64> &ids) const
+{
+    QList<Contact> found;
+    for (const Contact &contact : m_network->contacts) {
+        if (contact.id && ids.contains(*contact.id))
+            found.append(contact);
+    }
+    return found;
+}
+
+QFuture<QList<Store::Connection>> Store::connections(
+    std::shared_ptr<const Ideas> before, qint64 contactID) const
+{
+    const PersonLines personLines = m_personLines;
+    const Recompute recompute = m_recompute;
+    QMap<QString, QString> earlier;
+    if (before && personLines)
+        earlier = personLines(*before, contactID);
+    const std::shared_ptr<db::DatabaseWriter> writer = m_database.writer();
+
+    return QtConcurrent::run(QThreadPool::globalInstance(), [=]() {
+        QList<Connection> fresh;
+        if (!personLines || !recompute)
+            return fresh;
+        try {
+            const auto snapshot = std::make_shared<const Network>(
+                writer->read<Network>([](db::Connection &connection) { return Network::fetch(connection); }));
+            const std::atomic_bool notCancelled(false);
+            const Derived derived = recompute(snapshot, Derived(), notCancelled);
+            if (!derived.ideas)
+                return fresh;
+            const QMap<QString, QString> lines = personLines(*derived.ideas, contactID);
+            // QMap keeps its keys in code-unit order, which for these ASCII
+            // keys is the code-point order the list is sorted by.
+            for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+                if (!earlier.contains(it.key()))
+                    fresh.append(Connection { it.key(), it.value() });
+            }
+        } catch (...) {
+            return QList<Connection>();
+        }
+        return fresh;
+    });
+}
+
+std::optional<Store::BoardTarget> Store::keepWarmItem(const QString &key)
+{
+    if (key.startsWith(QLatin1String("intro:")))
+        return BoardTarget { BoardTarget::Kind::intro, key, 0 };
+    const QStringList pieces = key.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (pieces.size() != 3 || pieces.at(0) != QLatin1String("ask"))
+        return std::nullopt;
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!decimal.match(pieces.at(1)).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 projectID = pieces.at(1).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return BoardTarget { BoardTarget::Kind::project, QString(), projectID };
+}
+
+QStringList Store::normalizedTags(const QStringList &tags)
+{
+    QStringList kept;
+    for (const QString &tag : tags) {
+        const QString normal = tag.trimmed().toLower();
+        if (normal.isEmpty() || kept.contains(normal))
+            continue;
+        kept.append(normal);
+    }
+    return kept;
+}
+
+std::optional<Setting> Store::fetchSetting(db::Connection &connection, const QString &key)
+{
+    return Setting::fetchOne(connection, key);
+}

@@ -5,6 +5,7 @@
 // in-memory single-connection variant for tests, and typed row access.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFuture>
 #include <QList>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -44,18 +46,37 @@ public:
     explicit DecodingError(const QString &message);
 };
 
+// A write that had to find a row by its key found none (SQLITE_NOTFOUND).
+class RecordNotFoundError : public DatabaseError
+{
+public:
+    RecordNotFoundError(const QString &table, const QString &key);
+};
+
 // Positional (?1, ?2 …) statement arguments. A null QVariant binds NULL;
 // QString binds TEXT, qint64/int/bool bind INTEGER, double binds REAL,
 // QByteArray binds BLOB.
 using Arguments = QVariantList;
 
 // One fetched row; columns are found by name.
+//
+// A row handed to R::decode by Connection::fetchAll<R> reads straight from
+// the statement being stepped instead of holding copies of its values, which
+// keeps large reads from building a value list per row first. Such a row is
+// only valid during that call; a copy of it holds its own values.
 class Row
 {
 public:
+    Row() = default;
+    Row(const Row &other);
+    Row(Row &&other) noexcept;
+    Row &operator=(const Row &other);
+    Row &operator=(Row &&other) noexcept;
+    ~Row() = default;
+
     bool hasColumn(QStringView column) const;
     bool isNull(QStringView column) const;
-    QVariant value(QStringView column) const;   // throws DecodingError for a missing column
+    QVariant value(QStringView column) const; // throws DecodingError for a missing column
     QVariant value(int index) const;
     int columnCount() const;
     QString columnName(int index) const;
@@ -67,10 +88,33 @@ public:
     double real(QStringView column) const;
     QByteArray blob(QStringView column) const;
 
+    // The shared column coding (see codec.h), just as strict: a truth value
+    // is an INTEGER (non-zero is true); a date-time is TEXT as encodeDate
+    // writes it; a list of texts is a JSON array of strings. The optional
+    // forms give std::nullopt for NULL but still fail for a missing column.
+    bool boolean(QStringView column) const;
+    QDateTime date(QStringView column) const;
+    QStringList stringList(QStringView column) const;
+    std::optional<qint64> optionalInteger(QStringView column) const;
+    std::optional<QString> optionalText(QStringView column) const;
+    std::optional<QDateTime> optionalDate(QStringView column) const;
+
 private:
     friend class Connection;
+    int indexOf(QStringView column) const; // throws DecodingError when missing
+    int requiredIndex(QStringView column) const; // throws DecodingError for NULL too
+    int typeAt(int index) const; // SQLITE_INTEGER, SQLITE_TEXT …
+    QVariant valueAt(int index) const;
+    QString textAt(int index) const;
+    void detach(); // copies the values out of the live statement
     QStringList m_names;
     QVariantList m_values;
+    // The live statement of a row being decoded, or null when the values
+    // are held in m_values.
+    sqlite3_stmt *m_statement = nullptr;
+    // Where the last column was found: decoders mostly read the columns in
+    // table order, so the next search starts just after it.
+    mutable int m_hint = 0;
 };
 
 // One open SQLCipher connection. Used only from the thread that runs the
@@ -89,28 +133,39 @@ public:
     // First column of the first row, or an invalid QVariant when no row.
     QVariant fetchValue(const QString &sql, const Arguments &args = {});
 
-    // Decodes every row with R::decode(const Row &); any failure fails the read.
-    template<class R>
-    QList<R> fetchAll(const QString &sql, const Arguments &args = {})
+    // Decodes every row with R::decode(const Row &) as the statement steps;
+    // any failure fails the whole read (no partial list is returned).
+    template <class R> QList<R> fetchAll(const QString &sql, const Arguments &args = {})
     {
         QList<R> records;
-        const QList<Row> rows = fetchAll(sql, args);
-        records.reserve(rows.size());
-        for (const Row &row : rows)
-            records.append(R::decode(row));
+        forEachRow(sql, args, [&](const Row &row) { records.append(R::decode(row)); });
         return records;
     }
+    // Steps the query, handing each row to fn while the statement is live.
+    void forEachRow(const QString &sql, const Arguments &args, const std::function<void(const Row &)> &fn);
 
     qint64 lastInsertRowId() const;
-    int changes() const;                 // rows changed by the last statement
+    int changes() const; // rows changed by the last statement
     bool tableExists(const QString &table);
     sqlite3 *handle() const { return m_db; }
 
 private:
-    friend class DatabasePool;
-    friend class DatabaseQueue;
+    friend class ConnectionOpener;
+    friend class WriterCore;
     explicit Connection(sqlite3 *db);
+    void prepareStatement(
+        const QString &sql, sqlite3_stmt **statement, const char **tail, const char *start, int length);
+    void throwError(int code, const QString &sql) const;
+    // Tables written since the last takeChangedTables(), collected by the
+    // writer connection's authorizer and update hook.
+    void trackChanges();
+    QStringList takeChangedTables();
+    static int authorize(void *self, int action, const char *a, const char *b, const char *, const char *);
+    static void rowChanged(void *self, int, const char *, const char *table, long long);
+
     sqlite3 *m_db = nullptr;
+    bool m_tracking = false;
+    QStringList m_changedTables;
 };
 
 struct Configuration
@@ -120,16 +175,23 @@ struct Configuration
     QByteArray key;
     int maximumReaderCount = 5;
     bool readOnly = false;
+    // Names the writer thread ("Velka.writer"); purely diagnostic.
+    QString label;
+    // How long a connection waits for another one's lock before SQLITE_BUSY.
+    int busyTimeoutMilliseconds = 5000;
 };
 
 // What a committed write changed, handed to commit observers.
 struct Commit
 {
-    QStringList changedTables;   // lower-case table names
+    QStringList changedTables; // lower-case table names
 };
 
 // The common face of the pool and the queue: serial write transactions,
-// read accesses, and commit observation.
+// read accesses, and commit observation. Every access may be started from any
+// thread. A write started from inside a job of the same writer (or a read,
+// for the queue, whose only connection is busy) throws DatabaseError with
+// SQLITE_MISUSE instead of waiting for itself forever.
 class DatabaseWriter
 {
 public:
@@ -137,17 +199,14 @@ public:
 
     // Runs fn in one write transaction on the writer connection, after every
     // earlier write has finished; rolls back and rethrows on an exception.
-    template<class T>
-    T write(std::function<T(Connection &)> fn);
+    template <class T> T write(std::function<T(Connection &)> fn);
     // The same, run on the writer's own thread; the future finishes once the
     // transaction has committed (or carries the exception).
-    template<class T>
-    QFuture<T> asyncWrite(std::function<T(Connection &)> fn);
+    template <class T> QFuture<T> asyncWrite(std::function<T(Connection &)> fn);
 
     // Runs fn in one read transaction on a reader connection (the writer's
     // own connection for the in-memory queue), seeing one committed state.
-    template<class T>
-    T read(std::function<T(Connection &)> fn);
+    template <class T> T read(std::function<T(Connection &)> fn);
 
     // Runs fn on the writer connection outside any transaction (PRAGMAs,
     // VACUUM, ATTACH … sqlcipher_export).
@@ -158,7 +217,12 @@ public:
     virtual int addCommitObserver(std::function<void(const Commit &)> observer) = 0;
     virtual void removeCommitObserver(int id) = 0;
 
-    virtual QString path() const = 0;   // ":memory:" for the in-memory queue
+    virtual QString path() const = 0; // ":memory:" for the in-memory queue
+
+    // Finishes the writes already queued, then closes every connection (a
+    // WAL database checkpoints and removes its "-wal" and "-shm" files).
+    // Later accesses throw DatabaseError (SQLITE_MISUSE). Idempotent.
+    virtual void close() = 0;
 
 protected:
     virtual void runWrite(const std::function<void(Connection &)> &job) = 0;
@@ -174,18 +238,89 @@ class DatabasePool : public DatabaseWriter
 public:
     static std::shared_ptr<DatabasePool> open(const QString &path, const Configuration &config);
     ~DatabasePool() override;
-    // … implementation members
+
+    void writeWithoutTransaction(const std::function<void(Connection &)> &fn) override;
+    int addCommitObserver(std::function<void(const Commit &)> observer) override;
+    void removeCommitObserver(int id) override;
+    QString path() const override;
+    void close() override;
+
+    class Private;
+    explicit DatabasePool(std::unique_ptr<Private> d);
+
+protected:
+    void runWrite(const std::function<void(Connection &)> &job) override;
+    QFuture<void> runAsyncWrite(std::function<void(Connection &)> job) override;
+    void runRead(const std::function<void(Connection &)> &job) override;
+
+private:
+    std::unique_ptr<Private> d;
 };
 
 // A single connection serving both writes and reads: the in-memory
-// database of the test harness, or a plain file opened once.
+// database of the test harness, or a plain file opened once. It leaves the
+// file's journal mode as it is, so a plain file it reads stays byte for byte
+// the same unless written to.
 class DatabaseQueue : public DatabaseWriter
 {
 public:
     static std::shared_ptr<DatabaseQueue> inMemory();
     static std::shared_ptr<DatabaseQueue> open(const QString &path, const Configuration &config);
     ~DatabaseQueue() override;
-    // … implementation members
+
+    void writeWithoutTransaction(const std::function<void(Connection &)> &fn) override;
+    int addCommitObserver(std::function<void(const Commit &)> observer) override;
+    void removeCommitObserver(int id) override;
+    QString path() const override;
+    void close() override;
+
+    class Private;
+    explicit DatabaseQueue(std::unique_ptr<Private> d);
+
+protected:
+    void runWrite(const std::function<void(Connection &)> &job) override;
+    QFuture<void> runAsyncWrite(std::function<void(Connection &)> job) override;
+    void runRead(const std::function<void(Connection &)> &job) override;
+
+private:
+    std::unique_ptr<Private> d;
 };
+
+template <class T> T DatabaseWriter::write(std::function<T(Connection &)> fn)
+{
+    if constexpr (std::is_void_v<T>) {
+        runWrite(fn);
+    } else {
+        std::optional<T> result;
+        runWrite([&](Connection &connection) { result.emplace(fn(connection)); });
+        return std::move(*result);
+    }
+}
+
+template <class T> QFuture<T> DatabaseWriter::asyncWrite(std::function<T(Connection &)> fn)
+{
+    if constexpr (std::is_void_v<T>) {
+        return runAsyncWrite(std::move(fn));
+    } else {
+        // The value travels beside the future and is handed out only once the
+        // transaction has committed; a failure skips the continuation and
+        // carries the exception.
+        auto result = std::make_shared<std::optional<T>>();
+        QFuture<void> done = runAsyncWrite(
+            [fn = std::move(fn), result](Connection &connection) { result->emplace(fn(connection)); });
+        return done.then([result]() -> T { return std::move(**result); });
+    }
+}
+
+template <class T> T DatabaseWriter::read(std::function<T(Connection &)> fn)
+{
+    if constexpr (std::is_void_v<T>) {
+        runRead(fn);
+    } else {
+        std::optional<T> result;
+        runRead([&](Connection &connection) { result.emplace(fn(connection)); });
+        return std::move(*result);
+    }
+}
 
 } // namespace db

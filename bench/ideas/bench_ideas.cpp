@@ -1,0 +1,274 @@
+// Times the idea engine's full run (and its parts) on generated networks of
+// 1,000, 10,000 and 50,000 people, and one ranking of people for a find.
+// Prints the time and the peak memory of each size.
+
+#include "ideas/ideaengine.h"
+#include "ideas/matcher.h"
+#include "ideas/touchfacts.h"
+#include "store/network.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+
+#include <random>
+
+#include <sys/resource.h>
+
+namespace {
+
+const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+
+const QStringList firstNames = { "Ana", "Theo", "Maria", "Jonas", "Priya", "Sam", "Lea", "Omar", "Yuki",
+    "Carlos", "Ines", "Noah", "Zoe", "Ivan", "Mei", "Lucas", "Sara", "Amir", "Elena", "Tom" };
+const QStringList lastNames = { "Lind", "Okafor", "Novak", "Garcia", "Chen", "Dubois", "Rossi", "Khan",
+    "Berg", "Silva", "Tanaka", "Muller", "Haddad", "Kowalski", "Nguyen", "Larsen" };
+const QStringList roles = { "Designer", "Product designer", "Software engineer", "CTO", "Founder", "Investor",
+    "Partner at a seed fund", "Journalist", "Podcast host", "Recruiter", "Lawyer", "Accountant",
+    "Marketing lead", "Growth marketer", "Product manager", "Doctor", "Realtor", "Data scientist",
+    "Community manager", "Sales lead", "", "", "" };
+const QStringList builtInTags = { "design", "engineering", "founder", "investor", "marketing", "sales",
+    "product", "ai", "crypto", "finance", "legal", "media", "realestate", "recruiting", "events", "health" };
+const QStringList personalTags = { "friends", "family", "oslo", "berlin", "climbing-club", "school",
+    "neighbours", "book-club", "runners", "ex-colleagues" };
+const QStringList hobbies = { "climbing", "sourdough", "pottery", "woodworking", "chess", "sailing",
+    "marathons", "cycling", "birdwatching", "photography", "gardening", "knitting", "surfing", "skiing",
+    "jazz", "opera", "poetry", "baking", "beekeeping", "astronomy", "calligraphy", "fermentation", "kayaking",
+    "bouldering", "triathlons", "vinyl", "synthesizers", "origami", "tango", "salsa", "kombucha",
+    "permaculture", "cheesemaking", "drones", "robotics", "quilting", "hiking", "camping", "fishing", "wine",
+    "whisky", "coffee", "tea", "cooking", "painting", "sketching", "sculpture", "ceramics", "guitar",
+    "piano" };
+const QStringList asks
+    = { "Is hiring a designer for her team.", "Raising a seed round and wants a cofounder.",
+          "Wants intros to investors in climate.", "Looking for a lawyer who knows leases.",
+          "Needs a good accountant for the studio.", "Wants to meet other founders in health.",
+          "Asked me for some pricing advice.", "Is looking for office space near the station.",
+          "Hiring two engineers for the platform team.", "Wants warm intros to journalists." };
+const QStringList plans = { "About to launch her podcast.", "Moving to Lisbon, which is exciting.",
+    "Interviewing for a new role at a bank.", "Writing a book about cities.", "Renovating the old farmhouse.",
+    "Training for the Berlin marathon.", "Opening a second cafe in spring.",
+    "Shipping the new app next month." };
+
+class Generator
+{
+public:
+    explicit Generator(quint32 seed)
+        : m_random(seed)
+    {
+        // Topic words: a few thousand made-up but word-like terms, drawn with a
+        // skew so some are common and most are rare, as interests are.
+        const QStringList syllables = { "bar", "len", "tor", "ves", "mar", "kin", "dal", "rou", "sen", "fal",
+            "nor", "vik", "lum", "pra", "tes", "gor", "han", "mel", "ost", "ria" };
+        for (const QString &a : syllables) {
+            for (const QString &b : syllables) {
+                for (const QString &c : { QStringLiteral("a"), QStringLiteral("o"), QStringLiteral("en"),
+                         QStringLiteral("is"), QStringLiteral("um") })
+                    m_topics.append(a + b + c);
+            }
+        }
+        m_topics += hobbies;
+    }
+
+    int pick(int size) { return std::uniform_int_distribution<int>(0, size - 1)(m_random); }
+    bool chance(double p) { return std::bernoulli_distribution(p)(m_random); }
+
+    // Zipf-like: index i is drawn with weight 1 / (i + 10).
+    QString topic()
+    {
+        if (!m_weightsReady) {
+            m_weightsReady = true;
+            std::vector<double> weights;
+            for (int i = 0; i < m_topics.size(); ++i)
+                weights.push_back(1.0 / (i + 10));
+            m_weights = std::discrete_distribution<int>(weights.begin(), weights.end());
+        }
+        return m_topics[m_weights(m_random)];
+    }
+
+    Network network(int people)
+    {
+        Network network;
+        qint64 interactionId = 1;
+        for (int i = 0; i < people; ++i) {
+            Contact c;
+            c.id = i + 1;
+            c.firstName = firstNames[pick(firstNames.size())];
+            c.lastName = lastNames[pick(lastNames.size())];
+            c.role = roles[pick(roles.size())];
+            c.company = chance(0.1) ? QStringLiteral("Freelance")
+                                    : QStringLiteral("Company %1").arg(pick(people / 4 + 1));
+            c.metEvent = chance(0.5) ? QStringLiteral("Web Summit %1").arg(2018 + pick(8)) : QString();
+            c.cadenceDays = chance(0.6) ? 30 * (1 + pick(6)) : 0;
+            c.createdAt = now.addDays(-pick(900));
+            c.isSample = i < 40;
+            if (chance(0.5))
+                c.tags.append(builtInTags[pick(builtInTags.size())]);
+            if (chance(0.3))
+                c.tags.append(personalTags[pick(personalTags.size())]);
+            if (chance(0.2))
+                c.circles.append(QStringLiteral("Circle %1").arg(pick(30)));
+            QStringList notes;
+            notes.append(QStringLiteral("Into %1 and %2.").arg(topic(), topic()));
+            if (chance(0.5))
+                notes.append(QStringLiteral("Talked about %1, %2 and %3.").arg(topic(), topic(), topic()));
+            if (chance(0.3))
+                notes.append(asks[pick(asks.size())]);
+            if (chance(0.2))
+                notes.append(plans[pick(plans.size())]);
+            c.notes = notes.join(u' ');
+            if (chance(0.4))
+                c.metContext = QStringLiteral("Introduced by a friend at a %1 meetup.").arg(topic());
+            network.contacts.append(c);
+
+            const int touches = pick(5);
+            QList<Interaction> history;
+            for (int t = 0; t < touches; ++t) {
+                Interaction touch;
+                touch.id = interactionId++;
+                touch.contactId = *c.id;
+                touch.date = now.addSecs(-qint64(pick(600)) * 86400 - pick(86400));
+                touch.kind = chance(0.2) ? Interaction::Kind::sharedLink : Interaction::Kind::call;
+                touch.note = chance(0.3) ? plans[pick(plans.size())]
+                                         : QStringLiteral("Caught up about %1 and %2.").arg(topic(), topic());
+                history.append(touch);
+            }
+            std::sort(history.begin(), history.end(),
+                [](const Interaction &a, const Interaction &b) { return a.date > b.date; });
+            if (!history.isEmpty())
+                network.historyByContact.insert(*c.id, history);
+            if (chance(0.2))
+                network.observedByContact.insert(*c.id,
+                    { ObservedTouch { *c.id, ObservedTouch::Source::messages, now.addDays(-pick(200)) } });
+        }
+        for (int p = 0; p < 12; ++p) {
+            Project project;
+            project.id = p + 1;
+            project.name = QStringLiteral("Project %1").arg(p + 1);
+            project.need = asks[p % asks.size()];
+            project.isEvent = p % 4 == 0;
+            project.audience = QStringLiteral("founders and designers");
+            project.createdAt = now.addDays(-p);
+            network.projects.append(project);
+        }
+        for (int m = 0; m < people / 50; ++m) {
+            IdeaMark mark;
+            mark.key = QStringLiteral("intro:%1-%2").arg(m + 1).arg(people - m);
+            mark.state = IdeaMark::State::dismissed;
+            network.ideaMarks.insert(mark.key, mark);
+        }
+        return network;
+    }
+
+private:
+    std::mt19937 m_random;
+    QStringList m_topics;
+    std::discrete_distribution<int> m_weights;
+    bool m_weightsReady = false;
+};
+
+// Peak resident memory since the last reset, in MiB (Linux).
+double peakMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// User and system CPU time of the whole process so far, in milliseconds: the
+// work done, whatever else the machine is busy with.
+qint64 cpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QList<int> sizes = { 1000, 10000, 50000 };
+    if (argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i)
+            sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
+    }
+    for (int size : sizes) {
+        Generator generator(20260301u + size);
+        const Network network = generator.network(size);
+        resetPeak();
+        const double baseMiB = peakMiB();
+
+        QElapsedTimer timer;
+        const qint64 cpuBefore = cpuMs();
+        timer.start();
+        const Ideas ideas = IdeaEngine::ideas(network, now);
+        const qint64 runMs = timer.elapsed();
+        const qint64 runCpuMs = cpuMs() - cpuBefore;
+        const double runPeak = peakMiB();
+
+        // The parts, for where the time goes.
+        QList<Contact> contacts = network.contacts;
+        QList<Interaction> history;
+        for (const auto &list : network.historyByContact)
+            history += list;
+        std::sort(history.begin(), history.end(),
+            [](const Interaction &a, const Interaction &b) { return *a.id < *b.id; });
+        timer.restart();
+        const auto people = IdeaEngine::people(contacts, history, network.noteReadings);
+        const qint64 digestMs = timer.elapsed();
+        timer.restart();
+        const auto intros = IdeaEngine::introIdeas(people, network.ideaMarks, 20);
+        const qint64 introMs = timer.elapsed();
+
+        qsizetype fits = 0;
+        for (const auto &list : ideas.fits)
+            fits += list.size();
+
+        timer.restart();
+        Matcher::Options options;
+        options.conversations = TouchFacts::conversations(network);
+        options.now = now;
+        const auto ranked = Matcher::rank(network.contacts,
+            QStringLiteral("A podcast about climbing and sourdough for founders "
+                           "https://example.com/episode-12"),
+            QStringLiteral("Episode 12: climbing founders"), {}, TouchFacts::lastTouches(network), options);
+        const qint64 rankMs = timer.elapsed();
+
+        out << QStringLiteral(
+            "%1 people: engine run %2 ms (CPU %12 ms; digests %3 ms, introductions %4 ms), peak %5 MiB "
+            "(snapshot %6 MiB); %7 introductions, %8 follow-ups, %9 project fits; "
+            "Matcher::rank %10 ms for %11 matches")
+                   .arg(size)
+                   .arg(runMs)
+                   .arg(digestMs)
+                   .arg(introMs)
+                   .arg(runPeak, 0, 'f', 1)
+                   .arg(baseMiB, 0, 'f', 1)
+                   .arg(ideas.intros.size())
+                   .arg(ideas.followUps.size())
+                   .arg(fits)
+                   .arg(rankMs)
+                   .arg(ranked.size())
+                   .arg(runCpuMs)
+            << Qt::endl;
+        Q_UNUSED(intros);
+    }
+    return 0;
+}

@@ -1,0 +1,224 @@
+// Measures the store on generated networks of 1,000, 10,000 and 50,000
+// people: loading the whole snapshot against a bare SQLite read of the same
+// rows, the delay from a one-row write to the new snapshot on the main
+// thread, a full-text search, and the peak memory of the process.
+
+#include "platform/clock.h"
+#include "store/appdatabase.h"
+#include "store/fulltextsearch.h"
+#include "store/network.h"
+#include "store/store.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+static const QStringList firstNames = { "Ann", "Bo", "Carla", "Dev", "Elif", "Femi", "Greta", "Hiro", "Ines",
+    "Jonas", "Kira", "Luis", "Mara", "Nils", "Omar", "Pia" };
+static const QStringList lastNames = { "Lee", "Okafor", "Ström", "Patel", "Novak", "García", "Kim", "Rossi" };
+static const QStringList tags
+    = { "design", "ai", "health", "climate", "investor", "founder", "media", "music" };
+static const QStringList words = { "coffee", "launch", "intro", "hiring", "podcast", "funding", "travel",
+    "garden", "robots", "startup", "dinner", "conference", "article", "book" };
+
+static QString sentence(QRandomGenerator &random, int count)
+{
+    QStringList picked;
+    for (int i = 0; i < count; ++i)
+        picked.append(words.at(random.bounded(words.size())));
+    return picked.join(QLatin1Char(' '));
+}
+
+static void build(const AppDatabase &database, int people)
+{
+    QRandomGenerator random(people);
+    const QDateTime now = Clock::now();
+    database.writer()->write<void>([&](db::Connection &c) {
+        for (int i = 0; i < people; ++i) {
+            Contact person;
+            person.firstName = firstNames.at(random.bounded(firstNames.size()));
+            person.lastName = lastNames.at(random.bounded(lastNames.size())) + QString::number(i);
+            person.email = QStringLiteral("p%1@example.com").arg(i);
+            person.company = QStringLiteral("Company %1").arg(i % 500);
+            person.role = QStringLiteral("Role %1").arg(i % 40);
+            person.city = QStringLiteral("City %1").arg(i % 60);
+            person.notes = sentence(random, 12);
+            person.tags = { tags.at(random.bounded(tags.size())), tags.at(random.bounded(tags.size())) };
+            person.circles = { QStringLiteral("Circle %1").arg(i % 30) };
+            person.createdAt = now.addDays(-random.bounded(900));
+            person.insert(c);
+            for (int t = 0; t < 20; ++t) {
+                Interaction touch;
+                touch.contactId = *person.id;
+                touch.date = now.addSecs(-qint64(random.bounded(86400 * 700)));
+                touch.kind = Interaction::allKinds().at(random.bounded(Interaction::allKinds().size()));
+                touch.note = sentence(random, 6);
+                touch.insert(c);
+            }
+            if (i % 10 == 0) {
+                IdeaMark mark;
+                mark.key = QStringLiteral("intro:%1-%2").arg(i).arg(i + 1);
+                mark.state = IdeaMark::State::dismissed;
+                mark.insert(c);
+            }
+        }
+        for (int p = 0; p < std::max(5, people / 100); ++p) {
+            Project project;
+            project.name = QStringLiteral("Project %1").arg(p);
+            project.need = sentence(random, 8);
+            project.insert(c);
+        }
+        FeedSource source;
+        source.feedURL = QStringLiteral("https://example.com/feed");
+        source.insert(c);
+        for (int f = 0; f < 50; ++f) {
+            FeedItem item;
+            item.sourceId = *source.id;
+            item.guid = QStringLiteral("g%1").arg(f);
+            item.title = sentence(random, 5);
+            item.summary = sentence(random, 20);
+            item.link = QStringLiteral("https://example.com/%1").arg(f);
+            item.published = now.addSecs(-3600 * f);
+            item.insert(c);
+        }
+    });
+}
+
+static const char *const tables[]
+    = { "contact", "interaction", "project", "ideaMark", "setting", "observedTouch", "noteReading",
+          "shareOutcome", "profileChange", "savedFind", "feedSource", "feedItem", "suggestion" };
+
+// The floor: every row of the thirteen tables stepped through with SQLite
+// alone, each column's value touched, nothing decoded.
+static qint64 rawRead(const QString &path, const QByteArray &key, qint64 *rows)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray pragma = "PRAGMA key = \"" + DatabaseKey::keyText(key).toUtf8() + "\"";
+    sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    qint64 touched = 0;
+    *rows = 0;
+    for (const char *table : tables) {
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray sql = QByteArray("SELECT * FROM \"") + table + "\"";
+        sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++*rows;
+            for (int i = 0; i < columns; ++i) {
+                if (sqlite3_column_type(statement, i) == SQLITE_INTEGER)
+                    touched += sqlite3_column_int64(statement, i);
+                else
+                    touched += sqlite3_column_bytes(statement, i);
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const qint64 elapsed = timer.nsecsElapsed();
+    sqlite3_close(db);
+    return touched >= 0 ? elapsed : elapsed + 1;
+}
+
+static double ms(qint64 nanoseconds)
+{
+    return nanoseconds / 1e6;
+}
+
+static long peakMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+static void run(int people)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
+    const QByteArray key = DatabaseKey::systemRandom(32);
+    AppDatabase database = AppDatabase::openEncrypted(path, key);
+
+    QElapsedTimer timer;
+    timer.start();
+    build(database, people);
+    const double buildSeconds = timer.elapsed() / 1000.0;
+
+    // Best of three, so a cold page cache does not decide the figure.
+    qint64 fetchBest = std::numeric_limits<qint64>::max();
+    qsizetype contacts = 0;
+    for (int i = 0; i < 3; ++i) {
+        timer.restart();
+        const Network network
+            = database.writer()->read<Network>([](db::Connection &c) { return Network::fetch(c); });
+        fetchBest = std::min(fetchBest, timer.nsecsElapsed());
+        contacts = network.contacts.size();
+    }
+    qint64 rawBest = std::numeric_limits<qint64>::max();
+    qint64 rows = 0;
+    for (int i = 0; i < 3; ++i)
+        rawBest = std::min(rawBest, rawRead(path, key, &rows));
+
+    // From a one-row write to the new snapshot on the main thread.
+    Store store(database);
+    {
+        QEventLoop loop;
+        QObject::connect(&store, &Store::loadedChanged, &loop, &QEventLoop::quit);
+        if (!store.isLoaded())
+            loop.exec();
+    }
+    QList<qint64> latencies;
+    for (int i = 0; i < 5; ++i) {
+        QEventLoop loop;
+        const auto connection = QObject::connect(&store, &Store::networkChanged, &loop, &QEventLoop::quit);
+        timer.restart();
+        store.setSetting(QStringLiteral("bench"), QString::number(i));
+        loop.exec();
+        latencies.append(timer.nsecsElapsed());
+        QObject::disconnect(connection);
+    }
+    std::sort(latencies.begin(), latencies.end());
+
+    timer.restart();
+    const QList<Contact> found = store.search(QStringLiteral("ann coffee"));
+    const qint64 searchTime = timer.nsecsElapsed();
+
+    std::printf(
+        "%6d people (%lld rows, built in %.1f s)\n", people, static_cast<long long>(rows), buildSeconds);
+    std::printf("  Network::fetch          %9.1f ms (%lld people)\n", ms(fetchBest),
+        static_cast<long long>(contacts));
+    std::printf("  raw SQLite read         %9.1f ms\n", ms(rawBest));
+    std::printf("  fetch / raw             %9.2f x\n", double(fetchBest) / double(rawBest));
+    std::printf("  write to snapshot       %9.1f ms (median of 5)\n", ms(latencies.at(latencies.size() / 2)));
+    std::printf("  full-text search        %9.1f ms (%lld found)\n", ms(searchTime),
+        static_cast<long long>(found.size()));
+    std::printf("  peak memory so far      %9ld MB\n", peakMegabytes());
+    std::fflush(stdout);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<int> sizes = { 1000, 10000, 50000 };
+    if (argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i)
+            sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
+    }
+    for (int size : sizes)
+        run(size);
+    return 0;
+}

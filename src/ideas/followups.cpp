@@ -1,0 +1,75 @@
+// Follow-ups on plans people mentioned between two weeks and a year ago.
+
+#include "ideas/ideaengine.h"
+#include "ideas/jsregex.h"
+#include "ideas/notetexts.h"
+#include "keepwarm/stablesorted.h"
+
+namespace {
+
+const JSRegex &planPattern()
+{
+    static const JSRegex pattern(
+        QStringLiteral(
+            "\\b(?:(about to)\\s+([a-z]+)\\s+(.+)|(hiring|raising|building|launching|planning|training "
+            "for|moving to|opening|writing|renovating|recording|interviewing for|shipping|releasing|"
+            "fundraising for)\\s+(.+))"),
+        JSRegex::Option::caseInsensitive);
+    return pattern;
+}
+
+} // namespace
+
+std::optional<QString> IdeaEngine::followUpPhrase(const QString &text)
+{
+    const QString your = QStringLiteral("your");
+    for (const QString &clause : clauses(text)) {
+        const auto match = planPattern().firstMatch(clause);
+        if (!match)
+            continue;
+        QString phrase;
+        if (match->group(1))
+            phrase = QStringLiteral("about to ") + match->group(2).value_or(QString()).toLower() + u' '
+                + neutralPronouns(match->group(3).value_or(QString()), your);
+        else
+            phrase = match->group(4).value_or(QString()).toLower() + u' '
+                + neutralPronouns(match->group(5).value_or(QString()), your);
+        if (phrase.split(u' ').size() >= 2 && phrase.size() > 8)
+            return phrase.trimmed();
+    }
+    return std::nullopt;
+}
+
+QList<FollowUp> IdeaEngine::followUps(const QList<Person> &people, const QHash<qint64, QDateTime> &lastTouch,
+    const QHash<QString, IdeaMark> &marks, const DaysSince &daysSince)
+{
+    QList<FollowUp> result;
+    for (const Person &person : people) {
+        const QDateTime last = lastTouch.value(person.id, person.contact.createdAt);
+        if (daysSince(last) < 14)
+            continue;
+        for (const Source &source : person.sources) {
+            const double days = daysSince(source.date);
+            if (days < 14 || days > 365)
+                continue;
+            const std::optional<QString> textPhrase = followUpPhrase(source.text);
+            std::optional<QString> phrase;
+            if (source.isHowYouMet || !source.reading || source.reading->refused)
+                phrase = textPhrase;
+            else
+                phrase = underwayPhrase(*source.reading);
+            if (!phrase)
+                continue;
+            const QString key = FollowUp::makeKey(person.id, *phrase);
+            if (marks.contains(key))
+                continue;
+            if (textPhrase && *textPhrase != *phrase
+                && marks.contains(FollowUp::makeKey(person.id, *textPhrase)))
+                continue;
+            result.append(FollowUp { key, person.contact, *phrase, source.date, source.fromConversation });
+            break;
+        }
+    }
+    return stableSorted(
+        std::move(result), [](const FollowUp &a, const FollowUp &b) { return a.date > b.date; });
+}

@@ -1,0 +1,51 @@
+#include "ideas/ideas.h"
+
+#include <algorithm>
+
+Ideas::ForContact Ideas::forContact(std::optional<qint64> contactId) const
+{
+    ForContact result;
+    if (!contactId)
+        return result;
+    for (const IntroIdea &idea : intros) {
+        if (idea.a.id == contactId || idea.b.id == contactId)
+            result.intros.append(idea);
+    }
+    QList<qint64> projectIds = fits.keys();
+    std::sort(projectIds.begin(), projectIds.end());
+    for (qint64 projectId : projectIds) {
+        for (const ProjectFit &fit : fits.value(projectId)) {
+            if (fit.contact.id == contactId)
+                result.fits.append(fit);
+        }
+    }
+    for (const FollowUp &followUp : followUps) {
+        if (followUp.contact.id == contactId) {
+            result.followUp = followUp;
+            break;
+        }
+    }
+    return result;
+}
+
+QMap<QString, QString> Ideas::lines(std::optional<qint64> contactId) const
+{
+    QMap<QString, QString> result;
+    const ForContact mine = forContact(contactId);
+    for (const IntroIdea &idea : mine.intros) {
+        const bool isA = idea.a.id == contactId;
+        const Contact &person = isA ? idea.a : idea.b;
+        const Contact &other = isA ? idea.b : idea.a;
+        QStringList otherName;
+        if (!other.firstName.isEmpty())
+            otherName.append(other.firstName);
+        if (!other.lastName.isEmpty())
+            otherName.append(other.lastName);
+        result.insert(idea.key,
+            QStringLiteral("introduce ") + person.firstName + QStringLiteral(" to ") + otherName.join(u' '));
+    }
+    for (const ProjectFit &fit : mine.fits)
+        result.insert(
+            fit.key, fit.contact.firstName + QStringLiteral(" could help with ") + fit.project.name);
+    return result;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ideas/followup.h"
+#include "ideas/introidea.h"
+#include "ideas/projectfit.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+
+#include <optional>
+
+// The result of one run of the idea engine: every introduction, follow-up and
+// project idea of the network at that moment. The Store publishes it only
+// when it differs from the last one.
+struct Ideas
+{
+    QList<IntroIdea> intros;
+    QList<FollowUp> followUps;
+    // project id → the people who could help, best first.
+    QHash<qint64, QList<ProjectFit>> fits;
+    // project id → the people already asked for help.
+    QHash<qint64, QList<Contact>> asked;
+    // project id → the people to invite to the event, best first.
+    QHash<qint64, QList<ProjectFit>> invites;
+    // project id → the people already invited.
+    QHash<qint64, QList<Contact>> invited;
+
+    // The ideas that concern one person.
+    struct ForContact
+    {
+        std::optional<FollowUp> followUp;
+        QList<IntroIdea> intros;
+        QList<ProjectFit> fits; // across projects in ascending project id
+
+        friend bool operator==(const ForContact &, const ForContact &) = default;
+    };
+
+    ForContact forContact(std::optional<qint64> contactId) const;
+    // idea key → a one-line text, for the person's introductions and fits.
+    QMap<QString, QString> lines(std::optional<qint64> contactId) const;
+
+    friend bool operator==(const Ideas &, const Ideas &) = default;
+};

@@ -1,0 +1,48 @@
+#include "ideas/introidea.h"
+
+QString IntroIdea::makeKey(qint64 first, qint64 second)
+{
+    return QStringLiteral("intro:%1-%2").arg(std::min(first, second)).arg(std::max(first, second));
+}
+
+QString IntroIdea::workAside(const Contact &contact)
+{
+    QStringList parts;
+    const QString role = contact.role.trimmed();
+    const QString company = contact.company.trimmed();
+    if (!role.isEmpty())
+        parts.append(role);
+    if (!company.isEmpty())
+        parts.append(company);
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + u')';
+}
+
+QString IntroIdea::askMessage(const Contact &person) const
+{
+    const Contact &other = person.id == a.id ? b : a;
+    return QStringLiteral("Hey ") + person.firstName + QStringLiteral("! Would you like an intro to ")
+        + other.fullName() + workAside(other) + QStringLiteral("? ")
+        + QStringLiteral("I think you two would get on. Happy to connect you if so, and no worries if not.");
+}
+
+IntroIdea::Message IntroIdea::introMessage() const
+{
+    Message message;
+    message.subject = a.firstName + QStringLiteral(" <> ") + b.firstName;
+    const QStringList paragraphs = {
+        QStringLiteral("Hi ") + a.firstName + QStringLiteral(" and ") + b.firstName + u'!',
+        QStringLiteral("You both said you’d like to meet, so here you are."),
+        a.firstName + QStringLiteral(", meet ") + b.firstName + workAside(b) + QStringLiteral(". ")
+            + b.firstName + QStringLiteral(", meet ") + a.firstName + workAside(a) + u'.',
+        QStringLiteral("I’ll let you take it from here!"),
+    };
+    message.body = paragraphs.join(QStringLiteral("\n\n"));
+    return message;
+}
+
+size_t qHash(const IntroIdea &idea, size_t seed)
+{
+    return qHashMulti(seed, idea.key, idea.a, idea.b, idea.score, idea.reasons, idea.why);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "store/contact.h"
+
+#include <QString>
+#include <QStringList>
+
+// A suggested introduction between two of the user's people, identified by
+// its key "intro:<lower id>-<higher id>", which is also the key of the user's
+// mark on it.
+struct IntroIdea
+{
+    QString key;
+    Contact a; // the person with the lower id
+    Contact b; // the person with the higher id
+    int score = 0;
+    QStringList reasons;
+    QString why;
+
+    struct Message
+    {
+        QString subject;
+        QString body;
+    };
+
+    static QString makeKey(qint64 first, qint64 second);
+
+    // " (Role, Company)" with the non-empty trimmed parts; empty without both.
+    static QString workAside(const Contact &contact);
+    // The double opt-in question to one side about the other.
+    QString askMessage(const Contact &person) const;
+    // The introduction to both, once both agreed.
+    Message introMessage() const;
+
+    friend bool operator==(const IntroIdea &, const IntroIdea &) = default;
+};
+
+size_t qHash(const IntroIdea &idea, size_t seed = 0);

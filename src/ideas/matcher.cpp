@@ -1,0 +1,515 @@
+#include "ideas/matcher.h"
+
+#include "ideas/whatlanded.h"
+#include "keepwarm/stablesorted.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace {
+
+struct Row
+{
+    QString name;
+    QStringList phrases;
+};
+
+QSet<QString> setOfWords(const QString &text)
+{
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return QSet<QString>(words.begin(), words.end());
+}
+
+const QList<Row> &conceptPhrases()
+{
+    static const QList<Row> rows = {
+        { QStringLiteral("ai"),
+            { "ai", "artificial intelligence", "machine learning", "llm", "llms", "generative ai", "genai",
+                "neural network" } },
+        { QStringLiteral("engineering"),
+            { "engineering", "programmer", "programmers", "programming", "software engineer",
+                "software engineers", "developer", "developers" } },
+        { QStringLiteral("founder"),
+            { "founder", "founders", "cofounder", "cofounders", "startup", "startups", "entrepreneur",
+                "entrepreneurs" } },
+        { QStringLiteral("investor"),
+            { "investor", "investors", "venture capital", "angel investor", "angel investors", "fundraising",
+                "pre seed", "seed round" } },
+        { QStringLiteral("design"),
+            { "design", "designer", "designers", "typography", "ux design", "product design" } },
+        { QStringLiteral("marketing"), { "marketing", "marketer", "marketers", "seo" } },
+        { QStringLiteral("product"), { "product manager", "product managers", "product management" } },
+        { QStringLiteral("crypto"), { "crypto", "blockchain", "web3", "bitcoin", "ethereum" } },
+        { QStringLiteral("realestate"), { "real estate" } },
+        { QStringLiteral("health"), { "healthcare", "healthtech", "health tech", "patients", "medical" } },
+        { QStringLiteral("recruiting"), { "recruiter", "recruiters", "recruiting", "hiring" } },
+        { QStringLiteral("legal"), { "lawyer", "lawyers", "attorney", "attorneys" } },
+        { QStringLiteral("finance"), { "finance", "accounting", "accountant", "accountants" } },
+        { QStringLiteral("media"), { "journalist", "journalists", "journalism", "podcast", "reporter" } },
+        { QStringLiteral("events"), { "conference", "meetup", "meetups" } },
+    };
+    return rows;
+}
+
+// Some phrases carry their own spaces: " ai " matches only between spaces,
+// "bd " only before one.
+const QList<Row> &builtInTags()
+{
+    static const QList<Row> rows = {
+        { QStringLiteral("design"),
+            { "design", "designer", "ux", "ui", "figma", "brand", "creative", "typography", "illustrator" } },
+        { QStringLiteral("engineering"),
+            { "engineer", "developer", "dev", "software", "cto", "programmer", "coding", "backend",
+                "frontend", "ios", "android" } },
+        { QStringLiteral("founder"),
+            { "founder", "ceo", "co-founder", "cofounder", "startup", "entrepreneur" } },
+        { QStringLiteral("investor"),
+            { "investor", "vc", "venture", "angel", "capital", "fund", "partner at" } },
+        { QStringLiteral("marketing"),
+            { "marketing", "growth", "seo", "content", "social media", "demand gen", "cmo" } },
+        { QStringLiteral("sales"),
+            { "sales", "account executive", " ae ", "business development", "bd ", "revenue" } },
+        { QStringLiteral("product"),
+            { "product manager", "product lead", " pm ", "product owner", "head of product" } },
+        { QStringLiteral("ai"),
+            { " ai ", "artificial intelligence", "machine learning", " ml ", "llm", "data scien" } },
+        { QStringLiteral("crypto"), { "crypto", "web3", "blockchain", "defi" } },
+        { QStringLiteral("finance"), { "finance", "accounting", "cfo", "banker", "analyst" } },
+        { QStringLiteral("legal"), { "lawyer", "attorney", "legal", "counsel" } },
+        { QStringLiteral("media"),
+            { "journalist", "writer", "podcast", "editor", "press", "reporter", "youtube", "creator" } },
+        { QStringLiteral("realestate"), { "real estate", "realtor", "broker", "property" } },
+        { QStringLiteral("recruiting"), { "recruiter", "recruiting", "talent", "hiring" } },
+        { QStringLiteral("events"), { "event", "conference", "meetup", "organizer", "community" } },
+        { QStringLiteral("health"), { "health", "medical", "doctor", "fitness", "wellness", "biotech" } },
+    };
+    return rows;
+}
+
+const QRegularExpression &webAddress()
+{
+    static const QRegularExpression re(
+        QStringLiteral("https?://\\S+"), QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+bool isAsciiWordUnit(char16_t u, bool apostrophe)
+{
+    return (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || (apostrophe && u == u'\'');
+}
+
+// Cuts a lower-cased text into maximal runs of word characters and hands
+// each run's start and length to `emit`. A character is a whole grapheme
+// cluster: "e" followed by a combining accent is not a–z.
+template <typename Emit> void forEachRun(const QString &text, bool apostrophe, Emit &&emit)
+{
+    bool ascii = true;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        qsizetype start = -1;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (isAsciiWordUnit(text.at(i).unicode(), apostrophe)) {
+                if (start < 0)
+                    start = i;
+            } else if (start >= 0) {
+                emit(start, i - start);
+                start = -1;
+            }
+        }
+        if (start >= 0)
+            emit(start, text.size() - start);
+        return;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    qsizetype start = -1;
+    qsizetype to;
+    while ((to = finder.toNextBoundary()) != -1) {
+        const bool word = to - from == 1 && isAsciiWordUnit(text.at(from).unicode(), apostrophe);
+        if (word) {
+            if (start < 0)
+                start = from;
+        } else if (start >= 0) {
+            emit(start, from - start);
+            start = -1;
+        }
+        from = to;
+    }
+    if (start >= 0)
+        emit(start, text.size() - start);
+}
+
+QStringList splitRuns(const QString &text, bool apostrophe)
+{
+    QStringList pieces;
+    forEachRun(
+        text, apostrophe, [&](qsizetype start, qsizetype length) { pieces.append(text.mid(start, length)); });
+    return pieces;
+}
+
+bool isAllDigits(const QString &word)
+{
+    for (QChar c : word) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return !word.isEmpty();
+}
+
+struct WordSetCache
+{
+    QMutex mutex;
+    QHash<QString, QSet<QString>> sets;
+};
+
+WordSetCache &wordSetCache()
+{
+    static WordSetCache cache;
+    return cache;
+}
+
+} // namespace
+
+const QSet<QString> &Matcher::shortWords()
+{
+    static const QSet<QString> words = setOfWords(QStringLiteral("ai ml ux ui vc pm ar vr hr 3d"));
+    return words;
+}
+
+const QSet<QString> &Matcher::stopWords()
+{
+    // Split at each single space, as the list is written.
+    static const QSet<QString> words = [] {
+        const QStringList list
+            = QStringLiteral("the a an and or but of to in on for with at by from is are was were be been "
+                             "this that it as its our your their his her they we you i not just really very "
+                             "about into over after before more most some any all can will would could "
+                             "should might than then so if what when where who how out up down new old good "
+                             "great")
+                  .split(u' ');
+        return QSet<QString>(list.begin(), list.end());
+    }();
+    return words;
+}
+
+const QSet<QString> &Matcher::commonTitleWords()
+{
+    static const QSet<QString> words = setOfWords(QStringLiteral(
+        "also always another anyone anything around away back because become becomes being best better "
+        "between "
+        "both bring built came cannot come comes coming could day days does doing done during each easy "
+        "either "
+        "else even ever every everyone everything fact fast faster feel find first flow found free full gets "
+        "getting give given goes going gone got great happen happens hard harness have having help here high "
+        "himself however idea ideas instead itself just keep kind know known last later least less like "
+        "likes "
+        "little long look looking looks lot lots made make makes making many maybe mean means might more "
+        "most "
+        "much must need needs never next nothing now once ones only other others ours ourselves part people "
+        "place "
+        "point power put quite rather read ready real right said same say says see seem seems seen should "
+        "show "
+        "shows side sign since small something sometimes soon start started starting stay still such sure "
+        "take "
+        "takes taking tell than thank thanks them themselves then there these thing things think those "
+        "though "
+        "thought three through time times today together told too took true try trying turn two under until "
+        "upon used using want wants way ways week weeks well went were whatever whether which while whole "
+        "why "
+        "will with within without work works world worth would year years yesterday yet yours"));
+    return words;
+}
+
+QStringList Matcher::tokens(const QString &lowered)
+{
+    return splitRuns(lowered, true);
+}
+
+QStringList Matcher::phraseTokens(const QString &lowered)
+{
+    return splitRuns(lowered, false);
+}
+
+QStringList Matcher::keywords(const QString &text)
+{
+    QString lowered = text.toLower();
+    // Most texts hold no address; the expression only runs where one can be.
+    if (lowered.contains(QStringLiteral("http")))
+        lowered.replace(webAddress(), QStringLiteral(" "));
+    const QSet<QString> &shorts = shortWords();
+    const QSet<QString> &stops = stopWords();
+    QStringList out;
+    QSet<QString> taken;
+    forEachRun(lowered, true, [&](qsizetype start, qsizetype length) {
+        // Runs are ASCII, so units are characters here; one-letter runs never count.
+        if (length < 2)
+            return;
+        QString piece = lowered.mid(start, length);
+        if (length < 3 && !shorts.contains(piece))
+            return;
+        if (stops.contains(piece) || taken.contains(piece))
+            return;
+        taken.insert(piece);
+        out.append(std::move(piece));
+    });
+    return out;
+}
+
+QStringList Matcher::titleWords(const QString &title)
+{
+    if (title.isEmpty())
+        return {};
+    const QSet<QString> &common = commonTitleWords();
+    QStringList out;
+    for (const QString &word : keywords(title)) {
+        if (word.size() >= 4 && !common.contains(word) && !word.contains(u'\'') && !isAllDigits(word))
+            out.append(word);
+    }
+    return out;
+}
+
+QStringList Matcher::concepts(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    const QString padded = u' ' + phraseTokens(text.toLower()).join(u' ') + u' ';
+    QStringList out;
+    for (const Row &row : conceptPhrases()) {
+        for (const QString &phrase : row.phrases) {
+            if (padded.contains(u' ' + phrase + u' ')) {
+                out.append(row.name);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+QSet<QString> Matcher::wordSet(const QString &text)
+{
+    WordSetCache &cache = wordSetCache();
+    {
+        QMutexLocker lock(&cache.mutex);
+        const auto it = cache.sets.constFind(text);
+        if (it != cache.sets.constEnd())
+            return it.value();
+    }
+    const QStringList words = keywords(text);
+    QSet<QString> set(words.begin(), words.end());
+    QMutexLocker lock(&cache.mutex);
+    if (cache.sets.size() > 50000)
+        cache.sets.clear();
+    cache.sets.insert(text, set);
+    return set;
+}
+
+qsizetype Matcher::wordSetCacheSize()
+{
+    WordSetCache &cache = wordSetCache();
+    QMutexLocker lock(&cache.mutex);
+    return cache.sets.size();
+}
+
+void Matcher::clearWordSetCache()
+{
+    WordSetCache &cache = wordSetCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.sets.clear();
+}
+
+const QStringList &Matcher::builtInTagNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const Row &row : builtInTags())
+            list.append(row.name);
+        return list;
+    }();
+    return names;
+}
+
+QStringList Matcher::suggestedTags(const Contact &contact)
+{
+    const QString text = u' '
+        + QStringList { contact.role, contact.company, contact.metEvent, contact.notes, contact.metContext }
+              .join(u' ')
+              .toLower()
+        + u' ';
+    QStringList out;
+    for (const Row &row : builtInTags()) {
+        for (const QString &phrase : row.phrases) {
+            if (text.contains(phrase)) {
+                out.append(row.name);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+QList<MatchResult> Matcher::rank(const QList<Contact> &people, const QString &text, const QString &title,
+    const QStringList &extraTerms, const QHash<qint64, QDateTime> &lastTouches, const Options &options)
+{
+    // Once per call: query words, tag terms and the landed topic words.
+    QStringList queryWords = keywords(text);
+    {
+        QSet<QString> seen(queryWords.begin(), queryWords.end());
+        for (const QString &word : titleWords(title)) {
+            if (!seen.contains(word)) {
+                seen.insert(word);
+                queryWords.append(word);
+            }
+        }
+    }
+
+    QSet<QString> tagTerms(extraTerms.begin(), extraTerms.end());
+    {
+        const QStringList &tagNames = builtInTagNames();
+        const QSet<QString> tagNameSet(tagNames.begin(), tagNames.end());
+        for (const QString &word : queryWords) {
+            if (tagNameSet.contains(word))
+                tagTerms.insert(word);
+        }
+        for (const QString &name : concepts(title))
+            tagTerms.insert(name);
+    }
+
+    QSet<QString> landedWords;
+    if (!options.landed.isEmpty()) {
+        QSet<QString> vocabulary;
+        for (auto it = options.landed.cbegin(); it != options.landed.cend(); ++it) {
+            for (auto topic = it.value().cbegin(); topic != it.value().cend(); ++topic)
+                vocabulary.insert(topic.key());
+        }
+        landedWords = WhatLanded::topicWords(text + u' ' + title, vocabulary);
+    }
+
+    QList<MatchResult> results;
+    for (const Contact &person : people) {
+        if (options.circle && !person.circles.contains(*options.circle))
+            continue;
+
+        qint64 score = 0;
+        QStringList reasons;
+
+        // Tags, in the person's order; exact comparison.
+        QStringList matchedTags;
+        for (const QString &tag : person.tags) {
+            if (tagTerms.contains(tag))
+                matchedTags.append(tag);
+        }
+        if (!matchedTags.isEmpty()) {
+            score += 10 * qint64(matchedTags.size());
+            reasons.append(QStringLiteral("tagged ") + matchedTags.join(QStringLiteral(", ")));
+        }
+        const QSet<QString> matchedTagSet(matchedTags.begin(), matchedTags.end());
+
+        // Notes: everything written on the person, the sentence says notes.
+        QString personText;
+        personText.reserve(person.notes.size() + person.metContext.size() + person.role.size()
+            + person.company.size() + person.metEvent.size() + person.city.size() + 64);
+        personText.append(person.notes).append(u' ').append(person.metContext).append(u' ');
+        personText.append(person.role).append(u' ').append(person.company).append(u' ');
+        personText.append(person.metEvent).append(u' ').append(person.tags.join(u' ')).append(u' ');
+        personText.append(person.city);
+        const QSet<QString> personWords = wordSet(personText);
+        QStringList noteHits;
+        for (const QString &word : queryWords) {
+            if (personWords.contains(word) && !matchedTagSet.contains(word))
+                noteHits.append(word);
+        }
+        if (!noteHits.isEmpty()) {
+            score += 3 * qint64(std::min<qsizetype>(noteHits.size(), 5));
+            reasons.append(QStringLiteral("mentions ") + noteHits.mid(0, 3).join(QStringLiteral(", "))
+                + QStringLiteral(" in their notes"));
+        }
+
+        // Conversations.
+        if (person.id) {
+            const auto conversation = options.conversations.constFind(*person.id);
+            if (conversation != options.conversations.constEnd()) {
+                const QSet<QString> talked = wordSet(conversation.value());
+                const QSet<QString> noteHitSet(noteHits.begin(), noteHits.end());
+                QStringList hits;
+                for (const QString &word : queryWords) {
+                    if (talked.contains(word) && !matchedTagSet.contains(word) && !noteHitSet.contains(word))
+                        hits.append(word);
+                }
+                if (!hits.isEmpty()) {
+                    score += 3 * qint64(std::min<qsizetype>(hits.size(), 5));
+                    reasons.append(hits.mid(0, 3).join(QStringLiteral(", "))
+                        + QStringLiteral(" came up when you talked"));
+                }
+            }
+        }
+
+        // Finds on these topics that drew a reply.
+        if (person.id && !landedWords.isEmpty()) {
+            const auto landed = options.landed.constFind(*person.id);
+            if (landed != options.landed.constEnd()) {
+                QList<WhatLanded::Topic> topics;
+                for (auto topic = landed.value().cbegin(); topic != landed.value().cend(); ++topic) {
+                    if (landedWords.contains(topic.key()))
+                        topics.append({ topic.key(), topic.value() });
+                }
+                // The map's order is arbitrary: name order first, then the stable count order.
+                std::sort(topics.begin(), topics.end(),
+                    [](const WhatLanded::Topic &a, const WhatLanded::Topic &b) { return a.name < b.name; });
+                topics = stableSorted(topics, [](const WhatLanded::Topic &a, const WhatLanded::Topic &b) {
+                    return a.replies > b.replies;
+                });
+                if (!topics.isEmpty()) {
+                    const QList<WhatLanded::Topic> firstTwo = topics.mid(0, 2);
+                    score += 5 * qint64(firstTwo.size());
+                    reasons.append(WhatLanded::replyReason(firstTwo));
+                }
+            }
+        }
+
+        // A lapsed stay-in-touch target adds to a person who already fits.
+        if (score > 0 && person.cadenceDays > 0) {
+            std::optional<QDateTime> last;
+            if (person.id) {
+                const auto it = lastTouches.constFind(*person.id);
+                if (it != lastTouches.constEnd())
+                    last = it.value();
+            }
+            if (!last) {
+                score += 4;
+                reasons.append(QStringLiteral("never contacted since meeting"));
+            } else {
+                const double daysSince = double(last->msecsTo(options.now)) / 86400000.0;
+                if (daysSince > double(person.cadenceDays)) {
+                    score += 4;
+                    reasons.append(QStringLiteral("no touch in ") + QString::number(qint64(daysSince))
+                        + QStringLiteral(" days"));
+                }
+            }
+        }
+
+        if (score > 0) {
+            results.append({ person, score, reasons });
+        } else if (options.circle) {
+            results.append({ person, 0, { QStringLiteral("in ") + *options.circle } });
+        }
+    }
+
+    // A stable sort that moves rather than copies: equal scores keep the caller's order.
+    std::stable_sort(results.begin(), results.end(),
+        [](const MatchResult &a, const MatchResult &b) { return a.score > b.score; });
+    return results;
+}
+
+size_t qHash(const MatchResult &result, size_t seed)
+{
+    return qHashMulti(seed, result.contact, result.score, result.reasons);
+}

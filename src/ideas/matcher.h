@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ideas/matchresult.h"
+#include "store/contact.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Who should get a find: turns free text into query words, concepts and tag
+// terms, and ranks people on tags, notes, conversations, finds that drew a
+// reply and a lapsed stay-in-touch target, with a short sentence per kind of
+// evidence. Everything here is a pure function and may run on any thread; the
+// only shared state is the word-set cache, guarded by its own lock.
+class Matcher
+{
+public:
+    struct Options
+    {
+        // When present, only the people in exactly this circle take part, and
+        // all of them come back, even with nothing in their favour.
+        std::optional<QString> circle;
+        // contact id → conversation text.
+        QHash<qint64, QString> conversations;
+        // contact id → topic → how many shared finds on it drew a reply.
+        QHash<qint64, QHash<QString, int>> landed;
+        QDateTime now;
+    };
+
+    // The query words of a text: lower-cased, web addresses dropped, split at
+    // every character other than a–z, 0–9 and the apostrophe, short words only
+    // from the short-word list, stop words dropped, each word once in order.
+    static QStringList keywords(const QString &text);
+    // The words of a page title that count for matching.
+    static QStringList titleWords(const QString &title);
+    // The concept names a text mentions through fixed phrases, in table order.
+    static QStringList concepts(const QString &text);
+    // The keywords of a text as a set, from the process-wide cache.
+    static QSet<QString> wordSet(const QString &text);
+    // The sixteen built-in tag names, in table order.
+    static const QStringList &builtInTagNames();
+    // The built-in tags whose phrases occur in the person's role, company, met
+    // event, notes and how-met text, in table order.
+    static QStringList suggestedTags(const Contact &contact);
+
+    // Ranks the people for a text: highest score first, ties in the given order.
+    static QList<MatchResult> rank(const QList<Contact> &people, const QString &text, const QString &title,
+        const QStringList &extraTerms, const QHash<qint64, QDateTime> &lastTouches, const Options &options);
+
+    // The two splitters, over lower-cased text: runs of a–z, 0–9 and the
+    // apostrophe; runs of a–z and 0–9 only.
+    static QStringList tokens(const QString &lowered);
+    static QStringList phraseTokens(const QString &lowered);
+
+    // The fixed word lists.
+    static const QSet<QString> &shortWords();
+    static const QSet<QString> &stopWords();
+    static const QSet<QString> &commonTitleWords();
+
+    // How many texts the word-set cache holds (for tests and measurements).
+    static qsizetype wordSetCacheSize();
+    static void clearWordSetCache();
+};

@@ -1,0 +1,120 @@
+// The per-person digest every builder of the idea engine reads.
+
+#include "ideas/enginepool.h"
+#include "ideas/ideaengine.h"
+#include "ideas/jsregex.h"
+#include "ideas/matcher.h"
+#include "ideas/notetexts.h"
+#include "ideas/touchfacts.h"
+#include "keepwarm/stablesorted.h"
+
+namespace {
+
+const JSRegex &genericCompany()
+{
+    static const JSRegex pattern(
+        QStringLiteral(
+            "^(freelance|self[- ]employed|own agency|independent|student|none|n/a|retired|consultant)$"),
+        JSRegex::Option::caseInsensitive);
+    return pattern;
+}
+
+std::optional<NoteReading> readingFor(const QString &text, const QHash<QString, NoteReading> &readings)
+{
+    if (readings.isEmpty())
+        return std::nullopt;
+    const auto found = readings.constFind(textFingerprint(text));
+    if (found == readings.cend())
+        return std::nullopt;
+    return found.value();
+}
+
+} // namespace
+
+QList<IdeaEngine::Person> IdeaEngine::people(const QList<Contact> &contacts,
+    const QList<Interaction> &history, const QHash<QString, NoteReading> &readings)
+{
+    QHash<qint64, QList<Source>> conversations;
+    for (const Interaction &interaction : history) {
+        if (!TouchFacts::isUserNote(interaction))
+            continue;
+        conversations[interaction.contactId].append(Source {
+            interaction.note, interaction.date, true, false, readingFor(interaction.note, readings) });
+    }
+    QSet<QString> allTags;
+    for (const Contact &contact : contacts) {
+        for (const QString &tag : contact.tags)
+            allTags.insert(tag);
+    }
+    QList<Contact> withIds;
+    withIds.reserve(contacts.size());
+    for (const Contact &contact : contacts) {
+        if (contact.id)
+            withIds.append(contact);
+    }
+    // Each digest depends only on its own person and the shared read-only
+    // inputs, so they are made in parallel and come back in contact order.
+    QList<Person> result(withIds.size());
+    Person *out = result.data();
+    parallelFor(withIds.size(),
+        [&](qsizetype i) { out[i] = makePerson(withIds[i], conversations, readings, allTags); });
+    return result;
+}
+
+IdeaEngine::Person IdeaEngine::makePerson(const Contact &contact,
+    const QHash<qint64, QList<Source>> &conversations, const QHash<QString, NoteReading> &readings,
+    const QSet<QString> &allTags)
+{
+    Person person;
+    person.contact = contact;
+    person.id = contact.id.value_or(0);
+
+    person.sources = stableSorted(
+        conversations.value(person.id), [](const Source &a, const Source &b) { return a.date > b.date; });
+    if (!contact.notes.trimmed().isEmpty())
+        person.sources.append(
+            Source { contact.notes, contact.createdAt, false, false, readingFor(contact.notes, readings) });
+    if (!contact.metContext.trimmed().isEmpty())
+        person.sources.append(Source {
+            contact.metContext, contact.createdAt, false, true, readingFor(contact.metContext, readings) });
+
+    QStringList texts;
+    texts.reserve(person.sources.size());
+    for (const Source &source : std::as_const(person.sources))
+        texts.append(source.text);
+    const QString allText = texts.join(QStringLiteral(" . "));
+
+    const OrderedSet nameWords = keywords(contact.firstName + u' ' + contact.lastName);
+    const OrderedSet textWords = keywords(allText);
+    const auto &concepts = conceptIndex();
+    for (const QString &word : textWords.items) {
+        if (word.size() >= 4 && !nameWords.contains(word) && !concepts.contains(word)
+            && !allTags.contains(word))
+            person.interests.append(word);
+    }
+
+    Contact blank;
+    blank.id = std::nullopt;
+    blank.role = contact.role;
+    blank.company = contact.company;
+    blank.cadenceDays = 90;
+    blank.isSample = false;
+    const QStringList suggested = Matcher::suggestedTags(blank);
+    person.inferred = QSet<QString>(suggested.cbegin(), suggested.cend());
+
+    person.roleWords = keywords(contact.role + u' ' + contact.company);
+    // The keywords of "all text, a space and the met event" are those of the
+    // text followed by those of the event: a space never joins two words.
+    person.noteWords = textWords;
+    for (const QString &word : keywords(contact.metEvent).items)
+        person.noteWords.insert(word);
+
+    person.asks = asks(person.id, person.sources, allTags);
+    person.circleSet = QSet<QString>(contact.circles.cbegin(), contact.circles.cend());
+
+    const QString company = contact.company.trimmed().toLower();
+    if (!company.isEmpty() && !genericCompany().hasMatch(company))
+        person.companyKey = company;
+    person.tags = contact.tags;
+    return person;
+}

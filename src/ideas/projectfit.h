@@ -1,0 +1,23 @@
+#pragma once
+
+#include "store/contact.h"
+#include "store/project.h"
+
+#include <QString>
+#include <QStringList>
+
+// A person who could help with one of the user's projects ("ask:<project
+// id>:<contact id>") or be invited to one of their events ("invite:…").
+struct ProjectFit
+{
+    QString key;
+    Project project;
+    Contact contact;
+    int score = 0;
+    QStringList reasons;
+    bool picked = false; // the user added this person to the project
+
+    friend bool operator==(const ProjectFit &, const ProjectFit &) = default;
+};
+
+size_t qHash(const ProjectFit &fit, size_t seed = 0);

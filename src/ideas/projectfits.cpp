@@ -1,0 +1,133 @@
+// People who could help with the user's projects, and people worth inviting
+// to the user's events.
+
+#include "ideas/ideaengine.h"
+#include "keepwarm/stablesorted.h"
+
+#include <cmath>
+
+IdeaEngine::ProjectIdeas IdeaEngine::projectFits(const QList<Person> &people, const QList<Project> &projects,
+    const QHash<qint64, QDateTime> &lastTouch, const QHash<QString, IdeaMark> &marks,
+    const DaysSince &daysSince)
+{
+    QSet<QString> allTags;
+    bool hasRealPeople = false;
+    for (const Person &person : people) {
+        for (const QString &tag : person.tags)
+            allTags.insert(tag);
+        if (!person.contact.isSample)
+            hasRealPeople = true;
+    }
+    ProjectIdeas result;
+    for (const Project &project : projects) {
+        if (project.status != Project::Status::active || !project.id)
+            continue;
+        const qint64 id = *project.id;
+        const QString askText
+            = project.isEvent && !project.need.isEmpty() ? project.need : project.name + u' ' + project.need;
+        ProjectPass asks = fitsForProject(project, askText, allTags, people, marks, hasRealPeople, daysSince,
+            lastTouch, QStringLiteral("ask:"));
+        result.asked.insert(id, asks.done);
+        if (project.isEvent) {
+            const ProjectPass invites = fitsForProject(project, project.name + u' ' + project.audience,
+                allTags, people, marks, hasRealPeople, daysSince, lastTouch, QStringLiteral("invite:"));
+            result.invites.insert(id, invites.fits);
+            result.invited.insert(id, invites.done);
+            QSet<qint64> invitees;
+            for (const ProjectFit &fit : invites.fits)
+                invitees.insert(fit.contact.id.value_or(0));
+            QList<ProjectFit> kept;
+            for (const ProjectFit &fit : std::as_const(asks.fits)) {
+                if (fit.picked || !invitees.contains(fit.contact.id.value_or(0)))
+                    kept.append(fit);
+            }
+            asks.fits = kept;
+        }
+        result.fits.insert(id, asks.fits);
+    }
+    return result;
+}
+
+IdeaEngine::ProjectPass IdeaEngine::fitsForProject(const Project &project, const QString &text,
+    const QSet<QString> &allTags, const QList<Person> &people, const QHash<QString, IdeaMark> &marks,
+    bool hasRealPeople, const DaysSince &daysSince, const QHash<qint64, QDateTime> &lastTouch,
+    const QString &prefix)
+{
+    ProjectPass pass;
+    const OrderedMap concepts = IdeaEngine::concepts(text, allTags);
+    const QStringList words = keywords(text).items;
+    const QString keyStart = prefix + QString::number(*project.id) + u':';
+    for (const Person &person : people) {
+        const QString key = keyStart + QString::number(person.id);
+        const auto mark = marks.constFind(key);
+        bool picked = false;
+        if (mark != marks.cend() && mark->state == IdeaMark::State::done) {
+            pass.done.append(person.contact);
+            continue;
+        }
+        if (mark != marks.cend() && mark->state == IdeaMark::State::picked) {
+            picked = true;
+        } else {
+            if (project.isSample && !person.contact.isSample)
+                continue;
+            if (!project.isSample && person.contact.isSample && hasRealPeople)
+                continue;
+            if (mark != marks.cend())
+                continue;
+        }
+        const Offer offer = IdeaEngine::offer(concepts, words, person);
+        if (offer.score < 7 && !picked)
+            continue;
+
+        int score = offer.score;
+        QStringList reasons;
+        for (const Hit &hit : offer.hits) {
+            QString reason;
+            if (hit.byTag) {
+                reason = QStringLiteral("tagged ") + hit.tag;
+            } else {
+                reason = person.contact.role.trimmed();
+                if (reason.isEmpty())
+                    reason = person.contact.company.trimmed();
+            }
+            if (singular(hit.term) != singular(hit.tag))
+                reason += QStringLiteral(", for the ") + hit.term;
+            reasons.append(reason);
+        }
+        QStringList unexplained;
+        for (const QString &word : offer.matched) {
+            bool explained = false;
+            for (const Hit &hit : offer.hits) {
+                if (word == singular(hit.term) || word == hit.tag) {
+                    explained = true;
+                    break;
+                }
+            }
+            if (!explained)
+                unexplained.append(word);
+        }
+        if (!unexplained.isEmpty())
+            reasons.append(QStringLiteral("mentions ") + unexplained.mid(0, 3).join(QStringLiteral(", ")));
+        if (person.contact.cadenceDays >= 1) {
+            const auto touched = lastTouch.constFind(person.id);
+            const QDateTime last = touched != lastTouch.cend() ? touched.value() : person.contact.createdAt;
+            const double days = daysSince(last);
+            if (days > double(person.contact.cadenceDays)) {
+                score += 4;
+                if (touched == lastTouch.cend())
+                    reasons.append(QStringLiteral("never contacted since meeting"));
+                else
+                    reasons.append(QStringLiteral("no touch in %1 days").arg(qint64(std::floor(days))));
+            }
+        }
+        if (picked)
+            reasons.prepend(QStringLiteral("you added them"));
+        pass.fits.append(ProjectFit { key, project, person.contact, score, reasons, picked });
+    }
+    pass.fits = stableSorted(pass.fits, [](const ProjectFit &a, const ProjectFit &b) {
+        if (a.picked != b.picked)
+            return a.picked;
+        return a.score > b.score;
+    });
+    return pass;
+}

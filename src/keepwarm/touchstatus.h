@@ -1,0 +1,45 @@
+#pragma once
+
+#include "store/contact.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+
+#include <optional>
+
+struct Network;
+
+// Whole days from one moment to another, floored (23 h 59 min is 0 days, one
+// second ahead is -1) and clamped to a century either way.
+qint64 wholeDaysSince(const QDateTime &from, const QDateTime &to);
+
+// Spreads the first reminders of people who have never been touched over the
+// first days of their new stay-in-touch span, so they do not all fall due on
+// one morning. Returns contact id → the date their touch clock should run from.
+QHash<qint64, QDateTime> staggeredFirstReminders(
+    const QList<qint64> &contactIds, qint64 spanDays, const QDateTime &start);
+
+// One person's stay-in-touch state at a moment: the going-cold rule.
+// overdueBy ≥ 1 means going cold, ≤ 0 means in good shape; people without a
+// target have no status at all.
+struct TouchStatus
+{
+    Contact contact;
+    std::optional<QDateTime> lastTouch;
+    qint64 daysSince = 0;
+    qint64 overdueBy = 0;
+
+    std::optional<qint64> id() const { return contact.id; }
+    bool isGoingCold() const { return overdueBy >= 1; }
+
+    static std::optional<TouchStatus> make(
+        const Contact &contact, const QDateTime &now, const Network &network);
+    // Everyone with a target, most overdue first; equally overdue people in
+    // ascending id order.
+    static QList<TouchStatus> all(const Network &network, const QDateTime &now);
+
+    bool operator==(const TouchStatus &other) const;
+};
+
+size_t qHash(const TouchStatus &status, size_t seed = 0);

@@ -1,0 +1,6 @@
+#include "platform/hexstring.h"
+
+QString hexString(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex());
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// The owner of the open database: one encrypted SQLCipher file in the data
+// folder, opened with the keyring's key, or an in-memory database under the
+// test harness. Everything that reads or writes the data goes through writer.
+
+#include "store/databasekey.h"
+#include "store/db/database.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class Defaults;
+class Keychain;
+
+namespace db {
+class Migrator;
+}
+
+class AppDatabase
+{
+public:
+    // The one-time encryption of a plain file did not check out.
+    class EncryptionError : public std::runtime_error
+    {
+    public:
+        enum class Case { copyDidNotMatch };
+
+        EncryptionError();
+        Case kind() const { return Case::copyDidNotMatch; }
+        QString description() const;
+    };
+
+    // What opening needs from the computer; tests hand in their own.
+    struct Environment
+    {
+        Keychain *keychain = nullptr;
+        // The folder that holds the data folder (".local/share").
+        QString supportFolder;
+        DatabaseKey::RandomSource random = &DatabaseKey::systemRandom;
+        std::function<bool()> isFormerAppRunning;
+        // The settings store that receives the former name's settings, and
+        // the former settings file; none skips that step.
+        Defaults *defaults = nullptr;
+        QString formerDefaultsPath;
+
+        // The real keyring, folder, random source and settings.
+        static Environment system();
+    };
+
+    static inline const QString folderName = QStringLiteral("com.tavemoor.velka");
+    static inline const QString fileName = QStringLiteral("velka.sqlite");
+    static inline const QString encryptingFileName = QStringLiteral("velka-encrypting.sqlite");
+
+    explicit AppDatabase(std::shared_ptr<db::DatabaseWriter> writer);
+
+    const std::shared_ptr<db::DatabaseWriter> &writer() const { return m_writer; }
+
+    // The database file: "velka.sqlite" in the data folder. Creates only the
+    // support folder.
+    static QString fileURL();
+    static QString fileURL(const QString &supportFolder);
+
+    // The opening sequence of a launch: carry over the former name's data,
+    // make the data folder, get the key, encrypt a plain file once, open the
+    // encrypted pool and migrate it. Every failure is thrown.
+    static AppDatabase open(const Environment &environment = Environment::system());
+
+    // Opens the encrypted pool at path with key and applies every missing
+    // migration.
+    static AppDatabase openEncrypted(const QString &path, const QByteArray &key);
+
+    // The migrated in-memory database of a test run: no keyring, no file.
+    static AppDatabase inMemory();
+
+    // The ordered, named migrations of the schema, built once per process.
+    static const db::Migrator &migrator();
+
+    // Whether the file starts with the 16-byte header of a plain SQLite file.
+    static bool isPlainSQLite(const QString &path);
+
+    // Encrypts a plain database file in place; returns whether it did.
+    static bool encryptIfNeeded(const QString &path, const QByteArray &key);
+    // Copies everything the plain connection holds into a new encrypted file.
+    static void exportEncrypted(db::Connection &plain, const QString &encryptedPath, const QByteArray &key);
+    // Row counts of the tables of the first schema; a table that is missing
+    // counts as 0, so a plain file without some of them still compares.
+    static QMap<QString, qint64> tableCounts(db::Connection &connection);
+
+private:
+    std::shared_ptr<db::DatabaseWriter> m_writer;
+};

@@ -1,0 +1,234 @@
+#include "store/contact.h"
+
+#include "store/recordsql.h"
+#include <QCollator>
+#include <QLocale>
+
+#include <QHashFunctions>
+
+const QStringList &Contact::columnNames()
+{
+    static const QStringList columns {
+        QStringLiteral("id"),
+        QStringLiteral("firstName"),
+        QStringLiteral("lastName"),
+        QStringLiteral("phone"),
+        QStringLiteral("email"),
+        QStringLiteral("company"),
+        QStringLiteral("role"),
+        QStringLiteral("city"),
+        QStringLiteral("metEvent"),
+        QStringLiteral("metDate"),
+        QStringLiteral("metContext"),
+        QStringLiteral("notes"),
+        QStringLiteral("tags"),
+        QStringLiteral("circles"),
+        QStringLiteral("links"),
+        QStringLiteral("cadenceDays"),
+        QStringLiteral("createdAt"),
+        QStringLiteral("isSample"),
+        QStringLiteral("touchClockFrom"),
+    };
+    return columns;
+}
+
+Contact Contact::decode(const db::Row &row)
+{
+    // Every field is given, in order, so no default (such as the current
+    // time) is computed for a value that is read anyway.
+    return Contact {
+        .id = RecordSql::optionalInteger(row, QStringLiteral("id")),
+        .firstName = row.text(QStringLiteral("firstName")),
+        .lastName = row.text(QStringLiteral("lastName")),
+        .phone = row.text(QStringLiteral("phone")),
+        .email = row.text(QStringLiteral("email")),
+        .company = row.text(QStringLiteral("company")),
+        .role = row.text(QStringLiteral("role")),
+        .city = row.text(QStringLiteral("city")),
+        .metEvent = row.text(QStringLiteral("metEvent")),
+        .metDate = row.text(QStringLiteral("metDate")),
+        .metContext = row.text(QStringLiteral("metContext")),
+        .notes = row.text(QStringLiteral("notes")),
+        .tags = RecordSql::stringList(row, QStringLiteral("tags")),
+        .circles = RecordSql::stringList(row, QStringLiteral("circles")),
+        .links = RecordSql::stringList(row, QStringLiteral("links")),
+        .cadenceDays = row.integer(QStringLiteral("cadenceDays")),
+        .createdAt = RecordSql::date(row, QStringLiteral("createdAt")),
+        .isSample = RecordSql::boolean(row, QStringLiteral("isSample")),
+        .touchClockFrom = RecordSql::optionalDate(row, QStringLiteral("touchClockFrom")),
+    };
+}
+
+db::Arguments Contact::values() const
+{
+    return {
+        db::optionalIntegerValue(id),
+        firstName,
+        lastName,
+        phone,
+        email,
+        company,
+        role,
+        city,
+        metEvent,
+        metDate,
+        metContext,
+        notes,
+        db::stringListValue(tags),
+        db::stringListValue(circles),
+        db::stringListValue(links),
+        cadenceDays,
+        db::dateValue(createdAt),
+        db::booleanValue(isSample),
+        db::optionalDateValue(touchClockFrom),
+    };
+}
+
+namespace {
+
+// Joins the non-empty parts; nothing is trimmed, so a text of spaces counts.
+QString joinNonEmpty(const QStringList &parts, const QString &separator)
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (!part.isEmpty())
+            kept << part;
+    }
+    return kept.join(separator);
+}
+
+const QString middleDot = QStringLiteral(" \u00B7 ");
+
+} // namespace
+
+QString Contact::fullName() const
+{
+    const QString name = joinNonEmpty({ firstName, lastName }, QStringLiteral(" "));
+    return name.isEmpty() ? QStringLiteral("(no name)") : name;
+}
+
+QString Contact::workLine() const
+{
+    return joinNonEmpty({ role, company }, middleDot);
+}
+
+QString Contact::metLine() const
+{
+    return joinNonEmpty({ metEvent, metDate }, middleDot);
+}
+
+QCollator Contact::nameCollator()
+{
+    // The C locale's collator compares code units and ignores numeric mode;
+    // such a process still wants digits by value, so it gets the neutral
+    // (root-like) English order instead.
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+bool Contact::nameOrder(const Contact &a, const Contact &b)
+{
+    // Making a collator is costly; one per thread serves every comparison.
+    thread_local const QCollator collator = nameCollator();
+    return collator.compare(a.fullName(), b.fullName()) < 0;
+}
+
+namespace {
+const QStringList keyColumns { QStringLiteral("id") };
+}
+
+QList<Contact> Contact::fetchAll(db::Connection &connection)
+{
+    return RecordSql::fetchAll<Contact>(connection);
+}
+
+std::optional<Contact> Contact::fetchOne(db::Connection &connection, qint64 id)
+{
+    return RecordSql::fetchOne<Contact>(connection, keyColumns, { id });
+}
+
+qint64 Contact::fetchCount(db::Connection &connection)
+{
+    return RecordSql::count(connection, tableName);
+}
+
+void Contact::insert(db::Connection &connection)
+{
+    id = db::insertRecord(connection, tableName, columnNames(), values());
+}
+
+void Contact::update(db::Connection &connection) const
+{
+    RecordSql::updateExisting(connection, tableName, columnNames(), values(), keyColumns,
+        db::Arguments { db::optionalIntegerValue(id) });
+}
+
+void Contact::update(db::Connection &connection, const QStringList &columns) const
+{
+    QStringList chosen;
+    db::Arguments chosenValues;
+    RecordSql::pick(columnNames(), values(), columns, &chosen, &chosenValues);
+    RecordSql::updateExisting(connection, tableName, chosen, chosenValues, keyColumns,
+        db::Arguments { db::optionalIntegerValue(id) });
+}
+
+void Contact::save(db::Connection &connection)
+{
+    if (id
+        && RecordSql::updateIfPresent(connection, tableName, columnNames(), values(), keyColumns,
+            db::Arguments { db::optionalIntegerValue(id) }))
+        return;
+    insert(connection);
+}
+
+void Contact::upsert(db::Connection &connection)
+{
+    if (!id) {
+        insert(connection);
+        return;
+    }
+    db::upsertRecord(connection, tableName, columnNames(), values(), keyColumns);
+}
+
+bool Contact::deleteRow(db::Connection &connection) const
+{
+    return id
+        && db::deleteWhere(connection, tableName, keyColumns, db::Arguments { db::optionalIntegerValue(id) })
+        > 0;
+}
+
+bool Contact::deleteOne(db::Connection &connection, qint64 id)
+{
+    return db::deleteWhere(connection, tableName, keyColumns, { id }) > 0;
+}
+
+size_t qHash(const Contact &contact, size_t seed)
+{
+    seed = qHashMulti(seed, contact.id.has_value());
+    if (contact.id)
+        seed = qHashMulti(seed, *contact.id);
+    seed = qHashMulti(seed, contact.firstName);
+    seed = qHashMulti(seed, contact.lastName);
+    seed = qHashMulti(seed, contact.phone);
+    seed = qHashMulti(seed, contact.email);
+    seed = qHashMulti(seed, contact.company);
+    seed = qHashMulti(seed, contact.role);
+    seed = qHashMulti(seed, contact.city);
+    seed = qHashMulti(seed, contact.metEvent);
+    seed = qHashMulti(seed, contact.metDate);
+    seed = qHashMulti(seed, contact.metContext);
+    seed = qHashMulti(seed, contact.notes);
+    seed = qHashMulti(seed, contact.tags);
+    seed = qHashMulti(seed, contact.circles);
+    seed = qHashMulti(seed, contact.links);
+    seed = qHashMulti(seed, contact.cadenceDays);
+    seed = qHashMulti(seed, contact.createdAt);
+    seed = qHashMulti(seed, contact.isSample);
+    seed = qHashMulti(seed, contact.touchClockFrom.has_value());
+    if (contact.touchClockFrom)
+        seed = qHashMulti(seed, *contact.touchClockFrom);
+    return seed;
+}

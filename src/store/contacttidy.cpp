@@ -1,0 +1,26 @@
+#include "store/contacttidy.h"
+
+#include "store/circlenames.h"
+#include "store/linkforms.h"
+#include "store/store.h"
+
+Contact tidied(const Contact &contact)
+{
+    Contact tidy = contact;
+    for (QString *text : { &tidy.firstName, &tidy.lastName, &tidy.phone, &tidy.email, &tidy.company,
+             &tidy.role, &tidy.city, &tidy.metEvent, &tidy.metDate, &tidy.metContext, &tidy.notes })
+        *text = text->trimmed();
+
+    tidy.tags = Store::normalizedTags(tidy.tags);
+
+    QStringList circles;
+    for (const QString &circle : std::as_const(tidy.circles))
+        circles = CircleNames::adding(circle, circles, circles);
+    tidy.circles = circles;
+
+    if (const std::optional<QString> website = LinkForms::websiteFromEmail(tidy.email)) {
+        if (!LinkForms::hasWebsite(tidy.links))
+            tidy.links = LinkForms::adding(*website, tidy.links);
+    }
+    return tidy;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+// Tidying a person before it is stored: every write of a person's details
+// (adding, saving, applying reviewed suggestions, importing) goes through it.
+
+#include "store/contact.h"
+
+// The person fit to store: texts trimmed; tags trimmed, lower-cased and
+// without repeats; circles cleaned, each kept once in its first spelling; and
+// the company website from a work e-mail address added when the person has no
+// website link yet. Pure; the person passed in is left unchanged.
+Contact tidied(const Contact &contact);

@@ -1,0 +1,210 @@
+#include "store/db/valueobservation.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace db {
+
+namespace {
+
+// Fetches of every observation run here, so a busy global pool never holds
+// back a snapshot.
+QThreadPool &fetchPool()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(4);
+        pool.setObjectName(QStringLiteral("db.observation"));
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return pool;
+}
+
+} // namespace
+
+class ObservationCore : public std::enable_shared_from_this<ObservationCore>
+{
+public:
+    ObservationCore(
+        std::shared_ptr<DatabaseWriter> writer, QObject *context, ValueObservation::Callbacks callbacks)
+        : m_writer(std::move(writer))
+        , m_context(context)
+        , m_callbacks(std::move(callbacks))
+    { }
+
+    void start()
+    {
+        std::weak_ptr<ObservationCore> weak = weak_from_this();
+        const int id = m_writer->addCommitObserver([weak](const Commit &) {
+            if (const auto core = weak.lock())
+                core->changed();
+        });
+        {
+            std::lock_guard lock(m_mutex);
+            m_observerId = id;
+        }
+        // Registered first, fetched second: a commit in between only causes
+        // one more fetch, never a missed one.
+        changed();
+    }
+
+    void cancel()
+    {
+        int id = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+            m_active = false;
+            id = m_observerId;
+            m_observerId = 0;
+        }
+        if (id)
+            m_writer->removeCommitObserver(id);
+    }
+
+    bool isActive()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_active;
+    }
+
+private:
+    bool isCancelled()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_cancelled;
+    }
+
+    // Called on the writer thread after a commit, and once at start.
+    void changed()
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_active)
+            return;
+        m_dirty = true;
+        if (m_fetchScheduled)
+            return; // the running or waiting fetch loop picks it up
+        m_fetchScheduled = true;
+        std::shared_ptr<ObservationCore> self = shared_from_this();
+        fetchPool().start([self] { self->fetchLoop(); });
+    }
+
+    // One loop at a time per observation: fetches until no commit arrived
+    // during the last fetch, so values are fetched, compared and posted in
+    // order.
+    void fetchLoop()
+    {
+        for (;;) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_active || !m_dirty) {
+                    m_fetchScheduled = false;
+                    return;
+                }
+                m_dirty = false;
+            }
+            std::any value;
+            try {
+                value = m_writer->read<std::any>(m_callbacks.fetch);
+            } catch (const DatabaseError &error) {
+                fail(error);
+                return;
+            } catch (const std::exception &error) {
+                fail(DatabaseError(SQLITE_ERROR, QString::fromUtf8(error.what())));
+                return;
+            }
+            if (m_last.has_value() && m_callbacks.equal(m_last, value))
+                continue;
+            m_last = value;
+            post([self = shared_from_this(), value] {
+                if (!self->isCancelled())
+                    self->m_callbacks.deliver(value);
+            });
+        }
+    }
+
+    void fail(const DatabaseError &error)
+    {
+        int id = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            m_active = false;
+            m_fetchScheduled = false;
+            id = m_observerId;
+            m_observerId = 0;
+        }
+        if (id)
+            m_writer->removeCommitObserver(id);
+        post([self = shared_from_this(), error] {
+            if (!self->isCancelled() && self->m_callbacks.fail)
+                self->m_callbacks.fail(error);
+        });
+    }
+
+    void post(std::function<void()> call)
+    {
+        // Queued calls from one thread to one object arrive in the order
+        // posted; a context that is gone drops them.
+        if (m_context)
+            QMetaObject::invokeMethod(m_context.data(), std::move(call), Qt::QueuedConnection);
+    }
+
+    const std::shared_ptr<DatabaseWriter> m_writer;
+    const QPointer<QObject> m_context;
+    const ValueObservation::Callbacks m_callbacks;
+
+    std::mutex m_mutex;
+    int m_observerId = 0;
+    bool m_active = true;
+    bool m_cancelled = false;
+    bool m_dirty = false;
+    bool m_fetchScheduled = false;
+    std::any m_last; // only touched by the (single) running fetch loop
+};
+
+ValueObservation::ValueObservation(std::shared_ptr<ObservationCore> core)
+    : m_core(std::move(core))
+{ }
+
+ValueObservation::~ValueObservation()
+{
+    cancel();
+}
+
+ValueObservation &ValueObservation::operator=(ValueObservation &&other) noexcept
+{
+    if (this != &other) {
+        cancel();
+        m_core = std::move(other.m_core);
+    }
+    return *this;
+}
+
+void ValueObservation::cancel()
+{
+    if (m_core) {
+        m_core->cancel();
+        m_core.reset();
+    }
+}
+
+bool ValueObservation::isActive() const
+{
+    return m_core && m_core->isActive();
+}
+
+ValueObservation ValueObservation::startErased(
+    std::shared_ptr<DatabaseWriter> writer, QObject *context, Callbacks callbacks)
+{
+    auto core = std::make_shared<ObservationCore>(std::move(writer), context, std::move(callbacks));
+    core->start();
+    return ValueObservation(core);
+}
+
+} // namespace db

@@ -1,0 +1,75 @@
+#pragma once
+
+// One touch or history entry with one person (table "interaction").
+
+#include "platform/clock.h"
+#include "store/db/database.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct Interaction
+{
+    enum class Kind {
+        sharedLink,
+        text,
+        email,
+        call,
+        meeting,
+        intro,
+        other,
+    };
+
+    std::optional<qint64> id;
+    qint64 contactId = 0;
+    QDateTime date = Clock::now();
+    Kind kind = Kind::other;
+    QString note;
+    QString link;
+    // Who wrote the entry: empty for one the user logged in the application,
+    // a short label ("Shortcuts") for other writers.
+    QString source;
+
+    static inline const QString tableName = QStringLiteral("interaction");
+    // Every column, in the order values() binds them.
+    static const QStringList &columnNames();
+
+    // Strict: a missing column, NULL in a required column or text that does
+    // not parse throws db::DecodingError.
+    static Interaction decode(const db::Row &row);
+    db::Arguments values() const;
+
+    // Every kind, in declaration order.
+    static const QList<Kind> &allKinds();
+    // Exact, case-sensitive match of the raw values; anything else is no kind.
+    static std::optional<Kind> kindFromRawValue(const QString &rawValue);
+
+    // Record operations; each runs inside a database access opened by the caller.
+    static QList<Interaction> fetchAll(db::Connection &connection);
+    static std::optional<Interaction> fetchOne(db::Connection &connection, qint64 id);
+    static qint64 fetchCount(db::Connection &connection);
+    // Inserts the row; without an id the database assigns one and id is set.
+    void insert(db::Connection &connection);
+    // Updates every column (or only the given ones) of the row with this
+    // id; throws db::RecordNotFoundError when no row has it.
+    void update(db::Connection &connection) const;
+    void update(db::Connection &connection, const QStringList &columns) const;
+    // Updates the row when it exists, else inserts.
+    void save(db::Connection &connection);
+    // Inserts, or replaces every column of the row with the same id.
+    void upsert(db::Connection &connection);
+    // Returns whether a row was deleted.
+    bool deleteRow(db::Connection &connection) const;
+    static bool deleteOne(db::Connection &connection, qint64 id);
+
+    // Field by field; dates compare as instants.
+    friend bool operator==(const Interaction &, const Interaction &) = default;
+};
+
+size_t qHash(const Interaction &interaction, size_t seed = 0);
+
+// "shared-link", "text", "email", "call", "meeting", "intro", "other".
+QString rawValue(Interaction::Kind kind);

@@ -1,0 +1,142 @@
+#include "store/network.h"
+
+#include "store/setting.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace {
+
+template <class R> QList<R> fetchOrdered(db::Connection &connection, const QString &orderBy)
+{
+    return connection.fetchAll<R>(
+        QStringLiteral("SELECT * FROM \"%1\" ORDER BY %2").arg(R::tableName, orderBy));
+}
+
+// People in name order. Each full name is made once and compared with one
+// collator; the sort is stable.
+QList<Contact> sortedByName(QList<Contact> contacts)
+{
+    const QCollator collator = Contact::nameCollator();
+    QList<QString> names;
+    names.reserve(contacts.size());
+    for (const Contact &contact : std::as_const(contacts))
+        names.append(contact.fullName());
+    QList<qsizetype> order(contacts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+        [&](qsizetype a, qsizetype b) { return collator.compare(names.at(a), names.at(b)) < 0; });
+    QList<Contact> sorted;
+    sorted.reserve(contacts.size());
+    for (const qsizetype index : std::as_const(order))
+        sorted.append(std::move(contacts[index]));
+    return sorted;
+}
+
+// Every interaction grouped by person, each person's history newest first,
+// entries of the same instant in ascending id. The rows are read in id order
+// and sorted here: asking SQLite for the date order of a large table made
+// its sorter spill to (encrypted) temporary files, most of the load's time.
+QHash<qint64, QList<Interaction>> historyNewestFirst(db::Connection &connection)
+{
+    QList<Interaction> interactions = fetchOrdered<Interaction>(connection, QStringLiteral("\"id\""));
+    QList<qint64> instants;
+    instants.reserve(interactions.size());
+    for (const Interaction &interaction : std::as_const(interactions))
+        instants.append(interaction.date.toMSecsSinceEpoch());
+    QList<qsizetype> order(interactions.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+        [&](qsizetype a, qsizetype b) { return instants.at(a) > instants.at(b); });
+
+    QHash<qint64, QList<Interaction>> historyByContact;
+    for (const qsizetype index : std::as_const(order)) {
+        Interaction &interaction = interactions[index];
+        historyByContact[interaction.contactId].append(std::move(interaction));
+    }
+    return historyByContact;
+}
+
+} // namespace
+
+Network Network::fetch(db::Connection &connection)
+{
+    QList<Contact> contacts = Contact::fetchAll(connection);
+    QHash<qint64, QList<Interaction>> historyByContact = historyNewestFirst(connection);
+    QList<Project> projects = fetchOrdered<Project>(connection, QStringLiteral("\"createdAt\""));
+
+    const QList<IdeaMark> marks = IdeaMark::fetchAll(connection);
+    QHash<QString, IdeaMark> ideaMarks;
+    ideaMarks.reserve(marks.size());
+    for (const IdeaMark &mark : marks)
+        ideaMarks.insert(mark.key, mark);
+
+    const QList<Setting> settingRows = Setting::fetchAll(connection);
+    QHash<QString, QString> settings;
+    settings.reserve(settingRows.size());
+    for (const Setting &setting : settingRows)
+        settings.insert(setting.key, setting.value);
+
+    QHash<qint64, QList<ObservedTouch>> observedByContact;
+    for (const ObservedTouch &touch : ObservedTouch::fetchAll(connection))
+        observedByContact[touch.contactId].append(touch);
+
+    const QList<NoteReading> readings = NoteReading::fetchAll(connection);
+    QHash<QString, NoteReading> noteReadings;
+    noteReadings.reserve(readings.size());
+    for (const NoteReading &reading : readings)
+        noteReadings.insert(reading.textHash, reading);
+
+    const QList<ShareOutcome> outcomeRows = ShareOutcome::fetchAll(connection);
+    QHash<qint64, ShareOutcome> outcomes;
+    outcomes.reserve(outcomeRows.size());
+    for (const ShareOutcome &outcome : outcomeRows)
+        outcomes.insert(outcome.interactionId, outcome);
+
+    QList<ProfileChange> profileChanges
+        = fetchOrdered<ProfileChange>(connection, QStringLiteral("\"date\" DESC, \"id\" DESC"));
+    QList<SavedFind> savedFinds
+        = fetchOrdered<SavedFind>(connection, QStringLiteral("\"savedAt\" DESC, \"id\" DESC"));
+    QList<FeedSource> feedSources
+        = fetchOrdered<FeedSource>(connection, QStringLiteral("\"addedAt\", \"id\""));
+    QList<FeedItem> feedItems = FeedItem::fetchAll(connection);
+    std::stable_sort(feedItems.begin(), feedItems.end(), FeedItem::newestFirst);
+    QList<Suggestion> suggestions
+        = fetchOrdered<Suggestion>(connection, QStringLiteral("\"createdAt\", \"id\""));
+
+    Network network;
+    network.contacts = sortedByName(std::move(contacts));
+    network.projects = std::move(projects);
+    network.historyByContact = std::move(historyByContact);
+    network.ideaMarks = std::move(ideaMarks);
+    network.settings = std::move(settings);
+    network.observedByContact = std::move(observedByContact);
+    network.noteReadings = std::move(noteReadings);
+    network.outcomes = std::move(outcomes);
+    network.profileChanges = std::move(profileChanges);
+    network.savedFinds = std::move(savedFinds);
+    network.feedSources = std::move(feedSources);
+    network.feedItems = std::move(feedItems);
+    network.suggestions = std::move(suggestions);
+    return network;
+}
+
+std::optional<Contact> Network::contact(std::optional<qint64> id) const
+{
+    if (!id)
+        return std::nullopt;
+    for (const Contact &contact : contacts) {
+        if (contact.id == id)
+            return contact;
+    }
+    return std::nullopt;
+}
+
+qsizetype Network::sampleCount() const
+{
+    return std::count_if(
+        contacts.cbegin(), contacts.cend(), [](const Contact &contact) { return contact.isSample; });
+}

@@ -1,0 +1,173 @@
+#include "store/notereading.h"
+
+#include "store/recordsql.h"
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <QHashFunctions>
+
+const QStringList &NoteReading::columnNames()
+{
+    static const QStringList columns {
+        QStringLiteral("textHash"),
+        QStringLiteral("facts"),
+        QStringLiteral("version"),
+        QStringLiteral("refused"),
+        QStringLiteral("readAt"),
+    };
+    return columns;
+}
+
+NoteReading NoteReading::decode(const db::Row &row)
+{
+    // Every field is given, in order, so no default (such as the current
+    // time) is computed for a value that is read anyway.
+    return NoteReading {
+        .textHash = row.text(QStringLiteral("textHash")),
+        .facts = decodeFacts(row.text(QStringLiteral("facts"))),
+        .version = row.integer(QStringLiteral("version")),
+        .refused = RecordSql::boolean(row, QStringLiteral("refused")),
+        .readAt = RecordSql::date(row, QStringLiteral("readAt")),
+    };
+}
+
+db::Arguments NoteReading::values() const
+{
+    return {
+        textHash,
+        encodeFacts(facts),
+        version,
+        db::booleanValue(refused),
+        db::dateValue(readAt),
+    };
+}
+
+QString rawValue(NoteReading::Kind kind)
+{
+    switch (kind) {
+    case NoteReading::Kind::underway:
+        return QStringLiteral("underway");
+    case NoteReading::Kind::lookingFor:
+        return QStringLiteral("lookingFor");
+    case NoteReading::Kind::canOffer:
+        return QStringLiteral("canOffer");
+    case NoteReading::Kind::background:
+        return QStringLiteral("background");
+    }
+    return QString();
+}
+
+std::optional<NoteReading::Kind> NoteReading::kindFromRawValue(const QString &rawValue)
+{
+    for (const Kind kind : { Kind::underway, Kind::lookingFor, Kind::canOffer, Kind::background }) {
+        if (::rawValue(kind) == rawValue)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+QString NoteReading::encodeFacts(const QList<Fact> &facts)
+{
+    QJsonArray array;
+    for (const Fact &fact : facts) {
+        QJsonObject object;
+        object.insert(QStringLiteral("kind"), rawValue(fact.kind));
+        object.insert(QStringLiteral("phrase"), fact.phrase);
+        array.append(object);
+    }
+    return db::compactJson(array);
+}
+
+QList<NoteReading::Fact> NoteReading::decodeFacts(const QString &json)
+{
+    const QJsonArray array = db::decodeJsonArray(json);
+    QList<Fact> facts;
+    facts.reserve(array.size());
+    for (const QJsonValue &value : array) {
+        const QJsonObject object = value.toObject();
+        const QJsonValue kind = object.value(QStringLiteral("kind"));
+        const QJsonValue phrase = object.value(QStringLiteral("phrase"));
+        const std::optional<Kind> parsedKind = kindFromRawValue(kind.toString());
+        if (!value.isObject() || !kind.isString() || !phrase.isString() || !parsedKind)
+            RecordSql::badValue(tableName, QStringLiteral("facts"), json);
+        facts.append(Fact { *parsedKind, phrase.toString() });
+    }
+    return facts;
+}
+
+size_t qHash(const NoteReading::Fact &fact, size_t seed)
+{
+    return qHashMulti(seed, rawValue(fact.kind), fact.phrase);
+}
+
+namespace {
+const QStringList keyColumns { QStringLiteral("textHash") };
+}
+
+QList<NoteReading> NoteReading::fetchAll(db::Connection &connection)
+{
+    return RecordSql::fetchAll<NoteReading>(connection);
+}
+
+std::optional<NoteReading> NoteReading::fetchOne(db::Connection &connection, const QString &textHash)
+{
+    return RecordSql::fetchOne<NoteReading>(connection, keyColumns, { textHash });
+}
+
+qint64 NoteReading::fetchCount(db::Connection &connection)
+{
+    return RecordSql::count(connection, tableName);
+}
+
+void NoteReading::insert(db::Connection &connection) const
+{
+    db::insertRecord(connection, tableName, columnNames(), values());
+}
+
+void NoteReading::update(db::Connection &connection) const
+{
+    RecordSql::updateExisting(
+        connection, tableName, columnNames(), values(), keyColumns, db::Arguments { textHash });
+}
+
+void NoteReading::update(db::Connection &connection, const QStringList &columns) const
+{
+    QStringList chosen;
+    db::Arguments chosenValues;
+    RecordSql::pick(columnNames(), values(), columns, &chosen, &chosenValues);
+    RecordSql::updateExisting(
+        connection, tableName, chosen, chosenValues, keyColumns, db::Arguments { textHash });
+}
+
+void NoteReading::save(db::Connection &connection) const
+{
+    if (RecordSql::updateIfPresent(
+            connection, tableName, columnNames(), values(), keyColumns, db::Arguments { textHash }))
+        return;
+    insert(connection);
+}
+
+void NoteReading::upsert(db::Connection &connection) const
+{
+    db::upsertRecord(connection, tableName, columnNames(), values(), keyColumns);
+}
+
+bool NoteReading::deleteRow(db::Connection &connection) const
+{
+    return db::deleteWhere(connection, tableName, keyColumns, db::Arguments { textHash }) > 0;
+}
+
+bool NoteReading::deleteOne(db::Connection &connection, const QString &textHash)
+{
+    return db::deleteWhere(connection, tableName, keyColumns, { textHash }) > 0;
+}
+
+size_t qHash(const NoteReading &noteReading, size_t seed)
+{
+    seed = qHashMulti(seed, noteReading.textHash);
+    seed = qHashRange(noteReading.facts.cbegin(), noteReading.facts.cend(), seed);
+    seed = qHashMulti(seed, noteReading.version);
+    seed = qHashMulti(seed, noteReading.refused);
+    seed = qHashMulti(seed, noteReading.readAt);
+    return seed;
+}

@@ -1,0 +1,193 @@
+// The store's writes of history, replies, observed touches and idea marks.
+
+#include "platform/clock.h"
+#include "store/db/codec.h"
+#include "store/sqllist.h"
+#include "store/store.h"
+
+// Writes the mark of key, or clears it when no state is given.
+static void markIdea(db::Connection &connection, const QString &key, std::optional<IdeaMark::State> state)
+{
+    if (!state) {
+        IdeaMark::deleteOne(connection, key);
+        return;
+    }
+    IdeaMark mark;
+    mark.key = key;
+    mark.state = *state;
+    mark.at = Clock::now();
+    mark.upsert(connection);
+}
+
+QFuture<QList<qint64>> Store::logTouches(
+    const QList<Touch> &touches, const std::optional<QString> &key, std::optional<IdeaMark::State> state)
+{
+    return write<QList<qint64>>([touches, key, state](db::Connection &connection) {
+        QList<qint64> ids;
+        for (const Touch &touch : touches)
+            ids.append(insertInteraction(
+                connection, touch.contactID, Clock::now(), touch.kind, touch.note, QString(), QString()));
+        if (key)
+            markIdea(connection, *key, state);
+        return ids;
+    });
+}
+
+QFuture<void> Store::unlogTouches(
+    const QList<qint64> &ids, const std::optional<QString> &key, std::optional<IdeaMark::State> state)
+{
+    return write<void>([ids, key, state](db::Connection &connection) {
+        if (!ids.isEmpty())
+            connection.execute(QStringLiteral("DELETE FROM interaction WHERE id IN (%1)")
+                                   .arg(SqlList::placeholders(ids.size())),
+                SqlList::arguments(ids));
+        if (key)
+            markIdea(connection, *key, state);
+    });
+}
+
+qint64 Store::insertInteraction(db::Connection &connection, qint64 contactID, const QDateTime &date,
+    Interaction::Kind kind, const QString &note, const QString &link, const QString &source)
+{
+    Interaction touch;
+    touch.contactId = contactID;
+    touch.date = date;
+    touch.kind = kind;
+    touch.note = note;
+    touch.link = link;
+    touch.source = source;
+    touch.insert(connection);
+    return *touch.id;
+}
+
+QFuture<bool> Store::deleteInteraction(qint64 id)
+{
+    return write<bool>([id](db::Connection &connection) { return Interaction::deleteOne(connection, id); });
+}
+
+QFuture<void> Store::putBackInteraction(
+    const Interaction &interaction, const std::optional<ShareOutcome> &outcome)
+{
+    return write<void>([interaction, outcome](db::Connection &connection) {
+        Interaction touch = interaction;
+        touch.insert(connection);
+        if (outcome)
+            outcome->insert(connection);
+    });
+}
+
+QFuture<void> Store::editNote(qint64 id, const QString &note)
+{
+    return write<void>([id, note](db::Connection &connection) {
+        std::optional<Interaction> touch = Interaction::fetchOne(connection, id);
+        if (!touch)
+            return;
+        touch->note = note;
+        touch->update(connection);
+    });
+}
+
+void Store::setReplied(db::Connection &connection, qint64 id, const std::optional<ShareOutcome> &restore,
+    std::optional<ShareOutcome::Source> source, const QDateTime &date)
+{
+    ShareOutcome::deleteOne(connection, id);
+    if (restore) {
+        restore->insert(connection);
+        return;
+    }
+    if (!source)
+        return;
+    if (!Interaction::fetchOne(connection, id))
+        return;
+    ShareOutcome outcome;
+    outcome.interactionId = id;
+    outcome.source = *source;
+    outcome.date = date;
+    outcome.insert(connection);
+}
+
+QFuture<int> Store::refreshMessageReplies(const QDateTime &since, ReplyFinder finder)
+{
+    return write<int>([since, finder = std::move(finder)](db::Connection &connection) {
+        const QList<Contact> people = Contact::fetchAll(connection);
+        const QList<Interaction> sharedLinks = connection.fetchAll<Interaction>(
+            QStringLiteral("SELECT * FROM interaction WHERE kind = 'shared-link' AND date >= ?"),
+            { db::encodeDate(since) });
+        QSet<qint64> windowIDs;
+        for (const Interaction &touch : sharedLinks) {
+            if (touch.id)
+                windowIDs.insert(*touch.id);
+        }
+        QSet<qint64> markedByHand;
+        for (const db::Row &row : connection.fetchAll(
+                 QStringLiteral("SELECT interactionId FROM shareOutcome WHERE source != 'messages'")))
+            markedByHand.insert(row.integer(u"interactionId"));
+
+        const QHash<qint64, QDateTime> found
+            = finder ? finder(people, sharedLinks) : QHash<qint64, QDateTime>();
+        QList<ShareOutcome> kept;
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            if (!windowIDs.contains(it.key()) || markedByHand.contains(it.key()))
+                continue;
+            ShareOutcome outcome;
+            outcome.interactionId = it.key();
+            outcome.source = ShareOutcome::Source::messages;
+            outcome.date = it.value();
+            kept.append(outcome);
+        }
+
+        connection.execute(
+            QStringLiteral("DELETE FROM shareOutcome WHERE source = 'messages'\n"
+                           "AND interactionId IN (SELECT id FROM interaction WHERE date >= ?)"),
+            { db::encodeDate(since) });
+        for (const ShareOutcome &outcome : std::as_const(kept))
+            outcome.insert(connection);
+        return int(kept.size());
+    });
+}
+
+int Store::clearMessageReplies(db::Connection &connection)
+{
+    connection.execute(QStringLiteral("DELETE FROM shareOutcome WHERE source = 'messages'"));
+    return connection.changes();
+}
+
+QFuture<int> Store::clearMessageReplies()
+{
+    return write<int>([](db::Connection &connection) { return clearMessageReplies(connection); });
+}
+
+QFuture<int> Store::replaceObservedTouches(ObservedTouch::Source source, ObservationFinder finder)
+{
+    return write<int>([source, finder = std::move(finder)](db::Connection &connection) {
+        const QList<Contact> people = Contact::fetchAll(connection);
+        QSet<qint64> ids;
+        for (const Contact &person : people) {
+            if (person.id)
+                ids.insert(*person.id);
+        }
+        const QHash<qint64, QDateTime> found = finder ? finder(people) : QHash<qint64, QDateTime>();
+        connection.execute(
+            QStringLiteral("DELETE FROM observedTouch WHERE source = ?"), { rawValue(source) });
+        int stored = 0;
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            if (!ids.contains(it.key()))
+                continue;
+            ObservedTouch touch;
+            touch.contactId = it.key();
+            touch.source = source;
+            touch.date = it.value();
+            touch.insert(connection);
+            ++stored;
+        }
+        return stored;
+    });
+}
+
+QFuture<void> Store::markIdeas(const QStringList &keys, std::optional<IdeaMark::State> state)
+{
+    return write<void>([keys, state](db::Connection &connection) {
+        for (const QString &key : keys)
+            markIdea(connection, key, state);
+    });
+}

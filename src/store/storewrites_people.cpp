@@ -1,0 +1,160 @@
+// The store's writes of people and circles.
+
+#include "store/circlenames.h"
+#include "store/contacttidy.h"
+#include "store/sqllist.h"
+#include "store/store.h"
+
+// Reads what removing a person takes with it, then removes the person; the
+// schema deletes the rows that refer to them.
+static std::optional<Store::RemovedContact> removeOne(db::Connection &connection, qint64 id)
+{
+    const std::optional<Contact> contact = Contact::fetchOne(connection, id);
+    if (!contact)
+        return std::nullopt;
+    Store::RemovedContact removed;
+    removed.contact = *contact;
+    removed.history = connection.fetchAll<Interaction>(
+        QStringLiteral("SELECT * FROM interaction WHERE contactId = ?"), { id });
+    QList<qint64> historyIDs;
+    for (const Interaction &touch : std::as_const(removed.history)) {
+        if (touch.id)
+            historyIDs.append(*touch.id);
+    }
+    if (!historyIDs.isEmpty())
+        removed.outcomes = connection.fetchAll<ShareOutcome>(
+            QStringLiteral("SELECT * FROM shareOutcome WHERE interactionId IN (%1)")
+                .arg(SqlList::placeholders(historyIDs.size())),
+            SqlList::arguments(historyIDs));
+    removed.jobChanges = connection.fetchAll<ProfileChange>(
+        QStringLiteral("SELECT * FROM profileChange WHERE contactId = ?"), { id });
+    Contact::deleteOne(connection, id);
+    return removed;
+}
+
+QFuture<void> Store::updateContact(qint64 id, std::function<void(Contact &)> change)
+{
+    return write<void>([id, change = std::move(change)](db::Connection &connection) {
+        std::optional<Contact> contact = Contact::fetchOne(connection, id);
+        if (!contact)
+            return;
+        change(*contact);
+        contact->update(connection);
+    });
+}
+
+QFuture<void> Store::saveContact(const Contact &contact)
+{
+    const Contact tidy = tidied(contact);
+    return write<void>([tidy](db::Connection &connection) { tidy.update(connection); });
+}
+
+QFuture<qint64> Store::addContact(const Contact &contact)
+{
+    Contact tidy = tidied(contact);
+    tidy.id.reset();
+    return write<qint64>([tidy](db::Connection &connection) mutable {
+        tidy.insert(connection);
+        return *tidy.id;
+    });
+}
+
+QFuture<std::optional<Store::RemovedContact>> Store::removeContact(qint64 id)
+{
+    return write<std::optional<RemovedContact>>(
+        [id](db::Connection &connection) { return removeOne(connection, id); });
+}
+
+QFuture<QList<Store::RemovedContact>> Store::removeContacts(const QList<qint64> &ids)
+{
+    return write<QList<RemovedContact>>([ids](db::Connection &connection) {
+        QList<RemovedContact> removed;
+        for (qint64 id : ids) {
+            if (std::optional<RemovedContact> one = removeOne(connection, id))
+                removed.append(std::move(*one));
+        }
+        return removed;
+    });
+}
+
+QFuture<void> Store::putBackContacts(const QList<RemovedContact> &removed)
+{
+    return write<void>([removed](db::Connection &connection) {
+        for (RemovedContact value : removed) {
+            value.contact.insert(connection);
+            for (Interaction &touch : value.history)
+                touch.insert(connection);
+            for (const ShareOutcome &outcome : std::as_const(value.outcomes))
+                outcome.insert(connection);
+            for (ProfileChange &change : value.jobChanges)
+                change.insert(connection);
+        }
+    });
+}
+
+QFuture<void> Store::setCadence(const QList<CadenceChange> &changes)
+{
+    return write<void>([changes](db::Connection &connection) {
+        for (const CadenceChange &change : changes) {
+            std::optional<Contact> contact = Contact::fetchOne(connection, change.id);
+            if (!contact)
+                continue;
+            contact->cadenceDays = change.cadenceDays;
+            contact->touchClockFrom = change.clockFrom;
+            contact->update(connection);
+        }
+    });
+}
+
+void Store::joinCircle(db::Connection &connection, const QString &name, const QSet<qint64> &ids)
+{
+    const QList<Contact> people = Contact::fetchAll(connection);
+    const QStringList known = CircleNames::knownNames(people);
+    for (Contact person : people) {
+        if (!person.id || !ids.contains(*person.id))
+            continue;
+        const QStringList circles = CircleNames::adding(name, person.circles, known);
+        if (circles == person.circles)
+            continue;
+        person.circles = circles;
+        person.update(connection);
+    }
+}
+
+void Store::leaveCircle(db::Connection &connection, const QString &name, const QSet<qint64> &ids)
+{
+    const QList<Contact> people = Contact::fetchAll(connection);
+    for (Contact person : people) {
+        if (!person.id || !ids.contains(*person.id) || !person.circles.contains(name))
+            continue;
+        person.circles.removeAll(name);
+        person.update(connection);
+    }
+}
+
+QFuture<void> Store::joinCircle(const QString &name, const QSet<qint64> &ids)
+{
+    return write<void>([name, ids](db::Connection &connection) { joinCircle(connection, name, ids); });
+}
+
+QFuture<void> Store::leaveCircle(const QString &name, const QSet<qint64> &ids)
+{
+    return write<void>([name, ids](db::Connection &connection) { leaveCircle(connection, name, ids); });
+}
+
+QFuture<QList<qint64>> Store::deleteCircle(const QString &name)
+{
+    return write<QList<qint64>>([name](db::Connection &connection) {
+        QList<qint64> changed;
+        const QList<Contact> people = Contact::fetchAll(connection);
+        for (Contact person : people) {
+            if (!person.circles.contains(name))
+                continue;
+            person.circles.removeAll(name);
+            person.update(connection);
+            if (person.id)
+                changed.append(*person.id);
+        }
+        return changed;
+    });
+}

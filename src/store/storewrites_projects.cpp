@@ -1,0 +1,277 @@
+// The store's writes of projects, settings, pins, saved finds and feed sources.
+
+#include "store/db/codec.h"
+#include "store/feeditem.h"
+#include "store/linkforms.h"
+#include "store/store.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+static constexpr qint64 feedItemMaximumAge = 2592000; // 30 days, in seconds
+static constexpr qsizetype feedItemsKept = 50;
+
+qint64 Store::insertProject(db::Connection &connection, Project project)
+{
+    project.id.reset();
+    project.insert(connection);
+    return *project.id;
+}
+
+QFuture<void> Store::updateProject(qint64 id, Project::Status status)
+{
+    return write<void>([id, status](db::Connection &connection) {
+        std::optional<Project> project = Project::fetchOne(connection, id);
+        if (!project)
+            return;
+        project->status = status;
+        project->update(connection);
+    });
+}
+
+QFuture<void> Store::saveProject(const Project &project)
+{
+    Project tidy = project;
+    tidy.name = tidyProjectText(tidy.name);
+    tidy.need = tidyProjectText(tidy.need);
+    return write<void>([tidy](db::Connection &connection) { tidy.update(connection); });
+}
+
+QFuture<void> Store::putBackProject(const Project &project)
+{
+    return write<void>([project](db::Connection &connection) {
+        Project copy = project;
+        copy.insert(connection);
+    });
+}
+
+std::optional<Project> Store::removeProject(db::Connection &connection, qint64 id)
+{
+    const std::optional<Project> project = Project::fetchOne(connection, id);
+    if (!project)
+        return std::nullopt;
+    Project::deleteOne(connection, id);
+    return project;
+}
+
+QFuture<void> Store::setSetting(const QString &key, const QString &value)
+{
+    return write<void>([key, value](db::Connection &connection) {
+        Setting { key, value }.upsert(connection);
+    });
+}
+
+QFuture<bool> Store::removeSetting(const QString &key)
+{
+    return write<bool>([key](db::Connection &connection) { return Setting::deleteOne(connection, key); });
+}
+
+// A pin read from its stored line, in a form where equal pins compare equal
+// ("person:007" and "person:7" are one pin). Nothing for a line that is not a
+// pin, including circle names with control characters.
+static std::optional<QString> readPin(const QString &line)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    for (const QLatin1String kind : { QLatin1String("person:"), QLatin1String("project:") }) {
+        if (!line.startsWith(kind))
+            continue;
+        const QString number = line.mid(kind.size());
+        bool ok = false;
+        const qint64 id = number.toLongLong(&ok);
+        if (!decimal.match(number).hasMatch() || !ok)
+            return std::nullopt;
+        return kind + QString::number(id);
+    }
+    if (line.startsWith(QLatin1String("circle:"))) {
+        const QString name = line.mid(7);
+        for (const QChar c : name) {
+            if (c.category() == QChar::Other_Control)
+                return std::nullopt;
+        }
+        return line;
+    }
+    return std::nullopt;
+}
+
+QFuture<void> Store::setPinned(const QString &pinLine, bool pinned)
+{
+    return write<void>([pinLine, pinned](db::Connection &connection) {
+        const std::optional<Setting> stored = fetchSetting(connection, QStringLiteral("sidebar.pinned"));
+        QStringList pins;
+        for (const QString &line :
+            (stored ? stored->value : QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const std::optional<QString> pin = readPin(line);
+            if (pin && !pins.contains(*pin))
+                pins.append(*pin);
+        }
+        const std::optional<QString> given = readPin(pinLine);
+        if (given) {
+            pins.removeAll(*given);
+            if (pinned)
+                pins.append(*given);
+        }
+        Setting { QStringLiteral("sidebar.pinned"), pins.join(QLatin1Char('\n')) }.upsert(connection);
+    });
+}
+
+static QString firstCharacters(const QString &text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int taken = 0;
+    qsizetype end = 0;
+    while (taken < count) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            break;
+        end = next;
+        ++taken;
+    }
+    return text.left(end);
+}
+
+QString Store::savedFindKey(const QString &content, const QString &link)
+{
+    if (!link.isEmpty()) {
+        QString key = LinkForms::canonical(link).value_or(link).toLower();
+        key.replace(QLatin1String("://www."), QLatin1String("://"));
+        while (key.startsWith(QLatin1Char('/')))
+            key.remove(0, 1);
+        while (key.endsWith(QLatin1Char('/')))
+            key.chop(1);
+        return key;
+    }
+    static const QRegularExpression space(
+        QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    return firstCharacters(content, 120).toLower().split(space, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+}
+
+SavedFind Store::saveFind(db::Connection &connection, const QString &key, const QDateTime &time,
+    const QString &content, const QString &link)
+{
+    const QList<SavedFind> finds = SavedFind::fetchAll(connection);
+    for (SavedFind find : finds) {
+        if (savedFindKey(find.content, find.link) != key)
+            continue;
+        find.savedAt = time;
+        find.update(connection);
+        return find;
+    }
+    SavedFind find;
+    find.content = content;
+    find.link = link;
+    find.savedAt = time;
+    find.insert(connection);
+    return find;
+}
+
+QFuture<bool> Store::deleteSavedFind(qint64 id)
+{
+    return write<bool>([id](db::Connection &connection) { return SavedFind::deleteOne(connection, id); });
+}
+
+QFuture<void> Store::putBackSavedFind(const SavedFind &find)
+{
+    return write<void>([find](db::Connection &connection) {
+        SavedFind copy = find;
+        copy.insert(connection);
+    });
+}
+
+void Store::storeFeedItems(db::Connection &connection, const QList<ParsedFeed::Entry> &entries,
+    qint64 sourceID, const QDateTime &time)
+{
+    QSet<QString> known;
+    for (const db::Row &row :
+        connection.fetchAll(QStringLiteral("SELECT guid FROM feedItem WHERE sourceId = ?"), { sourceID }))
+        known.insert(row.text(u"guid"));
+
+    for (const ParsedFeed::Entry &entry : entries) {
+        if (known.contains(entry.guid))
+            continue;
+        known.insert(entry.guid);
+        if (entry.published && entry.published->secsTo(time) > feedItemMaximumAge)
+            continue;
+        FeedItem item;
+        item.sourceId = sourceID;
+        item.guid = entry.guid;
+        item.title = entry.title;
+        item.summary = entry.summary;
+        item.link = entry.link;
+        if (entry.published)
+            item.published = std::min(*entry.published, time);
+        item.fetchedAt = time;
+        item.insert(connection);
+    }
+
+    QList<FeedItem> items = connection.fetchAll<FeedItem>(
+        QStringLiteral("SELECT * FROM feedItem WHERE sourceId = ?"), { sourceID });
+    std::stable_sort(items.begin(), items.end(), [](const FeedItem &a, const FeedItem &b) {
+        return a.published.value_or(a.fetchedAt) > b.published.value_or(b.fetchedAt);
+    });
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const FeedItem &item = items.at(i);
+        const QDateTime date = item.published.value_or(item.fetchedAt);
+        if ((i >= feedItemsKept || date.secsTo(time) > feedItemMaximumAge) && item.id)
+            FeedItem::deleteOne(connection, *item.id);
+    }
+}
+
+QFuture<std::optional<FeedSource>> Store::addSource(
+    const FeedSource &source, const QDateTime &time, const ParsedFeed &parsed)
+{
+    return write<std::optional<FeedSource>>(
+        [given = source, time, parsed](db::Connection &connection) -> std::optional<FeedSource> {
+            FeedSource source = given;
+            const qint64 followed
+                = connection
+                      .fetchValue(QStringLiteral("SELECT COUNT(*) FROM feedSource WHERE feedURL = ?"),
+                          { source.feedURL })
+                      .toLongLong();
+            if (followed > 0)
+                return std::nullopt;
+            source.id.reset();
+            source.lastFetched = time;
+            source.insert(connection);
+            storeFeedItems(connection, parsed.entries, *source.id, time);
+            return source;
+        });
+}
+
+QFuture<void> Store::recordFetch(
+    qint64 id, const QDateTime &time, const QString &problem, const std::optional<ParsedFeed> &parsed)
+{
+    return write<void>([id, time, problem, parsed](db::Connection &connection) {
+        std::optional<FeedSource> source = FeedSource::fetchOne(connection, id);
+        if (!source)
+            return;
+        source->lastFetched = time;
+        source->problem = problem;
+        if (parsed) {
+            if (source->title.isEmpty())
+                source->title = parsed->title;
+            if (source->siteURL.isEmpty())
+                source->siteURL = parsed->siteLink;
+            storeFeedItems(connection, parsed->entries, id, time);
+        }
+        source->update(connection);
+    });
+}
+
+std::optional<FeedSource> Store::removeSource(db::Connection &connection, qint64 id)
+{
+    const std::optional<FeedSource> source = FeedSource::fetchOne(connection, id);
+    if (!source)
+        return std::nullopt;
+    FeedSource::deleteOne(connection, id);
+    return source;
+}
+
+QFuture<void> Store::putBackSource(const FeedSource &source)
+{
+    return write<void>([source](db::Connection &connection) {
+        FeedSource copy = source;
+        copy.insert(connection);
+    });
+}

@@ -1,0 +1,164 @@
+// The store's writes of suggestions, note readings and the sample network.
+
+#include "platform/clock.h"
+#include "store/contacttidy.h"
+#include "store/samplenetwork.h"
+#include "store/sqllist.h"
+#include "store/store.h"
+
+#include <QMap>
+
+QFuture<QList<qint64>> Store::addSuggestions(const QList<Suggestion> &suggestions)
+{
+    return write<QList<qint64>>([suggestions](db::Connection &connection) {
+        QList<qint64> ids;
+        for (Suggestion suggestion : suggestions) {
+            suggestion.id.reset();
+            suggestion.addTags = normalizedTags(suggestion.addTags);
+            suggestion.insert(connection);
+            ids.append(*suggestion.id);
+        }
+        return ids;
+    });
+}
+
+QFuture<Store::Applied> Store::applySuggestions(const QList<Suggestion> &reviewed)
+{
+    return write<Applied>([reviewed](db::Connection &connection) {
+        Applied applied;
+        QMap<qint64, Contact> before;
+        for (const Suggestion &suggestion : reviewed) {
+            if (!suggestion.id)
+                continue;
+            const std::optional<Suggestion> stored = Suggestion::fetchOne(connection, *suggestion.id);
+            if (!stored)
+                continue;
+            applied.suggestions.append(*stored);
+            Suggestion::deleteOne(connection, *suggestion.id);
+
+            const QString note = suggestion.note.trimmed();
+            if (!suggestion.contactId) {
+                const QString firstName = suggestion.firstName.trimmed();
+                if (firstName.isEmpty())
+                    continue;
+                Contact person;
+                person.firstName = firstName;
+                person.lastName = suggestion.lastName;
+                person.company = suggestion.company;
+                person.role = suggestion.role;
+                person.metEvent = suggestion.metEvent;
+                person.metDate = suggestion.date.toUTC().date().toString(Qt::ISODate);
+                person.metContext = note;
+                person.tags = normalizedTags(suggestion.addTags);
+                person.cadenceDays = 90;
+                person.createdAt = Clock::now();
+                person.isSample = false;
+                person = tidied(person);
+                person.insert(connection);
+                applied.newPeople.append(*person.id);
+                continue;
+            }
+
+            std::optional<Contact> person = Contact::fetchOne(connection, *suggestion.contactId);
+            if (!person)
+                continue;
+            if (!note.isEmpty())
+                applied.interactionIDs.append(insertInteraction(
+                    connection, *person->id, suggestion.date, suggestion.kind, note, QString(), QString()));
+            const QString role = suggestion.role.trimmed();
+            const QString company = suggestion.company.trimmed();
+            const QStringList tags = normalizedTags(person->tags + suggestion.addTags);
+            const bool roleSame = role.isEmpty() || role == person->role;
+            const bool companySame = company.isEmpty() || company == person->company;
+            if (roleSame && companySame && tags == person->tags)
+                continue;
+            if (!before.contains(*person->id))
+                before.insert(*person->id, *person);
+            if (!role.isEmpty())
+                person->role = role;
+            if (!company.isEmpty())
+                person->company = company;
+            person->tags = tags;
+            tidied(*person).update(connection);
+        }
+        applied.peopleBefore = before.values();
+        return applied;
+    });
+}
+
+QFuture<void> Store::unapplySuggestions(const Applied &applied)
+{
+    return write<void>([applied](db::Connection &connection) {
+        if (!applied.interactionIDs.isEmpty())
+            connection.execute(QStringLiteral("DELETE FROM interaction WHERE id IN (%1)")
+                                   .arg(SqlList::placeholders(applied.interactionIDs.size())),
+                SqlList::arguments(applied.interactionIDs));
+        if (!applied.newPeople.isEmpty())
+            connection.execute(QStringLiteral("DELETE FROM contact WHERE id IN (%1)")
+                                   .arg(SqlList::placeholders(applied.newPeople.size())),
+                SqlList::arguments(applied.newPeople));
+        for (const Contact &person : applied.peopleBefore) {
+            if (person.id && Contact::fetchOne(connection, *person.id))
+                person.update(connection);
+        }
+        putBackSuggestions(connection, applied.suggestions);
+    });
+}
+
+QFuture<QList<Suggestion>> Store::dismissSuggestions(const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return QtFuture::makeReadyFuture(QList<Suggestion>());
+    return write<QList<Suggestion>>([ids](db::Connection &connection) {
+        const QString marks = SqlList::placeholders(ids.size());
+        const QList<Suggestion> removed = connection.fetchAll<Suggestion>(
+            QStringLiteral("SELECT * FROM suggestion WHERE id IN (%1)").arg(marks), SqlList::arguments(ids));
+        connection.execute(
+            QStringLiteral("DELETE FROM suggestion WHERE id IN (%1)").arg(marks), SqlList::arguments(ids));
+        return removed;
+    });
+}
+
+void Store::putBackSuggestions(db::Connection &connection, const QList<Suggestion> &suggestions)
+{
+    for (Suggestion suggestion : suggestions) {
+        if (suggestion.contactId && !Contact::fetchOne(connection, *suggestion.contactId))
+            continue;
+        suggestion.insert(connection);
+    }
+}
+
+QFuture<void> Store::putBackSuggestions(const QList<Suggestion> &suggestions)
+{
+    return write<void>(
+        [suggestions](db::Connection &connection) { putBackSuggestions(connection, suggestions); });
+}
+
+QFuture<void> Store::saveNoteReadings(const QList<NoteReading> &readings)
+{
+    return write<void>([readings](db::Connection &connection) {
+        for (const NoteReading &reading : readings)
+            reading.save(connection);
+    });
+}
+
+QFuture<void> Store::pruneNoteReadings(const QSet<QString> &keep)
+{
+    return write<void>([keep](db::Connection &connection) {
+        for (const db::Row &row : connection.fetchAll(QStringLiteral("SELECT textHash FROM noteReading"))) {
+            const QString hash = row.text(u"textHash");
+            if (!keep.contains(hash))
+                NoteReading::deleteOne(connection, hash);
+        }
+    });
+}
+
+QFuture<void> Store::loadSampleNetwork()
+{
+    return write<void>([](db::Connection &connection) { SampleNetwork::insert(connection, Clock::now()); });
+}
+
+QFuture<void> Store::removeSampleNetwork()
+{
+    return write<void>([](db::Connection &connection) { SampleNetwork::remove(connection); });
+}

@@ -1,0 +1,159 @@
+#include "ideas/ideaengine.h"
+#include "ideas/notetexts.h"
+#include "ideas/textlines.h"
+#include "store/network.h"
+
+#include <QtTest>
+
+namespace {
+
+const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+
+Contact person(qint64 id, const QString &notes, const QDateTime &createdAt)
+{
+    Contact c;
+    c.id = id;
+    c.firstName = QStringLiteral("P%1").arg(id);
+    c.notes = notes;
+    c.cadenceDays = 0;
+    c.createdAt = createdAt;
+    return c;
+}
+
+Interaction touch(qint64 id, qint64 contactId, const QDateTime &date, const QString &note = {})
+{
+    Interaction i;
+    i.id = id;
+    i.contactId = contactId;
+    i.date = date;
+    i.kind = Interaction::Kind::text;
+    i.note = note;
+    return i;
+}
+
+const QString podcast = QStringLiteral("She’s about to launch her podcast.");
+
+} // namespace
+
+class TestFollowUps : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void phrases_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("about to") << podcast << "about to launch your podcast";
+        QTest::newRow("cut at comma and which") << "Moving to Lisbon, which is exciting"
+                                                << "moving to Lisbon";
+        QTest::newRow("second clause") << "Lovely chat. Interviewing for a new role at Acme"
+                                       << "interviewing for a new role at Acme";
+        QTest::newRow("bare launching") << "launching ,soon"
+                                        << "launching";
+        QTest::newRow("bare hiring") << "hiring ,soon"
+                                     << "";
+        QTest::newRow("no plan") << "Likes tea"
+                                 << "";
+    }
+
+    void phrases()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, phrase);
+        QCOMPARE(IdeaEngine::followUpPhrase(text).value_or(QString()), phrase);
+    }
+
+    void fromNotes()
+    {
+        Network network;
+        network.contacts = { person(1, podcast, now.addDays(-40)) };
+        const auto followUps = IdeaEngine::ideas(network, now).followUps;
+        QCOMPARE(followUps.size(), 1);
+        const FollowUp &followUp = followUps.first();
+        QCOMPARE(followUp.phrase, QStringLiteral("about to launch your podcast"));
+        QCOMPARE(followUp.date, now.addDays(-40));
+        QVERIFY(!followUp.fromConversation);
+        QCOMPARE(followUp.key, QStringLiteral("loop:1:%1").arg(stableHash(followUp.phrase)));
+
+        network.historyByContact[1] = { touch(5, 1, now.addDays(-10), QStringLiteral("Marked as touched")) };
+        QVERIFY(IdeaEngine::ideas(network, now).followUps.isEmpty());
+
+        network.historyByContact[1] = { touch(5, 1, now.addDays(-20), podcast) };
+        const auto fromTouch = IdeaEngine::ideas(network, now).followUps;
+        QCOMPARE(fromTouch.size(), 1);
+        QCOMPARE(fromTouch.first().date, now.addDays(-20));
+        QVERIFY(fromTouch.first().fromConversation);
+    }
+
+    void windows_data()
+    {
+        QTest::addColumn<double>("daysAgo");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("14") << 14.0 << true;
+        QTest::newRow("13.9") << 13.9 << false;
+        QTest::newRow("365") << 365.0 << true;
+        QTest::newRow("365.1") << 365.1 << false;
+    }
+
+    void windows()
+    {
+        QFETCH(double, daysAgo);
+        QFETCH(bool, found);
+        Network network;
+        network.contacts = { person(1, podcast, now.addMSecs(-qint64(daysAgo * 86400000.0))) };
+        QCOMPARE(IdeaEngine::ideas(network, now).followUps.size(), found ? 1 : 0);
+    }
+
+    void readings()
+    {
+        Network network;
+        network.contacts = { person(1, podcast, now.addDays(-40)) };
+        NoteReading reading;
+        reading.textHash = textFingerprint(podcast);
+        reading.facts = { { NoteReading::Kind::underway, QStringLiteral("Recording her first episodes") } };
+        network.noteReadings.insert(reading.textHash, reading);
+        QCOMPARE(IdeaEngine::ideas(network, now).followUps.value(0).phrase,
+            QStringLiteral("recording your first episodes"));
+
+        // The plan dismissed in its text form stays dismissed after rewording.
+        IdeaMark mark;
+        mark.key = FollowUp::makeKey(1, QStringLiteral("about to launch your podcast"));
+        network.ideaMarks.insert(mark.key, mark);
+        QVERIFY(IdeaEngine::ideas(network, now).followUps.isEmpty());
+        network.ideaMarks.clear();
+
+        reading.facts = { { NoteReading::Kind::underway, QStringLiteral("Sing") } };
+        network.noteReadings.insert(reading.textHash, reading);
+        QVERIFY(IdeaEngine::ideas(network, now).followUps.isEmpty());
+
+        reading.refused = true;
+        network.noteReadings.insert(reading.textHash, reading);
+        QCOMPARE(IdeaEngine::ideas(network, now).followUps.size(), 1);
+    }
+
+    void markedPhraseIsHidden()
+    {
+        Network network;
+        network.contacts = { person(1, podcast, now.addDays(-40)) };
+        IdeaMark mark;
+        mark.key = FollowUp::makeKey(1, QStringLiteral("about to launch your podcast"));
+        mark.state = IdeaMark::State::dismissed;
+        network.ideaMarks.insert(mark.key, mark);
+        QVERIFY(IdeaEngine::ideas(network, now).followUps.isEmpty());
+    }
+
+    void newestFirstThenPeopleOrder()
+    {
+        Network network;
+        network.contacts = { person(3, podcast, now.addDays(-30)), person(1, podcast, now.addDays(-30)),
+            person(2, podcast, now.addDays(-20)) };
+        QStringList order;
+        for (const FollowUp &followUp : IdeaEngine::ideas(network, now).followUps)
+            order.append(followUp.contact.firstName);
+        QCOMPARE(order, (QStringList { "P2", "P1", "P3" }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFollowUps)
+#include "tst_followups.moc"

@@ -1,0 +1,159 @@
+#include "ideas/ideaengine.h"
+#include "store/appdatabase.h"
+#include "store/network.h"
+#include "store/store.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+
+Contact person(
+    qint64 id, const QString &first, const QString &last, const QString &notes, const QStringList &tags = {})
+{
+    Contact c;
+    c.id = id;
+    c.firstName = first;
+    c.lastName = last;
+    c.notes = notes;
+    c.tags = tags;
+    c.cadenceDays = 0;
+    c.createdAt = now.addDays(-40);
+    return c;
+}
+
+Project project(qint64 id, const QString &name, const QString &need)
+{
+    Project p;
+    p.id = id;
+    p.name = name;
+    p.need = need;
+    p.createdAt = now.addDays(-1);
+    return p;
+}
+
+// Ana (1) and Theo (3) share two interests; Theo mentioned a plan; both fit
+// two projects through their tag.
+Network sampleNetwork()
+{
+    Network network;
+    network.contacts = { person(3, QStringLiteral("Theo"), QString(),
+                             QStringLiteral("climbing sourdough. About to launch his podcast"),
+                             { QStringLiteral("design") }),
+        person(1, QStringLiteral("Ana"), QStringLiteral("Lind"), QStringLiteral("climbing sourdough"),
+            { QStringLiteral("design") }),
+        person(2, QStringLiteral("Bo"), QString(), QStringLiteral("chess")) };
+    network.projects = { project(9, QStringLiteral("Brand"), QStringLiteral("a designer")),
+        project(4, QStringLiteral("Site"), QStringLiteral("designer")) };
+    return network;
+}
+
+} // namespace
+
+class TestIdeaEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void emptySnapshot()
+    {
+        const Ideas ideas = IdeaEngine::ideas(Network(), now);
+        QVERIFY(ideas == Ideas());
+        QVERIFY(ideas.intros.isEmpty() && ideas.followUps.isEmpty() && ideas.fits.isEmpty());
+    }
+
+    void forContact()
+    {
+        const Ideas ideas = IdeaEngine::ideas(sampleNetwork(), now);
+        QCOMPARE(ideas.intros.size(), 1);
+        QCOMPARE(ideas.intros.first().key, QStringLiteral("intro:1-3"));
+
+        const auto none = ideas.forContact(std::nullopt);
+        QVERIFY(!none.followUp && none.intros.isEmpty() && none.fits.isEmpty());
+
+        const auto theo = ideas.forContact(3);
+        QCOMPARE(theo.intros.size(), 1);
+        QVERIFY(theo.followUp);
+        QCOMPARE(theo.followUp->phrase, QStringLiteral("about to launch your podcast"));
+        QStringList fitKeys;
+        for (const ProjectFit &fit : theo.fits)
+            fitKeys.append(fit.key);
+        QCOMPARE(fitKeys, (QStringList { "ask:4:3", "ask:9:3" }));
+
+        const auto bo = ideas.forContact(2);
+        QVERIFY(!bo.followUp && bo.intros.isEmpty() && bo.fits.isEmpty());
+    }
+
+    void lines()
+    {
+        const Ideas ideas = IdeaEngine::ideas(sampleNetwork(), now);
+        const auto theo = ideas.lines(3);
+        QCOMPARE(theo.value(QStringLiteral("intro:1-3")), QStringLiteral("introduce Theo to Ana Lind"));
+        QCOMPARE(theo.value(QStringLiteral("ask:9:3")), QStringLiteral("Theo could help with Brand"));
+        QCOMPARE(theo.size(), 3);
+        // No last name: the first name alone, no trailing space.
+        QCOMPARE(ideas.lines(1).value(QStringLiteral("intro:1-3")), QStringLiteral("introduce Ana to Theo"));
+        QVERIFY(ideas.lines(std::nullopt).isEmpty());
+        QVERIFY(ideas.lines(77).isEmpty());
+    }
+
+    void observedTouchCountsForTheWait()
+    {
+        Network network = sampleNetwork();
+        QVERIFY(IdeaEngine::ideas(network, now).forContact(3).followUp);
+        network.observedByContact[3]
+            = { ObservedTouch { 3, ObservedTouch::Source::messages, now.addDays(-5) } };
+        QVERIFY(!IdeaEngine::ideas(network, now).forContact(3).followUp);
+    }
+
+    void contactsWithoutIdsAreLeftOut()
+    {
+        Network network = sampleNetwork();
+        Contact unsaved = network.contacts[1];
+        unsaved.id.reset();
+        network.contacts.append(unsaved);
+        QCOMPARE(IdeaEngine::ideas(network, now), IdeaEngine::ideas(sampleNetwork(), now));
+    }
+
+    void recomputeKeepsThePointerWhenNothingChanged()
+    {
+        const auto network = std::make_shared<const Network>(sampleNetwork());
+        const Recompute recompute = IdeaEngine::storeRecompute();
+        std::atomic_bool cancelled = false;
+        const Derived first = recompute(network, Derived(), cancelled);
+        QVERIFY(first.ideas);
+        QCOMPARE(first.ideas->intros.size(), 1);
+        const Derived second = recompute(network, first, cancelled);
+        QCOMPARE(second.ideas.get(), first.ideas.get());
+
+        cancelled = true;
+        QVERIFY(!IdeaEngine::recompute(network, now, cancelled));
+    }
+
+    void storePublishesIdeasAfterAWrite()
+    {
+        Store store(AppDatabase::inMemory());
+        store.setRecompute(IdeaEngine::storeRecompute());
+        store.setPersonLines(IdeaEngine::storePersonLines());
+        QTRY_VERIFY(store.isLoaded());
+        QSignalSpy ideasSpy(&store, &Store::ideasChanged);
+
+        Contact ana;
+        ana.firstName = QStringLiteral("Ana");
+        ana.notes = QStringLiteral("Loves climbing and sourdough");
+        Contact theo;
+        theo.firstName = QStringLiteral("Theo");
+        theo.notes = QStringLiteral("climbing, sourdough");
+        const qint64 anaId = store.addContact(ana).result();
+        const qint64 theoId = store.addContact(theo).result();
+
+        QTRY_VERIFY(store.ideas() && store.ideas()->intros.size() == 1);
+        QCOMPARE(store.ideas()->intros.first().key, IntroIdea::makeKey(anaId, theoId));
+        QVERIFY(ideasSpy.count() >= 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIdeaEngine)
+#include "tst_ideaengine.moc"

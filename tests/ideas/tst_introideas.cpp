@@ -1,0 +1,337 @@
+#include "ideas/ideaengine.h"
+#include "store/network.h"
+
+#include <QtTest>
+
+namespace {
+
+const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+
+struct Spec
+{
+    qint64 id;
+    QString first;
+    QString notes;
+    QStringList tags;
+    QString company;
+    QStringList circles;
+    bool sample = false;
+    QString role;
+};
+
+Contact contact(const Spec &spec)
+{
+    Contact c;
+    c.id = spec.id;
+    c.firstName = spec.first;
+    c.notes = spec.notes;
+    c.tags = spec.tags;
+    c.company = spec.company;
+    c.circles = spec.circles;
+    c.isSample = spec.sample;
+    c.role = spec.role;
+    c.cadenceDays = 0;
+    c.createdAt = now.addDays(-30).addSecs(spec.id);
+    return c;
+}
+
+QList<IntroIdea> intros(const QList<Spec> &specs, const QHash<QString, IdeaMark> &marks = {}, int limit = 20)
+{
+    QList<Contact> contacts;
+    for (const Spec &spec : specs)
+        contacts.append(contact(spec));
+    return IdeaEngine::introIdeas(IdeaEngine::people(contacts, {}, {}), marks, limit);
+}
+
+QStringList keys(const QList<IntroIdea> &ideas)
+{
+    QStringList result;
+    for (const IntroIdea &idea : ideas)
+        result.append(idea.key + u'=' + QString::number(idea.score));
+    return result;
+}
+
+IdeaMark mark(const QString &key, IdeaMark::State state)
+{
+    IdeaMark m;
+    m.key = key;
+    m.state = state;
+    m.at = now;
+    return m;
+}
+
+// Filler people with nothing in common, to set a group's size.
+QList<Spec> filler(int count, qint64 firstId)
+{
+    QList<Spec> specs;
+    for (int i = 0; i < count; ++i)
+        specs.append({ firstId + i, QStringLiteral("F%1").arg(i) });
+    return specs;
+}
+
+} // namespace
+
+class TestIntroIdeas : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void askMeetsOffer()
+    {
+        const auto ideas
+            = intros({ { 1, "Maria", "Is hiring a designer" }, { 2, "Theo", "", { "design" } } });
+        QCOMPARE(ideas.size(), 1);
+        const IntroIdea &idea = ideas.first();
+        QCOMPARE(idea.key, QStringLiteral("intro:1-2"));
+        QCOMPARE(idea.a.firstName, QStringLiteral("Maria"));
+        QCOMPARE(idea.score, 10);
+        QCOMPARE(idea.reasons, (QStringList { "Maria is hiring a designer", "Theo: tagged design" }));
+        QCOMPARE(idea.why, QStringLiteral("Maria is hiring a designer"));
+    }
+
+    void offerBelowTenIsIgnored()
+    {
+        // Two role words give 8: not enough for a match.
+        QVERIFY(intros({ { 1, "Maria", "Is hiring a pastry chef" },
+                           { 2, "Theo", "", {}, "", {}, false, "Pastry chef" } })
+                    .isEmpty());
+    }
+
+    void offerPhraseUsesWorkFirst()
+    {
+        const auto ideas = intros({ { 1, "Maria", "Is hiring a designer" },
+            { 2, "Theo", "", { "design" }, " Acme ", {}, false, " Lead designer " } });
+        QCOMPARE(ideas.first().reasons.last(), QStringLiteral("Theo: Lead designer, Acme"));
+        QCOMPARE(ideas.first().score, 14);
+    }
+
+    void neverPaired_data()
+    {
+        QTest::addColumn<QString>("companyA");
+        QTest::addColumn<QString>("companyB");
+        QTest::addColumn<QStringList>("circlesB");
+        QTest::addColumn<bool>("sampleB");
+        QTest::addColumn<bool>("paired");
+        QTest::newRow("same company") << "Acme Labs"
+                                      << "  acme LABS " << QStringList {} << false << false;
+        QTest::newRow("shared circle") << ""
+                                       << "" << QStringList { "Climbing", "Work" } << false << false;
+        QTest::newRow("one sample") << ""
+                                    << "" << QStringList {} << true << false;
+        QTest::newRow("generic company") << "Freelance"
+                                         << " freelance " << QStringList {} << false << true;
+        QTest::newRow("self employed") << "Self-Employed"
+                                       << "self-employed" << QStringList {} << false << true;
+        QTest::newRow("not generic as a whole")
+            << "Freelance Design Studio"
+            << "Freelance Design Studio" << QStringList {} << false << false;
+    }
+
+    void neverPaired()
+    {
+        QFETCH(QString, companyA);
+        QFETCH(QString, companyB);
+        QFETCH(QStringList, circlesB);
+        QFETCH(bool, sampleB);
+        QFETCH(bool, paired);
+        // Both phases: an ask that the other meets, and two shared words.
+        const auto ideas = intros(
+            { { 1, "Maria", "Is hiring a designer. Loves climbing and sourdough", {}, companyA, { "Work" } },
+                { 2, "Theo", "climbing, sourdough", { "design" }, companyB, circlesB, sampleB } });
+        QCOMPARE(!ideas.isEmpty(), paired);
+    }
+
+    void anyMarkKeepsThePairOut_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("paired");
+        for (auto state : { IdeaMark::State::done, IdeaMark::State::dismissed, IdeaMark::State::picked,
+                 IdeaMark::State::asked, IdeaMark::State::agreed, IdeaMark::State::declined })
+            QTest::addRow("%s", qPrintable(rawValue(state))) << QStringLiteral("intro:1-2") << false;
+        QTest::newRow("introAsk") << QStringLiteral("introAsk:intro:1-2:1") << true;
+        QTest::newRow("other pair") << QStringLiteral("intro:1-3") << true;
+    }
+
+    void anyMarkKeepsThePairOut()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, paired);
+        QHash<QString, IdeaMark> marks;
+        for (auto state : { IdeaMark::State::done, IdeaMark::State::dismissed, IdeaMark::State::picked,
+                 IdeaMark::State::asked, IdeaMark::State::agreed, IdeaMark::State::declined }) {
+            if (QTest::currentDataTag() == rawValue(state) || state == IdeaMark::State::done)
+                marks.insert(key, mark(key, state));
+        }
+        const auto ideas
+            = intros({ { 1, "Maria", "Is hiring a designer" }, { 2, "Theo", "", { "design" } } }, marks);
+        QCOMPARE(!ideas.isEmpty(), paired);
+    }
+
+    void sharedInterests_data()
+    {
+        QTest::addColumn<QString>("notesA");
+        QTest::addColumn<QString>("notesB");
+        QTest::addColumn<QStringList>("tags");
+        QTest::addColumn<int>("score");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("one word") << "climbing"
+                                  << "climbing" << QStringList {} << 0 << "";
+        QTest::newRow("two words") << "climbing sourdough"
+                                   << "sourdough climbing" << QStringList {} << 12
+                                   << "climbing and sourdough come up for both";
+        QTest::newRow("one word and a tag")
+            << "climbing"
+            << "climbing" << QStringList { "friends" } << 8 << "climbing comes up for both";
+        QTest::newRow("four words, three tags")
+            << "climbing sourdough pottery chess"
+            << "chess pottery sourdough climbing" << QStringList { "friends", "oslo", "family" } << 22
+            << "climbing, sourdough and pottery come up for both";
+        QTest::newRow("short words never count") << "art gym"
+                                                 << "art gym" << QStringList {} << 0 << "";
+    }
+
+    void sharedInterests()
+    {
+        QFETCH(QString, notesA);
+        QFETCH(QString, notesB);
+        QFETCH(QStringList, tags);
+        QFETCH(int, score);
+        QFETCH(QString, reason);
+        const auto ideas = intros({ { 1, "Ana", notesA, tags }, { 2, "Bo", notesB, tags } });
+        if (score == 0) {
+            QVERIFY(ideas.isEmpty());
+            return;
+        }
+        QCOMPARE(ideas.size(), 1);
+        QCOMPARE(ideas.first().score, score);
+        QCOMPARE(ideas.first().reasons, QStringList { reason });
+    }
+
+    void namesConceptsAndTagsAreNoInterests()
+    {
+        // "investor" is a concept keyword, "maria" is a name, "sailing" a tag.
+        QVERIFY(intros({ { 1, "Ana", "investor maria sailing" },
+                           { 2, "Maria", "investor maria sailing", { "sailing" } } })
+                    .isEmpty());
+    }
+
+    void sharingBound_data()
+    {
+        QTest::addColumn<int>("groupSize");
+        QTest::addColumn<int>("pairs");
+        QTest::newRow("group of 50") << 50 << 0;
+        QTest::newRow("group of 60") << 60 << 3;
+    }
+
+    void sharingBound()
+    {
+        QFETCH(int, groupSize);
+        QFETCH(int, pairs);
+        QList<Spec> specs = { { 1, "Ana", "woodworking", { "friends" } },
+            { 2, "Bo", "woodworking", { "friends" } }, { 3, "Cy", "woodworking", { "friends" } } };
+        specs += filler(groupSize - 3, 100);
+        const auto ideas = intros(specs);
+        QCOMPARE(ideas.size(), pairs);
+        if (pairs)
+            QCOMPARE(keys(ideas), (QStringList { "intro:1-2=8", "intro:1-3=8", "intro:2-3=8" }));
+        QCOMPARE(IdeaEngine::sharingBound(50), 2);
+        QCOMPARE(IdeaEngine::sharingBound(51), 3);
+        QCOMPARE(IdeaEngine::sharingBound(75), 3);
+        QCOMPARE(IdeaEngine::sharingBound(76), 4);
+        QCOMPARE(IdeaEngine::sharingBound(100), 4);
+        QCOMPARE(IdeaEngine::sharingBound(10000), 400);
+    }
+
+    void samplePeopleShareOnlyAmongThemselves()
+    {
+        const auto ideas = intros(
+            { { 1, "Ana", "climbing sourdough", {}, "", {}, true }, { 2, "Bo", "climbing sourdough" },
+                { 3, "Cy", "climbing sourdough", {}, "", {}, true }, { 4, "Di", "climbing sourdough" } });
+        QCOMPARE(keys(ideas), (QStringList { "intro:1-3=12", "intro:2-4=12" }));
+    }
+
+    void bothPhasesAndDirections()
+    {
+        const auto ideas
+            = intros({ { 1, "Maria", "Is hiring a designer. climbing sourdough", { "engineering" } },
+                { 2, "Theo", "Is hiring an engineer. climbing sourdough", { "design" } } });
+        QCOMPARE(ideas.size(), 1);
+        QCOMPARE(ideas.first().score, 10 + 10 + 12);
+        QCOMPARE(ideas.first().reasons,
+            (QStringList { "Maria is hiring a designer", "Theo: tagged design", "Theo is hiring an engineer",
+                "Maria: tagged engineering", "climbing and sourdough come up for both" }));
+        QCOMPARE(ideas.first().why,
+            QStringLiteral("Maria is hiring a designer, and Theo is hiring an engineer, and "
+                           "climbing and sourdough come up with both of you"));
+    }
+
+    void tooManyHelpers()
+    {
+        // 25 helpers for one asker and a limit of 20: the five lowest-ranked
+        // get nothing from that asker.
+        QList<Spec> specs = { { 1, "Maria", "Is hiring a designer" } };
+        for (int i = 0; i < 25; ++i) {
+            Spec helper { 10 + i, QStringLiteral("H%1").arg(i), "", { "design" } };
+            if (i < 5)
+                helper.role = QStringLiteral("Designer");
+            specs.append(helper);
+        }
+        const auto ideas = intros(specs);
+        QCOMPARE(ideas.size(), 20);
+        QStringList kept;
+        for (const auto &idea : ideas)
+            kept.append(idea.b.firstName);
+        // Role-word helpers rank 14; of the 10s the newest (highest ids)
+        // stay; scores then order them, equal scores in found order.
+        QStringList expected;
+        for (int i = 0; i < 5; ++i)
+            expected.append(QStringLiteral("H%1").arg(i));
+        for (int i = 10; i < 25; ++i)
+            expected.append(QStringLiteral("H%1").arg(i));
+        QCOMPARE(kept, expected);
+    }
+
+    void equalScoresKeepCreationOrder()
+    {
+        const auto ideas = intros({ { 1, "Ana", "climbing sourdough" }, { 2, "Bo", "pottery woodworking" },
+            { 3, "Cy", "pottery woodworking" }, { 4, "Di", "climbing sourdough" } });
+        QCOMPARE(keys(ideas), (QStringList { "intro:1-4=12", "intro:2-3=12" }));
+    }
+
+    void messages()
+    {
+        Contact ana;
+        ana.id = 1;
+        ana.firstName = QStringLiteral("Ana");
+        Contact theo;
+        theo.id = 2;
+        theo.firstName = QStringLiteral("Theo");
+        theo.role = QStringLiteral(" Designer ");
+        theo.company = QStringLiteral("Acme");
+        IntroIdea idea { IntroIdea::makeKey(2, 1), ana, theo, 10, {}, {} };
+        QCOMPARE(idea.key, QStringLiteral("intro:1-2"));
+        QCOMPARE(idea.askMessage(ana),
+            QStringLiteral("Hey Ana! Would you like an intro to Theo (Designer, Acme)? I think you two would "
+                           "get on. Happy to connect you if so, and no worries if not."));
+        QCOMPARE(idea.askMessage(theo).left(41), QStringLiteral("Hey Theo! Would you like an intro to Ana?"));
+        const auto message = idea.introMessage();
+        QCOMPARE(message.subject, QStringLiteral("Ana <> Theo"));
+        QCOMPARE(message.body,
+            QStringLiteral("Hi Ana and Theo!\n\nYou both said you’d like to meet, so here you "
+                           "are.\n\nAna, meet Theo (Designer, Acme). Theo, meet Ana.\n\nI’ll let "
+                           "you take it from here!"));
+        Contact nameless;
+        nameless.id = 3;
+        nameless.company = QStringLiteral("Acme");
+        IntroIdea other { IntroIdea::makeKey(1, 3), ana, nameless, 8, {}, {} };
+        QVERIFY(other.askMessage(ana).startsWith(
+            QStringLiteral("Hey Ana! Would you like an intro to (no name) (Acme)? ")));
+        QCOMPARE(other.askMessage(nameless).left(5), QStringLiteral("Hey !"));
+        QCOMPARE(IntroIdea::workAside(nameless), QStringLiteral(" (Acme)"));
+        nameless.company = QStringLiteral("  ");
+        QCOMPARE(IntroIdea::workAside(nameless), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIntroIdeas)
+#include "tst_introideas.moc"

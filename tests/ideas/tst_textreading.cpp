@@ -1,0 +1,229 @@
+#include "ideas/ideaengine.h"
+#include "ideas/notetexts.h"
+
+#include <QtTest>
+
+namespace {
+
+QString conceptsText(const OrderedMap &map)
+{
+    QStringList parts;
+    for (const QString &key : map.keys)
+        parts.append(key + u':' + map.values.value(key));
+    return parts.join(u',');
+}
+
+QString asksText(const QList<IdeaEngine::Ask> &asks)
+{
+    QStringList parts;
+    for (const auto &ask : asks)
+        parts.append(ask.says + u'{' + conceptsText(ask.concepts) + u'|' + ask.words.items.join(u',') + u'}');
+    return parts.join(QStringLiteral(" ; "));
+}
+
+IdeaEngine::Source source(const QString &text, std::optional<NoteReading> reading = std::nullopt)
+{
+    IdeaEngine::Source result;
+    result.text = text;
+    result.reading = reading;
+    return result;
+}
+
+} // namespace
+
+class TestTextReading : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void words_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("possessive and hyphen")
+            << "Maria’s co-founders" << QStringList { "maria", "co-founders" };
+        QTest::newRow("non-ascii letters cut") << "café naïve" << QStringList { "caf", "na", "ve" };
+        QTest::newRow("apostrophes and trailing hyphens")
+            << "don't re-- it's" << QStringList { "dont", "re", "it" };
+    }
+
+    void words()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, words);
+        QCOMPARE(IdeaEngine::words(text), words);
+    }
+
+    void singular_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("single");
+        QTest::newRow("companies") << "companies"
+                                   << "company";
+        QTest::newRow("news") << "news"
+                              << "new";
+        QTest::newRow("ties") << "ties"
+                              << "tie";
+        QTest::newRow("bus") << "bus"
+                             << "bus";
+        QTest::newRow("glass") << "glass"
+                               << "glass";
+        QTest::newRow("status") << "status"
+                                << "status";
+        QTest::newRow("sales") << "sales"
+                               << "sale";
+    }
+
+    void singular()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, single);
+        QCOMPARE(IdeaEngine::singular(word), single);
+    }
+
+    void keywords()
+    {
+        QCOMPARE(IdeaEngine::keywords(QStringLiteral("AI and 3D for the vc, go 2024 ties ties")).items,
+            (QStringList { "ai", "3d", "vc", "tie" }));
+        // The stop-word test is made before the singular form.
+        QCOMPARE(IdeaEngine::keywords(QStringLiteral("plans plan updates")).items, QStringList());
+    }
+
+    void concepts()
+    {
+        QCOMPARE(conceptsText(IdeaEngine::concepts(QStringLiteral("office space near a venue"), {})),
+            QStringLiteral("realestate:office space,events:venue"));
+        QCOMPARE(conceptsText(IdeaEngine::concepts(
+                     QStringLiteral("Great Investors and climbing"), { QStringLiteral("climbing") })),
+            QStringLiteral("investor:investors,climbing:climbing"));
+        QCOMPARE(IdeaEngine::conceptIndex().value(QStringLiteral("venue")),
+            (QStringList { "realestate", "events" }));
+        QCOMPARE(IdeaEngine::conceptIndex().value(QStringLiteral("sale")), QStringList { "sales" });
+    }
+
+    void clauses()
+    {
+        QCOMPARE(IdeaEngine::clauses(QStringLiteral("Raising a seed round and wants a cofounder")),
+            (QStringList { "Raising a seed round", "wants a cofounder" }));
+        QCOMPARE(IdeaEngine::clauses(QStringLiteral("Done. Next one!\nThird — fourth - fifth and more")),
+            (QStringList { "Done.", "Next one!", "Third", "fourth", "fifth and more" }));
+    }
+
+    void pronouns_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QString>("possessive");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("second person") << "finishing his thesis with him"
+                                       << "your"
+                                       << "finishing your thesis with you";
+        QTest::newRow("their") << "Her plan for herself"
+                               << "their"
+                               << "their plan for themselves";
+        QTest::newRow("nine words") << "one two three four five six seven eight nine ten eleven twelve"
+                                    << "their"
+                                    << "one two three four five six seven eight nine";
+        QTest::newRow("comma cut") << "a designer, ideally senior"
+                                   << "their"
+                                   << "a designer";
+        QTest::newRow("clause cut") << "moving to Lisbon which is exciting"
+                                    << "your"
+                                    << "moving to Lisbon";
+    }
+
+    void pronouns()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(QString, possessive);
+        QFETCH(QString, result);
+        QCOMPARE(IdeaEngine::neutralPronouns(phrase, possessive), result);
+    }
+
+    void asks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("asks");
+        QTest::newRow("hiring") << "Maria is hiring a designer for her team."
+                                << "is hiring a designer for their team{design:designer|designer}";
+        QTest::newRow("first row only") << "She’s raising kids"
+                                        << "";
+        QTest::newRow("cut before and wants")
+            << "Raising a seed round and wants a cofounder"
+            << "is raising a seed round{investor:seed|seed} ; wants a cofounder{founder:cofounder|cofounder}";
+        QTest::newRow("intros row") << "wants intros to investors"
+                                    << "wants intros to investors{investor:investors|investor}";
+        QTest::newRow("wants to meet") << "wants to meet designers"
+                                       << "wants to meet designers{design:designers|designer}";
+        QTest::newRow("two characters") << "He needs it"
+                                        << "";
+        QTest::newRow("advice") << "Asked me for some pricing advice"
+                                << "asked for pricing advice{|pricing}";
+        QTest::newRow("forced investor") << "Fundraising for a $2M round"
+                                         << "is raising a $2M round{investor:a $2M round|}";
+    }
+
+    void asks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, asks);
+        QCOMPARE(asksText(IdeaEngine::asks(7, { source(text) }, {})), asks);
+    }
+
+    void asksWithReadings()
+    {
+        NoteReading empty;
+        empty.facts = { { NoteReading::Kind::background, QStringLiteral("Lives in Oslo") } };
+        const QString text = QStringLiteral("Is hiring a designer");
+        QCOMPARE(IdeaEngine::asks(1, { source(text, empty) }, {}).size(), 0);
+        QCOMPARE(IdeaEngine::asks(1, { source(text) }, {}).size(), 1);
+
+        NoteReading confirming;
+        confirming.facts = { { NoteReading::Kind::lookingFor, QStringLiteral("A product designer") },
+            { NoteReading::Kind::lookingFor, QStringLiteral("An accountant") },
+            { NoteReading::Kind::lookingFor, QStringLiteral("Is Hiring A Designer") } };
+        QCOMPARE(asksText(IdeaEngine::asks(1, { source(text, confirming) }, {})),
+            QStringLiteral("is hiring a designer{design:designer|designer} ; "
+                           "is looking for an accountant{finance:accountant|accountant}"));
+        // A lookingFor phrase that an earlier ask's says holds, in any case, adds nothing.
+        NoteReading contained;
+        contained.facts = { { NoteReading::Kind::lookingFor, QStringLiteral("A DESIGNER") } };
+        QCOMPARE(
+            IdeaEngine::asks(1,
+                { source(QStringLiteral("Needs a designer now")), source(QStringLiteral("x"), contained) },
+                {})
+                .size(),
+            1);
+    }
+
+    void sameAskOnce()
+    {
+        const QString text = QStringLiteral("Hiring a designer");
+        QCOMPARE(IdeaEngine::asks(1, { source(text), source(text) }, {}).size(), 1);
+    }
+
+    void offers()
+    {
+        IdeaEngine::Person person;
+        person.tags = { QStringLiteral("design") };
+        person.inferred = { QStringLiteral("investor") };
+        for (const QString &word : { QStringLiteral("figma"), QStringLiteral("sketch") })
+            person.roleWords.insert(word);
+        for (const QString &word : { QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma"),
+                 QStringLiteral("delta") })
+            person.noteWords.insert(word);
+        OrderedMap concepts;
+        concepts.set(QStringLiteral("design"), QStringLiteral("designer"));
+        concepts.set(QStringLiteral("investor"), QStringLiteral("seed"));
+        concepts.set(QStringLiteral("legal"), QStringLiteral("lawyer"));
+        const auto offer
+            = IdeaEngine::offer(concepts, { "alpha", "figma", "beta", "gamma", "sketch", "delta" }, person);
+        QCOMPARE(offer.score, 10 + 7 + 3 + 4 + 3 + 4);
+        QCOMPARE(offer.matched, (QStringList { "alpha", "figma", "beta", "sketch" }));
+        QCOMPARE(offer.hits.size(), 2);
+        QVERIFY(offer.hits[0].byTag);
+        QVERIFY(!offer.hits[1].byTag);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextReading)
+#include "tst_textreading.moc"

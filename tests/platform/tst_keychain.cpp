@@ -1,0 +1,135 @@
+#include "platform/keychain.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString service = QStringLiteral("com.tavemoor.velka.test");
+const QString account = QStringLiteral("database-key");
+
+// Set in the copy of this test that runs inside its own D-Bus session with a
+// fresh gnome-keyring, so the real Secret Service is exercised without
+// touching the user's keyring.
+const char *sessionMarker = "VELKA_TEST_KEYRING_SESSION";
+
+// The behaviour every keychain shares, run against the fake and the real one.
+void exerciseKeychain(Keychain &keychain)
+{
+    const QByteArray key = QByteArray::fromHex("00ff10ee20dd30cc40bb50aa60997088"
+                                               "00ff10ee20dd30cc40bb50aa60997088");
+    QCOMPARE(keychain.read(service, account), std::nullopt);
+
+    keychain.add(service, account, QStringLiteral("Velka database key"), key);
+    QCOMPARE(keychain.read(service, account), std::optional<QByteArray>(key));
+    // Another account of the same service is another item.
+    QCOMPARE(keychain.read(service, QStringLiteral("other")), std::nullopt);
+
+    // Adding never replaces.
+    QVERIFY_THROWS_EXCEPTION(
+        KeychainError, keychain.add(service, account, QStringLiteral("again"), QByteArray(32, 'x')));
+    QCOMPARE(keychain.read(service, account), std::optional<QByteArray>(key));
+
+    keychain.update(service, account, QByteArray(32, '\0'));
+    QCOMPARE(keychain.read(service, account), std::optional<QByteArray>(QByteArray(32, '\0')));
+    QVERIFY_THROWS_EXCEPTION(KeychainError, keychain.update(service, QStringLiteral("missing"), key));
+
+    keychain.remove(service, account);
+    QCOMPARE(keychain.read(service, account), std::nullopt);
+    keychain.remove(service, account); // removing what is not there is fine
+}
+
+} // namespace
+
+class TestKeychain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void memoryKeychainBehavesLikeAKeychain();
+    void memoryKeychainKeepsLabelsAndFails();
+    void secretServiceInItsOwnSession();
+};
+
+void TestKeychain::memoryKeychainBehavesLikeAKeychain()
+{
+    MemoryKeychain keychain;
+    exerciseKeychain(keychain);
+    QCOMPARE(keychain.itemCount(), 0);
+}
+
+void TestKeychain::memoryKeychainKeepsLabelsAndFails()
+{
+    MemoryKeychain keychain;
+    keychain.add(service, account, QStringLiteral("Velka database key"), QByteArray(32, 'k'));
+    QCOMPARE(keychain.item(service, account)->label, QStringLiteral("Velka database key"));
+
+    keychain.failNextRead(QStringLiteral("User interaction is not allowed."), -25308);
+    try {
+        keychain.read(service, account);
+        QFAIL("the simulated failure did not happen");
+    } catch (const KeychainError &error) {
+        QCOMPARE(error.message(), QStringLiteral("User interaction is not allowed."));
+        QCOMPARE(error.code(), -25308);
+    }
+    // Only the next call fails.
+    QVERIFY(keychain.read(service, account).has_value());
+
+    keychain.failNextAdd(QStringLiteral("no"));
+    QVERIFY_THROWS_EXCEPTION(
+        KeychainError, keychain.add(service, QStringLiteral("b"), QString(), QByteArray()));
+    QCOMPARE(keychain.itemCount(), 1);
+    keychain.failNextRemove(QStringLiteral("no"));
+    QVERIFY_THROWS_EXCEPTION(KeychainError, keychain.remove(service, account));
+    QCOMPARE(keychain.itemCount(), 1);
+}
+
+void TestKeychain::secretServiceInItsOwnSession()
+{
+    if (qEnvironmentVariableIsSet(sessionMarker)) {
+        SecretServiceKeychain keychain;
+        exerciseKeychain(keychain);
+        return;
+    }
+
+    const QString runSession = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+    if (runSession.isEmpty() || daemon.isEmpty())
+        QSKIP(
+            "dbus-run-session or gnome-keyring-daemon is not installed, so the real keyring is not tested.");
+
+    // A private home for the keyring files and the daemon's sockets.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QFile::setPermissions(
+        home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(sessionMarker), QStringLiteral("1"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // The daemon starts unlocked with a throw-away password, then this same
+    // test binary runs only this test function inside the session.
+    process.start(runSession,
+        { QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+            QStringLiteral("echo -n throwaway | \"$1\" --unlock --components=secrets >/dev/null && "
+                           "exec \"$2\" secretServiceInItsOwnSession"),
+            QStringLiteral("sh"), daemon, QCoreApplication::applicationFilePath() });
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray output = process.readAll();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : TestKeychain::secretServiceInItsOwnSession()"), output.constData());
+}
+
+QTEST_GUILESS_MAIN(TestKeychain)
+#include "tst_keychain.moc"

@@ -1,0 +1,455 @@
+#include "platform/defaults.h"
+#include "platform/keychain.h"
+#include "store/appdatabase.h"
+#include "store/contact.h"
+#include "store/databasekey.h"
+#include "store/db/migrator.h"
+#include "store/formername.h"
+#include "store/ideamark.h"
+#include "store/interaction.h"
+#include "store/migrations.h"
+#include "store/project.h"
+#include "store/setting.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestAppDatabase : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    MemoryKeychain *m_keychain = nullptr;
+
+    QString support() const { return m_dir->path(); }
+    QString dataFolder() const { return QDir(support()).filePath(QStringLiteral("com.tavemoor.velka")); }
+    QString databaseFile() const { return QDir(dataFolder()).filePath(QStringLiteral("velka.sqlite")); }
+
+    AppDatabase::Environment environment(bool formerRunning = false) const
+    {
+        AppDatabase::Environment env;
+        env.keychain = m_keychain;
+        env.supportFolder = support();
+        env.isFormerAppRunning = [formerRunning] { return formerRunning; };
+        return env;
+    }
+
+    static QByteArray fileDigest(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+
+    static qint64 count(const AppDatabase &database, const QString &table)
+    {
+        return database.writer()->read<qint64>([&](db::Connection &c) {
+            return c.fetchValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toLongLong();
+        });
+    }
+
+    // A plain file with one row in each of the five first tables.
+    static void writePlainDatabase(const QString &path)
+    {
+        auto plain = db::DatabaseQueue::open(path, db::Configuration());
+        schemaMigrator().migrate(*plain);
+        plain->write<void>([](db::Connection &c) {
+            Contact ada;
+            ada.firstName = QStringLiteral("Ada");
+            ada.insert(c);
+            Interaction touch;
+            touch.contactId = *ada.id;
+            touch.kind = Interaction::Kind::call;
+            touch.note = QStringLiteral("Talked");
+            touch.insert(c);
+            Project project;
+            project.name = QStringLiteral("Meetup");
+            project.insert(c);
+            IdeaMark mark;
+            mark.key = QStringLiteral("intro:1-2");
+            mark.insert(c);
+            Setting { QStringLiteral("shareTemplate"), QStringLiteral("Hi") }.insert(c);
+        });
+        plain->close();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        m_keychain = new MemoryKeychain;
+    }
+
+    void cleanup()
+    {
+        delete m_keychain;
+        delete m_dir;
+    }
+
+    void firstRunMakesKeyAndEncryptedDatabase()
+    {
+        {
+            const AppDatabase database = AppDatabase::open(environment());
+            QVERIFY(AppDatabase::migrator().hasCompletedMigrations(*database.writer()));
+            database.writer()->write<void>([](db::Connection &c) {
+                c.execute(QStringLiteral("INSERT INTO setting (key, value) VALUES ('a', 'b')"));
+            });
+            database.writer()->close();
+        }
+        QVERIFY(QFileInfo(dataFolder()).isDir());
+        QVERIFY(QFileInfo::exists(databaseFile()));
+        QVERIFY(!AppDatabase::isPlainSQLite(databaseFile()));
+        const auto item = m_keychain->item(DatabaseKey::service, DatabaseKey::account);
+        QVERIFY(item);
+        QCOMPARE(item->data.size(), 32);
+        QCOMPARE(item->label, QStringLiteral("Velka database key"));
+        QCOMPARE(m_keychain->itemCount(), 1);
+
+        // The second run reads the same key and finds the data.
+        const AppDatabase again = AppDatabase::open(environment());
+        QCOMPARE(m_keychain->itemCount(), 1);
+        QCOMPARE(m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data, item->data);
+        QCOMPARE(count(again, QStringLiteral("setting")), 1);
+    }
+
+    void wrongKeyFailsAndLeavesFile()
+    {
+        {
+            const AppDatabase database = AppDatabase::open(environment());
+            database.writer()->close();
+        }
+        const QByteArray before = fileDigest(databaseFile());
+        QVERIFY_THROWS_EXCEPTION(
+            db::DatabaseError, AppDatabase::openEncrypted(databaseFile(), QByteArray(32, 'x')));
+        QCOMPARE(fileDigest(databaseFile()), before);
+    }
+
+    void keyItemOfWrongLength()
+    {
+        m_keychain->add(DatabaseKey::service, DatabaseKey::account, QStringLiteral("x"), QByteArray(5, 'k'));
+        try {
+            AppDatabase::open(environment());
+            QFAIL("opening should fail");
+        } catch (const DatabaseKey::KeyError &error) {
+            QCOMPARE(error.kind(), DatabaseKey::KeyError::Case::keychain);
+            QCOMPARE(error.description(),
+                QStringLiteral("The keychain wouldn’t give Velka the key to your data (error 0)."));
+        }
+        QCOMPARE(m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data, QByteArray(5, 'k'));
+        QVERIFY(!QFileInfo::exists(databaseFile()));
+    }
+
+    void keychainFailures_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("read refused")
+            << "read"
+            << "The keychain wouldn’t give Velka the key to your data (Access denied).";
+        QTest::newRow("store refused")
+            << "add"
+            << "The keychain wouldn’t give Velka the key to your data (Access denied).";
+        QTest::newRow("no message") << "read-silent"
+                                    << "The keychain wouldn’t give Velka the key to your data (error -128).";
+    }
+
+    void keychainFailures()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, expected);
+        if (which == QLatin1String("read"))
+            m_keychain->failNextRead(QStringLiteral("Access denied"), -128);
+        else if (which == QLatin1String("add"))
+            m_keychain->failNextAdd(QStringLiteral("Access denied"), -128);
+        else
+            m_keychain->failNextRead(QString(), -128);
+        try {
+            AppDatabase::open(environment());
+            QFAIL("opening should fail");
+        } catch (const DatabaseKey::KeyError &error) {
+            QCOMPARE(error.description(), expected);
+            QCOMPARE(QString::fromUtf8(error.what()), expected);
+        }
+        QCOMPARE(m_keychain->itemCount(), 0);
+    }
+
+    void randomnessFailure()
+    {
+        AppDatabase::Environment env = environment();
+        env.random = [](int) -> QByteArray { throw DatabaseKey::KeyError::randomness(5); };
+        try {
+            AppDatabase::open(env);
+            QFAIL("opening should fail");
+        } catch (const DatabaseKey::KeyError &error) {
+            QCOMPARE(error.kind(), DatabaseKey::KeyError::Case::randomness);
+            QCOMPARE(error.description(),
+                QStringLiteral("The system couldn’t make a new encryption key (error 5)."));
+        }
+        QCOMPARE(m_keychain->itemCount(), 0);
+    }
+
+    // An encrypted file whose key item is gone must not get a new key: that
+    // would orphan the data for good.
+    void encryptedFileWithoutKeyStoresNothing()
+    {
+        {
+            const AppDatabase database = AppDatabase::open(environment());
+            database.writer()->close();
+        }
+        m_keychain->remove(DatabaseKey::service, DatabaseKey::account);
+        const QByteArray before = fileDigest(databaseFile());
+        try {
+            AppDatabase::open(environment());
+            QFAIL("opening should fail");
+        } catch (const DatabaseKey::KeyError &error) {
+            QCOMPARE(error.kind(), DatabaseKey::KeyError::Case::keychain);
+            QVERIFY(
+                error.description().startsWith(QStringLiteral("The keychain wouldn’t give Velka the key")));
+        }
+        QCOMPARE(m_keychain->itemCount(), 0);
+        QCOMPARE(fileDigest(databaseFile()), before);
+    }
+
+    void formerKeyIsCarriedOver()
+    {
+        const QByteArray former(32, 'f');
+        m_keychain->add(FormerName::keyService, FormerName::keyAccount, QStringLiteral("old"), former);
+        const AppDatabase database = AppDatabase::open(environment());
+        QCOMPARE(m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data, former);
+        QVERIFY(!m_keychain->item(FormerName::keyService, FormerName::keyAccount));
+    }
+
+    void formerKeyKeptWhenStoreFails()
+    {
+        const QByteArray former(32, 'f');
+        m_keychain->add(FormerName::keyService, FormerName::keyAccount, QStringLiteral("old"), former);
+        m_keychain->failNextAdd(QStringLiteral("Locked"), 1);
+        QVERIFY_THROWS_EXCEPTION(DatabaseKey::KeyError, AppDatabase::open(environment()));
+        QCOMPARE(m_keychain->item(FormerName::keyService, FormerName::keyAccount)->data, former);
+    }
+
+    void formerKeyUnreadable()
+    {
+        m_keychain->add(
+            FormerName::keyService, FormerName::keyAccount, QStringLiteral("old"), QByteArray(3, 'f'));
+        try {
+            AppDatabase::open(environment());
+            QFAIL("opening should fail");
+        } catch (const FormerName::Failure &failure) {
+            QCOMPARE(failure.kind(), FormerName::Failure::Case::keyUnreadable);
+            QCOMPARE(failure.description(),
+                QStringLiteral(
+                    "Velka found your data from Tolva, but the keychain wouldn’t hand over the key "
+                    "that opens it (error 0). Open Velka again and choose Always Allow when the "
+                    "system asks."));
+        }
+    }
+
+    void currentKeyLeavesFormerItemAlone()
+    {
+        m_keychain->add(DatabaseKey::service, DatabaseKey::account, QStringLiteral("k"), QByteArray(32, 'c'));
+        m_keychain->add(
+            FormerName::keyService, FormerName::keyAccount, QStringLiteral("old"), QByteArray(32, 'f'));
+        AppDatabase::open(environment());
+        QVERIFY(m_keychain->item(FormerName::keyService, FormerName::keyAccount));
+    }
+
+    void plainFileIsEncryptedOnce()
+    {
+        QDir().mkpath(dataFolder());
+        writePlainDatabase(databaseFile());
+        QVERIFY(AppDatabase::isPlainSQLite(databaseFile()));
+        // A leftover of an interrupted attempt goes first.
+        QFile leftover(QDir(dataFolder()).filePath(QStringLiteral("velka-encrypting.sqlite")));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write("junk");
+        leftover.close();
+
+        {
+            const AppDatabase database = AppDatabase::open(environment());
+            for (const QString &table : { QStringLiteral("contact"), QStringLiteral("interaction"),
+                     QStringLiteral("project"), QStringLiteral("ideaMark"), QStringLiteral("setting") })
+                QCOMPARE(count(database, table), 1);
+            database.writer()->close();
+        }
+        QVERIFY(!AppDatabase::isPlainSQLite(databaseFile()));
+        const QStringList left = QDir(dataFolder()).entryList(QDir::Files);
+        QCOMPARE(left, QStringList { QStringLiteral("velka.sqlite") });
+
+        // The next opening finds it encrypted and leaves it alone.
+        const QByteArray key = m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data;
+        QVERIFY(!AppDatabase::encryptIfNeeded(databaseFile(), key));
+    }
+
+    // A plain file that lacks some of the counted tables (here: all of them)
+    // compares as zero rows on both sides, so it is encrypted instead of
+    // failing every launch.
+    void plainFileWithoutCountedTables()
+    {
+        QDir().mkpath(dataFolder());
+        {
+            auto plain = db::DatabaseQueue::open(databaseFile(), db::Configuration());
+            plain->write<void>(
+                [](db::Connection &c) { c.execute(QStringLiteral("CREATE TABLE scratch (x)")); });
+            plain->close();
+        }
+        const AppDatabase database = AppDatabase::open(environment());
+        QCOMPARE(count(database, QStringLiteral("contact")), 0);
+        QVERIFY(!AppDatabase::isPlainSQLite(databaseFile()));
+        QVERIFY(!QFileInfo::exists(QDir(dataFolder()).filePath(QStringLiteral("velka-encrypting.sqlite"))));
+    }
+
+    void tableCountsCountMissingAsZero()
+    {
+        auto queue = db::DatabaseQueue::inMemory();
+        queue->write<void>([](db::Connection &c) {
+            c.execute(QStringLiteral("CREATE TABLE contact (id INTEGER PRIMARY KEY)"));
+            c.execute(QStringLiteral("INSERT INTO contact DEFAULT VALUES"));
+        });
+        const auto counts = queue->read<QMap<QString, qint64>>(
+            [](db::Connection &c) { return AppDatabase::tableCounts(c); });
+        QCOMPARE(counts.value(QStringLiteral("contact")), 1);
+        QCOMPARE(counts.size(), 5);
+        QCOMPARE(counts.value(QStringLiteral("setting"), -1), 0);
+    }
+
+    void encryptIfNeededLeavesOthersAlone()
+    {
+        QDir().mkpath(dataFolder());
+        const QByteArray key(32, 'k');
+        QVERIFY(!AppDatabase::encryptIfNeeded(databaseFile(), key)); // missing
+        QFile shortFile(databaseFile());
+        QVERIFY(shortFile.open(QIODevice::WriteOnly));
+        shortFile.write("SQLite format");
+        shortFile.close();
+        QVERIFY(!AppDatabase::isPlainSQLite(databaseFile()));
+        QVERIFY(!AppDatabase::encryptIfNeeded(databaseFile(), key)); // too short to tell
+    }
+
+    void formerDataFolderMoves()
+    {
+        const QString former = QDir(support()).filePath(QStringLiteral("com.tavemoor.tolva"));
+        QDir().mkpath(former);
+        writePlainDatabase(QDir(former).filePath(QStringLiteral("tolva.sqlite")));
+        for (const QString &name : { QStringLiteral("mcp.on"), QStringLiteral("mcp.sock") }) {
+            QFile file(QDir(former).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const AppDatabase database = AppDatabase::open(environment());
+        QCOMPARE(count(database, QStringLiteral("contact")), 1);
+        QVERIFY(!QFileInfo::exists(former));
+        QVERIFY(QFileInfo::exists(QDir(dataFolder()).filePath(QStringLiteral("mcp.on"))));
+        QVERIFY(!QFileInfo::exists(QDir(dataFolder()).filePath(QStringLiteral("mcp.sock"))));
+    }
+
+    void formerFolderNamesAreMapped()
+    {
+        const QString former = QDir(support()).filePath(QStringLiteral("com.tavemoor.tolva"));
+        QDir().mkpath(former);
+        for (const QString &name : { QStringLiteral("tolva.sqlite"), QStringLiteral("tolva.sqlite-wal"),
+                 QStringLiteral("notes.txt") }) {
+            QFile file(QDir(former).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8());
+        }
+        FormerName::moveDataFolder(databaseFile(), support(), [] { return false; });
+        QStringList moved = QDir(dataFolder()).entryList(QDir::Files);
+        moved.sort();
+        QCOMPARE(moved,
+            (QStringList { QStringLiteral("notes.txt"), QStringLiteral("velka.sqlite"),
+                QStringLiteral("velka.sqlite-wal") }));
+        QFile wal(QDir(dataFolder()).filePath(QStringLiteral("velka.sqlite-wal")));
+        QVERIFY(wal.open(QIODevice::ReadOnly));
+        QCOMPARE(wal.readAll(), QByteArray("tolva.sqlite-wal"));
+    }
+
+    void formerFolderStaysWhenCurrentExists()
+    {
+        const QString former = QDir(support()).filePath(QStringLiteral("com.tavemoor.tolva"));
+        QDir().mkpath(former);
+        QDir().mkpath(dataFolder());
+        for (const QString &path :
+            { QDir(former).filePath(QStringLiteral("tolva.sqlite")), databaseFile() }) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        FormerName::moveDataFolder(databaseFile(), support(), [] { return true; });
+        QVERIFY(QFileInfo::exists(QDir(former).filePath(QStringLiteral("tolva.sqlite"))));
+    }
+
+    void formerAppStillRunning()
+    {
+        const QString former = QDir(support()).filePath(QStringLiteral("com.tavemoor.tolva"));
+        QDir().mkpath(former);
+        QFile file(QDir(former).filePath(QStringLiteral("tolva.sqlite")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        try {
+            AppDatabase::open(environment(true));
+            QFAIL("opening should fail");
+        } catch (const FormerName::Failure &failure) {
+            QCOMPARE(failure.kind(), FormerName::Failure::Case::stillRunning);
+            QCOMPARE(failure.description(),
+                QStringLiteral("Tolva (Velka’s old name) is still open. Quit Tolva, "
+                               "then open Velka again to bring your people over."));
+        }
+        QVERIFY(QFileInfo::exists(file.fileName()));
+        QVERIFY(!QFileInfo::exists(databaseFile()));
+    }
+
+    void formerSettingsAreMerged()
+    {
+        const QString formerPath = QDir(support()).filePath(QStringLiteral("old/defaults.json"));
+        {
+            Defaults former(formerPath);
+            former.setInt(QStringLiteral("nudge.hour"), 7);
+            former.setBool(QStringLiteral("menuBar.show"), false);
+        }
+        Defaults current;
+        current.setInt(QStringLiteral("nudge.hour"), 9);
+        FormerName::moveDefaults(current, formerPath);
+        QCOMPARE(current.intValue(QStringLiteral("nudge.hour")), 9);
+        QCOMPARE(current.boolValue(QStringLiteral("menuBar.show"), true), false);
+        QVERIFY(!QFileInfo::exists(formerPath));
+    }
+
+    void inMemoryIsMigratedAndTouchesNothing()
+    {
+        const AppDatabase database = AppDatabase::inMemory();
+        QVERIFY(AppDatabase::migrator().hasCompletedMigrations(*database.writer()));
+        QCOMPARE(database.writer()->path(), QStringLiteral(":memory:"));
+        QCOMPARE(m_keychain->itemCount(), 0);
+    }
+
+    void plainHeader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("header") << QByteArray("SQLite format 3\0rest", 20) << true;
+        QTest::newRow("exactly 16") << QByteArray("SQLite format 3\0", 16) << true;
+        QTest::newRow("no zero byte") << QByteArray("SQLite format 3 rest") << false;
+        QTest::newRow("random") << QByteArray(32, '\x9c') << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+
+    void plainHeader()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, plain);
+        const QString path = QDir(support()).filePath(QStringLiteral("probe"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QCOMPARE(AppDatabase::isPlainSQLite(path), plain);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppDatabase)
+#include "tst_appdatabase.moc"

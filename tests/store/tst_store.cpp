@@ -1,0 +1,265 @@
+#include "store/appdatabase.h"
+#include "store/contact.h"
+#include "store/network.h"
+#include "store/store.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QtTest>
+
+// Stand-ins for the engines' results: the store only passes them around.
+struct Ideas
+{
+    qsizetype people = 0;
+};
+struct FeedFits
+{
+};
+
+static Contact person(const QString &first)
+{
+    Contact contact;
+    contact.firstName = first;
+    return contact;
+}
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstSnapshotLoadsWithoutNetworkChange()
+    {
+        Store store(AppDatabase::inMemory());
+        QSignalSpy networkSpy(&store, &Store::networkChanged);
+        QSignalSpy loadedSpy(&store, &Store::loadedChanged);
+        QVERIFY(!store.isLoaded());
+        QVERIFY(store.network());
+        QVERIFY(store.network()->contacts.isEmpty());
+        QTRY_VERIFY(store.isLoaded());
+        QCOMPARE(loadedSpy.count(), 1);
+        QCOMPARE(networkSpy.count(), 0);
+        QVERIFY(!store.ideas());
+        QVERIFY(store.observationError().isEmpty());
+    }
+
+    void writesReachTheSnapshot()
+    {
+        Store store(AppDatabase::inMemory());
+        QTRY_VERIFY(store.isLoaded());
+        QSignalSpy networkSpy(&store, &Store::networkChanged);
+        auto added = store.addContact(person(QStringLiteral("Ada")));
+        added.waitForFinished();
+        QVERIFY(added.result() > 0);
+        QTRY_COMPARE(store.network()->contacts.size(), 1);
+        QCOMPARE(store.network()->contacts.first().id, std::optional<qint64>(added.result()));
+        QCOMPARE(networkSpy.count(), 1);
+
+        // Rewriting the row with the same values shows nothing new.
+        Contact same = store.network()->contacts.first();
+        store.saveContact(same).waitForFinished();
+        store.setSetting(QStringLiteral("k"), QStringLiteral("v")).waitForFinished();
+        QTRY_COMPARE(store.network()->settings.value(QStringLiteral("k")), QStringLiteral("v"));
+        QCOMPARE(networkSpy.count(), 2);
+    }
+
+    void observationErrorIsPublished()
+    {
+        // A database without the schema: the very first fetch fails.
+        Store store(AppDatabase(db::DatabaseQueue::inMemory()));
+        QSignalSpy errorSpy(&store, &Store::observationErrorChanged);
+        QTRY_VERIFY(!store.observationError().isEmpty());
+        QCOMPARE(errorSpy.count(), 1);
+        QVERIFY(!store.isLoaded());
+        QVERIFY(store.network()->contacts.isEmpty());
+    }
+
+    void observationErrorAfterLoadKeepsSnapshot()
+    {
+        Store store(AppDatabase::inMemory());
+        store.addContact(person(QStringLiteral("Ada"))).waitForFinished();
+        QTRY_COMPARE(store.network()->contacts.size(), 1);
+        store.write<void>([](db::Connection &c) { c.execute(QStringLiteral("DROP TABLE savedFind")); })
+            .waitForFinished();
+        QTRY_VERIFY(!store.observationError().isEmpty());
+        QVERIFY(store.isLoaded());
+        QCOMPARE(store.network()->contacts.size(), 1);
+        // Writes still commit; they just no longer reach the snapshot.
+        auto later = store.addContact(person(QStringLiteral("Bo")));
+        later.waitForFinished();
+        QVERIFY(later.result() > 0);
+    }
+
+    void recomputeRunsPerSnapshotAndPublishesChanges()
+    {
+        Store store(AppDatabase::inMemory());
+        std::atomic_int runs = 0;
+        store.setRecompute(
+            [&](std::shared_ptr<const Network> network, const Derived &previous, const std::atomic_bool &) {
+                ++runs;
+                Derived derived = previous;
+                if (!previous.ideas || previous.ideas->people != network->contacts.size())
+                    derived.ideas = std::make_shared<const Ideas>(Ideas { network->contacts.size() });
+                return derived;
+            });
+        QSignalSpy ideasSpy(&store, &Store::ideasChanged);
+        QTRY_VERIFY(store.ideas());
+        QCOMPARE(store.ideas()->people, 0);
+        QCOMPARE(ideasSpy.count(), 1);
+
+        store.addContact(person(QStringLiteral("Ada"))).waitForFinished();
+        QTRY_COMPARE(store.ideas()->people, 1);
+        QCOMPARE(ideasSpy.count(), 2);
+
+        // A snapshot whose ideas come out equal publishes nothing.
+        const int before = runs;
+        store.setSetting(QStringLiteral("k"), QStringLiteral("v")).waitForFinished();
+        QTRY_VERIFY(runs > before);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(ideasSpy.count(), 2);
+        QVERIFY(!store.feedFits());
+    }
+
+    // A run still busy with an older snapshot is cancelled by a newer one and
+    // its result never overwrites the newer result.
+    void newerSnapshotSupersedesOlderRun()
+    {
+        Store store(AppDatabase::inMemory());
+        QTRY_VERIFY(store.isLoaded());
+        QSemaphore release;
+        std::atomic_bool oldRunSawCancel = false;
+        store.setRecompute(
+            [&](std::shared_ptr<const Network> network, const Derived &, const std::atomic_bool &cancelled) {
+                if (network->contacts.size() == 1) {
+                    release.acquire();
+                    oldRunSawCancel = cancelled.load();
+                }
+                return Derived { std::make_shared<const Ideas>(Ideas { network->contacts.size() }), nullptr };
+            });
+        QTRY_VERIFY(store.ideas());
+
+        store.addContact(person(QStringLiteral("Ada"))).waitForFinished();
+        QTRY_COMPARE(store.network()->contacts.size(), 1);
+        store.addContact(person(QStringLiteral("Bo"))).waitForFinished();
+        QTRY_COMPARE(store.network()->contacts.size(), 2);
+        QTRY_COMPARE(store.ideas()->people, 2);
+
+        QSignalSpy ideasSpy(&store, &Store::ideasChanged);
+        release.release();
+        QTRY_VERIFY(oldRunSawCancel.load());
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(store.ideas()->people, 2);
+        QCOMPARE(ideasSpy.count(), 0);
+    }
+
+    void searchAndPeople()
+    {
+        Store store(AppDatabase::inMemory());
+        Contact ann = person(QStringLiteral("Ann"));
+        ann.lastName = QStringLiteral("Lee");
+        const qint64 annID = store.addContact(ann).result();
+        const qint64 boID = store.addContact(person(QStringLiteral("Bo"))).result();
+        store.logTouches({ Store::Touch { boID, Interaction::Kind::call, QStringLiteral("Annual review") } })
+            .waitForFinished();
+        QTRY_COMPARE(store.network()->contacts.size(), 2);
+        QTRY_COMPARE(store.network()->historyByContact.size(), 1);
+
+        QCOMPARE(store.search(QStringLiteral("  \n")).size(), 2);
+        const QList<Contact> found = store.search(QStringLiteral("ann"));
+        QCOMPARE(found.size(), 2); // Ann by name, Bo by a note
+        QCOMPARE(store.search(QStringLiteral("lee")).size(), 1);
+        QVERIFY(store.search(QStringLiteral("?!")).isEmpty());
+        QCOMPARE(store.people({ boID }).size(), 1);
+        QCOMPARE(store.people({ annID, boID, 999 }).size(), 2);
+
+        store.closeDatabase();
+        QVERIFY(store.search(QStringLiteral("ann")).isEmpty());
+    }
+
+    void keepWarmItem_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("kind"); // -1 none, 0 intro, 1 project
+        QTest::addColumn<qint64>("project");
+        QTest::newRow("intro") << "intro:3-17" << 0 << qint64(0);
+        QTest::newRow("ask") << "ask:4:17" << 1 << qint64(4);
+        QTest::newRow("ask empty pieces") << "ask::4:17" << 1 << qint64(4);
+        QTest::newRow("signed") << "ask:-4:17" << 1 << qint64(-4);
+        QTest::newRow("not a number") << "ask:x:17" << -1 << qint64(0);
+        QTest::newRow("two pieces") << "ask:4" << -1 << qint64(0);
+        QTest::newRow("four pieces") << "ask:4:17:2" << -1 << qint64(0);
+        QTest::newRow("invite") << "invite:4:17" << -1 << qint64(0);
+        QTest::newRow("intro ask") << "introAsk:intro:3-17:5" << -1 << qint64(0);
+        QTest::newRow("job") << "job:2" << -1 << qint64(0);
+        QTest::newRow("out of range") << "ask:99999999999999999999:1" << -1 << qint64(0);
+        QTest::newRow("space") << "ask: 4:1" << -1 << qint64(0);
+    }
+
+    void keepWarmItem()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, kind);
+        QFETCH(qint64, project);
+        const auto target = Store::keepWarmItem(key);
+        if (kind < 0) {
+            QVERIFY(!target);
+            return;
+        }
+        QVERIFY(target);
+        if (kind == 0) {
+            QCOMPARE(target->kind, Store::BoardTarget::Kind::intro);
+            QCOMPARE(target->introKey, key);
+        } else {
+            QCOMPARE(target->kind, Store::BoardTarget::Kind::project);
+            QCOMPARE(target->projectID, project);
+        }
+    }
+
+    void normalizedTags()
+    {
+        const QStringList tags = { QStringLiteral(" Design"), QStringLiteral("design "), QString(),
+            QStringLiteral("AI"), QStringLiteral("ai"), QStringLiteral("  ") };
+        QCOMPARE(
+            Store::normalizedTags(tags), (QStringList { QStringLiteral("design"), QStringLiteral("ai") }));
+    }
+
+    void connectionsReportOnlyNewKeysInKeyOrder()
+    {
+        Store store(AppDatabase::inMemory());
+        // A fake engine: one line per stored person, keyed by the first name.
+        store.setRecompute(
+            [](std::shared_ptr<const Network> network, const Derived &, const std::atomic_bool &) {
+                return Derived { std::make_shared<const Ideas>(Ideas { network->contacts.size() }), nullptr };
+            });
+        store.setPersonLines([](const Ideas &ideas, qint64) {
+            QMap<QString, QString> lines;
+            static const QStringList keys
+                = { QStringLiteral("intro:1-2"), QStringLiteral("ask:4:3"), QStringLiteral("ask:10:3") };
+            for (qsizetype i = 0; i < std::min<qsizetype>(ideas.people, keys.size()); ++i)
+                lines.insert(keys.at(i), QStringLiteral("line %1").arg(i));
+            return lines;
+        });
+        const auto before = std::make_shared<const Ideas>(Ideas { 1 });
+        store.addContact(person(QStringLiteral("A"))).waitForFinished();
+        store.addContact(person(QStringLiteral("B"))).waitForFinished();
+        store.addContact(person(QStringLiteral("C"))).waitForFinished();
+        auto future = store.connections(before, 3);
+        future.waitForFinished();
+        const QList<Store::Connection> lines = future.result();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).key, QStringLiteral("ask:10:3"));
+        QCOMPARE(lines.at(1).key, QStringLiteral("ask:4:3"));
+
+        // Without an engine there is nothing new.
+        Store bare(AppDatabase::inMemory());
+        auto none = bare.connections(nullptr, 1);
+        none.waitForFinished();
+        QVERIFY(none.result().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "tst_store.moc"
