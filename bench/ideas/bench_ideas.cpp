@@ -190,6 +190,65 @@ qint64 cpuMs()
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
 
+// Every idea of a run, one line per field, so two builds of the engine can be
+// compared with diff: `bench_ideas --dump FILE 1000`.
+[[maybe_unused]] const Contact &held(const Contact &contact)
+{
+    return contact;
+}
+
+[[maybe_unused]] const Contact &held(const std::shared_ptr<const Contact> &contact)
+{
+    return *contact;
+}
+
+void dumpIdeas(const Ideas &ideas, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QTextStream out(&file);
+    const auto person = [](const Contact &contact) {
+        return QString::number(contact.id.value_or(0)) + u' ' + contact.fullName() + u'|' + contact.role
+            + u'|' + contact.company + u'|' + contact.tags.join(u',') + u'|' + contact.notes;
+    };
+    for (const IntroIdea &idea : ideas.intros) {
+        out << "intro " << idea.key << " score " << idea.score << '\n';
+        out << "  a " << person(held(idea.a)) << '\n';
+        out << "  b " << person(held(idea.b)) << '\n';
+        for (const QString &reason : idea.reasons)
+            out << "  reason " << reason << '\n';
+        out << "  why " << idea.why << '\n';
+        out << "  ask " << idea.askMessage(held(idea.a)) << '\n';
+        const IntroIdea::Message message = idea.introMessage();
+        out << "  intro " << message.subject << " / " << message.body << '\n';
+    }
+    for (const FollowUp &followUp : ideas.followUps)
+        out << "followup " << followUp.key << ' ' << person(followUp.contact) << " | " << followUp.phrase
+            << " | " << followUp.date.toString(Qt::ISODateWithMs) << ' ' << followUp.fromConversation << '\n';
+    const auto fitLists = [&](const char *name, const QHash<qint64, QList<ProjectFit>> &lists) {
+        QList<qint64> ids = lists.keys();
+        std::sort(ids.begin(), ids.end());
+        for (qint64 id : ids) {
+            for (const ProjectFit &fit : lists.value(id))
+                out << name << ' ' << id << ' ' << fit.key << ' ' << person(fit.contact) << " score "
+                    << fit.score << " picked " << fit.picked << " | " << fit.reasons.join(" ; ") << '\n';
+        }
+    };
+    const auto contactLists = [&](const char *name, const QHash<qint64, QList<Contact>> &lists) {
+        QList<qint64> ids = lists.keys();
+        std::sort(ids.begin(), ids.end());
+        for (qint64 id : ids) {
+            for (const Contact &contact : lists.value(id))
+                out << name << ' ' << id << ' ' << person(contact) << '\n';
+        }
+    };
+    fitLists("fit", ideas.fits);
+    contactLists("asked", ideas.asked);
+    fitLists("invite", ideas.invites);
+    contactLists("invited", ideas.invited);
+}
+
 void resetPeak()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -204,10 +263,16 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QList<int> sizes = { 1000, 10000, 50000 };
-    if (argc > 1) {
+    QString dumpPath;
+    QStringList arguments = app.arguments().mid(1);
+    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--dump")) {
+        dumpPath = arguments.at(1);
+        arguments = arguments.mid(2);
+    }
+    if (!arguments.isEmpty()) {
         sizes.clear();
-        for (int i = 1; i < argc; ++i)
-            sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
+        for (const QString &argument : std::as_const(arguments))
+            sizes.append(argument.toInt());
     }
     for (int size : sizes) {
         Generator generator(20260301u + size);
@@ -222,6 +287,8 @@ int main(int argc, char **argv)
         const qint64 runMs = timer.elapsed();
         const qint64 runCpuMs = cpuMs() - cpuBefore;
         const double runPeak = peakMiB();
+        if (!dumpPath.isEmpty())
+            dumpIdeas(ideas, sizes.size() > 1 ? dumpPath + u'.' + QString::number(size) : dumpPath);
 
         // The parts, for where the time goes.
         QList<Contact> contacts = network.contacts;
@@ -236,6 +303,17 @@ int main(int argc, char **argv)
         timer.restart();
         const auto intros = IdeaEngine::introIdeas(people, network.ideaMarks, 20);
         const qint64 introMs = timer.elapsed();
+        QHash<qint64, QDateTime> lastTouch;
+        for (const Interaction &touch : std::as_const(history)) {
+            if (touch.date > lastTouch.value(touch.contactId))
+                lastTouch.insert(touch.contactId, touch.date);
+        }
+        timer.restart();
+        IdeaEngine::projectFits(people, network.projects, lastTouch, network.ideaMarks, { now });
+        const qint64 fitsMs = timer.elapsed();
+        timer.restart();
+        IdeaEngine::followUps(people, lastTouch, network.ideaMarks, { now });
+        const qint64 followUpsMs = timer.elapsed();
 
         qsizetype fits = 0;
         for (const auto &list : ideas.fits)
@@ -251,10 +329,11 @@ int main(int argc, char **argv)
             QStringLiteral("Episode 12: climbing founders"), {}, TouchFacts::lastTouches(network), options);
         const qint64 rankMs = timer.elapsed();
 
-        out << QStringLiteral(
-            "%1 people: engine run %2 ms (CPU %12 ms; digests %3 ms, introductions %4 ms), peak %5 MiB "
-            "(snapshot %6 MiB); %7 introductions, %8 follow-ups, %9 project fits; "
-            "Matcher::rank %10 ms for %11 matches")
+        out << QStringLiteral("%1 people: engine run %2 ms (CPU %12 ms; digests %3 ms, introductions %4 ms, "
+                              "project fits %13 ms, "
+                              "follow-ups %14 ms), peak %5 MiB "
+                              "(snapshot %6 MiB); %7 introductions, %8 follow-ups, %9 project fits; "
+                              "Matcher::rank %10 ms for %11 matches")
                    .arg(size)
                    .arg(runMs)
                    .arg(digestMs)
@@ -267,6 +346,8 @@ int main(int argc, char **argv)
                    .arg(rankMs)
                    .arg(ranked.size())
                    .arg(runCpuMs)
+                   .arg(fitsMs)
+                   .arg(followUpsMs)
             << Qt::endl;
         Q_UNUSED(intros);
     }

@@ -8,7 +8,7 @@ Ideas::ForContact Ideas::forContact(std::optional<qint64> contactId) const
     if (!contactId)
         return result;
     for (const IntroIdea &idea : intros) {
-        if (idea.a.id == contactId || idea.b.id == contactId)
+        if ((idea.a && idea.a->id == contactId) || (idea.b && idea.b->id == contactId))
             result.intros.append(idea);
     }
     QList<qint64> projectIds = fits.keys();
@@ -33,9 +33,9 @@ QMap<QString, QString> Ideas::lines(std::optional<qint64> contactId) const
     QMap<QString, QString> result;
     const ForContact mine = forContact(contactId);
     for (const IntroIdea &idea : mine.intros) {
-        const bool isA = idea.a.id == contactId;
-        const Contact &person = isA ? idea.a : idea.b;
-        const Contact &other = isA ? idea.b : idea.a;
+        const bool isA = idea.a && idea.a->id == contactId;
+        const Contact &person = isA ? *idea.a : *idea.b;
+        const Contact &other = isA ? *idea.b : *idea.a;
         QStringList otherName;
         if (!other.firstName.isEmpty())
             otherName.append(other.firstName);

@@ -19,9 +19,32 @@ QString IntroIdea::workAside(const Contact &contact)
     return QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + u')';
 }
 
+namespace {
+
+const Contact &orBlank(const std::shared_ptr<const Contact> &contact)
+{
+    static const Contact blank = [] {
+        Contact none;
+        none.createdAt = QDateTime();
+        return none;
+    }();
+    return contact ? *contact : blank;
+}
+
+bool sameContact(const std::shared_ptr<const Contact> &x, const std::shared_ptr<const Contact> &y)
+{
+    if (x == y)
+        return true;
+    return x && y && *x == *y;
+}
+
+} // namespace
+
 QString IntroIdea::askMessage(const Contact &person) const
 {
-    const Contact &other = person.id == a.id ? b : a;
+    const Contact &first = orBlank(a);
+    const Contact &second = orBlank(b);
+    const Contact &other = person.id == first.id ? second : first;
     return QStringLiteral("Hey ") + person.firstName + QStringLiteral("! Would you like an intro to ")
         + other.fullName() + workAside(other) + QStringLiteral("? ")
         + QStringLiteral("I think you two would get on. Happy to connect you if so, and no worries if not.");
@@ -29,6 +52,8 @@ QString IntroIdea::askMessage(const Contact &person) const
 
 IntroIdea::Message IntroIdea::introMessage() const
 {
+    const Contact &a = orBlank(this->a);
+    const Contact &b = orBlank(this->b);
     Message message;
     message.subject = a.firstName + QStringLiteral(" <> ") + b.firstName;
     const QStringList paragraphs = {
@@ -42,7 +67,13 @@ IntroIdea::Message IntroIdea::introMessage() const
     return message;
 }
 
+bool operator==(const IntroIdea &x, const IntroIdea &y)
+{
+    return x.key == y.key && x.score == y.score && x.reasons == y.reasons && x.why == y.why
+        && sameContact(x.a, y.a) && sameContact(x.b, y.b);
+}
+
 size_t qHash(const IntroIdea &idea, size_t seed)
 {
-    return qHashMulti(seed, idea.key, idea.a, idea.b, idea.score, idea.reasons, idea.why);
+    return qHashMulti(seed, idea.key, orBlank(idea.a), orBlank(idea.b), idea.score, idea.reasons, idea.why);
 }

@@ -5,14 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // A suggested introduction between two of the user's people, identified by
 // its key "intro:<lower id>-<higher id>", which is also the key of the user's
 // mark on it.
 struct IntroIdea
 {
     QString key;
-    Contact a; // the person with the lower id
-    Contact b; // the person with the higher id
+    // The two people, shared with every other idea of the run that names
+    // them: a run can hold millions of introductions.
+    std::shared_ptr<const Contact> a; // the person with the lower id
+    std::shared_ptr<const Contact> b; // the person with the higher id
     int score = 0;
     QStringList reasons;
     QString why;
@@ -32,7 +36,8 @@ struct IntroIdea
     // The introduction to both, once both agreed.
     Message introMessage() const;
 
-    friend bool operator==(const IntroIdea &, const IntroIdea &) = default;
+    // Equal ideas name equal people, wherever their records are held.
+    friend bool operator==(const IntroIdea &, const IntroIdea &);
 };
 
 size_t qHash(const IntroIdea &idea, size_t seed = 0);

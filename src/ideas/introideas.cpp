@@ -5,11 +5,14 @@
 #include "ideas/ideaengine.h"
 #include "keepwarm/stablesorted.h"
 
+#include <QThread>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -23,9 +26,45 @@ struct Pair
     int a = 0;
     int b = 0;
     int score = 0;
-    QStringList reasons;
-    QStringList why;
+    // The helper outcomes that made or met the pair (asker slot, outcome
+    // index), in the order they came, and the shared-interest survivor, if
+    // any; the texts are only written when the idea is built.
+    QVarLengthArray<std::pair<int, int>, 2> asks;
+    int survivor = -1;
 };
+
+// Two people of a group who share interest words, with the first three of
+// them (as ids into the run's table of interest words).
+struct Survivor
+{
+    int firstWord;
+    int a;
+    int b;
+    int count;
+    std::array<int, 3> words;
+};
+
+// The integer form of an ask, for the offer score: ids of its concept keys
+// and of its words in the run's word table, -1 for a text nobody has.
+struct AskIds
+{
+    std::vector<int> concepts;
+    std::vector<int> words;
+};
+
+// A person's tags, inferred tags, role words and note words as sorted ids.
+struct WordIds
+{
+    std::vector<int> tags;
+    std::vector<int> inferred;
+    std::vector<int> role;
+    std::vector<int> note;
+};
+
+bool hasId(const std::vector<int> &sorted, int id)
+{
+    return id >= 0 && std::binary_search(sorted.cbegin(), sorted.cend(), id);
+}
 
 quint64 pairCode(int a, int b)
 {
@@ -36,6 +75,10 @@ quint64 pairCode(int a, int b)
 // shared-interest phase never compares strings per pair.
 struct Facts
 {
+    qint64 id = 0;
+    qint64 created = 0; // creation time in ms, the earliest for none
+    bool isSample = false;
+    bool inMarkedPair = false; // the id is one side of an intro mark's pair
     int company = -1;
     QVarLengthArray<int, 4> circles; // sorted
     QVarLengthArray<int, 4> tags; // as stored
@@ -89,18 +132,23 @@ private:
     void setUp()
     {
         for (auto it = m_marks.cbegin(); it != m_marks.cend(); ++it) {
-            if (it.key().startsWith(QLatin1String("intro:"))) {
-                m_hasIntroMarks = true;
+            if (it.key().startsWith(QLatin1String("intro:")))
                 readMarkedPair(it.key());
-            }
         }
         QHash<QString, int> companies;
         QHash<QString, int> circles;
         m_facts.resize(m_people.size());
+        m_wordIdsOf.resize(m_people.size());
         for (int position = 0; position < m_people.size(); ++position) {
             const IdeaEngine::Person &person = m_people[position];
             m_byId.insert(person.id, position);
             Facts &facts = m_facts[position];
+            facts.id = person.id;
+            facts.isSample = person.contact.isSample;
+            const QDateTime &createdAt = person.contact.createdAt;
+            facts.created
+                = createdAt.isValid() ? createdAt.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+            facts.inMarkedPair = m_markedIds.contains(person.id);
             if (person.companyKey)
                 facts.company = internedId(companies, *person.companyKey);
             for (const QString &circle : person.circleSet)
@@ -123,7 +171,35 @@ private:
                 m_byInferred[tag].append(position);
             for (const QString &word : person.roleWords.items)
                 m_byRoleWord[word].append(position);
+
+            WordIds &ids = m_wordIdsOf[position];
+            const auto fill = [this](std::vector<int> &out, const auto &texts) {
+                for (const QString &text : texts)
+                    out.push_back(internedId(m_wordIds, text));
+                std::sort(out.begin(), out.end());
+                out.erase(std::unique(out.begin(), out.end()), out.end());
+            };
+            fill(ids.tags, person.tags);
+            fill(ids.inferred, person.inferred);
+            fill(ids.role, person.roleWords.items);
+            fill(ids.note, person.noteWords.items);
         }
+    }
+
+    int wordId(const QString &text) const
+    {
+        const auto found = m_wordIds.constFind(text);
+        return found == m_wordIds.cend() ? -1 : found.value();
+    }
+
+    AskIds askIds(const IdeaEngine::Ask &ask) const
+    {
+        AskIds ids;
+        for (const QString &key : ask.concepts.keys)
+            ids.concepts.push_back(wordId(key));
+        for (const QString &word : ask.words.items)
+            ids.words.push_back(wordId(word));
+        return ids;
     }
 
     // An intro mark's key names two ids; a key may read several ways when
@@ -140,24 +216,26 @@ private:
             const qint64 low = first.toLongLong(&firstOk);
             const qint64 high = second.toLongLong(&secondOk);
             if (firstOk && secondOk && low <= high && QString::number(low) == first
-                && QString::number(high) == second)
+                && QString::number(high) == second) {
                 m_markedPairs.insert({ low, high });
+                m_markedIds.insert(low);
+                m_markedIds.insert(high);
+            }
         }
     }
 
     bool mayIntroduce(int first, int second) const
     {
-        const IdeaEngine::Person &x = m_people[first];
-        const IdeaEngine::Person &y = m_people[second];
-        if (x.id == y.id || x.contact.isSample != y.contact.isSample)
-            return false;
         const Facts &fx = m_facts[first];
         const Facts &fy = m_facts[second];
+        if (fx.id == fy.id || fx.isSample != fy.isSample)
+            return false;
         if (fx.company >= 0 && fx.company == fy.company)
             return false;
         if (sortedIntersect(fx.circles, fy.circles))
             return false;
-        if (m_hasIntroMarks && m_markedPairs.contains({ std::min(x.id, y.id), std::max(x.id, y.id) }))
+        if (fx.inMarkedPair && fy.inMarkedPair
+            && m_markedPairs.contains({ std::min(fx.id, fy.id), std::max(fx.id, fy.id) }))
             return false;
         return true;
     }
@@ -174,6 +252,17 @@ private:
         return shared;
     }
 
+    int sharedTagCount(int first, int second) const
+    {
+        int count = 0;
+        const Facts &fy = m_facts[second];
+        for (int tag : m_facts[first].tags) {
+            if (std::binary_search(fy.tagSet.cbegin(), fy.tagSet.cend(), tag))
+                ++count;
+        }
+        return count;
+    }
+
     bool hasSharedTag(int first, int second) const
     {
         return sortedIntersect(m_facts[first].tagSet, m_facts[second].tagSet);
@@ -188,7 +277,7 @@ private:
         if (found != m_pairIndex.cend())
             return m_pairs[found.value()];
         m_pairIndex.insert(code, int(m_pairs.size()));
-        m_pairs.push_back(Pair { low, high, 0, {}, {} });
+        m_pairs.push_back(Pair { low, high, 0, {}, -1 });
         return m_pairs.back();
     }
 
@@ -234,21 +323,31 @@ private:
             int matches = 0;
         };
         std::vector<Helper> found;
-        QHash<int, int> foundAt;
+        // Where each helper stands in found, valid where the stamp is this
+        // call's; kept per thread so an asker allocates nothing per person.
+        thread_local std::vector<quint64> foundStamp;
+        thread_local std::vector<int> foundAt;
+        static std::atomic<quint64> calls { 0 };
+        const quint64 call = ++calls;
+        if (foundStamp.size() < size_t(m_people.size())) {
+            foundStamp.resize(size_t(m_people.size()), 0);
+            foundAt.resize(size_t(m_people.size()), 0);
+        }
         for (int askIndex = 0; askIndex < person.asks.size(); ++askIndex) {
             const IdeaEngine::Ask &ask = person.asks[askIndex];
+            const AskIds ids = askIds(ask);
             for (int helper : candidates(ask)) {
                 if (!mayIntroduce(asker, helper))
                     continue;
-                const int score = offerScore(ask, m_people[helper]);
+                const int score = offerScore(ids, m_wordIdsOf[helper]);
                 if (score < 10)
                     continue;
-                auto at = foundAt.constFind(helper);
-                if (at == foundAt.cend()) {
-                    at = foundAt.insert(helper, int(found.size()));
+                if (foundStamp[size_t(helper)] != call) {
+                    foundStamp[size_t(helper)] = call;
+                    foundAt[size_t(helper)] = int(found.size());
                     found.push_back(Helper { helper });
                 }
-                Helper &entry = found[at.value()];
+                Helper &entry = found[size_t(foundAt[size_t(helper)])];
                 ++entry.matches;
                 if (score > entry.best) {
                     entry.best = score;
@@ -258,22 +357,26 @@ private:
         }
         if (qsizetype(found.size()) > m_limit) {
             // Rank: best offer plus 3 per further match; then the newer
-            // person; then the one found first. The kept ones stay in found order.
+            // person; then the one found first. The kept ones stay in found
+            // order. With the found order as the last key the ranking is a
+            // total order, so picking the best `limit` needs no full sort.
             std::vector<qsizetype> order(found.size());
             std::iota(order.begin(), order.end(), qsizetype(0));
             std::vector<int> rank(found.size());
             std::vector<qint64> created(found.size());
             for (size_t i = 0; i < found.size(); ++i) {
                 rank[i] = found[i].best + 3 * (found[i].matches - 1);
-                const QDateTime &date = m_people[found[i].position].contact.createdAt;
-                created[i] = date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+                created[i] = m_facts[size_t(found[i].position)].created;
             }
-            std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const qsizetype keep = std::max(0, m_limit);
+            std::nth_element(order.begin(), order.begin() + keep, order.end(), [&](qsizetype a, qsizetype b) {
                 if (rank[a] != rank[b])
                     return rank[a] > rank[b];
-                return created[a] > created[b];
+                if (created[a] != created[b])
+                    return created[a] > created[b];
+                return a < b;
             });
-            order.resize(m_limit);
+            order.resize(size_t(keep));
             std::sort(order.begin(), order.end());
             std::vector<Helper> kept;
             for (qsizetype i : order)
@@ -295,22 +398,22 @@ private:
     }
 
     // The offer score alone, without building the offer: the same sums as
-    // IdeaEngine::offer.
-    static int offerScore(const IdeaEngine::Ask &ask, const IdeaEngine::Person &person)
+    // IdeaEngine::offer, on word ids.
+    static int offerScore(const AskIds &ask, const WordIds &person)
     {
         int score = 0;
-        for (const QString &key : ask.concepts.keys) {
-            if (person.tags.contains(key))
+        for (int key : ask.concepts) {
+            if (hasId(person.tags, key))
                 score += 10;
-            else if (person.inferred.contains(key))
+            else if (hasId(person.inferred, key))
                 score += 7;
         }
         int matched = 0;
-        for (const QString &word : ask.words.items) {
-            if (person.roleWords.contains(word)) {
+        for (int word : ask.words) {
+            if (hasId(person.role, word)) {
                 score += 4;
                 ++matched;
-            } else if (matched < 3 && person.noteWords.contains(word)) {
+            } else if (matched < 3 && hasId(person.note, word)) {
                 score += 3;
                 ++matched;
             }
@@ -325,16 +428,20 @@ private:
             if (!m_people[position].asks.isEmpty())
                 askers.append(position);
         }
-        QList<QList<HelperOutcome>> outcomes(askers.size());
-        QList<HelperOutcome> *out = outcomes.data();
+        m_outcomes.resize(askers.size());
+        QList<HelperOutcome> *out = m_outcomes.data();
         parallelFor(askers.size(), [&](qsizetype i) { out[i] = helpersOf(askers[i]); });
+        m_partners.resize(m_people.size());
         for (qsizetype i = 0; i < askers.size(); ++i) {
-            for (const HelperOutcome &outcome : outcomes[i]) {
+            const QList<HelperOutcome> &outcomes = m_outcomes[i];
+            for (qsizetype j = 0; j < outcomes.size(); ++j) {
+                const HelperOutcome &outcome = outcomes[j];
                 Pair &pair = pairFor(askers[i], outcome.helper);
                 pair.score += outcome.points;
-                pair.reasons.append(outcome.asked);
-                pair.reasons.append(outcome.offered);
-                pair.why.append(outcome.asked);
+                pair.asks.append({ int(i), int(j) });
+                const int low = std::min(askers[i], outcome.helper);
+                const int high = std::max(askers[i], outcome.helper);
+                m_partners[low].push_back(high);
             }
         }
     }
@@ -347,21 +454,8 @@ private:
     // later one) is restored by one sort.
     void sharedInterestPhase()
     {
-        struct Survivor
-        {
-            int firstWord;
-            int a;
-            int b;
-            int count;
-            std::array<int, 3> words;
-        };
-        std::vector<Survivor> survivors;
-        std::vector<QString> wordTexts;
-
-        std::vector<int> stamp(m_people.size(), -1);
-        std::vector<int> counts(m_people.size(), 0);
-        std::vector<std::array<int, 3>> firstWords(m_people.size());
-        std::vector<int> touched;
+        std::vector<Survivor> &survivors = m_survivors;
+        std::vector<QString> &wordTexts = m_wordTexts;
 
         for (const bool sampleGroup : { true, false }) {
             QList<int> group;
@@ -399,35 +493,54 @@ private:
                 std::sort(words.begin(), words.end());
             }
 
-            for (int a : std::as_const(group)) {
-                touched.clear();
-                for (int word : personWords[a]) {
-                    const std::vector<int> &list = holders[word];
-                    auto later = std::upper_bound(list.cbegin(), list.cend(), a);
-                    for (; later != list.cend(); ++later) {
-                        const int b = *later;
-                        if (stamp[b] != a) {
-                            stamp[b] = a;
-                            counts[b] = 0;
-                            touched.push_back(b);
+            // The earlier people are read on the engine's threads, each lane
+            // taking every lanes-th one so the long lists of the first people
+            // spread out; the lanes' survivors are put in order by the sort below.
+            const qsizetype lanes
+                = std::min<qsizetype>(group.size(), qsizetype(QThread::idealThreadCount()) * 2);
+            std::vector<std::vector<Survivor>> found(static_cast<size_t>(lanes));
+            parallelFor(lanes, [&](qsizetype lane) {
+                // Marks the later people the asks already paired with the current one.
+                std::vector<int> knownStamp(m_people.size(), -1);
+                std::vector<int> stamp(m_people.size(), -1);
+                std::vector<int> counts(m_people.size(), 0);
+                std::vector<std::array<int, 3>> firstWords(m_people.size());
+                std::vector<int> touched;
+                std::vector<Survivor> &out = found[size_t(lane)];
+                for (qsizetype i = lane; i < group.size(); i += lanes) {
+                    const int a = group[i];
+                    for (int partner : m_partners[a])
+                        knownStamp[partner] = a;
+                    touched.clear();
+                    for (int word : personWords[a]) {
+                        const std::vector<int> &list = holders[word];
+                        auto later = std::upper_bound(list.cbegin(), list.cend(), a);
+                        for (; later != list.cend(); ++later) {
+                            const int b = *later;
+                            if (stamp[b] != a) {
+                                stamp[b] = a;
+                                counts[b] = 0;
+                                touched.push_back(b);
+                            }
+                            if (counts[b] < 3)
+                                firstWords[b][counts[b]] = word;
+                            ++counts[b];
                         }
-                        if (counts[b] < 3)
-                            firstWords[b][counts[b]] = word;
-                        ++counts[b];
+                    }
+                    for (int b : touched) {
+                        if (counts[b] < 2 && knownStamp[b] != a && !hasSharedTag(a, b))
+                            continue;
+                        if (!mayIntroduce(a, b))
+                            continue;
+                        Survivor survivor { firstWords[b][0] + wordBase, a, b, counts[b], firstWords[b] };
+                        for (int &word : survivor.words)
+                            word += wordBase;
+                        out.push_back(survivor);
                     }
                 }
-                for (int b : touched) {
-                    const bool known = m_pairIndex.contains(pairCode(a, b));
-                    if (counts[b] < 2 && !known && !hasSharedTag(a, b))
-                        continue;
-                    if (!mayIntroduce(a, b))
-                        continue;
-                    Survivor survivor { firstWords[b][0] + wordBase, a, b, counts[b], firstWords[b] };
-                    for (int &word : survivor.words)
-                        word += wordBase;
-                    survivors.push_back(survivor);
-                }
-            }
+            });
+            for (const std::vector<Survivor> &list : found)
+                survivors.insert(survivors.end(), list.cbegin(), list.cend());
         }
 
         std::sort(survivors.begin(), survivors.end(), [](const Survivor &x, const Survivor &y) {
@@ -438,21 +551,45 @@ private:
             return x.b < y.b;
         });
 
-        for (const Survivor &survivor : survivors) {
-            const QStringList shared = sharedTags(survivor.a, survivor.b);
-            QStringList top;
-            for (int i = 0; i < std::min(survivor.count, 3); ++i)
-                top.append(wordTexts[survivor.words[i]]);
-            Pair &pair = pairFor(survivor.a, survivor.b);
-            pair.score += 6 * int(top.size()) + 2 * int(std::min<qsizetype>(shared.size(), 2));
-            const QString verb = top.size() == 1 ? QStringLiteral("comes") : QStringLiteral("come");
-            const QString words = IdeaEngine::listPhrase(top);
-            pair.reasons.append(words + u' ' + verb + QStringLiteral(" up for both"));
-            pair.why.append(words + u' ' + verb + QStringLiteral(" up with both of you"));
+        m_pairs.reserve(m_pairs.size() + survivors.size());
+        for (int index = 0; index < int(survivors.size()); ++index) {
+            const Survivor &survivor = survivors[index];
+            const int points
+                = 6 * std::min(survivor.count, 3) + 2 * std::min(sharedTagCount(survivor.a, survivor.b), 2);
+            // Only the asks' pairs are in the index, and each survivor is a
+            // pair of its own, so a new one needs no entry there.
+            const auto found = m_pairIndex.constFind(pairCode(survivor.a, survivor.b));
+            if (found != m_pairIndex.cend()) {
+                Pair &pair = m_pairs[found.value()];
+                pair.score += points;
+                pair.survivor = index;
+            } else {
+                m_pairs.push_back(Pair { survivor.a, survivor.b, points, {}, index });
+            }
         }
     }
 
-    QList<IntroIdea> result() const
+    // The words the two share as a phrase ("a, b and c"), followed by
+    // `tail`, written into one string: a run writes one per shared-interest
+    // pair.
+    QString survivorPhrase(const Survivor &survivor, QStringView tail) const
+    {
+        const int count = std::min(survivor.count, 3);
+        qsizetype size = tail.size() + 8;
+        for (int i = 0; i < count; ++i)
+            size += m_wordTexts[size_t(survivor.words[i])].size();
+        QString phrase;
+        phrase.reserve(size);
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                phrase += i == count - 1 ? QStringView(u" and ") : QStringView(u", ");
+            phrase += m_wordTexts[size_t(survivor.words[i])];
+        }
+        phrase += tail;
+        return phrase;
+    }
+
+    QList<IntroIdea> result()
     {
         QList<int> suggested;
         for (int index = 0; index < int(m_pairs.size()); ++index) {
@@ -463,42 +600,89 @@ private:
         // settled on the pair indexes, so each idea is built once, in place.
         suggested = stableSorted(
             std::move(suggested), [this](int x, int y) { return m_pairs[x].score > m_pairs[y].score; });
+        // Each person in the ideas is one shared record, however many ideas
+        // name them.
+        std::vector<std::shared_ptr<const Contact>> contacts(m_people.size());
+        for (int index : std::as_const(suggested)) {
+            for (int position : { m_pairs[index].a, m_pairs[index].b }) {
+                if (!contacts[position])
+                    contacts[position] = std::make_shared<const Contact>(m_people[position].contact);
+            }
+        }
+        // Most shared-interest ideas rest on one word alone; their texts are
+        // written once per word and shared by every such idea.
+        m_oneWordReasons.resize(m_wordTexts.size());
+        m_oneWordWhy.resize(m_wordTexts.size());
+        for (size_t word = 0; word < m_wordTexts.size(); ++word) {
+            m_oneWordReasons[word] = QStringList { m_wordTexts[word] + QStringLiteral(" comes up for both") };
+            m_oneWordWhy[word] = m_wordTexts[word] + QStringLiteral(" comes up with both of you");
+        }
         QList<IntroIdea> ideas(suggested.size());
         IntroIdea *out = ideas.data();
-        parallelFor(suggested.size(), [&](qsizetype i) { out[i] = ideaOf(m_pairs[suggested[i]]); });
+        parallelFor(suggested.size(), [&](qsizetype i) { out[i] = ideaOf(m_pairs[suggested[i]], contacts); });
         return ideas;
     }
 
-    IntroIdea ideaOf(const Pair &pair) const
+    IntroIdea ideaOf(const Pair &pair, const std::vector<std::shared_ptr<const Contact>> &contacts) const
     {
-        const IdeaEngine::Person &a = m_people[pair.a];
-        const IdeaEngine::Person &b = m_people[pair.b];
+        const qint64 low = std::min(m_people[pair.a].id, m_people[pair.b].id);
+        const qint64 high = std::max(m_people[pair.a].id, m_people[pair.b].id);
+        char digits[64];
+        const int length = std::snprintf(digits, sizeof digits, "intro:%lld-%lld",
+            static_cast<long long>(low), static_cast<long long>(high));
+        const QString key = QString::fromLatin1(digits, length);
+        if (pair.asks.isEmpty() && pair.survivor >= 0 && m_survivors[size_t(pair.survivor)].count == 1) {
+            const size_t word = size_t(m_survivors[size_t(pair.survivor)].words[0]);
+            return IntroIdea { key, contacts[pair.a], contacts[pair.b], pair.score, m_oneWordReasons[word],
+                m_oneWordWhy[word] };
+        }
         QStringList reasons;
-        for (const QString &reason : pair.reasons) {
-            if (!reasons.contains(reason))
-                reasons.append(reason);
-        }
         QStringList why;
-        for (const QString &phrase : pair.why) {
-            if (!why.contains(phrase))
-                why.append(phrase);
+        const auto add = [](QStringList &list, const QString &text) {
+            if (!list.contains(text))
+                list.append(text);
+        };
+        for (const auto &[slot, index] : pair.asks) {
+            const HelperOutcome &outcome = m_outcomes[slot][index];
+            add(reasons, outcome.asked);
+            add(reasons, outcome.offered);
+            add(why, outcome.asked);
         }
-        return IntroIdea { IntroIdea::makeKey(a.id, b.id), a.contact, b.contact, pair.score, reasons,
-            why.join(QStringLiteral(", and ")) };
+        if (pair.survivor >= 0) {
+            const Survivor &survivor = m_survivors[size_t(pair.survivor)];
+            const bool one = survivor.count == 1;
+            add(reasons,
+                survivorPhrase(
+                    survivor, one ? QStringView(u" comes up for both") : QStringView(u" come up for both")));
+            add(why,
+                survivorPhrase(survivor,
+                    one ? QStringView(u" comes up with both of you")
+                        : QStringView(u" come up with both of you")));
+        }
+        return IntroIdea { key, contacts[pair.a], contacts[pair.b], pair.score, reasons,
+            why.size() == 1 ? why.first() : why.join(QStringLiteral(", and ")) };
     }
 
     const QList<IdeaEngine::Person> &m_people;
     const QHash<QString, IdeaMark> &m_marks;
     const int m_limit;
 
-    bool m_hasIntroMarks = false;
     QSet<std::pair<qint64, qint64>> m_markedPairs;
+    QSet<qint64> m_markedIds;
     QHash<qint64, int> m_byId;
     std::vector<Facts> m_facts;
     QHash<QString, int> m_tagIds;
     QHash<QString, QList<int>> m_byTag;
     QHash<QString, QList<int>> m_byInferred;
     QHash<QString, QList<int>> m_byRoleWord;
+    QHash<QString, int> m_wordIds;
+    std::vector<WordIds> m_wordIdsOf;
+    QList<QList<HelperOutcome>> m_outcomes; // per asker, in asker order
+    std::vector<std::vector<int>> m_partners; // the later person of each asks pair
+    std::vector<Survivor> m_survivors;
+    std::vector<QString> m_wordTexts;
+    std::vector<QStringList> m_oneWordReasons; // by interest word id
+    std::vector<QString> m_oneWordWhy;
     QHash<quint64, int> m_pairIndex;
     std::vector<Pair> m_pairs;
 };

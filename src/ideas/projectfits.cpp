@@ -1,10 +1,13 @@
 // People who could help with the user's projects, and people worth inviting
 // to the user's events.
 
+#include "ideas/enginepool.h"
 #include "ideas/ideaengine.h"
 #include "keepwarm/stablesorted.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 IdeaEngine::ProjectIdeas IdeaEngine::projectFits(const QList<Person> &people, const QList<Project> &projects,
     const QHash<qint64, QDateTime> &lastTouch, const QHash<QString, IdeaMark> &marks,
@@ -57,27 +60,32 @@ IdeaEngine::ProjectPass IdeaEngine::fitsForProject(const Project &project, const
     const OrderedMap concepts = IdeaEngine::concepts(text, allTags);
     const QStringList words = keywords(text).items;
     const QString keyStart = prefix + QString::number(*project.id) + u':';
-    for (const Person &person : people) {
+    // Each person is read on the engine's threads into their own slot; the
+    // lists are then gathered in people order.
+    std::vector<std::optional<ProjectFit>> fits(size_t(people.size()));
+    std::vector<char> done(size_t(people.size()), 0);
+    parallelFor(people.size(), [&](qsizetype index) {
+        const Person &person = people[index];
         const QString key = keyStart + QString::number(person.id);
         const auto mark = marks.constFind(key);
         bool picked = false;
         if (mark != marks.cend() && mark->state == IdeaMark::State::done) {
-            pass.done.append(person.contact);
-            continue;
+            done[size_t(index)] = 1;
+            return;
         }
         if (mark != marks.cend() && mark->state == IdeaMark::State::picked) {
             picked = true;
         } else {
             if (project.isSample && !person.contact.isSample)
-                continue;
+                return;
             if (!project.isSample && person.contact.isSample && hasRealPeople)
-                continue;
+                return;
             if (mark != marks.cend())
-                continue;
+                return;
         }
         const Offer offer = IdeaEngine::offer(concepts, words, person);
         if (offer.score < 7 && !picked)
-            continue;
+            return;
 
         int score = offer.score;
         QStringList reasons;
@@ -122,7 +130,13 @@ IdeaEngine::ProjectPass IdeaEngine::fitsForProject(const Project &project, const
         }
         if (picked)
             reasons.prepend(QStringLiteral("you added them"));
-        pass.fits.append(ProjectFit { key, project, person.contact, score, reasons, picked });
+        fits[size_t(index)] = ProjectFit { key, project, person.contact, score, reasons, picked };
+    });
+    for (qsizetype index = 0; index < people.size(); ++index) {
+        if (done[size_t(index)])
+            pass.done.append(people[index].contact);
+        else if (fits[size_t(index)])
+            pass.fits.append(std::move(*fits[size_t(index)]));
     }
     pass.fits = stableSorted(pass.fits, [](const ProjectFit &a, const ProjectFit &b) {
         if (a.picked != b.picked)

@@ -69,6 +69,10 @@ struct Interaction
     friend bool operator==(const Interaction &, const Interaction &) = default;
 };
 
+// Every field can be moved in memory as bytes, so large lists grow by
+// reallocation instead of copying each entry.
+Q_DECLARE_TYPEINFO(Interaction, Q_RELOCATABLE_TYPE);
+
 size_t qHash(const Interaction &interaction, size_t seed = 0);
 
 // "shared-link", "text", "email", "call", "meeting", "intro", "other".

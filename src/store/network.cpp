@@ -16,19 +16,21 @@ template <class R> QList<R> fetchOrdered(db::Connection &connection, const QStri
         QStringLiteral("SELECT * FROM \"%1\" ORDER BY %2").arg(R::tableName, orderBy));
 }
 
-// People in name order. Each full name is made once and compared with one
-// collator; the sort is stable.
+// People in name order. Each full name's collation key is made once and the
+// keys are compared (the same order as comparing the names with the
+// collator, without collating each name again at every comparison); the
+// sort is stable.
 QList<Contact> sortedByName(QList<Contact> contacts)
 {
     const QCollator collator = Contact::nameCollator();
-    QList<QString> names;
-    names.reserve(contacts.size());
+    QList<QCollatorSortKey> keys;
+    keys.reserve(contacts.size());
     for (const Contact &contact : std::as_const(contacts))
-        names.append(contact.fullName());
+        keys.append(collator.sortKey(contact.fullName()));
     QList<qsizetype> order(contacts.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
-        [&](qsizetype a, qsizetype b) { return collator.compare(names.at(a), names.at(b)) < 0; });
+        [&](qsizetype a, qsizetype b) { return keys.at(a).compare(keys.at(b)) < 0; });
     QList<Contact> sorted;
     sorted.reserve(contacts.size());
     for (const qsizetype index : std::as_const(order))
@@ -40,22 +42,38 @@ QList<Contact> sortedByName(QList<Contact> contacts)
 // entries of the same instant in ascending id. The rows are read in id order
 // and sorted here: asking SQLite for the date order of a large table made
 // its sorter spill to (encrypted) temporary files, most of the load's time.
+// Sorting by person first puts each history in one run, so every list is
+// built once at its final size.
 QHash<qint64, QList<Interaction>> historyNewestFirst(db::Connection &connection)
 {
     QList<Interaction> interactions = fetchOrdered<Interaction>(connection, QStringLiteral("\"id\""));
-    QList<qint64> instants;
-    instants.reserve(interactions.size());
-    for (const Interaction &interaction : std::as_const(interactions))
-        instants.append(interaction.date.toMSecsSinceEpoch());
-    QList<qsizetype> order(interactions.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-        [&](qsizetype a, qsizetype b) { return instants.at(a) > instants.at(b); });
+    struct Key
+    {
+        qint64 contactId;
+        qint64 instant;
+        qsizetype index;
+    };
+    QList<Key> order;
+    order.reserve(interactions.size());
+    for (qsizetype i = 0; i < interactions.size(); ++i) {
+        const Interaction &interaction = interactions.at(i);
+        order.append(Key { interaction.contactId, interaction.date.toMSecsSinceEpoch(), i });
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Key &a, const Key &b) {
+        return a.contactId != b.contactId ? a.contactId < b.contactId : a.instant > b.instant;
+    });
 
     QHash<qint64, QList<Interaction>> historyByContact;
-    for (const qsizetype index : std::as_const(order)) {
-        Interaction &interaction = interactions[index];
-        historyByContact[interaction.contactId].append(std::move(interaction));
+    for (qsizetype start = 0; start < order.size();) {
+        qsizetype end = start + 1;
+        while (end < order.size() && order.at(end).contactId == order.at(start).contactId)
+            ++end;
+        QList<Interaction> history;
+        history.reserve(end - start);
+        for (qsizetype k = start; k < end; ++k)
+            history.append(std::move(interactions[order.at(k).index]));
+        historyByContact.insert(order.at(start).contactId, std::move(history));
+        start = end;
     }
     return historyByContact;
 }

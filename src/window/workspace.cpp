@@ -1,1 +1,430 @@
-// placeholder until this unit lands
+#include "window/workspace.h"
+
+#include "platform/defaults.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString circlesOpenKey = QStringLiteral("sidebar.circlesOpen");
+const QString projectsOpenKey = QStringLiteral("sidebar.projectsOpen");
+const QString listWidthKey = QStringLiteral("layout.listWidth");
+const QString lastPlaceKey = QStringLiteral("lastPlace");
+const QString lastPersonKey = QStringLiteral("lastPerson");
+
+void defaultLater(std::chrono::milliseconds delay, QObject *context, std::function<void()> action)
+{
+    QTimer::singleShot(delay, context, std::move(action));
+}
+
+// A number read back from the settings file: finite, and for an id a whole number within the 64-bit
+// range. A hand-edited file can hold anything, and a NaN width would poison every layout after it.
+std::optional<double> finiteNumber(const Defaults &defaults, const QString &key)
+{
+    switch (defaults.kind(key)) {
+    case Defaults::Kind::Int:
+        return static_cast<double>(defaults.intValue(key));
+    case Defaults::Kind::Double: {
+        const double value = defaults.doubleValue(key);
+        if (std::isfinite(value))
+            return value;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<qint64> wholeNumber(const Defaults &defaults, const QString &key)
+{
+    switch (defaults.kind(key)) {
+    case Defaults::Kind::Int:
+        return defaults.intValue(key);
+    case Defaults::Kind::Double: {
+        const double value = defaults.doubleValue(key);
+        // 2^63 itself is out of range; every double below it converts exactly.
+        constexpr double limit = 9223372036854775808.0;
+        if (!std::isfinite(value) || value != std::trunc(value) || value >= limit || value < -limit)
+            return std::nullopt;
+        return static_cast<qint64>(value);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// A file dropped or chosen for import, read whole: UTF-16 when it begins with that byte-order mark,
+// else UTF-8, else Windows-1252; a leading byte-order mark is dropped.
+std::optional<QString> defaultReadImportText(const QUrl &url)
+{
+    QFile file(url.toLocalFile());
+    if (!url.isLocalFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QString text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(
+            bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        text = decoder.decode(bytes.mid(2));
+        if (decoder.hasError())
+            return std::nullopt;
+    } else {
+        QStringDecoder utf8(QStringConverter::Utf8);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) {
+            QStringDecoder windows("windows-1252");
+            text = windows.isValid() ? QString(windows.decode(bytes)) : QString::fromLatin1(bytes);
+        }
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+Workspace::Workspace(QObject *parent)
+    : QObject(parent)
+    , m_share(new ShareSession(this))
+{
+    m_neighbours.later = defaultLater;
+    m_neighbours.readImportText = defaultReadImportText;
+}
+
+Workspace::~Workspace() = default;
+
+template <typename T> void Workspace::storeCompared(T &field, const T &value, void (Workspace::*signal)())
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(this->*signal)();
+}
+
+template <typename T> void Workspace::storeAlways(T &field, const T &value, void (Workspace::*signal)())
+{
+    field = value;
+    Q_EMIT(this->*signal)();
+}
+
+// --- Setters ---------------------------------------------------------------------------------------
+
+void Workspace::setDestination(const std::optional<Destination> &destination)
+{
+    storeCompared(m_destination, destination, &Workspace::destinationChanged);
+}
+
+void Workspace::setSelectedContactIDs(const QSet<qint64> &ids)
+{
+    storeCompared(m_selectedContactIDs, ids, &Workspace::selectedContactIDsChanged);
+}
+
+void Workspace::setDraft(const std::optional<Contact> &draft)
+{
+    storeCompared(m_draft, draft, &Workspace::draftChanged);
+}
+
+void Workspace::setDraftOriginal(const std::optional<Contact> &original)
+{
+    storeCompared(m_draftOriginal, original, &Workspace::draftOriginalChanged);
+}
+
+void Workspace::setKeepWarmSelection(const std::optional<KeepWarmItem> &item)
+{
+    storeCompared(m_keepWarmSelection, item, &Workspace::keepWarmSelectionChanged);
+}
+
+void Workspace::setWarmCleared(bool value)
+{
+    storeCompared(m_warmCleared, value, &Workspace::warmClearedChanged);
+}
+
+void Workspace::setWarmPulse(bool value)
+{
+    storeCompared(m_warmPulse, value, &Workspace::warmPulseChanged);
+}
+
+void Workspace::setProjectRequest(const std::optional<ProjectRequest> &request)
+{
+    storeAlways(m_projectRequest, request, &Workspace::projectRequestChanged);
+}
+
+void Workspace::setLogRequest(const std::optional<LogRequest> &request)
+{
+    storeCompared(m_logRequest, request, &Workspace::logRequestChanged);
+}
+
+void Workspace::setKeepWarmNotice(const std::optional<QString> &notice)
+{
+    storeCompared(m_keepWarmNotice, notice, &Workspace::keepWarmNoticeChanged);
+}
+
+void Workspace::setPendingUndos(const QList<PendingUndo> &steps)
+{
+    storeAlways(m_pendingUndos, steps, &Workspace::pendingUndosChanged);
+}
+
+void Workspace::setContactNotice(const std::optional<ContactNotice> &notice)
+{
+    storeAlways(m_contactNotice, notice, &Workspace::contactNoticeChanged);
+}
+
+void Workspace::setDraftError(const std::optional<QString> &error)
+{
+    storeCompared(m_draftError, error, &Workspace::draftErrorChanged);
+}
+
+void Workspace::setImporting(bool value)
+{
+    storeCompared(m_isImporting, value, &Workspace::isImportingChanged);
+}
+
+void Workspace::setPendingImport(const std::optional<PendingImport> &import)
+{
+    storeAlways(m_pendingImport, import, &Workspace::pendingImportChanged);
+}
+
+void Workspace::setCircleRequest(const std::optional<CircleRequest> &request)
+{
+    storeAlways(m_circleRequest, request, &Workspace::circleRequestChanged);
+}
+
+void Workspace::setBackupRequest(const std::optional<BackupRequest> &request)
+{
+    storeAlways(m_backupRequest, request, &Workspace::backupRequestChanged);
+}
+
+void Workspace::setShowsCommandBar(bool value)
+{
+    storeCompared(m_showsCommandBar, value, &Workspace::showsCommandBarChanged);
+}
+
+void Workspace::setListWantsFocus(bool value)
+{
+    storeCompared(m_listWantsFocus, value, &Workspace::listWantsFocusChanged);
+}
+
+void Workspace::setPeopleToDelete(const std::optional<QList<Contact>> &people)
+{
+    storeCompared(m_peopleToDelete, people, &Workspace::peopleToDeleteChanged);
+}
+
+void Workspace::setCirclesOpen(bool value)
+{
+    const bool before = m_circlesOpen;
+    storeCompared(m_circlesOpen, value, &Workspace::circlesOpenChanged);
+    afterSidebarChange(circlesOpenKey, before, m_circlesOpen);
+}
+
+void Workspace::setProjectsOpen(bool value)
+{
+    const bool before = m_projectsOpen;
+    storeCompared(m_projectsOpen, value, &Workspace::projectsOpenChanged);
+    afterSidebarChange(projectsOpenKey, before, m_projectsOpen);
+}
+
+void Workspace::setListWidth(double width)
+{
+    // A width that is not a number would compare unequal to itself forever and break the layout.
+    if (!std::isfinite(width))
+        return;
+    const double before = m_listWidth;
+    storeCompared(m_listWidth, width, &Workspace::listWidthChanged);
+    afterSidebarChange(listWidthKey, before, m_listWidth);
+}
+
+void Workspace::afterSidebarChange(const QString &key, const QVariant &before, const QVariant &now)
+{
+    if (before == now || !m_placeMemory)
+        return;
+    m_placeMemory->setValue(key, now);
+}
+
+void Workspace::setBackStack(const QList<Place> &places)
+{
+    storeCompared(m_backStack, places, &Workspace::backStackChanged);
+}
+
+void Workspace::setForwardStack(const QList<Place> &places)
+{
+    storeCompared(m_forwardStack, places, &Workspace::forwardStackChanged);
+}
+
+void Workspace::setDraftFind(const std::optional<ShareSession::Snapshot> &snapshot)
+{
+    storeAlways(m_draftFind, snapshot, &Workspace::draftFindChanged);
+}
+
+void Workspace::setSettingsTab(const std::optional<SettingsTab> &tab)
+{
+    storeCompared(m_settingsTab, tab, &Workspace::settingsTabChanged);
+}
+
+// --- Window state ----------------------------------------------------------------------------------
+
+bool Workspace::showsSheet() const
+{
+    if (m_isImporting || m_circleRequest || m_projectRequest || m_backupRequest)
+        return true;
+    return m_showsWelcome && m_showsWelcome();
+}
+
+void Workspace::reset()
+{
+    setDraft(std::nullopt);
+    setDraftOriginal(std::nullopt);
+    setDraftError(std::nullopt);
+
+    setSelectedContactIDs({});
+    setKeepWarmSelection(std::nullopt);
+
+    setContactNotice(std::nullopt);
+    setLogRequest(std::nullopt);
+    setProjectRequest(std::nullopt);
+    setPendingUndos({});
+
+    setKeepWarmNotice(std::nullopt);
+    setWarmCleared(false);
+
+    m_share->clear();
+    setDraftFind(std::nullopt);
+
+    setBackStack({});
+    setForwardStack({});
+    m_here.reset();
+
+    if (m_neighbours.forgetHandoffs)
+        m_neighbours.forgetHandoffs();
+    if (m_neighbours.resetQuickCapture)
+        m_neighbours.resetQuickCapture();
+
+    // The restored data brings its own ids: nothing may keep pointing at the people, circles,
+    // projects or finds of the data it replaced, and no undo step may write old records back.
+    setPeopleToDelete(std::nullopt);
+    if (m_circleRequest && !m_circleRequest->picked.isEmpty()) {
+        CircleRequest request = *m_circleRequest; // same id: an open circle sheet stays open
+        request.picked.clear();
+        setCircleRequest(request);
+    }
+    if (m_destination) {
+        switch (m_destination->kind()) {
+        case Destination::Kind::Circle:
+        case Destination::Kind::Person:
+            setDestination(Destination::contacts());
+            break;
+        case Destination::Kind::Project:
+            setDestination(Destination::keepWarm());
+            break;
+        case Destination::Kind::Find:
+            setDestination(Destination::share());
+            break;
+        default:
+            break;
+        }
+    }
+    if (QUndoStack *stack = mainUndoStack())
+        stack->clear();
+}
+
+void Workspace::selectContact(std::optional<qint64> id)
+{
+    if (id)
+        setSelectedContactIDs({ *id });
+    else
+        setSelectedContactIDs({});
+}
+
+bool Workspace::openImport(const QUrl &file)
+{
+    if (!m_neighbours.readImportText)
+        return false;
+    const std::optional<QString> text = m_neighbours.readImportText(file);
+    if (!text || text->isEmpty())
+        return false;
+    setPendingImport(PendingImport { file.fileName(), *text });
+    setImporting(true);
+    return true;
+}
+
+void Workspace::openCommandBar()
+{
+    if (m_showsCommandBar || showsSheet())
+        return;
+    m_focusBeforeCommandBar = m_focusKeeper ? m_focusKeeper->focusedView() : nullptr;
+    setShowsCommandBar(true);
+}
+
+void Workspace::closeCommandBar(bool focusList)
+{
+    if (!m_showsCommandBar)
+        return;
+    setShowsCommandBar(false);
+    QObject *view = m_focusBeforeCommandBar;
+    if (view && m_focusKeeper && m_focusKeeper->refocus(view))
+        m_focusKeeper->handFocusBack(view, this);
+    m_focusBeforeCommandBar = nullptr;
+    if (focusList)
+        setListWantsFocus(true);
+}
+
+std::function<void()> Workspace::expireKeepWarmNotice(const QString &text)
+{
+    auto cancelled = std::make_shared<bool>(false);
+    QPointer<Workspace> self(this);
+    m_neighbours.later(std::chrono::seconds(4), this, [self, cancelled, text]() {
+        if (*cancelled || !self)
+            return;
+        if (self->m_keepWarmNotice && *self->m_keepWarmNotice == text)
+            self->setKeepWarmNotice(std::nullopt);
+    });
+    return [cancelled]() { *cancelled = true; };
+}
+
+// --- Place memory ----------------------------------------------------------------------------------
+
+void Workspace::restore(Defaults &defaults)
+{
+    m_remembersPlace = true;
+
+    if (defaults.kind(lastPlaceKey) == Defaults::Kind::Text) {
+        if (const auto place = Destination::fromId(defaults.stringValue(lastPlaceKey)))
+            setDestination(*place);
+    }
+
+    m_placeMemory = &defaults;
+
+    setCirclesOpen(
+        defaults.kind(circlesOpenKey) == Defaults::Kind::Bool ? defaults.boolValue(circlesOpenKey) : true);
+    setProjectsOpen(
+        defaults.kind(projectsOpenKey) == Defaults::Kind::Bool ? defaults.boolValue(projectsOpenKey) : true);
+    if (const auto width = finiteNumber(defaults, listWidthKey))
+        setListWidth(std::clamp(*width, minListWidth, maxListWidth));
+
+    if (const auto person = wholeNumber(defaults, lastPersonKey))
+        selectContact(*person);
+}
+
+void Workspace::rememberPlace(Defaults &defaults) const
+{
+    if (!m_remembersPlace)
+        return;
+    if (m_destination)
+        defaults.setString(lastPlaceKey, m_destination->id());
+    else
+        defaults.remove(lastPlaceKey);
+    if (m_selectedContactIDs.size() == 1)
+        defaults.setInt(lastPersonKey, *m_selectedContactIDs.cbegin());
+    else
+        defaults.remove(lastPersonKey);
+}

@@ -117,6 +117,22 @@ private Q_SLOTS:
         QCOMPARE(IdeaEngine::ideas(network, now), IdeaEngine::ideas(sampleNetwork(), now));
     }
 
+    // Ideas share their people's records; equality reads the records, so
+    // two runs over equal snapshots are equal, and a change to a person that
+    // touches no text still tells the runs apart.
+    void introductionsCompareTheirPeople()
+    {
+        const Ideas first = IdeaEngine::ideas(sampleNetwork(), now);
+        QCOMPARE(IdeaEngine::ideas(sampleNetwork(), now).intros, first.intros);
+        Network changed = sampleNetwork();
+        changed.contacts[0].phone = QStringLiteral("+47 555 0100");
+        const Ideas second = IdeaEngine::ideas(changed, now);
+        QCOMPARE(second.intros.size(), 1);
+        QCOMPARE(second.intros.first().key, first.intros.first().key);
+        QVERIFY(second.intros.first() != first.intros.first());
+        QCOMPARE(second.intros.first().b->phone, QStringLiteral("+47 555 0100"));
+    }
+
     void recomputeKeepsThePointerWhenNothingChanged()
     {
         const auto network = std::make_shared<const Network>(sampleNetwork());

@@ -83,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(ideas.size(), 1);
         const IntroIdea &idea = ideas.first();
         QCOMPARE(idea.key, QStringLiteral("intro:1-2"));
-        QCOMPARE(idea.a.firstName, QStringLiteral("Maria"));
+        QCOMPARE(idea.a->firstName, QStringLiteral("Maria"));
         QCOMPARE(idea.score, 10);
         QCOMPARE(idea.reasons, (QStringList { "Maria is hiring a designer", "Theo: tagged design" }));
         QCOMPARE(idea.why, QStringLiteral("Maria is hiring a designer"));
@@ -280,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(ideas.size(), 20);
         QStringList kept;
         for (const auto &idea : ideas)
-            kept.append(idea.b.firstName);
+            kept.append(idea.b->firstName);
         // Role-word helpers rank 14; of the 10s the newest (highest ids)
         // stay; scores then order them, equal scores in found order.
         QStringList expected;
@@ -308,7 +308,8 @@ private Q_SLOTS:
         theo.firstName = QStringLiteral("Theo");
         theo.role = QStringLiteral(" Designer ");
         theo.company = QStringLiteral("Acme");
-        IntroIdea idea { IntroIdea::makeKey(2, 1), ana, theo, 10, {}, {} };
+        IntroIdea idea { IntroIdea::makeKey(2, 1), std::make_shared<const Contact>(ana),
+            std::make_shared<const Contact>(theo), 10, {}, {} };
         QCOMPARE(idea.key, QStringLiteral("intro:1-2"));
         QCOMPARE(idea.askMessage(ana),
             QStringLiteral("Hey Ana! Would you like an intro to Theo (Designer, Acme)? I think you two would "
@@ -323,7 +324,8 @@ private Q_SLOTS:
         Contact nameless;
         nameless.id = 3;
         nameless.company = QStringLiteral("Acme");
-        IntroIdea other { IntroIdea::makeKey(1, 3), ana, nameless, 8, {}, {} };
+        IntroIdea other { IntroIdea::makeKey(1, 3), std::make_shared<const Contact>(ana),
+            std::make_shared<const Contact>(nameless), 8, {}, {} };
         QVERIFY(other.askMessage(ana).startsWith(
             QStringLiteral("Hey Ana! Would you like an intro to (no name) (Acme)? ")));
         QCOMPARE(other.askMessage(nameless).left(5), QStringLiteral("Hey !"));

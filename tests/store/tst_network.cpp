@@ -48,6 +48,7 @@ private Q_SLOTS:
     void anEmptyDatabaseGivesTheEmptySnapshot();
     void peopleInNameOrder();
     void historyAndObservedTouchesAreGrouped();
+    void historyTiesKeepTheReadOrder();
     void listsInTheirOrders();
     void keyedTables();
     void contactLookup();
@@ -135,6 +136,29 @@ void TestNetwork::historyAndObservedTouchesAreGrouped()
     QCOMPARE(network.observedByContact.size(), 2);
     QCOMPARE(network.observedByContact.value(1).size(), 2);
     QVERIFY(!network.observedByContact.contains(3));
+}
+
+void TestNetwork::historyTiesKeepTheReadOrder()
+{
+    // The history is sorted in memory: one millisecond decides, and entries
+    // of the same instant keep ascending id, whoever they belong to.
+    write([](db::Connection &c) {
+        Contact a = person("A");
+        a.insert(c);
+        Contact b = person("B");
+        b.insert(c);
+        const QList<std::pair<qint64, QDateTime>> entries { { 1, at(5) }, { 2, at(5) }, { 1, at(7) },
+            { 1, at(5) }, { 1, at(7).addMSecs(1) }, { 2, at(4) }, { 1, at(7) } };
+        for (const auto &[contactId, date] : entries) {
+            Interaction interaction;
+            interaction.contactId = contactId;
+            interaction.date = date;
+            interaction.insert(c);
+        }
+    });
+    const Network network = fetch();
+    QCOMPARE(ids(network.historyByContact.value(1)), (QList<qint64> { 5, 3, 7, 1, 4 }));
+    QCOMPARE(ids(network.historyByContact.value(2)), (QList<qint64> { 2, 6 }));
 }
 
 void TestNetwork::listsInTheirOrders()

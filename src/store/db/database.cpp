@@ -147,7 +147,7 @@ void Row::detach()
     m_statement = nullptr;
 }
 
-int Row::indexOf(QStringView column) const
+int Row::find(QStringView column) const
 {
     const int count = int(m_names.size());
     for (int step = 0; step < count; ++step) {
@@ -162,7 +162,15 @@ int Row::indexOf(QStringView column) const
         if (m_names.at(i).compare(column, Qt::CaseInsensitive) == 0)
             return i;
     }
-    throw DecodingError(QStringLiteral("The row has no column “%1”.").arg(column));
+    return -1;
+}
+
+int Row::indexOf(QStringView column) const
+{
+    const int index = find(column);
+    if (index < 0)
+        throw DecodingError(QStringLiteral("The row has no column “%1”.").arg(column));
+    return index;
 }
 
 int Row::typeAt(int index) const
@@ -185,11 +193,7 @@ QString Row::textAt(int index) const
 
 bool Row::hasColumn(QStringView column) const
 {
-    for (const QString &name : m_names) {
-        if (name.compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return find(column) >= 0;
 }
 
 bool Row::isNull(QStringView column) const
@@ -221,10 +225,11 @@ QString Row::columnName(int index) const
     return m_names.at(index);
 }
 
-int Row::requiredIndex(QStringView column) const
+int Row::requiredIndex(QStringView column, int *type) const
 {
     const int index = indexOf(column);
-    if (typeAt(index) == SQLITE_NULL)
+    *type = typeAt(index);
+    if (*type == SQLITE_NULL)
         throw DecodingError(QStringLiteral("The column “%1” holds NULL.").arg(column));
     return index;
 }
@@ -241,24 +246,26 @@ DecodingError wrongType(QStringView column, const char *expected)
 
 qint64 Row::integer(QStringView column) const
 {
-    const int index = requiredIndex(column);
-    if (typeAt(index) != SQLITE_INTEGER)
+    int type = 0;
+    const int index = requiredIndex(column, &type);
+    if (type != SQLITE_INTEGER)
         throw wrongType(column, "an integer");
     return m_statement ? sqlite3_column_int64(m_statement, index) : m_values.at(index).toLongLong();
 }
 
 QString Row::text(QStringView column) const
 {
-    const int index = requiredIndex(column);
-    if (typeAt(index) != SQLITE_TEXT)
+    int type = 0;
+    const int index = requiredIndex(column, &type);
+    if (type != SQLITE_TEXT)
         throw wrongType(column, "text");
     return textAt(index);
 }
 
 double Row::real(QStringView column) const
 {
-    const int index = requiredIndex(column);
-    const int type = typeAt(index);
+    int type = 0;
+    const int index = requiredIndex(column, &type);
     if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
         throw wrongType(column, "a number");
     return m_statement ? sqlite3_column_double(m_statement, index) : m_values.at(index).toDouble();
@@ -266,8 +273,9 @@ double Row::real(QStringView column) const
 
 QByteArray Row::blob(QStringView column) const
 {
-    const int index = requiredIndex(column);
-    if (typeAt(index) != SQLITE_BLOB)
+    int type = 0;
+    const int index = requiredIndex(column, &type);
+    if (type != SQLITE_BLOB)
         throw wrongType(column, "bytes");
     return valueAt(index).toByteArray();
 }

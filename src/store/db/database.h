@@ -101,8 +101,10 @@ public:
 
 private:
     friend class Connection;
+    int find(QStringView column) const; // -1 when missing
     int indexOf(QStringView column) const; // throws DecodingError when missing
-    int requiredIndex(QStringView column) const; // throws DecodingError for NULL too
+    // Also gives the column's storage class; throws DecodingError for NULL too.
+    int requiredIndex(QStringView column, int *type) const;
     int typeAt(int index) const; // SQLITE_INTEGER, SQLITE_TEXT …
     QVariant valueAt(int index) const;
     QString textAt(int index) const;

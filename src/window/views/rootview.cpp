@@ -1,1 +1,349 @@
-// placeholder until this unit lands
+#include "window/views/rootview.h"
+
+#include "app/onboarding.h"
+#include "app/shortcuttext.h"
+#include "app/textsize.h"
+#include "app/undo.h"
+#include "app/views/appfonts.h"
+#include "app/views/symbolview.h"
+#include "app/views/textstyle.h"
+#include "store/network.h"
+#include "store/store.h"
+#include "window/neighbourbridge.h"
+#include "window/rootreactions.h"
+#include "window/views/commandbarlayer.h"
+#include "window/views/panedivider.h"
+#include "window/views/placeholderpane.h"
+#include "window/views/sheetpresenter.h"
+#include "window/views/sidebar.h"
+#include "window/workspace.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/defaults.h"
+
+#include <array>
+
+// Gives the focus back to the view that had it before the command bar opened, and checks three
+// more times shortly afterwards that it kept it.
+class WidgetFocusKeeper : public Workspace::FocusKeeper
+{
+public:
+    QObject *focusedView() const override
+    {
+        QWidget *window = QApplication::activeWindow();
+        return window ? window->focusWidget() : nullptr;
+    }
+
+    bool refocus(QObject *view) override
+    {
+        auto *widget = qobject_cast<QWidget *>(view);
+        if (!widget || !widget->window() || !widget->isVisible())
+            return false;
+        widget->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+    void handFocusBack(QObject *view, Workspace *workspace) override
+    {
+        auto *widget = qobject_cast<QWidget *>(view);
+        if (!widget)
+            return;
+        check(QPointer<QWidget>(widget), QPointer<QWidget>(widget->window()), QPointer<Workspace>(workspace),
+            0);
+    }
+
+private:
+    static void check(
+        QPointer<QWidget> view, QPointer<QWidget> window, QPointer<Workspace> workspace, int round)
+    {
+        static constexpr std::array delays { 120, 250, 450 };
+        if (!workspace)
+            return;
+        if (round >= int(delays.size()) || !view || !view->isVisible() || view->window() != window) {
+            // Nothing holds the focus after the checks: ask the list on screen to take it.
+            if (window && workspace && !window->focusWidget())
+                workspace->setListWantsFocus(true);
+            return;
+        }
+        workspace->neighbours().later(std::chrono::milliseconds(delays[round]), workspace, [=]() {
+            if (view && window && !window->focusWidget())
+                view->setFocus(Qt::OtherFocusReason);
+            check(view, window, workspace, round + 1);
+        });
+    }
+};
+
+RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
+    : QWidget(parent)
+    , m_workspace(workspace)
+    , m_store(store)
+    , m_reactions(new RootReactions(workspace, store, &Defaults::standard(), this))
+    , m_sidebar(new Sidebar(
+          workspace, store, [this]() { return m_reactions->recents(); }, this))
+    , m_bodyStack(new QStackedWidget(this))
+    , m_sharePage(new PlaceholderPane(this))
+    , m_sourcesPage(new PlaceholderPane(this))
+    , m_threePane(new QWidget(this))
+    , m_listPlaceholder(new PlaceholderPane(m_threePane))
+    , m_divider(new PaneDivider([workspace]() { return workspace->listWidth(); },
+          [workspace](double width) { workspace->setListWidth(width); }, m_threePane))
+    , m_detailPlaceholder(new PlaceholderPane(m_threePane))
+    , m_back(new QToolButton(this))
+    , m_forward(new QToolButton(this))
+    , m_commandBar(new CommandBarLayer(workspace, this))
+    , m_sheets(new SheetPresenter(workspace, store, this))
+    , m_focusKeeper(std::make_unique<WidgetFocusKeeper>())
+{
+    setAcceptDrops(true);
+    workspace->setFocusKeeper(m_focusKeeper.get());
+    workspace->setWelcomeShowing([]() { return Onboarding::shared().showsWelcome(); });
+    m_sheets->setWelcome([]() { return Onboarding::shared().showsWelcome(); },
+        []() { Onboarding::shared().setShowsWelcome(false); });
+    connect(&Onboarding::shared(), &Onboarding::showsWelcomeChanged, m_sheets, &SheetPresenter::update);
+    m_reactions->setUndoStack(mainUndoStack());
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_sidebar->setFixedWidth(230);
+    layout->addWidget(m_sidebar);
+    auto *rule = new QFrame(this);
+    rule->setFrameShape(QFrame::VLine);
+    rule->setFrameShadow(QFrame::Plain);
+    rule->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    layout->addWidget(rule);
+
+    auto *detailColumn = new QWidget(this);
+    auto *column = new QVBoxLayout(detailColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *toolbar = new QWidget(detailColumn);
+    auto *tools = new QHBoxLayout(toolbar);
+    tools->setContentsMargins(8, 6, 8, 6);
+    tools->setSpacing(2);
+    m_back->setIcon(
+        symbolIcon(QStringLiteral("chevron.left"), [this] { return textColor(TextStyle::primary, this); }));
+    m_back->setAccessibleName(QStringLiteral("Back"));
+    m_back->setToolTip(QStringLiteral("Back ") + shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)));
+    m_back->setAutoRaise(true);
+    m_forward->setIcon(
+        symbolIcon(QStringLiteral("chevron.right"), [this] { return textColor(TextStyle::primary, this); }));
+    m_forward->setAccessibleName(QStringLiteral("Forward"));
+    m_forward->setToolTip(
+        QStringLiteral("Forward ") + shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_BracketRight)));
+    m_forward->setAutoRaise(true);
+    tools->addWidget(m_back);
+    tools->addWidget(m_forward);
+    tools->addStretch(1);
+    column->addWidget(toolbar);
+    connect(
+        m_back, &QToolButton::clicked, this, [workspace]() { workspace->step(Workspace::Direction::back); });
+    connect(m_forward, &QToolButton::clicked, this,
+        [workspace]() { workspace->step(Workspace::Direction::forward); });
+
+    auto *three = new QHBoxLayout(m_threePane);
+    three->setContentsMargins(0, 0, 0, 0);
+    three->setSpacing(0);
+    three->addWidget(m_listPlaceholder);
+    three->addWidget(m_divider);
+    m_detailPlaceholder->setMinimumWidth(420);
+    three->addWidget(m_detailPlaceholder, 1);
+
+    m_sharePage->setContent(QStringLiteral("paperplane"), QStringLiteral("Share"));
+    m_sourcesPage->setContent(QStringLiteral("dot.radiowaves.up.forward"), QStringLiteral("Sources"));
+    m_bodyStack->addWidget(m_sharePage);
+    m_bodyStack->addWidget(m_sourcesPage);
+    m_bodyStack->addWidget(m_threePane);
+    column->addWidget(m_bodyStack, 1);
+    layout->addWidget(detailColumn, 1);
+
+    // The hidden key that gives Ctrl+= the effect of the menu's Ctrl++.
+    auto *bigger = new QAction(QStringLiteral("Make Text Bigger"), this);
+    bigger->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    bigger->setShortcutContext(Qt::WindowShortcut);
+    connect(bigger, &QAction::triggered, this, []() { TextSize::shared().step(+1); });
+    addAction(bigger);
+
+    for (auto signal :
+        { &Workspace::destinationChanged, &Workspace::draftChanged, &Workspace::selectedContactIDsChanged,
+            &Workspace::listWidthChanged, &Workspace::keepWarmSelectionChanged })
+        connect(workspace, signal, this, &RootView::updatePanes);
+    connect(workspace, &Workspace::backStackChanged, this, &RootView::updateToolbar);
+    connect(workspace, &Workspace::forwardStackChanged, this, &RootView::updateToolbar);
+    connect(workspace, &Workspace::showsCommandBarChanged, this, &RootView::updateCommandBar);
+    if (store)
+        connect(store, &Store::networkChanged, this, &RootView::updatePanes);
+
+    updatePanes();
+    updateToolbar();
+    updateCommandBar();
+}
+
+RootView::~RootView()
+{
+    if (m_workspace)
+        m_workspace->setFocusKeeper(nullptr);
+}
+
+QWidget *RootView::commandBarLayer() const
+{
+    return m_commandBar;
+}
+
+void RootView::updateToolbar()
+{
+    m_back->setEnabled(!m_workspace->backStack().isEmpty());
+    m_forward->setEnabled(!m_workspace->forwardStack().isEmpty());
+}
+
+void RootView::updateCommandBar()
+{
+    const bool shows = m_workspace->showsCommandBar();
+    m_commandBar->setGeometry(rect());
+    m_commandBar->setVisible(shows);
+    if (shows) {
+        m_commandBar->raise();
+        m_commandBar->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void RootView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_commandBar->setGeometry(rect());
+}
+
+void RootView::updatePanes()
+{
+    const std::optional<Destination> place = m_workspace->destination();
+    const auto is = [&](Destination::Kind kind) { return place && place->is(kind); };
+
+    if (!place || is(Destination::Kind::Share) || is(Destination::Kind::Find)) {
+        m_body = Body::sharePage;
+        m_bodyStack->setCurrentWidget(m_sharePage);
+        return;
+    }
+    if (is(Destination::Kind::Sources)) {
+        m_body = Body::sourcesPage;
+        m_bodyStack->setCurrentWidget(m_sourcesPage);
+        return;
+    }
+    m_body = Body::threePane;
+    m_bodyStack->setCurrentWidget(m_threePane);
+    m_listPlaceholder->setFixedWidth(qRound(m_workspace->listWidth()));
+
+    const bool keepWarm = is(Destination::Kind::KeepWarm) || is(Destination::Kind::Project);
+    m_listCircle.reset();
+    if (keepWarm) {
+        m_listPane = ListPane::keepWarmList;
+        m_listPlaceholder->setContent(QStringLiteral("flame"), QStringLiteral("Keep Warm"));
+    } else {
+        m_listPane = ListPane::contactsList;
+        if (is(Destination::Kind::Circle))
+            m_listCircle = place->text();
+        m_listPlaceholder->setContent(QStringLiteral("person.crop.rectangle.stack"),
+            m_listCircle ? *m_listCircle : QStringLiteral("Contacts"));
+    }
+
+    const QSet<qint64> selected = m_workspace->selectedContactIDs();
+    std::optional<Contact> person;
+    if (selected.size() == 1 && m_store)
+        person = m_store->network()->contact(*selected.cbegin());
+
+    if (keepWarm) {
+        m_detailPane = DetailPane::keepWarmDetail;
+        m_detailPlaceholder->setContent(QStringLiteral("flame"), QStringLiteral("Keep Warm"));
+    } else if (const auto draft = m_workspace->draft()) {
+        m_detailPane = DetailPane::contactEditor;
+        m_detailPlaceholder->setContent(QStringLiteral("person.crop.circle"),
+            m_workspace->draftOriginal() ? draft->fullName() : QStringLiteral("New Person"));
+    } else if (selected.size() >= 2) {
+        m_detailPane = DetailPane::selectionSummary;
+        m_detailPlaceholder->setContent(
+            QStringLiteral("person.2"), QString::number(selected.size()) + QStringLiteral(" People"));
+    } else if (person) {
+        m_detailPane = DetailPane::contactDetail;
+        m_detailPlaceholder->setContent(QStringLiteral("person.crop.circle"), person->fullName());
+    } else {
+        m_detailPane = DetailPane::noSelection;
+        m_detailPlaceholder->setContent(QStringLiteral("person.crop.circle"), QStringLiteral("No Selection"),
+            QStringLiteral("Pick someone to see where you met and everything you’ve "
+                           "talked about."));
+    }
+}
+
+QString RootView::listPaneTitle() const
+{
+    return m_listPlaceholder->title();
+}
+
+QString RootView::detailPaneTitle() const
+{
+    return m_body == Body::threePane ? m_detailPlaceholder->title()
+                                     : static_cast<PlaceholderPane *>(m_bodyStack->currentWidget())->title();
+}
+
+int RootView::listPaneWidth() const
+{
+    return m_listPlaceholder->width();
+}
+
+bool RootView::acceptDrop(const QMimeData *mime)
+{
+    if (!mime)
+        return false;
+    // Only the first item counts; further files or links are ignored.
+    if (mime->hasUrls() && !mime->urls().isEmpty()) {
+        const QUrl first = mime->urls().constFirst();
+        if (first.isLocalFile()) {
+            QPointer<Workspace> workspace = m_workspace;
+            QMetaObject::invokeMethod(
+                this,
+                [workspace, first]() {
+                    if (workspace)
+                        workspace->openImport(first); // a file that gives no text changes nothing
+                },
+                Qt::QueuedConnection);
+            return true;
+        }
+    }
+    if (mime->hasText() || mime->hasUrls()) {
+        const QString text = mime->hasText() ? mime->text() : mime->urls().constFirst().toString();
+        QPointer<Workspace> workspace = m_workspace;
+        if (!text.isEmpty()) {
+            QMetaObject::invokeMethod(
+                this,
+                [workspace, text]() {
+                    if (workspace)
+                        workspace->shareText(text);
+                },
+                Qt::QueuedConnection);
+        }
+        return true;
+    }
+    return false;
+}
+
+void RootView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void RootView::dropEvent(QDropEvent *event)
+{
+    if (acceptDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QMenuBar;
+class QUndoStack;
+class Store;
+class Workspace;
+
+// The main window's menus: File, Edit, View, Go and Help. Every item that needs the data is disabled
+// after a failed launch; the text-size items always work. Items only ask other parts to act (window
+// state, sheets, services).
+class MainMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Actions
+    {
+        std::function<void()> openSettings;
+        std::function<void()> quit;
+        std::function<void()> beep;
+    };
+
+    MainMenu(QMenuBar *menuBar, Store *store, Workspace &workspace, QUndoStack *undoStack, Actions actions,
+        QObject *parent = nullptr);
+
+    // Looks an item up by its title, for tests and the tray icon.
+    QAction *action(const QString &title) const;
+
+private:
+    void buildFile();
+    void buildEdit();
+    void buildView();
+    void buildGo();
+    void buildHelp();
+    QAction *add(class QMenu *menu, const QString &title, bool needsStore, std::function<void()> run);
+    void refreshEnabled();
+
+    QMenuBar *m_menuBar;
+    Store *m_store;
+    Workspace &m_workspace;
+    QUndoStack *m_undoStack;
+    Actions m_actions;
+    QAction *m_goToAnything = nullptr;
+};

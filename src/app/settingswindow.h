@@ -1,0 +1,55 @@
+#pragma once
+
+#include "window/workspace.h"
+
+#include <QWidget>
+
+class Defaults;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+
+// The Settings window: General, Keep Warm, AI Apps and Your Data. Each control reads its key of the
+// standard Defaults live (a change made anywhere shows at once) and writes it, or hands the new value
+// to the service that owns the feature once that service exists. Any code asks for a tab through
+// Workspace::setSettingsTab; the window switches and clears the request.
+class SettingsWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SettingsWindow(Workspace &workspace, SettingsTab tab, Defaults &defaults, QWidget *parent = nullptr);
+
+    SettingsTab tab() const;
+    void setTab(SettingsTab tab);
+    QTabWidget *tabs() const { return m_tabs; }
+
+    // "Last backed up <date>" or "Not backed up yet", from "backup.last" (seconds since
+    // 2001-01-01 00:00:00 UTC).
+    static QString lastBackupText(double seconds);
+
+private:
+    QWidget *makeGeneralTab();
+    QWidget *makeKeepWarmTab();
+    QWidget *makeAIAppsTab();
+    QWidget *makeDataTab();
+    QCheckBox *boundToggle(const QString &title, const QString &key, bool defaultValue, QWidget *parent);
+    void applyRequestedTab();
+    void refreshTextSize();
+    void refreshConditionalRows();
+
+    Workspace &m_workspace;
+    Defaults &m_defaults;
+    QTabWidget *m_tabs = nullptr;
+    QPushButton *m_smaller = nullptr;
+    QPushButton *m_bigger = nullptr;
+    QPushButton *m_normal = nullptr;
+    QLabel *m_textSizeLabel = nullptr;
+    QWidget *m_hourRow = nullptr;
+    QComboBox *m_hourPicker = nullptr;
+    QWidget *m_briefsWarning = nullptr;
+    QLabel *m_lastBackup = nullptr;
+};

@@ -1,0 +1,8 @@
+#include "app/testharness.h"
+
+#include <QtGlobal>
+
+bool isRunningTests()
+{
+    return qEnvironmentVariableIsSet("XCTestConfigurationFilePath");
+}

@@ -1,0 +1,219 @@
+#include "commands/recentfinds.h"
+
+#include "ideas/graphemes.h"
+#include "ideas/textlines.h"
+#include "platform/clock.h"
+#include "share/sharesession.h"
+
+#include <QHashFunctions>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const auto unicode = QRegularExpression::UseUnicodePropertiesOption;
+const QString sharedPrefix = QStringLiteral("Shared: ");
+
+QString collapsedWords(const QString &text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"), unicode);
+    return text.split(space, Qt::SkipEmptyParts).join(u' ');
+}
+
+QString trimmedOf(const QString &text, const QString &set)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && set.contains(text.at(start)))
+        ++start;
+    while (end > start && set.contains(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+// The age in the house style: "today", "yesterday", "5d ago", "2mo ago", "1y ago", by whole days.
+QString daysAgo(const QDateTime &date, const QDateTime &now)
+{
+    const double days = std::floor(double(date.msecsTo(now)) / 1000.0 / 86400.0);
+    if (!std::isfinite(days) || days < 1)
+        return QStringLiteral("today");
+    const qint64 d = qint64(std::min(days, 36500.0));
+    if (d == 1)
+        return QStringLiteral("yesterday");
+    if (d <= 29)
+        return QString::number(d) + QStringLiteral("d ago");
+    if (d <= 364)
+        return QString::number(d / 30) + QStringLiteral("mo ago");
+    return QString::number(d / 365) + QStringLiteral("y ago");
+}
+
+RecentFind newFind(const QString &key, const QString &title, const QString &content, const QString &link,
+    const QDateTime &date)
+{
+    RecentFind find;
+    find.key = key;
+    find.title = title;
+    find.content = content;
+    find.link = link;
+    find.date = date;
+    return find;
+}
+
+} // namespace
+
+QString RecentFind::makeKey(const QString &text, const QString &link)
+{
+    if (!link.isEmpty())
+        return ShareSession::linkKey(link);
+    return collapsedWords(graphemePrefix(text, 120).toLower());
+}
+
+QString RecentFind::withoutLinks(const QString &text)
+{
+    static const QRegularExpression links(QStringLiteral("https?:\\/\\/\\S*"), unicode);
+    return collapsedWords(QString(text).remove(links));
+}
+
+QString RecentFind::displayTitle(const QString &text, const QString &link)
+{
+    const QString title = trimmedOf(withoutLinks(text), QStringLiteral(" \u2014-:\u00B7"));
+    if (!title.isEmpty())
+        return title;
+    const QUrl url(link);
+    const QString host = url.host(QUrl::FullyEncoded);
+    if (url.isValid() && !host.isEmpty()) {
+        const QString bare = QString(host).remove(QStringLiteral("www."));
+        const QString path = trimmedOf(url.path(QUrl::FullyEncoded), QStringLiteral("/"));
+        return path.isEmpty() ? bare : bare + u'/' + path;
+    }
+    return link.isEmpty() ? QStringLiteral("A find") : link;
+}
+
+QString RecentFind::joinedContent(const QString &text, const QString &link)
+{
+    if (link.isEmpty())
+        return text;
+    const QString words = withoutLinks(text);
+    return words.isEmpty() ? link : words + u' ' + link;
+}
+
+QString RecentFind::statusLine() const
+{
+    QStringList parts;
+    if (savedID && people.isEmpty() && waiting == 0)
+        parts.append(QStringLiteral("Saved for later"));
+    if (!names.isEmpty())
+        parts.append(QStringLiteral("Sent to ") + QLocale().createSeparatedList(names));
+    if (!replied.isEmpty())
+        parts.append(QLocale().createSeparatedList(replied) + QStringLiteral(" replied"));
+    if (waiting == 1)
+        parts.append(QStringLiteral("1 waiting on your Send"));
+    else if (waiting >= 2)
+        parts.append(QString::number(waiting) + QStringLiteral(" waiting on your Send"));
+    parts.append(daysAgo(date, Clock::now()));
+    return parts.join(QStringLiteral(" · "));
+}
+
+size_t qHash(const RecentFind &find, size_t seed)
+{
+    const auto mix = [&seed](const auto &value) { seed = qHashMulti(seed, value); };
+    mix(find.key);
+    mix(find.title);
+    mix(find.content);
+    mix(find.link);
+    mix(find.people.size());
+    for (const qint64 id : find.people)
+        mix(id);
+    mix(find.names.size());
+    for (const QString &name : find.names)
+        mix(name);
+    mix(find.replied.size());
+    for (const QString &name : find.replied)
+        mix(name);
+    mix(find.waiting);
+    mix(find.date.toMSecsSinceEpoch());
+    mix(find.savedID.has_value() ? 1 : 0);
+    if (find.savedID)
+        mix(*find.savedID);
+    return seed;
+}
+
+QList<RecentFind> recentFinds(const Network &network, const QList<Handoffs::Handoff> &pending)
+{
+    QHash<QString, RecentFind> finds;
+
+    // People by ascending id, so a find shared with several people is made the same way each time.
+    QList<qint64> people = network.historyByContact.keys();
+    std::sort(people.begin(), people.end());
+    for (const qint64 personID : std::as_const(people)) {
+        const std::optional<Contact> person = network.contact(personID);
+        const QString firstName = person ? person->firstName : QString();
+        for (const Interaction &entry : network.historyByContact.value(personID)) {
+            if (entry.kind != Interaction::Kind::sharedLink || !entry.note.startsWith(sharedPrefix))
+                continue;
+            const QString text = entry.note.mid(sharedPrefix.size());
+            const QString key = RecentFind::makeKey(text, entry.link);
+            auto found = finds.find(key);
+            if (found == finds.end())
+                found = finds.insert(key,
+                    newFind(key, RecentFind::displayTitle(text, entry.link),
+                        RecentFind::joinedContent(text, entry.link), entry.link, entry.date));
+            RecentFind &find = *found;
+            if (!find.people.contains(personID)) {
+                find.people.append(personID);
+                if (!firstName.isEmpty())
+                    find.names.append(firstName);
+            }
+            if (entry.id && !firstName.isEmpty() && !find.replied.contains(firstName)) {
+                const auto outcome = network.outcomes.constFind(*entry.id);
+                if (outcome != network.outcomes.cend() && outcome->source != ShareOutcome::Source::notReplied)
+                    find.replied.append(firstName);
+            }
+            find.date = std::max(find.date, entry.date);
+        }
+    }
+
+    for (const Handoffs::Handoff &handoff : pending) {
+        if (handoff.place.kind() != Handoffs::Place::Kind::share)
+            continue;
+        const QString link = firstLink(handoff.find).value_or(QString());
+        const QString key
+            = handoff.find.isEmpty() ? handoff.place.text() : RecentFind::makeKey(handoff.find, link);
+        auto found = finds.find(key);
+        if (found == finds.end()) {
+            const QString title
+                = handoff.find.isEmpty() ? handoff.subject : RecentFind::displayTitle(handoff.find, link);
+            const QString content = handoff.find.isEmpty() ? handoff.place.text() : handoff.find;
+            found = finds.insert(key, newFind(key, title, content, link, handoff.at));
+        }
+        found->waiting += 1;
+        found->date = std::max(found->date, handoff.at);
+    }
+
+    for (const SavedFind &saved : network.savedFinds) {
+        const QString link = saved.link.isEmpty() ? firstLink(saved.content).value_or(QString()) : saved.link;
+        const QString key = RecentFind::makeKey(saved.content, link);
+        auto found = finds.find(key);
+        if (found == finds.end())
+            found = finds.insert(key,
+                newFind(
+                    key, RecentFind::displayTitle(saved.content, link), saved.content, link, saved.savedAt));
+        if (!found->savedID)
+            found->savedID = saved.id;
+        // A saved copy of a find that was shared or is waiting does not move its date.
+        if (found->people.isEmpty() && found->waiting == 0)
+            found->date = std::max(found->date, saved.savedAt);
+    }
+
+    QList<RecentFind> list = finds.values();
+    std::sort(list.begin(), list.end(), [](const RecentFind &a, const RecentFind &b) {
+        if (a.date != b.date)
+            return a.date > b.date;
+        return a.key.toUcs4() < b.key.toUcs4();
+    });
+    return list;
+}

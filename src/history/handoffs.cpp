@@ -1,0 +1,279 @@
+#include "history/handoffs.h"
+
+#include "platform/clock.h"
+
+#include <QHashFunctions>
+#include <QTimer>
+
+Handoffs::Place Handoffs::Place::share(quint64 session, const QString &find, qint64 contact)
+{
+    Place place(Kind::share);
+    place.m_session = session;
+    place.m_text = find;
+    place.m_number = contact;
+    return place;
+}
+
+Handoffs::Place Handoffs::Place::keepWarmParts(
+    int itemKind, const QString &text, qint64 number, const QUuid &uuid)
+{
+    Place place(Kind::keepWarm);
+    place.m_session = quint64(itemKind);
+    place.m_text = text;
+    place.m_number = number;
+    place.m_uuid = uuid;
+    return place;
+}
+
+Handoffs::Place Handoffs::Place::fit(const QString &key)
+{
+    Place place(Kind::fit);
+    place.m_text = key;
+    return place;
+}
+
+Handoffs::Place Handoffs::Place::introAsk(const QString &key, qint64 contact)
+{
+    Place place(Kind::introAsk);
+    place.m_text = key;
+    place.m_number = contact;
+    return place;
+}
+
+Handoffs::Place Handoffs::Place::contact(qint64 contact)
+{
+    Place place(Kind::contact);
+    place.m_number = contact;
+    return place;
+}
+
+size_t qHash(const Handoffs::Place &place, size_t seed)
+{
+    return qHashMulti(seed, int(place.kind()), place.session(), place.text(), place.number(), place.uuid());
+}
+
+Handoffs::Handoffs(QObject *parent)
+    : QObject(parent)
+{ }
+
+Handoffs::~Handoffs() = default;
+
+Handoffs &Handoffs::shared()
+{
+    static Handoffs handoffs;
+    return handoffs;
+}
+
+namespace {
+
+QString appName(Handoffs::Channel channel)
+{
+    switch (channel) {
+    case Handoffs::Channel::messages:
+        return QStringLiteral("Messages");
+    case Handoffs::Channel::email:
+        return QStringLiteral("Mail");
+    case Handoffs::Channel::whatsApp:
+        return QStringLiteral("WhatsApp");
+    case Handoffs::Channel::signal:
+        return QStringLiteral("Signal");
+    case Handoffs::Channel::linkedIn:
+        return QStringLiteral("LinkedIn");
+    }
+    return QString();
+}
+
+bool isDayOld(const QDateTime &at, const QDateTime &now)
+{
+    return at.secsTo(now) >= Handoffs::lifetimeSeconds;
+}
+
+} // namespace
+
+Handoffs::Handoff Handoffs::record(const QUuid &id, const Place &place, const QList<qint64> &contactIDs,
+    const QString &names, const QString &subject, const QString &origin, const QString &find,
+    const Route &route, const QDateTime &at, const std::function<void(bool)> &log)
+{
+    const QString app = appName(route.channel);
+    const QString status
+        = route.copyFirst ? QStringLiteral("Copied for ") + app : QStringLiteral("In ") + app;
+    const QString detail = route.copyFirst ? QStringLiteral("Copied, to paste in ") + app + u'.'
+                                           : QStringLiteral("Written in ") + app + u'.';
+    return add(id, place, contactIDs, names, subject, origin, find, status, detail,
+        route.channel == Channel::messages, at, log);
+}
+
+Handoffs::Handoff Handoffs::add(const QUuid &id, const Place &place, const QList<qint64> &contactIDs,
+    const QString &names, const QString &subject, const QString &origin, const QString &find,
+    const QString &status, const QString &detail, bool viaMessages, const QDateTime &at,
+    const std::function<void(bool)> &log)
+{
+    prune(place);
+    return append(Handoff {
+        id, place, contactIDs, names, subject, origin, find, status, detail, viaMessages, at, log });
+}
+
+Handoffs::Handoff Handoffs::append(Handoff handoff)
+{
+    m_all.append(handoff);
+    Q_EMIT allChanged();
+    if (handoff.viaMessages) {
+        setWatching(true);
+        Q_EMIT watchMessagesRequested();
+    }
+    return handoff;
+}
+
+void Handoffs::prune(const Place &place)
+{
+    // The time is read at each test, as a long list could straddle the day's end.
+    remove([&place](const Handoff &h) { return h.place == place || isDayOld(h.at, Clock::now()); }, false);
+}
+
+QList<Handoffs::Handoff> Handoffs::pending() const
+{
+    const QDateTime now = Clock::now();
+    QList<Handoff> list;
+    for (const Handoff &handoff : m_all) {
+        if (!isDayOld(handoff.at, now))
+            list.append(handoff);
+    }
+    return list;
+}
+
+std::optional<Handoffs::Handoff> Handoffs::pendingAt(const Place &place) const
+{
+    for (const Handoff &handoff : pending()) {
+        if (handoff.place == place)
+            return handoff;
+    }
+    return std::nullopt;
+}
+
+std::optional<Handoffs::Handoff> Handoffs::pendingWithID(const QUuid &id) const
+{
+    for (const Handoff &handoff : pending()) {
+        if (handoff.id == id)
+            return handoff;
+    }
+    return std::nullopt;
+}
+
+void Handoffs::confirm(const QUuid &id, bool byMessages)
+{
+    const auto found
+        = std::find_if(m_all.cbegin(), m_all.cend(), [&id](const Handoff &h) { return h.id == id; });
+    if (found == m_all.cend())
+        return;
+    const Handoff handoff = *found;
+    m_gone.insert(id, Outcome { handoff.place, true });
+    if (byMessages) {
+        const bool wasOn = historyJustConfirmed();
+        m_historyFlag = true;
+        m_historyQuietAt = Clock::now().addMSecs(historyQuietMilliseconds);
+        if (!m_historyQuiet) {
+            m_historyQuiet = new QTimer(this);
+            m_historyQuiet->setSingleShot(true);
+            connect(m_historyQuiet, &QTimer::timeout, this, &Handoffs::quietHistoryIfDue);
+        }
+        m_historyQuiet->start(int(historyQuietMilliseconds));
+        if (!wasOn)
+            Q_EMIT historyJustConfirmedChanged(true);
+    }
+    m_all.removeAt(found - m_all.cbegin());
+    Q_EMIT allChanged();
+    // Last, so a log that records another hand-off sees the list without this one.
+    if (handoff.log)
+        handoff.log(byMessages);
+}
+
+void Handoffs::remove(const std::function<bool(const Handoff &)> &test, bool sent)
+{
+    QList<Handoff> kept;
+    bool removed = false;
+    for (const Handoff &handoff : std::as_const(m_all)) {
+        if (test(handoff)) {
+            m_gone.insert(handoff.id, Outcome { handoff.place, sent });
+            removed = true;
+        } else {
+            kept.append(handoff);
+        }
+    }
+    if (!removed)
+        return;
+    m_all = kept;
+    Q_EMIT allChanged();
+}
+
+void Handoffs::settle(const QSet<qint64> &contactIDs, bool sent)
+{
+    remove(
+        [&contactIDs](const Handoff &h) {
+            if (h.contactIDs.isEmpty())
+                return false;
+            return std::all_of(h.contactIDs.cbegin(), h.contactIDs.cend(),
+                [&contactIDs](qint64 id) { return contactIDs.contains(id); });
+        },
+        sent);
+}
+
+std::optional<Handoffs::Outcome> Handoffs::outcome(const QUuid &id) const
+{
+    const auto found = m_gone.constFind(id);
+    if (found == m_gone.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void Handoffs::reset()
+{
+    m_all.clear();
+    Q_EMIT allChanged();
+    m_gone.clear();
+    setWatching(false);
+}
+
+bool Handoffs::historyJustConfirmed() const
+{
+    return m_historyFlag && !(m_historyQuietAt && Clock::now() >= *m_historyQuietAt);
+}
+
+void Handoffs::setHistoryJustConfirmed(bool on)
+{
+    const bool was = historyJustConfirmed();
+    m_historyFlag = on;
+    if (!on)
+        m_historyQuietAt.reset();
+    else if (m_historyQuietAt && Clock::now() >= *m_historyQuietAt)
+        m_historyQuietAt.reset(); // the earlier quiet already ran: this one stays until set off
+    if (was != on)
+        Q_EMIT historyJustConfirmedChanged(on);
+}
+
+void Handoffs::quietHistoryIfDue()
+{
+    if (!m_historyFlag || !m_historyQuietAt)
+        return;
+    const qint64 left = Clock::now().msecsTo(*m_historyQuietAt);
+    if (left > 0) {
+        // The injected clock has not reached the end yet: look again when it should have.
+        m_historyQuiet->start(int(std::min<qint64>(left, historyQuietMilliseconds)));
+        return;
+    }
+    m_historyFlag = false;
+    m_historyQuietAt.reset();
+    Q_EMIT historyJustConfirmedChanged(false);
+}
+
+void Handoffs::stopWatchingMessages()
+{
+    setWatching(false);
+}
+
+void Handoffs::setWatching(bool watching)
+{
+    if (m_watching == watching)
+        return;
+    m_watching = watching;
+    Q_EMIT watchingMessagesChanged(watching);
+}

@@ -1,0 +1,364 @@
+#include "share/sharesession.h"
+
+#include "ideas/graphemes.h"
+#include "ideas/textlines.h"
+#include "people/profilelinks.h"
+
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+
+std::function<bool(const QString &)> &notesTest()
+{
+    static std::function<bool(const QString &)> test;
+    return test;
+}
+
+quint64 nextIdentity()
+{
+    static std::atomic<quint64> next { 1 };
+    return next++;
+}
+
+QString collapsedWords(const QString &text)
+{
+    static const QRegularExpression space(
+        QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    return text.split(space, Qt::SkipEmptyParts).join(u' ');
+}
+
+// Lower-cases the scheme and the authority of a link and leaves the rest: paths, queries and
+// fragments can be case-sensitive, so links that differ there are different finds.
+QString lowerSchemeAndHost(const QString &link)
+{
+    const qsizetype schemeEnd = link.indexOf(QStringLiteral("://"));
+    if (schemeEnd < 0)
+        return link;
+    const qsizetype hostStart = schemeEnd + 3;
+    qsizetype hostEnd = link.size();
+    for (const QChar stop : { u'/', u'?', u'#' }) {
+        const qsizetype at = link.indexOf(stop, hostStart);
+        if (at >= 0)
+            hostEnd = std::min(hostEnd, at);
+    }
+    return link.left(hostEnd).toLower() + link.mid(hostEnd);
+}
+
+bool isNewline(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028)
+        || c == QChar(0x2029);
+}
+
+} // namespace
+
+ShareSession::ShareSession(QObject *parent)
+    : QObject(parent)
+    , m_identity(nextIdentity())
+{ }
+
+void ShareSession::setNotesTest(std::function<bool(const QString &)> test)
+{
+    notesTest() = std::move(test);
+}
+
+template <typename T> void ShareSession::assign(T &field, const T &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT changed();
+}
+
+void ShareSession::setContent(const QString &content)
+{
+    assign(m_content, content);
+}
+
+void ShareSession::setChosenKind(const std::optional<Kind> &kind)
+{
+    assign(m_chosenKind, kind);
+}
+
+void ShareSession::setComment(const QString &comment)
+{
+    assign(m_comment, comment);
+}
+
+void ShareSession::setSelectedTags(const QStringList &tags)
+{
+    assign(m_selectedTags, tags);
+}
+
+void ShareSession::setCircle(const std::optional<QString> &circle)
+{
+    assign(m_circle, circle);
+}
+
+void ShareSession::setLinkTitle(const std::optional<LinkTitle> &title)
+{
+    assign(m_linkTitle, title);
+}
+
+void ShareSession::setSelectedID(const std::optional<qint64> &id)
+{
+    assign(m_selectedID, id);
+}
+
+void ShareSession::setRecipient(const std::optional<qint64> &id)
+{
+    assign(m_recipient, id);
+}
+
+void ShareSession::setCelebrate(bool on)
+{
+    assign(m_celebrate, on);
+}
+
+void ShareSession::setFocusMatches(int count)
+{
+    assign(m_focusMatches, count);
+}
+
+void ShareSession::setNudge(const Nudge &nudge)
+{
+    assign(m_nudge, nudge);
+}
+
+QSet<qint64> ShareSession::sent() const
+{
+    return m_sentSession == findKey() ? m_sent : QSet<qint64>();
+}
+
+ShareSession::Holds ShareSession::holds() const
+{
+    return m_holdsSession == findKey() ? m_holds : Holds();
+}
+
+QHash<qint64, int> ShareSession::shifts() const
+{
+    return m_shiftsSession == findKey() ? m_shifts : QHash<qint64, int>();
+}
+
+void ShareSession::setSent(const QSet<qint64> &sent)
+{
+    assign(m_sent, sent);
+}
+
+void ShareSession::setSentSession(const QString &key)
+{
+    assign(m_sentSession, key);
+}
+
+void ShareSession::writeSent(const std::function<void(QSet<qint64> &)> &change)
+{
+    QSet<qint64> next = sent();
+    change(next);
+    assign(m_sent, next);
+    assign(m_sentSession, findKey());
+}
+
+void ShareSession::writeHolds(const std::function<void(Holds &)> &change)
+{
+    Holds next = holds();
+    change(next);
+    assign(m_holds, next);
+    assign(m_holdsSession, findKey());
+}
+
+void ShareSession::writeShifts(const std::function<void(QHash<qint64, int> &)> &change)
+{
+    QHash<qint64, int> next = shifts();
+    change(next);
+    assign(m_shifts, next);
+    assign(m_shiftsSession, findKey());
+}
+
+void ShareSession::markSent(qint64 id, const std::optional<QString> &hook)
+{
+    const QString key = findKey();
+    if (m_sentSession != key) {
+        assign(m_sent, QSet<qint64>());
+        assign(m_sentSession, key);
+    }
+    lockFind();
+    // Inserting in place always tells observers, even for a person already marked.
+    m_sent.insert(id);
+    Q_EMIT changed();
+    holdHook(id, hook);
+}
+
+void ShareSession::unmarkSent(qint64 id)
+{
+    m_sent.remove(id);
+    Q_EMIT changed();
+}
+
+void ShareSession::holdHook(qint64 id, const std::optional<QString> &hook)
+{
+    if (holds().contains(id))
+        return;
+    writeHolds([&](Holds &holds) { holds.insert(id, hook); });
+}
+
+void ShareSession::dropHook(qint64 id)
+{
+    writeHolds([&](Holds &holds) { holds.insert(id, std::nullopt); });
+}
+
+void ShareSession::clear()
+{
+    setContent(QString());
+    setChosenKind(std::nullopt);
+    setComment(QString());
+    setSelectedTags({});
+    setCircle(std::nullopt);
+    setLinkTitle(std::nullopt);
+    setSelectedID(std::nullopt);
+    setRecipient(std::nullopt);
+}
+
+bool ShareSession::isBlank() const
+{
+    return m_content.trimmed().isEmpty() && m_selectedTags.isEmpty() && !m_circle;
+}
+
+bool ShareSession::isStarted() const
+{
+    return !isBlank() || !m_comment.trimmed().isEmpty() || m_recipient.has_value();
+}
+
+ShareSession::Kind ShareSession::kind() const
+{
+    if (m_recipient)
+        return Kind::share;
+    if (m_chosenKind)
+        return *m_chosenKind;
+    const auto &test = notesTest();
+    return test && test(m_content) ? Kind::notes : Kind::share;
+}
+
+QString ShareSession::linkKey(const QString &link)
+{
+    QString key = lowerSchemeAndHost(ProfileLink::canonical(link).value_or(link));
+    key.replace(QStringLiteral("://www."), QStringLiteral("://"));
+    qsizetype start = 0;
+    qsizetype end = key.size();
+    while (start < end && key.at(start) == u'/')
+        ++start;
+    while (end > start && key.at(end - 1) == u'/')
+        --end;
+    return key.mid(start, end - start);
+}
+
+QString ShareSession::findKey() const
+{
+    const std::optional<QString> link = firstLink(m_content);
+    if (link && !link->isEmpty())
+        return linkKey(*link);
+    return collapsedWords(m_content.toLower());
+}
+
+bool ShareSession::titleApplies() const
+{
+    if (!m_linkTitle)
+        return false;
+    const std::optional<QString> link = firstLink(m_content);
+    return link && *link == m_linkTitle->url;
+}
+
+QString ShareSession::matchText() const
+{
+    return titleApplies() ? m_content + u' ' + m_linkTitle->title : m_content;
+}
+
+QString ShareSession::matchSummary() const
+{
+    return titleApplies() ? m_linkTitle->summary : QString();
+}
+
+QString ShareSession::findTitle() const
+{
+    if (titleApplies() && !m_linkTitle->title.isEmpty())
+        return m_linkTitle->title;
+    QString line = m_content;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= m_content.size(); ++i) {
+        if (i == m_content.size() || isNewline(m_content.at(i))) {
+            if (i > start) {
+                line = m_content.mid(start, i - start);
+                break;
+            }
+            start = i + 1;
+        }
+    }
+    if (graphemeCount(line) > 80)
+        return graphemePrefix(line, 79) + QStringLiteral("…");
+    return line;
+}
+
+void ShareSession::lockFind()
+{
+    const QString key = findKey();
+    if (m_locked && m_locked->find == key)
+        return;
+    m_locked = Lock { key, matchText(), m_content };
+}
+
+QString ShareSession::lockedText() const
+{
+    if (m_locked && m_locked->find == findKey())
+        return m_locked->text;
+    return matchText();
+}
+
+bool ShareSession::lockedUnchanged() const
+{
+    return m_locked && m_locked->find == findKey() && m_locked->content == m_content;
+}
+
+ShareSession::Snapshot ShareSession::snapshot() const
+{
+    return Snapshot { m_content, m_comment, m_chosenKind, m_selectedTags, m_circle, m_linkTitle, m_selectedID,
+        m_recipient, m_sent, m_sentSession, m_holds, m_holdsSession, m_shifts, m_shiftsSession, m_locked };
+}
+
+void ShareSession::restore(const Snapshot &snapshot)
+{
+    setContent(snapshot.content);
+    setChosenKind(snapshot.chosenKind);
+    setComment(snapshot.comment);
+    setSelectedTags(snapshot.selectedTags);
+    setCircle(snapshot.circle);
+    setLinkTitle(snapshot.linkTitle);
+    setSelectedID(snapshot.selectedID);
+    setRecipient(snapshot.recipient);
+    assign(m_sent, snapshot.sent);
+    assign(m_sentSession, snapshot.sentSession);
+    assign(m_holds, snapshot.holds);
+    assign(m_holdsSession, snapshot.holdsSession);
+    assign(m_shifts, snapshot.shifts);
+    assign(m_shiftsSession, snapshot.shiftsSession);
+    m_locked = snapshot.locked;
+}
+
+void restoreShareSnapshot(const QPointer<ShareSession> &session, const ShareSession::Snapshot &snapshot)
+{
+    if (!session)
+        return;
+    if (session->thread() == QThread::currentThread()) {
+        session->restore(snapshot);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        session.data(),
+        [session, snapshot]() {
+            if (session)
+                session->restore(snapshot);
+        },
+        Qt::QueuedConnection);
+}

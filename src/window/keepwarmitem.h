@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+// The key of one entry of the Keep Warm board: which entry is meant, never the entry itself, so it
+// stays meaningful while the board is rebuilt. The window keeps one as its Keep Warm selection.
+class KeepWarmItem
+{
+public:
+    // Declaration order is the case number fed to the hash.
+    enum class Kind {
+        review,
+        waiting,
+        meeting,
+        cold,
+        followUp,
+        jobChange,
+        found,
+        linkedIn,
+        intro,
+        project,
+        healthy
+    };
+
+    static KeepWarmItem review(const QString &batchID) { return KeepWarmItem(Kind::review, batchID); }
+    static KeepWarmItem waiting(const QUuid &handoffID) { return KeepWarmItem(Kind::waiting, handoffID); }
+    static KeepWarmItem meeting(const QString &meetingID) { return KeepWarmItem(Kind::meeting, meetingID); }
+    static KeepWarmItem cold(qint64 contactID) { return KeepWarmItem(Kind::cold, contactID); }
+    static KeepWarmItem followUp(const QString &key) { return KeepWarmItem(Kind::followUp, key); }
+    static KeepWarmItem jobChange(const QString &key) { return KeepWarmItem(Kind::jobChange, key); }
+    static KeepWarmItem found(qint64 feedItemID) { return KeepWarmItem(Kind::found, feedItemID); }
+    static KeepWarmItem linkedIn() { return KeepWarmItem(Kind::linkedIn, QString()); }
+    static KeepWarmItem intro(const QString &key) { return KeepWarmItem(Kind::intro, key); }
+    static KeepWarmItem project(qint64 projectID) { return KeepWarmItem(Kind::project, projectID); }
+    static KeepWarmItem healthy(qint64 contactID) { return KeepWarmItem(Kind::healthy, contactID); }
+
+    Kind kind() const { return m_kind; }
+    // The text payload (review, meeting, followUp, jobChange, intro); empty otherwise.
+    QString text() const { return m_text; }
+    // The id payload (cold, found, project, healthy); 0 otherwise.
+    qint64 number() const { return m_number; }
+    // The hand-off id of a waiting entry; null otherwise.
+    QUuid uuid() const { return m_uuid; }
+
+    friend bool operator==(const KeepWarmItem &, const KeepWarmItem &) = default;
+
+private:
+    KeepWarmItem(Kind kind, const QString &text)
+        : m_kind(kind)
+        , m_text(text)
+    { }
+    KeepWarmItem(Kind kind, qint64 number)
+        : m_kind(kind)
+        , m_number(number)
+    { }
+    KeepWarmItem(Kind kind, const QUuid &uuid)
+        : m_kind(kind)
+        , m_uuid(uuid)
+    { }
+
+    Kind m_kind;
+    QString m_text;
+    qint64 m_number = 0;
+    QUuid m_uuid;
+};
+
+size_t qHash(const KeepWarmItem &item, size_t seed = 0);

@@ -1,0 +1,229 @@
+#include "window/views/onthiscomputer.h"
+
+#include "app/theme.h"
+#include "app/undo.h"
+#include "app/views/appfonts.h"
+#include "app/views/symbolview.h"
+#include "app/views/textstyle.h"
+#include "store/network.h"
+#include "store/store.h"
+#include "window/workspace.h"
+
+#include <QAccessible>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QString peopleWord(qint64 count)
+{
+    return count == 1 ? QStringLiteral("person") : QStringLiteral("people");
+}
+
+void defaultChooseBackup(Workspace *workspace)
+{
+    const QString file = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Restore from Backup"),
+        QString(), QStringLiteral("Velka backups (*.velkabackup)"));
+    if (!file.isEmpty() && workspace)
+        workspace->setBackupRequest(BackupRequest::restore(QUrl::fromLocalFile(file)));
+}
+
+} // namespace
+
+OnThisComputer::OnThisComputer(Workspace *workspace, Store *store, QWidget *parent)
+    : QWidget(parent)
+    , m_workspace(workspace)
+    , m_store(store)
+{
+    chooseBackupToRestore = defaultChooseBackup;
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (store)
+        connect(store, &Store::networkChanged, this, &OnThisComputer::refresh);
+    refresh();
+}
+
+bool OnThisComputer::sampleMode() const
+{
+    return m_store && m_store->network()->sampleCount() >= 1;
+}
+
+QString OnThisComputer::titleText() const
+{
+    return sampleMode() ? QStringLiteral("Sample network") : QStringLiteral("On this computer");
+}
+
+QString OnThisComputer::detailText() const
+{
+    if (activeAppName) {
+        if (const auto name = activeAppName())
+            return *name + QStringLiteral(" is using Velka");
+    }
+    if (!m_store)
+        return QString();
+    const auto network = m_store->network();
+    if (sampleMode()) {
+        const qint64 samples = network->sampleCount();
+        return QString::number(samples) + QStringLiteral(" made-up ") + peopleWord(samples)
+            + QStringLiteral(" to try");
+    }
+    const qint64 people = network->contacts.size();
+    return QString::number(people) + u' ' + peopleWord(people) + QStringLiteral(" · encrypted");
+}
+
+void OnThisComputer::refresh()
+{
+    const bool sample = sampleMode();
+    setToolTip(sample
+            ? QStringLiteral("Made-up people so you can try everything. They go when you import your own.")
+            : QStringLiteral("Your people, notes, and history are in an encrypted file on this computer. "
+                             "No account, no server."));
+    if (m_store) {
+        const auto network = m_store->network();
+        setAccessibleName(sample ? QStringLiteral("Sample network, ")
+                    + QString::number(network->sampleCount()) + QStringLiteral(" made-up people")
+                                 : QStringLiteral("On this computer, ")
+                    + QString::number(network->contacts.size()) + QStringLiteral(" people, encrypted"));
+    }
+    QString appValue;
+    if (activeAppName) {
+        if (const auto name = activeAppName())
+            appValue = *name + QStringLiteral(" is using Velka");
+    }
+    setAccessibleDescription(appValue);
+    updateGeometry();
+    update();
+}
+
+QSize OnThisComputer::sizeHint() const
+{
+    return QSize(200, 4 + 7 + std::max(28, scaledPixelSize(13) + 1 + scaledPixelSize(11) + 4) + 7 + 10);
+}
+
+void OnThisComputer::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(10, 4, -10, -10);
+    if (underMouse()) {
+        QPainterPath path;
+        path.addRoundedRect(box, 8, 8);
+        QColor fill = palette().color(QPalette::WindowText);
+        fill.setAlphaF(0.06);
+        painter.fillPath(path, fill);
+    }
+    const QColor primary = textColor(TextStyle::primary, this);
+    const QColor secondary = textColor(TextStyle::secondary, this);
+
+    // Icon on a faint circle.
+    const QRectF circle(box.left() + 8, box.center().y() - 14, 28, 28);
+    QColor circleFill = primary;
+    circleFill.setAlphaF(0.07);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(circleFill);
+    painter.drawEllipse(circle);
+    const int iconPixels = scaledPixelSize(12);
+    const QString symbol = sampleMode() ? QStringLiteral("flask") : QStringLiteral("lock.fill");
+    painter.drawPixmap(
+        QPointF(circle.center().x() - iconPixels / 2.0, circle.center().y() - iconPixels / 2.0),
+        symbolIcon(symbol, secondary).pixmap(QSize(iconPixels, iconPixels)));
+
+    // Two lines.
+    const double textLeft = circle.right() + 10;
+    const QFont titleFont = uiFont(13, QFont::Medium);
+    const QFont detailFont = uiFont(11, activeAppName && activeAppName() ? QFont::Medium : QFont::Normal);
+    const int titleHeight = QFontMetrics(titleFont).height();
+    const int detailHeight = QFontMetrics(detailFont).height();
+    const double top = box.center().y() - (titleHeight + 1 + detailHeight) / 2.0;
+    const int chevronPixels = scaledPixelSize(9);
+    const double textWidth = box.right() - 8 - chevronPixels - 6 - textLeft;
+    painter.setFont(titleFont);
+    painter.setPen(primary);
+    painter.drawText(
+        QRectF(textLeft, top, textWidth, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, titleText());
+    painter.setFont(detailFont);
+    const bool appLine = activeAppName && activeAppName();
+    painter.setPen(appLine ? Theme::coral() : secondary);
+    painter.drawText(QRectF(textLeft, top + titleHeight + 1, textWidth, detailHeight),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(detailFont).elidedText(detailText(), Qt::ElideRight, int(textWidth)));
+
+    painter.drawPixmap(QPointF(box.right() - 8 - chevronPixels, box.center().y() - chevronPixels / 2.0),
+        symbolIcon(QStringLiteral("chevron.up.chevron.down"), textColor(TextStyle::tertiary, this))
+            .pixmap(QSize(chevronPixels, chevronPixels)));
+}
+
+bool OnThisComputer::event(QEvent *event)
+{
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+        update();
+    return QWidget::event(event);
+}
+
+QMenu *OnThisComputer::buildMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    QPointer<Workspace> workspace = m_workspace;
+    const auto importPeople = [workspace]() {
+        if (workspace)
+            workspace->setImporting(true);
+    };
+    if (sampleMode()) {
+        menu->addAction(QStringLiteral("Import Your People…"), importPeople);
+        menu->addAction(QStringLiteral("Clear Sample Network"), this, &OnThisComputer::clearSampleNetwork);
+    } else {
+        menu->addAction(QStringLiteral("Import Contacts…"), importPeople);
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Back Up…"), [workspace]() {
+        if (workspace)
+            workspace->setBackupRequest(BackupRequest::backUp());
+    });
+    menu->addAction(QStringLiteral("Restore from Backup…"), [this, workspace]() {
+        if (chooseBackupToRestore)
+            chooseBackupToRestore(workspace);
+    });
+    menu->addSeparator();
+    if (sendFeedback)
+        menu->addAction(QStringLiteral("Send Feedback…"), sendFeedback);
+    menu->addAction(QStringLiteral("Settings…"), [this]() {
+        if (openSettings)
+            openSettings();
+    });
+    return menu;
+}
+
+void OnThisComputer::clearSampleNetwork()
+{
+    QPointer<Store> store = m_store;
+    if (!store)
+        return;
+    if (QUndoStack *stack = mainUndoStack()) {
+        // Undo makes the sample network afresh, dated from the moment of the undo.
+        pushTwoWayUndo(
+            stack, QStringLiteral("Clear Sample Network"),
+            [store]() {
+                if (store)
+                    store->removeSampleNetwork();
+            },
+            [store]() {
+                if (store)
+                    store->loadSampleNetwork();
+            });
+    }
+    store->removeSampleNetwork(); // a failure leaves the data as it was
+}
+
+void OnThisComputer::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    QMenu *menu = buildMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(mapToGlobal(QPoint(10, 0)) - QPoint(0, menu->sizeHint().height()));
+}

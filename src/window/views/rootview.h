@@ -1,0 +1,97 @@
+#pragma once
+
+#include "store/store.h"
+#include "window/workspace.h"
+
+#include "window/destination.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class PaneDivider;
+class QMimeData;
+class PlaceholderPane;
+class QStackedWidget;
+class QToolButton;
+class RootReactions;
+class SheetPresenter;
+class Sidebar;
+class CommandBarLayer;
+
+// The main window's content: the sidebar column and the detail column. The detail column shows the
+// share page, the sources page, or the three-pane body (list pane, divider, detail pane), chosen
+// from the workspace's place, draft and selection. It also carries the Back and Forward buttons,
+// the hidden text-size key, the command bar layer, the sheets, the delete confirmation, the drop of
+// files, links and text on the window, and the reactions that keep place, selection and sidebar in
+// step. It sets no window size of its own.
+class RootView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What the detail column shows.
+    enum class Body { sharePage, sourcesPage, threePane };
+    enum class ListPane { keepWarmList, contactsList };
+    enum class DetailPane { keepWarmDetail, contactEditor, selectionSummary, contactDetail, noSelection };
+
+    RootView(Workspace *workspace, Store *store, QWidget *parent = nullptr);
+    ~RootView() override;
+
+    Workspace *workspace() const { return m_workspace; }
+    Sidebar *sidebar() const { return m_sidebar; }
+    RootReactions *reactions() const { return m_reactions; }
+    PaneDivider *divider() const { return m_divider; }
+    SheetPresenter *sheets() const { return m_sheets; }
+    QToolButton *backButton() const { return m_back; }
+    QToolButton *forwardButton() const { return m_forward; }
+    QWidget *commandBarLayer() const;
+
+    Body body() const { return m_body; }
+    ListPane listPane() const { return m_listPane; }
+    DetailPane detailPane() const { return m_detailPane; }
+    // The circle the people list is limited to, if any.
+    std::optional<QString> listCircle() const { return m_listCircle; }
+    // The title the placeholder of the current list and detail panes shows.
+    QString listPaneTitle() const;
+    QString detailPaneTitle() const;
+    int listPaneWidth() const;
+
+    // Works the panes out again from the workspace and the data.
+    void updatePanes();
+    // A drop on the window: a file goes to the import, a link or text to the composer. Returns
+    // whether the drop was accepted.
+    bool acceptDrop(const QMimeData *mime);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateToolbar();
+    void updateCommandBar();
+
+    QPointer<Workspace> m_workspace;
+    QPointer<Store> m_store;
+    RootReactions *m_reactions;
+    Sidebar *m_sidebar;
+    QStackedWidget *m_bodyStack;
+    PlaceholderPane *m_sharePage;
+    PlaceholderPane *m_sourcesPage;
+    QWidget *m_threePane;
+    PlaceholderPane *m_listPlaceholder;
+    PaneDivider *m_divider;
+    PlaceholderPane *m_detailPlaceholder;
+    QToolButton *m_back;
+    QToolButton *m_forward;
+    CommandBarLayer *m_commandBar;
+    SheetPresenter *m_sheets;
+    std::unique_ptr<class WidgetFocusKeeper> m_focusKeeper;
+    Body m_body = Body::sharePage;
+    ListPane m_listPane = ListPane::contactsList;
+    DetailPane m_detailPane = DetailPane::noSelection;
+    std::optional<QString> m_listCircle;
+};

@@ -1,0 +1,223 @@
+#include "window/views/sheetpresenter.h"
+
+#include "app/undo.h"
+#include "app/views/appfonts.h"
+#include "store/store.h"
+#include "window/workspace.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString sheetTitle(SheetPresenter::Sheet sheet)
+{
+    switch (sheet) {
+    case SheetPresenter::Sheet::importSheet:
+        return QStringLiteral("Import");
+    case SheetPresenter::Sheet::circleSheet:
+        return QStringLiteral("Circle");
+    case SheetPresenter::Sheet::projectSheet:
+        return QStringLiteral("Project");
+    case SheetPresenter::Sheet::restoreSheet:
+        return QStringLiteral("Restore from Backup");
+    case SheetPresenter::Sheet::backupSheet:
+        return QStringLiteral("Back Up");
+    case SheetPresenter::Sheet::welcomeSheet:
+        return QStringLiteral("Welcome to Velka");
+    case SheetPresenter::Sheet::none:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+SheetPresenter::SheetPresenter(Workspace *workspace, Store *store, QWidget *window)
+    : QObject(window)
+    , m_workspace(workspace)
+    , m_store(store)
+    , m_window(window)
+{
+    for (auto signal :
+        { &Workspace::isImportingChanged, &Workspace::circleRequestChanged, &Workspace::projectRequestChanged,
+            &Workspace::backupRequestChanged, &Workspace::peopleToDeleteChanged })
+        connect(workspace, signal, this, &SheetPresenter::update);
+    update();
+}
+
+void SheetPresenter::setBuilder(Sheet sheet, Builder builder)
+{
+    m_builders.insert(static_cast<int>(sheet), std::move(builder));
+}
+
+void SheetPresenter::setWelcome(std::function<bool()> shows, std::function<void()> close)
+{
+    m_showsWelcome = std::move(shows);
+    m_closeWelcome = std::move(close);
+    update();
+}
+
+SheetPresenter::Sheet SheetPresenter::wanted() const
+{
+    if (!m_workspace)
+        return Sheet::none;
+    if (m_workspace->isImporting())
+        return Sheet::importSheet;
+    if (m_workspace->circleRequest())
+        return Sheet::circleSheet;
+    if (m_workspace->projectRequest())
+        return Sheet::projectSheet;
+    if (const auto backup = m_workspace->backupRequest())
+        return backup->kind == BackupRequest::Kind::restore ? Sheet::restoreSheet : Sheet::backupSheet;
+    if (m_showsWelcome && m_showsWelcome())
+        return Sheet::welcomeSheet;
+    return Sheet::none;
+}
+
+void SheetPresenter::update()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    QTimer::singleShot(0, this, [this]() {
+        m_pending = false;
+        present();
+        presentDeleteConfirmation();
+    });
+}
+
+void SheetPresenter::present()
+{
+    const Sheet sheet = wanted();
+    if (m_dialog) {
+        // The request it shows was withdrawn from elsewhere: close it.
+        if (sheet != m_current)
+            m_dialog->reject();
+        return;
+    }
+    if (sheet == Sheet::none || !m_window)
+        return;
+    m_current = sheet;
+    auto *dialog = new QDialog(m_window);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(sheetTitle(sheet));
+    if (const Builder builder = m_builders.value(static_cast<int>(sheet))) {
+        builder(dialog, m_workspace, m_store);
+    } else {
+        auto *layout = new QVBoxLayout(dialog);
+        auto *title = new QLabel(sheetTitle(sheet), dialog);
+        title->setTextFormat(Qt::PlainText);
+        title->setFont(uiFont(17, QFont::DemiBold));
+        layout->addWidget(title);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+        connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+        layout->addWidget(buttons);
+        dialog->resize(420, 160);
+    }
+    m_dialog = dialog;
+    connect(dialog, &QDialog::finished, this, [this, sheet]() { closed(sheet); });
+    dialog->open();
+}
+
+void SheetPresenter::closed(Sheet sheet)
+{
+    m_current = Sheet::none;
+    m_dialog = nullptr;
+    if (m_workspace) {
+        switch (sheet) {
+        case Sheet::importSheet:
+            m_workspace->setImporting(false);
+            break;
+        case Sheet::circleSheet:
+            m_workspace->setCircleRequest(std::nullopt);
+            break;
+        case Sheet::projectSheet:
+            m_workspace->setProjectRequest(std::nullopt);
+            break;
+        case Sheet::restoreSheet:
+        case Sheet::backupSheet:
+            m_workspace->setBackupRequest(std::nullopt);
+            break;
+        case Sheet::welcomeSheet:
+            if (m_closeWelcome)
+                m_closeWelcome();
+            break;
+        case Sheet::none:
+            break;
+        }
+    }
+    update(); // a request that waited behind this one comes up now
+}
+
+void SheetPresenter::presentDeleteConfirmation()
+{
+    if (!m_workspace || !m_window || m_confirmation)
+        return;
+    const std::optional<QList<Contact>> people = m_workspace->peopleToDelete();
+    if (!people || people->isEmpty())
+        return;
+    const QString title = people->size() == 1
+        ? QStringLiteral("Delete ") + people->first().fullName() + u'?'
+        : QStringLiteral("Delete ") + QString::number(people->size()) + QStringLiteral(" People?");
+    auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Cancel, m_window);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    connect(remove, &QPushButton::clicked, this, &SheetPresenter::confirmDelete);
+    connect(box, &QMessageBox::finished, this, [this]() {
+        m_confirmation = nullptr;
+        if (m_workspace)
+            m_workspace->setPeopleToDelete(std::nullopt);
+    });
+    m_confirmation = box;
+    box->open();
+}
+
+void SheetPresenter::confirmDelete()
+{
+    if (!m_workspace || !m_store)
+        return;
+    const std::optional<QList<Contact>> people = m_workspace->peopleToDelete();
+    if (!people)
+        return;
+    QList<qint64> ids;
+    for (const Contact &contact : *people) {
+        if (contact.id)
+            ids.append(*contact.id);
+    }
+    if (ids.isEmpty())
+        return;
+    const QString name = people->size() == 1
+        ? QStringLiteral("Delete ") + people->first().fullName()
+        : QStringLiteral("Delete ") + QString::number(people->size()) + QStringLiteral(" People");
+    QPointer<Store> store = m_store;
+    // Undo puts back exactly what the removal took; redo removes the same people again.
+    auto removed = makeUndoBox<QList<Store::RemovedContact>>();
+    const auto remove = [store, ids, removed]() {
+        if (!store)
+            return;
+        store->removeContacts(ids).then(store, [removed](QFuture<QList<Store::RemovedContact>> done) {
+            try {
+                removed->value = done.result();
+            } catch (...) {
+                removed->value.clear();
+            }
+        });
+    };
+    if (QUndoStack *stack = mainUndoStack()) {
+        pushTwoWayUndo(stack, name, remove, [store, removed]() {
+            if (store && !removed->value.isEmpty())
+                store->putBackContacts(removed->value);
+        });
+    }
+    m_workspace->setSelectedContactIDs({});
+    remove();
+}

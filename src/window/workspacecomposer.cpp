@@ -1,0 +1,164 @@
+// Going places and handing work to the share composer; finds set aside and brought back.
+
+#include "window/workspace.h"
+
+#include "window/neighbourbridge.h"
+
+#include <QPointer>
+
+namespace {
+
+// Registers "Replace Find" when the composer held something before the change.
+void registerReplaceFind(ShareSession &session, const ShareSession::Snapshot &before, bool wasStarted)
+{
+    QUndoStack *stack = mainUndoStack();
+    if (!wasStarted || !stack)
+        return;
+    const ShareSession::Snapshot after = session.snapshot();
+    QPointer<ShareSession> weak(&session);
+    pushTwoWayUndo(
+        stack, QStringLiteral("Replace Find"),
+        [weak, after]() {
+            if (weak)
+                weak->restore(after);
+        },
+        [weak, before]() {
+            if (weak)
+                weak->restore(before);
+        });
+}
+
+} // namespace
+
+// --- Going places ----------------------------------------------------------------------------------
+
+void Workspace::go(const Destination &place, const QSet<QString> &recentKeys)
+{
+    if (!place.is(Destination::Kind::Share)) {
+        setDestination(place);
+        return;
+    }
+    if (composerFindIsRecent(recentKeys))
+        replaceComposerFind(QStringLiteral("New Find"), true);
+    setDestination(Destination::share());
+    setListWantsFocus(true);
+}
+
+void Workspace::newFind(const QSet<QString> &recentKeys, bool force)
+{
+    const bool recent = composerFindIsRecent(recentKeys);
+    if (recent || (force && m_share->isStarted()))
+        replaceComposerFind(QStringLiteral("New Find"), recent);
+    setDestination(Destination::share());
+    setListWantsFocus(true);
+}
+
+void Workspace::shareText(const QString &text)
+{
+    const ShareSession::Snapshot before = m_share->snapshot();
+    const bool wasStarted = m_share->isStarted();
+    m_share->setContent(text);
+    registerReplaceFind(*m_share, before, wasStarted);
+    setDestination(Destination::share());
+}
+
+void Workspace::shareJustFor(std::optional<qint64> contactID)
+{
+    if (!contactID)
+        return;
+    const ShareSession::Snapshot before = m_share->snapshot();
+    const bool wasStarted = m_share->isStarted();
+    m_share->clear();
+    m_share->setRecipient(contactID);
+    registerReplaceFind(*m_share, before, wasStarted);
+    setDestination(Destination::share());
+    setListWantsFocus(true);
+}
+
+void Workspace::shareLinkJustFor(const QUrl &link, std::optional<qint64> contactID)
+{
+    if (!contactID)
+        return;
+    const ShareSession::Snapshot before = m_share->snapshot();
+    const bool wasStarted = m_share->isStarted();
+    m_share->clear();
+    m_share->setContent(link.toString(QUrl::FullyEncoded));
+    m_share->setRecipient(contactID);
+    registerReplaceFind(*m_share, before, wasStarted);
+    setDestination(Destination::share());
+}
+
+// --- Composer finds --------------------------------------------------------------------------------
+
+QString Workspace::recentFindKey(const QString &text)
+{
+    return RecentFind::makeKey(text, firstLink(text).value_or(QString()));
+}
+
+bool Workspace::composerFindIsRecent(const QSet<QString> &recentKeys) const
+{
+    if (m_share->isBlank())
+        return false;
+    return recentKeys.contains(recentFindKey(m_share->content()));
+}
+
+void Workspace::resetComposer(bool bringBack)
+{
+    if (bringBack && m_draftFind) {
+        m_share->restore(*m_draftFind);
+        setDraftFind(std::nullopt);
+    } else {
+        m_share->clear();
+    }
+}
+
+void Workspace::replaceComposerFind(const QString &actionName, bool bringBack)
+{
+    changeComposerUndoably(actionName, [this, bringBack]() { resetComposer(bringBack); });
+}
+
+void Workspace::changeComposerUndoably(const QString &actionName, const std::function<void()> &change)
+{
+    const ShareSession::Snapshot before = m_share->snapshot();
+    const std::optional<ShareSession::Snapshot> draftBefore = m_draftFind;
+    const bool wasStarted = m_share->isStarted();
+    change();
+    // An empty composer with nothing set aside lost nothing visible: no undo step.
+    if (!wasStarted && !draftBefore)
+        return;
+    QUndoStack *stack = mainUndoStack();
+    if (!stack)
+        return;
+    const ShareSession::Snapshot after = m_share->snapshot();
+    const std::optional<ShareSession::Snapshot> draftAfter = m_draftFind;
+    QPointer<Workspace> weak(this);
+    const auto restoreState
+        = [weak](const ShareSession::Snapshot &snapshot, const std::optional<ShareSession::Snapshot> &draft) {
+              if (!weak)
+                  return;
+              weak->share().restore(snapshot);
+              weak->setDraftFind(draft);
+          };
+    pushTwoWayUndo(
+        stack, actionName, [restoreState, after, draftAfter]() { restoreState(after, draftAfter); },
+        [restoreState, before, draftBefore]() { restoreState(before, draftBefore); });
+}
+
+void Workspace::openFind(const RecentFind &find, const QSet<QString> &recentKeys)
+{
+    if (!m_share->isBlank() && recentFindKey(m_share->content()) == find.key)
+        return;
+    changeComposerUndoably(
+        QStringLiteral("Open Find"), [this, find, recentKeys]() { loadFind(find, recentKeys); });
+}
+
+void Workspace::loadFind(const RecentFind &find, const QSet<QString> &recentKeys)
+{
+    // An unsent find would be lost: set it aside (only one is ever kept).
+    if (m_share->isStarted() && !composerFindIsRecent(recentKeys))
+        setDraftFind(m_share->snapshot());
+    m_share->clear();
+    m_share->setContent(find.content);
+    for (const qint64 id : find.people)
+        m_share->markSent(id);
+}

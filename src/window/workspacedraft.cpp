@@ -1,0 +1,235 @@
+// Adding and editing a person: the draft, the two fill-ins from what was typed, and the save.
+
+#include "window/workspace.h"
+
+#include "platform/clock.h"
+#include "store/db/database.h"
+
+#include <QPointer>
+#include <QPromise>
+
+namespace {
+
+const QString nameNotice = QStringLiteral("Add a first or last name to save");
+
+QString trimmedSpacesAndTabs(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString errorDescription(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DatabaseError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Something went wrong.");
+    }
+}
+
+} // namespace
+
+Contact Workspace::blankContact()
+{
+    Contact contact;
+    contact.cadenceDays = 90;
+    contact.createdAt = Clock::now();
+    return contact;
+}
+
+bool Workspace::hasName(const Contact &contact)
+{
+    return !trimmedSpacesAndTabs(contact.firstName).isEmpty()
+        || !trimmedSpacesAndTabs(contact.lastName).isEmpty();
+}
+
+void Workspace::newContact(const std::optional<QString> &circle)
+{
+    setSelectedContactIDs({});
+    setDraftOriginal(std::nullopt);
+
+    Contact contact = blankContact();
+    if (circle)
+        contact.circles = QStringList { *circle };
+
+    if (m_neighbours.eventMode) {
+        if (const auto event = m_neighbours.eventMode()) {
+            const auto &[start, name] = *event;
+            if (contact.metEvent.isEmpty())
+                contact.metEvent = name;
+            if (contact.metDate.isEmpty())
+                contact.metDate = QString::number(start.toLocalTime().date().year());
+            contact.circles = Circles::adding(name, contact.circles, contact.circles);
+        }
+    }
+    setDraft(contact);
+}
+
+std::optional<QString> Workspace::fillMetFromName()
+{
+    if (!m_draft)
+        return std::nullopt;
+    if (!m_draft->metEvent.isEmpty() || !m_draft->metDate.isEmpty())
+        return std::nullopt;
+    if (!m_neighbours.decodeNameConvention)
+        return std::nullopt;
+    const auto decoded = m_neighbours.decodeNameConvention(m_draft->firstName + u' ' + m_draft->lastName);
+    if (!decoded)
+        return std::nullopt;
+    Contact contact = *m_draft;
+    const auto &[first, last, event, date] = *decoded;
+    contact.firstName = first;
+    contact.lastName = last;
+    contact.metEvent = event;
+    contact.metDate = date;
+    setDraft(contact);
+
+    QStringList parts;
+    for (const QString &part : { event, date }) {
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    return QStringLiteral("Filled in where and when from the name: ") + parts.join(QStringLiteral(", "))
+        + u'.';
+}
+
+std::optional<QString> Workspace::addWebsiteFromEmail()
+{
+    if (!m_draft)
+        return std::nullopt;
+    const std::optional<QString> website = ProfileLink::websiteFromEmail(m_draft->email);
+    if (!website)
+        return std::nullopt;
+    if (ProfileLink::contains(ProfileLink::Kind::website, m_draft->links))
+        return std::nullopt;
+    const QStringList links = ProfileLink::adding(*website, m_draft->links);
+    if (links == m_draft->links)
+        return std::nullopt;
+    Contact contact = *m_draft;
+    contact.links = links;
+    setDraft(contact);
+    return QStringLiteral("Added ") + shortLinkText(links.last()) + QStringLiteral(" from their work email.");
+}
+
+bool Workspace::draftHasChanges() const
+{
+    if (!m_draft)
+        return false;
+    if (m_draftOriginal)
+        return !(*m_draft == *m_draftOriginal);
+    Contact blank = blankContact();
+    blank.circles = m_draft->circles;
+    blank.createdAt = m_draft->createdAt;
+    return !(*m_draft == blank);
+}
+
+QFuture<Workspace::DraftSave> Workspace::saveDraft(Store *store, QUndoStack *undoStack)
+{
+    if (!m_draft)
+        return QtFuture::makeReadyFuture(DraftSave::unchanged(std::nullopt));
+
+    const Contact draft = *m_draft;
+    const std::optional<Contact> original = m_draftOriginal;
+
+    if (!hasName(draft)) {
+        // A person typed in without a name would otherwise vanish with everything typed for them:
+        // keep the draft and say what is missing. An untouched blank draft simply closes.
+        if (draftHasChanges()) {
+            setDraftError(nameNotice);
+            return QtFuture::makeReadyFuture(DraftSave::failed());
+        }
+    }
+    if (!hasName(draft) || (original && *original == draft)) {
+        setDraft(std::nullopt);
+        setDraftOriginal(std::nullopt);
+        setDraftError(std::nullopt);
+        return QtFuture::makeReadyFuture(DraftSave::unchanged(original ? original->id : std::nullopt));
+    }
+
+    QPointer<Workspace> self(this);
+    QPointer<Store> weakStore(store);
+    QPointer<QUndoStack> weakStack(undoStack);
+
+    const auto finishSaved = [self](qint64 id) {
+        if (self) {
+            self->setDraftError(std::nullopt);
+            self->setDraft(std::nullopt);
+            self->setDraftOriginal(std::nullopt);
+        }
+        return DraftSave::saved(id);
+    };
+    const auto finishFailed = [self, draft](const QString &description) {
+        if (self) {
+            self->setDraftError(QStringLiteral("Couldn’t save ") + draft.fullName() + QStringLiteral(": ")
+                + description + QStringLiteral(" What you typed is still here — try again."));
+            if (draft.id)
+                self->selectContact(draft.id);
+        }
+        return DraftSave::failed();
+    };
+
+    if (original && draft.id) {
+        const qint64 id = *draft.id;
+        return store->saveContact(draft).then(this, [=](QFuture<void> done) {
+            try {
+                done.waitForFinished();
+            } catch (...) {
+                return finishFailed(errorDescription(std::current_exception()));
+            }
+            if (weakStack) {
+                pushTwoWayUndo(
+                    weakStack, QStringLiteral("Edit ") + draft.fullName(),
+                    [weakStore, draft]() {
+                        if (weakStore)
+                            weakStore->saveContact(draft);
+                    },
+                    [weakStore, original]() {
+                        if (weakStore)
+                            weakStore->saveContact(*original);
+                    });
+            }
+            return finishSaved(id);
+        });
+    }
+
+    return store->addContact(draft).then(this, [=](QFuture<qint64> done) {
+        qint64 newID = 0;
+        try {
+            newID = done.result();
+        } catch (...) {
+            return finishFailed(errorDescription(std::current_exception()));
+        }
+        if (weakStack) {
+            // Undo removes the new person and keeps what it removed; redo puts exactly that back.
+            auto removed = makeUndoBox<std::optional<Store::RemovedContact>>();
+            pushTwoWayUndo(
+                weakStack, QStringLiteral("Add ") + draft.fullName(),
+                [weakStore, removed]() {
+                    if (weakStore && removed->value)
+                        weakStore->putBackContacts({ *removed->value });
+                },
+                [weakStore, removed, newID]() {
+                    if (!weakStore)
+                        return;
+                    weakStore->removeContact(newID).then(
+                        weakStore, [removed](QFuture<std::optional<Store::RemovedContact>> f) {
+                            try {
+                                removed->value = f.result();
+                            } catch (...) {
+                                removed->value.reset();
+                            }
+                        });
+                });
+        }
+        return finishSaved(newID);
+    });
+}

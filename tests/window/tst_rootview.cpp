@@ -1,0 +1,300 @@
+// The root view and the sidebar on screen (offscreen platform), over a real encrypted database.
+
+#include "app/undo.h"
+#include "store/appdatabase.h"
+#include "store/network.h"
+#include "store/store.h"
+#include "window/rootreactions.h"
+#include "window/views/panedivider.h"
+#include "window/views/rootview.h"
+#include "window/views/sectionheader.h"
+#include "window/views/sidebar.h"
+#include "window/workspace.h"
+
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
+
+namespace {
+
+Contact person(const QString &first, const QStringList &circles = {})
+{
+    Contact c;
+    c.firstName = first;
+    c.lastName = QStringLiteral("Tester");
+    c.circles = circles;
+    return c;
+}
+
+template <typename T> T await(QFuture<T> future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return future.result();
+}
+
+void await(QFuture<void> future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    future.waitForFinished();
+}
+
+} // namespace
+
+class TestRootView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void panesPerPlace_data();
+    void panesPerPlace();
+    void toolbarFollowsTheHistory();
+    void dividerClampsTheListWidth();
+    void dropOnTheWindow();
+    void peopleDropOnACircleRow();
+    void sidebarSurvivesANewSnapshot();
+    void renderWithTheSampleNetwork();
+
+private:
+    qint64 add(const Contact &contact);
+    void settle();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<QUndoStack> m_undo;
+    std::unique_ptr<RootView> m_view;
+    QList<qint64> m_people;
+};
+
+void TestRootView::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_store = std::make_unique<Store>(
+        AppDatabase::openEncrypted(m_dir->filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x42')));
+    QTRY_VERIFY(m_store->isLoaded());
+    m_undo = std::make_unique<QUndoStack>();
+    setMainUndoStack(m_undo.get());
+    m_workspace = std::make_unique<Workspace>();
+    m_people = { add(person(QStringLiteral("Ada"), { QStringLiteral("Chess") })),
+        add(person(QStringLiteral("Bea"), { QStringLiteral("Chess") })), add(person(QStringLiteral("Cy"))) };
+    m_view = std::make_unique<RootView>(m_workspace.get(), m_store.get());
+    m_view->resize(1180, 740);
+    m_view->show();
+    settle();
+}
+
+void TestRootView::cleanup()
+{
+    m_view.reset();
+    m_workspace.reset();
+    setMainUndoStack(nullptr);
+    m_undo.reset();
+    m_store.reset();
+    m_dir.reset();
+}
+
+qint64 TestRootView::add(const Contact &contact)
+{
+    const qint64 id = await(m_store->addContact(contact));
+    for (int i = 0; i < 500 && !m_store->network()->contact(id); ++i)
+        QTest::qWait(10);
+    return id;
+}
+
+void TestRootView::settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        if (m_view)
+            m_view->reactions()->settle();
+    }
+}
+
+void TestRootView::panesPerPlace_data()
+{
+    QTest::addColumn<std::optional<Destination>>("place");
+    QTest::addColumn<int>("selected"); // how many of the three people are selected
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<int>("body");
+    QTest::addColumn<int>("list");
+    QTest::addColumn<int>("detail");
+    using B = RootView::Body;
+    using L = RootView::ListPane;
+    using D = RootView::DetailPane;
+    QTest::newRow("no place") << std::optional<Destination>() << 0 << false << int(B::sharePage) << -1 << -1;
+    QTest::newRow("find") << std::optional(Destination::find("x")) << 0 << false << int(B::sharePage) << -1
+                          << -1;
+    QTest::newRow("sources") << std::optional(Destination::sources()) << 0 << false << int(B::sourcesPage)
+                             << -1 << -1;
+    QTest::newRow("project") << std::optional(Destination::project(1)) << 0 << false << int(B::threePane)
+                             << int(L::keepWarmList) << int(D::keepWarmDetail);
+    QTest::newRow("contacts, nobody") << std::optional(Destination::contacts()) << 0 << false
+                                      << int(B::threePane) << int(L::contactsList) << int(D::noSelection);
+    QTest::newRow("contacts, one") << std::optional(Destination::contacts()) << 1 << false
+                                   << int(B::threePane) << int(L::contactsList) << int(D::contactDetail);
+    QTest::newRow("contacts, three") << std::optional(Destination::contacts()) << 3 << false
+                                     << int(B::threePane) << int(L::contactsList) << int(D::selectionSummary);
+    QTest::newRow("editing over two") << std::optional(Destination::contacts()) << 2 << true
+                                      << int(B::threePane) << int(L::contactsList) << int(D::contactEditor);
+}
+
+void TestRootView::panesPerPlace()
+{
+    QFETCH(std::optional<Destination>, place);
+    QFETCH(int, selected);
+    QFETCH(bool, editing);
+    QFETCH(int, body);
+    QFETCH(int, list);
+    QFETCH(int, detail);
+    Workspace &w = *m_workspace;
+    w.setDestination(place);
+    settle();
+    QSet<qint64> ids;
+    for (int i = 0; i < selected; ++i)
+        ids.insert(m_people.at(i));
+    w.setSelectedContactIDs(ids);
+    if (editing)
+        w.newContact(std::nullopt);
+    m_view->updatePanes();
+    QCOMPARE(int(m_view->body()), body);
+    if (list >= 0)
+        QCOMPARE(int(m_view->listPane()), list);
+    if (detail >= 0)
+        QCOMPARE(int(m_view->detailPane()), detail);
+    if (detail == int(RootView::DetailPane::noSelection))
+        QCOMPARE(m_view->detailPaneTitle(), QStringLiteral("No Selection"));
+}
+
+void TestRootView::toolbarFollowsTheHistory()
+{
+    QVERIFY(!m_view->backButton()->isEnabled());
+    QVERIFY(!m_view->forwardButton()->isEnabled());
+    m_workspace->setDestination(Destination::keepWarm());
+    settle();
+    QVERIFY(m_view->backButton()->isEnabled());
+    QVERIFY(!m_view->forwardButton()->isEnabled());
+    m_view->backButton()->click();
+    settle();
+    QCOMPARE(m_workspace->destination(), std::optional(Destination::share()));
+    QVERIFY(m_view->forwardButton()->isEnabled());
+}
+
+void TestRootView::dividerClampsTheListWidth()
+{
+    m_workspace->setDestination(Destination::contacts());
+    settle();
+    PaneDivider *divider = m_view->divider();
+    divider->dragBy(500);
+    divider->endDrag();
+    QCOMPARE(m_workspace->listWidth(), 440.0);
+    settle();
+    QCOMPARE(m_view->listPaneWidth(), 440);
+    divider->dragBy(-1000);
+    divider->endDrag();
+    QCOMPARE(m_workspace->listWidth(), 290.0);
+}
+
+void TestRootView::dropOnTheWindow()
+{
+    QMimeData link;
+    link.setUrls({ QUrl(QStringLiteral("https://example.com/Essay")) });
+    m_workspace->setDestination(Destination::contacts());
+    QVERIFY(m_view->acceptDrop(&link));
+    settle();
+    QCOMPARE(m_workspace->share().content(), QStringLiteral("https://example.com/Essay"));
+    QCOMPARE(m_workspace->destination(), std::optional(Destination::share()));
+
+    QMimeData nothing;
+    nothing.setData(QStringLiteral("application/octet-stream"), QByteArray("x"));
+    QVERIFY(!m_view->acceptDrop(&nothing));
+
+    QMimeData files;
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("people.csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("First,Last\nAda,Lovelace\n");
+    file.close();
+    m_workspace->neighbours().readImportText = [](const QUrl &url) -> std::optional<QString> {
+        QFile f(url.toLocalFile());
+        if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
+            return std::nullopt;
+        return QString::fromUtf8(f.readAll());
+    };
+    files.setUrls(
+        { QUrl::fromLocalFile(csv), QUrl::fromLocalFile(dir.filePath(QStringLiteral("other.csv"))) });
+    QVERIFY(m_view->acceptDrop(&files));
+    settle();
+    QVERIFY(m_workspace->isImporting());
+    QCOMPARE(m_workspace->pendingImport()->name, QStringLiteral("people.csv"));
+}
+
+void TestRootView::peopleDropOnACircleRow()
+{
+    Sidebar *sidebar = m_view->sidebar();
+    const QString key = QStringLiteral("circle:Chess");
+    QVERIFY(sidebar->row(key));
+    QCOMPARE(sidebar->row(key)->countText(), QStringLiteral("2"));
+
+    sidebar->dragHover(Destination::circle(QStringLiteral("Chess")), true);
+    QVERIFY(sidebar->row(key)->hasDropOutline());
+    // Only people already in the circle: refused, nothing registered.
+    QVERIFY(!sidebar->dropPeople(key, { m_people.at(0), m_people.at(1) }));
+    QCOMPARE(m_undo->count(), 0);
+    QVERIFY(sidebar->dropPeople(key, { m_people.at(2), m_people.at(0) }));
+    QCOMPARE(m_undo->undoText(), QStringLiteral("Add to Chess"));
+    sidebar->dragHover(Destination::circle(QStringLiteral("Chess")), false);
+    QVERIFY(!sidebar->row(key)->hasDropOutline());
+    QTRY_VERIFY(m_store->network()->contact(m_people.at(2))->circles.contains(QStringLiteral("Chess")));
+    settle();
+    QTRY_COMPARE(sidebar->row(key)->countText(), QStringLiteral("3"));
+}
+
+void TestRootView::sidebarSurvivesANewSnapshot()
+{
+    Sidebar *sidebar = m_view->sidebar();
+    m_workspace->setDestination(Destination::circle(QStringLiteral("Chess")));
+    settle();
+    SidebarRow *before = sidebar->row(QStringLiteral("circle:Chess"));
+    QVERIFY(before && before->isSelected());
+    m_workspace->setProjectsOpen(false);
+
+    add(person(QStringLiteral("Dee"), { QStringLiteral("Chess"), QStringLiteral("Go") }));
+    settle();
+    QTRY_VERIFY(sidebar->row(QStringLiteral("circle:Go")));
+    QCOMPARE(sidebar->row(QStringLiteral("circle:Chess")), before); // the same row, updated in place
+    QVERIFY(before->isSelected());
+    QCOMPARE(before->countText(), QStringLiteral("3"));
+    QVERIFY(!m_workspace->projectsOpen());
+
+    // Folding the Circles section hides its rows; the header stays.
+    m_workspace->setCirclesOpen(false);
+    settle();
+    QTRY_VERIFY(!sidebar->row(QStringLiteral("circle:Go")));
+    QVERIFY(sidebar->header(QStringLiteral("header:circles")));
+}
+
+void TestRootView::renderWithTheSampleNetwork()
+{
+    await(m_store->loadSampleNetwork());
+    QTRY_VERIFY(m_store->network()->sampleCount() > 0);
+    m_workspace->setDestination(Destination::contacts());
+    settle();
+    m_workspace->selectContact(m_store->network()->contacts.first().id);
+    settle();
+    QTRY_COMPARE(m_view->detailPane(), RootView::DetailPane::contactDetail);
+    const QImage image = m_view->grab().toImage();
+    QVERIFY(!image.isNull());
+    if (const QByteArray path = qgetenv("VELKA_RENDER_TO"); !path.isEmpty())
+        image.save(QString::fromLocal8Bit(path));
+}
+
+QTEST_MAIN(TestRootView)
+#include "tst_rootview.moc"

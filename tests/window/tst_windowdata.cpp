@@ -1,0 +1,379 @@
+// The window over real data: saving a draft with its undo steps, the place-change chain of the root
+// view (without a display), pins, and drops of people. A real encrypted database in a temporary
+// folder.
+
+#include "app/undo.h"
+#include "platform/defaults.h"
+#include "store/appdatabase.h"
+#include "store/network.h"
+#include "store/store.h"
+#include "window/pinning.h"
+#include "window/rootreactions.h"
+#include "window/workspace.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+namespace {
+
+Contact person(const QString &first, const QString &last, const QStringList &circles = {})
+{
+    Contact c;
+    c.firstName = first;
+    c.lastName = last;
+    c.circles = circles;
+    return c;
+}
+
+template <typename T> T await(QFuture<T> future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return future.result();
+}
+
+void await(QFuture<void> future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    future.waitForFinished();
+}
+
+} // namespace
+
+class TestWindowData : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void newPersonSavesAndUndoes();
+    void namelessDraftIsKept();
+    void unchangedAndBlankDraftsClose();
+    void failedSaveKeepsTheDraft();
+
+    void circlePlaceSelectsMembers();
+    void projectPlaceOpensSectionAndBoard();
+    void restoredPlacesFallBack();
+    void selectionLeavingTheEditSavesIt();
+    void queuedUndoStepsReachTheStack();
+
+    void pinsRoundTripThroughTheStore();
+    void controlCharactersCannotForgePins();
+
+private:
+    qint64 add(const Contact &contact);
+    void settle();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<Defaults> m_defaults;
+    std::unique_ptr<RootReactions> m_reactions;
+    std::unique_ptr<QUndoStack> m_undo;
+};
+
+void TestWindowData::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_store = std::make_unique<Store>(
+        AppDatabase::openEncrypted(m_dir->filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
+    QTRY_VERIFY(m_store->isLoaded());
+    m_undo = std::make_unique<QUndoStack>();
+    setMainUndoStack(m_undo.get());
+    m_workspace = std::make_unique<Workspace>();
+    m_defaults = std::make_unique<Defaults>();
+    m_reactions = std::make_unique<RootReactions>(m_workspace.get(), m_store.get(), m_defaults.get());
+    m_reactions->setUndoStack(m_undo.get());
+    settle();
+}
+
+void TestWindowData::cleanup()
+{
+    m_reactions.reset();
+    m_workspace.reset();
+    setMainUndoStack(nullptr);
+    m_undo.reset();
+    m_store.reset();
+    m_dir.reset();
+}
+
+qint64 TestWindowData::add(const Contact &contact)
+{
+    const qint64 id = await(m_store->addContact(contact));
+    for (int i = 0; i < 500 && !m_store->network()->contact(id); ++i)
+        QTest::qWait(10);
+    settle();
+    return id;
+}
+
+void TestWindowData::settle()
+{
+    QCoreApplication::processEvents();
+    m_reactions->settle();
+    QCoreApplication::processEvents();
+}
+
+void TestWindowData::newPersonSavesAndUndoes()
+{
+    Workspace &w = *m_workspace;
+    w.newContact(QStringLiteral("Friends"));
+    QCOMPARE(w.draft()->circles, QStringList { QStringLiteral("Friends") });
+    QCOMPARE(w.draft()->cadenceDays, qint64(90));
+    QVERIFY(!w.draftHasChanges());
+    Contact typed = *w.draft();
+    typed.firstName = QStringLiteral("Grace");
+    typed.lastName = QStringLiteral("Hopper");
+    w.setDraft(typed);
+    QVERIFY(w.draftHasChanges());
+
+    const Workspace::DraftSave result = await(w.saveDraft(m_store.get(), m_undo.get()));
+    QCOMPARE(result.kind, Workspace::DraftSave::Kind::saved);
+    QVERIFY(!w.draft());
+    QTRY_VERIFY(m_store->network()->contact(result.id).has_value());
+    QCOMPARE(m_undo->undoText(), QStringLiteral("Add Grace Hopper"));
+
+    m_undo->undo();
+    QTRY_VERIFY(!m_store->network()->contact(result.id).has_value());
+    m_undo->redo();
+    QTRY_VERIFY(m_store->network()->contact(result.id).has_value());
+    QCOMPARE(m_store->network()->contact(result.id)->fullName(), QStringLiteral("Grace Hopper"));
+}
+
+void TestWindowData::namelessDraftIsKept()
+{
+    Workspace &w = *m_workspace;
+    w.newContact(std::nullopt);
+    Contact typed = *w.draft();
+    typed.phone = QStringLiteral("+44 20 7946 0000");
+    typed.notes = QStringLiteral("Met at the harbour");
+    w.setDraft(typed);
+    const Workspace::DraftSave result = await(w.saveDraft(m_store.get(), m_undo.get()));
+    QCOMPARE(result.kind, Workspace::DraftSave::Kind::failed);
+    QCOMPARE(w.draft(), std::optional(typed));
+    QCOMPARE(w.draftError(), std::optional<QString>(QStringLiteral("Add a first or last name to save")));
+    QVERIFY(m_store->network()->contacts.isEmpty());
+}
+
+void TestWindowData::unchangedAndBlankDraftsClose()
+{
+    Workspace &w = *m_workspace;
+    QVERIFY(!Workspace::hasName(person(QStringLiteral("   "), QString())));
+    w.newContact(std::nullopt);
+    Workspace::DraftSave result = await(w.saveDraft(m_store.get(), m_undo.get()));
+    QCOMPARE(result, Workspace::DraftSave::unchanged(std::nullopt));
+    QVERIFY(!w.draft());
+
+    const qint64 id = add(person(QStringLiteral("Ada"), QStringLiteral("Lovelace")));
+    const Contact stored = *m_store->network()->contact(id);
+    w.setDraftOriginal(stored);
+    w.setDraft(stored);
+    result = await(w.saveDraft(m_store.get(), m_undo.get()));
+    QCOMPARE(result, Workspace::DraftSave::unchanged(id));
+    QCOMPARE(m_undo->count(), 0);
+}
+
+void TestWindowData::failedSaveKeepsTheDraft()
+{
+    Workspace &w = *m_workspace;
+    Contact ghost = person(QStringLiteral("Alan"), QStringLiteral("Turing"));
+    ghost.id = 999;
+    Contact edited = ghost;
+    edited.city = QStringLiteral("Wilmslow");
+    w.setDraftOriginal(ghost);
+    w.setDraft(edited);
+    const Workspace::DraftSave result = await(w.saveDraft(m_store.get(), m_undo.get()));
+    QCOMPARE(result.kind, Workspace::DraftSave::Kind::failed);
+    QCOMPARE(w.draft(), std::optional(edited));
+    QVERIFY(w.draftError()->startsWith(QStringLiteral("Couldn’t save Alan Turing: ")));
+    QVERIFY(w.draftError()->endsWith(QStringLiteral(" What you typed is still here — try again.")));
+    QCOMPARE(w.selectedContactIDs(), QSet<qint64> { 999 });
+}
+
+void TestWindowData::circlePlaceSelectsMembers()
+{
+    Workspace &w = *m_workspace;
+    const qint64 a = add(person(QStringLiteral("Ada"), QStringLiteral("A"), { QStringLiteral("Chess") }));
+    const qint64 b = add(person(QStringLiteral("Bea"), QStringLiteral("B"), { QStringLiteral("Chess") }));
+    const qint64 c = add(person(QStringLiteral("Cy"), QStringLiteral("C")));
+
+    w.setSelectedContactIDs({ a, b });
+    w.setDestination(Destination::circle(QStringLiteral("Chess")));
+    settle();
+    QCOMPARE(w.selectedContactIDs(), (QSet<qint64> { a, b }));
+    QCOMPARE(w.backStack().last().destination, Destination::share());
+
+    w.setDestination(Destination::contacts());
+    settle();
+    w.selectContact(c);
+    settle();
+    w.setDestination(Destination::circle(QStringLiteral("Chess")));
+    settle();
+    QCOMPARE(int(w.selectedContactIDs().size()), 1);
+    QVERIFY(w.selectedContactIDs().contains(a) || w.selectedContactIDs().contains(b));
+    // The way back remembers who was selected on the people list.
+    QCOMPARE(w.backStack().last(), (Workspace::Place { Destination::contacts(), c }));
+
+    w.setDestination(Destination::circle(QStringLiteral("Nobody")));
+    settle();
+    QVERIFY(w.selectedContactIDs().isEmpty());
+
+    // Closing the command bar is part of every move.
+    w.openCommandBar();
+    w.setDestination(Destination::keepWarm());
+    settle();
+    QVERIFY(!w.showsCommandBar());
+    QVERIFY(!w.listWantsFocus());
+}
+
+void TestWindowData::projectPlaceOpensSectionAndBoard()
+{
+    Workspace &w = *m_workspace;
+    Project project;
+    project.name = QStringLiteral("garden party");
+    await(m_store->write<qint64>([project](db::Connection &c) { return Store::insertProject(c, project); }));
+    QTRY_VERIFY(!m_store->network()->projects.isEmpty());
+    const qint64 id = *m_store->network()->projects.first().id;
+    settle();
+
+    w.setProjectsOpen(false);
+    w.setDestination(Destination::project(id));
+    settle();
+    QVERIFY(w.projectsOpen());
+    QCOMPARE(w.keepWarmSelection(), std::optional(KeepWarmItem::project(id)));
+    const auto back = w.backStack();
+
+    // Choosing another entry on the board goes back to Keep Warm without a history step.
+    w.setKeepWarmSelection(KeepWarmItem::cold(5));
+    settle();
+    QCOMPARE(w.destination(), std::optional(Destination::keepWarm()));
+    QCOMPARE(w.backStack(), back);
+
+    // A project marked done takes the window back to Keep Warm.
+    w.setDestination(Destination::project(id));
+    settle();
+    await(m_store->updateProject(id, Project::Status::done));
+    QTRY_VERIFY(m_store->network()->projects.first().status == Project::Status::done);
+    settle();
+    QCOMPARE(w.destination(), std::optional(Destination::keepWarm()));
+}
+
+void TestWindowData::restoredPlacesFallBack()
+{
+    const qint64 ada = add(person(QStringLiteral("Ada"), QStringLiteral("A"), { QStringLiteral("Chess") }));
+    m_reactions.reset();
+
+    struct Case
+    {
+        Destination restored;
+        Destination expected;
+        QSet<qint64> selection;
+    };
+    const QList<Case> cases {
+        { Destination::circle(QStringLiteral("Gone")), Destination::contacts(), {} },
+        { Destination::circle(QStringLiteral("Chess")), Destination::circle(QStringLiteral("Chess")), {} },
+        { Destination::person(424242), Destination::contacts(), {} },
+        { Destination::person(ada), Destination::person(ada), { ada } },
+        { Destination::project(77), Destination::keepWarm(), {} },
+    };
+    for (const Case &c : cases) {
+        Workspace w;
+        w.setDestination(c.restored);
+        RootReactions reactions(&w, m_store.get(), m_defaults.get());
+        reactions.settle();
+        QCOMPARE(w.destination(), std::optional(c.expected));
+        if (!c.selection.isEmpty())
+            QCOMPARE(w.selectedContactIDs(), c.selection);
+    }
+}
+
+void TestWindowData::selectionLeavingTheEditSavesIt()
+{
+    Workspace &w = *m_workspace;
+    const qint64 ada = add(person(QStringLiteral("Ada"), QStringLiteral("A")));
+    const qint64 bea = add(person(QStringLiteral("Bea"), QStringLiteral("B")));
+    w.setDestination(Destination::contacts());
+    w.selectContact(ada);
+    settle();
+    Contact stored = *m_store->network()->contact(ada);
+    w.setDraftOriginal(stored);
+    stored.city = QStringLiteral("London");
+    w.setDraft(stored);
+    settle();
+    w.selectContact(ada); // the edited person alone again: nothing saved
+    settle();
+    QVERIFY(w.draft());
+    w.selectContact(bea);
+    settle();
+    QTRY_VERIFY(!w.draft());
+    QTRY_COMPARE(m_store->network()->contact(ada)->city, QStringLiteral("London"));
+}
+
+void TestWindowData::queuedUndoStepsReachTheStack()
+{
+    m_reactions.reset();
+    Workspace &w = *m_workspace;
+    setMainUndoStack(nullptr);
+    int undone = 0;
+    registerUndo(QStringLiteral("First"), w, [&] { ++undone; });
+    registerUndo(QStringLiteral("Second"), w, [&] { ++undone; });
+    QCOMPARE(int(w.pendingUndos().size()), 2);
+
+    // Without a stack the steps stay queued.
+    RootReactions waiting(&w, m_store.get(), m_defaults.get());
+    waiting.settle();
+    QCOMPARE(int(w.pendingUndos().size()), 2);
+
+    waiting.setUndoStack(m_undo.get());
+    QTRY_VERIFY(w.pendingUndos().isEmpty());
+    QCOMPARE(m_undo->count(), 2);
+    QCOMPARE(m_undo->undoText(), QStringLiteral("Second"));
+    setMainUndoStack(m_undo.get());
+}
+
+void TestWindowData::pinsRoundTripThroughTheStore()
+{
+    const qint64 ada
+        = add(person(QStringLiteral("Ada"), QStringLiteral("Lovelace"), { QStringLiteral("Family") }));
+    add(person(QStringLiteral("Bea"), QStringLiteral("B"), { QStringLiteral("family") }));
+    setPinned(Pin::person(ada), QStringLiteral("Ada Lovelace"), true, m_store.get(), m_undo.get());
+    setPinned(
+        Pin::circle(QStringLiteral("Family")), QStringLiteral("Family"), true, m_store.get(), m_undo.get());
+    QTRY_COMPARE(int(pinnedItems(*m_store->network()).size()), 2);
+    QCOMPARE(m_undo->undoText(), QStringLiteral("Pin Family"));
+    QCOMPARE(pinnedItems(*m_store->network()).last().name(), QStringLiteral("Family"));
+    QCOMPARE(m_reactions->pinnedPeopleIDs(), QSet<qint64> { ada });
+
+    m_undo->undo();
+    QTRY_COMPARE(int(pinnedItems(*m_store->network()).size()), 1);
+    m_undo->redo();
+    QTRY_COMPARE(int(pinnedItems(*m_store->network()).size()), 2);
+
+    // Pinning again moves the pin to the end.
+    setPinned(Pin::person(ada), QStringLiteral("Ada Lovelace"), true, m_store.get(), nullptr);
+    QTRY_COMPARE(pinnedItems(*m_store->network()).last().kind(), Pin::Kind::person);
+}
+
+void TestWindowData::controlCharactersCannotForgePins()
+{
+    const qint64 ada
+        = add(person(QStringLiteral("Ada"), QStringLiteral("L"), { QStringLiteral("x\nperson:1") }));
+    Q_UNUSED(ada);
+    QVERIFY(!isPinnableCircleName(QStringLiteral("x\nperson:1")));
+    QVERIFY(!isPinnableCircleName(QStringLiteral("tab\there")));
+    QVERIFY(isPinnableCircleName(QStringLiteral("Book club: 2024")));
+    setPinned(
+        Pin::circle(QStringLiteral("x\nperson:1")), QStringLiteral("x"), true, m_store.get(), m_undo.get());
+    await(m_store->setSetting(QStringLiteral("probe"), QStringLiteral("1")));
+    QTRY_VERIFY(m_store->network()->settings.contains(QStringLiteral("probe")));
+    QVERIFY(!m_store->network()->settings.contains(QStringLiteral("sidebar.pinned")));
+    QCOMPARE(m_undo->count(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestWindowData)
+#include "tst_windowdata.moc"
