@@ -26,11 +26,22 @@ struct Pair
     int a = 0;
     int b = 0;
     int score = 0;
-    // The helper outcomes that made or met the pair (asker slot, outcome
-    // index), in the order they came, and the shared-interest survivor, if
-    // any; the texts are only written when the idea is built.
-    QVarLengthArray<std::pair<int, int>, 2> asks;
+    // The helper outcomes that made or met the pair, in the order they came
+    // (a chain through the run's list of ask references), and the
+    // shared-interest survivor, if any; the texts are only written when the
+    // idea is built. Kept small: a run can hold millions of pairs.
+    int firstAsk = -1;
+    int lastAsk = -1;
     int survivor = -1;
+};
+
+// One helper outcome of a pair: asker slot and outcome index, and the next
+// reference of the same pair.
+struct AskRef
+{
+    int slot = 0;
+    int index = 0;
+    int next = -1;
 };
 
 // Two people of a group who share interest words, with the first three of
@@ -277,7 +288,7 @@ private:
         if (found != m_pairIndex.cend())
             return m_pairs[found.value()];
         m_pairIndex.insert(code, int(m_pairs.size()));
-        m_pairs.push_back(Pair { low, high, 0, {}, -1 });
+        m_pairs.push_back(Pair { low, high, 0, -1, -1, -1 });
         return m_pairs.back();
     }
 
@@ -438,7 +449,13 @@ private:
                 const HelperOutcome &outcome = outcomes[j];
                 Pair &pair = pairFor(askers[i], outcome.helper);
                 pair.score += outcome.points;
-                pair.asks.append({ int(i), int(j) });
+                const int ref = int(m_askRefs.size());
+                m_askRefs.push_back(AskRef { int(i), int(j), -1 });
+                if (pair.lastAsk >= 0)
+                    m_askRefs[size_t(pair.lastAsk)].next = ref;
+                else
+                    pair.firstAsk = ref;
+                pair.lastAsk = ref;
                 const int low = std::min(askers[i], outcome.helper);
                 const int high = std::max(askers[i], outcome.helper);
                 m_partners[low].push_back(high);
@@ -564,7 +581,7 @@ private:
                 pair.score += points;
                 pair.survivor = index;
             } else {
-                m_pairs.push_back(Pair { survivor.a, survivor.b, points, {}, index });
+                m_pairs.push_back(Pair { survivor.a, survivor.b, points, -1, -1, index });
             }
         }
     }
@@ -631,7 +648,7 @@ private:
         const int length = std::snprintf(digits, sizeof digits, "intro:%lld-%lld",
             static_cast<long long>(low), static_cast<long long>(high));
         const QString key = QString::fromLatin1(digits, length);
-        if (pair.asks.isEmpty() && pair.survivor >= 0 && m_survivors[size_t(pair.survivor)].count == 1) {
+        if (pair.firstAsk < 0 && pair.survivor >= 0 && m_survivors[size_t(pair.survivor)].count == 1) {
             const size_t word = size_t(m_survivors[size_t(pair.survivor)].words[0]);
             return IntroIdea { key, contacts[pair.a], contacts[pair.b], pair.score, m_oneWordReasons[word],
                 m_oneWordWhy[word] };
@@ -642,8 +659,9 @@ private:
             if (!list.contains(text))
                 list.append(text);
         };
-        for (const auto &[slot, index] : pair.asks) {
-            const HelperOutcome &outcome = m_outcomes[slot][index];
+        for (int ref = pair.firstAsk; ref >= 0; ref = m_askRefs[size_t(ref)].next) {
+            const HelperOutcome &outcome
+                = m_outcomes[m_askRefs[size_t(ref)].slot][m_askRefs[size_t(ref)].index];
             add(reasons, outcome.asked);
             add(reasons, outcome.offered);
             add(why, outcome.asked);
@@ -683,6 +701,7 @@ private:
     std::vector<QString> m_wordTexts;
     std::vector<QStringList> m_oneWordReasons; // by interest word id
     std::vector<QString> m_oneWordWhy;
+    std::vector<AskRef> m_askRefs;
     QHash<quint64, int> m_pairIndex;
     std::vector<Pair> m_pairs;
 };

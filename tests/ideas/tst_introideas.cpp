@@ -7,7 +7,7 @@ namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
 
-struct Spec
+struct Seed
 {
     qint64 id;
     QString first;
@@ -19,27 +19,27 @@ struct Spec
     QString role;
 };
 
-Contact contact(const Spec &spec)
+Contact contact(const Seed &seed)
 {
     Contact c;
-    c.id = spec.id;
-    c.firstName = spec.first;
-    c.notes = spec.notes;
-    c.tags = spec.tags;
-    c.company = spec.company;
-    c.circles = spec.circles;
-    c.isSample = spec.sample;
-    c.role = spec.role;
+    c.id = seed.id;
+    c.firstName = seed.first;
+    c.notes = seed.notes;
+    c.tags = seed.tags;
+    c.company = seed.company;
+    c.circles = seed.circles;
+    c.isSample = seed.sample;
+    c.role = seed.role;
     c.cadenceDays = 0;
-    c.createdAt = now.addDays(-30).addSecs(spec.id);
+    c.createdAt = now.addDays(-30).addSecs(seed.id);
     return c;
 }
 
-QList<IntroIdea> intros(const QList<Spec> &specs, const QHash<QString, IdeaMark> &marks = {}, int limit = 20)
+QList<IntroIdea> intros(const QList<Seed> &seeds, const QHash<QString, IdeaMark> &marks = {}, int limit = 20)
 {
     QList<Contact> contacts;
-    for (const Spec &spec : specs)
-        contacts.append(contact(spec));
+    for (const Seed &seed : seeds)
+        contacts.append(contact(seed));
     return IdeaEngine::introIdeas(IdeaEngine::people(contacts, {}, {}), marks, limit);
 }
 
@@ -61,12 +61,12 @@ IdeaMark mark(const QString &key, IdeaMark::State state)
 }
 
 // Filler people with nothing in common, to set a group's size.
-QList<Spec> filler(int count, qint64 firstId)
+QList<Seed> filler(int count, qint64 firstId)
 {
-    QList<Spec> specs;
+    QList<Seed> seeds;
     for (int i = 0; i < count; ++i)
-        specs.append({ firstId + i, QStringLiteral("F%1").arg(i) });
-    return specs;
+        seeds.append({ firstId + i, QStringLiteral("F%1").arg(i) });
+    return seeds;
 }
 
 } // namespace
@@ -227,10 +227,10 @@ private Q_SLOTS:
     {
         QFETCH(int, groupSize);
         QFETCH(int, pairs);
-        QList<Spec> specs = { { 1, "Ana", "woodworking", { "friends" } },
+        QList<Seed> seeds = { { 1, "Ana", "woodworking", { "friends" } },
             { 2, "Bo", "woodworking", { "friends" } }, { 3, "Cy", "woodworking", { "friends" } } };
-        specs += filler(groupSize - 3, 100);
-        const auto ideas = intros(specs);
+        seeds += filler(groupSize - 3, 100);
+        const auto ideas = intros(seeds);
         QCOMPARE(ideas.size(), pairs);
         if (pairs)
             QCOMPARE(keys(ideas), (QStringList { "intro:1-2=8", "intro:1-3=8", "intro:2-3=8" }));
@@ -269,14 +269,14 @@ private Q_SLOTS:
     {
         // 25 helpers for one asker and a limit of 20: the five lowest-ranked
         // get nothing from that asker.
-        QList<Spec> specs = { { 1, "Maria", "Is hiring a designer" } };
+        QList<Seed> seeds = { { 1, "Maria", "Is hiring a designer" } };
         for (int i = 0; i < 25; ++i) {
-            Spec helper { 10 + i, QStringLiteral("H%1").arg(i), "", { "design" } };
+            Seed helper { 10 + i, QStringLiteral("H%1").arg(i), "", { "design" } };
             if (i < 5)
                 helper.role = QStringLiteral("Designer");
-            specs.append(helper);
+            seeds.append(helper);
         }
-        const auto ideas = intros(specs);
+        const auto ideas = intros(seeds);
         QCOMPARE(ideas.size(), 20);
         QStringList kept;
         for (const auto &idea : ideas)

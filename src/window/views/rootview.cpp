@@ -7,6 +7,7 @@
 #include "app/views/appfonts.h"
 #include "app/views/symbolview.h"
 #include "app/views/textstyle.h"
+#include "app/views/welcomesheet.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "window/neighbourbridge.h"
@@ -25,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -110,6 +112,20 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     m_sheets->setWelcome([]() { return Onboarding::shared().showsWelcome(); },
         []() { Onboarding::shared().setShowsWelcome(false); });
     connect(&Onboarding::shared(), &Onboarding::showsWelcomeChanged, m_sheets, &SheetPresenter::update);
+    // The welcome sheet is its own dialog; the presenter's dialog carries it as plain content.
+    m_sheets->setBuilder(SheetPresenter::Sheet::welcomeSheet, [](QDialog *dialog, Workspace *workspace, Store *store) {
+        const int sampleCount = store && store->network() ? store->network()->sampleCount() : 0;
+        QPointer<Workspace> target(workspace);
+        auto *welcome = new WelcomeSheet(Onboarding::shared(), sampleCount, [target]() {
+            if (target)
+                target->setImporting(true);
+        }, dialog);
+        welcome->setWindowFlags(Qt::Widget);
+        auto *content = new QVBoxLayout(dialog);
+        content->setContentsMargins(0, 0, 0, 0);
+        content->addWidget(welcome);
+        QObject::connect(welcome, &QDialog::finished, dialog, &QDialog::done);
+    });
     m_reactions->setUndoStack(mainUndoStack());
 
     auto *layout = new QHBoxLayout(this);
