@@ -8,6 +8,7 @@
 #include "app/views/mononums.h"
 #include "app/views/textstyle.h"
 #include "platform/defaults.h"
+#include "platform/loginitem.h"
 #include "platform/urlopener.h"
 #include "store/appdatabase.h"
 
@@ -22,6 +23,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -220,10 +222,16 @@ QWidget *SettingsWindow::makeGeneralTab()
         // The badge service (nudges) updates the launcher count once it runs.
         section.rows->addWidget(boundToggle(QStringLiteral("Show the going-cold count on the launcher icon"),
             QStringLiteral("dock.badge"), false, page));
-        // Open at login belongs to the nudges service, which writes the autostart entry; until it runs
-        // the toggle shows the entry's absence and cannot change it.
+        // Open at login: the status is read once here; a change writes or removes the autostart
+        // entry and then shows what the system reports, so a failed write leaves the toggle off.
         auto *login = new QCheckBox(QStringLiteral("Open at login"), page);
-        login->setEnabled(false);
+        login->setChecked(LoginItem().isEnabled());
+        connect(login, &QCheckBox::toggled, login, [login](bool on) {
+            const LoginItem item;
+            item.setEnabled(on);
+            const QSignalBlocker blocker(login);
+            login->setChecked(item.isEnabled());
+        });
         section.rows->addWidget(login);
     }
 

@@ -1,0 +1,53 @@
+#include "platform/loginitem.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestLoginItem : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void togglesTheAutostartEntry();
+    void quotesTheProgramPath();
+    void anEntryRemovedElsewhereReadsAsOff();
+};
+
+void TestLoginItem::togglesTheAutostartEntry()
+{
+    QTemporaryDir home;
+    const LoginItem item(home.path() + QStringLiteral("/config/autostart"), QStringLiteral("/opt/velka/velka"));
+    QVERIFY(!item.isEnabled());
+    item.setEnabled(true);
+    QVERIFY(item.isEnabled());
+    item.setEnabled(true); // twice is harmless
+    QVERIFY(item.isEnabled());
+    item.setEnabled(false);
+    QVERIFY(!item.isEnabled());
+    item.setEnabled(false);
+    QVERIFY(!item.isEnabled());
+}
+
+void TestLoginItem::quotesTheProgramPath()
+{
+    QTemporaryDir home;
+    const LoginItem item(home.path(), QStringLiteral("/home/a b/$x/velka"));
+    item.setEnabled(true);
+    QFile file(item.entryPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY(text.contains(QStringLiteral("Exec=\"/home/a b/\\$x/velka\" --login\n")));
+}
+
+void TestLoginItem::anEntryRemovedElsewhereReadsAsOff()
+{
+    QTemporaryDir home;
+    const LoginItem item(home.path(), QStringLiteral("/usr/bin/velka"));
+    item.setEnabled(true);
+    QVERIFY(QFile::remove(item.entryPath()));
+    QVERIFY(!item.isEnabled());
+}
+
+QTEST_GUILESS_MAIN(TestLoginItem)
+#include "tst_loginitem.moc"
