@@ -1,6 +1,6 @@
 #include "app/statuslines.h"
 
-#include "app/agetexts.h"
+#include "keepwarm/agetexts.h"
 
 QString historyUpdateLine(
     ObservedTouch::Source source, qint64 count, const QDateTime &updatedAt, const QDateTime &now)

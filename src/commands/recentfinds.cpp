@@ -2,6 +2,7 @@
 
 #include "ideas/graphemes.h"
 #include "ideas/textlines.h"
+#include "keepwarm/agetexts.h"
 #include "platform/clock.h"
 #include "share/sharesession.h"
 
@@ -11,7 +12,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -33,22 +33,6 @@ QString trimmedOf(const QString &text, const QString &set)
     while (end > start && set.contains(text.at(end - 1)))
         --end;
     return text.mid(start, end - start);
-}
-
-// The age in the house style: "today", "yesterday", "5d ago", "2mo ago", "1y ago", by whole days.
-QString daysAgo(const QDateTime &date, const QDateTime &now)
-{
-    const double days = std::floor(double(date.msecsTo(now)) / 1000.0 / 86400.0);
-    if (!std::isfinite(days) || days < 1)
-        return QStringLiteral("today");
-    const qint64 d = qint64(std::min(days, 36500.0));
-    if (d == 1)
-        return QStringLiteral("yesterday");
-    if (d <= 29)
-        return QString::number(d) + QStringLiteral("d ago");
-    if (d <= 364)
-        return QString::number(d / 30) + QStringLiteral("mo ago");
-    return QString::number(d / 365) + QStringLiteral("y ago");
 }
 
 RecentFind newFind(const QString &key, const QString &title, const QString &content, const QString &link,
@@ -114,7 +98,7 @@ QString RecentFind::statusLine() const
         parts.append(QStringLiteral("1 waiting on your Send"));
     else if (waiting >= 2)
         parts.append(QString::number(waiting) + QStringLiteral(" waiting on your Send"));
-    parts.append(daysAgo(date, Clock::now()));
+    parts.append(daysAgoText(date, Clock::now()));
     return parts.join(QStringLiteral(" · "));
 }
 

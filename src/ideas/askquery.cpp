@@ -6,6 +6,7 @@
 #include "ideas/matcher.h"
 #include "ideas/touchfacts.h"
 #include "ideas/whatlanded.h"
+#include "keepwarm/agetexts.h"
 #include "keepwarm/stablesorted.h"
 #include "keepwarm/touchstatus.h"
 
@@ -123,22 +124,6 @@ QStringList distinctNonEmpty(QStringList values)
     values.removeAll(QString());
     values.removeDuplicates();
     return values;
-}
-
-QString daysAgoText(const std::optional<QDateTime> &date, const QDateTime &now)
-{
-    if (!date)
-        return QStringLiteral("never");
-    const qint64 days = wholeDaysSince(*date, now);
-    if (days < 1)
-        return QStringLiteral("today");
-    if (days == 1)
-        return QStringLiteral("yesterday");
-    if (days <= 29)
-        return QString::number(days) + QStringLiteral("d ago");
-    if (days > 364)
-        return QString::number(days / 365) + QStringLiteral("y ago");
-    return QString::number(days / 30) + QStringLiteral("mo ago");
 }
 
 QString kindLabel(Interaction::Kind kind)

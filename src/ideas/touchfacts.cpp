@@ -1,5 +1,7 @@
 #include "ideas/touchfacts.h"
 
+#include "keepwarm/touchstatus.h"
+
 namespace {
 
 QString conversationTextOf(const QList<Interaction> &history)
@@ -41,24 +43,7 @@ const QStringList &TouchFacts::automaticNotePrefixes()
 
 QHash<qint64, QDateTime> TouchFacts::lastTouches(const Network &network)
 {
-    QHash<qint64, QDateTime> last;
-    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it) {
-        if (!it.value().isEmpty())
-            last.insert(it.key(), it.value().first().date);
-    }
-    for (auto it = network.observedByContact.cbegin(); it != network.observedByContact.cend(); ++it) {
-        if (it.value().isEmpty())
-            continue;
-        QDateTime newest = it.value().first().date;
-        for (const ObservedTouch &touch : it.value()) {
-            if (touch.date > newest)
-                newest = touch.date;
-        }
-        const auto logged = last.constFind(it.key());
-        if (logged == last.constEnd() || newest > logged.value())
-            last.insert(it.key(), newest);
-    }
-    return last;
+    return lastTouchesOf(network);
 }
 
 std::optional<ObservedTouch::Source> TouchFacts::observedTouchSource(

@@ -11,33 +11,6 @@ namespace {
 constexpr qint64 dayLimit = 36500;
 constexpr qint64 targetLimit = 3650;
 
-// Newest logged interaction (each history list is newest first) against the
-// newest observed touch; the later one wins.
-QHash<qint64, QDateTime> lastTouchesOf(const Network &network)
-{
-    QHash<qint64, QDateTime> result;
-    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it) {
-        if (!it.value().isEmpty())
-            result.insert(it.key(), it.value().first().date);
-    }
-    for (auto it = network.observedByContact.cbegin(); it != network.observedByContact.cend(); ++it) {
-        const auto &observed = it.value();
-        if (observed.isEmpty())
-            continue;
-        QDateTime newest = observed.first().date;
-        for (const auto &touch : observed) {
-            if (touch.date > newest)
-                newest = touch.date;
-        }
-        auto existing = result.find(it.key());
-        if (existing == result.end())
-            result.insert(it.key(), newest);
-        else if (newest > existing.value())
-            existing.value() = newest;
-    }
-    return result;
-}
-
 std::optional<QDateTime> lastTouchOf(const Network &network, qint64 id)
 {
     std::optional<QDateTime> result;
@@ -77,6 +50,32 @@ qint64 wholeDaysSince(const QDateTime &from, const QDateTime &to)
     if (!std::isfinite(days))
         return 0;
     return qint64(std::clamp(days, double(-dayLimit), double(dayLimit)));
+}
+
+// Each history list is newest first, so its first entry is the newest logged touch.
+QHash<qint64, QDateTime> lastTouchesOf(const Network &network)
+{
+    QHash<qint64, QDateTime> result;
+    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it) {
+        if (!it.value().isEmpty())
+            result.insert(it.key(), it.value().first().date);
+    }
+    for (auto it = network.observedByContact.cbegin(); it != network.observedByContact.cend(); ++it) {
+        const auto &observed = it.value();
+        if (observed.isEmpty())
+            continue;
+        QDateTime newest = observed.first().date;
+        for (const auto &touch : observed) {
+            if (touch.date > newest)
+                newest = touch.date;
+        }
+        auto existing = result.find(it.key());
+        if (existing == result.end())
+            result.insert(it.key(), newest);
+        else if (newest > existing.value())
+            existing.value() = newest;
+    }
+    return result;
 }
 
 QHash<qint64, QDateTime> staggeredFirstReminders(

@@ -14,6 +14,10 @@ struct Network;
 // second ahead is -1) and clamped to a century either way.
 qint64 wholeDaysSince(const QDateTime &from, const QDateTime &to);
 
+// contact id → the later of the newest logged touch and the newest observed
+// one. People with neither have no entry.
+QHash<qint64, QDateTime> lastTouchesOf(const Network &network);
+
 // Spreads the first reminders of people who have never been touched over the
 // first days of their new stay-in-touch span, so they do not all fall due on
 // one morning. Returns contact id → the date their touch clock should run from.

@@ -1,6 +1,6 @@
 #include "app/views/mononums.h"
 
-#include "app/agetexts.h"
+#include "keepwarm/agetexts.h"
 #include "app/mononumsruns.h"
 #include "app/textsize.h"
 #include "app/views/appfonts.h"

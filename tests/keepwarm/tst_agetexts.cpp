@@ -1,4 +1,4 @@
-#include "app/agetexts.h"
+#include "keepwarm/agetexts.h"
 
 #include <QLocale>
 #include <QTest>
