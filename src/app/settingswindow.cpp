@@ -428,8 +428,8 @@ QWidget *SettingsWindow::makeDataTab()
         backups->addWidget(backUp);
         section.rows->addWidget(plainLabel(
             QStringLiteral(
-                "Everything stays on this computer, encrypted with a key kept in your login keychain — the "
-                "file alone is unreadable, even in a Time Machine backup. A backup you make here is locked "
+                "Everything stays on this computer, encrypted with a key kept in your login keyring — the "
+                "file alone is unreadable, even in a backup of your files. A backup you make here is locked "
                 "with its own password instead, so it opens on any computer. Velka has no server and sends "
                 "nothing anywhere on its own. An AI app you connect in AI Apps sends what it reads to the "
                 "company behind it."),
@@ -439,7 +439,7 @@ QWidget *SettingsWindow::makeDataTab()
     {
         const Section section = addSection(form, QString(),
             QStringLiteral(
-                "To uninstall Velka, remove its data here, then drag Velka from Applications to the Trash."));
+                "To uninstall Velka, remove its data here, then delete the Velka program."));
         auto *second
             = plainLabel(QStringLiteral("Your people, notes, history, and settings, with the key that "
                                         "encrypts them. Velka quits afterwards."),
