@@ -92,7 +92,7 @@ void MainMenu::buildFile()
     });
     file->addSeparator();
     add(file, QStringLiteral("Settings…"), false, m_actions.openSettings)
-        ->setShortcut(QKeySequence::Preferences);
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     add(file, QStringLiteral("Quit Velka"), false, m_actions.quit)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
