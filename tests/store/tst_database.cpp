@@ -167,6 +167,10 @@ void TestDatabase::poolRunsInWriteAheadLogMode()
     QCOMPARE(pool->write<QStringList>(pragmas), (QStringList { QStringLiteral("wal"), QStringLiteral("1") }));
     QCOMPARE(pool->read<QStringList>(pragmas).first(), QStringLiteral("wal"));
     QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
+    // Only the owner may read the database and its log.
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const QString &file : { path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm") })
+        QCOMPARE(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
 
     pool->close();
     QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));

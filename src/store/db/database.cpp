@@ -2,6 +2,7 @@
 
 #include "store/db/codec.h"
 
+#include <QFile>
 #include <QMetaType>
 #include <QPromise>
 #include <QSet>
@@ -9,7 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <deque>
@@ -649,6 +652,14 @@ public:
             flags |= config.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
         else
             flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+
+        // A new database file is readable by its owner only; SQLite gives its -wal and -shm files
+        // the same permissions.
+        if ((flags & SQLITE_OPEN_CREATE) && !path.isEmpty() && !path.startsWith(u':')) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0)
+                ::close(fd);
+        }
 
         sqlite3 *handle = nullptr;
         const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
