@@ -1,6 +1,6 @@
 #include "people/circles.h"
 
-#include <QCollator>
+#include "store/circlenames.h"
 
 #include <algorithm>
 
@@ -12,90 +12,39 @@ QString composed(const QString &text)
     return text.normalized(QString::NormalizationForm_C);
 }
 
-bool isForbiddenControl(QChar c)
-{
-    return c.category() == QChar::Other_Control && !c.isSpace();
-}
-
 } // namespace
 
 QString Circles::cleaned(const QString &name)
 {
-    QString result;
-    result.reserve(name.size());
-    bool pendingSpace = false;
-    for (const QChar c : name) {
-        if (c.isSpace()) {
-            pendingSpace = !result.isEmpty();
-            continue;
-        }
-        if (isForbiddenControl(c))
-            return QString();
-        if (pendingSpace)
-            result += u' ';
-        pendingSpace = false;
-        result += c;
-    }
-    return result;
+    return CircleNames::cleaned(name);
 }
 
 QString Circles::key(const QString &name)
 {
-    return composed(composed(cleaned(name)).toLower());
+    return CircleNames::key(name);
 }
 
 QString Circles::canonicalName(const QString &name, const QStringList &known)
 {
-    const QString clean = cleaned(name);
-    // An empty name names no circle, so it never picks up a stored spelling.
-    if (clean.isEmpty())
-        return clean;
-    const QString wanted = key(clean);
-    for (const QString &existing : known) {
-        if (key(existing) == wanted)
-            return existing;
-    }
-    return clean;
+    return CircleNames::canonicalName(name, known);
 }
 
 QStringList Circles::adding(const QString &name, const QStringList &list, const QStringList &known)
 {
-    const QString canonical = canonicalName(name, known);
-    if (canonical.isEmpty())
-        return list;
-    const QString wanted = key(canonical);
-    for (const QString &existing : list) {
-        if (key(existing) == wanted)
-            return list;
-    }
-    return list + QStringList { canonical };
+    return CircleNames::adding(name, list, known);
 }
 
 QList<Circles::Summary> Circles::summaries(const QList<Contact> &people)
 {
-    QList<Summary> list;
-    QHash<QString, qsizetype> index;
+    // The store's names give the circles and their order; the members are gathered in one pass.
+    QHash<QString, QList<Contact>> members;
     for (const Contact &person : people) {
-        for (const QString &name : person.circles) {
-            const QString exact = composed(name);
-            auto at = index.constFind(exact);
-            if (at == index.cend()) {
-                at = index.insert(exact, list.size());
-                list.append(Summary { name, {} });
-            }
-            list[*at].members.append(person);
-        }
+        for (const QString &name : person.circles)
+            members[composed(name)].append(person);
     }
-    // The locale's default comparison: case and accents count only after the letters, digits
-    // compare one by one.
-    QCollator collator;
-    collator.setNumericMode(false);
-    collator.setCaseSensitivity(Qt::CaseSensitive);
-    std::stable_sort(list.begin(), list.end(), [&collator](const Summary &a, const Summary &b) {
-        if (a.members.size() != b.members.size())
-            return a.members.size() > b.members.size();
-        return collator.compare(a.name, b.name) < 0;
-    });
+    QList<Summary> list;
+    for (const QString &name : CircleNames::knownNames(people))
+        list.append(Summary { name, members.value(composed(name)) });
     return list;
 }
 

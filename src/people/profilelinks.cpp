@@ -1,26 +1,10 @@
 #include "people/profilelinks.h"
 
-#include <QRegularExpression>
+#include "store/linkforms.h"
 
 #include <algorithm>
 
 namespace {
-
-const auto unicode = QRegularExpression::UseUnicodePropertiesOption;
-
-// Parses like URL components: strict, so text with spaces or stray characters does not parse.
-std::optional<QUrl> parsed(const QString &text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    return url;
-}
-
-bool hasSchemeAndHost(const QUrl &url)
-{
-    return !url.scheme().isEmpty() && !url.host(QUrl::FullyEncoded).isEmpty();
-}
 
 QStringList pathSegments(const QUrl &url)
 {
@@ -74,20 +58,25 @@ std::optional<ProfileLink::Kind> ProfileLink::kindFromRawValue(const QString &ra
 
 const QList<ProfileLink::Network> &ProfileLink::networks()
 {
-    static const QList<Network> table {
-        { Kind::linkedin, QStringLiteral("LinkedIn"), { QStringLiteral("linkedin.com") } },
-        { Kind::x, QStringLiteral("X"), { QStringLiteral("x.com"), QStringLiteral("twitter.com") } },
-        { Kind::instagram, QStringLiteral("Instagram"), { QStringLiteral("instagram.com") } },
-        { Kind::github, QStringLiteral("GitHub"), { QStringLiteral("github.com") } },
-        { Kind::threads, QStringLiteral("Threads"),
-            { QStringLiteral("threads.net"), QStringLiteral("threads.com") } },
-        { Kind::bluesky, QStringLiteral("Bluesky"), { QStringLiteral("bsky.app") } },
-        { Kind::tiktok, QStringLiteral("TikTok"), { QStringLiteral("tiktok.com") } },
-        { Kind::youtube, QStringLiteral("YouTube"), { QStringLiteral("youtube.com") } },
-        { Kind::facebook, QStringLiteral("Facebook"),
-            { QStringLiteral("facebook.com"), QStringLiteral("fb.com") } },
-        { Kind::substack, QStringLiteral("Substack"), { QStringLiteral("substack.com") } },
-    };
+    // The names here; the domains are the store's rows, in the same order as the kinds.
+    static const QList<Network> table = [] {
+        const QList<std::pair<Kind, QString>> names {
+            { Kind::linkedin, QStringLiteral("LinkedIn") },
+            { Kind::x, QStringLiteral("X") },
+            { Kind::instagram, QStringLiteral("Instagram") },
+            { Kind::github, QStringLiteral("GitHub") },
+            { Kind::threads, QStringLiteral("Threads") },
+            { Kind::bluesky, QStringLiteral("Bluesky") },
+            { Kind::tiktok, QStringLiteral("TikTok") },
+            { Kind::youtube, QStringLiteral("YouTube") },
+            { Kind::facebook, QStringLiteral("Facebook") },
+            { Kind::substack, QStringLiteral("Substack") },
+        };
+        QList<Network> rows;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            rows.append(Network { names.at(i).first, names.at(i).second, LinkForms::networkDomains().at(i) });
+        return rows;
+    }();
     return table;
 }
 
@@ -100,47 +89,28 @@ const QStringList &ProfileLink::nonProfilePaths()
 
 const QSet<QString> &ProfileLink::personalMailDomains()
 {
-    // Built once, on first use (thread-safe static initialisation), and only read afterwards.
-    static const QSet<QString> domains = [] {
-        static const char *const text = R"(
-            gmail.com googlemail.com yahoo.com yahoo.co.uk yahoo.fr yahoo.de yahoo.co.jp yahoo.ca
-            yahoo.com.au ymail.com rocketmail.com hotmail.com hotmail.co.uk hotmail.fr hotmail.de
-            hotmail.it outlook.com outlook.fr outlook.de live.com live.co.uk live.fr msn.com aol.com
-            icloud.com me.com mac.com privaterelay.appleid.com gmx.com gmx.de gmx.net gmx.at web.de
-            t-online.de freenet.de orange.fr wanadoo.fr free.fr laposte.net sfr.fr libero.it
-            virgilio.it btinternet.com sky.com virginmedia.com comcast.net verizon.net att.net
-            sbcglobal.net cox.net proton.me protonmail.com pm.me tutanota.com tuta.io fastmail.com
-            hey.com mail.com yandex.ru mail.ru qq.com
-        )";
-        static const QRegularExpression space(QStringLiteral("\\s+"), unicode);
-        const QStringList list = QString::fromLatin1(text).split(space, Qt::SkipEmptyParts);
-        return QSet<QString>(list.cbegin(), list.cend());
-    }();
-    return domains;
+    return LinkForms::personalMailDomains();
 }
 
 QString ProfileLink::bareHost(const QString &host)
 {
-    static const QRegularExpression leading(QStringLiteral("^(www|m|mobile)\\."), unicode);
-    return host.toLower().remove(leading);
+    return LinkForms::bareHost(host);
 }
 
 std::optional<ProfileLink::NetworkMatch> ProfileLink::networkForHost(const QString &bare)
 {
-    for (const Network &row : networks()) {
-        for (const QString &domain : row.domains) {
-            if (bare == domain || bare.endsWith(u'.' + domain))
-                return NetworkMatch { row.kind, row.name };
-        }
-    }
-    return std::nullopt;
+    const std::optional<qsizetype> row = LinkForms::networkRow(bare);
+    if (!row)
+        return std::nullopt;
+    const Network &network = networks().at(*row);
+    return NetworkMatch { network.kind, network.name };
 }
 
 ProfileLink::ProfileLink(const QString &link)
     : url(link)
 {
-    const std::optional<QUrl> parsedURL = parsed(link);
-    if (!parsedURL || !hasSchemeAndHost(*parsedURL)) {
+    const std::optional<QUrl> parsedURL = LinkForms::addressOf(link);
+    if (!parsedURL) {
         kind = Kind::website;
         label = link;
         network = QStringLiteral("Website");
@@ -202,96 +172,19 @@ ProfileLink::ProfileLink(const QString &link)
     }
 }
 
-std::optional<QString> ProfileLink::canonical(const QString &input)
+std::optional<QString> ProfileLink::canonical(const QString &text)
 {
-    static const QRegularExpression trailing(QStringLiteral("[)\\].,;]+$"), unicode);
-    static const QRegularExpression anySpace(QStringLiteral("\\s"), unicode);
-    static const QRegularExpression webScheme(
-        QStringLiteral("^https?:\\/\\/"), unicode | QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression bareDomain(
-        QStringLiteral("^[a-z0-9-]+(\\.[a-z0-9-]+)*\\.[a-z]{2,}(\\/|$)"),
-        unicode | QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tracking(
-        QStringLiteral("^(utm_|fbclid|gclid|mc_|ref$)"), unicode | QRegularExpression::CaseInsensitiveOption);
-
-    QString text = trimmedText(input).remove(trailing);
-    if (text.isEmpty() || text.contains(anySpace))
-        return std::nullopt;
-    if (!webScheme.match(text).hasMatch()) {
-        if (!bareDomain.match(text).hasMatch())
-            return std::nullopt;
-        text.prepend(QStringLiteral("https://"));
-    }
-    std::optional<QUrl> url = parsed(text);
-    if (!url)
-        return std::nullopt;
-    const QString scheme = url->scheme().toLower();
-    const QString host = url->host(QUrl::FullyEncoded);
-    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || host.isEmpty()
-        || !host.contains(u'.'))
-        return std::nullopt;
-
-    const int port = url->port();
-    if ((scheme == QLatin1String("http") && port == 80) || (scheme == QLatin1String("https") && port == 443))
-        url->setPort(-1);
-    url->setScheme(QStringLiteral("https"));
-    url->setHost(host.toLower(), QUrl::StrictMode);
-    url->setFragment(QString());
-    if (url->path(QUrl::FullyEncoded).isEmpty())
-        url->setPath(QStringLiteral("/"));
-
-    if (url->hasQuery()) {
-        if (networkForHost(bareHost(host))) {
-            url->setQuery(QString());
-        } else {
-            const QStringList items = url->query(QUrl::FullyEncoded).split(u'&');
-            QStringList kept;
-            for (const QString &item : items) {
-                const QString encodedName = item.section(u'=', 0, 0);
-                const QString name = QUrl::fromPercentEncoding(encodedName.toUtf8());
-                if (!tracking.match(name).hasMatch())
-                    kept.append(item);
-            }
-            if (kept.isEmpty())
-                url->setQuery(QString());
-            else if (kept.size() != items.size())
-                url->setQuery(kept.join(u'&'), QUrl::StrictMode);
-        }
-    }
-
-    if (!url->isValid())
-        return std::nullopt;
-    QString result = url->toString(QUrl::FullyEncoded);
-    if (result.isEmpty())
-        return std::nullopt;
-    if (result.endsWith(u'/'))
-        result.chop(1);
-    return result;
+    return LinkForms::canonical(text);
 }
 
 QString ProfileLink::matchKey(const QString &link)
 {
-    const std::optional<QUrl> url = parsed(link);
-    if (!url || !hasSchemeAndHost(*url))
-        return link.toLower();
-    static const QRegularExpression trailingSlashes(QStringLiteral("\\/+$"), unicode);
-    QString host = bareHost(url->host(QUrl::FullyEncoded));
-    if (host == QLatin1String("twitter.com"))
-        host = QStringLiteral("x.com");
-    return (host + url->path(QUrl::FullyEncoded).remove(trailingSlashes)).toLower();
+    return LinkForms::matchKey(link);
 }
 
 QStringList ProfileLink::adding(const QString &link, const QStringList &links)
 {
-    const std::optional<QString> canon = canonical(link);
-    if (!canon)
-        return links;
-    const QString key = matchKey(*canon);
-    for (const QString &existing : links) {
-        if (matchKey(existing) == key)
-            return links;
-    }
-    return links + QStringList { *canon };
+    return LinkForms::adding(link, links);
 }
 
 bool ProfileLink::contains(Kind kind, const QStringList &links)
@@ -314,37 +207,7 @@ std::optional<QUrl> ProfileLink::webURL(const QString &text)
 
 std::optional<QString> ProfileLink::websiteFromEmail(const QString &email)
 {
-    static const QRegularExpression cut(
-        QStringLiteral("[>\\s].*$"), unicode | QRegularExpression::DotMatchesEverythingOption);
-    const QStringList pieces = trimmedText(email).toLower().split(u'@');
-    if (pieces.size() < 2)
-        return std::nullopt;
-    const QString domain = QString(pieces.at(1)).remove(cut);
-    if (domain.isEmpty() || !domain.contains(u'.') || personalMailDomains().contains(domain))
-        return std::nullopt;
-
-    for (const QString &reserved :
-        { QStringLiteral("example.com"), QStringLiteral("example.org"), QStringLiteral("example.net") }) {
-        if (domain == reserved || domain.endsWith(u'.' + reserved))
-            return std::nullopt;
-    }
-    const QStringList labels = domain.split(u'.');
-    static const QStringList placeholders { QStringLiteral("test"), QStringLiteral("invalid"),
-        QStringLiteral("localhost"), QStringLiteral("local"), QStringLiteral("example") };
-    if (placeholders.contains(labels.last()))
-        return std::nullopt;
-
-    // The registrable part: the last two labels, or three for country domains such as "co.uk".
-    const qsizetype n = labels.size();
-    const bool countryPattern = n >= 3 && labels.at(n - 2).size() <= 3 && labels.at(n - 1).size() == 2;
-    const QStringList kept = labels.mid(n - (countryPattern ? 3 : 2));
-    // "a@.com" or "a@acme..com" name no domain that could be a website.
-    if (kept.contains(QString()))
-        return std::nullopt;
-    const QString reduced = kept.join(u'.');
-    if (personalMailDomains().contains(reduced))
-        return std::nullopt;
-    return QStringLiteral("https://") + reduced;
+    return LinkForms::websiteFromEmail(email);
 }
 
 QString shortLinkText(const QString &link)

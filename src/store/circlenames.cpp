@@ -4,66 +4,116 @@
 
 #include <QCollator>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 
+namespace {
+
+// Names compare under canonical equivalence: a precomposed and a decomposed accent are one text.
+QString composed(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+bool isForbiddenControl(QChar c)
+{
+    return c.category() == QChar::Other_Control && !c.isSpace();
+}
+
+} // namespace
+
 QString CircleNames::cleaned(const QString &name)
 {
-    static const QRegularExpression runs(
-        QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    QString text = name.trimmed();
-    text.replace(runs, QStringLiteral(" "));
-    return text;
+    QString result;
+    result.reserve(name.size());
+    bool pendingSpace = false;
+    for (const QChar c : name) {
+        if (c.isSpace()) {
+            pendingSpace = !result.isEmpty();
+            continue;
+        }
+        if (isForbiddenControl(c))
+            return QString();
+        if (pendingSpace)
+            result += u' ';
+        pendingSpace = false;
+        result += c;
+    }
+    return result;
+}
+
+QString CircleNames::key(const QString &name)
+{
+    return composed(composed(cleaned(name)).toLower());
 }
 
 bool CircleNames::sameCircle(const QString &a, const QString &b)
 {
-    return cleaned(a).toLower() == cleaned(b).toLower();
+    return key(a) == key(b);
+}
+
+QString CircleNames::canonicalName(const QString &name, const QStringList &known)
+{
+    const QString clean = cleaned(name);
+    // An empty name names no circle, so it never picks up a stored spelling.
+    if (clean.isEmpty())
+        return clean;
+    const QString wanted = key(clean);
+    for (const QString &existing : known) {
+        if (key(existing) == wanted)
+            return existing;
+    }
+    return clean;
 }
 
 QStringList CircleNames::adding(const QString &name, const QStringList &list, const QStringList &known)
 {
-    QString circle = cleaned(name);
-    for (const QString &existing : known) {
-        if (sameCircle(existing, circle)) {
-            circle = existing;
-            break;
-        }
-    }
-    if (circle.isEmpty())
+    const QString canonical = canonicalName(name, known);
+    if (canonical.isEmpty())
         return list;
-    for (const QString &held : list) {
-        if (sameCircle(held, circle))
+    const QString wanted = key(canonical);
+    for (const QString &existing : list) {
+        if (key(existing) == wanted)
             return list;
     }
-    QStringList added = list;
-    added.append(circle);
-    return added;
+    return list + QStringList { canonical };
 }
 
 QStringList CircleNames::knownNames(const QList<Contact> &people)
 {
+    // Spellings that differ only in composition are one name; each one counts every time it is
+    // held, and the first spelling met stands for it.
     QStringList names;
-    QHash<QString, int> members;
+    QList<qsizetype> counts;
+    QHash<QString, qsizetype> index;
     for (const Contact &person : people) {
-        QStringList seen;
-        for (const QString &circle : person.circles) {
-            if (seen.contains(circle))
-                continue;
-            seen.append(circle);
-            if (!members.contains(circle))
-                names.append(circle);
-            ++members[circle];
+        for (const QString &name : person.circles) {
+            const QString exact = composed(name);
+            auto at = index.constFind(exact);
+            if (at == index.cend()) {
+                at = index.insert(exact, names.size());
+                names.append(name);
+                counts.append(0);
+            }
+            ++counts[*at];
         }
     }
+    QList<qsizetype> order(names.size());
+    for (qsizetype i = 0; i < order.size(); ++i)
+        order[i] = i;
+    // The locale's default comparison: case and accents count only after the letters, digits
+    // compare one by one.
     QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
-        if (members.value(a) != members.value(b))
-            return members.value(a) > members.value(b);
-        return collator.compare(a, b) < 0;
+    collator.setNumericMode(false);
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (counts.at(a) != counts.at(b))
+            return counts.at(a) > counts.at(b);
+        return collator.compare(names.at(a), names.at(b)) < 0;
     });
-    return names;
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const qsizetype i : std::as_const(order))
+        sorted.append(names.at(i));
+    return sorted;
 }

@@ -1,12 +1,38 @@
 #include "store/linkforms.h"
 
 #include <QRegularExpression>
-#include <QSet>
 #include <QUrl>
 
-static const QList<QStringList> &networkDomains()
+namespace {
+
+const auto unicode = QRegularExpression::UseUnicodePropertiesOption;
+
+// Parses like URL components: strict, so text with spaces or stray characters does not parse.
+std::optional<QUrl> parsed(const QString &text)
 {
-    // One row per network, searched in order.
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+bool hasSchemeAndHost(const QUrl &url)
+{
+    return !url.scheme().isEmpty() && !url.host(QUrl::FullyEncoded).isEmpty();
+}
+
+} // namespace
+
+std::optional<QUrl> LinkForms::addressOf(const QString &link)
+{
+    const std::optional<QUrl> url = parsed(link);
+    if (!url || !hasSchemeAndHost(*url))
+        return std::nullopt;
+    return url;
+}
+
+const QList<QStringList> &LinkForms::networkDomains()
+{
     static const QList<QStringList> rows = {
         { QStringLiteral("linkedin.com") },
         { QStringLiteral("x.com"), QStringLiteral("twitter.com") },
@@ -22,188 +48,183 @@ static const QList<QStringList> &networkDomains()
     return rows;
 }
 
-static const QSet<QString> &personalMailDomains()
+std::optional<qsizetype> LinkForms::networkRow(const QString &bare)
 {
+    const QList<QStringList> &rows = networkDomains();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        for (const QString &domain : rows.at(i)) {
+            if (bare == domain || bare.endsWith(u'.' + domain))
+                return i;
+        }
+    }
+    return std::nullopt;
+}
+
+bool LinkForms::isNetworkHost(const QString &bareHost)
+{
+    return networkRow(bareHost).has_value();
+}
+
+bool LinkForms::hasWebsite(const QStringList &links)
+{
+    for (const QString &link : links) {
+        const std::optional<QUrl> url = addressOf(link);
+        if (!url || !isNetworkHost(bareHost(url->host(QUrl::FullyEncoded))))
+            return true;
+    }
+    return false;
+}
+
+const QSet<QString> &LinkForms::personalMailDomains()
+{
+    // Built once, on first use (thread-safe static initialisation), and only read afterwards.
     static const QSet<QString> domains = [] {
-        const QString text = QStringLiteral(
-            "gmail.com googlemail.com yahoo.com yahoo.co.uk yahoo.fr yahoo.de yahoo.co.jp ymail.com\n"
-            "rocketmail.com hotmail.com hotmail.co.uk hotmail.fr hotmail.de outlook.com\n"
-            "outlook.fr outlook.de live.com live.co.uk live.fr msn.com aol.com icloud.com me.com mac.com\n"
-            "privaterelay.appleid.com proton.me protonmail.com protonmail.ch pm.me tutanota.com tuta.io\n"
-            "fastmail.com fastmail.fm hey.com zoho.com yandex.com yandex.ru mail.ru gmx.com gmx.de gmx.net\n"
-            "web.de t-online.de orange.fr free.fr laposte.net sfr.fr wanadoo.fr libero.it virgilio.it\n"
-            "comcast.net verizon.net att.net sbcglobal.net btinternet.com sky.com virginmedia.com\n"
-            "bigpond.com shaw.ca qq.com 163.com\n");
-        QSet<QString> set;
-        static const QRegularExpression space(QStringLiteral("\\s+"));
-        for (const QString &domain : text.split(space, Qt::SkipEmptyParts))
-            set.insert(domain);
-        return set;
+        static const char *const text = R"(
+            gmail.com googlemail.com yahoo.com yahoo.co.uk yahoo.fr yahoo.de yahoo.co.jp yahoo.ca
+            yahoo.com.au ymail.com rocketmail.com hotmail.com hotmail.co.uk hotmail.fr hotmail.de
+            hotmail.it outlook.com outlook.fr outlook.de live.com live.co.uk live.fr msn.com aol.com
+            icloud.com me.com mac.com privaterelay.appleid.com gmx.com gmx.de gmx.net gmx.at web.de
+            t-online.de freenet.de orange.fr wanadoo.fr free.fr laposte.net sfr.fr libero.it
+            virgilio.it btinternet.com sky.com virginmedia.com comcast.net verizon.net att.net
+            sbcglobal.net cox.net proton.me protonmail.com pm.me tutanota.com tuta.io fastmail.com
+            hey.com mail.com yandex.ru mail.ru qq.com
+        )";
+        static const QRegularExpression space(QStringLiteral("\\s+"), unicode);
+        const QStringList list = QString::fromLatin1(text).split(space, Qt::SkipEmptyParts);
+        return QSet<QString>(list.cbegin(), list.cend());
     }();
     return domains;
 }
 
 QString LinkForms::bareHost(const QString &host)
 {
-    static const QRegularExpression leading(QStringLiteral("^(www|m|mobile)\\."));
-    QString bare = host.toLower();
-    bare.remove(leading);
-    return bare;
-}
-
-bool LinkForms::isNetworkHost(const QString &bareHost)
-{
-    for (const QStringList &row : networkDomains()) {
-        for (const QString &domain : row) {
-            if (bareHost == domain || bareHost.endsWith(QLatin1Char('.') + domain))
-                return true;
-        }
-    }
-    return false;
+    static const QRegularExpression leading(QStringLiteral("^(www|m|mobile)\\."), unicode);
+    return host.toLower().remove(leading);
 }
 
 std::optional<QString> LinkForms::canonical(const QString &input)
 {
-    static const QRegularExpression trailing(QStringLiteral("[)\\].,;]+$"));
-    static const QRegularExpression anySpace(
-        QStringLiteral("\\s"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression trailing(QStringLiteral("[)\\].,;]+$"), unicode);
+    static const QRegularExpression anySpace(QStringLiteral("\\s"), unicode);
     static const QRegularExpression webScheme(
-        QStringLiteral("^https?:\\/\\/"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^https?:\\/\\/"), unicode | QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression bareDomain(
         QStringLiteral("^[a-z0-9-]+(\\.[a-z0-9-]+)*\\.[a-z]{2,}(\\/|$)"),
-        QRegularExpression::CaseInsensitiveOption);
+        unicode | QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tracking(
-        QStringLiteral("^(utm_|fbclid|gclid|mc_|ref$)"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^(utm_|fbclid|gclid|mc_|ref$)"), unicode | QRegularExpression::CaseInsensitiveOption);
 
-    QString text = input.trimmed();
-    text.remove(trailing);
-    if (text.isEmpty() || anySpace.match(text).hasMatch())
+    QString text = input.trimmed().remove(trailing);
+    if (text.isEmpty() || text.contains(anySpace))
         return std::nullopt;
     if (!webScheme.match(text).hasMatch()) {
         if (!bareDomain.match(text).hasMatch())
             return std::nullopt;
         text.prepend(QStringLiteral("https://"));
     }
-
-    QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid())
+    std::optional<QUrl> url = parsed(text);
+    if (!url)
         return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return std::nullopt;
-    if (url.host().isEmpty() || !url.host().contains(QLatin1Char('.')))
+    const QString scheme = url->scheme().toLower();
+    const QString host = url->host(QUrl::FullyEncoded);
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || host.isEmpty()
+        || !host.contains(u'.'))
         return std::nullopt;
 
-    if ((scheme == QLatin1String("http") && url.port() == 80)
-        || (scheme == QLatin1String("https") && url.port() == 443))
-        url.setPort(-1);
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(url.host().toLower());
-    url.setFragment(QString());
-    if (url.path().isEmpty())
-        url.setPath(QStringLiteral("/"));
+    const int port = url->port();
+    if ((scheme == QLatin1String("http") && port == 80) || (scheme == QLatin1String("https") && port == 443))
+        url->setPort(-1);
+    url->setScheme(QStringLiteral("https"));
+    url->setHost(host.toLower(), QUrl::StrictMode);
+    url->setFragment(QString());
+    if (url->path(QUrl::FullyEncoded).isEmpty())
+        url->setPath(QStringLiteral("/"));
 
-    if (url.hasQuery()) {
-        if (isNetworkHost(bareHost(url.host()))) {
-            url.setQuery(QString());
+    if (url->hasQuery()) {
+        if (isNetworkHost(bareHost(host))) {
+            url->setQuery(QString());
         } else {
-            const QString query = url.query(QUrl::FullyEncoded);
+            const QStringList items = url->query(QUrl::FullyEncoded).split(u'&');
             QStringList kept;
-            for (const QString &item : query.split(QLatin1Char('&'))) {
-                const QString encodedName = item.section(QLatin1Char('='), 0, 0);
+            for (const QString &item : items) {
+                const QString encodedName = item.section(u'=', 0, 0);
                 const QString name = QUrl::fromPercentEncoding(encodedName.toUtf8());
-                if (tracking.match(name).hasMatch())
-                    continue;
-                kept.append(item);
+                if (!tracking.match(name).hasMatch())
+                    kept.append(item);
             }
             if (kept.isEmpty())
-                url.setQuery(QString());
-            else if (kept.size() != query.split(QLatin1Char('&')).size())
-                url.setQuery(kept.join(QLatin1Char('&')), QUrl::StrictMode);
+                url->setQuery(QString());
+            else if (kept.size() != items.size())
+                url->setQuery(kept.join(u'&'), QUrl::StrictMode);
         }
     }
 
-    QString result = url.toString(QUrl::FullyEncoded);
+    if (!url->isValid())
+        return std::nullopt;
+    QString result = url->toString(QUrl::FullyEncoded);
     if (result.isEmpty())
         return std::nullopt;
-    if (result.endsWith(QLatin1Char('/')))
+    if (result.endsWith(u'/'))
         result.chop(1);
     return result;
 }
 
 QString LinkForms::matchKey(const QString &link)
 {
-    static const QRegularExpression trailingSlashes(QStringLiteral("\\/+$"));
-    const QUrl url(link, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+    const std::optional<QUrl> url = addressOf(link);
+    if (!url)
         return link.toLower();
-    QString host = bareHost(url.host());
+    static const QRegularExpression trailingSlashes(QStringLiteral("\\/+$"), unicode);
+    QString host = bareHost(url->host(QUrl::FullyEncoded));
     if (host == QLatin1String("twitter.com"))
         host = QStringLiteral("x.com");
-    QString path = url.path(QUrl::FullyEncoded);
-    path.remove(trailingSlashes);
-    return (host + path).toLower();
+    return (host + url->path(QUrl::FullyEncoded).remove(trailingSlashes)).toLower();
 }
 
-QStringList LinkForms::adding(const QString &link, const QStringList &list)
+QStringList LinkForms::adding(const QString &link, const QStringList &links)
 {
-    const std::optional<QString> form = canonical(link);
-    if (!form)
-        return list;
-    const QString key = matchKey(*form);
-    for (const QString &existing : list) {
+    const std::optional<QString> canon = canonical(link);
+    if (!canon)
+        return links;
+    const QString key = matchKey(*canon);
+    for (const QString &existing : links) {
         if (matchKey(existing) == key)
-            return list;
+            return links;
     }
-    QStringList added = list;
-    added.append(*form);
-    return added;
-}
-
-bool LinkForms::hasWebsite(const QStringList &links)
-{
-    for (const QString &link : links) {
-        const QUrl url(link, QUrl::StrictMode);
-        if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
-            return true;
-        if (!isNetworkHost(bareHost(url.host())))
-            return true;
-    }
-    return false;
+    return links + QStringList { *canon };
 }
 
 std::optional<QString> LinkForms::websiteFromEmail(const QString &email)
 {
-    static const QRegularExpression cut(QStringLiteral("[>\\s].*$"),
-        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::DotMatchesEverythingOption);
-    const QStringList pieces = email.trimmed().toLower().split(QLatin1Char('@'));
+    static const QRegularExpression cut(
+        QStringLiteral("[>\\s].*$"), unicode | QRegularExpression::DotMatchesEverythingOption);
+    const QStringList pieces = email.trimmed().toLower().split(u'@');
     if (pieces.size() < 2)
         return std::nullopt;
-    QString domain = pieces.at(1);
-    domain.remove(cut);
-    if (domain.isEmpty() || !domain.contains(QLatin1Char('.')))
-        return std::nullopt;
-    if (personalMailDomains().contains(domain))
+    const QString domain = QString(pieces.at(1)).remove(cut);
+    if (domain.isEmpty() || !domain.contains(u'.') || personalMailDomains().contains(domain))
         return std::nullopt;
 
-    static const QStringList reserved
-        = { QStringLiteral("example.com"), QStringLiteral("example.org"), QStringLiteral("example.net") };
-    for (const QString &placeholder : reserved) {
-        if (domain == placeholder || domain.endsWith(QLatin1Char('.') + placeholder))
+    for (const QString &reserved :
+        { QStringLiteral("example.com"), QStringLiteral("example.org"), QStringLiteral("example.net") }) {
+        if (domain == reserved || domain.endsWith(u'.' + reserved))
             return std::nullopt;
     }
-    static const QStringList reservedLast = { QStringLiteral("test"), QStringLiteral("invalid"),
+    const QStringList labels = domain.split(u'.');
+    static const QStringList placeholders { QStringLiteral("test"), QStringLiteral("invalid"),
         QStringLiteral("localhost"), QStringLiteral("local"), QStringLiteral("example") };
-    const QStringList labels = domain.split(QLatin1Char('.'));
-    if (reservedLast.contains(labels.last()))
+    if (placeholders.contains(labels.last()))
         return std::nullopt;
 
-    const qsizetype count = labels.size();
-    qsizetype keep = 2;
-    if (count >= 3 && labels.at(count - 2).size() <= 3 && labels.at(count - 1).size() == 2)
-        keep = 3;
-    const QString registrable = labels.mid(count - keep).join(QLatin1Char('.'));
-    if (personalMailDomains().contains(registrable))
+    // The registrable part: the last two labels, or three for country domains such as "co.uk".
+    const qsizetype n = labels.size();
+    const bool countryPattern = n >= 3 && labels.at(n - 2).size() <= 3 && labels.at(n - 1).size() == 2;
+    const QStringList kept = labels.mid(n - (countryPattern ? 3 : 2));
+    // "a@.com" or "a@acme..com" name no domain that could be a website.
+    if (kept.contains(QString()))
         return std::nullopt;
-    return QStringLiteral("https://") + registrable;
+    const QString reduced = kept.join(u'.');
+    if (personalMailDomains().contains(reduced))
+        return std::nullopt;
+    return QStringLiteral("https://") + reduced;
 }

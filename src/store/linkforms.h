@@ -1,18 +1,25 @@
 #pragma once
 
-// The forms of web links that the store relies on when it writes: the one
-// canonical text a link is stored and compared in, the key by which two
-// stored links are the same, and the company website that follows from a
-// work e-mail address.
+// The forms of web links, shared by the store's writes and every other part of
+// the program: the one canonical text a link is stored and compared in, the
+// key by which two stored links are the same, the hosts of the known networks,
+// and the company website that follows from a work e-mail address. Pure
+// functions over texts; safe on any thread.
 
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
 class LinkForms
 {
 public:
+    // The link parsed strictly (text with spaces or stray characters does not parse), when it has
+    // a scheme and a host; nothing otherwise.
+    static std::optional<QUrl> addressOf(const QString &link);
     // The canonical link text, or nothing when the text is no web link.
     static std::optional<QString> canonical(const QString &text);
     // The key by which two stored links are the same.
@@ -30,4 +37,10 @@ public:
     static QString bareHost(const QString &host);
     // Whether the bare host belongs to one of the known social networks.
     static bool isNetworkHost(const QString &bareHost);
+    // The domains of each known network, one row per network, searched in this order.
+    static const QList<QStringList> &networkDomains();
+    // The row of networkDomains() whose domain is the bare host or a parent of it.
+    static std::optional<qsizetype> networkRow(const QString &bareHost);
+    // Domains of personal e-mail providers, which say nothing about an employer.
+    static const QSet<QString> &personalMailDomains();
 };

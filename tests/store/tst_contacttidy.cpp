@@ -28,7 +28,7 @@ private Q_SLOTS:
         Contact c;
         c.tags = { QStringLiteral(" Design"), QStringLiteral("design"), QString(), QStringLiteral("AI") };
         c.circles = { QStringLiteral("  Founders   dinner "), QStringLiteral("founders DINNER"),
-            QStringLiteral("   "), QStringLiteral("Book club") };
+            QStringLiteral("   "), QStringLiteral("Book club"), QStringLiteral("Bell\u0007ringers") };
         const Contact t = tidied(c);
         QCOMPARE(t.tags, (QStringList { QStringLiteral("design"), QStringLiteral("ai") }));
         QCOMPARE(t.circles, (QStringList { QStringLiteral("Founders dinner"), QStringLiteral("Book club") }));
@@ -54,6 +54,9 @@ private Q_SLOTS:
         QTest::newRow("test domain") << "ann@corp.test" << QStringList() << QStringList();
         QTest::newRow("no at") << "acme.com" << QStringList() << QStringList();
         QTest::newRow("nothing after at") << "ann@" << QStringList() << QStringList();
+        QTest::newRow("empty domain label") << "ann@acme..com" << QStringList() << QStringList();
+        QTest::newRow("empty first label") << "ann@.com" << QStringList() << QStringList();
+        QTest::newRow("regional free mail") << "ann@cox.net" << QStringList() << QStringList();
         QTest::newRow("has a website")
             << "ann@acme.com" << QStringList { "https://other.org" } << QStringList { "https://other.org" };
         QTest::newRow("only a network") << "ann@acme.com" << QStringList { "https://linkedin.com/in/ann" }
