@@ -164,15 +164,18 @@ QList<Onboarding::Step> Onboarding::steps(AppleIntelligence::State intelligence)
 
 bool Onboarding::isSettled(Step step, const Progress &progress) const
 {
-    if (m_skipped.contains(step))
-        return true;
+    return m_skipped.contains(step) || isDone(step, progress, m_triedCapture);
+}
+
+bool Onboarding::isDone(Step step, const Progress &progress, bool triedCapture)
+{
     switch (step) {
     case Step::appleIntelligence:
         return progress.intelligence == AppleIntelligence::State::on;
     case Step::people:
         return progress.people;
     case Step::capture:
-        return m_triedCapture;
+        return triedCapture;
     case Step::reminders:
         return progress.reminders;
     case Step::messages:

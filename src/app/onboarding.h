@@ -104,6 +104,8 @@ public:
     // Whether the setup list counts a step as settled, from the progress, `triedCapture` and the
     // skipped steps.
     bool isSettled(Step step, const Progress &progress) const;
+    // Whether a step is done (skipping aside): the progress, and for quick capture `triedCapture`.
+    static bool isDone(Step step, const Progress &progress, bool triedCapture);
 
 Q_SIGNALS:
     void showsWelcomeChanged();

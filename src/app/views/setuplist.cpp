@@ -216,21 +216,7 @@ void SetupRow::keyPressEvent(QKeyEvent *event)
 
 bool SetupList::isDone(Step step, const Onboarding::Progress &progress, bool triedCapture)
 {
-    switch (step) {
-    case Step::appleIntelligence:
-        return progress.intelligence == State::on;
-    case Step::people:
-        return progress.people;
-    case Step::capture:
-        return triedCapture;
-    case Step::reminders:
-        return progress.reminders;
-    case Step::messages:
-        return progress.messages;
-    case Step::aiApp:
-        return progress.aiApp;
-    }
-    return false;
+    return Onboarding::isDone(step, progress, triedCapture);
 }
 
 bool SetupList::shouldShow(const Onboarding &onboarding, const Onboarding::Progress &progress)
