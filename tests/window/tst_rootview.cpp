@@ -10,6 +10,7 @@
 #include "window/views/sectionheader.h"
 #include "window/views/sidebar.h"
 #include "window/workspace.h"
+#include "windowtesting.h"
 
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -19,27 +20,10 @@
 
 namespace {
 
-Contact person(const QString &first, const QStringList &circles = {})
+// The root-view tests name people by first name only.
+Contact tester(const QString &first, const QStringList &circles = {})
 {
-    Contact c;
-    c.firstName = first;
-    c.lastName = QStringLiteral("Tester");
-    c.circles = circles;
-    return c;
-}
-
-template <typename T> T await(QFuture<T> future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return future.result();
-}
-
-void await(QFuture<void> future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    future.waitForFinished();
+    return person(first, QStringLiteral("Tester"), circles);
 }
 
 } // namespace
@@ -82,8 +66,8 @@ void TestRootView::init()
     m_undo = std::make_unique<QUndoStack>();
     setMainUndoStack(m_undo.get());
     m_workspace = std::make_unique<Workspace>();
-    m_people = { add(person(QStringLiteral("Ada"), { QStringLiteral("Chess") })),
-        add(person(QStringLiteral("Bea"), { QStringLiteral("Chess") })), add(person(QStringLiteral("Cy"))) };
+    m_people = { add(tester(QStringLiteral("Ada"), { QStringLiteral("Chess") })),
+        add(tester(QStringLiteral("Bea"), { QStringLiteral("Chess") })), add(tester(QStringLiteral("Cy"))) };
     m_view = std::make_unique<RootView>(m_workspace.get(), m_store.get());
     m_view->resize(1180, 740);
     m_view->show();
@@ -266,7 +250,7 @@ void TestRootView::sidebarSurvivesANewSnapshot()
     QVERIFY(before && before->isSelected());
     m_workspace->setProjectsOpen(false);
 
-    add(person(QStringLiteral("Dee"), { QStringLiteral("Chess"), QStringLiteral("Go") }));
+    add(tester(QStringLiteral("Dee"), { QStringLiteral("Chess"), QStringLiteral("Go") }));
     settle();
     QTRY_VERIFY(sidebar->row(QStringLiteral("circle:Go")));
     QCOMPARE(sidebar->row(QStringLiteral("circle:Chess")), before); // the same row, updated in place

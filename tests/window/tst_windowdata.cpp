@@ -10,38 +10,12 @@
 #include "window/pinning.h"
 #include "window/rootreactions.h"
 #include "window/workspace.h"
+#include "windowtesting.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
-
-namespace {
-
-Contact person(const QString &first, const QString &last, const QStringList &circles = {})
-{
-    Contact c;
-    c.firstName = first;
-    c.lastName = last;
-    c.circles = circles;
-    return c;
-}
-
-template <typename T> T await(QFuture<T> future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return future.result();
-}
-
-void await(QFuture<void> future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    future.waitForFinished();
-}
-
-} // namespace
 
 class TestWindowData : public QObject
 {
