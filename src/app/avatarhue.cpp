@@ -1,21 +1,9 @@
 #include "app/avatarhue.h"
 
 #include "app/theme.h"
-
-#include <QTextBoundaryFinder>
+#include "platform/graphemes.h"
 
 #include <cmath>
-
-namespace {
-QString firstGrapheme(const QString &text)
-{
-    if (text.isEmpty())
-        return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype end = finder.toNextBoundary();
-    return end > 0 ? text.left(end) : text;
-}
-} // namespace
 
 AvatarHue::HueAndTone AvatarHue::hueAndTone(const QString &key)
 {
@@ -42,5 +30,5 @@ QColor AvatarHue::foreground(bool dark, double hue)
 
 QString AvatarHue::initials(const QString &firstName, const QString &lastName)
 {
-    return firstGrapheme(firstName) + firstGrapheme(lastName);
+    return graphemePrefix(firstName, 1) + graphemePrefix(lastName, 1);
 }

@@ -1,6 +1,6 @@
 #include "commands/recentfinds.h"
 
-#include "ideas/graphemes.h"
+#include "platform/graphemes.h"
 #include "ideas/textlines.h"
 #include "keepwarm/agetexts.h"
 #include "platform/clock.h"

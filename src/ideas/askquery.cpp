@@ -2,7 +2,7 @@
 
 #include "ideas/askreader.h"
 #include "ideas/followup.h"
-#include "ideas/graphemes.h"
+#include "platform/graphemes.h"
 #include "ideas/matcher.h"
 #include "ideas/touchfacts.h"
 #include "ideas/whatlanded.h"

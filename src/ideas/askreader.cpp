@@ -1,6 +1,6 @@
 #include "ideas/askreader.h"
 
-#include "ideas/graphemes.h"
+#include "platform/graphemes.h"
 
 #include <QJsonArray>
 #include <QtConcurrent/QtConcurrentRun>

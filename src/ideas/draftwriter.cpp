@@ -1,6 +1,6 @@
 #include "ideas/draftwriter.h"
 
-#include "ideas/graphemes.h"
+#include "platform/graphemes.h"
 #include "ideas/matcher.h"
 #include "store/wordpatterns.h"
 

@@ -1,6 +1,6 @@
 #include "share/sharesession.h"
 
-#include "ideas/graphemes.h"
+#include "platform/graphemes.h"
 #include "ideas/textlines.h"
 #include "people/profilelinks.h"
 

@@ -4,9 +4,9 @@
 #include "store/feeditem.h"
 #include "store/linkforms.h"
 #include "store/store.h"
+#include "platform/graphemes.h"
 
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -116,21 +116,6 @@ QFuture<void> Store::setPinned(const QString &pinLine, bool pinned)
     });
 }
 
-static QString firstCharacters(const QString &text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int taken = 0;
-    qsizetype end = 0;
-    while (taken < count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-        ++taken;
-    }
-    return text.left(end);
-}
-
 QString Store::savedFindKey(const QString &content, const QString &link)
 {
     if (!link.isEmpty()) {
@@ -144,7 +129,7 @@ QString Store::savedFindKey(const QString &content, const QString &link)
     }
     static const QRegularExpression space(
         QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    return firstCharacters(content, 120).toLower().split(space, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    return graphemePrefix(content, 120).toLower().split(space, Qt::SkipEmptyParts).join(QLatin1Char(' '));
 }
 
 SavedFind Store::saveFind(db::Connection &connection, const QString &key, const QDateTime &time,

@@ -1,4 +1,4 @@
-#include "ideas/graphemes.h"
+#include "platform/graphemes.h"
 
 #include <QTextBoundaryFinder>
 
