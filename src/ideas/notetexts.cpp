@@ -2,21 +2,12 @@
 
 #include "ideas/ideaengine.h"
 #include "ideas/touchfacts.h"
+#include "platform/graphemes.h"
 #include "store/network.h"
 
 #include <QCryptographicHash>
-#include <QTextBoundaryFinder>
 
 namespace {
-
-qsizetype characterCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() >= 0)
-        ++count;
-    return count;
-}
 
 const QSet<QString> &askRejectWords()
 {
@@ -138,7 +129,7 @@ std::optional<QString> underwayPhrase(const NoteReading &reading)
             continue;
         const QString phrase = IdeaEngine::neutralPronouns(fact.phrase, QStringLiteral("your"));
         const QStringList pieces = phrase.split(u' ', Qt::SkipEmptyParts);
-        if (pieces.size() < 2 || characterCount(pieces.first()) < 5)
+        if (pieces.size() < 2 || graphemeCount(pieces.first()) < 5)
             continue;
         if (!pieces.first().toLower().endsWith(QLatin1String("ing")))
             continue;
