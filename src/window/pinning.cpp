@@ -1,6 +1,6 @@
 #include "window/pinning.h"
 
-#include "app/undo.h"
+#include "ui/undo.h"
 #include "store/store.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "window/rootreactions.h"
 
-#include "app/undo.h"
+#include "ui/undo.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "window/workspace.h"

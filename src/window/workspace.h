@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/undo.h"
+#include "ui/undo.h"
 #include "store/contact.h"
 #include "store/interaction.h"
 #include "store/project.h"

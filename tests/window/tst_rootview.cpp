@@ -1,6 +1,6 @@
 // The root view and the sidebar on screen (offscreen platform), over a real encrypted database.
 
-#include "app/undo.h"
+#include "ui/undo.h"
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"

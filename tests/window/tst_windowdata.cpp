@@ -2,7 +2,7 @@
 // view (without a display), pins, and drops of people. A real encrypted database in a temporary
 // folder.
 
-#include "app/undo.h"
+#include "ui/undo.h"
 #include "platform/defaults.h"
 #include "store/appdatabase.h"
 #include "store/network.h"

@@ -1,7 +1,7 @@
 #include "window/views/commandbarlayer.h"
 
-#include "app/views/appfonts.h"
-#include "app/views/textstyle.h"
+#include "ui/views/appfonts.h"
+#include "ui/views/textstyle.h"
 #include "window/workspace.h"
 
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "window/views/sectionheader.h"
 
-#include "app/views/appfonts.h"
-#include "app/views/symbolview.h"
-#include "app/views/textstyle.h"
+#include "ui/views/appfonts.h"
+#include "ui/views/symbolview.h"
+#include "ui/views/textstyle.h"
 #include "window/views/sidebarrow.h"
 
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 #include "window/views/sheetpresenter.h"
 
-#include "app/undo.h"
-#include "app/views/appfonts.h"
+#include "ui/undo.h"
+#include "ui/views/appfonts.h"
 #include "store/store.h"
 #include "window/workspace.h"
 

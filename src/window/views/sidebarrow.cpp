@@ -1,11 +1,11 @@
 #include "window/views/sidebarrow.h"
 
-#include "app/avatarhue.h"
-#include "app/textsize.h"
-#include "app/theme.h"
-#include "app/views/appfonts.h"
-#include "app/views/symbolview.h"
-#include "app/views/textstyle.h"
+#include "ui/avatarhue.h"
+#include "ui/textsize.h"
+#include "ui/theme.h"
+#include "ui/views/appfonts.h"
+#include "ui/views/symbolview.h"
+#include "ui/views/textstyle.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>

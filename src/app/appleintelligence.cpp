@@ -1,9 +1,0 @@
-#include "app/appleintelligence.h"
-
-AppleIntelligence::State AppleIntelligence::current()
-{
-    const std::shared_ptr<LanguageModel> model = LanguageModel::shared();
-    return model ? model->availability() : State::unsupported;
-}
-
-void AppleIntelligence::openSettings() { }

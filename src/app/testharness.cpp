@@ -1,8 +1,0 @@
-#include "app/testharness.h"
-
-#include <QtGlobal>
-
-bool isRunningTests()
-{
-    return qEnvironmentVariableIsSet("XCTestConfigurationFilePath");
-}

@@ -1,0 +1,107 @@
+#include "shell/launch.h"
+
+#include "ui/testharness.h"
+#include "ideas/ideaengine.h"
+#include "platform/datafolder.h"
+#include "store/appdatabase.h"
+#include "store/samplenetwork.h"
+#include "store/store.h"
+
+#include <QPointer>
+
+#include <exception>
+#include <optional>
+
+namespace {
+
+bool firstRun = false;
+
+QPointer<Store> &currentStoreSlot()
+{
+    static QPointer<Store> slot;
+    return slot;
+}
+
+// The user-facing sentence an error carries.
+QString describe(const std::exception &error)
+{
+    if (const auto *encryption = dynamic_cast<const AppDatabase::EncryptionError *>(&error))
+        return encryption->description();
+    if (const auto *folder = dynamic_cast<const DataFolderError *>(&error))
+        return folder->message();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+Launch Launch::ready(std::shared_ptr<Store> store)
+{
+    Launch launch;
+    launch.m_store = std::move(store);
+    return launch;
+}
+
+Launch Launch::failed(const QString &message)
+{
+    Launch launch;
+    launch.m_message = message;
+    return launch;
+}
+
+Launch Launch::open()
+{
+    Options options;
+    options.seedIfNeeded = &SampleNetwork::seedIfNeeded;
+    return open(options);
+}
+
+Launch Launch::open(const Options &options)
+{
+    try {
+        const bool inMemory = options.throwaway || isRunningTests();
+        std::optional<AppDatabase> database;
+        if (inMemory)
+            database.emplace(options.openInMemory ? options.openInMemory() : AppDatabase::inMemory());
+        else
+            database.emplace(options.openDatabase ? options.openDatabase() : AppDatabase::open());
+
+        bool markerWasAbsent = false;
+        if (options.seedIfNeeded) {
+            const auto seed = options.seedIfNeeded;
+            markerWasAbsent = database->writer()->write<bool>(
+                [seed](db::Connection &connection) { return seed(connection); });
+        }
+        // Only a real first run owes the welcome; the harness is asked only when it matters.
+        firstRun = markerWasAbsent && !options.throwaway && !isRunningTests();
+
+        auto store = std::make_shared<Store>(std::move(*database));
+        // The idea engine reruns off the main thread after every new snapshot.
+        store->setRecompute(IdeaEngine::storeRecompute());
+        store->setPersonLines(IdeaEngine::storePersonLines());
+        return ready(std::move(store));
+    } catch (const std::exception &error) {
+        return failed(describe(error));
+    } catch (...) {
+        return failed(QStringLiteral("Velka couldn’t open your data."));
+    }
+}
+
+bool Launch::isFirstRun()
+{
+    return firstRun;
+}
+
+void Launch::resetFirstRun()
+{
+    firstRun = false;
+}
+
+Store *currentStore()
+{
+    return currentStoreSlot().data();
+}
+
+void setCurrentStore(Store *store)
+{
+    currentStoreSlot() = store;
+}

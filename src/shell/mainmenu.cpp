@@ -1,0 +1,194 @@
+#include "shell/mainmenu.h"
+
+#include "shell/feedback.h"
+#include "shell/mainwindow.h"
+#include "ui/onboarding.h"
+#include "ui/textsize.h"
+#include "shell/updates.h"
+#include "window/workspace.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QUndoStack>
+
+MainMenu::MainMenu(QMenuBar *menuBar, Store *store, Workspace &workspace, QUndoStack *undoStack,
+    Actions actions, QObject *parent)
+    : QObject(parent)
+    , m_menuBar(menuBar)
+    , m_store(store)
+    , m_workspace(workspace)
+    , m_undoStack(undoStack)
+    , m_actions(std::move(actions))
+{
+    buildFile();
+    buildEdit();
+    buildView();
+    buildGo();
+    buildHelp();
+    // "Go to Anything…" also waits while a sheet is up.
+    for (auto signal : { &Workspace::isImportingChanged, &Workspace::circleRequestChanged,
+             &Workspace::backupRequestChanged, &Workspace::projectRequestChanged })
+        connect(&m_workspace, signal, this, &MainMenu::refreshEnabled);
+    connect(&Onboarding::shared(), &Onboarding::showsWelcomeChanged, this, &MainMenu::refreshEnabled);
+    refreshEnabled();
+}
+
+QAction *MainMenu::add(QMenu *menu, const QString &title, bool needsStore, std::function<void()> run)
+{
+    QAction *action = menu->addAction(title);
+    action->setEnabled(!needsStore || m_store);
+    connect(action, &QAction::triggered, this, [run = std::move(run)] {
+        if (run)
+            run();
+    });
+    return action;
+}
+
+QAction *MainMenu::action(const QString &title) const
+{
+    for (QAction *top : m_menuBar->actions()) {
+        if (!top->menu())
+            continue;
+        for (QAction *item : top->menu()->actions()) {
+            if (item->text() == title)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+void MainMenu::buildFile()
+{
+    QMenu *file = m_menuBar->addMenu(QStringLiteral("&File"));
+    // The recent finds are not built yet, so no find counts as sent.
+    add(file, QStringLiteral("New Find"), true, [this] {
+        showMainWindow();
+        const std::optional<Destination> here = m_workspace.destination();
+        const bool force
+            = here && (here->kind() == Destination::Kind::Find || here->kind() == Destination::Kind::Share);
+        m_workspace.newFind({}, force);
+    });
+    add(file, QStringLiteral("New Circle…"), true, [this] {
+        m_workspace.setCircleRequest(CircleRequest {});
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    // Quick capture is not built yet; the item is there and does nothing.
+    add(file, QStringLiteral("Quick Capture"), true, [] {});
+    file->addSeparator();
+    add(file, QStringLiteral("Import Contacts…"), true, [this] {
+        m_workspace.setImporting(true);
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    file->addSeparator();
+    add(file, QStringLiteral("Back Up…"), true, [this] {
+        showMainWindow();
+        m_workspace.setBackupRequest(BackupRequest::backUp());
+    });
+    add(file, QStringLiteral("Restore from Backup…"), true, [this] {
+        showMainWindow();
+        const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Restore from Backup"),
+            QString(), QStringLiteral("Velka backups (*.velkabackup)"));
+        if (!path.isEmpty())
+            m_workspace.setBackupRequest(BackupRequest::restore(QUrl::fromLocalFile(path)));
+    });
+    file->addSeparator();
+    add(file, QStringLiteral("Settings…"), false, m_actions.openSettings)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    add(file, QStringLiteral("Quit Velka"), false, m_actions.quit)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+void MainMenu::buildEdit()
+{
+    QMenu *edit = m_menuBar->addMenu(QStringLiteral("&Edit"));
+    if (!m_undoStack)
+        return;
+    QAction *undo = m_undoStack->createUndoAction(edit, QStringLiteral("Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction *redo = m_undoStack->createRedoAction(edit, QStringLiteral("Redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    edit->addAction(undo);
+    edit->addAction(redo);
+}
+
+void MainMenu::buildView()
+{
+    QMenu *view = m_menuBar->addMenu(QStringLiteral("&View"));
+    add(view, QStringLiteral("Make Text Bigger"), false, [] {
+        TextSize::shared().step(+1);
+    })->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) });
+    add(view, QStringLiteral("Make Text Smaller"), false, [] {
+        TextSize::shared().step(-1);
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    add(view, QStringLiteral("Make Text Normal Size"), false, [] {
+        TextSize::shared().set(1.0);
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+}
+
+void MainMenu::buildGo()
+{
+    QMenu *go = m_menuBar->addMenu(QStringLiteral("&Go"));
+    m_goToAnything = add(go, QStringLiteral("Go to Anything…"), true, [this] {
+        showMainWindow();
+        if (m_workspace.showsCommandBar())
+            m_workspace.closeCommandBar(false);
+        else
+            m_workspace.openCommandBar();
+    });
+    m_goToAnything->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    go->addSeparator();
+    add(go, QStringLiteral("Back"), true, [this] {
+        if (m_workspace.backStack().isEmpty()) {
+            if (m_actions.beep)
+                m_actions.beep();
+            return;
+        }
+        m_workspace.goBack();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    add(go, QStringLiteral("Forward"), true, [this] {
+        if (m_workspace.forwardStack().isEmpty()) {
+            if (m_actions.beep)
+                m_actions.beep();
+            return;
+        }
+        m_workspace.goForward();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    go->addSeparator();
+    const QList<std::pair<QString, Destination>> places { { QStringLiteral("Share"), Destination::share() },
+        { QStringLiteral("Keep Warm"), Destination::keepWarm() },
+        { QStringLiteral("Contacts"), Destination::contacts() },
+        { QStringLiteral("Sources"), Destination::sources() } };
+    for (int i = 0; i < places.size(); ++i) {
+        const Destination place = places[i].second;
+        add(go, places[i].first, true, [this, place] {
+            showMainWindow();
+            m_workspace.go(place, {});
+        })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+    }
+}
+
+void MainMenu::buildHelp()
+{
+    QMenu *help = m_menuBar->addMenu(QStringLiteral("&Help"));
+    add(help, QStringLiteral("Welcome to Velka"), true, [] {
+        showMainWindow();
+        Onboarding::shared().setShowsWelcome(true);
+    });
+    add(help, QStringLiteral("Get Set Up"), true, [] {
+        showMainWindow();
+        Onboarding::shared().setShowsList(true);
+    });
+    // Only with a usable feedback address.
+    if (feedbackAddress()) {
+        help->addSeparator();
+        add(help, QStringLiteral("Send Feedback…"), false, [] { sendFeedback(); });
+    }
+    // "Check for Updates…" is left out: updates come from the system's package manager.
+    if (Updates::shared().isConfigured())
+        add(help, QStringLiteral("Check for Updates…"), false, [] { Updates::shared().checkNow(); });
+}
+
+void MainMenu::refreshEnabled()
+{
+    if (m_goToAnything)
+        m_goToAnything->setEnabled(m_store && !m_workspace.showsSheet());
+}

@@ -1,0 +1,57 @@
+#include "shell/mainwindow.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+namespace {
+
+std::function<void()> &showHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+bool &loginItemFlag()
+{
+    static bool flag = false;
+    return flag;
+}
+
+} // namespace
+
+QWindow *mainWindow()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName().startsWith(QLatin1String("main")))
+            return window;
+    }
+    return nullptr;
+}
+
+void showMainWindow()
+{
+    if (showHandler()) {
+        showHandler()();
+        return;
+    }
+    if (QWindow *window = mainWindow()) {
+        window->show();
+        window->raise();
+        window->requestActivate();
+    }
+}
+
+void setShowMainWindowHandler(std::function<void()> handler)
+{
+    showHandler() = std::move(handler);
+}
+
+bool launchedAsLoginItem()
+{
+    return loginItemFlag();
+}
+
+void setLaunchedAsLoginItem(bool asLoginItem)
+{
+    loginItemFlag() = asLoginItem;
+}

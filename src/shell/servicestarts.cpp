@@ -1,0 +1,73 @@
+#include "shell/servicestarts.h"
+
+#include "ui/testharness.h"
+
+QList<ServiceStarts::Service> ServiceStarts::order()
+{
+    return { Service::quickCapture, Service::automaticHistory, Service::handoffs, Service::updates,
+        Service::nudges, Service::noteReader, Service::sourcesReader, Service::spotlightIndex,
+        Service::widgetFeed, Service::mcpListener };
+}
+
+QString ServiceStarts::name(Service service)
+{
+    switch (service) {
+    case Service::quickCapture:
+        return QStringLiteral("QuickCapture");
+    case Service::automaticHistory:
+        return QStringLiteral("AutomaticHistory");
+    case Service::handoffs:
+        return QStringLiteral("Handoffs");
+    case Service::updates:
+        return QStringLiteral("Updates");
+    case Service::nudges:
+        return QStringLiteral("Nudges");
+    case Service::noteReader:
+        return QStringLiteral("NoteReader");
+    case Service::sourcesReader:
+        return QStringLiteral("SourcesReader");
+    case Service::spotlightIndex:
+        return QStringLiteral("SpotlightIndex");
+    case Service::widgetFeed:
+        return QStringLiteral("WidgetFeed");
+    case Service::mcpListener:
+        return QStringLiteral("MCPListener");
+    }
+    return {};
+}
+
+void ServiceStarts::install(Service service, std::function<void()> start)
+{
+    for (auto &entry : m_starters) {
+        if (entry.first == service) {
+            entry.second = std::move(start);
+            return;
+        }
+    }
+    m_starters.append({ service, std::move(start) });
+}
+
+bool ServiceStarts::isInstalled(Service service) const
+{
+    for (const auto &entry : m_starters) {
+        if (entry.first == service)
+            return bool(entry.second);
+    }
+    return false;
+}
+
+QList<ServiceStarts::Service> ServiceStarts::startAll() const
+{
+    QList<Service> started;
+    if (isRunningTests())
+        return started;
+    for (Service service : order()) {
+        for (const auto &entry : m_starters) {
+            if (entry.first == service && entry.second) {
+                entry.second();
+                started.append(service);
+            }
+        }
+    }
+    return started;
+}

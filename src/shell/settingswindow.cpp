@@ -1,0 +1,480 @@
+#include "shell/settingswindow.h"
+
+#include "ui/appleintelligence.h"
+#include "shell/mainwindow.h"
+#include "ui/shortcuttext.h"
+#include "ui/textsize.h"
+#include "shell/updates.h"
+#include "ui/views/mononums.h"
+#include "ui/views/textstyle.h"
+#include "platform/defaults.h"
+#include "platform/loginitem.h"
+#include "platform/urlopener.h"
+#include "store/appdatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int formWidth = 480;
+
+QLabel *plainLabel(const QString &text, QWidget *parent, bool secondary = false)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (secondary)
+        applyTextStyle(label, TextStyle::secondary);
+    return label;
+}
+
+// One titled group of a form, with an optional footer under it.
+struct Section
+{
+    QGroupBox *box = nullptr;
+    QVBoxLayout *rows = nullptr;
+};
+
+Section addSection(QVBoxLayout *form, const QString &title, const QString &footer = QString())
+{
+    Section section;
+    section.box = new QGroupBox(title);
+    section.rows = new QVBoxLayout(section.box);
+    form->addWidget(section.box);
+    if (!footer.isEmpty())
+        form->addWidget(plainLabel(footer, nullptr, true));
+    return section;
+}
+
+// A labelled row: a title (and an optional second line) on the left, the controls on the right.
+QHBoxLayout *addLabelledRow(QVBoxLayout *rows, const QString &title, QWidget *subtitle = nullptr)
+{
+    auto *row = new QHBoxLayout;
+    auto *labels = new QVBoxLayout;
+    labels->addWidget(plainLabel(title, nullptr));
+    if (subtitle)
+        labels->addWidget(subtitle);
+    row->addLayout(labels, 1);
+    rows->addLayout(row);
+    return row;
+}
+
+QWidget *formPage(QVBoxLayout **form)
+{
+    auto *page = new QWidget;
+    page->setFixedWidth(formWidth);
+    *form = new QVBoxLayout(page);
+    (*form)->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    return page;
+}
+
+QString settingsHourLabel(int hour)
+{
+    return QLocale().toString(QTime(hour, 0), QLocale::ShortFormat);
+}
+
+QString shortcutLabel(const QString &raw)
+{
+    if (raw == QLatin1String("controlOptionE"))
+        return shortcutText(QKeySequence(Qt::META | Qt::ALT | Qt::Key_E));
+    if (raw == QLatin1String("controlOptionSpace"))
+        return shortcutText(QKeySequence(Qt::META | Qt::ALT | Qt::Key_Space));
+    if (raw == QLatin1String("controlOptionCommandE"))
+        return shortcutText(QKeySequence(Qt::META | Qt::ALT | Qt::CTRL | Qt::Key_E));
+    return QStringLiteral("Off");
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(Workspace &workspace, SettingsTab tab, Defaults &defaults, QWidget *parent)
+    : QWidget(parent)
+    , m_workspace(workspace)
+    , m_defaults(defaults)
+{
+    setObjectName(QStringLiteral("settings"));
+    setWindowTitle(QStringLiteral("Velka Settings"));
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->addTab(makeGeneralTab(), QStringLiteral("General"));
+    m_tabs->addTab(makeKeepWarmTab(), QStringLiteral("Keep Warm"));
+    m_tabs->addTab(makeAIAppsTab(), QStringLiteral("AI Apps"));
+    m_tabs->addTab(makeDataTab(), QStringLiteral("Your Data"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setTab(tab);
+
+    connect(&m_workspace, &Workspace::settingsTabChanged, this, &SettingsWindow::applyRequestedTab);
+    connect(&TextSize::shared(), &TextSize::scaleChanged, this, &SettingsWindow::refreshTextSize);
+    connect(&m_defaults, &Defaults::changed, this, [this](const QString &key) {
+        if (key == QLatin1String("nudge.goingCold") || key == QLatin1String("nudge.meetings")
+            || key == QLatin1String("history.calendar") || key == QLatin1String("nudge.hour"))
+            refreshConditionalRows();
+        if (key == QLatin1String("backup.last"))
+            m_lastBackup->setText(lastBackupText(m_defaults.doubleValue(key, 0)));
+    });
+    refreshTextSize();
+    refreshConditionalRows();
+    applyRequestedTab();
+}
+
+SettingsTab SettingsWindow::tab() const
+{
+    return SettingsTab(m_tabs->currentIndex());
+}
+
+void SettingsWindow::setTab(SettingsTab tab)
+{
+    m_tabs->setCurrentIndex(int(tab));
+}
+
+void SettingsWindow::applyRequestedTab()
+{
+    const std::optional<SettingsTab> requested = m_workspace.settingsTab();
+    if (!requested)
+        return;
+    setTab(*requested);
+    m_workspace.setSettingsTab(std::nullopt);
+}
+
+QString SettingsWindow::lastBackupText(double seconds)
+{
+    if (!(seconds > 0))
+        return QStringLiteral("Not backed up yet");
+    const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    const QDateTime when = reference.addMSecs(qint64(std::llround(seconds * 1000))).toLocalTime();
+    return QStringLiteral("Last backed up ") + QLocale().toString(when.date(), QLocale::ShortFormat);
+}
+
+QCheckBox *SettingsWindow::boundToggle(
+    const QString &title, const QString &key, bool defaultValue, QWidget *parent)
+{
+    auto *toggle = new QCheckBox(title, parent);
+    toggle->setChecked(m_defaults.boolValue(key, defaultValue));
+    // The key is read live: a change made elsewhere shows at once.
+    m_defaults.onChange(key, toggle, [this, toggle, key, defaultValue] {
+        const QSignalBlocker block(toggle);
+        toggle->setChecked(m_defaults.boolValue(key, defaultValue));
+    });
+    connect(toggle, &QCheckBox::toggled, this, [this, key](bool on) { m_defaults.setBool(key, on); });
+    return toggle;
+}
+
+QWidget *SettingsWindow::makeGeneralTab()
+{
+    QVBoxLayout *form = nullptr;
+    QWidget *page = formPage(&form);
+
+    // Text
+    {
+        const Section section = addSection(form, QStringLiteral("Text"));
+        const QString subtitle = QStringLiteral("For all of Velka’s text. %1 and %2 work anywhere in Velka.")
+                                     .arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Plus)),
+                                         shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Minus)));
+        QHBoxLayout *row
+            = addLabelledRow(section.rows, QStringLiteral("Text size"), plainLabel(subtitle, page, true));
+        m_smaller = new QPushButton(QStringLiteral("A−"), page);
+        m_smaller->setToolTip(
+            QStringLiteral("Make Text Smaller ") + shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_Minus)));
+        m_smaller->setAccessibleName(QStringLiteral("Make Text Smaller"));
+        m_textSizeLabel = new QLabel(page);
+        m_textSizeLabel->setTextFormat(Qt::PlainText);
+        m_textSizeLabel->setMinimumWidth(40);
+        m_textSizeLabel->setAlignment(Qt::AlignCenter);
+        m_bigger = new QPushButton(QStringLiteral("A+"), page);
+        m_bigger->setToolTip(
+            QStringLiteral("Make Text Bigger ") + shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_Plus)));
+        m_bigger->setAccessibleName(QStringLiteral("Make Text Bigger"));
+        m_normal = new QPushButton(QStringLiteral("Normal"), page);
+        m_normal->setToolTip(
+            QStringLiteral("Make Text Normal Size ") + shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_0)));
+        row->setSpacing(8);
+        row->addWidget(m_smaller);
+        row->addWidget(m_textSizeLabel);
+        row->addWidget(m_bigger);
+        row->addWidget(m_normal);
+        connect(m_smaller, &QPushButton::clicked, this, [] { TextSize::shared().step(-1); });
+        connect(m_bigger, &QPushButton::clicked, this, [] { TextSize::shared().step(+1); });
+        connect(m_normal, &QPushButton::clicked, this, [] { TextSize::shared().set(1.0); });
+    }
+
+    // Menu bar and launcher
+    {
+        const Section section = addSection(form, QStringLiteral("Menu bar and launcher"));
+        section.rows->addWidget(boundToggle(
+            QStringLiteral("Show Velka in the menu bar"), QStringLiteral("menuBar.show"), true, page));
+        // The badge service (nudges) updates the launcher count once it runs.
+        section.rows->addWidget(boundToggle(QStringLiteral("Show the going-cold count on the launcher icon"),
+            QStringLiteral("dock.badge"), false, page));
+        // Open at login: the status is read once here; a change writes or removes the autostart
+        // entry and then shows what the system reports, so a failed write leaves the toggle off.
+        auto *login = new QCheckBox(QStringLiteral("Open at login"), page);
+        login->setChecked(LoginItem().isEnabled());
+        connect(login, &QCheckBox::toggled, login, [login](bool on) {
+            const LoginItem item;
+            item.setEnabled(on);
+            const QSignalBlocker blocker(login);
+            login->setChecked(item.isEnabled());
+        });
+        section.rows->addWidget(login);
+    }
+
+    // Spotlight: the people index service stores the key once it runs; until then the key is written here.
+    {
+        const Section section = addSection(form, QStringLiteral("Spotlight"));
+        section.rows->addWidget(boundToggle(
+            QStringLiteral("Find people from Spotlight"), QStringLiteral("spotlight.people"), false, page));
+        section.rows->addWidget(plainLabel(
+            QStringLiteral(
+                "Their names, companies, and roles only, never your notes. Spotlight keeps them outside "
+                "Velka’s encrypted file, so that’s all it gets. Turning this off takes them out."),
+            page, true));
+    }
+
+    // Quick Capture
+    {
+        const Section section = addSection(form, QStringLiteral("Quick Capture"));
+        QHBoxLayout *row = addLabelledRow(section.rows, QStringLiteral("Shortcut"));
+        auto *picker = new QComboBox(page);
+        const QStringList choices { QStringLiteral("controlOptionE"), QStringLiteral("controlOptionSpace"),
+            QStringLiteral("controlOptionCommandE"), QStringLiteral("off") };
+        for (const QString &raw : choices)
+            picker->addItem(shortcutLabel(raw), raw);
+        const auto showStored = [this, picker, choices] {
+            const QString stored = m_defaults.stringValue(
+                QStringLiteral("quickCaptureShortcut"), QStringLiteral("controlOptionE"));
+            const QSignalBlocker block(picker);
+            picker->setCurrentIndex(qMax(0, int(choices.indexOf(stored))));
+        };
+        showStored();
+        m_defaults.onChange(QStringLiteral("quickCaptureShortcut"), picker, showStored);
+        // The global hot key is registered again by quick capture once it runs.
+        connect(picker, &QComboBox::currentIndexChanged, this, [this, picker](int) {
+            m_defaults.setString(QStringLiteral("quickCaptureShortcut"), picker->currentData().toString());
+        });
+        row->addWidget(picker);
+        section.rows->addWidget(plainLabel(
+            QStringLiteral(
+                "Opens from any app with the page you’re on in your browser — Safari, Chrome, Arc, Brave, "
+                "Edge, or Vivaldi — and who’d like it. The first time, the system asks whether Velka may "
+                "control that browser; Velka only reads the page’s address and title."),
+            page, true));
+    }
+
+    // Updates come from the system's package manager: no feed, so the section stays hidden.
+    if (Updates::shared().isConfigured())
+        addSection(form, QStringLiteral("Updates"));
+
+    form->addStretch();
+    return page;
+}
+
+QWidget *SettingsWindow::makeKeepWarmTab()
+{
+    QVBoxLayout *form = nullptr;
+    QWidget *page = formPage(&form);
+
+    // Automatic history: the history service stores these keys and reads the sources once it runs.
+    {
+        const Section section = addSection(form, QStringLiteral("Automatic history"),
+            QStringLiteral(
+                "Velka notices when you last texted or met someone, so Keep Warm knows who’s really going "
+                "cold. Only the date is kept — never what was said. Meeting titles show in briefs but are "
+                "never saved by Velka. Turning a source off removes what it found."));
+        section.rows->addWidget(
+            boundToggle(QStringLiteral("Messages"), QStringLiteral("history.messages"), false, page));
+        section.rows->addWidget(
+            boundToggle(QStringLiteral("Calendar"), QStringLiteral("history.calendar"), false, page));
+    }
+
+    // Apple Intelligence: without an on-device model both toggles show off and cannot change, and the
+    // stored keys are left as they are.
+    {
+        const Section section = addSection(form, QStringLiteral("Apple Intelligence"));
+        const bool supported = AppleIntelligence::isDeviceSupported();
+        for (const auto &[title, key] : { std::pair { QStringLiteral("Read notes with Apple Intelligence"),
+                                              QStringLiteral("ai.readNotes") },
+                 std::pair {
+                     QStringLiteral("Personal lines when you share"), QStringLiteral("ai.drafts") } }) {
+            QCheckBox *toggle = supported ? boundToggle(title, key, true, page) : new QCheckBox(title, page);
+            if (!supported) {
+                toggle->setChecked(false);
+                toggle->setEnabled(false);
+            }
+            section.rows->addWidget(toggle);
+        }
+        form->addWidget(plainLabel(
+            QStringLiteral(
+                "Reading notes: follow-ups and intros come from what people are in the middle of and looking "
+                "for, in your own words. Turning it off removes what it read."),
+            page, true));
+        form->addWidget(plainLabel(
+            QStringLiteral(
+                "Personal lines: when something you share really connects to what you know about someone, "
+                "their message says so, “Saw this and thought of your Figma plugins.” Lines you wrote are "
+                "never changed. Turning it off goes back to the usual lines."),
+            page, true));
+        form->addWidget(
+            plainLabel(QStringLiteral("Apple Intelligence runs on this computer; your notes never leave it."),
+                page, true));
+    }
+
+    // New jobs
+    {
+        const Section section = addSection(form, QStringLiteral("New jobs"),
+            QStringLiteral(
+                "Velka finds who changed jobs by comparing LinkedIn’s Connections.csv with what it has. "
+                "LinkedIn only sends the file when you ask, so a month after each one, Keep Warm shows how "
+                "to get the next. Nothing is read from LinkedIn itself."));
+        section.rows->addWidget(
+            boundToggle(QStringLiteral("Remind me monthly to bring in my LinkedIn connections again"),
+                QStringLiteral("linkedin.reminder"), false, page));
+    }
+
+    // Notifications
+    {
+        const Section section = addSection(form, QStringLiteral("Notifications"),
+            QStringLiteral(
+                "The morning nudge lists who’s past their stay-in-touch target, with a button to reach the "
+                "first of them. Briefs arrive fifteen minutes before you meet someone in Velka — what to "
+                "bring up — and a check-in half an hour after. Notifications show names, meeting titles, "
+                "and what to bring up, and the system keeps them in Notification Center, outside Velka’s "
+                "encrypted file. Your notes never go in one."));
+        section.rows->addWidget(boundToggle(QStringLiteral("Who’s going cold, each weekday morning"),
+            QStringLiteral("nudge.goingCold"), false, page));
+        m_hourRow = new QWidget(page);
+        auto *hourLayout = new QHBoxLayout(m_hourRow);
+        hourLayout->setContentsMargins(0, 0, 0, 0);
+        hourLayout->addWidget(plainLabel(QStringLiteral("At"), m_hourRow), 1);
+        m_hourPicker = new QComboBox(m_hourRow);
+        for (int hour = 6; hour <= 12; ++hour)
+            m_hourPicker->addItem(settingsHourLabel(hour), hour);
+        hourLayout->addWidget(m_hourPicker);
+        connect(m_hourPicker, &QComboBox::currentIndexChanged, this, [this](int) {
+            m_defaults.setInt(QStringLiteral("nudge.hour"), m_hourPicker->currentData().toInt());
+        });
+        section.rows->addWidget(m_hourRow);
+        section.rows->addWidget(
+            boundToggle(QStringLiteral("Meeting briefs"), QStringLiteral("nudge.meetings"), false, page));
+        m_briefsWarning = plainLabel(
+            QStringLiteral("Briefs need Calendar — turn it on under Automatic history."), page, true);
+        section.rows->addWidget(m_briefsWarning);
+    }
+
+    form->addStretch();
+    return page;
+}
+
+QWidget *SettingsWindow::makeAIAppsTab()
+{
+    QVBoxLayout *form = nullptr;
+    QWidget *page = formPage(&form);
+    // The AI apps pane fills this tab once the MCP connector is built.
+    form->addStretch();
+    return page;
+}
+
+QWidget *SettingsWindow::makeDataTab()
+{
+    QVBoxLayout *form = nullptr;
+    QWidget *page = formPage(&form);
+
+    {
+        const Section section = addSection(form, QStringLiteral("Your data"));
+        QHBoxLayout *stored = addLabelledRow(section.rows, QStringLiteral("Stored on this computer"));
+        auto *showInFiles = new QPushButton(QStringLiteral("Show in Files"), page);
+        connect(showInFiles, &QPushButton::clicked, this, [] {
+            try {
+                UrlOpener::shared().reveal(AppDatabase::fileURL());
+            } catch (const std::exception &) {
+                // Without a computable location the button does nothing.
+            }
+        });
+        stored->addWidget(showInFiles);
+
+        m_lastBackup = plainLabel(
+            lastBackupText(m_defaults.doubleValue(QStringLiteral("backup.last"), 0)), page, true);
+        QHBoxLayout *backups = addLabelledRow(section.rows, QStringLiteral("Backups"), m_lastBackup);
+        auto *restore = new QPushButton(QStringLiteral("Restore…"), page);
+        auto *backUp = new QPushButton(QStringLiteral("Back Up…"), page);
+        connect(restore, &QPushButton::clicked, this, [this] {
+            showMainWindow();
+            const QString file = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Restore from Backup"),
+                QString(), QStringLiteral("Velka backups (*.velkabackup)"));
+            if (!file.isEmpty())
+                m_workspace.setBackupRequest(BackupRequest::restore(QUrl::fromLocalFile(file)));
+        });
+        connect(backUp, &QPushButton::clicked, this, [this] {
+            showMainWindow();
+            m_workspace.setBackupRequest(BackupRequest::backUp());
+        });
+        backups->addWidget(restore);
+        backups->addWidget(backUp);
+        section.rows->addWidget(plainLabel(
+            QStringLiteral(
+                "Everything stays on this computer, encrypted with a key kept in your login keyring — the "
+                "file alone is unreadable, even in a backup of your files. A backup you make here is locked "
+                "with its own password instead, so it opens on any computer. Velka has no server and sends "
+                "nothing anywhere on its own. An AI app you connect in AI Apps sends what it reads to the "
+                "company behind it."),
+            page, true));
+    }
+
+    {
+        const Section section = addSection(form, QString(),
+            QStringLiteral(
+                "To uninstall Velka, remove its data here, then delete the Velka program."));
+        auto *second
+            = plainLabel(QStringLiteral("Your people, notes, history, and settings, with the key that "
+                                        "encrypts them. Velka quits afterwards."),
+                page, true);
+        QHBoxLayout *row = addLabelledRow(section.rows, QStringLiteral("Remove all of Velka’s data"), second);
+        // The removal of all data is not built yet: the button is there but cannot be pressed.
+        auto *remove = new QPushButton(QStringLiteral("Remove All Data…"), page);
+        remove->setEnabled(false);
+        row->addWidget(remove);
+    }
+
+    form->addStretch();
+    return page;
+}
+
+void SettingsWindow::refreshTextSize()
+{
+    const double scale = TextSize::shared().scale();
+    m_smaller->setEnabled(scale > 0.85);
+    m_bigger->setEnabled(scale < 1.5);
+    m_normal->setEnabled(scale != 1.0);
+    m_textSizeLabel->setText(TextSize::shared().label());
+    m_textSizeLabel->setAccessibleName(TextSize::shared().label());
+}
+
+void SettingsWindow::refreshConditionalRows()
+{
+    const bool goingCold = m_defaults.boolValue(QStringLiteral("nudge.goingCold"), false);
+    const bool meetings = m_defaults.boolValue(QStringLiteral("nudge.meetings"), false);
+    const bool calendar = m_defaults.boolValue(QStringLiteral("history.calendar"), false);
+    m_hourRow->setVisible(goingCold);
+    const int hour = int(m_defaults.intValue(QStringLiteral("nudge.hour"), 9));
+    {
+        const QSignalBlocker block(m_hourPicker);
+        m_hourPicker->setCurrentIndex(m_hourPicker->findData(hour));
+    }
+    m_briefsWarning->setVisible(meetings && !calendar);
+}

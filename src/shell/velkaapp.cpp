@@ -1,0 +1,247 @@
+#include "shell/velkaapp.h"
+
+#include "shell/feedback.h"
+#include "shell/mainmenu.h"
+#include "shell/mainscene.h"
+#include "shell/mainwindow.h"
+#include "ui/onboarding.h"
+#include "shell/settingswindow.h"
+#include "ui/setupmemory.h"
+#include "shell/singleinstance.h"
+#include "ui/testharness.h"
+#include "ui/textsize.h"
+#include "shell/trayicon.h"
+#include "shell/updates.h"
+#include "ui/views/appfonts.h"
+#include "shell/views/launchfailure.h"
+#include "platform/defaults.h"
+#include "platform/urlopener.h"
+#include "store/appdatabase.h"
+#include "store/store.h"
+#include "window/views/rootview.h"
+#include "window/workspace.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QPointer<Workspace> &currentWorkspaceSlot()
+{
+    static QPointer<Workspace> slot;
+    return slot;
+}
+
+void quitVelka()
+{
+    QApplication::quit();
+}
+
+} // namespace
+
+Workspace *currentWorkspace()
+{
+    return currentWorkspaceSlot().data();
+}
+
+VelkaApp::VelkaApp(
+    const QStringList &addresses, const QString &workingFolder, bool asLoginItem, QObject *parent)
+    : QObject(parent)
+    , m_addresses(addresses)
+    , m_workingFolder(workingFolder)
+    , m_asLoginItem(asLoginItem)
+{
+    setLaunchedAsLoginItem(asLoginItem);
+}
+
+VelkaApp::~VelkaApp()
+{
+    delete m_settings;
+    delete m_mainScene;
+}
+
+bool VelkaApp::init()
+{
+    Defaults &defaults = Defaults::standard();
+
+    // 1–3: the delegate's work lives in this object; "menuBar.show" is read live by the tray icon;
+    // the fonts are registered before any window exists.
+    registerAppFonts();
+
+    // 4: one copy per user.
+    if (!isRunningTests()) {
+        m_instance = new SingleInstance(SingleInstance::defaultSocketPath(), this);
+        if (const std::optional<qint64> pid = m_instance->forward(m_addresses, m_workingFolder)) {
+            const QByteArray message = (SingleInstance::alreadyRunningMessage(*pid) + u'\n').toUtf8();
+            std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
+            std::fflush(stderr);
+            return false;
+        }
+        m_instance->listen();
+        connect(m_instance, &SingleInstance::received, this,
+            [this](const QStringList &addresses, const QString &workingFolder) {
+                // Started again without anything to open: bring the window forward.
+                if (addresses.isEmpty() && currentWorkspace())
+                    showMainWindow();
+                route(addresses, workingFolder);
+            });
+    }
+
+    // 5: open the data. The sample network is seeded here once the import helpers provide it.
+    m_launch = Launch::open();
+
+    // 6: the text size.
+    TextSize::shared().load(SetupMemory::forThisRun());
+    TextSize::shared().setBeep(&systemBeep);
+
+    // 7: the window state.
+    m_workspace = new Workspace(this);
+    if (!isRunningTests())
+        m_workspace->restore(defaults);
+    m_workspace->setWelcomeShowing([] { return Onboarding::shared().showsWelcome(); });
+
+    // 8: a first run owes the welcome.
+    if (Launch::isFirstRun())
+        Onboarding::shared().markWelcomePending();
+
+    // 10: publish and start the services (a failed launch stops after step 9).
+    if (m_launch.isReady()) {
+        currentWorkspaceSlot() = m_workspace;
+        setCurrentStore(m_launch.store());
+        installServices();
+        m_services.startAll();
+    }
+
+    buildScenes();
+    installRouter();
+    return true;
+}
+
+void VelkaApp::installServices()
+{
+    // In table order; the start-up runs them in that order whatever the order here.
+    // QuickCapture: not built yet.
+    // AutomaticHistory: not built yet.
+    // Handoffs: not built yet.
+    m_services.install(ServiceStarts::Service::updates, [] { Updates::shared().start(); });
+    // Nudges: not built yet.
+    // NoteReader: not built yet.
+    // SourcesReader: not built yet.
+    // SpotlightIndex: not built yet.
+    // WidgetFeed: not built yet.
+    // MCPListener: not built yet.
+}
+
+void VelkaApp::buildScenes()
+{
+    m_mainScene = new MainScene;
+    if (m_launch.isReady()) {
+        m_mainScene->setContent(new RootView(m_workspace, m_launch.store()));
+    } else {
+        m_mainScene->setContent(new LaunchFailure(
+            m_launch.message(),
+            [] {
+                try {
+                    UrlOpener::shared().reveal(QFileInfo(AppDatabase::fileURL()).absolutePath());
+                } catch (const std::exception &) {
+                    // No computable location: the button does nothing.
+                }
+            },
+            &quitVelka));
+    }
+    m_mainScene->setWindowIcon(QIcon(QStringLiteral(":/velka.svg")));
+    setShowMainWindowHandler([this] { m_mainScene->bringForward(); });
+
+    m_menu = new MainMenu(m_mainScene->menuBar(), m_launch.store(), *m_workspace, m_mainScene->undoStack(),
+        MainMenu::Actions { [this] { openSettings(); }, &quitVelka, &systemBeep }, this);
+
+    m_tray = new TrayIcon(m_launch.isReady(), Defaults::standard(),
+        TrayIcon::Actions { [] { showMainWindow(); }, [this] { openSettings(); }, &quitVelka }, this);
+
+    // Anyone may ask for a settings tab; the window opens and takes the request.
+    connect(m_workspace, &Workspace::settingsTabChanged, this, [this] {
+        if (m_workspace->settingsTab())
+            openSettings();
+    });
+
+    // A launch by the session's autostart leaves the window closed.
+    if (!m_asLoginItem)
+        m_mainScene->bringForward();
+}
+
+void VelkaApp::openSettings()
+{
+    if (!m_settings) {
+        m_settings = new SettingsWindow(*m_workspace, SettingsTab::general, Defaults::standard());
+        m_settings->setAttribute(Qt::WA_DeleteOnClose);
+        m_settings->setWindowIcon(QIcon(QStringLiteral(":/velka.svg")));
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+void VelkaApp::installRouter()
+{
+    UrlRouter::Targets targets;
+    targets.hasWorkspace = [] { return currentWorkspace() != nullptr; };
+    targets.showMainWindow = [] { showMainWindow(); };
+    targets.showsSheet = [] { return currentWorkspace() && currentWorkspace()->showsSheet(); };
+    targets.beep = &systemBeep;
+    targets.requestRestore = [](const QString &path) {
+        if (Workspace *workspace = currentWorkspace())
+            workspace->setBackupRequest(BackupRequest::restore(QUrl::fromLocalFile(path)));
+    };
+    targets.showKeepWarm = [] {
+        if (Workspace *workspace = currentWorkspace())
+            workspace->setDestination(Destination::keepWarm());
+    };
+    targets.selectIntro = [](const QString &key) {
+        if (Workspace *workspace = currentWorkspace())
+            workspace->setKeepWarmSelection(KeepWarmItem::intro(key));
+    };
+    // showCapture stays empty until quick capture runs: a capture address is then dropped.
+    m_router.setTargets(targets);
+}
+
+void VelkaApp::route(const QStringList &addresses, const QString &workingFolder)
+{
+    for (const QString &address : addresses)
+        m_router.route(address, workingFolder);
+}
+
+void VelkaApp::didFinishLaunching()
+{
+    // Leftover pre-restore snapshots are removed here once backup and restore are built.
+    if (!m_asLoginItem) {
+        Onboarding::shared().showWelcomeIfPending();
+        if (!isRunningTests()) {
+            QTimer::singleShot(1500, this, [this] {
+                if (Onboarding::shared().showsWelcome())
+                    return;
+                offerCrashReport(Defaults::standard(), [this] {
+                    QMessageBox box(m_mainScene && m_mainScene->isVisible() ? m_mainScene : nullptr);
+                    box.setTextFormat(Qt::PlainText);
+                    box.setText(QStringLiteral("Velka quit unexpectedly last time"));
+                    box.setInformativeText(QStringLiteral(
+                        "Send the crash report to help fix it? It opens in an email you can read "
+                        "before sending. It says what the app was doing when it stopped, not anyone’s "
+                        "names or notes."));
+                    QPushButton *send
+                        = box.addButton(QStringLiteral("Send Report…"), QMessageBox::AcceptRole);
+                    box.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
+                    box.exec();
+                    return box.clickedButton() == static_cast<QAbstractButton *>(send);
+                });
+            });
+        }
+    }
+    // The addresses this copy was started with.
+    route(m_addresses, m_workingFolder);
+}

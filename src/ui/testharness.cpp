@@ -1,0 +1,8 @@
+#include "ui/testharness.h"
+
+#include <QtGlobal>
+
+bool isRunningTests()
+{
+    return qEnvironmentVariableIsSet("XCTestConfigurationFilePath");
+}

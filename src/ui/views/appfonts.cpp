@@ -1,0 +1,63 @@
+#include "ui/views/appfonts.h"
+
+#include "ui/textsize.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QString uiFamily = QStringLiteral("Inter");
+const QString monoFamily = QStringLiteral("Geist Mono");
+} // namespace
+
+void registerAppFonts()
+{
+    // The fonts are compiled in as resources; the directory is the program's own resource folder.
+    const QDir fonts(QStringLiteral(":/fonts"));
+    for (const QString &name : fonts.entryList({ QStringLiteral("*.ttf") }, QDir::Files, QDir::Name))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
+}
+
+int scaledPixelSize(double points)
+{
+    return std::max(1, int(std::lround(points * TextSize::shared().scale())));
+}
+
+QFont uiFont(double points, QFont::Weight weight)
+{
+    QFont font = QApplication::font();
+    // Inter first; the families after it are the system's own, used when Inter is not installed.
+    QStringList families { uiFamily };
+    families += font.families().isEmpty() ? QStringList { font.family() } : font.families();
+    font.setFamilies(families);
+    font.setWeight(weight);
+    font.setPixelSize(scaledPixelSize(points));
+    return font;
+}
+
+QFont monoFont(double points, QFont::Weight weight)
+{
+    QFont font(monoFamily);
+    font.setFamilies({ monoFamily, QFontDatabase::systemFont(QFontDatabase::FixedFont).family() });
+    font.setStyleHint(QFont::Monospace);
+    font.setWeight(weight >= QFont::Medium ? QFont::Medium : QFont::Normal);
+    font.setPixelSize(scaledPixelSize(points));
+    return font;
+}
+
+void setScaledFont(QWidget *widget, double points, QFont::Weight weight)
+{
+    widget->setFont(uiFont(points, weight));
+    QObject::connect(&TextSize::shared(), &TextSize::scaleChanged, widget,
+        [widget, points, weight] { widget->setFont(uiFont(points, weight)); });
+}
+
+void systemBeep()
+{
+    QApplication::beep();
+}

@@ -1,0 +1,68 @@
+#include "ui/views/avatar.h"
+
+#include "ui/appearance.h"
+#include "ui/textsize.h"
+#include "ui/views/appfonts.h"
+#include "ui/views/symbolview.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+Avatar::Avatar(const Contact &contact, double size, QWidget *parent)
+    : QWidget(parent)
+    , m_contact(contact)
+    , m_size(size)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    connect(&TextSize::shared(), &TextSize::scaleChanged, this, qOverload<>(&QWidget::update));
+    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+void Avatar::setContact(const Contact &contact)
+{
+    m_contact = contact;
+    update();
+}
+
+QSize Avatar::sizeHint() const
+{
+    const int side = int(std::ceil(m_size));
+    return QSize(side, side);
+}
+
+int Avatar::initialsPixelSize() const
+{
+    return scaledPixelSize(m_size * 0.38);
+}
+
+void Avatar::paintEvent(QPaintEvent *)
+{
+    // Nothing is cached: an edited name or a change of appearance shows at once.
+    const bool dark = Appearance::shared().isDark();
+    const auto [tone, hue] = AvatarHue::hueAndTone(m_contact.fullName());
+    const QRectF circle((width() - m_size) / 2.0, (height() - m_size) / 2.0, m_size, m_size);
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AvatarHue::background(dark, tone, hue));
+    painter.drawEllipse(circle);
+
+    const QColor foreground = AvatarHue::foreground(dark, hue);
+    const QString initials = AvatarHue::initials(m_contact.firstName, m_contact.lastName);
+    if (!initials.isEmpty()) {
+        painter.setPen(foreground);
+        painter.setFont(uiFont(m_size * 0.38, QFont::Bold));
+        painter.drawText(circle, Qt::AlignCenter, initials);
+        return;
+    }
+    const int pixels = scaledPixelSize(m_size * 0.42);
+    QColor symbolColor = foreground;
+    symbolColor.setAlphaF(0.7f);
+    const QRect target(
+        int(circle.center().x() - pixels / 2.0), int(circle.center().y() - pixels / 2.0), pixels, pixels);
+    symbolIcon(QStringLiteral("person.fill"), symbolColor).paint(&painter, target);
+}

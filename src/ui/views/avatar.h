@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/avatarhue.h"
+#include "store/contact.h"
+
+#include <QWidget>
+
+// A person's round badge: a soft circle whose colour comes from the name, with the initials on it
+// (or a person symbol when there are none). There are no photos. Decorative: the row or button
+// around it carries the person's name.
+class Avatar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `size` is the circle's diameter in points; frames are not scaled by the text size, the
+    // initials are.
+    Avatar(const Contact &contact, double size, QWidget *parent = nullptr);
+
+    void setContact(const Contact &contact);
+    const Contact &contact() const { return m_contact; }
+    double diameter() const { return m_size; }
+
+    static AvatarHue::HueAndTone hueAndTone(const QString &key) { return AvatarHue::hueAndTone(key); }
+    static QColor background(bool dark, int tone, double hue)
+    {
+        return AvatarHue::background(dark, tone, hue);
+    }
+
+    // The initials' pixel size at the current text scale (size × 0.38 × scale, bold).
+    int initialsPixelSize() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Contact m_contact;
+    double m_size;
+};

@@ -1,0 +1,324 @@
+#include "ui/views/setuplist.h"
+
+#include "ui/shortcuttext.h"
+#include "ui/textsize.h"
+#include "ui/theme.h"
+#include "ui/views/appfonts.h"
+#include "ui/views/controlstyle.h"
+#include "ui/views/mononums.h"
+#include "ui/views/symbolview.h"
+#include "ui/views/textstyle.h"
+#include "store/contact.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+using Step = Onboarding::Step;
+using State = AppleIntelligence::State;
+constexpr int markWidth = 22;
+constexpr int refreshMilliseconds = 30 * 1000;
+
+// The card's window: a popup beside the row that closes when the user clicks elsewhere or presses
+// Escape, and tells the row when it has gone.
+class CardPopup : public QFrame
+{
+public:
+    CardPopup(QWidget *row, std::function<void()> closed)
+        : QFrame(row, Qt::Popup)
+        , m_closed(std::move(closed))
+    {
+        setFrameShape(QFrame::StyledPanel);
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+    ~CardPopup() override
+    {
+        if (m_closed)
+            m_closed();
+    }
+
+private:
+    std::function<void()> m_closed;
+};
+} // namespace
+
+QString SetupRow::detail(Step step, bool done, State intelligence, const QKeySequence &captureShortcut)
+{
+    if (step == Step::capture && !done && !captureShortcut.isEmpty())
+        return shortcutText(captureShortcut);
+    if (step == Step::appleIntelligence && !done && intelligence == State::gettingReady)
+        return QStringLiteral("getting ready");
+    if (Onboarding::isOptional(step) && !done)
+        return QStringLiteral("optional");
+    return {};
+}
+
+QString SetupRow::accessibleLabel(Step step, bool done, bool skipped, State intelligence)
+{
+    QString label = SetupStep::title(step);
+    if (done)
+        label += QStringLiteral(", done");
+    else if (step == Step::appleIntelligence && intelligence == State::gettingReady)
+        label += QStringLiteral(", getting ready");
+    else if (skipped)
+        label += QStringLiteral(", skipped");
+    else if (Onboarding::isOptional(step))
+        label += QStringLiteral(", optional");
+    return label;
+}
+
+QString SetupRow::toolTipText(Step step)
+{
+    return SetupStep::title(step)
+        + (Onboarding::isOptional(step) ? QStringLiteral(" (optional)") : QString());
+}
+
+SetupRow::SetupRow(Step step, bool done, bool skipped, State intelligence, Onboarding &onboarding,
+    const SetupActions &actions, QWidget *parent)
+    : QWidget(parent)
+    , m_step(step)
+    , m_done(done)
+    , m_skipped(skipped)
+    , m_intelligence(intelligence)
+    , m_onboarding(onboarding)
+    , m_actions(actions)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(accessibleLabel(step, done, skipped, intelligence));
+    setToolTip(toolTipText(step));
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 3, 0, 3);
+    row->setSpacing(8);
+
+    QWidget *mark = nullptr;
+    if (step == Step::appleIntelligence && intelligence == State::gettingReady && !done) {
+        auto *frame = new QWidget(this);
+        frame->setFixedWidth(markWidth);
+        auto *frameRow = new QHBoxLayout(frame);
+        frameRow->setContentsMargins(0, 0, 0, 0);
+        auto *busy = new QProgressBar(frame);
+        busy->setRange(0, 0);
+        busy->setTextVisible(false);
+        busy->setFixedSize(16, 5);
+        frameRow->addWidget(busy, 0, Qt::AlignCenter);
+        mark = frame;
+    } else if (done) {
+        auto *symbol = new SymbolView(
+            QStringLiteral("checkmark.circle.fill"), 13, [] { return Theme::coral(); }, this);
+        symbol->setFrameWidth(markWidth);
+        mark = symbol;
+    } else {
+        auto *symbol = new SymbolView(
+            QStringLiteral("circle"), 13, [this] { return textColor(TextStyle::tertiary, this); }, this);
+        symbol->setFrameWidth(markWidth);
+        mark = symbol;
+    }
+    row->addWidget(mark);
+
+    m_title = new QLabel(SetupStep::title(step), this);
+    m_title->setTextFormat(Qt::PlainText);
+    setScaledFont(m_title, 13);
+    applyTextStyle(m_title, done || skipped ? TextStyle::secondary : TextStyle::primary);
+    row->addWidget(m_title);
+    row->addStretch(1);
+
+    const QKeySequence shortcut = m_actions.captureShortcut ? m_actions.captureShortcut() : QKeySequence();
+    const QString detailText = detail(step, done, intelligence, shortcut);
+    if (!detailText.isEmpty()) {
+        row->addSpacing(4);
+        m_detail = new QLabel(detailText, this);
+        m_detail->setTextFormat(Qt::PlainText);
+        setScaledFont(m_detail, 11);
+        applyTextStyle(m_detail, TextStyle::tertiary);
+        row->addWidget(m_detail);
+    }
+}
+
+QSize SetupRow::sizeHint() const
+{
+    int width = markWidth + 8 + m_title->sizeHint().width();
+    if (m_detail)
+        width += 4 + 4 + m_detail->sizeHint().width();
+    return QSize(width, std::max(m_title->sizeHint().height(), 22) + 6);
+}
+
+QSize SetupRow::minimumSizeHint() const
+{
+    // The title alone: the detail gives way first.
+    return QSize(markWidth + 8 + m_title->sizeHint().width(), sizeHint().height());
+}
+
+bool SetupRow::showsDetail() const
+{
+    return m_detail && !m_detail->isHidden();
+}
+
+void SetupRow::fitDetail()
+{
+    if (!m_detail)
+        return;
+    const int needed = markWidth + 8 + m_title->sizeHint().width() + 4 + 4 + m_detail->sizeHint().width();
+    m_detail->setVisible(needed <= width());
+}
+
+void SetupRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitDetail();
+}
+
+void SetupRow::setOpen(bool open)
+{
+    if (open == isOpen())
+        return;
+    if (!open) {
+        m_card->close();
+        return;
+    }
+    auto *popup = new CardPopup(this, [this] { m_card = nullptr; });
+    auto *layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SetupStep(
+        m_step, m_done, m_intelligence, m_onboarding, m_actions, [popup] { popup->close(); }, popup));
+    m_card = popup;
+    popup->adjustSize();
+    // Beside the row, at its trailing edge.
+    const QPoint corner = mapToGlobal(QPoint(width(), (height() - popup->height()) / 2));
+    popup->move(corner);
+    popup->show();
+}
+
+void SetupRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        setOpen(!isOpen());
+    QWidget::mouseReleaseEvent(event);
+}
+
+void SetupRow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        setOpen(!isOpen());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool SetupList::isDone(Step step, const Onboarding::Progress &progress, bool triedCapture)
+{
+    return Onboarding::isDone(step, progress, triedCapture);
+}
+
+bool SetupList::shouldShow(const Onboarding &onboarding, const Onboarding::Progress &progress)
+{
+    if (!onboarding.showsList())
+        return false;
+    const auto steps = Onboarding::steps(progress.intelligence);
+    return std::any_of(steps.cbegin(), steps.cend(), [&](Step step) {
+        return !isDone(step, progress, onboarding.triedCapture()) && !onboarding.skipped().contains(step);
+    });
+}
+
+SetupList::SetupList(
+    Onboarding &onboarding, std::function<QList<Contact>()> people, SetupActions actions, QWidget *parent)
+    : QWidget(parent)
+    , m_onboarding(onboarding)
+    , m_people(std::move(people))
+    , m_actions(std::move(actions))
+    , m_column(new QVBoxLayout(this))
+    , m_count(new MonoNums(QString(), 11, this))
+    , m_tick(new QTimer(this))
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(2);
+
+    auto *header = new QHBoxLayout();
+    header->setSpacing(6);
+    auto *title = new QLabel(QStringLiteral("Get Set Up"), this);
+    title->setTextFormat(Qt::PlainText);
+    setScaledFont(title, 11, QFont::DemiBold);
+    applyTextStyle(title, TextStyle::secondary);
+    header->addWidget(title, 0, Qt::AlignBaseline);
+    setScaledFont(m_count, 11);
+    applyTextStyle(m_count, TextStyle::secondary);
+    header->addWidget(m_count, 0, Qt::AlignBaseline);
+    header->addStretch(1);
+    auto *hide = new QPushButton(this);
+    hide->setIcon(
+        symbolIcon(QStringLiteral("xmark"), [hide] { return textColor(TextStyle::secondary, hide); }));
+    hide->setIconSize(QSize(10, 10));
+    makeBorderless(hide);
+    hide->setToolTip(QStringLiteral("Hide the setup list (Help → Get Set Up brings it back)"));
+    hide->setAccessibleName(QStringLiteral("Hide the setup list"));
+    connect(hide, &QPushButton::clicked, this, [this] { m_onboarding.setShowsList(false); });
+    header->addWidget(hide);
+    m_column->addLayout(header);
+
+    connect(&m_onboarding, &Onboarding::versionChanged, this, &SetupList::refresh);
+    connect(&m_onboarding, &Onboarding::skippedChanged, this, &SetupList::refresh);
+    connect(&m_onboarding, &Onboarding::triedCaptureChanged, this, &SetupList::refresh);
+    connect(&TextSize::shared(), &TextSize::scaleChanged, this, [this] {
+        m_shown.clear();
+        refresh();
+    });
+    // What the done tests read may have changed while the user was away (settings, permissions).
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            m_onboarding.noteProgressMayHaveChanged();
+    });
+    m_tick->setInterval(refreshMilliseconds);
+    connect(m_tick, &QTimer::timeout, this, [this] { m_onboarding.noteProgressMayHaveChanged(); });
+    refresh();
+}
+
+QString SetupList::countText() const
+{
+    return m_count->text();
+}
+
+void SetupList::refresh()
+{
+    const Onboarding::Progress progress
+        = m_onboarding.checkProgress(m_people ? m_people() : QList<Contact>());
+    const QList<Step> steps = Onboarding::steps(progress.intelligence);
+    const QSet<Step> skipped = m_onboarding.skipped();
+
+    // While the system prepares the model, look again every 30 seconds.
+    if (progress.intelligence == State::gettingReady)
+        m_tick->start();
+    else
+        m_tick->stop();
+
+    QList<int> shown { int(progress.intelligence) };
+    int taken = 0;
+    for (const Step step : steps) {
+        const bool done = isDone(step, progress, m_onboarding.triedCapture());
+        const bool isSkipped = skipped.contains(step);
+        taken += done || isSkipped ? 1 : 0;
+        shown << int(step) << int(done) << int(isSkipped);
+    }
+    m_count->setText(QString::number(taken) + QStringLiteral(" of ") + QString::number(steps.size()));
+    if (shown == m_shown)
+        return; // nothing a row shows has changed: an open card stays open
+    m_shown = shown;
+
+    for (SetupRow *row : std::as_const(m_rows))
+        row->deleteLater();
+    m_rows.clear();
+    for (const Step step : steps) {
+        auto *row = new SetupRow(step, isDone(step, progress, m_onboarding.triedCapture()),
+            skipped.contains(step), progress.intelligence, m_onboarding, m_actions, this);
+        m_column->addWidget(row);
+        m_rows.append(row);
+    }
+}

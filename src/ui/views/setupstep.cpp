@@ -1,0 +1,208 @@
+#include "ui/views/setupstep.h"
+
+#include "ui/shortcuttext.h"
+#include "ui/views/appfonts.h"
+#include "ui/views/controlstyle.h"
+#include "ui/views/textstyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int cardWidth = 300;
+using Step = Onboarding::Step;
+using State = AppleIntelligence::State;
+} // namespace
+
+QString SetupStep::title(Step step)
+{
+    switch (step) {
+    case Step::appleIntelligence:
+        return QStringLiteral("Turn on Apple Intelligence");
+    case Step::people:
+        return QStringLiteral("Bring in your people");
+    case Step::capture:
+        return QStringLiteral("Try Quick Capture");
+    case Step::reminders:
+        return QStringLiteral("Morning reminders");
+    case Step::messages:
+        return QStringLiteral("Messages history");
+    case Step::aiApp:
+        return QStringLiteral("Connect an AI app");
+    }
+    return {};
+}
+
+QString SetupStep::shortcutName(const QKeySequence &captureShortcut)
+{
+    return captureShortcut.isEmpty() ? QStringLiteral("the Quick Capture shortcut")
+                                     : shortcutText(captureShortcut);
+}
+
+QString SetupStep::explanation(Step step, bool done, State intelligence, const QKeySequence &captureShortcut)
+{
+    switch (step) {
+    case Step::people:
+        return QStringLiteral(
+            "From your computer’s Contacts, a LinkedIn export, or a list you paste. Velka reads "
+            "Contacts only when you choose to import from it, and the system asks you first.");
+    case Step::capture:
+        return QStringLiteral("Reading something good in Safari or Chrome? Press ")
+            + shortcutName(captureShortcut)
+            + QStringLiteral(
+                ": a small window opens with the page and who’d like it. The first time, the system "
+                "asks whether Velka may control that browser; Velka uses it only to read the page’s "
+                "address and title. This step checks off the first time you use it from a browser.");
+    case Step::reminders:
+        return QStringLiteral(
+            "Each weekday morning, a note about who’s going cold and what’s coming up. It shows "
+            "names and what to bring up, never your notes. The system asks whether to allow "
+            "Velka’s notifications.");
+    case Step::messages:
+        return QStringLiteral(
+            "Velka sees when you last texted each person, never what was said, so Keep Warm knows "
+            "you’ve been in touch. It needs Full Disk Access, which only you can turn on; Velka "
+            "shows you where.");
+    case Step::aiApp:
+        return QStringLiteral(
+            "Ask Claude or another AI app about the people in Velka, right in the chat. Whatever "
+            "it reads goes to the company behind that app, so you choose which apps, in Settings.");
+    case Step::appleIntelligence:
+        if (done)
+            return QStringLiteral(
+                "Velka uses it to read your notes for follow-ups and to write a personal line when "
+                "you share. It runs on this computer; nothing leaves it.");
+        if (intelligence == State::gettingReady)
+            return QStringLiteral(
+                "The system is downloading Apple Intelligence. This step checks off by itself when "
+                "it’s ready; until then Velka uses its word patterns.");
+        return QStringLiteral(
+            "Velka uses it to read your notes for follow-ups and to write a personal line when you "
+            "share. It runs on this computer; nothing leaves it. The first time, the system "
+            "downloads it, which can take a while.");
+    }
+    return {};
+}
+
+std::optional<QString> SetupStep::actionTitle(Step step, bool done, State intelligence)
+{
+    switch (step) {
+    case Step::appleIntelligence:
+        if (!done && intelligence == State::gettingReady)
+            return std::nullopt;
+        // Before: the system's settings for the model; after: Velka's own. Both read "Open Settings…" here.
+        return QStringLiteral("Open Settings…");
+    case Step::people:
+        return done ? QStringLiteral("Import More…") : QStringLiteral("Import…");
+    case Step::capture:
+        return done ? QStringLiteral("Open Quick Capture") : QStringLiteral("Show Me");
+    case Step::reminders:
+        return done ? QStringLiteral("Open Settings…") : QStringLiteral("Turn On");
+    case Step::messages:
+        return done ? QStringLiteral("Open Settings…") : QStringLiteral("Turn On…");
+    case Step::aiApp:
+        return done ? QStringLiteral("Open AI Apps…") : QStringLiteral("Choose an App…");
+    }
+    return std::nullopt;
+}
+
+SetupStep::SetupStep(Step step, bool done, State intelligence, Onboarding &onboarding,
+    const SetupActions &actions, std::function<void()> close, QWidget *parent)
+    : QFrame(parent)
+    , m_step(step)
+    , m_done(done)
+    , m_onboarding(onboarding)
+    , m_actions(actions)
+    , m_close(std::move(close))
+{
+    setFixedWidth(cardWidth);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(10);
+    column->setSizeConstraint(QLayout::SetMinAndMaxSize);
+
+    auto *heading = new QLabel(title(step), this);
+    heading->setTextFormat(Qt::PlainText);
+    setScaledFont(heading, 13, QFont::DemiBold);
+    heading->setWordWrap(true);
+    column->addWidget(heading);
+
+    const QKeySequence shortcut = m_actions.captureShortcut ? m_actions.captureShortcut() : QKeySequence();
+    auto *text = new QLabel(explanation(step, done, intelligence, shortcut), this);
+    text->setTextFormat(Qt::PlainText);
+    setScaledFont(text, 12);
+    text->setWordWrap(true);
+    applyTextStyle(text, TextStyle::secondary);
+    column->addWidget(text);
+
+    auto *buttons = new QHBoxLayout();
+    buttons->setContentsMargins(0, 2, 0, 0);
+    buttons->setSpacing(8);
+    if (const auto label = actionTitle(step, done, intelligence)) {
+        m_action = new QPushButton(*label, this);
+        setScaledFont(m_action, 11);
+        m_action->setDefault(true);
+        makeProminent(m_action);
+        connect(m_action, &QPushButton::clicked, this, &SetupStep::runAction);
+        buttons->addWidget(m_action);
+    }
+    if (!done) {
+        m_skip = new QPushButton(QStringLiteral("Skip"), this);
+        setScaledFont(m_skip, 11);
+        m_skip->setToolTip(QStringLiteral("Take it off the list. You can do it any time from Settings."));
+        connect(m_skip, &QPushButton::clicked, this, [this] {
+            m_onboarding.skip(m_step);
+            if (m_close)
+                m_close();
+        });
+        buttons->addWidget(m_skip);
+    }
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+}
+
+void SetupStep::runAction()
+{
+    Onboarding *onboarding = &m_onboarding;
+    // A task's end may come after the card has gone; the onboarding state lives for the whole run.
+    auto finished = [onboarding] { onboarding->noteProgressMayHaveChanged(); };
+    auto openSettings = [this](SetupActions::SettingsTab tab) {
+        if (m_actions.openSettings)
+            m_actions.openSettings(tab);
+    };
+    switch (m_step) {
+    case Step::appleIntelligence:
+        if (m_done)
+            openSettings(SetupActions::SettingsTab::keepWarm);
+        else if (m_actions.openIntelligenceSettings)
+            m_actions.openIntelligenceSettings();
+        break;
+    case Step::people:
+        if (m_actions.openImport)
+            m_actions.openImport();
+        break;
+    case Step::capture:
+        if (m_actions.showQuickCapture)
+            m_actions.showQuickCapture();
+        break;
+    case Step::reminders:
+        if (m_done)
+            openSettings(SetupActions::SettingsTab::keepWarm);
+        else if (m_actions.turnOnReminders)
+            m_actions.turnOnReminders(finished);
+        break;
+    case Step::messages:
+        if (m_done)
+            openSettings(SetupActions::SettingsTab::keepWarm);
+        else if (m_actions.turnOnMessages)
+            m_actions.turnOnMessages(finished);
+        break;
+    case Step::aiApp:
+        openSettings(SetupActions::SettingsTab::aiApps);
+        break;
+    }
+    if (m_close)
+        m_close();
+}

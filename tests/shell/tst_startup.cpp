@@ -1,0 +1,188 @@
+#include "shell/launch.h"
+#include "shell/servicestarts.h"
+#include "ui/testharness.h"
+#include "store/appdatabase.h"
+#include "store/store.h"
+
+#include <QTest>
+
+#include <stdexcept>
+
+// Switches the test-harness marker for one scope.
+class Harness
+{
+public:
+    explicit Harness(bool on)
+        : m_was(qEnvironmentVariableIsSet("XCTestConfigurationFilePath"))
+    {
+        set(on);
+    }
+    ~Harness() { set(m_was); }
+
+private:
+    static void set(bool on)
+    {
+        if (on)
+            qputenv("XCTestConfigurationFilePath", "");
+        else
+            qunsetenv("XCTestConfigurationFilePath");
+    }
+    bool m_was;
+};
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Launch::resetFirstRun(); }
+    void harnessIsPresenceOnly();
+    void servicesStartInTheirFixedOrder();
+    void noServiceStartsUnderTheHarness();
+    void harnessLaunchIsInMemoryAndNeverAFirstRun();
+    void firstRunOnlyWhenTheMarkerWasAbsent_data();
+    void firstRunOnlyWhenTheMarkerWasAbsent();
+    void failuresBecomeAFailedLaunch_data();
+    void failuresBecomeAFailedLaunch();
+    void currentStoreClearsWithTheStore();
+};
+
+void TestStartUp::harnessIsPresenceOnly()
+{
+    {
+        const Harness harness(true);
+        QVERIFY(isRunningTests()); // an empty value counts
+    }
+    const Harness off(false);
+    QVERIFY(!isRunningTests());
+}
+
+void TestStartUp::servicesStartInTheirFixedOrder()
+{
+    const Harness harness(false);
+    QList<ServiceStarts::Service> ran;
+    ServiceStarts starts;
+    // Installed out of order; started in the table's order, the MCP listener last.
+    const QList<ServiceStarts::Service> order = ServiceStarts::order();
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        const ServiceStarts::Service service = *it;
+        starts.install(service, [&ran, service] { ran.append(service); });
+    }
+    QCOMPARE(starts.startAll(), order);
+    QCOMPARE(ran, order);
+    QCOMPARE(order.first(), ServiceStarts::Service::quickCapture);
+    QCOMPARE(order.at(3), ServiceStarts::Service::updates);
+    QCOMPARE(order.last(), ServiceStarts::Service::mcpListener);
+    QCOMPARE(ServiceStarts::name(order.at(7)), QStringLiteral("SpotlightIndex"));
+
+    // Services not built yet are simply absent.
+    ServiceStarts some;
+    some.install(ServiceStarts::Service::mcpListener, [&ran] { ran.clear(); });
+    some.install(ServiceStarts::Service::updates, [] {});
+    QCOMPARE(some.startAll(),
+        (QList<ServiceStarts::Service> {
+            ServiceStarts::Service::updates, ServiceStarts::Service::mcpListener }));
+}
+
+void TestStartUp::noServiceStartsUnderTheHarness()
+{
+    const Harness harness(true);
+    bool ran = false;
+    ServiceStarts starts;
+    starts.install(ServiceStarts::Service::quickCapture, [&ran] { ran = true; });
+    QVERIFY(starts.startAll().isEmpty());
+    QVERIFY(!ran);
+}
+
+void TestStartUp::harnessLaunchIsInMemoryAndNeverAFirstRun()
+{
+    const Harness harness(true);
+    Launch::Options options;
+    bool openedStored = false;
+    options.openDatabase = [&openedStored]() -> AppDatabase {
+        openedStored = true;
+        throw std::runtime_error("the stored database must not be opened");
+    };
+    options.seedIfNeeded = [](db::Connection &) { return true; };
+    const Launch launch = Launch::open(options);
+    QVERIFY(launch.isReady());
+    QVERIFY(launch.store());
+    QVERIFY(!openedStored);
+    QVERIFY(!Launch::isFirstRun());
+}
+
+void TestStartUp::firstRunOnlyWhenTheMarkerWasAbsent_data()
+{
+    QTest::addColumn<bool>("throwaway");
+    QTest::addColumn<bool>("markerAbsent");
+    QTest::addColumn<bool>("firstRun");
+    QTest::newRow("first ordinary launch") << false << true << true;
+    QTest::newRow("later launch") << false << false << false;
+    QTest::newRow("throwaway") << true << true << false;
+}
+
+void TestStartUp::firstRunOnlyWhenTheMarkerWasAbsent()
+{
+    QFETCH(bool, throwaway);
+    QFETCH(bool, markerAbsent);
+    const Harness harness(false);
+    Launch::Options options;
+    options.throwaway = throwaway;
+    // The stored database of this test is an in-memory one too: nothing touches the user's data.
+    options.openDatabase = [] { return AppDatabase::inMemory(); };
+    int seeds = 0;
+    options.seedIfNeeded = [&seeds, markerAbsent](db::Connection &) {
+        ++seeds;
+        return markerAbsent;
+    };
+    const Launch launch = Launch::open(options);
+    QVERIFY(launch.isReady());
+    QCOMPARE(seeds, 1);
+    QTEST(Launch::isFirstRun(), "firstRun");
+    QCOMPARE(Launch::sampleJustSeeded(), Launch::isFirstRun());
+}
+
+void TestStartUp::failuresBecomeAFailedLaunch_data()
+{
+    QTest::addColumn<bool>("failOpen");
+    QTest::newRow("opening") << true;
+    QTest::newRow("seeding") << false;
+}
+
+void TestStartUp::failuresBecomeAFailedLaunch()
+{
+    QFETCH(bool, failOpen);
+    const Harness harness(false);
+    Launch::Options options;
+    if (failOpen) {
+        options.openDatabase = []() -> AppDatabase {
+            throw std::runtime_error("Velka couldn’t read the key for your data from the keyring.");
+        };
+    } else {
+        options.openDatabase = [] { return AppDatabase::inMemory(); };
+        options.seedIfNeeded
+            = [](db::Connection &) -> bool { throw std::runtime_error("The sample didn’t fit."); };
+    }
+    const Launch launch = Launch::open(options);
+    QVERIFY(!launch.isReady());
+    QVERIFY(!launch.store());
+    QCOMPARE(launch.message(),
+        failOpen ? QStringLiteral("Velka couldn’t read the key for your data from the keyring.")
+                 : QStringLiteral("The sample didn’t fit."));
+    QVERIFY(!Launch::isFirstRun());
+}
+
+void TestStartUp::currentStoreClearsWithTheStore()
+{
+    const Harness harness(true);
+    {
+        const Launch launch = Launch::open();
+        QVERIFY(launch.isReady());
+        setCurrentStore(launch.store());
+        QCOMPARE(currentStore(), launch.store());
+    }
+    QCOMPARE(currentStore(), nullptr);
+}
+
+QTEST_GUILESS_MAIN(TestStartUp)
+#include "tst_startup.moc"

@@ -1,0 +1,157 @@
+#include "ui/appearance.h"
+#include "ui/textsize.h"
+#include "ui/views/appfonts.h"
+#include "ui/views/avatar.h"
+#include "ui/views/flowlayout.h"
+#include "ui/views/gentletransition.h"
+#include "ui/views/mononums.h"
+#include "ui/views/tagchip.h"
+
+#include <QFontDatabase>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+class TestLookViews : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { TextSize::shared().setScale(1.0); }
+
+    void fontsAreRegistered()
+    {
+        registerAppFonts();
+        QVERIFY(QFontDatabase::families().contains(QStringLiteral("Geist Mono")));
+        const QStringList styles = QFontDatabase::styles(QStringLiteral("Geist Mono"));
+        QVERIFY(styles.contains(QStringLiteral("Regular")));
+        QVERIFY(styles.contains(QStringLiteral("Medium")));
+    }
+
+    void sizesScaleWithTheTextSize()
+    {
+        TextSize::shared().setScale(1.2);
+        QCOMPARE(uiFont(12).pixelSize(), 14); // 14.4
+        QCOMPARE(monoFont(11).pixelSize(), 13); // 13.2
+        TextSize::shared().setScale(1.5);
+        Avatar avatar(Contact(), 40);
+        QCOMPARE(avatar.initialsPixelSize(), 23); // 22.8
+        QCOMPARE(avatar.sizeHint(), QSize(40, 40)); // frames are not scaled
+    }
+
+    void scaledFontFollowsChanges()
+    {
+        QWidget widget;
+        setScaledFont(&widget, 13);
+        QCOMPARE(widget.font().pixelSize(), 13);
+        TextSize::shared().setScale(1.5);
+        QCOMPARE(widget.font().pixelSize(), 20); // 19.5, half away from zero
+    }
+
+    void monoNumsSetsNumbersInTheMonospacedFace()
+    {
+        registerAppFonts();
+        TextSize::shared().setScale(1.2);
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        insertMonoNumsText(cursor, QStringLiteral("Met 12 people 3d ago"), 11);
+        QStringList numeric;
+        for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().font().family() == QLatin1String("Geist Mono")) {
+                numeric << fragment.text();
+                QCOMPARE(fragment.charFormat().font().pixelSize(), 13);
+            }
+        }
+        QCOMPARE(numeric, QStringList({ "12", "3d" }));
+        QCOMPARE(document.toPlainText(), QStringLiteral("Met 12 people 3d ago"));
+    }
+
+    void monoNumsTextIsNeverMarkup()
+    {
+        MonoNums label(QStringLiteral("<b>2</b> &amp; 3"), 11);
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        cursor.insertFragment(monoNumsText(label.text(), 11));
+        QCOMPARE(document.toPlainText(), QStringLiteral("<b>2</b> &amp; 3"));
+    }
+
+    void monoNumsSpeaksAgesInWords()
+    {
+        MonoNums label(QStringLiteral("2y ago"), 11);
+        QCOMPARE(label.accessibleName(), QStringLiteral("2 years ago"));
+        label.setText(QStringLiteral("1d"));
+        QCOMPARE(label.accessibleName(), QStringLiteral("1 day"));
+    }
+
+    void tagChipIsACapsule22PointsTall()
+    {
+        TagChip chip(QStringLiteral("#climbing"));
+        QCOMPARE(chip.sizeHint().height(), 22);
+        QCOMPARE(chip.tag(), QStringLiteral("#climbing")); // shown unchanged
+        TextSize::shared().setScale(1.5);
+        QCOMPARE(chip.sizeHint().height(), 22);
+        QVERIFY(chip.sizeHint().width() > 18);
+    }
+
+    void tagChipActionRunsOnClick()
+    {
+        int clicks = 0;
+        TagChip chip(QStringLiteral("design"), true, [&] { ++clicks; });
+        chip.resize(chip.sizeHint());
+        QTest::mouseClick(&chip, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+    }
+
+    void flowLayoutWrapsChips()
+    {
+        QWidget container;
+        auto *flow = new FlowLayout(6, 6, &container);
+        QList<TagChip *> chips;
+        for (const QString &tag : { "one", "two", "three", "four", "five", "six", "seven" }) {
+            chips << new TagChip(tag, false, {}, &container);
+            flow->addWidget(chips.last());
+        }
+        const int oneLine = flow->sizeHint().width();
+        QCOMPARE(flow->sizeHint().height(), 22);
+        const int narrow = chips.first()->sizeHint().width() + 6 + chips.at(1)->sizeHint().width();
+        QVERIFY(flow->heightForWidth(narrow) > 22);
+        container.resize(narrow, flow->heightForWidth(narrow));
+        flow->setGeometry(container.rect());
+        QCOMPARE(chips.at(1)->geometry().top(), 0);
+        QCOMPARE(chips.at(2)->geometry().topLeft(), QPoint(0, 28));
+        QCOMPARE(flow->heightForWidth(oneLine), 22);
+    }
+
+    void gentleTransitionEffect()
+    {
+        using Effect = GentleTransition::Effect;
+        QCOMPARE(GentleTransition::effect(true, 0.96, false), (Effect { 1.0, 1.0 }));
+        QCOMPARE(GentleTransition::effect(false, 0.96, false), (Effect { 0.96, 0.0 }));
+        // Reduced motion: only the fade.
+        QCOMPARE(GentleTransition::effect(false, 0.96, true), (Effect { 1.0, 0.0 }));
+        QCOMPARE(GentleTransition::interpolated(0.5, 0.96, false), (Effect { 0.98, 0.5 }));
+        QCOMPARE(GentleTransition::interpolated(0.5, 0.96, true).scale, 1.0);
+    }
+
+    void gentleTransitionShowsAndHides()
+    {
+        QWidget parent;
+        parent.resize(200, 100);
+        auto *child = new QWidget(&parent);
+        child->setGeometry(10, 10, 50, 20);
+        child->hide();
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        GentleTransition transition;
+        transition.setDuration(10);
+        transition.show(child);
+        QVERIFY(child->isVisible());
+        QTRY_VERIFY(!child->graphicsEffect()); // the stand-in is gone and the widget drawn as itself
+        transition.hide(child);
+        QVERIFY(!child->isVisible());
+    }
+};
+
+QTEST_MAIN(TestLookViews)
+#include "tst_lookviews.moc"

@@ -1,0 +1,305 @@
+#include "ui/onboarding.h"
+#include "ui/views/setuplist.h"
+#include "platform/defaults.h"
+#include "platform/fakelanguagemodel.h"
+#include "store/contact.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using Step = Onboarding::Step;
+using State = AppleIntelligence::State;
+
+class TestSetupList : public QObject
+{
+    Q_OBJECT
+
+    Defaults m_settings;
+    std::unique_ptr<Onboarding> m_onboarding;
+    QList<Contact> m_people;
+
+    std::unique_ptr<SetupList> makeList(const SetupActions &actions = {})
+    {
+        return std::make_unique<SetupList>(
+            *m_onboarding, [this] { return m_people; }, actions);
+    }
+
+    static QStringList titles(const SetupList &list)
+    {
+        QStringList result;
+        for (const SetupRow *row : list.rows())
+            result << SetupStep::title(row->step());
+        return result;
+    }
+
+    static SetupRow *row(const SetupList &list, Step step)
+    {
+        for (SetupRow *row : list.rows()) {
+            if (row->step() == step)
+                return row;
+        }
+        return nullptr;
+    }
+
+    static QStringList buttonTexts(const QWidget &widget)
+    {
+        QStringList texts;
+        for (const QPushButton *button : widget.findChildren<QPushButton *>())
+            texts << button->text();
+        return texts;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        LanguageModel::setShared(nullptr);
+        m_settings.removeAll();
+        m_people.clear();
+        m_onboarding = std::make_unique<Onboarding>(std::make_shared<ScratchSetupMemory>(), &m_settings);
+        m_onboarding->markWelcomePending();
+    }
+
+    void unsupportedModelListsFiveSteps()
+    {
+        const auto list = makeList();
+        QCOMPARE(titles(*list),
+            QStringList({ "Bring in your people", "Try Quick Capture", "Morning reminders",
+                "Messages history", "Connect an AI app" }));
+        QCOMPARE(list->countText(), QStringLiteral("0 of 5"));
+    }
+
+    void everyStepWhereTheModelExists()
+    {
+        LanguageModel::setShared(std::make_shared<FakeLanguageModel>(State::off));
+        const auto list = makeList();
+        QCOMPARE(list->rows().size(), 6);
+        QCOMPARE(
+            SetupStep::title(list->rows().first()->step()), QStringLiteral("Turn on Apple Intelligence"));
+        QCOMPARE(list->countText(), QStringLiteral("0 of 6"));
+    }
+
+    void doneAndSkippedCountOnce()
+    {
+        const auto list = makeList();
+        m_onboarding->skip(Step::capture);
+        QCOMPARE(list->countText(), QStringLiteral("1 of 5"));
+        m_onboarding->markCaptureTried();
+        QCOMPARE(list->countText(), QStringLiteral("1 of 5"));
+        QCOMPARE(row(*list, Step::capture)->accessibleName(), QStringLiteral("Try Quick Capture, done"));
+    }
+
+    void samplePeopleAloneAreNotYourPeople()
+    {
+        Contact sample;
+        sample.firstName = QStringLiteral("Sam");
+        sample.isSample = true;
+        m_people = { sample };
+        const auto list = makeList();
+        QVERIFY(!row(*list, Step::people)->accessibleName().endsWith(QStringLiteral(", done")));
+        Contact own;
+        own.firstName = QStringLiteral("Ada");
+        m_people.append(own);
+        list->refresh();
+        QCOMPARE(row(*list, Step::people)->accessibleName(), QStringLiteral("Bring in your people, done"));
+    }
+
+    void remindersNeedNotificationsAllowed()
+    {
+        m_settings.setBool(QStringLiteral("nudge.goingCold"), true);
+        m_onboarding->setProbes({ [] { return true; }, {}, {} });
+        const auto list = makeList();
+        QCOMPARE(row(*list, Step::reminders)->accessibleName(), QStringLiteral("Morning reminders"));
+    }
+
+    void rowTexts_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("skipped");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("accessible");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("untouched optional")
+            << int(Step::aiApp) << false << false << int(State::unsupported) << "Connect an AI app, optional"
+            << "Connect an AI app (optional)";
+        QTest::newRow("skipped") << int(Step::people) << false << true << int(State::unsupported)
+                                 << "Bring in your people, skipped"
+                                 << "Bring in your people";
+        QTest::newRow("done optional")
+            << int(Step::messages) << true << false << int(State::unsupported) << "Messages history, done"
+            << "Messages history (optional)";
+        QTest::newRow("model getting ready")
+            << int(Step::appleIntelligence) << false << true << int(State::gettingReady)
+            << "Turn on Apple Intelligence, getting ready"
+            << "Turn on Apple Intelligence";
+    }
+    void rowTexts()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, done);
+        QFETCH(bool, skipped);
+        QFETCH(int, state);
+        QFETCH(QString, accessible);
+        QFETCH(QString, tooltip);
+        QCOMPARE(SetupRow::accessibleLabel(Step(step), done, skipped, State(state)), accessible);
+        QCOMPARE(SetupRow::toolTipText(Step(step)), tooltip);
+    }
+
+    void details()
+    {
+        const QKeySequence shortcut(Qt::META | Qt::ALT | Qt::Key_E);
+        QCOMPARE(SetupRow::detail(Step::capture, false, State::unsupported, shortcut),
+            shortcut.toString(QKeySequence::NativeText));
+        QCOMPARE(SetupRow::detail(Step::capture, false, State::unsupported, QKeySequence()), QString());
+        QCOMPARE(SetupRow::detail(Step::capture, true, State::unsupported, shortcut), QString());
+        QCOMPARE(SetupRow::detail(Step::messages, false, State::unsupported, shortcut),
+            QStringLiteral("optional"));
+        QCOMPARE(SetupRow::detail(Step::appleIntelligence, false, State::gettingReady, shortcut),
+            QStringLiteral("getting ready"));
+        QCOMPARE(SetupRow::detail(Step::reminders, false, State::unsupported, shortcut), QString());
+    }
+
+    void narrowRowsShowOnlyTheTitle()
+    {
+        const auto list = makeList();
+        SetupRow *messages = row(*list, Step::messages);
+        list->resize(400, list->sizeHint().height());
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        QVERIFY(messages->showsDetail());
+        list->resize(messages->minimumSizeHint().width(), list->height());
+        QTRY_VERIFY(!messages->showsDetail());
+        list->resize(400, list->height());
+        QTRY_VERIFY(messages->showsDetail());
+    }
+
+    void hideButton()
+    {
+        const auto list = makeList();
+        QPushButton *hide = nullptr;
+        for (QPushButton *button : list->findChildren<QPushButton *>()) {
+            if (button->accessibleName() == QStringLiteral("Hide the setup list"))
+                hide = button;
+        }
+        QVERIFY(hide);
+        QCOMPARE(hide->toolTip(), QStringLiteral("Hide the setup list (Help → Get Set Up brings it back)"));
+        hide->click();
+        QVERIFY(!m_onboarding->showsList());
+        QCOMPARE(m_onboarding->memory().boolValue(QStringLiteral("setup.showsList")), false);
+    }
+
+    void shownWhileAStepIsOpen()
+    {
+        Onboarding::Progress progress;
+        QVERIFY(SetupList::shouldShow(*m_onboarding, progress));
+        for (const Step step : Onboarding::steps(State::unsupported))
+            m_onboarding->skip(step);
+        QVERIFY(!SetupList::shouldShow(*m_onboarding, progress));
+        QVERIFY(m_onboarding->showsList());
+    }
+
+    void cards_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("model getting ready")
+            << int(Step::appleIntelligence) << false << int(State::gettingReady) << QStringList { "Skip" };
+        QTest::newRow("people") << int(Step::people) << false << int(State::unsupported)
+                                << QStringList { "Import…", "Skip" };
+        QTest::newRow("people done") << int(Step::people) << true << int(State::unsupported)
+                                     << QStringList { "Import More…" };
+        QTest::newRow("capture") << int(Step::capture) << false << int(State::unsupported)
+                                 << QStringList { "Show Me", "Skip" };
+        QTest::newRow("reminders done")
+            << int(Step::reminders) << true << int(State::unsupported) << QStringList { "Open Settings…" };
+        QTest::newRow("messages") << int(Step::messages) << false << int(State::unsupported)
+                                  << QStringList { "Turn On…", "Skip" };
+        QTest::newRow("ai app") << int(Step::aiApp) << false << int(State::unsupported)
+                                << QStringList { "Choose an App…", "Skip" };
+        QTest::newRow("ai app done") << int(Step::aiApp) << true << int(State::unsupported)
+                                     << QStringList { "Open AI Apps…" };
+    }
+    void cards()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, done);
+        QFETCH(int, state);
+        QFETCH(QStringList, buttons);
+        SetupStep card(Step(step), done, State(state), *m_onboarding, {}, {});
+        QCOMPARE(buttonTexts(card), buttons);
+        if (card.skipButton())
+            QCOMPARE(card.skipButton()->toolTip(),
+                QStringLiteral("Take it off the list. You can do it any time from Settings."));
+    }
+
+    void captureExplanationNamesTheShortcut()
+    {
+        const QString off = SetupStep::explanation(Step::capture, false, State::unsupported, QKeySequence());
+        QVERIFY(off.startsWith(
+            QStringLiteral("Reading something good in Safari or Chrome? Press the Quick Capture "
+                           "shortcut: a small window opens")));
+        const QKeySequence shortcut(Qt::META | Qt::ALT | Qt::Key_E);
+        const QString on = SetupStep::explanation(Step::capture, false, State::unsupported, shortcut);
+        QVERIFY(on.contains(
+            QStringLiteral("Press ") + shortcut.toString(QKeySequence::NativeText) + QLatin1Char(':')));
+    }
+
+    void skipTakesTheStepOffAndCloses()
+    {
+        int closes = 0;
+        SetupStep card(Step::messages, false, State::unsupported, *m_onboarding, {}, [&] { ++closes; });
+        card.skipButton()->click();
+        QVERIFY(m_onboarding->skipped().contains(Step::messages));
+        QCOMPARE(m_onboarding->memory().stringArray(QStringLiteral("setup.skipped")),
+            std::optional<QStringList>(QStringList { "messages" }));
+        QCOMPARE(closes, 1);
+    }
+
+    void actionsCloseAtOnceAndRefreshWhenDone()
+    {
+        std::function<void()> finishReminders;
+        QList<SetupActions::SettingsTab> tabs;
+        SetupActions actions;
+        actions.turnOnReminders = [&](std::function<void()> finished) { finishReminders = finished; };
+        actions.openSettings = [&](SetupActions::SettingsTab tab) { tabs << tab; };
+        int closes = 0;
+
+        SetupStep reminders(
+            Step::reminders, false, State::unsupported, *m_onboarding, actions, [&] { ++closes; });
+        reminders.actionButton()->click();
+        QCOMPARE(closes, 1); // before the permission answer
+        const qint64 version = m_onboarding->version();
+        finishReminders();
+        QCOMPARE(m_onboarding->version(), version + 1);
+
+        // The AI Apps card opens Settings on its tab whether or not an app was allowed.
+        for (const bool done : { false, true }) {
+            SetupStep aiApp(Step::aiApp, done, State::unsupported, *m_onboarding, actions, [&] { ++closes; });
+            aiApp.actionButton()->click();
+        }
+        QCOMPARE(tabs,
+            QList<SetupActions::SettingsTab>(
+                { SetupActions::SettingsTab::aiApps, SetupActions::SettingsTab::aiApps }));
+        QCOMPARE(closes, 3);
+    }
+
+    void clickingARowOpensItsCard()
+    {
+        const auto list = makeList();
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        SetupRow *people = row(*list, Step::people);
+        QTest::mouseClick(people, Qt::LeftButton);
+        QVERIFY(people->isOpen());
+        QTest::mouseClick(people, Qt::LeftButton);
+        QTRY_VERIFY(!people->isOpen());
+    }
+};
+
+QTEST_MAIN(TestSetupList)
+#include "tst_setuplist.moc"
