@@ -1,0 +1,3 @@
+#include "ideas/ideaslog.h"
+
+Q_LOGGING_CATEGORY(lcIdeas, "velka.ideas")

@@ -1,0 +1,3 @@
+#include "keepwarm/keepwarmlog.h"
+
+Q_LOGGING_CATEGORY(lcKeepwarm, "velka.keepwarm")

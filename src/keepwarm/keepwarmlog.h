@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Messages of the keepwarm library, under the category "velka.keepwarm".
+Q_DECLARE_LOGGING_CATEGORY(lcKeepwarm)

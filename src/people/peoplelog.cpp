@@ -1,0 +1,3 @@
+#include "people/peoplelog.h"
+
+Q_LOGGING_CATEGORY(lcPeople, "velka.people")

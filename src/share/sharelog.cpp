@@ -1,0 +1,3 @@
+#include "share/sharelog.h"
+
+Q_LOGGING_CATEGORY(lcShare, "velka.share")
