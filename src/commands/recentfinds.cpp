@@ -88,7 +88,7 @@ QString RecentFind::joinedContent(const QString &text, const QString &link)
 QString RecentFind::statusLine() const
 {
     QStringList parts;
-    if (savedID && people.isEmpty() && waiting == 0)
+    if (savedId && people.isEmpty() && waiting == 0)
         parts.append(QStringLiteral("Saved for later"));
     if (!names.isEmpty())
         parts.append(QStringLiteral("Sent to ") + QLocale().createSeparatedList(names));
@@ -120,9 +120,9 @@ size_t qHash(const RecentFind &find, size_t seed)
         mix(name);
     mix(find.waiting);
     mix(find.date.toMSecsSinceEpoch());
-    mix(find.savedID.has_value() ? 1 : 0);
-    if (find.savedID)
-        mix(*find.savedID);
+    mix(find.savedId.has_value() ? 1 : 0);
+    if (find.savedId)
+        mix(*find.savedId);
     return seed;
 }
 
@@ -133,10 +133,10 @@ QList<RecentFind> recentFinds(const Network &network, const QList<Handoffs::Hand
     // People by ascending id, so a find shared with several people is made the same way each time.
     QList<qint64> people = network.historyByContact.keys();
     std::sort(people.begin(), people.end());
-    for (const qint64 personID : std::as_const(people)) {
-        const std::optional<Contact> person = network.contact(personID);
+    for (const qint64 personId : std::as_const(people)) {
+        const std::optional<Contact> person = network.contact(personId);
         const QString firstName = person ? person->firstName : QString();
-        for (const Interaction &entry : network.historyByContact.value(personID)) {
+        for (const Interaction &entry : network.historyByContact.value(personId)) {
             if (entry.kind != Interaction::Kind::sharedLink || !entry.note.startsWith(sharedPrefix))
                 continue;
             const QString text = entry.note.mid(sharedPrefix.size());
@@ -147,8 +147,8 @@ QList<RecentFind> recentFinds(const Network &network, const QList<Handoffs::Hand
                     newFind(key, RecentFind::displayTitle(text, entry.link),
                         RecentFind::joinedContent(text, entry.link), entry.link, entry.date));
             RecentFind &find = *found;
-            if (!find.people.contains(personID)) {
-                find.people.append(personID);
+            if (!find.people.contains(personId)) {
+                find.people.append(personId);
                 if (!firstName.isEmpty())
                     find.names.append(firstName);
             }
@@ -186,8 +186,8 @@ QList<RecentFind> recentFinds(const Network &network, const QList<Handoffs::Hand
             found = finds.insert(key,
                 newFind(
                     key, RecentFind::displayTitle(saved.content, link), saved.content, link, saved.savedAt));
-        if (!found->savedID)
-            found->savedID = saved.id;
+        if (!found->savedId)
+            found->savedId = saved.id;
         // A saved copy of a find that was shared or is waiting does not move its date.
         if (found->people.isEmpty() && found->waiting == 0)
             found->date = std::max(found->date, saved.savedAt);

@@ -29,7 +29,7 @@ struct RecentFind
     // Share hand-offs of this find still waiting on the user's Send.
     qint64 waiting = 0;
     QDateTime date;
-    std::optional<qint64> savedID;
+    std::optional<qint64> savedId;
 
     QString id() const { return key; }
 

@@ -18,7 +18,7 @@ bool holdsLineBreakOrControl(const QString &text)
     return false;
 }
 
-std::optional<qint64> decimalID(const QString &value)
+std::optional<qint64> decimalId(const QString &value)
 {
     static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
     if (!integer.match(value).hasMatch())
@@ -68,7 +68,7 @@ std::optional<Pin> Pin::decode(const QString &line)
     }
     if (kind != QLatin1String("person") && kind != QLatin1String("project"))
         return std::nullopt;
-    const std::optional<qint64> id = decimalID(value);
+    const std::optional<qint64> id = decimalId(value);
     if (!id)
         return std::nullopt;
     return kind == QLatin1String("person") ? person(*id) : project(*id);

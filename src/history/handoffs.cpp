@@ -150,7 +150,7 @@ std::optional<Handoffs::Handoff> Handoffs::pendingAt(const Place &place) const
     return std::nullopt;
 }
 
-std::optional<Handoffs::Handoff> Handoffs::pendingWithID(const QUuid &id) const
+std::optional<Handoffs::Handoff> Handoffs::pendingWithId(const QUuid &id) const
 {
     for (const Handoff &handoff : pending()) {
         if (handoff.id == id)

@@ -129,7 +129,7 @@ public:
     // Those handed off less than a day ago, oldest first.
     QList<Handoff> pending() const;
     std::optional<Handoff> pendingAt(const Place &place) const;
-    std::optional<Handoff> pendingWithID(const QUuid &id) const;
+    std::optional<Handoff> pendingWithId(const QUuid &id) const;
 
     // The line went: remembers it as sent, and then runs its log. Unknown ids change nothing.
     void confirm(const QUuid &id, bool byMessages);

@@ -48,7 +48,7 @@ public:
     // What a person is asking for ("is raising a seed round").
     struct Ask
     {
-        qint64 contactID = 0;
+        qint64 contactId = 0;
         QString says;
         OrderedMap concepts; // concept → the term of the text that raised it
         OrderedSet words; // keywords of the asked phrase
@@ -129,7 +129,7 @@ public:
     static OrderedMap concepts(const QString &text, const QSet<QString> &tags);
     static QStringList clauses(const QString &text);
     static QString neutralPronouns(const QString &phrase, const QString &possessive);
-    static QList<Ask> asks(qint64 contactID, const QList<Source> &sources, const QSet<QString> &tags);
+    static QList<Ask> asks(qint64 contactId, const QList<Source> &sources, const QSet<QString> &tags);
     static Offer offer(const OrderedMap &concepts, const QStringList &words, const Person &person);
     // The singular concept keywords and the concepts each raises.
     static const QHash<QString, QStringList> &conceptIndex();

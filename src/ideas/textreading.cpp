@@ -387,7 +387,7 @@ QString IdeaEngine::neutralPronouns(const QString &phrase, const QString &posses
 }
 
 QList<IdeaEngine::Ask> IdeaEngine::asks(
-    qint64 contactID, const QList<Source> &sources, const QSet<QString> &tags)
+    qint64 contactId, const QList<Source> &sources, const QSet<QString> &tags)
 {
     QList<Ask> result;
     QSet<QString> seen;
@@ -442,7 +442,7 @@ QList<IdeaEngine::Ask> IdeaEngine::asks(
             if (seen.contains(says))
                 continue;
             seen.insert(says);
-            result.append(Ask { contactID, says, concepts, phraseWords });
+            result.append(Ask { contactId, says, concepts, phraseWords });
         }
         if (!source.reading)
             continue;
@@ -461,7 +461,7 @@ QList<IdeaEngine::Ask> IdeaEngine::asks(
             if (seen.contains(says))
                 continue;
             seen.insert(says);
-            result.append(Ask { contactID, says, IdeaEngine::concepts(headOf(phrase), tags), phraseWords });
+            result.append(Ask { contactId, says, IdeaEngine::concepts(headOf(phrase), tags), phraseWords });
         }
     }
     return result;

@@ -104,7 +104,7 @@ void ShareSession::setLinkTitle(const std::optional<LinkTitle> &title)
     assign(m_linkTitle, title);
 }
 
-void ShareSession::setSelectedID(const std::optional<qint64> &id)
+void ShareSession::setSelectedId(const std::optional<qint64> &id)
 {
     assign(m_selectedID, id);
 }
@@ -218,7 +218,7 @@ void ShareSession::clear()
     setSelectedTags({});
     setCircle(std::nullopt);
     setLinkTitle(std::nullopt);
-    setSelectedID(std::nullopt);
+    setSelectedId(std::nullopt);
     setRecipient(std::nullopt);
 }
 
@@ -335,7 +335,7 @@ void ShareSession::restore(const Snapshot &snapshot)
     setSelectedTags(snapshot.selectedTags);
     setCircle(snapshot.circle);
     setLinkTitle(snapshot.linkTitle);
-    setSelectedID(snapshot.selectedID);
+    setSelectedId(snapshot.selectedId);
     setRecipient(snapshot.recipient);
     assign(m_sent, snapshot.sent);
     assign(m_sentSession, snapshot.sentSession);

@@ -71,7 +71,7 @@ public:
         QStringList selectedTags;
         std::optional<QString> circle;
         std::optional<LinkTitle> linkTitle;
-        std::optional<qint64> selectedID;
+        std::optional<qint64> selectedId;
         std::optional<qint64> recipient;
         QSet<qint64> sent;
         QString sentSession;
@@ -103,8 +103,8 @@ public:
     void setCircle(const std::optional<QString> &circle);
     std::optional<LinkTitle> linkTitle() const { return m_linkTitle; }
     void setLinkTitle(const std::optional<LinkTitle> &title);
-    std::optional<qint64> selectedID() const { return m_selectedID; }
-    void setSelectedID(const std::optional<qint64> &id);
+    std::optional<qint64> selectedId() const { return m_selectedID; }
+    void setSelectedId(const std::optional<qint64> &id);
     std::optional<qint64> recipient() const { return m_recipient; }
     void setRecipient(const std::optional<qint64> &id);
     bool celebrate() const { return m_celebrate; }

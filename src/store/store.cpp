@@ -159,13 +159,13 @@ QList<Contact> Store::people(const QSet<qint64> &ids) const
 }
 
 QFuture<QList<Store::Connection>> Store::connections(
-    std::shared_ptr<const Ideas> before, qint64 contactID) const
+    std::shared_ptr<const Ideas> before, qint64 contactId) const
 {
     const PersonLines personLines = m_personLines;
     const Recompute recompute = m_recompute;
     QMap<QString, QString> earlier;
     if (before && personLines)
-        earlier = personLines(*before, contactID);
+        earlier = personLines(*before, contactId);
     const std::shared_ptr<db::DatabaseWriter> writer = m_database.writer();
 
     return QtConcurrent::run(QThreadPool::globalInstance(), [=]() {
@@ -179,7 +179,7 @@ QFuture<QList<Store::Connection>> Store::connections(
             const Derived derived = recompute(snapshot, Derived(), notCancelled);
             if (!derived.ideas)
                 return fresh;
-            const QMap<QString, QString> lines = personLines(*derived.ideas, contactID);
+            const QMap<QString, QString> lines = personLines(*derived.ideas, contactId);
             // QMap keeps its keys in code-unit order, which for these ASCII
             // keys is the code-point order the list is sorted by.
             for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
@@ -204,10 +204,10 @@ std::optional<Store::BoardTarget> Store::keepWarmItem(const QString &key)
     if (!decimal.match(pieces.at(1)).hasMatch())
         return std::nullopt;
     bool ok = false;
-    const qint64 projectID = pieces.at(1).toLongLong(&ok);
+    const qint64 projectId = pieces.at(1).toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return BoardTarget { BoardTarget::Kind::project, QString(), projectID };
+    return BoardTarget { BoardTarget::Kind::project, QString(), projectId };
 }
 
 QStringList Store::normalizedTags(const QStringList &tags)

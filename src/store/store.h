@@ -56,7 +56,7 @@ public:
     // A touch to log.
     struct Touch
     {
-        qint64 contactID = 0;
+        qint64 contactId = 0;
         Interaction::Kind kind = Interaction::Kind::other;
         QString note;
     };
@@ -94,7 +94,7 @@ public:
         enum class Kind { intro, project };
         Kind kind = Kind::intro;
         QString introKey;
-        qint64 projectID = 0;
+        qint64 projectId = 0;
         friend bool operator==(const BoardTarget &, const BoardTarget &) = default;
     };
 
@@ -156,7 +156,7 @@ public:
     QList<Contact> people(const QSet<qint64> &ids) const;
     // The idea lines for contactId that a fresh look at the data finds and
     // the ideas before a change did not have, ordered by key. Never fails.
-    QFuture<QList<Connection>> connections(std::shared_ptr<const Ideas> before, qint64 contactID) const;
+    QFuture<QList<Connection>> connections(std::shared_ptr<const Ideas> before, qint64 contactId) const;
     static std::optional<BoardTarget> keepWarmItem(const QString &key);
     // Trimmed, lower-cased, empty ones and repeats dropped, first order kept.
     static QStringList normalizedTags(const QStringList &tags);
@@ -183,7 +183,7 @@ public:
         std::optional<IdeaMark::State> state = {});
     QFuture<void> unlogTouches(const QList<qint64> &ids, const std::optional<QString> &key = {},
         std::optional<IdeaMark::State> state = {});
-    static qint64 insertInteraction(db::Connection &connection, qint64 contactID, const QDateTime &date,
+    static qint64 insertInteraction(db::Connection &connection, qint64 contactId, const QDateTime &date,
         Interaction::Kind kind, const QString &note, const QString &link, const QString &source);
     QFuture<bool> deleteInteraction(qint64 id);
     QFuture<void> putBackInteraction(
@@ -222,7 +222,7 @@ public:
     static std::optional<FeedSource> removeSource(db::Connection &connection, qint64 id);
     QFuture<void> putBackSource(const FeedSource &source);
     static void storeFeedItems(db::Connection &connection, const QList<ParsedFeed::Entry> &entries,
-        qint64 sourceID, const QDateTime &time);
+        qint64 sourceId, const QDateTime &time);
 
     // --- Suggestions, note readings and the sample network ------------------
 

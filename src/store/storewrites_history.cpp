@@ -26,7 +26,7 @@ QFuture<QList<qint64>> Store::logTouches(
         QList<qint64> ids;
         for (const Touch &touch : touches)
             ids.append(insertInteraction(
-                connection, touch.contactID, Clock::now(), touch.kind, touch.note, QString(), QString()));
+                connection, touch.contactId, Clock::now(), touch.kind, touch.note, QString(), QString()));
         if (key)
             markIdea(connection, *key, state);
         return ids;
@@ -46,11 +46,11 @@ QFuture<void> Store::unlogTouches(
     });
 }
 
-qint64 Store::insertInteraction(db::Connection &connection, qint64 contactID, const QDateTime &date,
+qint64 Store::insertInteraction(db::Connection &connection, qint64 contactId, const QDateTime &date,
     Interaction::Kind kind, const QString &note, const QString &link, const QString &source)
 {
     Interaction touch;
-    touch.contactId = contactID;
+    touch.contactId = contactId;
     touch.date = date;
     touch.kind = kind;
     touch.note = note;

@@ -165,11 +165,11 @@ QFuture<void> Store::putBackSavedFind(const SavedFind &find)
 }
 
 void Store::storeFeedItems(db::Connection &connection, const QList<ParsedFeed::Entry> &entries,
-    qint64 sourceID, const QDateTime &time)
+    qint64 sourceId, const QDateTime &time)
 {
     QSet<QString> known;
     for (const db::Row &row :
-        connection.fetchAll(QStringLiteral("SELECT guid FROM feedItem WHERE sourceId = ?"), { sourceID }))
+        connection.fetchAll(QStringLiteral("SELECT guid FROM feedItem WHERE sourceId = ?"), { sourceId }))
         known.insert(row.text(u"guid"));
 
     for (const ParsedFeed::Entry &entry : entries) {
@@ -179,7 +179,7 @@ void Store::storeFeedItems(db::Connection &connection, const QList<ParsedFeed::E
         if (entry.published && entry.published->secsTo(time) > feedItemMaximumAge)
             continue;
         FeedItem item;
-        item.sourceId = sourceID;
+        item.sourceId = sourceId;
         item.guid = entry.guid;
         item.title = entry.title;
         item.summary = entry.summary;
@@ -191,7 +191,7 @@ void Store::storeFeedItems(db::Connection &connection, const QList<ParsedFeed::E
     }
 
     QList<FeedItem> items = connection.fetchAll<FeedItem>(
-        QStringLiteral("SELECT * FROM feedItem WHERE sourceId = ?"), { sourceID });
+        QStringLiteral("SELECT * FROM feedItem WHERE sourceId = ?"), { sourceId });
     std::stable_sort(items.begin(), items.end(), [](const FeedItem &a, const FeedItem &b) {
         return a.published.value_or(a.fetchedAt) > b.published.value_or(b.fetchedAt);
     });

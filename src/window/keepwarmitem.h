@@ -23,17 +23,17 @@ public:
         healthy
     };
 
-    static KeepWarmItem review(const QString &batchID) { return KeepWarmItem(Kind::review, batchID); }
-    static KeepWarmItem waiting(const QUuid &handoffID) { return KeepWarmItem(Kind::waiting, handoffID); }
-    static KeepWarmItem meeting(const QString &meetingID) { return KeepWarmItem(Kind::meeting, meetingID); }
-    static KeepWarmItem cold(qint64 contactID) { return KeepWarmItem(Kind::cold, contactID); }
+    static KeepWarmItem review(const QString &batchId) { return KeepWarmItem(Kind::review, batchId); }
+    static KeepWarmItem waiting(const QUuid &handoffId) { return KeepWarmItem(Kind::waiting, handoffId); }
+    static KeepWarmItem meeting(const QString &meetingId) { return KeepWarmItem(Kind::meeting, meetingId); }
+    static KeepWarmItem cold(qint64 contactId) { return KeepWarmItem(Kind::cold, contactId); }
     static KeepWarmItem followUp(const QString &key) { return KeepWarmItem(Kind::followUp, key); }
     static KeepWarmItem jobChange(const QString &key) { return KeepWarmItem(Kind::jobChange, key); }
-    static KeepWarmItem found(qint64 feedItemID) { return KeepWarmItem(Kind::found, feedItemID); }
+    static KeepWarmItem found(qint64 feedItemId) { return KeepWarmItem(Kind::found, feedItemId); }
     static KeepWarmItem linkedIn() { return KeepWarmItem(Kind::linkedIn, QString()); }
     static KeepWarmItem intro(const QString &key) { return KeepWarmItem(Kind::intro, key); }
-    static KeepWarmItem project(qint64 projectID) { return KeepWarmItem(Kind::project, projectID); }
-    static KeepWarmItem healthy(qint64 contactID) { return KeepWarmItem(Kind::healthy, contactID); }
+    static KeepWarmItem project(qint64 projectId) { return KeepWarmItem(Kind::project, projectId); }
+    static KeepWarmItem healthy(qint64 contactId) { return KeepWarmItem(Kind::healthy, contactId); }
 
     Kind kind() const { return m_kind; }
     // The text payload (review, meeting, followUp, jobChange, intro); empty otherwise.

@@ -29,7 +29,7 @@
 // Asks the touch views for the touch-log sheet of one person.
 struct LogRequest
 {
-    qint64 contactID = 0;
+    qint64 contactId = 0;
     std::optional<Interaction::Kind> kind;
 
     friend bool operator==(const LogRequest &, const LogRequest &) = default;
@@ -82,7 +82,7 @@ public:
     struct Place
     {
         Destination destination;
-        std::optional<qint64> contactID;
+        std::optional<qint64> contactId;
 
         friend bool operator==(const Place &, const Place &) = default;
     };
@@ -277,8 +277,8 @@ public:
     void go(const Destination &place, const QSet<QString> &recentKeys);
     void newFind(const QSet<QString> &recentKeys, bool force);
     void shareText(const QString &text);
-    void shareJustFor(std::optional<qint64> contactID);
-    void shareLinkJustFor(const QUrl &link, std::optional<qint64> contactID);
+    void shareJustFor(std::optional<qint64> contactId);
+    void shareLinkJustFor(const QUrl &link, std::optional<qint64> contactId);
 
     // --- Composer finds ------------------------------------------------------------------------
     // The key under which a find is listed among the recent finds.

@@ -62,28 +62,28 @@ void Workspace::shareText(const QString &text)
     setDestination(Destination::share());
 }
 
-void Workspace::shareJustFor(std::optional<qint64> contactID)
+void Workspace::shareJustFor(std::optional<qint64> contactId)
 {
-    if (!contactID)
+    if (!contactId)
         return;
     const ShareSession::Snapshot before = m_share->snapshot();
     const bool wasStarted = m_share->isStarted();
     m_share->clear();
-    m_share->setRecipient(contactID);
+    m_share->setRecipient(contactId);
     registerReplaceFind(*m_share, before, wasStarted);
     setDestination(Destination::share());
     setListWantsFocus(true);
 }
 
-void Workspace::shareLinkJustFor(const QUrl &link, std::optional<qint64> contactID)
+void Workspace::shareLinkJustFor(const QUrl &link, std::optional<qint64> contactId)
 {
-    if (!contactID)
+    if (!contactId)
         return;
     const ShareSession::Snapshot before = m_share->snapshot();
     const bool wasStarted = m_share->isStarted();
     m_share->clear();
     m_share->setContent(link.toString(QUrl::FullyEncoded));
-    m_share->setRecipient(contactID);
+    m_share->setRecipient(contactId);
     registerReplaceFind(*m_share, before, wasStarted);
     setDestination(Destination::share());
 }

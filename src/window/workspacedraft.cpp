@@ -202,9 +202,9 @@ QFuture<Workspace::DraftSave> Workspace::saveDraft(Store *store, QUndoStack *und
     }
 
     return store->addContact(draft).then(this, [=](QFuture<qint64> done) {
-        qint64 newID = 0;
+        qint64 newId = 0;
         try {
-            newID = done.result();
+            newId = done.result();
         } catch (...) {
             return finishFailed(errorDescription(std::current_exception()));
         }
@@ -217,10 +217,10 @@ QFuture<Workspace::DraftSave> Workspace::saveDraft(Store *store, QUndoStack *und
                     if (weakStore && removed->value)
                         weakStore->putBackContacts({ *removed->value });
                 },
-                [weakStore, removed, newID]() {
+                [weakStore, removed, newId]() {
                     if (!weakStore)
                         return;
-                    weakStore->removeContact(newID).then(
+                    weakStore->removeContact(newId).then(
                         weakStore, [removed](QFuture<std::optional<Store::RemovedContact>> f) {
                             try {
                                 removed->value = f.result();
@@ -230,6 +230,6 @@ QFuture<Workspace::DraftSave> Workspace::saveDraft(Store *store, QUndoStack *und
                         });
                 });
         }
-        return finishSaved(newID);
+        return finishSaved(newId);
     });
 }

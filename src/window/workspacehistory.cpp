@@ -19,7 +19,7 @@ std::optional<Workspace::Place> Workspace::currentPlace() const
         return std::nullopt;
     Place place { *m_destination, std::nullopt };
     if (keepsPerson(*m_destination) && m_selectedContactIDs.size() == 1)
-        place.contactID = *m_selectedContactIDs.cbegin();
+        place.contactId = *m_selectedContactIDs.cbegin();
     return place;
 }
 
@@ -57,7 +57,7 @@ void Workspace::noteSelection()
 {
     if (!m_destination || !m_here || m_here->destination != *m_destination)
         return;
-    m_here->contactID = currentPlace()->contactID;
+    m_here->contactId = currentPlace()->contactId;
 }
 
 void Workspace::goBack()
@@ -99,8 +99,8 @@ void Workspace::travel(const Place &place)
         setDestination(place.destination);
     }
     // Same turn as the change of place, so the recording that follows already sees the person.
-    if (keepsPerson(place.destination) && place.contactID)
-        selectContact(place.contactID);
+    if (keepsPerson(place.destination) && place.contactId)
+        selectContact(place.contactId);
 }
 
 void Workspace::followComposer(const QSet<QString> &recentKeys)

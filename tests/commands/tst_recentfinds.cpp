@@ -16,12 +16,12 @@ Contact person(qint64 id, const QString &firstName)
     return contact;
 }
 
-Interaction shared(qint64 id, qint64 contactID, const QString &note, const QString &link,
+Interaction shared(qint64 id, qint64 contactId, const QString &note, const QString &link,
     const QDateTime &date, Interaction::Kind kind = Interaction::Kind::sharedLink)
 {
     Interaction entry;
     entry.id = id;
-    entry.contactId = contactID;
+    entry.contactId = contactId;
     entry.note = note;
     entry.link = link;
     entry.date = date;
@@ -203,10 +203,10 @@ void TestRecentFinds::savedFinds()
     QCOMPARE(finds.size(), 2);
     QCOMPARE(finds.at(0).key, QStringLiteral("https://example.org/b"));
     QCOMPARE(finds.at(0).link, QStringLiteral("https://example.org/b"));
-    QCOMPARE(finds.at(0).savedID, std::optional<qint64>(8));
+    QCOMPARE(finds.at(0).savedId, std::optional<qint64>(8));
     QCOMPARE(finds.at(0).statusLine(), QStringLiteral("Saved for later · yesterday"));
     // Saved after it was shared: keeps its date and never says "Saved for later".
-    QCOMPARE(finds.at(1).savedID, std::optional<qint64>(7));
+    QCOMPARE(finds.at(1).savedId, std::optional<qint64>(7));
     QCOMPARE(finds.at(1).date, now.addDays(-5));
     QCOMPARE(finds.at(1).statusLine(), QStringLiteral("Sent to Ana · 5d ago"));
 }

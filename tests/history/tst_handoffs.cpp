@@ -147,10 +147,10 @@ void TestHandoffs::dayOldLinesStopPendingAndArePruned()
     LogCalls log;
     const auto old = recordAt(handoffs, Handoffs::Place::contact(1), { 1 }, &log);
     m_clock->advanceSeconds(86399);
-    QVERIFY(handoffs.pendingWithID(old.id));
+    QVERIFY(handoffs.pendingWithId(old.id));
     m_clock->advanceSeconds(1);
     QVERIFY(handoffs.pending().isEmpty());
-    QVERIFY(!handoffs.pendingWithID(old.id));
+    QVERIFY(!handoffs.pendingWithId(old.id));
     QVERIFY(!handoffs.pendingAt(Handoffs::Place::contact(1)));
     QCOMPARE(handoffs.all().size(), 1); // stale until the next recording
 
@@ -186,7 +186,7 @@ void TestHandoffs::confirmReachesAStaleLine()
     LogCalls log;
     const auto made = recordAt(handoffs, Handoffs::Place::contact(1), { 1 }, &log);
     m_clock->advanceSeconds(90000);
-    QVERIFY(!handoffs.pendingWithID(made.id));
+    QVERIFY(!handoffs.pendingWithId(made.id));
     handoffs.confirm(made.id, false);
     QCOMPARE(log.calls, QList<bool> { false });
 }

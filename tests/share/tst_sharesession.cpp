@@ -172,7 +172,7 @@ void TestShareSession::clearAndRestore()
     session.setCircle(QStringLiteral("Book club"));
     session.setLinkTitle(ShareSession::LinkTitle {
         QStringLiteral("https://example.com/a"), QStringLiteral("T"), QStringLiteral("S") });
-    session.setSelectedID(3);
+    session.setSelectedId(3);
     session.setRecipient(3);
     session.markSent(3, QStringLiteral("hook"));
     session.writeShifts([](QHash<qint64, int> &shifts) { shifts.insert(3, 2); });
@@ -197,7 +197,7 @@ void TestShareSession::clearAndRestore()
     QCOMPARE(session.selectedTags(), QStringList { QStringLiteral("ai") });
     QCOMPARE(session.circle(), std::optional<QString>(QStringLiteral("Book club")));
     QCOMPARE(session.linkTitle()->title, QStringLiteral("T"));
-    QCOMPARE(session.selectedID(), std::optional<qint64>(3));
+    QCOMPARE(session.selectedId(), std::optional<qint64>(3));
     QCOMPARE(session.recipient(), std::optional<qint64>(3));
     QCOMPARE(session.sent(), QSet<qint64> { 3 });
     QCOMPARE(session.holds().value(3), std::optional<QString>(QStringLiteral("hook")));

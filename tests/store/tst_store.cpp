@@ -160,9 +160,9 @@ private Q_SLOTS:
         Store store(AppDatabase::inMemory());
         Contact ann = person(QStringLiteral("Ann"));
         ann.lastName = QStringLiteral("Lee");
-        const qint64 annID = store.addContact(ann).result();
-        const qint64 boID = store.addContact(person(QStringLiteral("Bo"))).result();
-        store.logTouches({ Store::Touch { boID, Interaction::Kind::call, QStringLiteral("Annual review") } })
+        const qint64 annId = store.addContact(ann).result();
+        const qint64 boId = store.addContact(person(QStringLiteral("Bo"))).result();
+        store.logTouches({ Store::Touch { boId, Interaction::Kind::call, QStringLiteral("Annual review") } })
             .waitForFinished();
         QTRY_COMPARE(store.network()->contacts.size(), 2);
         QTRY_COMPARE(store.network()->historyByContact.size(), 1);
@@ -172,8 +172,8 @@ private Q_SLOTS:
         QCOMPARE(found.size(), 2); // Ann by name, Bo by a note
         QCOMPARE(store.search(QStringLiteral("lee")).size(), 1);
         QVERIFY(store.search(QStringLiteral("?!")).isEmpty());
-        QCOMPARE(store.people({ boID }).size(), 1);
-        QCOMPARE(store.people({ annID, boID, 999 }).size(), 2);
+        QCOMPARE(store.people({ boId }).size(), 1);
+        QCOMPARE(store.people({ annId, boId, 999 }).size(), 2);
 
         store.closeDatabase();
         QVERIFY(store.search(QStringLiteral("ann")).isEmpty());
@@ -214,7 +214,7 @@ private Q_SLOTS:
             QCOMPARE(target->introKey, key);
         } else {
             QCOMPARE(target->kind, Store::BoardTarget::Kind::project);
-            QCOMPARE(target->projectID, project);
+            QCOMPARE(target->projectId, project);
         }
     }
 

@@ -438,7 +438,7 @@ void Sidebar::refresh()
             data.destination = Destination::find(find.key);
             data.title = find.title;
             data.tooltip = find.statusLine();
-            data.bookmark = find.savedID && find.people.isEmpty() && find.waiting == 0;
+            data.bookmark = find.savedId && find.people.isEmpty() && find.waiting == 0;
             data.waitingDot = find.waiting >= 1;
             SidebarRow *row = ensureRow(data, entries);
             row->setAccessibleDescription(data.tooltip);
@@ -729,9 +729,9 @@ QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
                 menu->addAction(
                     QStringLiteral("Copy Link"), [link]() { QApplication::clipboard()->setText(link); });
             }
-            if (find.savedID) {
+            if (find.savedId) {
                 for (const SavedFind &saved : store->network()->savedFinds) {
-                    if (saved.id != find.savedID)
+                    if (saved.id != find.savedId)
                         continue;
                     menu->addAction(QStringLiteral("Remove from Saved"), [store, saved]() {
                         if (!store || !saved.id)
