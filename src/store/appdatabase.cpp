@@ -6,10 +6,13 @@
 #include "store/db/migrator.h"
 #include "store/formername.h"
 #include "store/migrations.h"
+#include "store/storelog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -91,6 +94,7 @@ AppDatabase AppDatabase::open(const Environment &environment)
     try {
         makeDataFolder(dataFolder);
     } catch (const DataFolderError &error) {
+        qCWarning(lcStore) << "The data folder couldn't be made:" << error.message();
         throw std::runtime_error(error.what());
     }
 
@@ -99,7 +103,17 @@ AppDatabase AppDatabase::open(const Environment &environment)
     const QByteArray key = DatabaseKey::key(*environment.keychain, file, environment.random);
 
     encryptIfNeeded(file, key);
-    return openEncrypted(file, key);
+    try {
+        return openEncrypted(file, key);
+    } catch (const db::DatabaseError &error) {
+        // SQLCipher can only tell that the first page doesn't decrypt: the key
+        // is another one, or the file is damaged. Either way it's the key that
+        // doesn't open the data, not a fault of the user's keyring.
+        if ((error.code() & 0xff) != SQLITE_NOTADB)
+            throw;
+        qCWarning(lcStore) << "The keyring's key doesn't open" << file << ":" << error.message();
+        throw DatabaseKey::KeyError::wrongKey();
+    }
 }
 
 AppDatabase AppDatabase::openEncrypted(const QString &path, const QByteArray &key)

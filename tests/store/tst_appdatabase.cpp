@@ -139,7 +139,8 @@ private Q_SLOTS:
         } catch (const DatabaseKey::KeyError &error) {
             QCOMPARE(error.kind(), DatabaseKey::KeyError::Case::keychain);
             QCOMPARE(error.description(),
-                QStringLiteral("The keychain wouldn’t give Velka the key to your data (error 0)."));
+                QStringLiteral("The keychain wouldn’t give Velka the key to your data (its item “Velka "
+                               "database key” is damaged: it holds 5 bytes instead of 32)."));
         }
         QCOMPARE(m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data, QByteArray(5, 'k'));
         QVERIFY(!QFileInfo::exists(databaseFile()));
@@ -157,6 +158,9 @@ private Q_SLOTS:
             << "The keychain wouldn’t give Velka the key to your data (Access denied).";
         QTest::newRow("no message") << "read-silent"
                                     << "The keychain wouldn’t give Velka the key to your data (error -128).";
+        QTest::newRow("no message, no status")
+            << "read-bare"
+            << "The keychain wouldn’t give Velka the key to your data (the keyring gave no reason).";
     }
 
     void keychainFailures()
@@ -167,8 +171,10 @@ private Q_SLOTS:
             m_keychain->failNextRead(QStringLiteral("Access denied"), -128);
         else if (which == QLatin1String("add"))
             m_keychain->failNextAdd(QStringLiteral("Access denied"), -128);
-        else
+        else if (which == QLatin1String("read-silent"))
             m_keychain->failNextRead(QString(), -128);
+        else
+            m_keychain->failNextRead(QString(), 0);
         try {
             AppDatabase::open(environment());
             QFAIL("opening should fail");
@@ -214,6 +220,72 @@ private Q_SLOTS:
         }
         QCOMPARE(m_keychain->itemCount(), 0);
         QCOMPARE(fileDigest(databaseFile()), before);
+    }
+
+    // A locked keyring whose unlock is cancelled (or can't be asked for) says
+    // so, whether or not the data is already there, and never stores a new key.
+    void lockedKeyring_data()
+    {
+        QTest::addColumn<bool>("dataExists");
+        QTest::newRow("first run") << false;
+        QTest::newRow("encrypted data") << true;
+    }
+
+    void lockedKeyring()
+    {
+        QFETCH(bool, dataExists);
+        QByteArray before;
+        if (dataExists) {
+            const AppDatabase database = AppDatabase::open(environment());
+            database.writer()->close();
+            before = fileDigest(databaseFile());
+        } else {
+            m_keychain->add(
+                DatabaseKey::service, DatabaseKey::account, DatabaseKey::label, QByteArray(32, 'k'));
+        }
+        const QByteArray key = m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data;
+        m_keychain->setLocked(true);
+        try {
+            AppDatabase::open(environment());
+            QFAIL("opening should fail");
+        } catch (const DatabaseKey::KeyError &error) {
+            QCOMPARE(error.kind(), DatabaseKey::KeyError::Case::locked);
+            QCOMPARE(error.description(),
+                QStringLiteral("The keychain wouldn’t give Velka the key to your data (your keyring is "
+                               "locked, and unlocking it was cancelled or couldn’t be asked for). Unlock "
+                               "your keyring, then open Velka again."));
+        }
+        m_keychain->setLocked(false);
+        QCOMPARE(m_keychain->itemCount(), 1);
+        QCOMPARE(m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data, key);
+        QCOMPARE(fileDigest(databaseFile()), before);
+
+        // Once unlocked, the same data opens.
+        const AppDatabase database = AppDatabase::open(environment());
+        QCOMPARE(m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data, key);
+    }
+
+    // Another 32-byte key in the keyring: the key doesn't open the data, and
+    // nothing is changed.
+    void keyThatDoesNotOpenTheData()
+    {
+        {
+            const AppDatabase database = AppDatabase::open(environment());
+            database.writer()->close();
+        }
+        m_keychain->update(DatabaseKey::service, DatabaseKey::account, QByteArray(32, 'o'));
+        const QByteArray before = fileDigest(databaseFile());
+        try {
+            AppDatabase::open(environment());
+            QFAIL("opening should fail");
+        } catch (const DatabaseKey::KeyError &error) {
+            QCOMPARE(error.kind(), DatabaseKey::KeyError::Case::wrongKey);
+            QCOMPARE(error.description(),
+                QStringLiteral("The key in the keychain doesn’t open your data: the file was encrypted "
+                               "with another key, or it is damaged."));
+        }
+        QCOMPARE(fileDigest(databaseFile()), before);
+        QCOMPARE(m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data, QByteArray(32, 'o'));
     }
 
     void formerKeyIsCarriedOver()
