@@ -17,6 +17,46 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <linux/capability.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// Root passes every permission check, so read-only files would read as
+// writable. Taking the override capabilities out of this thread's effective
+// set (threads started later inherit it) makes root obey file modes too.
+bool obeyFileModes()
+{
+    if (::geteuid() != 0)
+        return true;
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct data[2] {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+void setMode(const QString &path, int mode)
+{
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+}
+
+} // namespace
+
 class TestAppDatabase : public QObject
 {
     Q_OBJECT
@@ -79,6 +119,13 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(obeyFileModes());
+        // The mode a desktop session usually gives new files: 0644.
+        ::umask(022);
+    }
+
     void init()
     {
         m_dir = new QTemporaryDir;
@@ -375,6 +422,114 @@ private Q_SLOTS:
         QCOMPARE(count(database, QStringLiteral("contact")), 0);
         QVERIFY(!AppDatabase::isPlainSQLite(databaseFile()));
         QVERIFY(!QFileInfo::exists(QDir(dataFolder()).filePath(QStringLiteral("velka-encrypting.sqlite"))));
+    }
+
+    // The encrypted copy and the companions SQLite makes beside it are the
+    // owner's only, and so is a data folder an earlier build left wider.
+    void encryptedCopyIsPrivate()
+    {
+        QDir().mkpath(dataFolder());
+        setMode(dataFolder(), 0755);
+        writePlainDatabase(databaseFile());
+        setMode(databaseFile(), 0644);
+
+        const AppDatabase database = AppDatabase::open(environment());
+        database.writer()->write<void>([](db::Connection &c) {
+            c.execute(QStringLiteral("INSERT INTO setting (key, value) VALUES ('a', 'b')"));
+        });
+        QVERIFY(!AppDatabase::isPlainSQLite(databaseFile()));
+        QCOMPARE(modeOf(dataFolder()), 0700);
+        for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+            QVERIFY2(QFileInfo::exists(databaseFile() + suffix), qPrintable(suffix));
+            QCOMPARE(modeOf(databaseFile() + suffix), 0600);
+        }
+    }
+
+    void widerModesAreNarrowedAtOpen_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<int>("fileMode");
+        QTest::newRow("folder and file for all") << 0777 << 0666;
+        QTest::newRow("readable by others") << 0755 << 0644;
+        QTest::newRow("group only") << 0750 << 0640;
+        QTest::newRow("already private") << 0700 << 0600;
+    }
+
+    void widerModesAreNarrowedAtOpen()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(int, fileMode);
+        {
+            const AppDatabase database = AppDatabase::open(environment());
+            database.writer()->close();
+        }
+        setMode(dataFolder(), folderMode);
+        setMode(databaseFile(), fileMode);
+        const AppDatabase database = AppDatabase::open(environment());
+        QCOMPARE(modeOf(dataFolder()), 0700);
+        QCOMPARE(modeOf(databaseFile()), 0600);
+    }
+
+    // Data that can be read but not written stops the opening with a sentence
+    // that says where, before any key is made.
+    void readOnlyDataIsRefused_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("read-only file") << "file" << true;
+        QTest::newRow("read-only folder") << "folder" << true;
+        QTest::newRow("read-only folder, first run") << "folder" << false;
+    }
+
+    void readOnlyDataIsRefused()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, existing);
+        if (existing) {
+            const AppDatabase database = AppDatabase::open(environment());
+            database.writer()->close();
+        } else {
+            QDir().mkpath(dataFolder());
+        }
+        const int items = m_keychain->itemCount();
+        const QString readOnly = what == QLatin1String("file") ? databaseFile() : dataFolder();
+        setMode(readOnly, what == QLatin1String("file") ? 0400 : 0500);
+        try {
+            AppDatabase::open(environment());
+            QFAIL("opening should fail");
+        } catch (const AppDatabase::ReadOnlyError &error) {
+            QCOMPARE(error.kind(),
+                what == QLatin1String("file") ? AppDatabase::ReadOnlyError::Case::file
+                                              : AppDatabase::ReadOnlyError::Case::folder);
+            const QString expected
+                = QStringLiteral("Velka can’t save changes to your data because the %1 "
+                                 "“%2” is read-only. Make it writable, then open Velka again.")
+                      .arg(what, readOnly);
+            QCOMPARE(error.description(), expected);
+            QCOMPARE(QString::fromUtf8(error.what()), expected);
+        }
+        QCOMPARE(m_keychain->itemCount(), items);
+        QCOMPARE(modeOf(readOnly), what == QLatin1String("file") ? 0400 : 0500);
+        setMode(readOnly, what == QLatin1String("file") ? 0600 : 0700);
+    }
+
+    // A file SQLite can only open for reading is refused by the pool itself,
+    // instead of letting every later write fail.
+    void poolRefusesAFileItCanOnlyRead()
+    {
+        {
+            const AppDatabase database = AppDatabase::open(environment());
+            database.writer()->close();
+        }
+        const QByteArray key = m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data;
+        setMode(databaseFile(), 0400);
+        try {
+            AppDatabase::openEncrypted(databaseFile(), key);
+            QFAIL("opening should fail");
+        } catch (const db::DatabaseError &error) {
+            QCOMPARE(error.code() & 0xff, SQLITE_READONLY);
+        }
+        setMode(databaseFile(), 0600);
     }
 
     void tableCountsCountMissingAsZero()

@@ -656,7 +656,8 @@ public:
         // A new database file is readable by its owner only; SQLite gives its -wal and -shm files
         // the same permissions.
         if ((flags & SQLITE_OPEN_CREATE) && !path.isEmpty() && !path.startsWith(u':')) {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            const int fd
+                = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd >= 0)
                 ::close(fd);
         }
@@ -683,6 +684,13 @@ public:
         connection->fetchValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
 
         sqlite3_busy_timeout(handle, config.busyTimeoutMilliseconds);
+
+        // SQLite quietly opens a file it may not write (its mode, its folder, a
+        // read-only mount) for reading only; every write would then fail. Say
+        // so now instead.
+        if (role == ConnectionRole::Writer && !config.readOnly && sqlite3_db_readonly(handle, "main") == 1)
+            throw DatabaseError(
+                SQLITE_READONLY, QStringLiteral("The database file can only be read, not written."));
 
         if (role == ConnectionRole::Writer && !config.readOnly) {
             const QString mode
