@@ -1,6 +1,7 @@
 #include "store/db/database.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <future>
+#include <thread>
 
 using namespace db;
 
@@ -88,6 +90,8 @@ private Q_SLOTS:
     void closedDatabaseRefusesAccess();
     void plainQueueLeavesJournalModeAlone();
     void plainFileExportsIntoAnEncryptedCopy();
+    void writeAheadLogStaysBounded_data();
+    void writeAheadLogStaysBounded();
 };
 
 void TestDatabase::encryptedFileNeedsItsKey()
@@ -502,6 +506,66 @@ void TestDatabase::plainFileExportsIntoAnEncryptedCopy()
     QVERIFY(!readFile(copy).startsWith(QByteArray("SQLite format 3\0", 16)));
     auto pool = DatabasePool::open(copy, keyed());
     QCOMPARE(count(*pool, QStringLiteral("person")), 2);
+}
+
+void TestDatabase::writeAheadLogStaysBounded_data()
+{
+    QTest::addColumn<QString>("load");
+    QTest::newRow("one large write") << "large";
+    QTest::newRow("many small writes") << "small";
+    QTest::newRow("writes while a read stays open") << "reading";
+}
+
+// However the log was made long (one large transaction, or reads that kept
+// it from starting over), it is cut back once the reads are done.
+void TestDatabase::writeAheadLogStaysBounded()
+{
+    QFETCH(QString, load);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("test.sqlite"));
+    const QString log = path + QStringLiteral("-wal");
+    auto pool = DatabasePool::open(path, keyed());
+    pool->write<void>([](Connection &c) {
+        c.execute(QStringLiteral("CREATE TABLE note (id INTEGER PRIMARY KEY, body BLOB NOT NULL)"));
+    });
+    constexpr qint64 bound = 8 * 1024 * 1024;
+    const auto writeSmall = [&pool](int times) {
+        for (int i = 0; i < times; ++i) {
+            pool->write<void>([](Connection &c) {
+                c.execute(QStringLiteral("INSERT INTO note (body) VALUES (randomblob(4000))"));
+            });
+        }
+    };
+
+    if (load == QLatin1String("large")) {
+        pool->write<void>([](Connection &c) {
+            for (int i = 0; i < 6000; ++i)
+                c.execute(QStringLiteral("INSERT INTO note (body) VALUES (randomblob(4000))"));
+        });
+    } else if (load == QLatin1String("small")) {
+        writeSmall(3000);
+    } else {
+        std::promise<void> reading;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::thread reader([&] {
+            pool->read<void>([&](Connection &c) {
+                c.fetchValue(QStringLiteral("SELECT count(*) FROM note"));
+                reading.set_value();
+                released.wait();
+            });
+        });
+        reading.get_future().wait();
+        writeSmall(3000);
+        // The open read holds an old state, so the log could only grow.
+        const qint64 grown = QFileInfo(log).size();
+        release.set_value();
+        reader.join();
+        QVERIFY2(grown > bound, qPrintable(QString::number(grown)));
+    }
+    writeSmall(1);
+    QVERIFY2(QFileInfo(log).size() <= bound, qPrintable(QString::number(QFileInfo(log).size())));
+    QCOMPARE(count(*pool, QStringLiteral("note")), load == QLatin1String("large") ? 6001 : 3001);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -14,6 +14,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -633,6 +634,47 @@ void Connection::rowChanged(void *self, int, const char *, const char *table, lo
 }
 
 // ---------------------------------------------------------------------------
+// Keeping the write-ahead log small
+
+namespace {
+
+// Log pages after which a commit checkpoints, and the byte length the log
+// file is cut back to whenever it starts over.
+constexpr int checkpointPages = 1000;
+constexpr qint64 writeAheadLogLimit = 4 * 1024 * 1024;
+
+// What the writer connection's commit hook needs: how many reads of the pool
+// are running, and the busy timeout to restore.
+struct LogBound
+{
+    std::shared_ptr<std::atomic<int>> busyReaders;
+    int busyTimeout = 0;
+};
+
+// Replaces SQLite's own automatic checkpoint, which never empties a log that
+// overlapping reads kept growing, nor shrinks the file after one large
+// transaction.
+int walCommitted(void *context, sqlite3 *db, const char *schema, int pages)
+{
+    if (pages < checkpointPages)
+        return SQLITE_OK;
+    const auto *bound = static_cast<const LogBound *>(context);
+    if (bound->busyReaders->load() == 0) {
+        // No read of ours is running, so the log can start over from empty.
+        // A reader in another process makes this give up at once instead of
+        // holding up the commit; the pages are still copied back.
+        sqlite3_busy_timeout(db, 0);
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_busy_timeout(db, bound->busyTimeout);
+    } else {
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
 // Opening connections
 
 enum class ConnectionRole {
@@ -723,9 +765,12 @@ public:
 
     // The thread keeps the core alive, so a pool released from inside one of
     // its own jobs still finishes that job safely.
-    static std::shared_ptr<WriterCore> start(std::unique_ptr<Connection> connection, const QString &label)
+    // keepAlive lives as long as the core: what the connection's hooks use.
+    static std::shared_ptr<WriterCore> start(std::unique_ptr<Connection> connection, const QString &label,
+        std::shared_ptr<const void> keepAlive = nullptr)
     {
         std::shared_ptr<WriterCore> core(new WriterCore(std::move(connection)));
+        core->m_keepAlive = std::move(keepAlive);
         const QByteArray name
             = (label.isEmpty() ? QStringLiteral("db.writer") : label + QStringLiteral(".writer"))
                   .toUtf8()
@@ -961,6 +1006,8 @@ private:
         }
     }
 
+    // What the connection's hooks point to; declared first, so it goes last.
+    std::shared_ptr<const void> m_keepAlive;
     std::unique_ptr<Connection> m_connection;
     std::thread m_thread;
     std::atomic<std::thread::id> m_threadId;
@@ -984,6 +1031,9 @@ public:
     QString path;
     Configuration config;
     std::shared_ptr<WriterCore> writer;
+    // Reads running now; shared with the writer connection's log bound, which
+    // may outlive this when the pool is released from one of its own jobs.
+    std::shared_ptr<std::atomic<int>> busyReaders = std::make_shared<std::atomic<int>>(0);
 
     std::mutex readerMutex;
     std::condition_variable readerAvailable;
@@ -1056,7 +1106,14 @@ std::shared_ptr<DatabasePool> DatabasePool::open(const QString &path, const Conf
     auto d = std::make_unique<Private>();
     d->path = path;
     d->config = config;
-    d->writer = WriterCore::start(ConnectionOpener::open(path, config, ConnectionRole::Writer), config.label);
+    std::unique_ptr<Connection> writer = ConnectionOpener::open(path, config, ConnectionRole::Writer);
+    std::shared_ptr<LogBound> bound;
+    if (!config.readOnly) {
+        bound = std::make_shared<LogBound>(LogBound { d->busyReaders, config.busyTimeoutMilliseconds });
+        sqlite3_wal_hook(writer->handle(), &walCommitted, bound.get());
+        writer->execute(QStringLiteral("PRAGMA journal_size_limit = %1").arg(writeAheadLogLimit));
+    }
+    d->writer = WriterCore::start(std::move(writer), config.label, bound);
     return std::make_shared<DatabasePool>(std::move(d));
 }
 
@@ -1078,11 +1135,16 @@ QFuture<void> DatabasePool::runAsyncWrite(std::function<void(Connection &)> job)
 void DatabasePool::runRead(const std::function<void(Connection &)> &job)
 {
     Connection *reader = d->acquireReader();
+    ++*d->busyReaders;
     struct Release
     {
         Private *d;
         Connection *reader;
-        ~Release() { d->releaseReader(reader); }
+        ~Release()
+        {
+            --*d->busyReaders;
+            d->releaseReader(reader);
+        }
     } release { d.get(), reader };
 
     reader->execute(QStringLiteral("BEGIN DEFERRED"));
