@@ -1,10 +1,10 @@
 // The store's writes of projects, settings, pins, saved finds and feed sources.
 
+#include "platform/graphemes.h"
 #include "store/db/codec.h"
 #include "store/feeditem.h"
 #include "store/linkforms.h"
 #include "store/store.h"
-#include "platform/graphemes.h"
 
 #include <QRegularExpression>
 
@@ -118,15 +118,8 @@ QFuture<void> Store::setPinned(const QString &pinLine, bool pinned)
 
 QString Store::savedFindKey(const QString &content, const QString &link)
 {
-    if (!link.isEmpty()) {
-        QString key = LinkForms::canonical(link).value_or(link).toLower();
-        key.replace(QLatin1String("://www."), QLatin1String("://"));
-        while (key.startsWith(QLatin1Char('/')))
-            key.remove(0, 1);
-        while (key.endsWith(QLatin1Char('/')))
-            key.chop(1);
-        return key;
-    }
+    if (!link.isEmpty())
+        return LinkForms::findKey(link);
     static const QRegularExpression space(
         QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     return graphemePrefix(content, 120).toLower().split(space, Qt::SkipEmptyParts).join(QLatin1Char(' '));
