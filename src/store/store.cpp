@@ -142,7 +142,7 @@ QList<Contact> Store::search(const QString &query) const
     QSet<qint64> ids;
     try {
         ids = m_database.writer()->read<QSet<qint64>>([&](db::Connection &connection) {
-            return FullTextSearch::search(connection, *pattern);
+            return FullTextSearch::search(connection, *pattern, *m_network);
         });
     } catch (...) {
         return {};
