@@ -261,6 +261,26 @@ static void run(int people)
             find.found = found.size();
         }
     }
+    // Where a search's time goes: the two full-text indexes alone (every
+    // matching rowid stepped through), and placing the hits by the snapshot.
+    qint64 indexesBest = std::numeric_limits<qint64>::max();
+    qint64 placedBest = std::numeric_limits<qint64>::max();
+    const QString common = *FullTextSearch::prefixPattern(finds.first().query);
+    for (int i = 0; i < 5; ++i) {
+        database.writer()->read<void>([&](db::Connection &c) {
+            timer.restart();
+            qint64 hits = 0;
+            for (const char *table : { "contactFTS", "interactionFTS" }) {
+                c.forEachRow(
+                    QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?").arg(QLatin1String(table)),
+                    { common }, [&](const db::Row &) { ++hits; });
+            }
+            indexesBest = std::min(indexesBest, timer.nsecsElapsed());
+            timer.restart();
+            FullTextSearch::search(c, common, *store.network());
+            placedBest = std::min(placedBest, timer.nsecsElapsed());
+        });
+    }
 
     std::printf(
         "%6d people (%lld rows, built in %.1f s)\n", people, static_cast<long long>(rows), buildSeconds);
@@ -275,6 +295,8 @@ static void run(int people)
         std::printf("  full-text search        %9.1f ms (\"%s\", %lld found)\n", ms(find.best),
             qPrintable(find.query), static_cast<long long>(find.found));
     }
+    std::printf("    the indexes alone     %9.1f ms; placed by the snapshot %.1f ms (\"%s\")\n",
+        ms(indexesBest), ms(placedBest), qPrintable(finds.first().query));
     std::printf("  resident, loaded        %9.0f MiB (the snapshot %.0f MiB)\n", residentLoaded,
         residentLoaded - residentBefore);
     std::printf("  peak memory so far      %9ld MiB\n", peakMegabytes());
