@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/neighbourbridge.h"
+#include "commands/sidebarpins.h"
 
 #include <QString>
 

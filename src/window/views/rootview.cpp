@@ -1,5 +1,7 @@
 #include "window/views/rootview.h"
 
+#include "store/network.h"
+#include "store/store.h"
 #include "ui/onboarding.h"
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
@@ -8,9 +10,6 @@
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 #include "ui/views/welcomesheet.h"
-#include "store/network.h"
-#include "store/store.h"
-#include "window/neighbourbridge.h"
 #include "window/rootreactions.h"
 #include "window/views/commandbarlayer.h"
 #include "window/views/panedivider.h"
@@ -113,19 +112,23 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
         []() { Onboarding::shared().setShowsWelcome(false); });
     connect(&Onboarding::shared(), &Onboarding::showsWelcomeChanged, m_sheets, &SheetPresenter::update);
     // The welcome sheet is its own dialog; the presenter's dialog carries it as plain content.
-    m_sheets->setBuilder(SheetPresenter::Sheet::welcomeSheet, [](QDialog *dialog, Workspace *workspace, Store *store) {
-        const int sampleCount = store && store->network() ? store->network()->sampleCount() : 0;
-        QPointer<Workspace> target(workspace);
-        auto *welcome = new WelcomeSheet(Onboarding::shared(), sampleCount, [target]() {
-            if (target)
-                target->setImporting(true);
-        }, dialog);
-        welcome->setWindowFlags(Qt::Widget);
-        auto *content = new QVBoxLayout(dialog);
-        content->setContentsMargins(0, 0, 0, 0);
-        content->addWidget(welcome);
-        QObject::connect(welcome, &QDialog::finished, dialog, &QDialog::done);
-    });
+    m_sheets->setBuilder(
+        SheetPresenter::Sheet::welcomeSheet, [](QDialog *dialog, Workspace *workspace, Store *store) {
+            const int sampleCount = store && store->network() ? store->network()->sampleCount() : 0;
+            QPointer<Workspace> target(workspace);
+            auto *welcome = new WelcomeSheet(
+                Onboarding::shared(), sampleCount,
+                [target]() {
+                    if (target)
+                        target->setImporting(true);
+                },
+                dialog);
+            welcome->setWindowFlags(Qt::Widget);
+            auto *content = new QVBoxLayout(dialog);
+            content->setContentsMargins(0, 0, 0, 0);
+            content->addWidget(welcome);
+            QObject::connect(welcome, &QDialog::finished, dialog, &QDialog::done);
+        });
     m_reactions->setUndoStack(mainUndoStack());
 
     auto *layout = new QHBoxLayout(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/recentfinds.h"
 #include "store/store.h"
 #include "window/workspace.h"
 
@@ -21,7 +22,6 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class SectionHeader;
-#include "window/neighbourbridge.h"
 
 // The window's first column: the four places, the pinned people, circles and projects, the Circles
 // and Projects sections, the recent finds with their search, and the footer. Choosing a row moves
