@@ -1,7 +1,7 @@
 #include "window/pinning.h"
 
-#include "ui/undo.h"
 #include "store/store.h"
+#include "ui/undo.h"
 
 #include <QPointer>
 

@@ -1,14 +1,16 @@
 // The root view and the sidebar on screen (offscreen platform), over a real encrypted database.
 
-#include "ui/undo.h"
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "ui/undo.h"
 #include "window/rootreactions.h"
+#include "window/sidebarmodel.h"
 #include "window/views/panedivider.h"
 #include "window/views/rootview.h"
-#include "window/views/sectionheader.h"
 #include "window/views/sidebar.h"
+
+#include <QListView>
 #include "window/workspace.h"
 #include "windowtesting.h"
 
@@ -224,21 +226,22 @@ void TestRootView::peopleDropOnACircleRow()
 {
     Sidebar *sidebar = m_view->sidebar();
     const QString key = QStringLiteral("circle:Chess");
-    QVERIFY(sidebar->row(key));
-    QCOMPARE(sidebar->row(key)->countText(), QStringLiteral("2"));
+    QVERIFY(sidebar->entry(key));
+    QCOMPARE(sidebar->entry(key)->countText(), QStringLiteral("2"));
+    const QModelIndex row = sidebar->model()->indexOf(key);
 
     sidebar->dragHover(Destination::circle(QStringLiteral("Chess")), true);
-    QVERIFY(sidebar->row(key)->hasDropOutline());
+    QVERIFY(row.data(SidebarModel::DropTargetRole).toBool());
     // Only people already in the circle: refused, nothing registered.
     QVERIFY(!sidebar->dropPeople(key, { m_people.at(0), m_people.at(1) }));
     QCOMPARE(m_undo->count(), 0);
     QVERIFY(sidebar->dropPeople(key, { m_people.at(2), m_people.at(0) }));
     QCOMPARE(m_undo->undoText(), QStringLiteral("Add to Chess"));
     sidebar->dragHover(Destination::circle(QStringLiteral("Chess")), false);
-    QVERIFY(!sidebar->row(key)->hasDropOutline());
+    QVERIFY(!row.data(SidebarModel::DropTargetRole).toBool());
     QTRY_VERIFY(m_store->network()->contact(m_people.at(2))->circles.contains(QStringLiteral("Chess")));
     settle();
-    QTRY_COMPARE(sidebar->row(key)->countText(), QStringLiteral("3"));
+    QTRY_COMPARE(sidebar->entry(key)->countText(), QStringLiteral("3"));
 }
 
 void TestRootView::sidebarSurvivesANewSnapshot()
@@ -246,23 +249,26 @@ void TestRootView::sidebarSurvivesANewSnapshot()
     Sidebar *sidebar = m_view->sidebar();
     m_workspace->setDestination(Destination::circle(QStringLiteral("Chess")));
     settle();
-    SidebarRow *before = sidebar->row(QStringLiteral("circle:Chess"));
-    QVERIFY(before && before->isSelected());
+    const QPersistentModelIndex before(sidebar->model()->indexOf(QStringLiteral("circle:Chess")));
+    QVERIFY(before.isValid());
+    QVERIFY(sidebar->view()->selectionModel()->isSelected(before));
     m_workspace->setProjectsOpen(false);
 
     add(tester(QStringLiteral("Dee"), { QStringLiteral("Chess"), QStringLiteral("Go") }));
     settle();
-    QTRY_VERIFY(sidebar->row(QStringLiteral("circle:Go")));
-    QCOMPARE(sidebar->row(QStringLiteral("circle:Chess")), before); // the same row, updated in place
-    QVERIFY(before->isSelected());
-    QCOMPARE(before->countText(), QStringLiteral("3"));
+    QTRY_VERIFY(sidebar->entry(QStringLiteral("circle:Go")));
+    // The same row, updated in place: still selected, with the new count.
+    QVERIFY(before.isValid());
+    QCOMPARE(before.data(SidebarModel::KeyRole).toString(), QStringLiteral("circle:Chess"));
+    QVERIFY(sidebar->view()->selectionModel()->isSelected(before));
+    QCOMPARE(sidebar->entry(QStringLiteral("circle:Chess"))->countText(), QStringLiteral("3"));
     QVERIFY(!m_workspace->projectsOpen());
 
     // Folding the Circles section hides its rows; the header stays.
     m_workspace->setCirclesOpen(false);
     settle();
-    QTRY_VERIFY(!sidebar->row(QStringLiteral("circle:Go")));
-    QVERIFY(sidebar->header(QStringLiteral("header:circles")));
+    QTRY_VERIFY(!sidebar->entry(QStringLiteral("circle:Go")));
+    QVERIFY(sidebar->entry(QStringLiteral("header:circles")));
 }
 
 void TestRootView::renderWithTheSampleNetwork()

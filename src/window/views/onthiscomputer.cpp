@@ -1,12 +1,12 @@
 #include "window/views/onthiscomputer.h"
 
+#include "store/network.h"
+#include "store/store.h"
 #include "ui/theme.h"
 #include "ui/undo.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
-#include "store/network.h"
-#include "store/store.h"
 #include "window/workspace.h"
 
 #include <QAccessible>

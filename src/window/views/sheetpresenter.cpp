@@ -1,8 +1,8 @@
 #include "window/views/sheetpresenter.h"
 
+#include "store/store.h"
 #include "ui/undo.h"
 #include "ui/views/appfonts.h"
-#include "store/store.h"
 #include "window/workspace.h"
 
 #include <QDialog>
