@@ -1,6 +1,8 @@
 #include "window/persondraft.h"
 
+#include "window/windowlog.h"
 #include "window/workspace.h"
+#include "window/writefailure.h"
 
 #include "people/circles.h"
 #include "people/profilelinks.h"
@@ -27,19 +29,6 @@ QString trimmedSpacesAndTabs(const QString &text)
     while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
         --end;
     return text.mid(start, end - start);
-}
-
-QString errorDescription(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const db::DatabaseError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Something went wrong.");
-    }
 }
 
 } // namespace
@@ -212,6 +201,7 @@ QFuture<PersonDraft::Save> PersonDraft::save(Store *store, QUndoStack *undoStack
         return Save::saved(id);
     };
     const auto finishFailed = [self, workspace, draft](const QString &description) {
+        qCWarning(lcWindow).noquote() << "Saving a person failed:" << description;
         if (self) {
             self->setError(QStringLiteral("Couldn’t save ") + draft.fullName() + QStringLiteral(": ")
                 + description + QStringLiteral(" What you typed is still here — try again."));
@@ -227,18 +217,20 @@ QFuture<PersonDraft::Save> PersonDraft::save(Store *store, QUndoStack *undoStack
             try {
                 done.waitForFinished();
             } catch (...) {
-                return finishFailed(errorDescription(std::current_exception()));
+                return finishFailed(failureSentence(std::current_exception()));
             }
             if (weakStack) {
                 pushTwoWayUndo(
                     weakStack, QStringLiteral("Edit ") + draft.fullName(),
-                    [weakStore, draft]() {
-                        if (weakStore)
-                            weakStore->saveContact(draft);
+                    [weakStore, workspace, draft]() {
+                        if (weakStore && workspace)
+                            workspace->reportFailure(
+                                weakStore->saveContact(draft), QStringLiteral("Editing a person"));
                     },
-                    [weakStore, original]() {
-                        if (weakStore)
-                            weakStore->saveContact(*original);
+                    [weakStore, workspace, draft, original]() {
+                        if (weakStore && workspace)
+                            workspace->reportFailure(
+                                weakStore->saveContact(*original), QStringLiteral("Undoing an edit"));
                     });
             }
             return finishSaved(id);
@@ -250,26 +242,32 @@ QFuture<PersonDraft::Save> PersonDraft::save(Store *store, QUndoStack *undoStack
         try {
             newId = done.result();
         } catch (...) {
-            return finishFailed(errorDescription(std::current_exception()));
+            return finishFailed(failureSentence(std::current_exception()));
         }
         if (weakStack) {
             // Undo removes the new person and keeps what it removed; redo puts exactly that back.
             auto removed = makeUndoBox<std::optional<Store::RemovedContact>>();
             pushTwoWayUndo(
                 weakStack, QStringLiteral("Add ") + draft.fullName(),
-                [weakStore, removed]() {
-                    if (weakStore && removed->value)
-                        weakStore->putBackContacts({ *removed->value });
+                [weakStore, workspace, removed, draft]() {
+                    if (weakStore && workspace && removed->value)
+                        workspace->reportFailure(weakStore->putBackContacts({ *removed->value }),
+                            QStringLiteral("Adding a person"));
                 },
-                [weakStore, removed, newId]() {
+                [weakStore, workspace, removed, newId, draft]() {
                     if (!weakStore)
                         return;
-                    weakStore->removeContact(newId).then(
-                        weakStore, [removed](QFuture<std::optional<Store::RemovedContact>> f) {
+                    weakStore->removeContact(newId).then(weakStore,
+                        [workspace, removed, draft](QFuture<std::optional<Store::RemovedContact>> f) {
                             try {
                                 removed->value = f.result();
                             } catch (...) {
                                 removed->value.reset();
+                                const QString sentence = failureSentence(std::current_exception());
+                                qCWarning(lcWindow).noquote()
+                                    << "Undoing an added person failed:" << sentence;
+                                if (workspace)
+                                    workspace->setFailureNotice(sentence);
                             }
                         });
                 });

@@ -1,6 +1,7 @@
 #include "window/workspace.h"
 
 #include "platform/defaults.h"
+#include "window/writefailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -216,6 +217,20 @@ void Workspace::afterSidebarChange(const QString &key, const QVariant &before, c
     if (before == now || !m_placeMemory)
         return;
     m_placeMemory->setValue(key, now);
+}
+
+void Workspace::setFailureNotice(const std::optional<QString> &sentence)
+{
+    storeAlways(m_failureNotice, sentence, &Workspace::failureNoticeChanged);
+}
+
+void Workspace::reportFailure(QFuture<void> write, const QString &what)
+{
+    QPointer<Workspace> self(this);
+    reportWriteFailure(write, this, what, [self](const QString &sentence) {
+        if (self)
+            self->setFailureNotice(sentence);
+    });
 }
 
 void Workspace::setSettingsTab(const std::optional<SettingsTab> &tab)

@@ -197,6 +197,17 @@ public:
     std::optional<SettingsTab> settingsTab() const { return m_settingsTab; }
     void setSettingsTab(const std::optional<SettingsTab> &tab);
 
+    // The sentence of a write that failed while nobody waited for it; the root view shows it as an
+    // alert and clears it. Notifies on every store, so the same failure twice shows twice.
+    std::optional<QString> failureNotice() const { return m_failureNotice; }
+    void setFailureNotice(const std::optional<QString> &sentence);
+    // Watches a write nobody waits for: a failure is logged as `what` and becomes the failure notice.
+    void reportFailure(QFuture<void> write, const QString &what);
+    template <typename T> void reportFailure(QFuture<T> write, const QString &what)
+    {
+        reportFailure(QFuture<void>(write), what);
+    }
+
     // --- Window state --------------------------------------------------------------------------
     // A sheet is up or asked for: import, circle, project, backup, or the welcome sheet.
     bool showsSheet() const { return m_sheets->showsSheet(); }
@@ -314,6 +325,7 @@ Q_SIGNALS:
     void forwardStackChanged();
     void draftFindChanged();
     void settingsTabChanged();
+    void failureNoticeChanged();
 
 private:
     template <typename T> void storeCompared(T &field, const T &value, void (Workspace::*signal)());
@@ -344,4 +356,5 @@ private:
     bool m_projectsOpen = true;
     double m_listWidth = standardListWidth;
     std::optional<SettingsTab> m_settingsTab;
+    std::optional<QString> m_failureNotice;
 };

@@ -3,6 +3,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "ui/textsize.h"
 #include "ui/undo.h"
 #include "window/rootreactions.h"
 #include "window/sidebarmodel.h"
@@ -10,11 +11,13 @@
 #include "window/views/rootview.h"
 #include "window/views/sidebar.h"
 
-#include <QListView>
 #include "window/workspace.h"
 #include "windowtesting.h"
+#include <QListView>
 
+#include <QMessageBox>
 #include <QMimeData>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -46,6 +49,12 @@ private Q_SLOTS:
     void peopleDropOnACircleRow();
     void sidebarSurvivesANewSnapshot();
     void renderWithTheSampleNetwork();
+    void peopleDropOnAProjectRow();
+    void sidebarWidthFollowsTheTextSize_data();
+    void sidebarWidthFollowsTheTextSize();
+    void sidebarResizesWithinItsRange();
+    void failedWriteShowsItsSentence();
+    void commandBarDimsTheWholeWindow();
 
 private:
     qint64 add(const Contact &contact);
@@ -269,6 +278,92 @@ void TestRootView::sidebarSurvivesANewSnapshot()
     settle();
     QTRY_VERIFY(!sidebar->entry(QStringLiteral("circle:Go")));
     QVERIFY(sidebar->entry(QStringLiteral("header:circles")));
+}
+
+void TestRootView::peopleDropOnAProjectRow()
+{
+    Project garden;
+    garden.id = 7;
+    garden.name = QStringLiteral("garden");
+    await(m_store->putBackProject(garden));
+    settle();
+    Sidebar *sidebar = m_view->sidebar();
+    const QString key = QStringLiteral("project:7");
+    QTRY_VERIFY(sidebar->entry(key));
+
+    QVERIFY(sidebar->dropPeople(key, { m_people.at(0), m_people.at(1) }));
+    QCOMPARE(m_undo->undoText(), QStringLiteral("Add to Garden"));
+    const QString ada = QStringLiteral("ask:7:%1").arg(m_people.at(0));
+    QTRY_VERIFY(m_store->network()->ideaMarks.contains(ada));
+    QCOMPARE(m_store->network()->ideaMarks.value(ada).state, IdeaMark::State::picked);
+    // The same people again: nobody new, refused, no second step.
+    QVERIFY(!sidebar->dropPeople(key, { m_people.at(0), m_people.at(1) }));
+    QCOMPARE(m_undo->count(), 1);
+    m_undo->undo();
+    QTRY_VERIFY(!m_store->network()->ideaMarks.contains(ada));
+}
+
+void TestRootView::sidebarWidthFollowsTheTextSize_data()
+{
+    QTest::addColumn<double>("base");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("width");
+    QTest::newRow("standard") << 230.0 << 1.0 << 230;
+    QTest::newRow("150%: widens to the limit") << 230.0 << 1.5 << 300;
+    QTest::newRow("120%") << 230.0 << 1.2 << 276;
+    QTest::newRow("small text: never below 200") << 230.0 << 0.8 << 200;
+    QTest::newRow("a chosen width") << 260.0 << 1.0 << 260;
+}
+
+void TestRootView::sidebarWidthFollowsTheTextSize()
+{
+    QFETCH(double, base);
+    QFETCH(double, scale);
+    QFETCH(int, width);
+    QCOMPARE(RootView::sidebarWidthFor(base, scale), width);
+}
+
+void TestRootView::sidebarResizesWithinItsRange()
+{
+    const double before = TextSize::shared().scale();
+    QCOMPARE(m_view->sidebar()->width(), 230);
+    TextSize::shared().setScale(1.5);
+    QTRY_COMPARE(m_view->sidebar()->width(), 300);
+    TextSize::shared().setScale(before);
+    QTRY_COMPARE(m_view->sidebar()->width(), 230);
+    // Dragging the edge stays within 200–300.
+    QSplitter *split = m_view->splitter();
+    split->setSizes({ 500, split->width() - 500 });
+    QCOMPARE(m_view->sidebar()->width(), 300);
+    split->setSizes({ 100, split->width() - 100 });
+    QCOMPARE(m_view->sidebar()->width(), 200);
+}
+
+void TestRootView::failedWriteShowsItsSentence()
+{
+    const QString sentence = QStringLiteral("Velka can’t save changes: the data file is read-only.");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Delete Chess failed: ") + sentence));
+    m_workspace->reportFailure(QtFuture::makeExceptionalFuture<void>(
+                                   std::make_exception_ptr(std::runtime_error(sentence.toStdString()))),
+        QStringLiteral("Delete Chess"));
+    QTRY_VERIFY(m_view->failureAlert());
+    QCOMPARE(m_view->failureAlert()->text(), sentence);
+    QVERIFY(m_view->failureAlert()->isVisible());
+    QCOMPARE(m_workspace->failureNotice(), std::nullopt);
+}
+
+void TestRootView::commandBarDimsTheWholeWindow()
+{
+    const QPoint inSidebar = m_view->sidebar()->mapTo(m_view.get(), QPoint(100, 400));
+    const QImage before = m_view->grab().toImage();
+    m_workspace->openCommandBar();
+    settle();
+    QVERIFY(m_view->commandBarLayer()->isVisible());
+    const QImage dimmed = m_view->grab().toImage();
+    const double scale = dimmed.devicePixelRatio();
+    const QPoint pixel(qRound(inSidebar.x() * scale), qRound(inSidebar.y() * scale));
+    QVERIFY(qGray(dimmed.pixel(pixel)) < qGray(before.pixel(pixel)));
+    QVERIFY(m_view->commandBarLayer()->geometry().contains(inSidebar));
 }
 
 void TestRootView::renderWithTheSampleNetwork()

@@ -8,6 +8,7 @@
 #include "ui/undo.h"
 #include "window/peopledrag.h"
 #include "window/pinning.h"
+#include "window/projectdrop.h"
 #include "window/sidebarmodel.h"
 #include "window/sidebarrows.h"
 #include "window/views/onthiscomputer.h"
@@ -34,6 +35,15 @@ namespace {
 
 const QString pinPrefix = QStringLiteral("pin:");
 
+// Hands a failed write's sentence to the window's failure notice.
+std::function<void(const QString &)> failureSink(const QPointer<Workspace> &workspace)
+{
+    return [workspace](const QString &sentence) {
+        if (workspace)
+            workspace->setFailureNotice(sentence);
+    };
+}
+
 } // namespace
 
 Sidebar::Sidebar(
@@ -47,8 +57,8 @@ Sidebar::Sidebar(
     , m_layout(new QVBoxLayout(this))
     , m_footer(new OnThisComputer(workspace, store, this))
 {
-    setMinimumWidth(200);
-    setMaximumWidth(300);
+    setMinimumWidth(minimumWidth);
+    setMaximumWidth(maximumWidth);
     setAccessibleName(QStringLiteral("Sidebar"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -383,10 +393,15 @@ bool Sidebar::dropPeople(const QString &key, const QSet<qint64> &ids)
     const Destination place = *target->destination;
     if (place.is(Destination::Kind::Circle))
         return addPeopleToCircle(ids, place.text()) > 0;
-    if (place.is(Destination::Kind::Project) && addPeopleToProject) {
+    if (place.is(Destination::Kind::Project)) {
         for (const Project &project : m_store->network()->projects) {
-            if (project.id == place.number())
+            if (project.id != place.number())
+                continue;
+            if (addPeopleToProject)
                 return addPeopleToProject(ids, project) > 0;
+            return ::addPeopleToProject(
+                       ids, project, m_store, m_workspace, mainUndoStack(), failureSink(m_workspace))
+                > 0;
         }
     }
     return false;
@@ -403,19 +418,22 @@ int Sidebar::addPeopleToCircle(const QSet<qint64> &ids, const QString &circle)
     if (adding.isEmpty())
         return 0;
     QPointer<Store> store = m_store;
+    QPointer<Workspace> w = m_workspace;
+    const QString action = QStringLiteral("Add to ") + circle;
     if (QUndoStack *stack = mainUndoStack()) {
         pushTwoWayUndo(
-            stack, QStringLiteral("Add to ") + circle,
-            [store, circle, adding]() {
-                if (store)
-                    store->joinCircle(circle, adding);
+            stack, action,
+            [store, w, circle, adding, action]() {
+                if (store && w)
+                    w->reportFailure(store->joinCircle(circle, adding), action);
             },
-            [store, circle, adding]() {
-                if (store)
-                    store->leaveCircle(circle, adding);
+            [store, w, circle, adding, action]() {
+                if (store && w)
+                    w->reportFailure(store->leaveCircle(circle, adding), QStringLiteral("Undo ") + action);
             });
     }
-    store->joinCircle(circle, adding);
+    if (w)
+        w->reportFailure(store->joinCircle(circle, adding), action);
     return adding.size();
 }
 
@@ -507,8 +525,10 @@ QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
                 w->setCircleRequest(CircleRequest { QUuid::createUuid(), name, {} });
         });
         menu->addSeparator();
-        QAction *pin = menu->addAction(pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to Sidebar"),
-            [store, name, pinned]() { setPinned(Pin::circle(name), name, !pinned, store, mainUndoStack()); });
+        QAction *pin = menu->addAction(
+            pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to Sidebar"), [store, w, name, pinned]() {
+                setPinned(Pin::circle(name), name, !pinned, store, mainUndoStack(), failureSink(w));
+            });
         pin->setEnabled(isPinnableCircleName(name));
         menu->addSeparator();
         menu->addAction(QStringLiteral("Delete Circle"), [w, store, name]() {
@@ -521,19 +541,21 @@ QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
             }
             if (w->destination() == std::optional(Destination::circle(name)))
                 w->setDestination(Destination::contacts());
+            const QString action = QStringLiteral("Delete ") + name;
             if (QUndoStack *stack = mainUndoStack()) {
                 pushTwoWayUndo(
-                    stack, QStringLiteral("Delete ") + name,
-                    [store, name]() {
-                        if (store)
-                            store->deleteCircle(name);
+                    stack, action,
+                    [store, w, name, action]() {
+                        if (store && w)
+                            w->reportFailure(store->deleteCircle(name), action);
                     },
-                    [store, name, members]() {
-                        if (store)
-                            store->joinCircle(name, members);
+                    [store, w, name, members, action]() {
+                        if (store && w)
+                            w->reportFailure(
+                                store->joinCircle(name, members), QStringLiteral("Undo ") + action);
                     });
             }
-            store->deleteCircle(name);
+            w->reportFailure(store->deleteCircle(name), action);
         });
     } else if (place.is(Destination::Kind::Project)) {
         std::optional<Project> project;
@@ -551,8 +573,8 @@ QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
         const QString title = SidebarRows::projectTitle(project->name);
         const qint64 id = *project->id;
         menu->addAction(pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to Sidebar"),
-            [store, id, title, pinned]() {
-                setPinned(Pin::project(id), title, !pinned, store, mainUndoStack());
+            [store, w, id, title, pinned]() {
+                setPinned(Pin::project(id), title, !pinned, store, mainUndoStack(), failureSink(w));
             });
     } else if (place.is(Destination::Kind::Person)) {
         const std::optional<Contact> contact = target->person;
@@ -565,8 +587,9 @@ QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
         });
         menu->addSeparator();
         const QString name = contact->fullName();
-        menu->addAction(QStringLiteral("Unpin"),
-            [store, id, name]() { setPinned(Pin::person(id), name, false, store, mainUndoStack()); });
+        menu->addAction(QStringLiteral("Unpin"), [store, w, id, name]() {
+            setPinned(Pin::person(id), name, false, store, mainUndoStack(), failureSink(w));
+        });
     } else if (place.is(Destination::Kind::Find)) {
         const QList<RecentFind> recents = m_recents ? m_recents() : QList<RecentFind>();
         for (const RecentFind &find : recents) {
@@ -581,22 +604,24 @@ QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
                 for (const SavedFind &saved : store->network()->savedFinds) {
                     if (saved.id != find.savedId)
                         continue;
-                    menu->addAction(QStringLiteral("Remove from Saved"), [store, saved]() {
-                        if (!store || !saved.id)
+                    menu->addAction(QStringLiteral("Remove from Saved"), [store, w, saved]() {
+                        if (!store || !w || !saved.id)
                             return;
+                        const QString action = QStringLiteral("Remove from Saved");
                         if (QUndoStack *stack = mainUndoStack()) {
                             pushTwoWayUndo(
-                                stack, QStringLiteral("Remove from Saved"),
-                                [store, saved]() {
-                                    if (store)
-                                        store->deleteSavedFind(*saved.id);
+                                stack, action,
+                                [store, w, saved, action]() {
+                                    if (store && w)
+                                        w->reportFailure(store->deleteSavedFind(*saved.id), action);
                                 },
-                                [store, saved]() {
-                                    if (store)
-                                        store->putBackSavedFind(saved);
+                                [store, w, saved, action]() {
+                                    if (store && w)
+                                        w->reportFailure(
+                                            store->putBackSavedFind(saved), QStringLiteral("Undo ") + action);
                                 });
                         }
-                        store->deleteSavedFind(*saved.id);
+                        w->reportFailure(store->deleteSavedFind(*saved.id), action);
                     });
                     break;
                 }

@@ -33,6 +33,10 @@ public:
     Sidebar(Workspace *workspace, Store *store, std::function<QList<RecentFind>()> recents,
         QWidget *parent = nullptr);
 
+    // The window's rule for the sidebar's width.
+    static constexpr int minimumWidth = 200;
+    static constexpr int maximumWidth = 300;
+
     // Hooks for neighbours: the Keep Warm board's count and summary (no count without it), the
     // number of feed items fitting someone, and the drop of people on a project (returns how many
     // were added; without it such drops are refused).
