@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 BACKPORTS=/etc/apt/sources.list.d/bookworm-backports.sources
 
 PACKAGES=(
-    build-essential cmake ninja-build pkg-config ccache git
+    build-essential cmake ninja-build pkg-config ccache git clang-format
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
     qt6-qpa-plugins libqt6svg6 libgl-dev
     libcurl4-openssl-dev libgumbo-dev libsecret-1-dev libical-dev

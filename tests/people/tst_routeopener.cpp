@@ -3,6 +3,8 @@
 #include "platform/clipboard.h"
 #include "platform/urlopener.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Channel = SendRoute::Channel;
@@ -48,6 +50,8 @@ private Q_SLOTS:
     void copyFirstRoutesCopyBeforeOpening();
     void nothingIsCopiedForARouteThatCannotOpen();
     void aFailedOpenIsReported();
+    void xdgMimeNamesTheHandlers_data();
+    void xdgMimeNamesTheHandlers();
 };
 
 void TestRouteOpener::offeredPerScheme_data()
@@ -195,6 +199,50 @@ void TestRouteOpener::aFailedOpenIsReported()
     const FixedSchemeHandlers none;
     QCOMPARE(RouteOpener(opener, none).open(QUrl(QStringLiteral("mailto:ada@example.com"))),
         RouteOpener::Outcome::failed);
+}
+
+void TestRouteOpener::xdgMimeNamesTheHandlers_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("a handler is named") << "sms" << true << true;
+    QTest::newRow("upper case asks the same") << "SMS" << true << true;
+    QTest::newRow("no handler") << "facetime" << false << false;
+    QTest::newRow("xdg-mime fails") << "broken" << false << false;
+    QTest::newRow("not a scheme name") << "sms;true" << false << false;
+    QTest::newRow("standard schemes open without a handler") << "mailto" << false << true;
+}
+
+void TestRouteOpener::xdgMimeNamesTheHandlers()
+{
+    QFETCH(QString, scheme);
+    QFETCH(bool, handled);
+    QFETCH(bool, opens);
+
+    // A stand-in xdg-mime first on the path: it names a handler for sms only, and fails for
+    // "broken", as the real one does when its database is unreadable.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    QFile script(bin.filePath(QStringLiteral("xdg-mime")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "case \"$3\" in\n"
+                 "  x-scheme-handler/sms) echo org.example.Texts.desktop ;;\n"
+                 "  x-scheme-handler/broken) exit 4 ;;\n"
+                 "esac\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+
+    const XdgSchemeHandlers handlers;
+    const bool found = handlers.hasHandler(scheme);
+    const bool opensHere = handlers.opens(scheme);
+    qputenv("PATH", path);
+    QCOMPARE(found, handled);
+    QCOMPARE(opensHere, opens);
 }
 
 QTEST_GUILESS_MAIN(TestRouteOpener)

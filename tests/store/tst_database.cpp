@@ -84,6 +84,8 @@ private Q_SLOTS:
     void asyncWriteCarriesException();
     void commitObserversSeeChangedTables_data();
     void commitObserversSeeChangedTables();
+    void commitObserversSeeChangedRows_data();
+    void commitObserversSeeChangedRows();
     void argumentsAreBoundNotSpliced();
     void argumentCountMustMatch();
     void nestedWriteIsRefused();
@@ -409,6 +411,69 @@ void TestDatabase::commitObserversSeeChangedTables()
     writer->write<void>(
         [](Connection &c) { c.execute(QStringLiteral("INSERT INTO person (name) VALUES ('B')")); });
     QCOMPARE(commits.size(), 1);
+}
+
+void TestDatabase::commitObserversSeeChangedRows_data()
+{
+    foreignKeysAreEnforced_data();
+}
+
+void TestDatabase::commitObserversSeeChangedRows()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    auto writer = makeWriter(kind, dir);
+    writer->write<void>(createPeople);
+
+    QList<Commit> commits;
+    const int id = writer->addCommitObserver([&](const Commit &commit) { commits.append(commit); });
+    const auto rows = [&](const QString &table) { return commits.last().changedRows.value(table); };
+
+    writer->write<void>([](Connection &c) {
+        c.execute(QStringLiteral("INSERT INTO person (id, name) VALUES (1, 'Ada'), (2, 'Bo'), (3, 'Cy')"));
+        c.execute(QStringLiteral("INSERT INTO pet (id, personId, name) VALUES (7, 1, 'Rex')"));
+    });
+    QCOMPARE(rows(QStringLiteral("person")), (QSet<qint64> { 1, 2, 3 }));
+    QCOMPARE(rows(QStringLiteral("pet")), QSet<qint64> { 7 });
+    QVERIFY(!commits.last().schemaChanged);
+
+    writer->write<void>(
+        [](Connection &c) { c.execute(QStringLiteral("UPDATE person SET name = 'Di' WHERE id = 2")); });
+    QCOMPARE(rows(QStringLiteral("person")), QSet<qint64> { 2 });
+
+    // A delete of every row (which SQLite could do without visiting them)
+    // still names each row; the pet went with its person.
+    writer->write<void>([](Connection &c) { c.execute(QStringLiteral("DELETE FROM pet")); });
+    QCOMPARE(rows(QStringLiteral("pet")), QSet<qint64> { 7 });
+    writer->write<void>([](Connection &c) { c.execute(QStringLiteral("DELETE FROM person")); });
+    QCOMPARE(rows(QStringLiteral("person")), (QSet<qint64> { 1, 2, 3 }));
+    QCOMPARE(count(*writer, QStringLiteral("person")), 0);
+
+    // Schema changes are reported, and drops still happen.
+    writer->write<void>([](Connection &c) {
+        c.execute(QStringLiteral("CREATE INDEX pet_name ON pet(name); DROP INDEX pet_name; "
+                                 "CREATE TRIGGER t AFTER INSERT ON pet BEGIN SELECT 1; END; DROP TRIGGER t; "
+                                 "CREATE VIEW v AS SELECT 1; DROP VIEW v; DROP TABLE pet"));
+    });
+    QVERIFY(commits.last().schemaChanged);
+    QVERIFY(!writer->read<bool>([](Connection &c) { return c.tableExists(QStringLiteral("pet")); }));
+    QCOMPARE(writer->read<qint64>([](Connection &c) {
+        return c
+            .fetchValue(
+                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('pet_name', 't', 'v')"))
+            .toLongLong();
+    }),
+        0);
+    writer->removeCommitObserver(id);
+
+    // Later commits merge into earlier ones.
+    Commit merged;
+    merged.merge(Commit { { QStringLiteral("a") }, { { QStringLiteral("a"), { 1 } } }, false });
+    merged.merge(
+        Commit { { QStringLiteral("a"), QStringLiteral("b") }, { { QStringLiteral("a"), { 2 } } }, true });
+    QCOMPARE(merged.changedTables, (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
+    QCOMPARE(merged.changedRows.value(QStringLiteral("a")), (QSet<qint64> { 1, 2 }));
+    QVERIFY(merged.schemaChanged);
 }
 
 void TestDatabase::argumentsAreBoundNotSpliced()

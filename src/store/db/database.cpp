@@ -581,46 +581,92 @@ void Connection::trackChanges()
     sqlite3_update_hook(m_db, &Connection::rowChanged, this);
 }
 
-QStringList Connection::takeChangedTables()
+Commit Connection::takeChanges()
 {
-    QStringList tables = std::move(m_changedTables);
-    m_changedTables.clear();
-    return tables;
+    return std::exchange(m_changes, Commit());
+}
+
+void Commit::merge(const Commit &later)
+{
+    for (const QString &table : later.changedTables) {
+        if (!changedTables.contains(table))
+            changedTables.append(table);
+    }
+    for (auto it = later.changedRows.cbegin(); it != later.changedRows.cend(); ++it)
+        changedRows[it.key()].unite(it.value());
+    schemaChanged = schemaChanged || later.schemaChanged;
 }
 
 namespace {
 
-void noteTable(QStringList &tables, const char *name)
+QString noteTable(QStringList &tables, const char *name)
 {
     if (!name)
-        return;
+        return QString();
     const QString table = QString::fromUtf8(name).toLower();
     if (!tables.contains(table))
         tables.append(table);
+    return table;
 }
 
 } // namespace
 
 // Records every table a statement may write, at prepare time. Together with
-// the update hook this also catches deletes that SQLite performs without
-// visiting rows, schema changes and writes to virtual tables.
+// the update hook this also catches writes to virtual tables and schema
+// changes.
 int Connection::authorize(void *self, int action, const char *a, const char *b, const char *, const char *)
 {
     auto *connection = static_cast<Connection *>(self);
+    Commit &changes = connection->m_changes;
+    // Dropping a table or view, and every drop that edits the schema table,
+    // asks for a delete too; refusing that one would cancel the drop.
+    const QByteArray dropping = std::exchange(connection->m_dropping, QByteArray());
     switch (action) {
+    case SQLITE_DELETE:
+        noteTable(changes.changedTables, a);
+        if (!a || qstrncmp(a, "sqlite_", 7) == 0 || dropping == a)
+            break;
+        // Ignoring the check turns off SQLite's truncate optimization, which
+        // empties a table without visiting (and reporting) its rows; the
+        // delete itself goes ahead row by row.
+        return SQLITE_IGNORE;
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
-    case SQLITE_DELETE:
-    case SQLITE_CREATE_TABLE:
-    case SQLITE_CREATE_TEMP_TABLE:
+        noteTable(changes.changedTables, a);
+        break;
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
-    case SQLITE_CREATE_VTABLE:
     case SQLITE_DROP_VTABLE:
-        noteTable(connection->m_changedTables, a);
+        connection->m_dropping = QByteArray(a);
+        noteTable(changes.changedTables, a);
+        changes.schemaChanged = true;
+        break;
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW:
+        connection->m_dropping = QByteArray(a);
+        changes.schemaChanged = true;
+        break;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_VTABLE:
+        noteTable(changes.changedTables, a);
+        changes.schemaChanged = true;
         break;
     case SQLITE_ALTER_TABLE:
-        noteTable(connection->m_changedTables, b);
+        noteTable(changes.changedTables, b);
+        changes.schemaChanged = true;
+        break;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TRIGGER:
+        changes.schemaChanged = true;
         break;
     default:
         break;
@@ -628,9 +674,12 @@ int Connection::authorize(void *self, int action, const char *a, const char *b, 
     return SQLITE_OK;
 }
 
-void Connection::rowChanged(void *self, int, const char *, const char *table, long long)
+void Connection::rowChanged(void *self, int, const char *database, const char *table, long long rowId)
 {
-    noteTable(static_cast<Connection *>(self)->m_changedTables, table);
+    Commit &changes = static_cast<Connection *>(self)->m_changes;
+    const QString name = noteTable(changes.changedTables, table);
+    if (database && qstrcmp(database, "main") == 0)
+        changes.changedRows[name].insert(rowId);
 }
 
 // ---------------------------------------------------------------------------
@@ -937,7 +986,7 @@ private:
                 connection.execute(QStringLiteral("COMMIT"));
             } catch (...) {
                 rollback(connection);
-                connection.takeChangedTables();
+                connection.takeChanges();
                 throw;
             }
             break;
@@ -948,7 +997,7 @@ private:
                 if (sqlite3_get_autocommit(connection.handle()))
                     notifyCommit(connection);
                 else
-                    connection.takeChangedTables();
+                    connection.takeChanges();
                 throw;
             }
             break;
@@ -988,15 +1037,14 @@ private:
 
     void notifyCommit(Connection &connection)
     {
-        const QStringList tables = connection.takeChangedTables();
-        if (tables.isEmpty())
+        const Commit commit = connection.takeChanges();
+        if (commit.isEmpty())
             return;
         QList<ObserverEntry> observers;
         {
             std::lock_guard lock(m_observerMutex);
             observers = m_observers;
         }
-        const Commit commit { tables };
         for (const ObserverEntry &entry : std::as_const(observers)) {
             try {
                 (*entry.observer)(commit);
