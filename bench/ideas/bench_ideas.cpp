@@ -2,8 +2,12 @@
 // 1,000, 10,000 and 50,000 people, and one ranking of people for a find.
 // Prints the time and the peak memory of each size.
 
+#include "ideas/followups.h"
 #include "ideas/ideaengine.h"
+#include "ideas/introideas.h"
 #include "ideas/matcher.h"
+#include "ideas/persondigest.h"
+#include "ideas/projectfits.h"
 #include "ideas/touchfacts.h"
 #include "store/network.h"
 
@@ -298,10 +302,10 @@ int main(int argc, char **argv)
         std::sort(history.begin(), history.end(),
             [](const Interaction &a, const Interaction &b) { return *a.id < *b.id; });
         timer.restart();
-        const auto people = IdeaEngine::people(contacts, history, network.noteReadings);
+        const auto people = PersonDigest::people(contacts, history, network.noteReadings);
         const qint64 digestMs = timer.elapsed();
         timer.restart();
-        const auto intros = IdeaEngine::introIdeas(people, network.ideaMarks, 20);
+        const auto intros = IntroIdeas::build(people, network.ideaMarks, 20);
         const qint64 introMs = timer.elapsed();
         QHash<qint64, QDateTime> lastTouch;
         for (const Interaction &touch : std::as_const(history)) {
@@ -309,10 +313,10 @@ int main(int argc, char **argv)
                 lastTouch.insert(touch.contactId, touch.date);
         }
         timer.restart();
-        IdeaEngine::projectFits(people, network.projects, lastTouch, network.ideaMarks, { now });
+        ProjectFits::find(people, network.projects, lastTouch, network.ideaMarks, { now });
         const qint64 fitsMs = timer.elapsed();
         timer.restart();
-        IdeaEngine::followUps(people, lastTouch, network.ideaMarks, { now });
+        FollowUps::find(people, lastTouch, network.ideaMarks, { now });
         const qint64 followUpsMs = timer.elapsed();
 
         qsizetype fits = 0;

@@ -1,4 +1,5 @@
 #include "ideas/askreader.h"
+#include "ideas/ideaslog.h"
 
 #include "platform/graphemes.h"
 
@@ -96,8 +97,12 @@ AskQuery AskReader::readNow(const QString &question, const Network &network, con
             = session->respond(prompt(question), AskReading::schema(), true, GenerationOptions());
         const AskQuery fromModel = AskQuery::fromReading(AskReading::fromContent(content), network);
         return merge(local, fromModel, question);
-    } catch (...) {
+    } catch (const std::exception &error) {
         // Whatever went wrong, the local parse answers; nothing is shown or kept.
+        qCWarning(lcIdeas) << "Reading a question with the language model failed:" << error.what();
+        return local;
+    } catch (...) {
+        qCWarning(lcIdeas) << "Reading a question with the language model failed";
         return local;
     }
 }

@@ -1,4 +1,5 @@
 #include "ideas/draftbook.h"
+#include "ideas/ideaslog.h"
 
 #include "ideas/textlines.h"
 #include "ideas/touchfacts.h"
@@ -175,6 +176,7 @@ void DraftBook::step()
                 m_waiting.removeAll(key);
                 scheduleStep();
             } catch (const LanguageModelError &error) {
+                qCWarning(lcIdeas) << "Writing a draft failed:" << error.what();
                 if (!error.isFinal()) {
                     passingFailure();
                     return;
@@ -184,6 +186,7 @@ void DraftBook::step()
                 m_waiting.removeAll(key);
                 scheduleStep();
             } catch (...) {
+                qCWarning(lcIdeas) << "Writing a draft failed";
                 passingFailure();
             }
         });

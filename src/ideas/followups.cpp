@@ -1,8 +1,8 @@
-// Follow-ups on plans people mentioned between two weeks and a year ago.
+#include "ideas/followups.h"
 
-#include "ideas/ideaengine.h"
 #include "ideas/jsregex.h"
 #include "ideas/notetexts.h"
+#include "ideas/textreading.h"
 #include "keepwarm/stablesorted.h"
 
 namespace {
@@ -20,39 +20,39 @@ const JSRegex &planPattern()
 
 } // namespace
 
-std::optional<QString> IdeaEngine::followUpPhrase(const QString &text)
+std::optional<QString> FollowUps::phrase(const QString &text)
 {
     const QString your = QStringLiteral("your");
-    for (const QString &clause : clauses(text)) {
+    for (const QString &clause : TextReading::clauses(text)) {
         const auto match = planPattern().firstMatch(clause);
         if (!match)
             continue;
         QString phrase;
         if (match->group(1))
             phrase = QStringLiteral("about to ") + match->group(2).value_or(QString()).toLower() + u' '
-                + neutralPronouns(match->group(3).value_or(QString()), your);
+                + TextReading::neutralPronouns(match->group(3).value_or(QString()), your);
         else
             phrase = match->group(4).value_or(QString()).toLower() + u' '
-                + neutralPronouns(match->group(5).value_or(QString()), your);
+                + TextReading::neutralPronouns(match->group(5).value_or(QString()), your);
         if (phrase.split(u' ').size() >= 2 && phrase.size() > 8)
             return phrase.trimmed();
     }
     return std::nullopt;
 }
 
-QList<FollowUp> IdeaEngine::followUps(const QList<Person> &people, const QHash<qint64, QDateTime> &lastTouch,
+QList<FollowUp> FollowUps::find(const QList<PersonDigest> &people, const QHash<qint64, QDateTime> &lastTouch,
     const QHash<QString, IdeaMark> &marks, const DaysSince &daysSince)
 {
     QList<FollowUp> result;
-    for (const Person &person : people) {
+    for (const PersonDigest &person : people) {
         const QDateTime last = lastTouch.value(person.id, person.contact.createdAt);
         if (daysSince(last) < 14)
             continue;
-        for (const Source &source : person.sources) {
+        for (const PersonDigest::Source &source : person.sources) {
             const double days = daysSince(source.date);
             if (days < 14 || days > 365)
                 continue;
-            const std::optional<QString> textPhrase = followUpPhrase(source.text);
+            const std::optional<QString> textPhrase = phrase(source.text);
             std::optional<QString> phrase;
             if (source.isHowYouMet || !source.reading || source.reading->refused)
                 phrase = textPhrase;

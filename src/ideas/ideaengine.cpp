@@ -1,5 +1,10 @@
 #include "ideas/ideaengine.h"
 
+#include "ideas/dayssince.h"
+#include "ideas/followups.h"
+#include "ideas/introideas.h"
+#include "ideas/persondigest.h"
+#include "ideas/projectfits.h"
 #include "keepwarm/stablesorted.h"
 #include "platform/clock.h"
 #include "store/network.h"
@@ -64,20 +69,20 @@ std::optional<Ideas> run(
 {
     const auto stop = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
     const RunInputs inputs = prepare(network);
-    const QList<IdeaEngine::Person> people
-        = IdeaEngine::people(inputs.contacts, inputs.history, network.noteReadings);
+    const QList<PersonDigest> people
+        = PersonDigest::people(inputs.contacts, inputs.history, network.noteReadings);
     if (stop())
         return std::nullopt;
-    const IdeaEngine::DaysSince daysSince { now };
-    IdeaEngine::ProjectIdeas projectIdeas
-        = IdeaEngine::projectFits(people, inputs.projects, inputs.lastTouch, network.ideaMarks, daysSince);
+    const DaysSince daysSince { now };
+    ProjectFits::Found projectIdeas
+        = ProjectFits::find(people, inputs.projects, inputs.lastTouch, network.ideaMarks, daysSince);
     if (stop())
         return std::nullopt;
     Ideas ideas;
-    ideas.intros = IdeaEngine::introIdeas(people, network.ideaMarks, limit);
+    ideas.intros = IntroIdeas::build(people, network.ideaMarks, limit);
     if (stop())
         return std::nullopt;
-    ideas.followUps = IdeaEngine::followUps(people, inputs.lastTouch, network.ideaMarks, daysSince);
+    ideas.followUps = FollowUps::find(people, inputs.lastTouch, network.ideaMarks, daysSince);
     ideas.fits = std::move(projectIdeas.fits);
     ideas.asked = std::move(projectIdeas.asked);
     ideas.invites = std::move(projectIdeas.invites);
@@ -86,11 +91,6 @@ std::optional<Ideas> run(
 }
 
 } // namespace
-
-double IdeaEngine::DaysSince::operator()(const QDateTime &date) const
-{
-    return double(date.msecsTo(now)) / 86400000.0;
-}
 
 Ideas IdeaEngine::ideas(const Network &network, const QDateTime &now, int limit)
 {

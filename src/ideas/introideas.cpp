@@ -1,8 +1,6 @@
-// Introductions between two of the user's people: one asks for what the
-// other offers, or the two share uncommon interests.
+#include "ideas/introideas.h"
 
 #include "ideas/enginepool.h"
-#include "ideas/ideaengine.h"
 #include "keepwarm/stablesorted.h"
 
 #include <QThread>
@@ -125,7 +123,7 @@ bool sortedIntersect(const QVarLengthArray<int, 4> &first, const QVarLengthArray
 class IntroBuilder
 {
 public:
-    IntroBuilder(const QList<IdeaEngine::Person> &people, const QHash<QString, IdeaMark> &marks, int limit)
+    IntroBuilder(const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit)
         : m_people(people)
         , m_marks(marks)
         , m_limit(limit)
@@ -151,7 +149,7 @@ private:
         m_facts.resize(m_people.size());
         m_wordIdsOf.resize(m_people.size());
         for (int position = 0; position < m_people.size(); ++position) {
-            const IdeaEngine::Person &person = m_people[position];
+            const PersonDigest &person = m_people[position];
             m_byId.insert(person.id, position);
             Facts &facts = m_facts[position];
             facts.id = person.id;
@@ -203,7 +201,7 @@ private:
         return found == m_wordIds.cend() ? -1 : found.value();
     }
 
-    AskIds askIds(const IdeaEngine::Ask &ask) const
+    AskIds askIds(const PersonDigest::Ask &ask) const
     {
         AskIds ids;
         for (const QString &key : ask.concepts.keys)
@@ -292,7 +290,7 @@ private:
         return m_pairs.back();
     }
 
-    std::vector<int> candidates(const IdeaEngine::Ask &ask) const
+    std::vector<int> candidates(const PersonDigest::Ask &ask) const
     {
         std::vector<int> positions;
         const auto add = [&positions](const QHash<QString, QList<int>> &index, const QString &key) {
@@ -325,7 +323,7 @@ private:
 
     QList<HelperOutcome> helpersOf(int asker) const
     {
-        const IdeaEngine::Person &person = m_people[asker];
+        const PersonDigest &person = m_people[asker];
         struct Helper
         {
             int position;
@@ -345,7 +343,7 @@ private:
             foundAt.resize(size_t(m_people.size()), 0);
         }
         for (int askIndex = 0; askIndex < person.asks.size(); ++askIndex) {
-            const IdeaEngine::Ask &ask = person.asks[askIndex];
+            const PersonDigest::Ask &ask = person.asks[askIndex];
             const AskIds ids = askIds(ask);
             for (int helper : candidates(ask)) {
                 if (!mayIntroduce(asker, helper))
@@ -397,19 +395,19 @@ private:
         QList<HelperOutcome> outcomes;
         outcomes.reserve(qsizetype(found.size()));
         for (const Helper &helper : found) {
-            const IdeaEngine::Ask &best = person.asks[helper.bestAsk];
-            const IdeaEngine::Person &offering = m_people[helper.position];
-            const IdeaEngine::Offer offer = IdeaEngine::offer(best.concepts, best.words.items, offering);
+            const PersonDigest::Ask &best = person.asks[helper.bestAsk];
+            const PersonDigest &offering = m_people[helper.position];
+            const TextReading::Offer offer = TextReading::offer(best.concepts, best.words.items, offering);
             outcomes.append({ helper.position, helper.best + 3 * (helper.matches - 1),
                 person.contact.firstName + u' ' + best.says,
                 offering.contact.firstName + QStringLiteral(": ")
-                    + IdeaEngine::offerPhrase(offering, offer) });
+                    + IntroIdeas::offerPhrase(offering, offer) });
         }
         return outcomes;
     }
 
     // The offer score alone, without building the offer: the same sums as
-    // IdeaEngine::offer, on word ids.
+    // TextReading::offer, on word ids.
     static int offerScore(const AskIds &ask, const WordIds &person)
     {
         int score = 0;
@@ -498,7 +496,7 @@ private:
                     personWords[position].push_back(found.value());
                 }
             }
-            const qsizetype bound = IdeaEngine::sharingBound(group.size());
+            const qsizetype bound = IntroIdeas::sharingBound(group.size());
             for (int position : std::as_const(group)) {
                 auto &words = personWords[position];
                 words.erase(std::remove_if(words.begin(), words.end(),
@@ -681,7 +679,7 @@ private:
             why.size() == 1 ? why.first() : why.join(QStringLiteral(", and ")) };
     }
 
-    const QList<IdeaEngine::Person> &m_people;
+    const QList<PersonDigest> &m_people;
     const QHash<QString, IdeaMark> &m_marks;
     const int m_limit;
 
@@ -708,27 +706,27 @@ private:
 
 } // namespace
 
-QList<IntroIdea> IdeaEngine::introIdeas(
-    const QList<Person> &people, const QHash<QString, IdeaMark> &marks, int limit)
+QList<IntroIdea> IntroIdeas::build(
+    const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit)
 {
     return IntroBuilder(people, marks, limit).build();
 }
 
-int IdeaEngine::sharingBound(qsizetype groupSize)
+int IntroIdeas::sharingBound(qsizetype groupSize)
 {
     const int bound = int(std::ceil(double(groupSize) * 0.04));
     return bound < 3 ? 2 : bound;
 }
 
-bool IdeaEngine::tooClose(const Person &first, const Person &second)
+bool IntroIdeas::tooClose(const PersonDigest &first, const PersonDigest &second)
 {
     if (first.companyKey && second.companyKey && *first.companyKey == *second.companyKey)
         return true;
     return first.circleSet.intersects(second.circleSet);
 }
 
-bool IdeaEngine::mayIntroduce(
-    const Person &first, const Person &second, bool hasIntroMarks, const QHash<QString, IdeaMark> &marks)
+bool IntroIdeas::mayIntroduce(const PersonDigest &first, const PersonDigest &second, bool hasIntroMarks,
+    const QHash<QString, IdeaMark> &marks)
 {
     if (first.id == second.id || first.contact.isSample != second.contact.isSample || tooClose(first, second))
         return false;
@@ -737,7 +735,7 @@ bool IdeaEngine::mayIntroduce(
     return true;
 }
 
-QStringList IdeaEngine::sharedTags(const Person &first, const Person &second)
+QStringList IntroIdeas::sharedTags(const PersonDigest &first, const PersonDigest &second)
 {
     QStringList shared;
     for (const QString &tag : first.tags) {
@@ -747,7 +745,7 @@ QStringList IdeaEngine::sharedTags(const Person &first, const Person &second)
     return shared;
 }
 
-QString IdeaEngine::offerPhrase(const Person &helper, const Offer &offer)
+QString IntroIdeas::offerPhrase(const PersonDigest &helper, const TextReading::Offer &offer)
 {
     QStringList work;
     const QString role = helper.contact.role.trimmed();
@@ -760,14 +758,14 @@ QString IdeaEngine::offerPhrase(const Person &helper, const Offer &offer)
         return work.join(QStringLiteral(", "));
     if (!offer.hits.isEmpty()) {
         QStringList tags;
-        for (const Hit &hit : offer.hits)
+        for (const TextReading::Hit &hit : offer.hits)
             tags.append(hit.tag);
         return QStringLiteral("tagged ") + tags.join(QStringLiteral(", "));
     }
     return QStringLiteral("mentions ") + offer.matched.mid(0, 3).join(QStringLiteral(", "));
 }
 
-QString IdeaEngine::listPhrase(const QStringList &words)
+QString IntroIdeas::listPhrase(const QStringList &words)
 {
     if (words.isEmpty())
         return {};

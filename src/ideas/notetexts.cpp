@@ -1,6 +1,6 @@
 #include "ideas/notetexts.h"
 
-#include "ideas/ideaengine.h"
+#include "ideas/textreading.h"
 #include "ideas/touchfacts.h"
 #include "platform/graphemes.h"
 #include "store/network.h"
@@ -92,7 +92,7 @@ QString textFingerprint(const QString &text)
 
 std::optional<QString> askPhrase(const NoteReading::Fact &fact)
 {
-    const QString phrase = IdeaEngine::neutralPronouns(fact.phrase, QStringLiteral("their"));
+    const QString phrase = TextReading::neutralPronouns(fact.phrase, QStringLiteral("their"));
     if (phrase.size() < 3)
         return std::nullopt;
     const QStringList pieces = phrase.split(u' ', Qt::SkipEmptyParts);
@@ -127,7 +127,7 @@ std::optional<QString> underwayPhrase(const NoteReading &reading)
     for (const NoteReading::Fact &fact : reading.facts) {
         if (fact.kind != NoteReading::Kind::underway)
             continue;
-        const QString phrase = IdeaEngine::neutralPronouns(fact.phrase, QStringLiteral("your"));
+        const QString phrase = TextReading::neutralPronouns(fact.phrase, QStringLiteral("your"));
         const QStringList pieces = phrase.split(u' ', Qt::SkipEmptyParts);
         if (pieces.size() < 2 || graphemeCount(pieces.first()) < 5)
             continue;

@@ -1,10 +1,10 @@
-// The per-person digest every builder of the idea engine reads.
+#include "ideas/persondigest.h"
 
 #include "ideas/enginepool.h"
-#include "ideas/ideaengine.h"
 #include "ideas/jsregex.h"
 #include "ideas/matcher.h"
 #include "ideas/notetexts.h"
+#include "ideas/textreading.h"
 #include "ideas/touchfacts.h"
 #include "keepwarm/stablesorted.h"
 
@@ -31,8 +31,8 @@ std::optional<NoteReading> readingFor(const QString &text, const QHash<QString, 
 
 } // namespace
 
-QList<IdeaEngine::Person> IdeaEngine::people(const QList<Contact> &contacts,
-    const QList<Interaction> &history, const QHash<QString, NoteReading> &readings)
+QList<PersonDigest> PersonDigest::people(const QList<Contact> &contacts, const QList<Interaction> &history,
+    const QHash<QString, NoteReading> &readings)
 {
     QHash<qint64, QList<Source>> conversations;
     for (const Interaction &interaction : history) {
@@ -54,18 +54,17 @@ QList<IdeaEngine::Person> IdeaEngine::people(const QList<Contact> &contacts,
     }
     // Each digest depends only on its own person and the shared read-only
     // inputs, so they are made in parallel and come back in contact order.
-    QList<Person> result(withIds.size());
-    Person *out = result.data();
-    parallelFor(withIds.size(),
-        [&](qsizetype i) { out[i] = makePerson(withIds[i], conversations, readings, allTags); });
+    QList<PersonDigest> result(withIds.size());
+    PersonDigest *out = result.data();
+    parallelFor(
+        withIds.size(), [&](qsizetype i) { out[i] = make(withIds[i], conversations, readings, allTags); });
     return result;
 }
 
-IdeaEngine::Person IdeaEngine::makePerson(const Contact &contact,
-    const QHash<qint64, QList<Source>> &conversations, const QHash<QString, NoteReading> &readings,
-    const QSet<QString> &allTags)
+PersonDigest PersonDigest::make(const Contact &contact, const QHash<qint64, QList<Source>> &conversations,
+    const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags)
 {
-    Person person;
+    PersonDigest person;
     person.contact = contact;
     person.id = contact.id.value_or(0);
 
@@ -84,9 +83,9 @@ IdeaEngine::Person IdeaEngine::makePerson(const Contact &contact,
         texts.append(source.text);
     const QString allText = texts.join(QStringLiteral(" . "));
 
-    const OrderedSet nameWords = keywords(contact.firstName + u' ' + contact.lastName);
-    const OrderedSet textWords = keywords(allText);
-    const auto &concepts = conceptIndex();
+    const OrderedSet nameWords = TextReading::keywords(contact.firstName + u' ' + contact.lastName);
+    const OrderedSet textWords = TextReading::keywords(allText);
+    const auto &concepts = TextReading::conceptIndex();
     for (const QString &word : textWords.items) {
         if (word.size() >= 4 && !nameWords.contains(word) && !concepts.contains(word)
             && !allTags.contains(word))
@@ -102,14 +101,14 @@ IdeaEngine::Person IdeaEngine::makePerson(const Contact &contact,
     const QStringList suggested = Matcher::suggestedTags(blank);
     person.inferred = QSet<QString>(suggested.cbegin(), suggested.cend());
 
-    person.roleWords = keywords(contact.role + u' ' + contact.company);
+    person.roleWords = TextReading::keywords(contact.role + u' ' + contact.company);
     // The keywords of "all text, a space and the met event" are those of the
     // text followed by those of the event: a space never joins two words.
     person.noteWords = textWords;
-    for (const QString &word : keywords(contact.metEvent).items)
+    for (const QString &word : TextReading::keywords(contact.metEvent).items)
         person.noteWords.insert(word);
 
-    person.asks = asks(person.id, person.sources, allTags);
+    person.asks = TextReading::asks(person.id, person.sources, allTags);
     person.circleSet = QSet<QString>(contact.circles.cbegin(), contact.circles.cend());
 
     const QString company = contact.company.trimmed().toLower();

@@ -1,39 +1,38 @@
-// People who could help with the user's projects, and people worth inviting
-// to the user's events.
+#include "ideas/projectfits.h"
 
 #include "ideas/enginepool.h"
-#include "ideas/ideaengine.h"
+#include "ideas/textreading.h"
 #include "keepwarm/stablesorted.h"
 
 #include <cmath>
 #include <optional>
 #include <vector>
 
-IdeaEngine::ProjectIdeas IdeaEngine::projectFits(const QList<Person> &people, const QList<Project> &projects,
+ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QList<Project> &projects,
     const QHash<qint64, QDateTime> &lastTouch, const QHash<QString, IdeaMark> &marks,
     const DaysSince &daysSince)
 {
     QSet<QString> allTags;
     bool hasRealPeople = false;
-    for (const Person &person : people) {
+    for (const PersonDigest &person : people) {
         for (const QString &tag : person.tags)
             allTags.insert(tag);
         if (!person.contact.isSample)
             hasRealPeople = true;
     }
-    ProjectIdeas result;
+    Found result;
     for (const Project &project : projects) {
         if (project.status != Project::Status::active || !project.id)
             continue;
         const qint64 id = *project.id;
         const QString askText
             = project.isEvent && !project.need.isEmpty() ? project.need : project.name + u' ' + project.need;
-        ProjectPass asks = fitsForProject(project, askText, allTags, people, marks, hasRealPeople, daysSince,
-            lastTouch, QStringLiteral("ask:"));
+        Pass asks = forProject(project, askText, allTags, people, marks, hasRealPeople, daysSince, lastTouch,
+            QStringLiteral("ask:"));
         result.asked.insert(id, asks.done);
         if (project.isEvent) {
-            const ProjectPass invites = fitsForProject(project, project.name + u' ' + project.audience,
-                allTags, people, marks, hasRealPeople, daysSince, lastTouch, QStringLiteral("invite:"));
+            const Pass invites = forProject(project, project.name + u' ' + project.audience, allTags, people,
+                marks, hasRealPeople, daysSince, lastTouch, QStringLiteral("invite:"));
             result.invites.insert(id, invites.fits);
             result.invited.insert(id, invites.done);
             QSet<qint64> invitees;
@@ -51,21 +50,21 @@ IdeaEngine::ProjectIdeas IdeaEngine::projectFits(const QList<Person> &people, co
     return result;
 }
 
-IdeaEngine::ProjectPass IdeaEngine::fitsForProject(const Project &project, const QString &text,
-    const QSet<QString> &allTags, const QList<Person> &people, const QHash<QString, IdeaMark> &marks,
+ProjectFits::Pass ProjectFits::forProject(const Project &project, const QString &text,
+    const QSet<QString> &allTags, const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks,
     bool hasRealPeople, const DaysSince &daysSince, const QHash<qint64, QDateTime> &lastTouch,
     const QString &prefix)
 {
-    ProjectPass pass;
-    const OrderedMap concepts = IdeaEngine::concepts(text, allTags);
-    const QStringList words = keywords(text).items;
+    Pass pass;
+    const OrderedMap concepts = TextReading::concepts(text, allTags);
+    const QStringList words = TextReading::keywords(text).items;
     const QString keyStart = prefix + QString::number(*project.id) + u':';
     // Each person is read on the engine's threads into their own slot; the
     // lists are then gathered in people order.
     std::vector<std::optional<ProjectFit>> fits(size_t(people.size()));
     std::vector<char> done(size_t(people.size()), 0);
     parallelFor(people.size(), [&](qsizetype index) {
-        const Person &person = people[index];
+        const PersonDigest &person = people[index];
         const QString key = keyStart + QString::number(person.id);
         const auto mark = marks.constFind(key);
         bool picked = false;
@@ -83,13 +82,13 @@ IdeaEngine::ProjectPass IdeaEngine::fitsForProject(const Project &project, const
             if (mark != marks.cend())
                 return;
         }
-        const Offer offer = IdeaEngine::offer(concepts, words, person);
+        const TextReading::Offer offer = TextReading::offer(concepts, words, person);
         if (offer.score < 7 && !picked)
             return;
 
         int score = offer.score;
         QStringList reasons;
-        for (const Hit &hit : offer.hits) {
+        for (const TextReading::Hit &hit : offer.hits) {
             QString reason;
             if (hit.byTag) {
                 reason = QStringLiteral("tagged ") + hit.tag;
@@ -98,15 +97,15 @@ IdeaEngine::ProjectPass IdeaEngine::fitsForProject(const Project &project, const
                 if (reason.isEmpty())
                     reason = person.contact.company.trimmed();
             }
-            if (singular(hit.term) != singular(hit.tag))
+            if (TextReading::singular(hit.term) != TextReading::singular(hit.tag))
                 reason += QStringLiteral(", for the ") + hit.term;
             reasons.append(reason);
         }
         QStringList unexplained;
         for (const QString &word : offer.matched) {
             bool explained = false;
-            for (const Hit &hit : offer.hits) {
-                if (word == singular(hit.term) || word == hit.tag) {
+            for (const TextReading::Hit &hit : offer.hits) {
+                if (word == TextReading::singular(hit.term) || word == hit.tag) {
                     explained = true;
                     break;
                 }

@@ -1,7 +1,5 @@
-// The idea engine's reading of free text: words, keywords, concepts, clauses,
-// the pronoun rewriting, asks read from a person's texts and the offer score.
+#include "ideas/textreading.h"
 
-#include "ideas/ideaengine.h"
 #include "ideas/jsregex.h"
 #include "ideas/notetexts.h"
 
@@ -154,7 +152,7 @@ const ConceptTables &conceptTables()
         ConceptTables built;
         for (const auto &[conceptName, keywords] : rows) {
             for (const QString &keyword : keywords)
-                built.index[IdeaEngine::singular(keyword)].append(conceptName);
+                built.index[TextReading::singular(keyword)].append(conceptName);
         }
         built.phrases = {
             { QStringLiteral("real estate"), QStringLiteral("realestate") },
@@ -206,7 +204,7 @@ QString headOf(const QString &phrase)
 
 } // namespace
 
-const QSet<QString> &IdeaEngine::shortWords()
+const QSet<QString> &TextReading::shortWords()
 {
     static const QSet<QString> words = {
         QStringLiteral("ai"),
@@ -224,7 +222,7 @@ const QSet<QString> &IdeaEngine::shortWords()
     return words;
 }
 
-const QSet<QString> &IdeaEngine::stopWords()
+const QSet<QString> &TextReading::stopWords()
 {
     static const QSet<QString> words = [] {
         const QString text = QStringLiteral(
@@ -260,12 +258,12 @@ const QSet<QString> &IdeaEngine::stopWords()
     return words;
 }
 
-const QHash<QString, QStringList> &IdeaEngine::conceptIndex()
+const QHash<QString, QStringList> &TextReading::conceptIndex()
 {
     return conceptTables().index;
 }
 
-QStringList IdeaEngine::words(const QString &text)
+QStringList TextReading::words(const QString &text)
 {
     const QString lowered = text.toLower();
     QStringList result;
@@ -298,7 +296,7 @@ QStringList IdeaEngine::words(const QString &text)
     return result;
 }
 
-QString IdeaEngine::singular(const QString &word)
+QString TextReading::singular(const QString &word)
 {
     const qsizetype n = word.size();
     if (n >= 5 && word.endsWith(QLatin1String("ies")))
@@ -309,7 +307,7 @@ QString IdeaEngine::singular(const QString &word)
     return word;
 }
 
-OrderedSet IdeaEngine::keywords(const QString &text)
+OrderedSet TextReading::keywords(const QString &text)
 {
     OrderedSet result;
     const QSet<QString> &shorts = shortWords();
@@ -333,7 +331,7 @@ OrderedSet IdeaEngine::keywords(const QString &text)
     return result;
 }
 
-OrderedMap IdeaEngine::concepts(const QString &text, const QSet<QString> &tags)
+OrderedMap TextReading::concepts(const QString &text, const QSet<QString> &tags)
 {
     OrderedMap result;
     const QString lowered = text.toLower();
@@ -359,7 +357,7 @@ OrderedMap IdeaEngine::concepts(const QString &text, const QSet<QString> &tags)
     return result;
 }
 
-QStringList IdeaEngine::clauses(const QString &text)
+QStringList TextReading::clauses(const QString &text)
 {
     QStringList result;
     for (const QString &piece : patterns().clauseSeparator.split(text)) {
@@ -370,7 +368,7 @@ QStringList IdeaEngine::clauses(const QString &text)
     return result;
 }
 
-QString IdeaEngine::neutralPronouns(const QString &phrase, const QString &possessive)
+QString TextReading::neutralPronouns(const QString &phrase, const QString &possessive)
 {
     const Patterns &p = patterns();
     QString text = p.clauseCut.removeFirst(p.tailCut.removeFirst(phrase));
@@ -386,13 +384,13 @@ QString IdeaEngine::neutralPronouns(const QString &phrase, const QString &posses
     return text;
 }
 
-QList<IdeaEngine::Ask> IdeaEngine::asks(
-    qint64 contactId, const QList<Source> &sources, const QSet<QString> &tags)
+QList<PersonDigest::Ask> TextReading::asks(
+    qint64 contactId, const QList<PersonDigest::Source> &sources, const QSet<QString> &tags)
 {
-    QList<Ask> result;
+    QList<PersonDigest::Ask> result;
     QSet<QString> seen;
     const Patterns &p = patterns();
-    for (const Source &source : sources) {
+    for (const PersonDigest::Source &source : sources) {
         std::optional<QList<OrderedSet>> confirmations;
         if (source.reading && !source.reading->refused) {
             QList<OrderedSet> sets;
@@ -421,7 +419,7 @@ QList<IdeaEngine::Ask> IdeaEngine::asks(
                 continue;
             if (row->when && !row->when->hasMatch(phrase))
                 continue;
-            OrderedMap concepts = IdeaEngine::concepts(headOf(phrase), tags);
+            OrderedMap concepts = TextReading::concepts(headOf(phrase), tags);
             for (const QString &conceptName : row->force) {
                 if (!concepts.contains(conceptName))
                     concepts.set(conceptName, phrase);
@@ -442,14 +440,14 @@ QList<IdeaEngine::Ask> IdeaEngine::asks(
             if (seen.contains(says))
                 continue;
             seen.insert(says);
-            result.append(Ask { contactId, says, concepts, phraseWords });
+            result.append(PersonDigest::Ask { contactId, says, concepts, phraseWords });
         }
         if (!source.reading)
             continue;
         for (const QString &phrase : lookingForPhrases(*source.reading)) {
             const OrderedSet phraseWords = keywords(phrase);
             bool covered = false;
-            for (const Ask &ask : result) {
+            for (const PersonDigest::Ask &ask : result) {
                 if (covers(ask.words, phraseWords) || ask.says.contains(phrase, Qt::CaseInsensitive)) {
                     covered = true;
                     break;
@@ -461,14 +459,15 @@ QList<IdeaEngine::Ask> IdeaEngine::asks(
             if (seen.contains(says))
                 continue;
             seen.insert(says);
-            result.append(Ask { contactId, says, IdeaEngine::concepts(headOf(phrase), tags), phraseWords });
+            result.append(PersonDigest::Ask {
+                contactId, says, TextReading::concepts(headOf(phrase), tags), phraseWords });
         }
     }
     return result;
 }
 
-IdeaEngine::Offer IdeaEngine::offer(
-    const OrderedMap &concepts, const QStringList &words, const Person &person)
+TextReading::Offer TextReading::offer(
+    const OrderedMap &concepts, const QStringList &words, const PersonDigest &person)
 {
     Offer result;
     for (const QString &key : concepts.keys) {

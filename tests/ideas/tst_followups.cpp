@@ -1,3 +1,4 @@
+#include "ideas/followups.h"
 #include "ideas/ideaengine.h"
 #include "ideas/notetexts.h"
 #include "ideas/textlines.h"
@@ -61,7 +62,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, phrase);
-        QCOMPARE(IdeaEngine::followUpPhrase(text).value_or(QString()), phrase);
+        QCOMPARE(FollowUps::phrase(text).value_or(QString()), phrase);
     }
 
     void fromNotes()

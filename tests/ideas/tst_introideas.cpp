@@ -1,4 +1,5 @@
 #include "ideas/ideaengine.h"
+#include "ideas/introideas.h"
 #include "store/network.h"
 
 #include <QtTest>
@@ -40,7 +41,7 @@ QList<IntroIdea> intros(const QList<Seed> &seeds, const QHash<QString, IdeaMark>
     QList<Contact> contacts;
     for (const Seed &seed : seeds)
         contacts.append(contact(seed));
-    return IdeaEngine::introIdeas(IdeaEngine::people(contacts, {}, {}), marks, limit);
+    return IntroIdeas::build(PersonDigest::people(contacts, {}, {}), marks, limit);
 }
 
 QStringList keys(const QList<IntroIdea> &ideas)
@@ -234,12 +235,12 @@ private Q_SLOTS:
         QCOMPARE(ideas.size(), pairs);
         if (pairs)
             QCOMPARE(keys(ideas), (QStringList { "intro:1-2=8", "intro:1-3=8", "intro:2-3=8" }));
-        QCOMPARE(IdeaEngine::sharingBound(50), 2);
-        QCOMPARE(IdeaEngine::sharingBound(51), 3);
-        QCOMPARE(IdeaEngine::sharingBound(75), 3);
-        QCOMPARE(IdeaEngine::sharingBound(76), 4);
-        QCOMPARE(IdeaEngine::sharingBound(100), 4);
-        QCOMPARE(IdeaEngine::sharingBound(10000), 400);
+        QCOMPARE(IntroIdeas::sharingBound(50), 2);
+        QCOMPARE(IntroIdeas::sharingBound(51), 3);
+        QCOMPARE(IntroIdeas::sharingBound(75), 3);
+        QCOMPARE(IntroIdeas::sharingBound(76), 4);
+        QCOMPARE(IntroIdeas::sharingBound(100), 4);
+        QCOMPARE(IntroIdeas::sharingBound(10000), 400);
     }
 
     void samplePeopleShareOnlyAmongThemselves()

@@ -1,5 +1,5 @@
-#include "ideas/ideaengine.h"
 #include "ideas/notetexts.h"
+#include "ideas/textreading.h"
 
 #include <QtTest>
 
@@ -13,7 +13,7 @@ QString conceptsText(const OrderedMap &map)
     return parts.join(u',');
 }
 
-QString asksText(const QList<IdeaEngine::Ask> &asks)
+QString asksText(const QList<PersonDigest::Ask> &asks)
 {
     QStringList parts;
     for (const auto &ask : asks)
@@ -21,9 +21,9 @@ QString asksText(const QList<IdeaEngine::Ask> &asks)
     return parts.join(QStringLiteral(" ; "));
 }
 
-IdeaEngine::Source source(const QString &text, std::optional<NoteReading> reading = std::nullopt)
+PersonDigest::Source source(const QString &text, std::optional<NoteReading> reading = std::nullopt)
 {
-    IdeaEngine::Source result;
+    PersonDigest::Source result;
     result.text = text;
     result.reading = reading;
     return result;
@@ -51,7 +51,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, words);
-        QCOMPARE(IdeaEngine::words(text), words);
+        QCOMPARE(TextReading::words(text), words);
     }
 
     void singular_data()
@@ -78,34 +78,34 @@ private Q_SLOTS:
     {
         QFETCH(QString, word);
         QFETCH(QString, single);
-        QCOMPARE(IdeaEngine::singular(word), single);
+        QCOMPARE(TextReading::singular(word), single);
     }
 
     void keywords()
     {
-        QCOMPARE(IdeaEngine::keywords(QStringLiteral("AI and 3D for the vc, go 2024 ties ties")).items,
+        QCOMPARE(TextReading::keywords(QStringLiteral("AI and 3D for the vc, go 2024 ties ties")).items,
             (QStringList { "ai", "3d", "vc", "tie" }));
         // The stop-word test is made before the singular form.
-        QCOMPARE(IdeaEngine::keywords(QStringLiteral("plans plan updates")).items, QStringList());
+        QCOMPARE(TextReading::keywords(QStringLiteral("plans plan updates")).items, QStringList());
     }
 
     void concepts()
     {
-        QCOMPARE(conceptsText(IdeaEngine::concepts(QStringLiteral("office space near a venue"), {})),
+        QCOMPARE(conceptsText(TextReading::concepts(QStringLiteral("office space near a venue"), {})),
             QStringLiteral("realestate:office space,events:venue"));
-        QCOMPARE(conceptsText(IdeaEngine::concepts(
+        QCOMPARE(conceptsText(TextReading::concepts(
                      QStringLiteral("Great Investors and climbing"), { QStringLiteral("climbing") })),
             QStringLiteral("investor:investors,climbing:climbing"));
-        QCOMPARE(IdeaEngine::conceptIndex().value(QStringLiteral("venue")),
+        QCOMPARE(TextReading::conceptIndex().value(QStringLiteral("venue")),
             (QStringList { "realestate", "events" }));
-        QCOMPARE(IdeaEngine::conceptIndex().value(QStringLiteral("sale")), QStringList { "sales" });
+        QCOMPARE(TextReading::conceptIndex().value(QStringLiteral("sale")), QStringList { "sales" });
     }
 
     void clauses()
     {
-        QCOMPARE(IdeaEngine::clauses(QStringLiteral("Raising a seed round and wants a cofounder")),
+        QCOMPARE(TextReading::clauses(QStringLiteral("Raising a seed round and wants a cofounder")),
             (QStringList { "Raising a seed round", "wants a cofounder" }));
-        QCOMPARE(IdeaEngine::clauses(QStringLiteral("Done. Next one!\nThird — fourth - fifth and more")),
+        QCOMPARE(TextReading::clauses(QStringLiteral("Done. Next one!\nThird — fourth - fifth and more")),
             (QStringList { "Done.", "Next one!", "Third", "fourth", "fifth and more" }));
     }
 
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QFETCH(QString, phrase);
         QFETCH(QString, possessive);
         QFETCH(QString, result);
-        QCOMPARE(IdeaEngine::neutralPronouns(phrase, possessive), result);
+        QCOMPARE(TextReading::neutralPronouns(phrase, possessive), result);
     }
 
     void asks_data()
@@ -166,7 +166,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, asks);
-        QCOMPARE(asksText(IdeaEngine::asks(7, { source(text) }, {})), asks);
+        QCOMPARE(asksText(TextReading::asks(7, { source(text) }, {})), asks);
     }
 
     void asksWithReadings()
@@ -174,21 +174,21 @@ private Q_SLOTS:
         NoteReading empty;
         empty.facts = { { NoteReading::Kind::background, QStringLiteral("Lives in Oslo") } };
         const QString text = QStringLiteral("Is hiring a designer");
-        QCOMPARE(IdeaEngine::asks(1, { source(text, empty) }, {}).size(), 0);
-        QCOMPARE(IdeaEngine::asks(1, { source(text) }, {}).size(), 1);
+        QCOMPARE(TextReading::asks(1, { source(text, empty) }, {}).size(), 0);
+        QCOMPARE(TextReading::asks(1, { source(text) }, {}).size(), 1);
 
         NoteReading confirming;
         confirming.facts = { { NoteReading::Kind::lookingFor, QStringLiteral("A product designer") },
             { NoteReading::Kind::lookingFor, QStringLiteral("An accountant") },
             { NoteReading::Kind::lookingFor, QStringLiteral("Is Hiring A Designer") } };
-        QCOMPARE(asksText(IdeaEngine::asks(1, { source(text, confirming) }, {})),
+        QCOMPARE(asksText(TextReading::asks(1, { source(text, confirming) }, {})),
             QStringLiteral("is hiring a designer{design:designer|designer} ; "
                            "is looking for an accountant{finance:accountant|accountant}"));
         // A lookingFor phrase that an earlier ask's says holds, in any case, adds nothing.
         NoteReading contained;
         contained.facts = { { NoteReading::Kind::lookingFor, QStringLiteral("A DESIGNER") } };
         QCOMPARE(
-            IdeaEngine::asks(1,
+            TextReading::asks(1,
                 { source(QStringLiteral("Needs a designer now")), source(QStringLiteral("x"), contained) },
                 {})
                 .size(),
@@ -198,12 +198,12 @@ private Q_SLOTS:
     void sameAskOnce()
     {
         const QString text = QStringLiteral("Hiring a designer");
-        QCOMPARE(IdeaEngine::asks(1, { source(text), source(text) }, {}).size(), 1);
+        QCOMPARE(TextReading::asks(1, { source(text), source(text) }, {}).size(), 1);
     }
 
     void offers()
     {
-        IdeaEngine::Person person;
+        PersonDigest person;
         person.tags = { QStringLiteral("design") };
         person.inferred = { QStringLiteral("investor") };
         for (const QString &word : { QStringLiteral("figma"), QStringLiteral("sketch") })
@@ -216,7 +216,7 @@ private Q_SLOTS:
         concepts.set(QStringLiteral("investor"), QStringLiteral("seed"));
         concepts.set(QStringLiteral("legal"), QStringLiteral("lawyer"));
         const auto offer
-            = IdeaEngine::offer(concepts, { "alpha", "figma", "beta", "gamma", "sketch", "delta" }, person);
+            = TextReading::offer(concepts, { "alpha", "figma", "beta", "gamma", "sketch", "delta" }, person);
         QCOMPARE(offer.score, 10 + 7 + 3 + 4 + 3 + 4);
         QCOMPARE(offer.matched, (QStringList { "alpha", "figma", "beta", "sketch" }));
         QCOMPARE(offer.hits.size(), 2);

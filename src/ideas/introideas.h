@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ideas/introidea.h"
+#include "ideas/persondigest.h"
+#include "ideas/textreading.h"
+#include "store/ideamark.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Introductions between two of the user's people: one asks for what the
+// other offers, or the two share uncommon interests.
+class IntroIdeas
+{
+public:
+    IntroIdeas() = delete;
+
+    // Introductions, best first.
+    static QList<IntroIdea> build(
+        const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit);
+    static bool tooClose(const PersonDigest &first, const PersonDigest &second);
+    static bool mayIntroduce(const PersonDigest &first, const PersonDigest &second, bool hasIntroMarks,
+        const QHash<QString, IdeaMark> &marks);
+    static QStringList sharedTags(const PersonDigest &first, const PersonDigest &second);
+    static QString offerPhrase(const PersonDigest &helper, const TextReading::Offer &offer);
+    static QString listPhrase(const QStringList &words);
+    // The number of people of a group that may share a word before it stops
+    // telling anyone apart.
+    static int sharingBound(qsizetype groupSize);
+};

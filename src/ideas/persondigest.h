@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ideas/orderedmap.h"
+#include "ideas/orderedset.h"
+#include "store/contact.h"
+#include "store/interaction.h"
+#include "store/notereading.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The digest of one person that every builder of the idea engine reads: the
+// texts the engine reads about them, their asks, and their words as sets.
+// Built once per run.
+struct PersonDigest
+{
+    // One text the engine reads about a person.
+    struct Source
+    {
+        QString text; // as stored, untrimmed
+        QDateTime date;
+        bool fromConversation = false;
+        bool isHowYouMet = false;
+        std::optional<NoteReading> reading;
+
+        friend bool operator==(const Source &, const Source &) = default;
+    };
+
+    // What a person is asking for ("is raising a seed round").
+    struct Ask
+    {
+        qint64 contactId = 0;
+        QString says;
+        OrderedMap concepts; // concept → the term of the text that raised it
+        OrderedSet words; // keywords of the asked phrase
+
+        friend bool operator==(const Ask &, const Ask &) = default;
+    };
+
+    Contact contact;
+    qint64 id = 0;
+    QStringList tags;
+    QSet<QString> inferred;
+    OrderedSet roleWords;
+    OrderedSet noteWords;
+    QStringList interests;
+    QList<Source> sources;
+    QList<Ask> asks;
+    QSet<QString> circleSet;
+    std::optional<QString> companyKey;
+
+    // The digests of the people, in the order of the contacts (all with ids).
+    static QList<PersonDigest> people(const QList<Contact> &contacts, const QList<Interaction> &history,
+        const QHash<QString, NoteReading> &readings);
+    static PersonDigest make(const Contact &contact, const QHash<qint64, QList<Source>> &conversations,
+        const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags);
+};
