@@ -1,5 +1,7 @@
 #include "ideas/ideas.h"
 
+#include "ideas/callname.h"
+
 #include <algorithm>
 
 Ideas::ForContact Ideas::forContact(std::optional<qint64> contactId) const
@@ -36,16 +38,11 @@ QMap<QString, QString> Ideas::lines(std::optional<qint64> contactId) const
         const bool isA = idea.a && idea.a->id == contactId;
         const Contact &person = isA ? *idea.a : *idea.b;
         const Contact &other = isA ? *idea.b : *idea.a;
-        QStringList otherName;
-        if (!other.firstName.isEmpty())
-            otherName.append(other.firstName);
-        if (!other.lastName.isEmpty())
-            otherName.append(other.lastName);
         result.insert(idea.key,
-            QStringLiteral("introduce ") + person.firstName + QStringLiteral(" to ") + otherName.join(u' '));
+            QStringLiteral("introduce ") + callName(person) + QStringLiteral(" to ") + other.fullName());
     }
     for (const ProjectFit &fit : mine.fits)
         result.insert(
-            fit.key, fit.contact.firstName + QStringLiteral(" could help with ") + fit.project.name);
+            fit.key, callName(fit.contact) + QStringLiteral(" could help with ") + fit.project.name);
     return result;
 }

@@ -1,5 +1,7 @@
 #include "ideas/introidea.h"
 
+#include "ideas/callname.h"
+
 QString IntroIdea::makeKey(qint64 first, qint64 second)
 {
     return QStringLiteral("intro:%1-%2").arg(std::min(first, second)).arg(std::max(first, second));
@@ -45,7 +47,7 @@ QString IntroIdea::askMessage(const Contact &person) const
     const Contact &first = orBlank(a);
     const Contact &second = orBlank(b);
     const Contact &other = person.id == first.id ? second : first;
-    return QStringLiteral("Hey ") + person.firstName + QStringLiteral("! Would you like an intro to ")
+    return QStringLiteral("Hey ") + callName(person) + QStringLiteral("! Would you like an intro to ")
         + other.fullName() + workAside(other) + QStringLiteral("? ")
         + QStringLiteral("I think you two would get on. Happy to connect you if so, and no worries if not.");
 }
@@ -54,13 +56,15 @@ IntroIdea::Message IntroIdea::introMessage() const
 {
     const Contact &a = orBlank(this->a);
     const Contact &b = orBlank(this->b);
+    const QString aName = callName(a);
+    const QString bName = callName(b);
     Message message;
-    message.subject = a.firstName + QStringLiteral(" <> ") + b.firstName;
+    message.subject = aName + QStringLiteral(" <> ") + bName;
     const QStringList paragraphs = {
-        QStringLiteral("Hi ") + a.firstName + QStringLiteral(" and ") + b.firstName + u'!',
+        QStringLiteral("Hi ") + aName + QStringLiteral(" and ") + bName + u'!',
         QStringLiteral("You both said you’d like to meet, so here you are."),
-        a.firstName + QStringLiteral(", meet ") + b.firstName + workAside(b) + QStringLiteral(". ")
-            + b.firstName + QStringLiteral(", meet ") + a.firstName + workAside(a) + u'.',
+        aName + QStringLiteral(", meet ") + bName + workAside(b) + QStringLiteral(". ") + bName
+            + QStringLiteral(", meet ") + aName + workAside(a) + u'.',
         QStringLiteral("I’ll let you take it from here!"),
     };
     message.body = paragraphs.join(QStringLiteral("\n\n"));

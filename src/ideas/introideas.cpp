@@ -1,5 +1,6 @@
 #include "ideas/introideas.h"
 
+#include "ideas/callname.h"
 #include "ideas/enginepool.h"
 #include "keepwarm/stablesorted.h"
 
@@ -399,8 +400,8 @@ private:
             const PersonDigest &offering = m_people[helper.position];
             const TextReading::Offer offer = TextReading::offer(best.concepts, best.words.items, offering);
             outcomes.append({ helper.position, helper.best + 3 * (helper.matches - 1),
-                person.contact.firstName + u' ' + best.says,
-                offering.contact.firstName + QStringLiteral(": ")
+                callName(person.contact) + u' ' + best.says,
+                callName(offering.contact) + QStringLiteral(": ")
                     + IntroIdeas::offerPhrase(offering, offer) });
         }
         return outcomes;

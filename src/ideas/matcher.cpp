@@ -1,5 +1,7 @@
 #include "ideas/matcher.h"
 
+#include "platform/graphemes.h"
+
 #include "ideas/whatlanded.h"
 #include "keepwarm/stablesorted.h"
 
@@ -102,9 +104,30 @@ bool isAsciiWordUnit(char16_t u, bool apostrophe)
     return (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || (apostrophe && u == u'\'');
 }
 
+// A whole character (grapheme cluster) of a word: one that begins with a
+// letter or digit of any script, its accents included, or the apostrophe.
+bool isWordCharacter(QStringView grapheme, bool apostrophe)
+{
+    if (grapheme.size() == 1 && grapheme.front().unicode() < 0x80)
+        return isAsciiWordUnit(grapheme.front().unicode(), apostrophe);
+    const char32_t first = grapheme.front().isHighSurrogate() && grapheme.size() > 1
+        ? QChar::surrogateToUcs4(grapheme[0], grapheme[1])
+        : grapheme.front().unicode();
+    return QChar::isLetter(first) || QChar::isDigit(first);
+}
+
+bool isAscii(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // Cuts a lower-cased text into maximal runs of word characters and hands
-// each run's start and length to `emit`. A character is a whole grapheme
-// cluster: "e" followed by a combining accent is not a–z.
+// each run's start and length (in code units) to `emit`. A character is a
+// whole grapheme cluster: "e" followed by a combining accent is one letter.
 template <typename Emit> void forEachRun(const QString &text, bool apostrophe, Emit &&emit)
 {
     bool ascii = true;
@@ -134,7 +157,7 @@ template <typename Emit> void forEachRun(const QString &text, bool apostrophe, E
     qsizetype start = -1;
     qsizetype to;
     while ((to = finder.toNextBoundary()) != -1) {
-        const bool word = to - from == 1 && isAsciiWordUnit(text.at(from).unicode(), apostrophe);
+        const bool word = isWordCharacter(QStringView(text).mid(from, to - from), apostrophe);
         if (word) {
             if (start < 0)
                 start = from;
@@ -159,7 +182,7 @@ QStringList splitRuns(const QString &text, bool apostrophe)
 bool isAllDigits(const QString &word)
 {
     for (QChar c : word) {
-        if (c < u'0' || c > u'9')
+        if (!c.isDigit())
             return false;
     }
     return !word.isEmpty();
@@ -250,11 +273,12 @@ QStringList Matcher::keywords(const QString &text)
     QStringList out;
     QSet<QString> taken;
     forEachRun(lowered, true, [&](qsizetype start, qsizetype length) {
-        // Runs are ASCII, so units are characters here; one-letter runs never count.
-        if (length < 2)
-            return;
+        // Lengths count characters; one-letter runs never count.
         QString piece = lowered.mid(start, length);
-        if (length < 3 && !shorts.contains(piece))
+        const qsizetype characters = isAscii(piece) ? length : graphemeCount(piece);
+        if (characters < 2)
+            return;
+        if (characters < 3 && !shorts.contains(piece))
             return;
         if (stops.contains(piece) || taken.contains(piece))
             return;

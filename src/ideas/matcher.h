@@ -33,8 +33,9 @@ public:
     };
 
     // The query words of a text: lower-cased, web addresses dropped, split at
-    // every character other than a–z, 0–9 and the apostrophe, short words only
-    // from the short-word list, stop words dropped, each word once in order.
+    // every character other than a letter or digit of any script and the
+    // apostrophe, short words only from the short-word list, stop words
+    // dropped, each word once in order.
     static QStringList keywords(const QString &text);
     // The words of a page title that count for matching.
     static QStringList titleWords(const QString &title);
@@ -52,8 +53,8 @@ public:
     static QList<MatchResult> rank(const QList<Contact> &people, const QString &text, const QString &title,
         const QStringList &extraTerms, const QHash<qint64, QDateTime> &lastTouches, const Options &options);
 
-    // The two splitters, over lower-cased text: runs of a–z, 0–9 and the
-    // apostrophe; runs of a–z and 0–9 only.
+    // The two splitters, over lower-cased text: runs of letters, digits and
+    // the apostrophe; runs of letters and digits only.
     static QStringList tokens(const QString &lowered);
     static QStringList phraseTokens(const QString &lowered);
 

@@ -166,14 +166,29 @@ const ConceptTables &conceptTables()
     return tables;
 }
 
-bool isTokenStart(QChar c)
+// A word begins with a letter or digit of any script; inside one, combining
+// marks, apostrophes and hyphens carry on. Read by whole code points.
+char32_t codePointAt(const QString &text, qsizetype at, qsizetype *next)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+    const QChar c = text[at];
+    if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+        *next = at + 2;
+        return QChar::surrogateToUcs4(c, text[at + 1]);
+    }
+    *next = at + 1;
+    return c.unicode();
 }
 
-bool isTokenPart(QChar c)
+bool isTokenStart(char32_t c)
 {
-    return isTokenStart(c) || c == u'\'' || c == u'’' || c == u'-';
+    if (c < 0x80)
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+    return QChar::isLetter(c) || QChar::isDigit(c);
+}
+
+bool isTokenPart(char32_t c)
+{
+    return isTokenStart(c) || c == u'\'' || c == u'’' || c == u'-' || (c >= 0x80 && QChar::isMark(c));
 }
 
 bool isApostrophe(QChar c)
@@ -270,13 +285,15 @@ QStringList TextReading::words(const QString &text)
     const qsizetype size = lowered.size();
     qsizetype at = 0;
     while (at < size) {
-        if (!isTokenStart(lowered[at])) {
-            ++at;
+        qsizetype next = at;
+        if (!isTokenStart(codePointAt(lowered, at, &next))) {
+            at = next;
             continue;
         }
         const qsizetype start = at;
-        while (at < size && isTokenPart(lowered[at]))
-            ++at;
+        at = next;
+        while (at < size && isTokenPart(codePointAt(lowered, at, &next)))
+            at = next;
         qsizetype end = at;
         // A possessive "'s" at the end goes first, then every apostrophe,
         // then trailing hyphens.

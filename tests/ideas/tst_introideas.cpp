@@ -329,10 +329,54 @@ private Q_SLOTS:
             std::make_shared<const Contact>(nameless), 8, {}, {} };
         QVERIFY(other.askMessage(ana).startsWith(
             QStringLiteral("Hey Ana! Would you like an intro to (no name) (Acme)? ")));
-        QCOMPARE(other.askMessage(nameless).left(5), QStringLiteral("Hey !"));
+        QCOMPARE(other.askMessage(nameless).left(15), QStringLiteral("Hey (no name)! "));
         QCOMPARE(IntroIdea::workAside(nameless), QStringLiteral(" (Acme)"));
         nameless.company = QStringLiteral("  ");
         QCOMPARE(IntroIdea::workAside(nameless), QString());
+    }
+
+    // Wherever a sentence calls a person by their first name, one without
+    // a first name is called by their full name.
+    void namelessPeopleAreCalledByTheirFullName_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("called");
+        QTest::newRow("first name") << "Maria"
+                                    << "Lind"
+                                    << "Maria";
+        QTest::newRow("last name only") << ""
+                                        << "Lind"
+                                        << "Lind";
+        QTest::newRow("no name") << ""
+                                 << ""
+                                 << "(no name)";
+    }
+
+    void namelessPeopleAreCalledByTheirFullName()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, called);
+        Contact asker = contact({ 1, first, "Raising a seed round" });
+        asker.lastName = last;
+        Contact helper = contact({ 2, first, "", { "investor" } });
+        helper.lastName = last;
+        const auto ideas = IntroIdeas::build(PersonDigest::people({ asker, helper }, {}, {}), {}, 20);
+        QCOMPARE(ideas.size(), 1);
+        const IntroIdea &idea = ideas.first();
+        QCOMPARE(idea.reasons,
+            (QStringList { called + " is raising a seed round", called + ": tagged investor" }));
+        QCOMPARE(idea.why, called + " is raising a seed round");
+        QVERIFY(idea.askMessage(asker).startsWith("Hey " + called + "! Would you like an intro to "));
+        const IntroIdea::Message message = idea.introMessage();
+        QCOMPARE(message.subject, called + " <> " + called);
+        QVERIFY(message.body.startsWith("Hi " + called + " and " + called + "!"));
+        QVERIFY(message.body.contains(called + ", meet " + called + "."));
+
+        Ideas all;
+        all.intros = ideas;
+        QCOMPARE(all.lines(1).value(idea.key), "introduce " + called + " to " + helper.fullName());
     }
 };
 

@@ -69,10 +69,15 @@ void TestMatcher::keywords_data()
         << QStringLiteral("design tools design systems") << QStringList { "design", "tools", "systems" };
     QTest::newRow("apostrophes stay whole")
         << QStringLiteral("don't it's") << QStringList { "don't", "it's" };
-    QTest::newRow("hyphen and accent split")
-        << QStringLiteral("pre-seed café") << QStringList { "pre", "seed", "caf" };
-    QTest::newRow("combining accent is not a letter")
-        << QStringLiteral("cafe\u0301 bar") << QStringList { "caf", "bar" };
+    QTest::newRow("hyphen splits, accent stays")
+        << QStringLiteral("pre-seed café") << QStringList { "pre", "seed", "café" };
+    QTest::newRow("combining accent stays with its letter")
+        << QStringLiteral("cafe\u0301 bar") << QStringList { "cafe\u0301", "bar" };
+    QTest::newRow("letters of any script")
+        << QStringLiteral("привет 東京 naïve café İstanbul")
+        << QStringList { "привет", "naïve", "café", QStringLiteral("i\u0307stanbul") };
+    QTest::newRow("short words count characters")
+        << QStringLiteral("é\u0301 ée\u0301 ai") << QStringList { "ai" };
     QTest::newRow("typographic apostrophe splits")
         << QStringLiteral("founder’s") << QStringList { "founder" };
     QTest::newRow("numbers of three digits") << QStringLiteral("2024 42") << QStringList { "2024" };

@@ -42,7 +42,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("words");
         QTest::newRow("possessive and hyphen")
             << "Maria’s co-founders" << QStringList { "maria", "co-founders" };
-        QTest::newRow("non-ascii letters cut") << "café naïve" << QStringList { "caf", "na", "ve" };
+        QTest::newRow("letters of any script")
+            << "привет 東京 naïve café İstanbul"
+            << QStringList { "привет", "東京", "naïve", "café", QStringLiteral("i\u0307stanbul") };
+        QTest::newRow("combining accent stays in its word")
+            << QStringLiteral("nai\u0308ve cafe\u0301") << QStringList { "nai\u0308ve", "cafe\u0301" };
+        QTest::newRow("letter beyond the basic plane")
+            << QStringLiteral("\U00010400bc x") << QStringList { QStringLiteral("\U00010428bc"), "x" };
+        QTest::newRow("digits of any script") << "٣٤ rooms" << QStringList { "٣٤", "rooms" };
+        QTest::newRow("an accent alone starts no word") << QStringLiteral("\u0301ab") << QStringList { "ab" };
         QTest::newRow("apostrophes and trailing hyphens")
             << "don't re-- it's" << QStringList { "dont", "re", "it" };
     }
