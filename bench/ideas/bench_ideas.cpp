@@ -57,8 +57,10 @@ const QStringList plans = { "About to launch her podcast.", "Moving to Lisbon, w
 class Generator
 {
 public:
-    explicit Generator(quint32 seed)
+    // touches: logged touches per person; 0 draws up to four per person.
+    explicit Generator(quint32 seed, int touches = 0)
         : m_random(seed)
+        , m_touches(touches)
     {
         // Topic words: a few thousand made-up but word-like terms, drawn with a
         // skew so some are common and most are rare, as interests are.
@@ -125,7 +127,7 @@ public:
                 c.metContext = QStringLiteral("Introduced by a friend at a %1 meetup.").arg(topic());
             network.contacts.append(c);
 
-            const int touches = pick(5);
+            const int touches = m_touches > 0 ? m_touches : pick(5);
             QList<Interaction> history;
             for (int t = 0; t < touches; ++t) {
                 Interaction touch;
@@ -166,6 +168,7 @@ public:
 
 private:
     std::mt19937 m_random;
+    int m_touches = 0;
     QStringList m_topics;
     std::discrete_distribution<int> m_weights;
     bool m_weightsReady = false;
@@ -253,6 +256,19 @@ void dumpIdeas(const Ideas &ideas, const QString &path)
     contactLists("invited", ideas.invited);
 }
 
+// Resident memory now, in MiB (Linux).
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
 void resetPeak()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -268,9 +284,13 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QList<int> sizes = { 1000, 10000, 50000 };
     QString dumpPath;
+    int touches = 0;
     QStringList arguments = app.arguments().mid(1);
-    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--dump")) {
-        dumpPath = arguments.at(1);
+    while (arguments.size() >= 2 && arguments.first().startsWith(QLatin1String("--"))) {
+        if (arguments.first() == QLatin1String("--dump"))
+            dumpPath = arguments.at(1);
+        else if (arguments.first() == QLatin1String("--touches"))
+            touches = arguments.at(1).toInt();
         arguments = arguments.mid(2);
     }
     if (!arguments.isEmpty()) {
@@ -279,7 +299,7 @@ int main(int argc, char **argv)
             sizes.append(argument.toInt());
     }
     for (int size : sizes) {
-        Generator generator(20260301u + size);
+        Generator generator(20260301u + size, touches);
         const Network network = generator.network(size);
         resetPeak();
         const double baseMiB = peakMiB();
@@ -291,6 +311,17 @@ int main(int argc, char **argv)
         const qint64 runMs = timer.elapsed();
         const qint64 runCpuMs = cpuMs() - cpuBefore;
         const double runPeak = peakMiB();
+        const double residentAfter = residentMiB();
+        qsizetype touchCount = 0;
+        for (const auto &list : network.historyByContact)
+            touchCount += list.size();
+
+        // A run after one person's notes changed.
+        Network changed = network;
+        changed.contacts[size / 2].notes += QStringLiteral(" Into sourdough.");
+        timer.restart();
+        const Ideas afterChange = IdeaEngine::ideas(changed, now);
+        const qint64 changeMs = timer.elapsed();
         if (!dumpPath.isEmpty())
             dumpIdeas(ideas, sizes.size() > 1 ? dumpPath + u'.' + QString::number(size) : dumpPath);
 
@@ -333,6 +364,14 @@ int main(int argc, char **argv)
             QStringLiteral("Episode 12: climbing founders"), {}, TouchFacts::lastTouches(network), options);
         const qint64 rankMs = timer.elapsed();
 
+        out << QStringLiteral("%1 people, %2 touches: run after a change to one person %3 ms, "
+                              "resident after the run %4 MiB")
+                   .arg(size)
+                   .arg(touchCount)
+                   .arg(changeMs)
+                   .arg(residentAfter, 0, 'f', 1)
+            << Qt::endl;
+        Q_UNUSED(afterChange);
         out << QStringLiteral("%1 people: engine run %2 ms (CPU %12 ms; digests %3 ms, introductions %4 ms, "
                               "project fits %13 ms, "
                               "follow-ups %14 ms), peak %5 MiB "

@@ -9,6 +9,10 @@
 #include "platform/clock.h"
 #include "store/network.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 struct RunInputs
@@ -90,11 +94,23 @@ std::optional<Ideas> run(
     return ideas;
 }
 
+// A run allocates and frees hundreds of megabytes at 10,000 people on the
+// engine's threads; glibc keeps what was freed in its per-thread arenas
+// unless asked to hand it back.
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 Ideas IdeaEngine::ideas(const Network &network, const QDateTime &now, int limit)
 {
-    return *run(network, now, limit, nullptr);
+    Ideas ideas = *run(network, now, limit, nullptr);
+    giveBackFreedMemory();
+    return ideas;
 }
 
 std::shared_ptr<const Ideas> IdeaEngine::recompute(
@@ -103,6 +119,7 @@ std::shared_ptr<const Ideas> IdeaEngine::recompute(
     if (!network)
         return std::make_shared<const Ideas>();
     auto ideas = run(*network, now, 20, &cancelled);
+    giveBackFreedMemory();
     if (!ideas)
         return nullptr;
     return std::make_shared<const Ideas>(std::move(*ideas));
