@@ -7,6 +7,7 @@
 #include <QMutex>
 
 #include <functional>
+#include <memory>
 
 class Clock
 {
@@ -16,13 +17,17 @@ public:
     static QDateTime now();
 
     // Replaces the process-wide source; an empty function restores the system
-    // clock. Meant for tests and for FixedClock.
+    // clock. A living FixedClock stands in front of this source.
     static void setSource(std::function<QDateTime()> source);
     static void resetSource() { setSource({}); }
 };
 
 // A clock that stands still until told otherwise. While it lives it is the
-// source of Clock::now(); destroying it restores the system clock.
+// source of Clock::now(); the most recently made living FixedClock wins, and
+// destroying one gives the time back to whichever clock was in force before it
+// (another FixedClock or the system clock), in whatever order they go. A
+// reading taken on another thread while the clock is destroyed still sees
+// valid state: the time is shared with the reader, not borrowed from `this`.
 class FixedClock
 {
 public:
@@ -36,7 +41,13 @@ public:
     void advanceMilliseconds(qint64 milliseconds);
     void advanceSeconds(qint64 seconds) { advanceMilliseconds(seconds * 1000); }
 
+    // The time a fixed clock holds, shared with Clock::now() while it reads.
+    struct State
+    {
+        mutable QMutex mutex;
+        QDateTime now;
+    };
+
 private:
-    mutable QMutex m_mutex;
-    QDateTime m_now;
+    std::shared_ptr<State> m_state;
 };

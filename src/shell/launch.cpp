@@ -1,11 +1,12 @@
 #include "shell/launch.h"
 
-#include "ui/testharness.h"
 #include "ideas/ideaengine.h"
 #include "platform/datafolder.h"
+#include "shell/shelllog.h"
 #include "store/appdatabase.h"
 #include "store/samplenetwork.h"
 #include "store/store.h"
+#include "ui/testharness.h"
 
 #include <QPointer>
 
@@ -80,8 +81,11 @@ Launch Launch::open(const Options &options)
         store->setPersonLines(IdeaEngine::storePersonLines());
         return ready(std::move(store));
     } catch (const std::exception &error) {
-        return failed(describe(error));
+        const QString message = describe(error);
+        qCWarning(lcShell) << "Opening the data failed:" << message;
+        return failed(message);
     } catch (...) {
+        qCWarning(lcShell) << "Opening the data failed with an unknown error";
         return failed(QStringLiteral("Velka couldn’t open your data."));
     }
 }

@@ -1,10 +1,13 @@
 #include "shell/mainmenu.h"
 
+#include "commands/recentfinds.h"
+#include "history/handoffs.h"
 #include "shell/feedback.h"
 #include "shell/mainwindow.h"
+#include "shell/updates.h"
+#include "store/store.h"
 #include "ui/onboarding.h"
 #include "ui/textsize.h"
-#include "shell/updates.h"
 #include "window/workspace.h"
 
 #include <QFileDialog>
@@ -61,13 +64,14 @@ QAction *MainMenu::action(const QString &title) const
 void MainMenu::buildFile()
 {
     QMenu *file = m_menuBar->addMenu(QStringLiteral("&File"));
-    // The recent finds are not built yet, so no find counts as sent.
     add(file, QStringLiteral("New Find"), true, [this] {
         showMainWindow();
+        if (!m_store)
+            return;
         const std::optional<Destination> here = m_workspace.destination();
         const bool force
             = here && (here->kind() == Destination::Kind::Find || here->kind() == Destination::Kind::Share);
-        m_workspace.newFind({}, force);
+        m_workspace.newFind(sentFindKeys(), force);
     });
     add(file, QStringLiteral("New Circle…"), true, [this] {
         m_workspace.setCircleRequest(CircleRequest {});
@@ -113,6 +117,8 @@ void MainMenu::buildEdit()
 void MainMenu::buildView()
 {
     QMenu *view = m_menuBar->addMenu(QStringLiteral("&View"));
+    // Ctrl+= is the same key without Shift on most layouts. The menu is the one owner of both in the
+    // window: a second claim anywhere makes Qt refuse the key as ambiguous.
     add(view, QStringLiteral("Make Text Bigger"), false, [] {
         TextSize::shared().step(+1);
     })->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) });
@@ -161,7 +167,7 @@ void MainMenu::buildGo()
         const Destination place = places[i].second;
         add(go, places[i].first, true, [this, place] {
             showMainWindow();
-            m_workspace.go(place, {});
+            m_workspace.go(place, sentFindKeys());
         })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
     }
 }
@@ -185,6 +191,16 @@ void MainMenu::buildHelp()
     // "Check for Updates…" is left out: updates come from the system's package manager.
     if (Updates::shared().isConfigured())
         add(help, QStringLiteral("Check for Updates…"), false, [] { Updates::shared().checkNow(); });
+}
+
+QSet<QString> MainMenu::sentFindKeys() const
+{
+    QSet<QString> keys;
+    if (!m_store)
+        return keys;
+    for (const RecentFind &find : recentFinds(*m_store->network(), Handoffs::shared().pending()))
+        keys.insert(find.key);
+    return keys;
 }
 
 void MainMenu::refreshEnabled()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
+#include <QString>
 
 #include <functional>
 
@@ -39,6 +41,9 @@ private:
     void buildHelp();
     QAction *add(class QMenu *menu, const QString &title, bool needsStore, std::function<void()> run);
     void refreshEnabled();
+    // The keys of the recent finds (sent, waiting on a hand-off or set aside): a composer holding one
+    // of them is replaced by a new find.
+    QSet<QString> sentFindKeys() const;
 
     QMenuBar *m_menuBar;
     Store *m_store;

@@ -1,16 +1,19 @@
 #include "shell/settingswindow.h"
 
-#include "ui/appleintelligence.h"
-#include "shell/mainwindow.h"
-#include "ui/shortcuttext.h"
-#include "ui/textsize.h"
-#include "shell/updates.h"
-#include "ui/views/mononums.h"
-#include "ui/views/textstyle.h"
+#include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/loginitem.h"
 #include "platform/urlopener.h"
+#include "shell/mainwindow.h"
+#include "shell/shelllog.h"
+#include "shell/updates.h"
 #include "store/appdatabase.h"
+#include "ui/appleintelligence.h"
+#include "ui/shortcuttext.h"
+#include "ui/textsize.h"
+#include "ui/views/mononums.h"
+#include "ui/views/statusviews.h"
+#include "ui/views/textstyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -80,13 +84,26 @@ QWidget *formPage(QVBoxLayout **form)
     auto *page = new QWidget;
     page->setFixedWidth(formWidth);
     *form = new QVBoxLayout(page);
-    (*form)->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    (*form)->setSizeConstraint(QLayout::SetNoConstraint);
     return page;
 }
 
-QString settingsHourLabel(int hour)
+// Where a status line goes: an empty slot under its toggle, refilled whenever the status changes.
+QVBoxLayout *statusSlot(QVBoxLayout *rows)
 {
-    return QLocale().toString(QTime(hour, 0), QLocale::ShortFormat);
+    auto *slot = new QVBoxLayout;
+    slot->setContentsMargins(0, 0, 0, 0);
+    rows->addLayout(slot);
+    return slot;
+}
+
+void replaceStatus(QVBoxLayout *slot, QWidget *status)
+{
+    while (QLayoutItem *item = slot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    slot->addWidget(status);
 }
 
 QString shortcutLabel(const QString &raw)
@@ -108,7 +125,8 @@ SettingsWindow::SettingsWindow(Workspace &workspace, SettingsTab tab, Defaults &
     , m_defaults(defaults)
 {
     setObjectName(QStringLiteral("settings"));
-    setWindowTitle(QStringLiteral("Velka Settings"));
+    // The desktop adds " — Velka" to every window title.
+    setWindowTitle(QStringLiteral("Settings"));
 
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(makeGeneralTab(), QStringLiteral("General"));
@@ -118,10 +136,14 @@ SettingsWindow::SettingsWindow(Workspace &workspace, SettingsTab tab, Defaults &
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsWindow::fitShownTab);
     setTab(tab);
 
     connect(&m_workspace, &Workspace::settingsTabChanged, this, &SettingsWindow::applyRequestedTab);
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, &SettingsWindow::refreshTextSize);
+    setHistoryStatus(ObservedTouch::Source::messages, HistoryState {});
+    setHistoryStatus(ObservedTouch::Source::calendar, HistoryState {});
+    setNoteReaderStatus(initialNoteReaderState());
     connect(&m_defaults, &Defaults::changed, this, [this](const QString &key) {
         if (key == QLatin1String("nudge.goingCold") || key == QLatin1String("nudge.meetings")
             || key == QLatin1String("history.calendar") || key == QLatin1String("nudge.hour"))
@@ -132,6 +154,10 @@ SettingsWindow::SettingsWindow(Workspace &workspace, SettingsTab tab, Defaults &
     refreshTextSize();
     refreshConditionalRows();
     applyRequestedTab();
+    fitShownTab();
+    // Text of another size makes every page taller or shorter.
+    connect(&TextSize::shared(), &TextSize::scaleChanged, this,
+        [this] { QMetaObject::invokeMethod(this, &SettingsWindow::fitShownTab, Qt::QueuedConnection); });
 }
 
 SettingsTab SettingsWindow::tab() const
@@ -151,6 +177,46 @@ void SettingsWindow::applyRequestedTab()
         return;
     setTab(*requested);
     m_workspace.setSettingsTab(std::nullopt);
+}
+
+QString SettingsWindow::hourLabel(int hour, const QLocale &locale)
+{
+    // The locale's short time without its seconds, and without what joins the seconds to the minutes
+    // ("HH:mm:ss" → "HH:mm", "h:mm:ss AP" → "h:mm AP").
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression seconds(QStringLiteral("[^A-Za-z']*s+"));
+    format.remove(seconds);
+    return locale.toString(QTime(hour, 0), format.trimmed());
+}
+
+NoteReaderState SettingsWindow::initialNoteReaderState()
+{
+    // Until the note reader reports, say plainly when this computer has no model to read with.
+    NoteReaderState state;
+    if (!AppleIntelligence::isDeviceSupported()) {
+        state.kind = NoteReaderState::Kind::unavailable;
+        state.reason = QStringLiteral("This computer can’t run the on-device model.");
+    }
+    return state;
+}
+
+void SettingsWindow::setHistoryStatus(ObservedTouch::Source source, const HistoryState &state)
+{
+    QVBoxLayout *slot = source == ObservedTouch::Source::messages ? m_messagesStatus : m_calendarStatus;
+    replaceStatus(slot, new HistoryStatus(state, source, Clock::now(), [this] {
+        if (m_refreshHistory)
+            m_refreshHistory();
+    }));
+}
+
+void SettingsWindow::setNoteReaderStatus(const NoteReaderState &state)
+{
+    replaceStatus(m_noteReaderStatus, new NoteReaderStatus(state));
+}
+
+void SettingsWindow::setRefreshHistory(std::function<void()> refresh)
+{
+    m_refreshHistory = std::move(refresh);
 }
 
 QString SettingsWindow::lastBackupText(double seconds)
@@ -214,11 +280,11 @@ QWidget *SettingsWindow::makeGeneralTab()
         connect(m_normal, &QPushButton::clicked, this, [] { TextSize::shared().set(1.0); });
     }
 
-    // Menu bar and launcher
+    // System tray and launcher
     {
-        const Section section = addSection(form, QStringLiteral("Menu bar and launcher"));
+        const Section section = addSection(form, QStringLiteral("System tray and launcher"));
         section.rows->addWidget(boundToggle(
-            QStringLiteral("Show Velka in the menu bar"), QStringLiteral("menuBar.show"), true, page));
+            QStringLiteral("Show Velka in the system tray"), QStringLiteral("menuBar.show"), true, page));
         // The badge service (nudges) updates the launcher count once it runs.
         section.rows->addWidget(boundToggle(QStringLiteral("Show the going-cold count on the launcher icon"),
             QStringLiteral("dock.badge"), false, page));
@@ -235,14 +301,15 @@ QWidget *SettingsWindow::makeGeneralTab()
         section.rows->addWidget(login);
     }
 
-    // Spotlight: the people index service stores the key once it runs; until then the key is written here.
+    // Desktop search: the people index service stores the key once it runs; until then the key is
+    // written here.
     {
-        const Section section = addSection(form, QStringLiteral("Spotlight"));
-        section.rows->addWidget(boundToggle(
-            QStringLiteral("Find people from Spotlight"), QStringLiteral("spotlight.people"), false, page));
+        const Section section = addSection(form, QStringLiteral("Desktop search"));
+        section.rows->addWidget(boundToggle(QStringLiteral("Find people from desktop search"),
+            QStringLiteral("spotlight.people"), false, page));
         section.rows->addWidget(plainLabel(
             QStringLiteral(
-                "Their names, companies, and roles only, never your notes. Spotlight keeps them outside "
+                "Their names, companies, and roles only, never your notes. Desktop search keeps them outside "
                 "Velka’s encrypted file, so that’s all it gets. Turning this off takes them out."),
             page, true));
     }
@@ -271,7 +338,7 @@ QWidget *SettingsWindow::makeGeneralTab()
         row->addWidget(picker);
         section.rows->addWidget(plainLabel(
             QStringLiteral(
-                "Opens from any app with the page you’re on in your browser — Safari, Chrome, Arc, Brave, "
+                "Opens from any app with the page you’re on in your browser — Firefox, Chrome, Brave, "
                 "Edge, or Vivaldi — and who’d like it. The first time, the system asks whether Velka may "
                 "control that browser; Velka only reads the page’s address and title."),
             page, true));
@@ -299,16 +366,18 @@ QWidget *SettingsWindow::makeKeepWarmTab()
                 "never saved by Velka. Turning a source off removes what it found."));
         section.rows->addWidget(
             boundToggle(QStringLiteral("Messages"), QStringLiteral("history.messages"), false, page));
+        m_messagesStatus = statusSlot(section.rows);
         section.rows->addWidget(
             boundToggle(QStringLiteral("Calendar"), QStringLiteral("history.calendar"), false, page));
+        m_calendarStatus = statusSlot(section.rows);
     }
 
-    // Apple Intelligence: without an on-device model both toggles show off and cannot change, and the
-    // stored keys are left as they are.
+    // The on-device model: without one both toggles show off and cannot change, the stored keys are left
+    // as they are, and the note reader's line says so.
     {
-        const Section section = addSection(form, QStringLiteral("Apple Intelligence"));
+        const Section section = addSection(form, QStringLiteral("On-device model"));
         const bool supported = AppleIntelligence::isDeviceSupported();
-        for (const auto &[title, key] : { std::pair { QStringLiteral("Read notes with Apple Intelligence"),
+        for (const auto &[title, key] : { std::pair { QStringLiteral("Read notes with the on-device model"),
                                               QStringLiteral("ai.readNotes") },
                  std::pair {
                      QStringLiteral("Personal lines when you share"), QStringLiteral("ai.drafts") } }) {
@@ -318,6 +387,8 @@ QWidget *SettingsWindow::makeKeepWarmTab()
                 toggle->setEnabled(false);
             }
             section.rows->addWidget(toggle);
+            if (key == QLatin1String("ai.readNotes"))
+                m_noteReaderStatus = statusSlot(section.rows);
         }
         form->addWidget(plainLabel(
             QStringLiteral(
@@ -330,9 +401,12 @@ QWidget *SettingsWindow::makeKeepWarmTab()
                 "their message says so, “Saw this and thought of your Figma plugins.” Lines you wrote are "
                 "never changed. Turning it off goes back to the usual lines."),
             page, true));
-        form->addWidget(
-            plainLabel(QStringLiteral("Apple Intelligence runs on this computer; your notes never leave it."),
-                page, true));
+        // A promise only a model on this computer can keep.
+        if (supported) {
+            form->addWidget(plainLabel(
+                QStringLiteral("The on-device model runs on this computer; your notes never leave it."), page,
+                true));
+        }
     }
 
     // New jobs
@@ -354,7 +428,7 @@ QWidget *SettingsWindow::makeKeepWarmTab()
                 "The morning nudge lists who’s past their stay-in-touch target, with a button to reach the "
                 "first of them. Briefs arrive fifteen minutes before you meet someone in Velka — what to "
                 "bring up — and a check-in half an hour after. Notifications show names, meeting titles, "
-                "and what to bring up, and the system keeps them in Notification Center, outside Velka’s "
+                "and what to bring up, and the system keeps them in notifications, outside Velka’s "
                 "encrypted file. Your notes never go in one."));
         section.rows->addWidget(boundToggle(QStringLiteral("Who’s going cold, each weekday morning"),
             QStringLiteral("nudge.goingCold"), false, page));
@@ -364,7 +438,7 @@ QWidget *SettingsWindow::makeKeepWarmTab()
         hourLayout->addWidget(plainLabel(QStringLiteral("At"), m_hourRow), 1);
         m_hourPicker = new QComboBox(m_hourRow);
         for (int hour = 6; hour <= 12; ++hour)
-            m_hourPicker->addItem(settingsHourLabel(hour), hour);
+            m_hourPicker->addItem(hourLabel(hour), hour);
         hourLayout->addWidget(m_hourPicker);
         connect(m_hourPicker, &QComboBox::currentIndexChanged, this, [this](int) {
             m_defaults.setInt(QStringLiteral("nudge.hour"), m_hourPicker->currentData().toInt());
@@ -402,8 +476,9 @@ QWidget *SettingsWindow::makeDataTab()
         connect(showInFiles, &QPushButton::clicked, this, [] {
             try {
                 UrlOpener::shared().reveal(AppDatabase::fileURL());
-            } catch (const std::exception &) {
+            } catch (const std::exception &error) {
                 // Without a computable location the button does nothing.
+                qCWarning(lcShell) << "The data file can't be shown:" << error.what();
             }
         });
         stored->addWidget(showInFiles);
@@ -438,8 +513,7 @@ QWidget *SettingsWindow::makeDataTab()
 
     {
         const Section section = addSection(form, QString(),
-            QStringLiteral(
-                "To uninstall Velka, remove its data here, then delete the Velka program."));
+            QStringLiteral("To uninstall Velka, remove its data here, then delete the Velka program."));
         auto *second
             = plainLabel(QStringLiteral("Your people, notes, history, and settings, with the key that "
                                         "encrypts them. Velka quits afterwards."),
@@ -453,6 +527,22 @@ QWidget *SettingsWindow::makeDataTab()
 
     form->addStretch();
     return page;
+}
+
+void SettingsWindow::fitShownTab()
+{
+    // A tab widget is as tall as its tallest page; the window is as tall as the page it shows.
+    int tallest = 0;
+    for (int i = 0; i < m_tabs->count(); ++i)
+        tallest = qMax(tallest, m_tabs->widget(i)->sizeHint().height());
+    m_tabs->setMinimumHeight(0);
+    m_tabs->setMaximumHeight(QWIDGETSIZE_MAX);
+    const int frame = m_tabs->sizeHint().height() - tallest;
+    // Wrapped texts need the height they take at the form's width, not at their preferred width.
+    const QWidget *page = m_tabs->currentWidget();
+    const int content
+        = page->hasHeightForWidth() ? page->heightForWidth(formWidth) : page->sizeHint().height();
+    m_tabs->setFixedHeight(frame + content);
 }
 
 void SettingsWindow::refreshTextSize()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ui/views/statusviews.h"
 #include "window/workspace.h"
 
+#include <QLocale>
 #include <QWidget>
+
+#include <functional>
 
 class Defaults;
 class QCheckBox;
@@ -30,6 +34,18 @@ public:
     // "Last backed up <date>" or "Not backed up yet", from "backup.last" (seconds since
     // 2001-01-01 00:00:00 UTC).
     static QString lastBackupText(double seconds);
+    // The picker's label of an hour: the locale's short time format, without seconds ("9:00 AM",
+    // "09:00").
+    static QString hourLabel(int hour, const QLocale &locale = QLocale());
+
+    // The status lines under the automatic-history toggles and the note-reading toggle. The services
+    // that own them call these whenever their status changes; until then automatic history shows
+    // nothing and note reading says when this computer has no on-device model.
+    void setHistoryStatus(ObservedTouch::Source source, const HistoryState &state);
+    void setNoteReaderStatus(const NoteReaderState &state);
+    // What "Update Now" runs.
+    void setRefreshHistory(std::function<void()> refresh);
+    static NoteReaderState initialNoteReaderState();
 
 private:
     QWidget *makeGeneralTab();
@@ -39,6 +55,7 @@ private:
     QCheckBox *boundToggle(const QString &title, const QString &key, bool defaultValue, QWidget *parent);
     void applyRequestedTab();
     void refreshTextSize();
+    void fitShownTab();
     void refreshConditionalRows();
 
     Workspace &m_workspace;
@@ -52,4 +69,8 @@ private:
     QComboBox *m_hourPicker = nullptr;
     QWidget *m_briefsWarning = nullptr;
     QLabel *m_lastBackup = nullptr;
+    QVBoxLayout *m_messagesStatus = nullptr;
+    QVBoxLayout *m_calendarStatus = nullptr;
+    QVBoxLayout *m_noteReaderStatus = nullptr;
+    std::function<void()> m_refreshHistory;
 };

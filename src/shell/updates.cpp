@@ -1,8 +1,12 @@
 #include "shell/updates.h"
 
+#include "ui/sharedinstance.h"
+
 Updates &Updates::shared()
 {
-    static Updates *instance = new Updates(); // lives until the process ends
+    if (Updates *installed = SharedInstance<Updates>::installed())
+        return *installed;
+    static Updates *instance = new Updates(); // outside the application
     return *instance;
 }
 

@@ -1,23 +1,26 @@
 #include "shell/velkaapp.h"
 
+#include "platform/defaults.h"
+#include "platform/urlopener.h"
 #include "shell/feedback.h"
 #include "shell/mainmenu.h"
 #include "shell/mainscene.h"
 #include "shell/mainwindow.h"
-#include "ui/onboarding.h"
 #include "shell/settingswindow.h"
-#include "ui/setupmemory.h"
+#include "shell/shelllog.h"
 #include "shell/singleinstance.h"
-#include "ui/testharness.h"
-#include "ui/textsize.h"
 #include "shell/trayicon.h"
 #include "shell/updates.h"
-#include "ui/views/appfonts.h"
 #include "shell/views/launchfailure.h"
-#include "platform/defaults.h"
-#include "platform/urlopener.h"
 #include "store/appdatabase.h"
 #include "store/store.h"
+#include "ui/appearance.h"
+#include "ui/onboarding.h"
+#include "ui/setupmemory.h"
+#include "ui/sharedinstance.h"
+#include "ui/testharness.h"
+#include "ui/textsize.h"
+#include "ui/views/appfonts.h"
 #include "window/views/rootview.h"
 #include "window/workspace.h"
 
@@ -50,20 +53,47 @@ Workspace *currentWorkspace()
     return currentWorkspaceSlot().data();
 }
 
+// The application's shared instances, made in this order and destroyed in the reverse one.
+struct VelkaApp::SharedInstances
+{
+    SharedInstance<Appearance>::Owner appearance;
+    SharedInstance<TextSize>::Owner textSize;
+    SharedInstance<Onboarding>::Owner onboarding { SetupMemory::forThisRun() };
+    SharedInstance<Updates>::Owner updates;
+};
+
 VelkaApp::VelkaApp(
     const QStringList &addresses, const QString &workingFolder, bool asLoginItem, QObject *parent)
     : QObject(parent)
     , m_addresses(addresses)
     , m_workingFolder(workingFolder)
     , m_asLoginItem(asLoginItem)
+    , m_shared(std::make_unique<SharedInstances>())
 {
     setLaunchedAsLoginItem(asLoginItem);
 }
 
 VelkaApp::~VelkaApp()
 {
+    tearDown();
+}
+
+void VelkaApp::tearDown()
+{
+    // The reverse of the order in which init() and buildScenes() made them: the windows and menus
+    // first, so no view outlives the Store or the Workspace it reads.
     delete m_settings;
-    delete m_mainScene;
+    setShowMainWindowHandler({});
+    m_router.setTargets({});
+    m_tray.reset();
+    m_menu.reset();
+    m_mainScene.reset();
+    currentWorkspaceSlot() = nullptr;
+    setCurrentStore(nullptr);
+    m_workspace.reset();
+    m_launch = Launch();
+    m_instance.reset();
+    m_shared.reset();
 }
 
 bool VelkaApp::init()
@@ -73,18 +103,26 @@ bool VelkaApp::init()
     // 1–3: the delegate's work lives in this object; "menuBar.show" is read live by the tray icon;
     // the fonts are registered before any window exists.
     registerAppFonts();
+    useAppFont();
 
     // 4: one copy per user.
     if (!isRunningTests()) {
-        m_instance = new SingleInstance(SingleInstance::defaultSocketPath(), this);
-        if (const std::optional<qint64> pid = m_instance->forward(m_addresses, m_workingFolder)) {
-            const QByteArray message = (SingleInstance::alreadyRunningMessage(*pid) + u'\n').toUtf8();
-            std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
-            std::fflush(stderr);
-            return false;
+        m_instance = std::make_unique<SingleInstance>(SingleInstance::defaultSocketPath());
+        if (!m_instance->listen()) {
+            // Another copy holds the name: hand it the addresses and end, even when it does not answer
+            // in time (its process id is then the one it wrote beside the socket).
+            std::optional<qint64> pid = m_instance->forward(m_addresses, m_workingFolder);
+            if (!pid)
+                pid = m_instance->runningCopyPid();
+            if (pid) {
+                const QByteArray message = (SingleInstance::alreadyRunningMessage(*pid) + u'\n').toUtf8();
+                std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
+                std::fflush(stderr);
+                return false;
+            }
+            qCWarning(lcShell) << "Running without the single-instance socket";
         }
-        m_instance->listen();
-        connect(m_instance, &SingleInstance::received, this,
+        connect(m_instance.get(), &SingleInstance::received, this,
             [this](const QStringList &addresses, const QString &workingFolder) {
                 // Started again without anything to open: bring the window forward.
                 if (addresses.isEmpty() && currentWorkspace())
@@ -101,7 +139,7 @@ bool VelkaApp::init()
     TextSize::shared().setBeep(&systemBeep);
 
     // 7: the window state.
-    m_workspace = new Workspace(this);
+    m_workspace = std::make_unique<Workspace>();
     if (!isRunningTests())
         m_workspace->restore(defaults);
     m_workspace->setWelcomeShowing([] { return Onboarding::shared().showsWelcome(); });
@@ -112,7 +150,7 @@ bool VelkaApp::init()
 
     // 10: publish and start the services (a failed launch stops after step 9).
     if (m_launch.isReady()) {
-        currentWorkspaceSlot() = m_workspace;
+        currentWorkspaceSlot() = m_workspace.get();
         setCurrentStore(m_launch.store());
         installServices();
         m_services.startAll();
@@ -140,17 +178,18 @@ void VelkaApp::installServices()
 
 void VelkaApp::buildScenes()
 {
-    m_mainScene = new MainScene;
+    m_mainScene = std::make_unique<MainScene>();
     if (m_launch.isReady()) {
-        m_mainScene->setContent(new RootView(m_workspace, m_launch.store()));
+        m_mainScene->setContent(new RootView(m_workspace.get(), m_launch.store()));
     } else {
         m_mainScene->setContent(new LaunchFailure(
             m_launch.message(),
             [] {
                 try {
                     UrlOpener::shared().reveal(QFileInfo(AppDatabase::fileURL()).absolutePath());
-                } catch (const std::exception &) {
+                } catch (const std::exception &error) {
                     // No computable location: the button does nothing.
+                    qCWarning(lcShell) << "The data folder can't be shown:" << error.what();
                 }
             },
             &quitVelka));
@@ -158,14 +197,14 @@ void VelkaApp::buildScenes()
     m_mainScene->setWindowIcon(QIcon(QStringLiteral(":/velka.svg")));
     setShowMainWindowHandler([this] { m_mainScene->bringForward(); });
 
-    m_menu = new MainMenu(m_mainScene->menuBar(), m_launch.store(), *m_workspace, m_mainScene->undoStack(),
-        MainMenu::Actions { [this] { openSettings(); }, &quitVelka, &systemBeep }, this);
+    m_menu = std::make_unique<MainMenu>(m_mainScene->menuBar(), m_launch.store(), *m_workspace,
+        m_mainScene->undoStack(), MainMenu::Actions { [this] { openSettings(); }, &quitVelka, &systemBeep });
 
-    m_tray = new TrayIcon(m_launch.isReady(), Defaults::standard(),
-        TrayIcon::Actions { [] { showMainWindow(); }, [this] { openSettings(); }, &quitVelka }, this);
+    m_tray = std::make_unique<TrayIcon>(m_launch.isReady(), Defaults::standard(),
+        TrayIcon::Actions { [] { showMainWindow(); }, [this] { openSettings(); }, &quitVelka });
 
     // Anyone may ask for a settings tab; the window opens and takes the request.
-    connect(m_workspace, &Workspace::settingsTabChanged, this, [this] {
+    connect(m_workspace.get(), &Workspace::settingsTabChanged, this, [this] {
         if (m_workspace->settingsTab())
             openSettings();
     });
@@ -226,7 +265,7 @@ void VelkaApp::didFinishLaunching()
                 if (Onboarding::shared().showsWelcome())
                     return;
                 offerCrashReport(Defaults::standard(), [this] {
-                    QMessageBox box(m_mainScene && m_mainScene->isVisible() ? m_mainScene : nullptr);
+                    QMessageBox box(m_mainScene && m_mainScene->isVisible() ? m_mainScene.get() : nullptr);
                     box.setTextFormat(Qt::PlainText);
                     box.setText(QStringLiteral("Velka quit unexpectedly last time"));
                     box.setInformativeText(QStringLiteral(

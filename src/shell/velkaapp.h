@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+
 class MainMenu;
 class MainScene;
 class SettingsWindow;
@@ -19,6 +21,10 @@ class Workspace;
 // single-instance rule, opening the data, the text size, the window state, the owed welcome, the
 // published store and workspace, and the long-lived services. The scenes (main window, settings
 // window, tray icon) are built from that state; didFinishLaunching() then does what follows launching.
+//
+// Everything the application shares is made here, in that order, and destroyed here in the reverse
+// order when the object goes: the shared instances (appearance, text size, onboarding, updates) first
+// and last, the Store after every view that reads it.
 class VelkaApp : public QObject
 {
     Q_OBJECT
@@ -36,8 +42,8 @@ public:
     void didFinishLaunching();
 
     const Launch &launch() const { return m_launch; }
-    Workspace *workspace() const { return m_workspace; }
-    MainScene *mainScene() const { return m_mainScene; }
+    Workspace *workspace() const { return m_workspace.get(); }
+    MainScene *mainScene() const { return m_mainScene.get(); }
     const UrlRouter &router() const { return m_router; }
     void openSettings();
 
@@ -47,18 +53,24 @@ private:
     void installServices();
     void route(const QStringList &addresses, const QString &workingFolder);
 
+    void tearDown();
+
     QStringList m_addresses;
     QString m_workingFolder;
     bool m_asLoginItem = false;
+
+    // In the order they are made; tearDown() destroys them in the reverse order.
+    struct SharedInstances;
+    std::unique_ptr<SharedInstances> m_shared;
+    std::unique_ptr<SingleInstance> m_instance;
     Launch m_launch;
-    Workspace *m_workspace = nullptr;
-    SingleInstance *m_instance = nullptr;
-    MainScene *m_mainScene = nullptr;
-    MainMenu *m_menu = nullptr;
-    QPointer<SettingsWindow> m_settings;
-    TrayIcon *m_tray = nullptr;
-    UrlRouter m_router;
+    std::unique_ptr<Workspace> m_workspace;
     ServiceStarts m_services;
+    std::unique_ptr<MainScene> m_mainScene;
+    std::unique_ptr<MainMenu> m_menu;
+    std::unique_ptr<TrayIcon> m_tray;
+    UrlRouter m_router;
+    QPointer<SettingsWindow> m_settings;
 };
 
 // The Workspace of a ready launch, for code outside the view tree; nullptr after a failed launch.

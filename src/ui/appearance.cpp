@@ -1,5 +1,7 @@
 #include "ui/appearance.h"
 
+#include "ui/sharedinstance.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -38,6 +40,8 @@ std::optional<uint> unsignedValue(QVariant value)
 
 Appearance &Appearance::shared()
 {
+    if (Appearance *installed = SharedInstance<Appearance>::installed())
+        return *installed;
     static Appearance *instance = new Appearance(qApp);
     return *instance;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 class QDBusVariant;
+template <typename T> class SharedInstance;
 
 // What the desktop asks of the look: a dark or light appearance, more contrast and less motion.
 //
@@ -51,6 +52,7 @@ private Q_SLOTS:
 
 private:
     explicit Appearance(QObject *parent = nullptr);
+    template <typename T> friend class SharedInstance;
     void readPortal();
     void apply(const QString &key, uint value);
     bool paletteIsDark() const;

@@ -1,8 +1,9 @@
 #include "ui/onboarding.h"
 
-#include "ui/testharness.h"
 #include "platform/defaults.h"
 #include "store/contact.h"
+#include "ui/sharedinstance.h"
+#include "ui/testharness.h"
 
 #include <algorithm>
 
@@ -58,7 +59,9 @@ Onboarding::Onboarding(std::shared_ptr<SetupMemory> memory, Defaults *settings, 
 
 Onboarding &Onboarding::shared()
 {
-    static Onboarding *instance = new Onboarding(SetupMemory::forThisRun()); // lives until the process ends
+    if (Onboarding *installed = SharedInstance<Onboarding>::installed())
+        return *installed;
+    static Onboarding *instance = new Onboarding(SetupMemory::forThisRun()); // outside the application
     return *instance;
 }
 

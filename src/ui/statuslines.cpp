@@ -15,14 +15,6 @@ QString historyUpdateLine(
     return line;
 }
 
-QString historyAccessText(ObservedTouch::Source source)
-{
-    if (source == ObservedTouch::Source::messages)
-        return QStringLiteral("Velka needs Full Disk Access to see when you last texted people. Add Velka in "
-                              "Privacy & Security → Full Disk Access, then check again.");
-    return QStringLiteral("Calendar access is off for Velka. Turn it on in Privacy & Security → Calendars.");
-}
-
 QString historyWorkingText(ObservedTouch::Source source)
 {
     return QStringLiteral("Reading ")

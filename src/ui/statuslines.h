@@ -12,8 +12,6 @@
 // "Last texted for 3 people · updated just now" / "Last met for 1 person · updated 2d ago".
 QString historyUpdateLine(
     ObservedTouch::Source source, qint64 count, const QDateTime &updatedAt, const QDateTime &now);
-// How to give Velka access to a source.
-QString historyAccessText(ObservedTouch::Source source);
 // "Reading Messages…" / "Reading Calendar…".
 QString historyWorkingText(ObservedTouch::Source source);
 

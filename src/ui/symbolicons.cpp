@@ -44,7 +44,6 @@ const QHash<QString, QString> &table()
         { QStringLiteral("envelope"), QStringLiteral("mail-unread") },
         { QStringLiteral("exclamationmark.circle"), QStringLiteral("emblem-important") },
         { QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning") },
-        { QStringLiteral("flame"), QStringLiteral("weather-clear") },
         { QStringLiteral("flask"), QStringLiteral("applications-science") },
         { QStringLiteral("folder"), QStringLiteral("folder") },
         { QStringLiteral("folder.badge.plus"), QStringLiteral("folder-new") },
@@ -97,6 +96,16 @@ const QHash<QString, QString> &table()
     return icons;
 }
 
+// Symbols the icon theme has nothing fitting for: the program's own images, drawn as a mask like the
+// theme's symbolic icons.
+const QHash<QString, QString> &ownImages()
+{
+    static const QHash<QString, QString> images {
+        { QStringLiteral("flame"), QStringLiteral(":/images/flame.svg") },
+    };
+    return images;
+}
+
 // "bookmark.fill" → "bookmark", "lock.fill" → "lock", "stop.circle.fill" → "stop.circle": the filled
 // and plain forms share one symbolic icon.
 QString baseName(const QString &symbol)
@@ -112,17 +121,29 @@ QString SymbolIcons::iconName(const QString &symbol)
     auto found = icons.constFind(symbol);
     if (found == icons.cend())
         found = icons.constFind(baseName(symbol));
-    return found == icons.cend() ? fallbackIcon : *found + QStringLiteral("-symbolic");
+    if (found != icons.cend())
+        return *found + QStringLiteral("-symbolic");
+    const auto &own = ownImages();
+    auto image = own.constFind(symbol);
+    if (image == own.cend())
+        image = own.constFind(baseName(symbol));
+    return image == own.cend() ? fallbackIcon : *image;
 }
 
 bool SymbolIcons::isKnown(const QString &symbol)
 {
-    return table().contains(symbol) || table().contains(baseName(symbol));
+    return table().contains(symbol) || table().contains(baseName(symbol)) || ownImages().contains(symbol)
+        || ownImages().contains(baseName(symbol));
+}
+
+bool SymbolIcons::isOwnImage(const QString &iconName)
+{
+    return iconName.startsWith(QLatin1String(":/"));
 }
 
 QStringList SymbolIcons::symbols()
 {
-    QStringList names = table().keys();
+    QStringList names = table().keys() + ownImages().keys();
     names.sort();
     return names;
 }

@@ -10,8 +10,11 @@
 class SymbolIcons
 {
 public:
-    // The freedesktop icon name, with the "-symbolic" suffix.
+    // The freedesktop icon name, with the "-symbolic" suffix; or, for a symbol the icon theme has
+    // nothing fitting for, the resource path of the program's own image (":/images/flame.svg").
     static QString iconName(const QString &symbol);
+    // Whether an icon name from iconName() is one of the program's own images.
+    static bool isOwnImage(const QString &iconName);
     // Whether the table has an entry for the symbol or its base name.
     static bool isKnown(const QString &symbol);
     // Every symbol name in the table.

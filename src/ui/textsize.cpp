@@ -1,6 +1,7 @@
 #include "ui/textsize.h"
 
 #include "ui/setupmemory.h"
+#include "ui/sharedinstance.h"
 
 #include <QMutexLocker>
 
@@ -19,6 +20,8 @@ const QList<double> &TextSize::steps()
 
 TextSize &TextSize::shared()
 {
+    if (TextSize *installed = SharedInstance<TextSize>::installed())
+        return *installed;
     static TextSize instance;
     return instance;
 }

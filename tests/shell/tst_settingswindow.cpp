@@ -1,10 +1,13 @@
-#include "shell/settingswindow.h"
 #include "platform/defaults.h"
+#include "shell/settingswindow.h"
+#include "ui/views/mononums.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -40,6 +43,14 @@ private Q_SLOTS:
     void togglesFollowTheKeysLive();
     void lastBackupText();
     void removeAllDataIsThereButDisabled();
+    void titleIsTheWindowsOwn();
+    void hourLabels_data();
+    void hourLabels();
+    void statusLinesStandUnderTheirToggles();
+    void windowFitsTheShownTab_data();
+    void windowFitsTheShownTab();
+    void textsNameThisSystemsThings_data();
+    void textsNameThisSystemsThings();
 };
 
 void TestSettingsWindow::tabsInOrder()
@@ -77,13 +88,13 @@ void TestSettingsWindow::firstLaunchDefaults()
     Workspace workspace;
     Defaults defaults;
     SettingsWindow window(workspace, SettingsTab::general, defaults);
-    QVERIFY(findByText<QCheckBox>(&window, QStringLiteral("Show Velka in the menu bar"))->isChecked());
+    QVERIFY(findByText<QCheckBox>(&window, QStringLiteral("Show Velka in the system tray"))->isChecked());
     QVERIFY(!findByText<QCheckBox>(&window, QStringLiteral("Messages"))->isChecked());
     QVERIFY(!findByText<QCheckBox>(&window, QStringLiteral("Calendar"))->isChecked());
     QVERIFY(!findByText<QCheckBox>(&window, QStringLiteral("Meeting briefs"))->isChecked());
     // Without an on-device model both model toggles show off and cannot change.
     QCheckBox *readNotes
-        = findByText<QCheckBox>(&window, QStringLiteral("Read notes with Apple Intelligence"));
+        = findByText<QCheckBox>(&window, QStringLiteral("Read notes with the on-device model"));
     QVERIFY(!readNotes->isChecked());
     QVERIFY(!readNotes->isEnabled());
     QLabel *warning
@@ -153,6 +164,148 @@ void TestSettingsWindow::removeAllDataIsThereButDisabled()
     backUp->click();
     QVERIFY(workspace.backupRequest());
     QCOMPARE(workspace.backupRequest()->kind, BackupRequest::Kind::backUp);
+}
+
+void TestSettingsWindow::titleIsTheWindowsOwn()
+{
+    // The desktop adds the application's name after it.
+    Workspace workspace;
+    Defaults defaults;
+    SettingsWindow window(workspace, SettingsTab::general, defaults);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Settings"));
+}
+
+void TestSettingsWindow::hourLabels_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("C, six") << QLocale::c() << 6 << "06:00";
+    QTest::newRow("C, noon") << QLocale::c() << 12 << "12:00";
+    QTest::newRow("US English, six") << QLocale(QLocale::English, QLocale::UnitedStates) << 6 << "6:00 AM";
+    QTest::newRow("US English, noon") << QLocale(QLocale::English, QLocale::UnitedStates) << 12 << "12:00 PM";
+    QTest::newRow("German, nine") << QLocale(QLocale::German, QLocale::Germany) << 9 << "09:00";
+    QTest::newRow("Finnish, nine") << QLocale(QLocale::Finnish, QLocale::Finland) << 9 << "9.00";
+}
+
+// Hours and minutes in the locale's own short form, never seconds.
+void TestSettingsWindow::hourLabels()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(int, hour);
+    QFETCH(QString, expected);
+    const QString label = SettingsWindow::hourLabel(hour, locale);
+    // Locale data differ in the space before the day period; compare with plain spaces.
+    QString plain = label;
+    plain.replace(QChar(0x202f), u' ').replace(QChar(0x00a0), u' ');
+    QCOMPARE(plain, expected);
+}
+
+void TestSettingsWindow::statusLinesStandUnderTheirToggles()
+{
+    Workspace workspace;
+    Defaults defaults;
+    SettingsWindow window(workspace, SettingsTab::keepWarm, defaults);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto top = [&window](const QWidget *widget) { return widget->mapTo(&window, QPoint(0, 0)).y(); };
+    const auto monoWith = [&window](const QString &start) -> MonoNums * {
+        for (MonoNums *line : window.findChildren<MonoNums *>()) {
+            if (line->text().startsWith(start))
+                return line;
+        }
+        return nullptr;
+    };
+
+    // Without a model, the note reader's line says so under its toggle.
+    QLabel *unavailable = findLabel(&window,
+        QStringLiteral("This computer can’t run the on-device model. Velka uses its built-in word patterns "
+                       "instead."));
+    QVERIFY(unavailable);
+    QVERIFY(unavailable->isVisible());
+    QCheckBox *readNotes
+        = findByText<QCheckBox>(&window, QStringLiteral("Read notes with the on-device model"));
+    QCheckBox *lines = findByText<QCheckBox>(&window, QStringLiteral("Personal lines when you share"));
+    QVERIFY(top(readNotes) < top(unavailable) && top(unavailable) < top(lines));
+
+    // Automatic history shows nothing until its service reports; then its line stands under its toggle.
+    QVERIFY(!monoWith(QStringLiteral("Last texted")));
+    HistoryState updated;
+    updated.kind = HistoryState::Kind::updated;
+    updated.count = 3;
+    updated.updatedAt = QDateTime::currentDateTimeUtc();
+    window.setHistoryStatus(ObservedTouch::Source::messages, updated);
+    window.setHistoryStatus(ObservedTouch::Source::calendar, updated);
+    QTest::qWait(0);
+    MonoNums *texted = monoWith(QStringLiteral("Last texted for 3 people"));
+    MonoNums *met = monoWith(QStringLiteral("Last met for 3 people"));
+    QVERIFY(texted && met);
+    QCheckBox *messages = findByText<QCheckBox>(&window, QStringLiteral("Messages"));
+    QCheckBox *calendar = findByText<QCheckBox>(&window, QStringLiteral("Calendar"));
+    QTRY_VERIFY(top(messages) < top(texted) && top(texted) < top(calendar) && top(calendar) < top(met));
+
+    // A new status replaces the line; "Update Now" runs the refresh.
+    int refreshed = 0;
+    window.setRefreshHistory([&refreshed] { ++refreshed; });
+    findByText<QPushButton>(&window, QStringLiteral("Update Now"))->click();
+    QCOMPARE(refreshed, 1);
+    window.setHistoryStatus(ObservedTouch::Source::messages, HistoryState {});
+    QVERIFY(!monoWith(QStringLiteral("Last texted")));
+}
+
+void TestSettingsWindow::windowFitsTheShownTab_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("General") << int(SettingsTab::general);
+    QTest::newRow("Keep Warm") << int(SettingsTab::keepWarm);
+    QTest::newRow("Your Data") << int(SettingsTab::data);
+}
+
+// The window is as tall as the tab it shows: no empty band under a short tab.
+void TestSettingsWindow::windowFitsTheShownTab()
+{
+    QFETCH(int, tab);
+    Workspace workspace;
+    Defaults defaults;
+    SettingsWindow window(workspace, SettingsTab::aiApps, defaults);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setTab(SettingsTab(tab));
+    QWidget *page = window.tabs()->currentWidget();
+    const auto needed = [page] {
+        return page->hasHeightForWidth() ? page->heightForWidth(page->width()) : page->sizeHint().height();
+    };
+    QTRY_VERIFY2(qAbs(page->height() - needed()) <= 2,
+        qPrintable(QStringLiteral("page %1 high for %2 of content").arg(page->height()).arg(needed())));
+}
+
+void TestSettingsWindow::textsNameThisSystemsThings_data()
+{
+    QTest::addColumn<QString>("word");
+    for (const char *word :
+        { "menu bar", "Spotlight", "Notification Center", "Safari", "Arc,", "Apple Intelligence",
+            "Full Disk Access", "Privacy & Security", "Mac", "Finder", "macOS", "Dock", "System Settings" })
+        QTest::newRow(word) << QString::fromUtf8(word);
+}
+
+// No text of any tab names the other platform's things.
+void TestSettingsWindow::textsNameThisSystemsThings()
+{
+    QFETCH(QString, word);
+    Workspace workspace;
+    Defaults defaults;
+    SettingsWindow window(workspace, SettingsTab::general, defaults);
+    QStringList texts;
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        texts << label->text() << label->toolTip();
+    for (const QAbstractButton *button : window.findChildren<QAbstractButton *>())
+        texts << button->text() << button->toolTip();
+    for (const QGroupBox *box : window.findChildren<QGroupBox *>())
+        texts << box->title();
+    for (int i = 0; i < window.tabs()->count(); ++i)
+        texts << window.tabs()->tabText(i);
+    for (const QString &text : std::as_const(texts))
+        QVERIFY2(!text.contains(word), qPrintable(text));
 }
 
 int main(int argc, char *argv[])

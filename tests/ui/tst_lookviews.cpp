@@ -7,7 +7,10 @@
 #include "ui/views/mononums.h"
 #include "ui/views/tagchip.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFontDatabase>
+#include <QMenu>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -37,6 +40,23 @@ private Q_SLOTS:
         Avatar avatar(Contact(), 40);
         QCOMPARE(avatar.initialsPixelSize(), 23); // 22.8
         QCOMPARE(avatar.sizeHint(), QSize(40, 40)); // frames are not scaled
+    }
+
+    // Windows, menus and dialogs without a face of their own use the UI face at the body size, scaled.
+    void appFontIsTheUiFaceEverywhere()
+    {
+        useAppFont();
+        const auto check = [](double pixels) {
+            QMenu menu;
+            QDialog dialog;
+            for (const QFont &font : { QApplication::font(), menu.font(), dialog.font() }) {
+                QCOMPARE(font.families().value(0), QStringLiteral("Inter"));
+                QCOMPARE(font.pixelSize(), int(pixels));
+            }
+        };
+        check(13);
+        TextSize::shared().setScale(1.5);
+        check(20); // 19.5, half away from zero
     }
 
     void scaledFontFollowsChanges()

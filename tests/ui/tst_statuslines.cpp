@@ -48,10 +48,6 @@ void TestStatusLines::historyTexts()
 {
     QCOMPARE(historyWorkingText(ObservedTouch::Source::messages), QStringLiteral("Reading Messages…"));
     QCOMPARE(historyWorkingText(ObservedTouch::Source::calendar), QStringLiteral("Reading Calendar…"));
-    QVERIFY(historyAccessText(ObservedTouch::Source::messages)
-                .startsWith(QStringLiteral("Velka needs Full Disk Access")));
-    QCOMPARE(historyAccessText(ObservedTouch::Source::calendar),
-        QStringLiteral("Calendar access is off for Velka. Turn it on in Privacy & Security → Calendars."));
 }
 
 void TestStatusLines::noteReaderTexts()

@@ -48,15 +48,15 @@ void TestStatusViews::historyStatus_data()
     const int messages = int(ObservedTouch::Source::messages);
     const int calendar = int(ObservedTouch::Source::calendar);
     QTest::newRow("failed") << int(HistoryState::Kind::failed) << messages
-                            << QStringList{QStringLiteral("The chat database is locked.")} << true;
-    QTest::newRow("off shows nothing") << int(HistoryState::Kind::off) << calendar << QStringList{} << false;
+                            << QStringList { QStringLiteral("The chat database is locked.") } << true;
+    QTest::newRow("off shows nothing") << int(HistoryState::Kind::off) << calendar << QStringList {} << false;
+    // No access right to grant on this system: nothing to show or press.
     QTest::newRow("needs access, calendar")
-        << int(HistoryState::Kind::needsAccess) << calendar
-        << QStringList{QStringLiteral("Calendar access is off for Velka. Turn it on in Privacy & Security → Calendars."),
-               QStringLiteral("Open Privacy Settings…"), QStringLiteral("Check Again")}
-        << true;
+        << int(HistoryState::Kind::needsAccess) << calendar << QStringList {} << false;
+    QTest::newRow("needs access, messages")
+        << int(HistoryState::Kind::needsAccess) << messages << QStringList {} << false;
     QTest::newRow("working") << int(HistoryState::Kind::working) << messages
-                             << QStringList{QStringLiteral("Reading Messages…")} << true;
+                             << QStringList { QStringLiteral("Reading Messages…") } << true;
 }
 
 void TestStatusViews::historyStatus()
@@ -69,7 +69,8 @@ void TestStatusViews::historyStatus()
     state.kind = HistoryState::Kind(kind);
     state.message = QStringLiteral("The chat database is locked.");
     QWidget window;
-    auto *view = new HistoryStatus(state, ObservedTouch::Source(source), QDateTime::currentDateTimeUtc(), {}, {}, &window);
+    auto *view = new HistoryStatus(
+        state, ObservedTouch::Source(source), QDateTime::currentDateTimeUtc(), {}, &window);
     QCOMPARE(texts(*view), expected);
     QCOMPARE(!view->isHidden(), visible);
 }
@@ -82,7 +83,7 @@ void TestStatusViews::historyButtonsRunTheirActions()
     state.updatedAt = at(QStringLiteral("2026-03-01T09:00:00Z"));
     int refreshed = 0;
     HistoryStatus view(state, ObservedTouch::Source::messages, at(QStringLiteral("2026-03-01T10:00:00Z")),
-        [&refreshed] { ++refreshed; }, {});
+        [&refreshed] { ++refreshed; });
     const auto buttons = view.findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 1);
     QCOMPARE(buttons.first()->text(), QStringLiteral("Update Now"));

@@ -13,6 +13,7 @@
 namespace {
 const QString uiFamily = QStringLiteral("Inter");
 const QString monoFamily = QStringLiteral("Geist Mono");
+constexpr double bodyPoints = 13;
 } // namespace
 
 void registerAppFonts()
@@ -21,6 +22,13 @@ void registerAppFonts()
     const QDir fonts(QStringLiteral(":/fonts"));
     for (const QString &name : fonts.entryList({ QStringLiteral("*.ttf") }, QDir::Files, QDir::Name))
         QFontDatabase::addApplicationFont(fonts.filePath(name));
+}
+
+void useAppFont()
+{
+    QApplication::setFont(uiFont(bodyPoints));
+    QObject::connect(&TextSize::shared(), &TextSize::scaleChanged, qApp,
+        [] { QApplication::setFont(uiFont(bodyPoints)); });
 }
 
 int scaledPixelSize(double points)
@@ -34,6 +42,7 @@ QFont uiFont(double points, QFont::Weight weight)
     // Inter first; the families after it are the system's own, used when Inter is not installed.
     QStringList families { uiFamily };
     families += font.families().isEmpty() ? QStringList { font.family() } : font.families();
+    families.removeDuplicates();
     font.setFamilies(families);
     font.setWeight(weight);
     font.setPixelSize(scaledPixelSize(points));

@@ -13,6 +13,11 @@ class QWidget;
 // before any window exists; a file that fails to register is skipped (the face then falls back).
 void registerAppFonts();
 
+// Makes the UI face at the body size (13 points × text scale) the application's font, so every window,
+// menu and dialog is drawn in the same face as the main window, and keeps it scaled as the text size
+// changes. Called once at start-up, after registerAppFonts().
+void useAppFont();
+
 // The UI face at `points` × text scale, rounded to whole pixels.
 QFont uiFont(double points, QFont::Weight weight = QFont::Normal);
 // The monospaced face ("GeistMono-Regular", or "GeistMono-Medium" for QFont::Medium and heavier) at

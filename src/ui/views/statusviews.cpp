@@ -49,7 +49,7 @@ QPushButton *button(const QString &text, std::function<void()> action, QWidget *
 } // namespace
 
 HistoryStatus::HistoryStatus(const HistoryState &state, ObservedTouch::Source source, const QDateTime &now,
-    std::function<void()> refresh, std::function<void()> openPrivacy, QWidget *parent)
+    std::function<void()> refresh, QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
@@ -68,17 +68,9 @@ HistoryStatus::HistoryStatus(const HistoryState &state, ObservedTouch::Source so
         layout->addWidget(warningLabel(state.message, this));
         break;
     case HistoryState::Kind::off:
+    case HistoryState::Kind::needsAccess:
         hide(); // the toggle above stands alone
         break;
-    case HistoryState::Kind::needsAccess: {
-        layout->addWidget(secondaryLabel(historyAccessText(source), this));
-        auto *row = new QHBoxLayout;
-        row->addWidget(button(QStringLiteral("Open Privacy Settings…"), openPrivacy, this));
-        row->addWidget(button(QStringLiteral("Check Again"), refresh, this));
-        row->addStretch();
-        layout->addLayout(row);
-        break;
-    }
     case HistoryState::Kind::working:
         layout->addWidget(secondaryLabel(historyWorkingText(source), this));
         break;

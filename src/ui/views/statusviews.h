@@ -16,9 +16,9 @@ struct HistoryState
 {
     enum class Kind { updated, failed, off, needsAccess, working };
     Kind kind = Kind::off;
-    qint64 count = 0;       // updated: people for whom the source found a date
-    QDateTime updatedAt;    // updated
-    QString message;        // failed
+    qint64 count = 0; // updated: people for whom the source found a date
+    QDateTime updatedAt; // updated
+    QString message; // failed
 };
 
 class HistoryStatus : public QWidget
@@ -26,9 +26,10 @@ class HistoryStatus : public QWidget
     Q_OBJECT
 
 public:
-    // `refresh` runs for "Update Now" and "Check Again"; `openPrivacy` for "Open Privacy Settings…".
+    // `refresh` runs for "Update Now". Neither source has an access right to grant on this system, so a
+    // source waiting for access shows nothing, as one that is off.
     HistoryStatus(const HistoryState &state, ObservedTouch::Source source, const QDateTime &now,
-        std::function<void()> refresh, std::function<void()> openPrivacy, QWidget *parent = nullptr);
+        std::function<void()> refresh, QWidget *parent = nullptr);
 };
 
 // What the note reader is doing.
@@ -36,10 +37,10 @@ struct NoteReaderState
 {
     enum class Kind { unavailable, reading, upToDate, off, waiting };
     Kind kind = Kind::off;
-    QString reason;     // unavailable
-    qint64 done = 0;    // reading
-    qint64 of = 0;      // reading
-    qint64 notes = 0;   // upToDate
+    QString reason; // unavailable
+    qint64 done = 0; // reading
+    qint64 of = 0; // reading
+    qint64 notes = 0; // upToDate
 };
 
 class NoteReaderStatus : public QWidget

@@ -14,6 +14,8 @@ namespace {
 // desktop theme (or none, as in tests and under Xvfb).
 QIcon themedIcon(const QString &name)
 {
+    if (SymbolIcons::isOwnImage(name))
+        return QIcon(name);
     static const bool themeReady = [] {
         // Some platforms (offscreen, bare X servers) search only the program's own resources.
         QStringList paths = QIcon::themeSearchPaths();

@@ -18,7 +18,6 @@
 #include "window/views/sidebar.h"
 #include "window/workspace.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QFrame>
@@ -198,13 +197,6 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     });
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, &RootView::fitSidebar);
     fitSidebar();
-
-    // The hidden key that gives Ctrl+= the effect of the menu's Ctrl++.
-    auto *bigger = new QAction(QStringLiteral("Make Text Bigger"), this);
-    bigger->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal));
-    bigger->setShortcutContext(Qt::WindowShortcut);
-    connect(bigger, &QAction::triggered, this, []() { TextSize::shared().step(+1); });
-    addAction(bigger);
 
     for (auto signal :
         { &Workspace::destinationChanged, &Workspace::draftChanged, &Workspace::selectedContactIDsChanged,

@@ -1,0 +1,92 @@
+#include "shell/launch.h"
+#include "shell/mainscene.h"
+#include "shell/updates.h"
+#include "shell/velkaapp.h"
+#include "store/store.h"
+#include "ui/appearance.h"
+#include "ui/onboarding.h"
+#include "ui/textsize.h"
+#include "window/workspace.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+// The application object makes what it shares in a fixed order and destroys it in the reverse order:
+// no view outlives the Store or the Workspace, the published globals are cleared, and the shared
+// instances go last. Runs under the test harness (in-memory data, no single-instance socket).
+class TestAppLifetime : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { qputenv("XCTestConfigurationFilePath", ""); }
+    void tearsDownInReverseOrder_data();
+    void tearsDownInReverseOrder();
+};
+
+void TestAppLifetime::tearsDownInReverseOrder_data()
+{
+    QTest::addColumn<bool>("asLoginItem");
+    // Twice in one process: a second application starts from a clean slate.
+    QTest::newRow("window shown") << false;
+    QTest::newRow("started at login, window closed") << true;
+}
+
+void TestAppLifetime::tearsDownInReverseOrder()
+{
+    QFETCH(bool, asLoginItem);
+    TextSize *outsideTextSize = &TextSize::shared();
+    Onboarding *outsideOnboarding = &Onboarding::shared();
+
+    QStringList gone;
+    const auto watch = [&gone](QObject *object, const QString &name) {
+        QObject::connect(object, &QObject::destroyed, [&gone, name] { gone.append(name); });
+    };
+    QPointer<TextSize> textSize;
+    QPointer<Onboarding> onboarding;
+    QPointer<Appearance> appearance;
+    QPointer<Updates> updates;
+    QPointer<Store> store;
+    QPointer<Workspace> workspace;
+    QPointer<MainScene> scene;
+    {
+        VelkaApp app({}, QString(), asLoginItem);
+        // The application's own instances stand in for the ones made outside it.
+        QVERIFY(&TextSize::shared() != outsideTextSize);
+        QVERIFY(&Onboarding::shared() != outsideOnboarding);
+        textSize = &TextSize::shared();
+        onboarding = &Onboarding::shared();
+        appearance = &Appearance::shared();
+        updates = &Updates::shared();
+
+        QVERIFY(app.init());
+        QVERIFY(app.launch().isReady());
+        QCOMPARE(currentStore(), app.launch().store());
+        QCOMPARE(currentWorkspace(), app.workspace());
+        store = currentStore();
+        workspace = currentWorkspace();
+        scene = app.mainScene();
+        QCOMPARE(scene->isVisible(), !asLoginItem);
+
+        watch(scene, QStringLiteral("main window"));
+        watch(workspace, QStringLiteral("workspace"));
+        watch(store, QStringLiteral("store"));
+        watch(updates, QStringLiteral("updates"));
+        watch(onboarding, QStringLiteral("onboarding"));
+        watch(textSize, QStringLiteral("text size"));
+        watch(appearance, QStringLiteral("appearance"));
+    }
+    QCOMPARE(gone,
+        (QStringList { QStringLiteral("main window"), QStringLiteral("workspace"), QStringLiteral("store"),
+            QStringLiteral("updates"), QStringLiteral("onboarding"), QStringLiteral("text size"),
+            QStringLiteral("appearance") }));
+    QVERIFY(!currentStore());
+    QVERIFY(!currentWorkspace());
+    // Outside the application the earlier instances answer again.
+    QCOMPARE(&TextSize::shared(), outsideTextSize);
+    QCOMPARE(&Onboarding::shared(), outsideOnboarding);
+}
+
+QTEST_MAIN(TestAppLifetime)
+#include "tst_applifetime.moc"

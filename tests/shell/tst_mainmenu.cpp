@@ -1,0 +1,155 @@
+#include "commands/recentfinds.h"
+#include "share/sharesession.h"
+#include "shell/mainmenu.h"
+#include "shell/mainscene.h"
+#include "shell/velkaapp.h"
+#include "store/store.h"
+#include "ui/textsize.h"
+#include "window/workspace.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHash>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QTest>
+
+// The main menu as the application wires it: a whole VelkaApp under the test harness (in-memory
+// data), its main window, root view and menus.
+class TestMainMenu : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { qputenv("XCTestConfigurationFilePath", ""); }
+    void init();
+    void cleanup() { m_app.reset(); }
+    void oneOwnerPerKey();
+    void textSizeKeys_data();
+    void textSizeKeys();
+    void sentFindIsReplaced_data();
+    void sentFindIsReplaced();
+
+private:
+    QAction *item(const QString &title) const;
+    std::unique_ptr<VelkaApp> m_app;
+};
+
+void TestMainMenu::init()
+{
+    TextSize::shared().setScale(1.0);
+    m_app = std::make_unique<VelkaApp>(QStringList(), QString(), false);
+    QVERIFY(m_app->init());
+    QVERIFY(m_app->launch().isReady());
+    QVERIFY(QTest::qWaitForWindowActive(m_app->mainScene()));
+}
+
+QAction *TestMainMenu::item(const QString &title) const
+{
+    for (QAction *top : m_app->mainScene()->menuBar()->actions()) {
+        if (!top->menu())
+            continue;
+        for (QAction *action : top->menu()->actions()) {
+            if (action->text() == title)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+// Every key is claimed once in the main window: by a menu item, a widget's action or a shortcut.
+void TestMainMenu::oneOwnerPerKey()
+{
+    QHash<QKeySequence, QStringList> owners;
+    for (const QAction *action : m_app->mainScene()->findChildren<QAction *>()) {
+        for (const QKeySequence &key : action->shortcuts())
+            owners[key].append(action->text());
+    }
+    for (const QShortcut *shortcut : m_app->mainScene()->findChildren<QShortcut *>()) {
+        for (const QKeySequence &key : shortcut->keys())
+            owners[key].append(shortcut->objectName());
+    }
+    QVERIFY(!owners.isEmpty());
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+        QVERIFY2(it->size() == 1,
+            qPrintable(it.key().toString() + QStringLiteral(" is claimed by ") + it->join(u", ")));
+}
+
+void TestMainMenu::textSizeKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << int(Qt::ControlModifier) << 1.1;
+    QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << int(Qt::ControlModifier) << 1.1;
+    QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << int(Qt::ControlModifier) << 0.92;
+}
+
+// The keys reach the menu's items: one step along the text sizes.
+void TestMainMenu::textSizeKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QTest::keyClick(m_app->mainScene(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTEST(TextSize::shared().scale(), "scale");
+    TextSize::shared().setScale(1.0);
+}
+
+void TestMainMenu::sentFindIsReplaced_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("New Find, a sent find") << "New Find" << true << true;
+    QTest::newRow("New Find, a find not sent") << "New Find" << false << false;
+    QTest::newRow("Share, a sent find") << "Share" << true << true;
+    QTest::newRow("Share, a find not sent") << "Share" << false << false;
+}
+
+// With the composer holding a find that was already sent, New Find and Go ▸ Share start a new one;
+// a find that was not sent stays where it is.
+void TestMainMenu::sentFindIsReplaced()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, sent);
+    QFETCH(bool, replaced);
+    Store *store = currentStore();
+    Workspace *workspace = m_app->workspace();
+
+    const QString link = QStringLiteral("https://example.com/post");
+    const QString text = QStringLiteral("Worth a read ") + link;
+    if (sent) {
+        Contact ada;
+        ada.firstName = QStringLiteral("Ada");
+        QFuture<qint64> added = store->addContact(ada);
+        QVERIFY(QTest::qWaitFor([&] { return added.isFinished(); }, 10000));
+        const qint64 id = added.result();
+        QFuture<void> logged = store->write<void>([id, text, link](db::Connection &connection) {
+            Store::insertInteraction(connection, id, QDateTime::currentDateTimeUtc(),
+                Interaction::Kind::sharedLink, QStringLiteral("Shared: ") + text, link, QString());
+        });
+        QVERIFY(QTest::qWaitFor([&] { return logged.isFinished(); }, 10000));
+        const QString key = RecentFind::makeKey(text, link);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QList<RecentFind> finds = recentFinds(*store->network(), {});
+                return std::any_of(
+                    finds.cbegin(), finds.cend(), [&](const RecentFind &find) { return find.key == key; });
+            },
+            10000));
+    }
+
+    workspace->setDestination(Destination::keepWarm());
+    workspace->share().setContent(text);
+    QAction *action = item(title);
+    QVERIFY(action);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QCOMPARE(workspace->destination(), std::optional<Destination>(Destination::share()));
+    QCOMPARE(workspace->share().isBlank(), replaced);
+    QCOMPARE(workspace->share().content() == text, !replaced);
+}
+
+QTEST_MAIN(TestMainMenu)
+#include "tst_mainmenu.moc"
