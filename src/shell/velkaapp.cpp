@@ -18,7 +18,9 @@
 #include "platform/urlopener.h"
 #include "store/appdatabase.h"
 #include "store/store.h"
+#include "window/views/onthiscomputer.h"
 #include "window/views/rootview.h"
+#include "window/views/sidebar.h"
 #include "window/workspace.h"
 
 #include <QApplication>
@@ -142,7 +144,12 @@ void VelkaApp::buildScenes()
 {
     m_mainScene = new MainScene;
     if (m_launch.isReady()) {
-        m_mainScene->setContent(new RootView(m_workspace, m_launch.store()));
+        auto *root = new RootView(m_workspace, m_launch.store());
+        // The footer's menu: Settings, and feedback only where the build has an address for it.
+        root->sidebar()->footer()->openSettings = [this] { openSettings(); };
+        if (feedbackAddress())
+            root->sidebar()->footer()->sendFeedback = [] { sendFeedback(); };
+        m_mainScene->setContent(root);
     } else {
         m_mainScene->setContent(new LaunchFailure(
             m_launch.message(),
