@@ -381,8 +381,13 @@ void TestRootView::setupChecklistIsTheSecondSection()
     onboarding.setShowsList(true);
     QTRY_VERIFY(m_view->setupList()->isVisible());
     QVERIFY(m_view->showsSetupList());
+    QCOMPARE(m_view->sidebar()->entryKeys().indexOf(QStringLiteral("setup")), 4); // after the four places
     onboarding.setShowsList(false);
     QTRY_VERIFY(!m_view->setupList()->isVisible());
+    QVERIFY(!m_view->sidebar()->entryKeys().contains(QStringLiteral("setup")));
+    // Shown again, the same checklist comes back in its place.
+    onboarding.setShowsList(true);
+    QTRY_VERIFY(m_view->setupList()->isVisible());
     onboarding.setShowsList(before);
 }
 

@@ -211,7 +211,7 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     m_setupList = new SetupList(
         Onboarding::shared(),
         [weakStore]() { return weakStore ? weakStore->network()->contacts : QList<Contact>(); }, setup);
-    m_sidebar->setSecondSection(m_setupList);
+    m_sidebar->setSecondSection(m_setupList, [this]() { return showsSetupList(); });
     for (auto signal : { &Onboarding::showsListChanged, &Onboarding::skippedChanged,
              &Onboarding::triedCaptureChanged, &Onboarding::versionChanged })
         connect(&Onboarding::shared(), signal, this, &RootView::updateSetupList);
@@ -273,10 +273,9 @@ bool RootView::showsSetupList() const
 
 void RootView::updateSetupList()
 {
-    const bool shows = showsSetupList();
-    if (shows)
+    if (showsSetupList())
         m_setupList->refresh();
-    m_setupList->setVisible(shows);
+    m_sidebar->scheduleRefresh();
 }
 
 void RootView::showFailure()
