@@ -21,7 +21,9 @@
 #include "ui/testharness.h"
 #include "ui/textsize.h"
 #include "ui/views/appfonts.h"
+#include "window/views/onthiscomputer.h"
 #include "window/views/rootview.h"
+#include "window/views/sidebar.h"
 #include "window/workspace.h"
 
 #include <QApplication>
@@ -180,7 +182,12 @@ void VelkaApp::buildScenes()
 {
     m_mainScene = std::make_unique<MainScene>();
     if (m_launch.isReady()) {
-        m_mainScene->setContent(new RootView(m_workspace.get(), m_launch.store()));
+        auto *root = new RootView(m_workspace.get(), m_launch.store());
+        // The footer's menu: Settings, and feedback only where the build has an address for it.
+        root->sidebar()->footer()->openSettings = [this] { openSettings(); };
+        if (feedbackAddress())
+            root->sidebar()->footer()->sendFeedback = [] { sendFeedback(); };
+        m_mainScene->setContent(root);
     } else {
         m_mainScene->setContent(new LaunchFailure(
             m_launch.message(),

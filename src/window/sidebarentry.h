@@ -9,11 +9,11 @@
 #include <optional>
 
 // What one line of the sidebar shows: a place, pin, circle, project or find (a row), a section's
-// header, the gap before a section, or one of the Recent Finds controls. Lines are kept by `key`, so a
-// new snapshot updates a line in place and its hover, selection and place in the list survive.
+// header, the gap before a section, one of the Recent Finds controls, or the setup checklist. Lines are kept
+// by `key`, so a new snapshot updates a line in place and its hover, selection and place in the list survive.
 struct SidebarEntry
 {
-    enum class Kind { row, header, gap, findSearch, noFindMatch, showAllFinds };
+    enum class Kind { row, header, gap, findSearch, noFindMatch, showAllFinds, setup };
     // The section a header opens and closes, or whose add button it carries.
     enum class Section { none, circles, projects, finds };
 

@@ -237,6 +237,12 @@ QList<SidebarEntry> SidebarRows::compute(const Network &network, const Ideas *id
 {
     QList<SidebarEntry> entries;
     appendPlaces(entries, network, inputs);
+    if (inputs.showsSetup) {
+        SidebarEntry setup;
+        setup.kind = SidebarEntry::Kind::setup;
+        setup.key = QStringLiteral("setup");
+        entries.append(setup);
+    }
 
     // Pinned.
     const QList<Pin> pins = pinnedItems(network);

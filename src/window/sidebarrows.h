@@ -34,6 +34,8 @@ public:
         std::optional<std::pair<qint64, QString>> keepWarm;
         // How many feed items lately fit someone.
         qint64 feedFits = 0;
+        // Whether the setup checklist shows, as the second section.
+        bool showsSetup = false;
     };
 
     static QList<SidebarEntry> compute(const Network &network, const Ideas *ideas, const Inputs &inputs);

@@ -3,8 +3,10 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "ui/onboarding.h"
 #include "ui/textsize.h"
 #include "ui/undo.h"
+#include "ui/views/setuplist.h"
 #include "window/rootreactions.h"
 #include "window/sidebarmodel.h"
 #include "window/views/panedivider.h"
@@ -18,6 +20,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -38,6 +41,8 @@ class TestRootView : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The shared onboarding state writes the standard settings file: keep it in Qt's test folder.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init();
     void cleanup();
 
@@ -55,6 +60,7 @@ private Q_SLOTS:
     void sidebarResizesWithinItsRange();
     void failedWriteShowsItsSentence();
     void commandBarDimsTheWholeWindow();
+    void setupChecklistIsTheSecondSection();
 
 private:
     qint64 add(const Contact &contact);
@@ -364,6 +370,25 @@ void TestRootView::commandBarDimsTheWholeWindow()
     const QPoint pixel(qRound(inSidebar.x() * scale), qRound(inSidebar.y() * scale));
     QVERIFY(qGray(dimmed.pixel(pixel)) < qGray(before.pixel(pixel)));
     QVERIFY(m_view->commandBarLayer()->geometry().contains(inSidebar));
+}
+
+void TestRootView::setupChecklistIsTheSecondSection()
+{
+    Onboarding &onboarding = Onboarding::shared();
+    const bool before = onboarding.showsList();
+    QCOMPARE(m_view->sidebar()->secondSection(), m_view->setupList());
+    // Help ▸ Get Set Up turns the list on; people are already here, other steps are still open.
+    onboarding.setShowsList(true);
+    QTRY_VERIFY(m_view->setupList()->isVisible());
+    QVERIFY(m_view->showsSetupList());
+    QCOMPARE(m_view->sidebar()->entryKeys().indexOf(QStringLiteral("setup")), 4); // after the four places
+    onboarding.setShowsList(false);
+    QTRY_VERIFY(!m_view->setupList()->isVisible());
+    QVERIFY(!m_view->sidebar()->entryKeys().contains(QStringLiteral("setup")));
+    // Shown again, the same checklist comes back in its place.
+    onboarding.setShowsList(true);
+    QTRY_VERIFY(m_view->setupList()->isVisible());
+    onboarding.setShowsList(before);
 }
 
 void TestRootView::renderWithTheSampleNetwork()

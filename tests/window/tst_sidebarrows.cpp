@@ -164,6 +164,11 @@ void TestSidebarRows::linesInOrder_data()
                   QStringLiteral("pin:project:10"), QStringLiteral("pin:project:11") }
             + circles;
 
+    SidebarRows::Inputs setup = open;
+    setup.showsSetup = true;
+    QTest::newRow("the setup checklist is the second section")
+        << network() << setup << places + QStringList { QStringLiteral("setup") } + circles + projects;
+
     SidebarRows::Inputs someFinds = open;
     someFinds.recents = finds(2);
     QTest::newRow("recent finds") << Network() << someFinds

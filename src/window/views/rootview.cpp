@@ -7,6 +7,7 @@
 #include "ui/textsize.h"
 #include "ui/undo.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/setuplist.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 #include "ui/views/welcomesheet.h"
@@ -198,6 +199,27 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, &RootView::fitSidebar);
     fitSidebar();
 
+    // The setup checklist: the sidebar's second section while a listed step is still open.
+    SetupActions setup;
+    setup.openImport = [workspace]() { workspace->setImporting(true); };
+    setup.openSettings = [workspace](SetupActions::SettingsTab tab) {
+        workspace->setSettingsTab(
+            tab == SetupActions::SettingsTab::keepWarm ? SettingsTab::keepWarm : SettingsTab::aiApps);
+    };
+    QPointer<Store> weakStore(store);
+    m_setupList = new SetupList(
+        Onboarding::shared(),
+        [weakStore]() { return weakStore ? weakStore->network()->contacts : QList<Contact>(); }, setup);
+    m_sidebar->setSecondSection(m_setupList, [this]() { return showsSetupList(); });
+    for (auto signal : { &Onboarding::showsListChanged, &Onboarding::skippedChanged,
+             &Onboarding::triedCaptureChanged, &Onboarding::versionChanged })
+        connect(&Onboarding::shared(), signal, this, &RootView::updateSetupList);
+    if (store) {
+        connect(store, &Store::networkChanged, this, &RootView::updateSetupList);
+        connect(store, &Store::loadedChanged, this, &RootView::updateSetupList);
+    }
+    updateSetupList();
+
     for (auto signal :
         { &Workspace::destinationChanged, &Workspace::draftChanged, &Workspace::selectedContactIDsChanged,
             &Workspace::listWidthChanged, &Workspace::keepWarmSelectionChanged })
@@ -231,6 +253,21 @@ void RootView::fitSidebar()
     const int wanted = sidebarWidthFor(m_sidebarBaseWidth, TextSize::shared().scale());
     const int total = m_split->width() > 0 ? m_split->width() : width();
     m_split->setSizes({ wanted, std::max(0, total - wanted - m_split->handleWidth()) });
+}
+
+bool RootView::showsSetupList() const
+{
+    if (!m_store || !m_store->isLoaded())
+        return false;
+    const Onboarding &onboarding = Onboarding::shared();
+    return SetupList::shouldShow(onboarding, onboarding.checkProgress(m_store->network()->contacts));
+}
+
+void RootView::updateSetupList()
+{
+    if (showsSetupList())
+        m_setupList->refresh();
+    m_sidebar->scheduleRefresh();
 }
 
 void RootView::showFailure()

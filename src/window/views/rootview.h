@@ -21,6 +21,7 @@ class RootReactions;
 class SheetPresenter;
 
 class QSplitter;
+class SetupList;
 class Sidebar;
 class CommandBarLayer;
 
@@ -52,6 +53,9 @@ public:
     QToolButton *forwardButton() const { return m_forward; }
     QWidget *commandBarLayer() const;
     QSplitter *splitter() const { return m_split; }
+    // The setup checklist and whether its rule shows it now.
+    SetupList *setupList() const { return m_setupList; }
+    bool showsSetupList() const;
     // The alert showing the last failed write's sentence, while it is open.
     QMessageBox *failureAlert() const { return m_failureAlert; }
     // The sidebar's width for a width chosen at text size 100%, at text scale `scale`.
@@ -83,6 +87,7 @@ private:
     void updateCommandBar();
     void fitSidebar();
     void showFailure();
+    void updateSetupList();
 
     QPointer<Workspace> m_workspace;
     QPointer<Store> m_store;
@@ -91,6 +96,7 @@ private:
     Sidebar *m_sidebar;
     double m_sidebarBaseWidth = 230;
     QPointer<QMessageBox> m_failureAlert;
+    SetupList *m_setupList = nullptr;
     QStackedWidget *m_bodyStack;
     PlaceholderPane *m_sharePage;
     PlaceholderPane *m_sourcesPage;

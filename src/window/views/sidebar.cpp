@@ -102,19 +102,32 @@ Sidebar::Sidebar(
     refresh();
 }
 
-void Sidebar::setSecondSection(QWidget *section)
+void Sidebar::setSecondSection(QWidget *section, std::function<bool()> shows)
 {
-    if (m_secondSection == section)
-        return;
-    if (m_secondSection)
-        m_layout->removeWidget(m_secondSection);
     m_secondSection = section;
+    m_showsSecondSection = std::move(shows);
     if (section) {
+        section->hide();
         section->setParent(this);
-        // Below the list would hide it under many finds; it sits between the list and the footer,
-        // where it always shows.
-        m_layout->insertWidget(1, section);
+        section->setContentsMargins(12, 4, 10, 4);
+        section->installEventFilter(this);
     }
+    scheduleRefresh();
+}
+
+void Sidebar::placeSecondSection()
+{
+    const QModelIndex index = m_model->indexOf(QStringLiteral("setup"));
+    if (!index.isValid() || !m_secondSection || m_secondSection->parentWidget() != this)
+        return;
+    // The view deletes a line's widget with the line: it carries a frame, and the section goes back
+    // to the sidebar before its line goes.
+    auto *frame = new QWidget;
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_secondSection);
+    m_secondSection->show();
+    m_view->setIndexWidget(index, frame);
 }
 
 void Sidebar::scheduleRefresh()
@@ -142,9 +155,15 @@ void Sidebar::refresh()
     if (keepWarmCount)
         inputs.keepWarm = keepWarmCount();
     inputs.feedFits = feedFitCount ? feedFitCount() : 0;
+    inputs.showsSetup = m_secondSection && m_showsSecondSection && m_showsSecondSection();
+    if (!inputs.showsSetup && m_secondSection && m_secondSection->parentWidget() != this) {
+        m_secondSection->hide();
+        m_secondSection->setParent(this);
+    }
     const std::shared_ptr<const Ideas> ideas = m_store->ideas();
     m_model->setEntries(SidebarRows::compute(*network, ideas.get(), inputs));
     placeSearchField();
+    placeSecondSection();
     updateSelection();
     m_footer->refresh();
 }
@@ -282,6 +301,14 @@ void Sidebar::activate(const QString &key, bool onButton)
 
 bool Sidebar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_secondSection && event->type() == QEvent::LayoutRequest) {
+        // The checklist grew or shrank (a card opened): its line follows.
+        QTimer::singleShot(0, m_view, [view = QPointer<QListView>(m_view)]() {
+            if (view)
+                view->doItemsLayout();
+        });
+        return false;
+    }
     if (watched != m_view->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

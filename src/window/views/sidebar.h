@@ -49,8 +49,9 @@ public:
     OnThisComputer *footer() const { return m_footer; }
     SidebarModel *model() const { return m_model; }
     QListView *view() const { return m_view; }
-    // Places a widget (the setup checklist) as the sidebar's second section, below the places.
-    void setSecondSection(QWidget *section);
+    // Places a widget (the setup checklist) as the sidebar's second section, below the places, while
+    // `shows` says so.
+    void setSecondSection(QWidget *section, std::function<bool()> shows);
     QWidget *secondSection() const { return m_secondSection; }
 
     // Rebuilds the lines from the current data (coalesced: one rebuild per turn).
@@ -89,6 +90,7 @@ protected:
 private:
     void updateSelection();
     void placeSearchField();
+    void placeSecondSection();
     int addPeopleToCircle(const QSet<qint64> &ids, const QString &circle);
     void showMenu(const QString &key, const QPoint &globalPosition);
     void setSectionOpen(SidebarEntry::Section section, bool open);
@@ -104,6 +106,7 @@ private:
     QListView *m_view;
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_secondSection;
+    std::function<bool()> m_showsSecondSection;
     OnThisComputer *m_footer;
     QPointer<QLineEdit> m_search;
     bool m_showsAllFinds = false;

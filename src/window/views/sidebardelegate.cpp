@@ -199,6 +199,13 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
         return QSize(180, headerHeight());
     case SidebarEntry::Kind::gap:
         return QSize(0, gapHeight);
+    case SidebarEntry::Kind::setup:
+        // As tall as the checklist the list carries on this line.
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget)) {
+            if (const QWidget *section = view->indexWidget(index))
+                return QSize(180, section->sizeHint().height());
+        }
+        return QSize(180, 0);
     case SidebarEntry::Kind::findSearch:
         return QSize(180, QFontMetrics(uiFont(13)).height() + 14);
     case SidebarEntry::Kind::noFindMatch:
@@ -239,6 +246,7 @@ void SidebarDelegate::paint(
     }
     case SidebarEntry::Kind::gap:
     case SidebarEntry::Kind::findSearch:
+    case SidebarEntry::Kind::setup:
         break;
     }
     painter->restore();
