@@ -82,33 +82,33 @@ QHash<qint64, QList<Interaction>> historyNewestFirst(db::Connection &connection)
 
 Network Network::fetch(db::Connection &connection)
 {
-    QList<Contact> contacts = Contact::fetchAll(connection);
+    QList<Contact> contacts = Table<Contact>::fetchAll(connection);
     QHash<qint64, QList<Interaction>> historyByContact = historyNewestFirst(connection);
     QList<Project> projects = fetchOrdered<Project>(connection, QStringLiteral("\"createdAt\""));
 
-    const QList<IdeaMark> marks = IdeaMark::fetchAll(connection);
+    const QList<IdeaMark> marks = Table<IdeaMark>::fetchAll(connection);
     QHash<QString, IdeaMark> ideaMarks;
     ideaMarks.reserve(marks.size());
     for (const IdeaMark &mark : marks)
         ideaMarks.insert(mark.key, mark);
 
-    const QList<Setting> settingRows = Setting::fetchAll(connection);
+    const QList<Setting> settingRows = Table<Setting>::fetchAll(connection);
     QHash<QString, QString> settings;
     settings.reserve(settingRows.size());
     for (const Setting &setting : settingRows)
         settings.insert(setting.key, setting.value);
 
     QHash<qint64, QList<ObservedTouch>> observedByContact;
-    for (const ObservedTouch &touch : ObservedTouch::fetchAll(connection))
+    for (const ObservedTouch &touch : Table<ObservedTouch>::fetchAll(connection))
         observedByContact[touch.contactId].append(touch);
 
-    const QList<NoteReading> readings = NoteReading::fetchAll(connection);
+    const QList<NoteReading> readings = Table<NoteReading>::fetchAll(connection);
     QHash<QString, NoteReading> noteReadings;
     noteReadings.reserve(readings.size());
     for (const NoteReading &reading : readings)
         noteReadings.insert(reading.textHash, reading);
 
-    const QList<ShareOutcome> outcomeRows = ShareOutcome::fetchAll(connection);
+    const QList<ShareOutcome> outcomeRows = Table<ShareOutcome>::fetchAll(connection);
     QHash<qint64, ShareOutcome> outcomes;
     outcomes.reserve(outcomeRows.size());
     for (const ShareOutcome &outcome : outcomeRows)
@@ -120,7 +120,7 @@ Network Network::fetch(db::Connection &connection)
         = fetchOrdered<SavedFind>(connection, QStringLiteral("\"savedAt\" DESC, \"id\" DESC"));
     QList<FeedSource> feedSources
         = fetchOrdered<FeedSource>(connection, QStringLiteral("\"addedAt\", \"id\""));
-    QList<FeedItem> feedItems = FeedItem::fetchAll(connection);
+    QList<FeedItem> feedItems = Table<FeedItem>::fetchAll(connection);
     std::stable_sort(feedItems.begin(), feedItems.end(), FeedItem::newestFirst);
     QList<Suggestion> suggestions
         = fetchOrdered<Suggestion>(connection, QStringLiteral("\"createdAt\", \"id\""));

@@ -68,14 +68,14 @@ void TestFullTextSearch::initTestCase()
             contact.phone = person.phone;
             contact.email = person.email;
             contact.city = person.city;
-            contact.insert(c);
+            Table<Contact>::insert(c, contact);
             m_ids.insert(contact.fullName(), *contact.id);
             for (const QString &note : person.notes) {
                 Interaction interaction;
                 interaction.contactId = *contact.id;
                 interaction.kind = Interaction::Kind::other;
                 interaction.note = note;
-                interaction.insert(c);
+                Table<Interaction>::insert(c, interaction);
             }
         }
     });
