@@ -7,11 +7,11 @@ cd "$(dirname "$0")"
 BACKPORTS=/etc/apt/sources.list.d/bookworm-backports.sources
 
 PACKAGES=(
-    build-essential cmake ninja-build pkg-config ccache git
+    build-essential cmake ninja-build pkg-config ccache git clang-format
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
     qt6-qpa-plugins libqt6svg6 libgl-dev
     libcurl4-openssl-dev libgumbo-dev libsecret-1-dev libical-dev
-    libtesseract-dev tesseract-ocr tesseract-ocr-eng
+    libtesseract-dev tesseract-ocr tesseract-ocr-eng libphonenumber-dev
     fonts-inter adwaita-icon-theme
     gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth
     shared-mime-info desktop-file-utils xdg-utils

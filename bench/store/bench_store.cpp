@@ -1,7 +1,8 @@
 // Measures the store on generated networks of 1,000, 10,000 and 50,000
 // people: loading the whole snapshot against a bare SQLite read of the same
 // rows, the delay from a one-row write to the new snapshot on the main
-// thread, a full-text search, and the peak memory of the process.
+// thread, full-text searches of common words, the resident memory of the
+// loaded snapshot and the peak memory of the process.
 
 #include "platform/clock.h"
 #include "store/appdatabase.h"
@@ -12,15 +13,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 static const QStringList firstNames = { "Ann", "Bo", "Carla", "Dev", "Elif", "Femi", "Greta", "Hiro", "Ines",
     "Jonas", "Kira", "Luis", "Mara", "Nils", "Omar", "Pia" };
@@ -145,6 +149,42 @@ static long peakMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
+// The process's resident size now, in MiB, after handing freed memory back
+// to the system, so what is counted is what is held.
+static double residentMegabytes()
+{
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024.0;
+    }
+    return 0;
+}
+
+// Runs one write through the store and waits for the snapshot it makes;
+// the time from starting the write to the snapshot on the main thread.
+static qint64 writeToSnapshot(Store &store, const std::function<void()> &write)
+{
+    QEventLoop loop;
+    const auto connection = QObject::connect(&store, &Store::networkChanged, &loop, &QEventLoop::quit);
+    QElapsedTimer timer;
+    timer.start();
+    write();
+    loop.exec();
+    const qint64 elapsed = timer.nsecsElapsed();
+    QObject::disconnect(connection);
+    return elapsed;
+}
+
+static qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 static void run(int people)
 {
     QTemporaryDir dir;
@@ -172,7 +212,9 @@ static void run(int people)
     for (int i = 0; i < 3; ++i)
         rawBest = std::min(rawBest, rawRead(path, key, &rows));
 
-    // From a one-row write to the new snapshot on the main thread.
+    // What the loaded snapshot holds: the process before the store and
+    // after its first snapshot arrived.
+    const double residentBefore = residentMegabytes();
     Store store(database);
     {
         QEventLoop loop;
@@ -180,21 +222,65 @@ static void run(int people)
         if (!store.isLoaded())
             loop.exec();
     }
-    QList<qint64> latencies;
-    for (int i = 0; i < 5; ++i) {
-        QEventLoop loop;
-        const auto connection = QObject::connect(&store, &Store::networkChanged, &loop, &QEventLoop::quit);
-        timer.restart();
-        store.setSetting(QStringLiteral("bench"), QString::number(i));
-        loop.exec();
-        latencies.append(timer.nsecsElapsed());
-        QObject::disconnect(connection);
-    }
-    std::sort(latencies.begin(), latencies.end());
+    const double residentLoaded = residentMegabytes();
 
-    timer.restart();
-    const QList<Contact> found = store.search(QStringLiteral("ann coffee"));
-    const qint64 searchTime = timer.nsecsElapsed();
+    // From a one-row write to the new snapshot on the main thread: a
+    // setting, a logged touch, a change to one person.
+    const qint64 someone = *store.network()->contacts.at(store.network()->contacts.size() / 2).id;
+    QList<qint64> settingTimes;
+    QList<qint64> touchTimes;
+    QList<qint64> personTimes;
+    for (int i = 0; i < 5; ++i) {
+        settingTimes.append(
+            writeToSnapshot(store, [&] { store.setSetting(QStringLiteral("bench"), QString::number(i)); }));
+        touchTimes.append(writeToSnapshot(store, [&] {
+            store.logTouches(
+                { Store::Touch { someone, Interaction::Kind::call, QStringLiteral("bench %1").arg(i) } });
+        }));
+        personTimes.append(writeToSnapshot(store, [&] {
+            store.updateContact(
+                someone, [i](Contact &contact) { contact.city = QStringLiteral("Bench %1").arg(i); });
+        }));
+    }
+
+    // Common words of the touch notes (each in about a third of them), best
+    // of five; the first search also warms the page cache.
+    struct Find
+    {
+        QString query;
+        qint64 best = std::numeric_limits<qint64>::max();
+        qsizetype found = 0;
+    };
+    QList<Find> finds = { { QStringLiteral("coffee") }, { QStringLiteral("ann coffee") },
+        { QStringLiteral("podcast funding") } };
+    for (Find &find : finds) {
+        for (int i = 0; i < 5; ++i) {
+            timer.restart();
+            const QList<Contact> found = store.search(find.query);
+            find.best = std::min(find.best, timer.nsecsElapsed());
+            find.found = found.size();
+        }
+    }
+    // Where a search's time goes: the two full-text indexes alone (every
+    // matching rowid stepped through), and placing the hits by the snapshot.
+    qint64 indexesBest = std::numeric_limits<qint64>::max();
+    qint64 placedBest = std::numeric_limits<qint64>::max();
+    const QString common = *FullTextSearch::prefixPattern(finds.first().query);
+    for (int i = 0; i < 5; ++i) {
+        database.writer()->read<void>([&](db::Connection &c) {
+            timer.restart();
+            qint64 hits = 0;
+            for (const char *table : { "contactFTS", "interactionFTS" }) {
+                c.forEachRow(
+                    QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?").arg(QLatin1String(table)),
+                    { common }, [&](const db::Row &) { ++hits; });
+            }
+            indexesBest = std::min(indexesBest, timer.nsecsElapsed());
+            timer.restart();
+            FullTextSearch::search(c, common, *store.network());
+            placedBest = std::min(placedBest, timer.nsecsElapsed());
+        });
+    }
 
     std::printf(
         "%6d people (%lld rows, built in %.1f s)\n", people, static_cast<long long>(rows), buildSeconds);
@@ -202,10 +288,18 @@ static void run(int people)
         static_cast<long long>(contacts));
     std::printf("  raw SQLite read         %9.1f ms\n", ms(rawBest));
     std::printf("  fetch / raw             %9.2f x\n", double(fetchBest) / double(rawBest));
-    std::printf("  write to snapshot       %9.1f ms (median of 5)\n", ms(latencies.at(latencies.size() / 2)));
-    std::printf("  full-text search        %9.1f ms (%lld found)\n", ms(searchTime),
-        static_cast<long long>(found.size()));
-    std::printf("  peak memory so far      %9ld MB\n", peakMegabytes());
+    std::printf("  write to snapshot       %9.1f ms (a setting, median of 5)\n", ms(median(settingTimes)));
+    std::printf("                          %9.1f ms (a logged touch)\n", ms(median(touchTimes)));
+    std::printf("                          %9.1f ms (one person's city)\n", ms(median(personTimes)));
+    for (const Find &find : std::as_const(finds)) {
+        std::printf("  full-text search        %9.1f ms (\"%s\", %lld found)\n", ms(find.best),
+            qPrintable(find.query), static_cast<long long>(find.found));
+    }
+    std::printf("    the indexes alone     %9.1f ms; placed by the snapshot %.1f ms (\"%s\")\n",
+        ms(indexesBest), ms(placedBest), qPrintable(finds.first().query));
+    std::printf("  resident, loaded        %9.0f MiB (the snapshot %.0f MiB)\n", residentLoaded,
+        residentLoaded - residentBefore);
+    std::printf("  peak memory so far      %9ld MiB\n", peakMegabytes());
     std::fflush(stdout);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/defaults.h"
 
+#include "platform/platformlog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -286,6 +288,7 @@ void Defaults::removeAll()
         QMutexLocker lock(&m_mutex);
         removed = m_values.keys();
         m_values.clear();
+        m_unreadable = QJsonObject();
     }
     if (!m_filePath.isEmpty())
         QFile::remove(m_filePath);
@@ -309,9 +312,16 @@ void Defaults::store(const QString &key, const QVariant &value)
     {
         QMutexLocker lock(&m_mutex);
         const auto found = m_values.constFind(key);
+        // A value set or removed here replaces whatever unreadable entry the file had for the key.
+        const bool hadUnreadable = m_unreadable.contains(key);
+        m_unreadable.remove(key);
         if (!value.isValid()) {
-            if (found == m_values.constEnd())
+            if (found == m_values.constEnd()) {
+                lock.unlock();
+                if (hadUnreadable)
+                    save();
                 return;
+            }
             m_values.erase(found);
         } else {
             if (found != m_values.constEnd() && sameValue(*found, value))
@@ -326,15 +336,25 @@ void Defaults::store(const QString &key, const QVariant &value)
 void Defaults::load()
 {
     QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcPlatform) << "The settings file" << m_filePath << "can't be read:" << file.errorString();
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        qCWarning(lcPlatform) << "The settings file" << m_filePath
+                              << "is not a settings object:" << error.errorString();
     const QJsonObject object = document.object();
     QMutexLocker lock(&m_mutex);
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         const QVariant value = decode(it.value());
         if (value.isValid())
             m_values.insert(it.key(), value);
+        else
+            m_unreadable.insert(it.key(), it.value());
     }
 }
 
@@ -345,6 +365,7 @@ void Defaults::save() const
     QJsonObject object;
     {
         QMutexLocker lock(&m_mutex);
+        object = m_unreadable;
         for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it) {
             // JSON has no NaN or infinity; such a double lives on in memory only.
             if (it->typeId() == QMetaType::Double && !std::isfinite(it->toDouble()))
@@ -354,9 +375,14 @@ void Defaults::save() const
     }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcPlatform) << "The settings file" << m_filePath
+                              << "can't be written:" << file.errorString();
         return;
+    }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    file.commit();
+    if (!file.commit())
+        qCWarning(lcPlatform) << "The settings file" << m_filePath
+                              << "can't be written:" << file.errorString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonObject>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -30,7 +31,9 @@ public:
     enum class Kind { Missing, Bool, Int, Double, Text, TextList };
 
     // A scratch store when `filePath` is empty; otherwise the values stored in that file (a missing or
-    // unreadable file starts empty; an unreadable file is left alone until the first write).
+    // unreadable file starts empty; an unreadable file is left alone until the first write). Entries
+    // this build can't read (another kind, another shape) are not values here, but every save writes
+    // them back as they were, until this store sets or removes their key.
     explicit Defaults(const QString &filePath = QString(), QObject *parent = nullptr);
 
     // The process's one store: the file under the XDG config home, or a scratch store under the test
@@ -84,4 +87,6 @@ private:
     QString m_filePath;
     mutable QMutex m_mutex;
     QHash<QString, QVariant> m_values;
+    // The file's entries that decode to no value, kept verbatim for the next save.
+    QJsonObject m_unreadable;
 };

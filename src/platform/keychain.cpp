@@ -4,11 +4,19 @@
 
 #include <libsecret/secret.h>
 
-KeychainError::KeychainError(const QString &message, int code)
+KeychainError::KeychainError(const QString &message, int code, Reason reason)
     : std::runtime_error(message.toStdString())
     , m_message(message)
     , m_code(code)
+    , m_reason(reason)
 { }
+
+KeychainError KeychainError::locked()
+{
+    return KeychainError(
+        QStringLiteral("your keyring is locked, and unlocking it was cancelled or couldn’t be asked for"), 0,
+        Reason::locked);
+}
 
 // ---------------------------------------------------------------------------
 // SecretServiceKeychain
@@ -40,6 +48,10 @@ const SecretSchema *genericSchema()
 // Turns a GError into KeychainError, freeing it.
 [[noreturn]] void throwError(GError *error)
 {
+    if (g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED)) {
+        g_error_free(error);
+        throw KeychainError::locked();
+    }
     const QString message = QString::fromUtf8(error->message);
     const int code = error->code;
     g_error_free(error);
@@ -52,13 +64,38 @@ std::optional<QByteArray> SecretServiceKeychain::read(const QString &service, co
 {
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
+    GHashTable *attributes = secret_attributes_build(
+        genericSchema(), "service", serviceText.constData(), "account", accountText.constData(), nullptr);
     GError *error = nullptr;
-    SecretValue *value = secret_password_lookup_binary_sync(genericSchema(), nullptr, &error, "service",
-        serviceText.constData(), "account", accountText.constData(), nullptr);
+    // A plain lookup answers "nothing" both for a missing item and for one
+    // whose keyring stayed locked; searching tells the two apart, because a
+    // locked item is still found, only without its secret.
+    GList *items = secret_service_search_sync(nullptr, genericSchema(), attributes,
+        SecretSearchFlags(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), nullptr, &error);
+    g_hash_table_unref(attributes);
     if (error)
         throwError(error);
-    if (!value)
+    if (!items)
         return std::nullopt;
+
+    auto *item = static_cast<SecretItem *>(items->data);
+    SecretValue *value = secret_item_get_secret(item);
+    if (!value) {
+        // Asking once more gives the store's own reason, when it has one.
+        secret_item_load_secret_sync(item, nullptr, &error);
+        value = secret_item_get_secret(item);
+        if (error && !g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED)) {
+            if (value)
+                secret_value_unref(value);
+            g_list_free_full(items, g_object_unref);
+            throwError(error);
+        }
+        if (error)
+            g_error_free(error);
+    }
+    g_list_free_full(items, g_object_unref);
+    if (!value)
+        throw KeychainError::locked();
     gsize length = 0;
     const gchar *bytes = secret_value_get(value, &length);
     QByteArray data(bytes, qsizetype(length));
@@ -143,6 +180,8 @@ std::optional<QByteArray> MemoryKeychain::read(const QString &service, const QSt
     const auto it = m_items.constFind(Key(service, account));
     if (it == m_items.constEnd())
         return std::nullopt;
+    if (m_locked)
+        throw KeychainError::locked();
     return it->data;
 }
 
@@ -151,6 +190,8 @@ void MemoryKeychain::add(
 {
     QMutexLocker locker(&m_mutex);
     throwIfFailing(m_addFailure);
+    if (m_locked)
+        throw KeychainError::locked();
     if (m_items.contains(Key(service, account)))
         throw KeychainError(QStringLiteral("The item already exists in the keyring."));
     m_items.insert(Key(service, account), Item { label, data });
@@ -160,6 +201,8 @@ void MemoryKeychain::update(const QString &service, const QString &account, cons
 {
     QMutexLocker locker(&m_mutex);
     throwIfFailing(m_updateFailure);
+    if (m_locked)
+        throw KeychainError::locked();
     const auto it = m_items.find(Key(service, account));
     if (it == m_items.end())
         throw KeychainError(QStringLiteral("The item could not be found in the keyring."));
@@ -210,4 +253,10 @@ void MemoryKeychain::failNextRemove(const QString &message, int code)
 {
     QMutexLocker locker(&m_mutex);
     m_removeFailure = Failure { message, code };
+}
+
+void MemoryKeychain::setLocked(bool locked)
+{
+    QMutexLocker locker(&m_mutex);
+    m_locked = locked;
 }

@@ -17,13 +17,27 @@
 class KeychainError : public std::runtime_error
 {
 public:
-    explicit KeychainError(const QString &message, int code = 0);
+    enum class Reason {
+        failed, // the store answered with an error
+        // The item is there but its keyring stayed locked: the unlock prompt
+        // was cancelled, or no prompt could be shown. A search of a locked
+        // keyring finds the item without its secret and without an error, so
+        // this must never be read as "no such item".
+        locked,
+    };
+
+    explicit KeychainError(const QString &message, int code = 0, Reason reason = Reason::failed);
+    // The error of an item whose keyring stayed locked, with its sentence.
+    static KeychainError locked();
+
     QString message() const { return m_message; }
     int code() const { return m_code; }
+    Reason reason() const { return m_reason; }
 
 private:
     QString m_message;
     int m_code;
+    Reason m_reason;
 };
 
 class Keychain
@@ -57,6 +71,8 @@ public:
 
 // An in-memory keychain for tests. failNext…() make the next call of that
 // kind throw KeychainError with the given text, to exercise error paths.
+// setLocked(true) acts as a locked keyring whose unlock is cancelled: reading
+// an item that exists, adding and updating throw KeychainError::locked().
 class MemoryKeychain : public Keychain
 {
 public:
@@ -79,6 +95,7 @@ public:
     void failNextAdd(const QString &message, int code = 0);
     void failNextUpdate(const QString &message, int code = 0);
     void failNextRemove(const QString &message, int code = 0);
+    void setLocked(bool locked);
 
 private:
     using Key = QPair<QString, QString>;
@@ -95,4 +112,5 @@ private:
     std::optional<Failure> m_addFailure;
     std::optional<Failure> m_updateFailure;
     std::optional<Failure> m_removeFailure;
+    bool m_locked = false;
 };

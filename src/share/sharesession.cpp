@@ -1,8 +1,9 @@
 #include "share/sharesession.h"
 
-#include "platform/graphemes.h"
 #include "ideas/textlines.h"
 #include "people/profilelinks.h"
+#include "platform/graphemes.h"
+#include "store/linkforms.h"
 
 #include <QMetaObject>
 #include <QRegularExpression>
@@ -29,23 +30,6 @@ QString collapsedWords(const QString &text)
     static const QRegularExpression space(
         QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     return text.split(space, Qt::SkipEmptyParts).join(u' ');
-}
-
-// Lower-cases the scheme and the authority of a link and leaves the rest: paths, queries and
-// fragments can be case-sensitive, so links that differ there are different finds.
-QString lowerSchemeAndHost(const QString &link)
-{
-    const qsizetype schemeEnd = link.indexOf(QStringLiteral("://"));
-    if (schemeEnd < 0)
-        return link;
-    const qsizetype hostStart = schemeEnd + 3;
-    qsizetype hostEnd = link.size();
-    for (const QChar stop : { u'/', u'?', u'#' }) {
-        const qsizetype at = link.indexOf(stop, hostStart);
-        if (at >= 0)
-            hostEnd = std::min(hostEnd, at);
-    }
-    return link.left(hostEnd).toLower() + link.mid(hostEnd);
 }
 
 bool isNewline(QChar c)
@@ -244,15 +228,7 @@ ShareSession::Kind ShareSession::kind() const
 
 QString ShareSession::linkKey(const QString &link)
 {
-    QString key = lowerSchemeAndHost(ProfileLink::canonical(link).value_or(link));
-    key.replace(QStringLiteral("://www."), QStringLiteral("://"));
-    qsizetype start = 0;
-    qsizetype end = key.size();
-    while (start < end && key.at(start) == u'/')
-        ++start;
-    while (end > start && key.at(end - 1) == u'/')
-        --end;
-    return key.mid(start, end - start);
+    return LinkForms::findKey(link);
 }
 
 QString ShareSession::findKey() const

@@ -156,8 +156,7 @@ public:
     // The identity of the find: the link key of its first link, else its words lower-cased with
     // white space collapsed.
     QString findKey() const;
-    // The normal form of a link: canonical, scheme and host lower-cased (the rest can be
-    // case-sensitive), without "www." after the scheme and without slashes at either end.
+    // The normal form of a link, the same key the store gives a saved find (LinkForms::findKey).
     static QString linkKey(const QString &link);
     QString findTitle() const;
     QString matchText() const;

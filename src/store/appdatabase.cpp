@@ -6,15 +6,20 @@
 #include "store/db/migrator.h"
 #include "store/formername.h"
 #include "store/migrations.h"
+#include "store/storelog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static const QStringList &countedTables()
@@ -49,6 +54,69 @@ QString AppDatabase::EncryptionError::description() const
     return QStringLiteral(
         "Encrypting your data didn’t check out, so your original file was left exactly as it was.");
 }
+
+static QString readOnlySentence(AppDatabase::ReadOnlyError::Case kind, const QString &path)
+{
+    const QString what = kind == AppDatabase::ReadOnlyError::Case::folder ? QStringLiteral("folder")
+                                                                          : QStringLiteral("file");
+    return QStringLiteral("Velka can’t save changes to your data because the %1 “%2” is read-only. "
+                          "Make it writable, then open Velka again.")
+        .arg(what, path);
+}
+
+AppDatabase::ReadOnlyError::ReadOnlyError(Case kind, const QString &path)
+    : std::runtime_error(readOnlySentence(kind, path).toStdString())
+    , m_case(kind)
+    , m_path(path)
+{ }
+
+QString AppDatabase::ReadOnlyError::description() const
+{
+    return readOnlySentence(m_case, m_path);
+}
+
+namespace {
+
+// The companions SQLite keeps beside a database in write-ahead mode.
+QStringList withCompanions(const QString &path)
+{
+    return { path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm") };
+}
+
+// Takes away every permission but the owner's from the file, where it exists.
+void keepToOwner(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info
+    {
+    };
+    if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    if ((info.st_mode & 07077) == 0)
+        return;
+    if (::chmod(name.constData(), info.st_mode & 0700) != 0)
+        qCWarning(lcStore) << "Couldn't make" << path << "private:" << std::strerror(errno);
+}
+
+// Takes group and other permissions away from the data folder when it has them
+// (made by an earlier build, by hand, or under a wide umask). The owner's own
+// bits stay as they are: a folder the user made read-only is reported, not
+// quietly made writable.
+void keepFolderToOwner(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat info
+    {
+    };
+    if (::stat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return;
+    if ((info.st_mode & 07077) == 0)
+        return;
+    if (::chmod(name.constData(), info.st_mode & 0700) != 0)
+        qCWarning(lcStore) << "Couldn't make the data folder private:" << std::strerror(errno);
+}
+
+} // namespace
 
 AppDatabase::Environment AppDatabase::Environment::system()
 {
@@ -91,15 +159,36 @@ AppDatabase AppDatabase::open(const Environment &environment)
     try {
         makeDataFolder(dataFolder);
     } catch (const DataFolderError &error) {
+        qCWarning(lcStore) << "The data folder couldn't be made:" << error.message();
         throw std::runtime_error(error.what());
     }
+    keepFolderToOwner(dataFolder);
+    // Before the key: a read-only folder must not get a new key for a file it
+    // can't hold.
+    checkWritable(file);
 
     if (!environment.keychain)
         throw std::logic_error("AppDatabase::open needs a keychain");
     const QByteArray key = DatabaseKey::key(*environment.keychain, file, environment.random);
 
     encryptIfNeeded(file, key);
-    return openEncrypted(file, key);
+    for (const QString &path : withCompanions(file))
+        keepToOwner(path);
+    try {
+        return openEncrypted(file, key);
+    } catch (const db::DatabaseError &error) {
+        if ((error.code() & 0xff) == SQLITE_READONLY) {
+            qCWarning(lcStore) << "The database opened read-only:" << error.message();
+            throw ReadOnlyError(ReadOnlyError::Case::file, file);
+        }
+        // SQLCipher can only tell that the first page doesn't decrypt: the key
+        // is another one, or the file is damaged. Either way it's the key that
+        // doesn't open the data, not a fault of the user's keyring.
+        if ((error.code() & 0xff) != SQLITE_NOTADB)
+            throw;
+        qCWarning(lcStore) << "The keyring's key doesn't open" << file << ":" << error.message();
+        throw DatabaseKey::KeyError::wrongKey();
+    }
 }
 
 AppDatabase AppDatabase::openEncrypted(const QString &path, const QByteArray &key)
@@ -126,6 +215,24 @@ const db::Migrator &AppDatabase::migrator()
     return migrator;
 }
 
+void AppDatabase::checkWritable(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    // Asked with the effective ids and capabilities, the ones the writes use.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        qCWarning(lcStore) << "The data folder can't be written:" << std::strerror(errno);
+        throw ReadOnlyError(ReadOnlyError::Case::folder, folder);
+    }
+    for (const QString &file : withCompanions(path)) {
+        const QByteArray name = QFile::encodeName(file);
+        if (::access(name.constData(), F_OK) == 0
+            && ::faccessat(AT_FDCWD, name.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
+            qCWarning(lcStore) << "The database file" << file << "can't be written:" << std::strerror(errno);
+            throw ReadOnlyError(ReadOnlyError::Case::file, file);
+        }
+    }
+}
+
 bool AppDatabase::isPlainSQLite(const QString &path)
 {
     QFile file(path);
@@ -148,6 +255,15 @@ bool AppDatabase::encryptIfNeeded(const QString &path, const QByteArray &key)
     for (const QString &leftover :
         { temporary, temporary + QStringLiteral("-wal"), temporary + QStringLiteral("-shm") })
         removeIfPresent(leftover);
+
+    // SQLite makes the attached file with the umask's mode, and gives its
+    // "-wal" and "-shm" the mode of the file; made here first, all three are
+    // readable by their owner only.
+    const int fd
+        = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw fileError(QStringLiteral("Velka couldn’t make"), temporary);
+    ::close(fd);
 
     QMap<QString, qint64> before;
     {

@@ -36,6 +36,25 @@ public:
         QString description() const;
     };
 
+    // The data can be read but not written: the file, one of its companion
+    // files or its folder is read-only, or the system opened the file for
+    // reading only. Opening stops with this rather than let every later
+    // change fail.
+    class ReadOnlyError : public std::runtime_error
+    {
+    public:
+        enum class Case { file, folder };
+
+        ReadOnlyError(Case kind, const QString &path);
+        Case kind() const { return m_case; }
+        QString path() const { return m_path; }
+        QString description() const;
+
+    private:
+        Case m_case;
+        QString m_path;
+    };
+
     // What opening needs from the computer; tests hand in their own.
     struct Environment
     {
@@ -67,8 +86,10 @@ public:
     static QString fileURL(const QString &supportFolder);
 
     // The opening sequence of a launch: carry over the former name's data,
-    // make the data folder, get the key, encrypt a plain file once, open the
-    // encrypted pool and migrate it. Every failure is thrown.
+    // make the data folder (only its owner may enter it), check that the data
+    // can be written, get the key, encrypt a plain file once, open the
+    // encrypted pool and migrate it. The file and its companions are kept
+    // readable by their owner only. Every failure is thrown.
     static AppDatabase open(const Environment &environment = Environment::system());
 
     // Opens the encrypted pool at path with key and applies every missing
@@ -80,6 +101,10 @@ public:
 
     // The ordered, named migrations of the schema, built once per process.
     static const db::Migrator &migrator();
+
+    // Throws ReadOnlyError when the data folder, or the database file or its
+    // "-wal" or "-shm" file where they exist, can't be written.
+    static void checkWritable(const QString &path);
 
     // Whether the file starts with the 16-byte header of a plain SQLite file.
     static bool isPlainSQLite(const QString &path);

@@ -5,6 +5,7 @@
 #include "platform/securerandom.h"
 #include "store/appdatabase.h"
 #include "store/formername.h"
+#include "store/storelog.h"
 
 #include <QFileInfo>
 
@@ -14,8 +15,18 @@ static constexpr int itemNotFound = -25300;
 
 static QString keychainSentence(const QString &systemMessage, int status)
 {
-    const QString detail = systemMessage.isEmpty() ? QStringLiteral("error %1").arg(status) : systemMessage;
+    QString detail = systemMessage;
+    if (detail.isEmpty())
+        detail = status != 0 ? QStringLiteral("error %1").arg(status)
+                             : QStringLiteral("the keyring gave no reason");
     return QStringLiteral("The keychain wouldn’t give Velka the key to your data (%1).").arg(detail);
+}
+
+static DatabaseKey::KeyError fromKeychain(const KeychainError &error)
+{
+    if (error.reason() == KeychainError::Reason::locked)
+        return DatabaseKey::KeyError::locked();
+    return DatabaseKey::KeyError::keychain(error.message(), error.code());
 }
 
 DatabaseKey::KeyError::KeyError(Case kind, int status, const QString &description)
@@ -28,6 +39,30 @@ DatabaseKey::KeyError::KeyError(Case kind, int status, const QString &descriptio
 DatabaseKey::KeyError DatabaseKey::KeyError::keychain(const QString &systemMessage, int status)
 {
     return KeyError(Case::keychain, status, keychainSentence(systemMessage, status));
+}
+
+DatabaseKey::KeyError DatabaseKey::KeyError::damagedItem(qsizetype length)
+{
+    return KeyError(Case::keychain, 0,
+        keychainSentence(QStringLiteral("its item “%1” is damaged: it holds %2 bytes instead of %3")
+                             .arg(label)
+                             .arg(length)
+                             .arg(keyLength),
+            0));
+}
+
+DatabaseKey::KeyError DatabaseKey::KeyError::locked()
+{
+    return KeyError(Case::locked, 0,
+        keychainSentence(KeychainError::locked().message(), 0)
+            + QStringLiteral(" Unlock your keyring, then open Velka again."));
+}
+
+DatabaseKey::KeyError DatabaseKey::KeyError::wrongKey()
+{
+    return KeyError(Case::wrongKey, 0,
+        QStringLiteral("The key in the keychain doesn’t open your data: the file was encrypted with "
+                       "another key, or it is damaged."));
 }
 
 DatabaseKey::KeyError DatabaseKey::KeyError::randomness(int status)
@@ -67,10 +102,14 @@ std::optional<QByteArray> DatabaseKey::read(Keychain &keychain)
     try {
         data = keychain.read(service, account);
     } catch (const KeychainError &error) {
-        throw KeyError::keychain(error.message(), error.code());
+        qCWarning(lcStore) << "The keyring did not give the database key:" << error.message();
+        throw fromKeychain(error);
     }
-    if (data && data->size() != keyLength)
-        throw KeyError::keychain(QString(), 0);
+    if (data && data->size() != keyLength) {
+        qCWarning(lcStore) << "The database key item holds" << data->size() << "bytes instead of"
+                           << keyLength;
+        throw KeyError::damagedItem(data->size());
+    }
     return data;
 }
 
@@ -79,7 +118,8 @@ void DatabaseKey::store(Keychain &keychain, const QByteArray &key)
     try {
         keychain.add(service, account, label, key);
     } catch (const KeychainError &error) {
-        throw KeyError::keychain(error.message(), error.code());
+        qCWarning(lcStore) << "The keyring did not store the database key:" << error.message();
+        throw fromKeychain(error);
     }
 }
 
@@ -88,7 +128,8 @@ bool DatabaseKey::remove(Keychain &keychain, const QString &service, const QStri
     try {
         keychain.remove(service, account);
         return true;
-    } catch (const KeychainError &) {
+    } catch (const KeychainError &error) {
+        qCWarning(lcStore) << "The keyring did not remove the item of" << service << ":" << error.message();
         return false;
     }
 }
@@ -98,6 +139,7 @@ QByteArray DatabaseKey::systemRandom(int count)
     try {
         return SecureRandom::bytes(count);
     } catch (const SecureRandomError &error) {
+        qCWarning(lcStore) << "No new database key could be made, error" << error.code();
         throw KeyError::randomness(error.code());
     }
 }

@@ -19,9 +19,18 @@ public:
     class KeyError : public std::runtime_error
     {
     public:
-        enum class Case { keychain, randomness };
+        enum class Case {
+            keychain, // the keyring failed, or its item is damaged
+            locked, // the keyring stayed locked: its unlock was cancelled or couldn't be asked for
+            wrongKey, // the keyring's key doesn't open the database file
+            randomness,
+        };
 
         static KeyError keychain(const QString &systemMessage, int status);
+        // An item that is there but not a key: its length is not 32 bytes.
+        static KeyError damagedItem(qsizetype length);
+        static KeyError locked();
+        static KeyError wrongKey();
         static KeyError randomness(int status);
 
         Case kind() const { return m_case; }
@@ -49,8 +58,9 @@ public:
     // a new key would orphan the data, so this fails instead of making one.
     static QByteArray key(Keychain &keychain, const QString &databaseFile, const RandomSource &random);
 
-    // The current item's bytes, or nothing when there is no item. An item
-    // that cannot be read or is not 32 bytes long throws KeyError::keychain.
+    // The current item's bytes, or nothing when there is no item. A locked
+    // keyring throws KeyError::locked; an item that cannot be read or is not
+    // 32 bytes long throws KeyError::keychain.
     static std::optional<QByteArray> read(Keychain &keychain);
     // Adds the item; throws KeyError::keychain.
     static void store(Keychain &keychain, const QByteArray &key);

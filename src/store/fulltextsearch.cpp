@@ -1,6 +1,11 @@
 #include "store/fulltextsearch.h"
 
+#include "store/network.h"
+
 #include <QStringList>
+
+#include <algorithm>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -106,6 +111,63 @@ QSet<qint64> FullTextSearch::search(db::Connection &connection, const QString &p
     for (const db::Row &row : own)
         ids.insert(row.value(0).toLongLong());
     for (const db::Row &row : byNote)
+        ids.insert(row.value(0).toLongLong());
+    return ids;
+}
+
+QSet<qint64> FullTextSearch::search(
+    db::Connection &connection, const QString &pattern, const Network &snapshot)
+{
+    QSet<qint64> ids;
+    for (const db::Row &row : connection.fetchAll(
+             QStringLiteral("SELECT rowid FROM contactFTS WHERE contactFTS MATCH ?"), { pattern }))
+        ids.insert(row.value(0).toLongLong());
+
+    // The matching notes' rows, as one bit each: only the full-text index
+    // is read.
+    QList<qint64> hits;
+    qint64 largest = 0;
+    connection.forEachRow(QStringLiteral("SELECT rowid FROM interactionFTS WHERE interactionFTS MATCH ?"),
+        { pattern }, [&](const db::Row &row) {
+            const qint64 id = row.value(0).toLongLong();
+            hits.append(id);
+            largest = std::max(largest, id);
+        });
+    if (hits.isEmpty())
+        return ids;
+    const bool negative = std::any_of(hits.cbegin(), hits.cend(), [](qint64 id) { return id < 0; });
+    if (negative || largest > (qint64(1) << 28))
+        return search(connection, pattern); // ids too far apart for a bit each
+    std::vector<bool> hit(size_t(largest) + 1, false);
+    for (const qint64 id : std::as_const(hits))
+        hit[size_t(id)] = true;
+
+    qsizetype placed = 0;
+    for (auto it = snapshot.historyByContact.cbegin(); it != snapshot.historyByContact.cend(); ++it) {
+        for (const Interaction &entry : it.value()) {
+            const qint64 id = entry.id.value_or(-1);
+            if (id < 0 || id > largest || !hit[size_t(id)])
+                continue;
+            hit[size_t(id)] = false;
+            ids.insert(it.key());
+            ++placed;
+        }
+    }
+    if (placed == hits.size())
+        return ids;
+
+    // Notes written since the snapshot was made.
+    QStringList unplaced;
+    for (const qint64 id : std::as_const(hits)) {
+        if (hit[size_t(id)])
+            unplaced.append(QString::number(id));
+    }
+    const QList<db::Row> owners = connection.fetchAll(
+        QStringLiteral(
+            "SELECT DISTINCT \"contactId\" FROM \"interaction\" WHERE \"id\" IN (SELECT \"value\" FROM "
+            "json_each(?1))"),
+        { QLatin1Char('[') + unplaced.join(QLatin1Char(',')) + QLatin1Char(']') });
+    for (const db::Row &row : owners)
         ids.insert(row.value(0).toLongLong());
     return ids;
 }

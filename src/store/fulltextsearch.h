@@ -11,6 +11,8 @@
 
 #include <optional>
 
+struct Network;
+
 class FullTextSearch
 {
 public:
@@ -24,4 +26,8 @@ public:
     // by the note of one history entry. Runs inside a read; the expression is
     // bound, never spliced into the SQL. Throws the database's errors.
     static QSet<qint64> search(db::Connection &connection, const QString &pattern);
+    // The same, finding whose history entry each matching note is in from a
+    // snapshot instead of the touch table, one encrypted page per hit; only
+    // entries the snapshot does not hold yet are looked up.
+    static QSet<qint64> search(db::Connection &connection, const QString &pattern, const Network &snapshot);
 };

@@ -181,6 +181,30 @@ QString LinkForms::matchKey(const QString &link)
     return (host + url->path(QUrl::FullyEncoded).remove(trailingSlashes)).toLower();
 }
 
+QString LinkForms::findKey(const QString &link)
+{
+    QString key = canonical(link).value_or(link);
+    const qsizetype schemeEnd = key.indexOf(QStringLiteral("://"));
+    if (schemeEnd >= 0) {
+        const qsizetype hostStart = schemeEnd + 3;
+        qsizetype hostEnd = key.size();
+        for (const QChar stop : { u'/', u'?', u'#' }) {
+            const qsizetype at = key.indexOf(stop, hostStart);
+            if (at >= 0)
+                hostEnd = std::min(hostEnd, at);
+        }
+        key = key.left(hostEnd).toLower() + key.mid(hostEnd);
+    }
+    key.replace(QStringLiteral("://www."), QStringLiteral("://"));
+    qsizetype start = 0;
+    qsizetype end = key.size();
+    while (start < end && key.at(start) == u'/')
+        ++start;
+    while (end > start && key.at(end - 1) == u'/')
+        --end;
+    return key.mid(start, end - start);
+}
+
 QStringList LinkForms::adding(const QString &link, const QStringList &links)
 {
     const std::optional<QString> canon = canonical(link);

@@ -24,6 +24,13 @@ public:
     static std::optional<QString> canonical(const QString &text);
     // The key by which two stored links are the same.
     static QString matchKey(const QString &link);
+    // The key by which two finds of a link are the same find (a saved find,
+    // a recent find, the share session's find): the canonical link, or the
+    // text as given when it has none, with its scheme and host lower-cased,
+    // "www." dropped and no slashes at either end. The path, query and
+    // fragment keep their case: they can be case-sensitive, so links that
+    // differ there are different finds.
+    static QString findKey(const QString &link);
     // list with the link's canonical form appended, unless it has none or a
     // link with the same key is there already.
     static QStringList adding(const QString &link, const QStringList &list);

@@ -1,9 +1,11 @@
 #pragma once
 
 // The in-memory picture of the whole database: every row of the thirteen
-// record tables, read in one go and arranged the way the rest of the program
-// looks at it. A snapshot never changes once built; share it across threads
-// as std::shared_ptr<const Network>.
+// record tables, arranged the way the rest of the program looks at it. A
+// snapshot never changes once built; share it across threads as
+// std::shared_ptr<const Network>. Its lists and tables are implicitly shared,
+// so a copy costs a few reference counts and a snapshot made from the one
+// before it shares everything it did not change.
 
 #include "store/contact.h"
 #include "store/feeditem.h"
@@ -57,6 +59,14 @@ struct Network
     // at one committed state. The first failing read is rethrown unchanged and
     // no snapshot is made.
     static Network fetch(db::Connection &connection);
+
+    // What fetch would return now, made from the snapshot before a write and
+    // what the write changed: only the changed tables are read again, and of
+    // the people and their history only the changed rows. A change to the
+    // schema, or one too large to patch, is read whole. Call inside one read
+    // access, as fetch.
+    static Network fetchChanges(
+        db::Connection &connection, const Network &previous, const db::Commit &changes);
 
     // The first person with this id; nothing for an absent id.
     std::optional<Contact> contact(std::optional<qint64> id) const;

@@ -32,6 +32,12 @@ void Store::startObserving()
         [](db::Connection &connection) {
             return std::make_shared<const Network>(Network::fetch(connection));
         },
+        // After a commit, only what it changed is read; the rest is shared
+        // with the snapshot before.
+        [](db::Connection &connection, const std::shared_ptr<const Network> &previous,
+            const db::Commit &changes) {
+            return std::make_shared<const Network>(Network::fetchChanges(connection, *previous, changes));
+        },
         this, [this](const std::shared_ptr<const Network> &snapshot) { handleSnapshot(snapshot); },
         [this](const db::DatabaseError &error) { setObservationError(error.message()); });
 }
@@ -135,8 +141,9 @@ QList<Contact> Store::search(const QString &query) const
         return {};
     QSet<qint64> ids;
     try {
-        ids = m_database.writer()->read<QSet<qint64>>(
-            [&](db::Connection &connection) { return FullTextSearch::search(connection, *pattern); });
+        ids = m_database.writer()->read<QSet<qint64>>([&](db::Connection &connection) {
+            return FullTextSearch::search(connection, *pattern, *m_network);
+        });
     } catch (...) {
         return {};
     }

@@ -4,6 +4,7 @@
 #include "store/db/codec.h"
 #include "store/feeditem.h"
 #include "store/linkforms.h"
+#include "store/pin.h"
 #include "store/store.h"
 
 #include <QRegularExpression>
@@ -69,66 +70,26 @@ QFuture<bool> Store::removeSetting(const QString &key)
         [key](db::Connection &connection) { return Table<Setting>::deleteOne(connection, key); });
 }
 
-// A pin read from its stored line, in a form where equal pins compare equal
-// ("person:007" and "person:7" are one pin). Nothing for a line that is not a
-// pin, including circle names with control characters.
-static std::optional<QString> readPin(const QString &line)
-{
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    for (const QLatin1String kind : { QLatin1String("person:"), QLatin1String("project:") }) {
-        if (!line.startsWith(kind))
-            continue;
-        const QString number = line.mid(kind.size());
-        bool ok = false;
-        const qint64 id = number.toLongLong(&ok);
-        if (!decimal.match(number).hasMatch() || !ok)
-            return std::nullopt;
-        return kind + QString::number(id);
-    }
-    if (line.startsWith(QLatin1String("circle:"))) {
-        const QString name = line.mid(7);
-        for (const QChar c : name) {
-            if (c.category() == QChar::Other_Control)
-                return std::nullopt;
-        }
-        return line;
-    }
-    return std::nullopt;
-}
-
 QFuture<void> Store::setPinned(const QString &pinLine, bool pinned)
 {
     return write<void>([pinLine, pinned](db::Connection &connection) {
         const std::optional<Setting> stored = fetchSetting(connection, QStringLiteral("sidebar.pinned"));
-        QStringList pins;
-        for (const QString &line :
-            (stored ? stored->value : QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const std::optional<QString> pin = readPin(line);
-            if (pin && !pins.contains(*pin))
-                pins.append(*pin);
-        }
-        const std::optional<QString> given = readPin(pinLine);
-        if (given) {
+        // The same parser the sidebar reads the pins with: equal pins compare
+        // equal ("person:007" is "person:7"), and lines it can't read go.
+        QList<Pin> pins = Pin::decodeList(stored ? std::optional(stored->value) : std::nullopt);
+        if (const std::optional<Pin> given = Pin::decode(pinLine)) {
             pins.removeAll(*given);
             if (pinned)
                 pins.append(*given);
         }
-        Table<Setting>::upsert(
-            connection, Setting { QStringLiteral("sidebar.pinned"), pins.join(QLatin1Char('\n')) });
+        Table<Setting>::upsert(connection, Setting { QStringLiteral("sidebar.pinned"), Pin::encodeList(pins) });
     });
 }
 
 QString Store::savedFindKey(const QString &content, const QString &link)
 {
-    if (!link.isEmpty()) {
-        QString key = LinkForms::canonical(link).value_or(link).toLower();
-        key.replace(QLatin1String("://www."), QLatin1String("://"));
-        while (key.startsWith(QLatin1Char('/')))
-            key.remove(0, 1);
-        while (key.endsWith(QLatin1Char('/')))
-            key.chop(1);
-        return key;
-    }
+    if (!link.isEmpty())
+        return LinkForms::findKey(link);
     static const QRegularExpression space(
         QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     return graphemePrefix(content, 120).toLower().split(space, Qt::SkipEmptyParts).join(QLatin1Char(' '));

@@ -1,7 +1,8 @@
 #include "window/pinning.h"
 
-#include "ui/undo.h"
 #include "store/store.h"
+#include "ui/undo.h"
+#include "window/writefailure.h"
 
 #include <QPointer>
 
@@ -15,7 +16,8 @@ bool isPinnableCircleName(const QString &name)
     return true;
 }
 
-void setPinned(const Pin &pin, const QString &name, bool pinned, Store *store, QUndoStack *undoStack)
+void setPinned(const Pin &pin, const QString &name, bool pinned, Store *store, QUndoStack *undoStack,
+    const std::function<void(const QString &sentence)> &failed)
 {
     if (!store)
         return;
@@ -23,12 +25,13 @@ void setPinned(const Pin &pin, const QString &name, bool pinned, Store *store, Q
         return;
     const QString line = Pin::encodeList({ pin });
     QPointer<Store> weak(store);
-    const auto write = [weak, line](bool value) {
+    const QString action = (pinned ? QStringLiteral("Pin ") : QStringLiteral("Unpin ")) + name;
+    const auto write = [weak, line, action, failed](bool value) {
+        // A failed write leaves the pins as they were.
         if (weak)
-            weak->setPinned(line, value); // a failed write leaves the pins as they were
+            reportWriteFailure(weak->setPinned(line, value), weak, action, failed);
     };
     if (undoStack) {
-        const QString action = (pinned ? QStringLiteral("Pin ") : QStringLiteral("Unpin ")) + name;
         pushTwoWayUndo(
             undoStack, action, [write, pinned]() { write(pinned); }, [write, pinned]() { write(!pinned); });
     }

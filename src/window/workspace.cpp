@@ -1,6 +1,7 @@
 #include "window/workspace.h"
 
 #include "platform/defaults.h"
+#include "window/writefailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,10 +97,27 @@ std::optional<QString> defaultReadImportText(const QUrl &url)
 
 Workspace::Workspace(QObject *parent)
     : QObject(parent)
-    , m_share(new ShareSession(this))
+    , m_history(new NavigationHistory(*this))
+    , m_personDraft(new PersonDraft(*this))
+    , m_composer(new Composer(*this))
+    , m_sheets(new SheetRequests(this))
 {
     m_neighbours.later = defaultLater;
     m_neighbours.readImportText = defaultReadImportText;
+
+    connect(m_history, &NavigationHistory::backStackChanged, this, &Workspace::backStackChanged);
+    connect(m_history, &NavigationHistory::forwardStackChanged, this, &Workspace::forwardStackChanged);
+    connect(m_personDraft, &PersonDraft::draftChanged, this, &Workspace::draftChanged);
+    connect(m_personDraft, &PersonDraft::originalChanged, this, &Workspace::draftOriginalChanged);
+    connect(m_personDraft, &PersonDraft::errorChanged, this, &Workspace::draftErrorChanged);
+    connect(m_composer, &Composer::draftFindChanged, this, &Workspace::draftFindChanged);
+    connect(m_sheets, &SheetRequests::projectRequestChanged, this, &Workspace::projectRequestChanged);
+    connect(m_sheets, &SheetRequests::logRequestChanged, this, &Workspace::logRequestChanged);
+    connect(m_sheets, &SheetRequests::circleRequestChanged, this, &Workspace::circleRequestChanged);
+    connect(m_sheets, &SheetRequests::backupRequestChanged, this, &Workspace::backupRequestChanged);
+    connect(m_sheets, &SheetRequests::isImportingChanged, this, &Workspace::isImportingChanged);
+    connect(m_sheets, &SheetRequests::pendingImportChanged, this, &Workspace::pendingImportChanged);
+    connect(m_sheets, &SheetRequests::peopleToDeleteChanged, this, &Workspace::peopleToDeleteChanged);
 }
 
 Workspace::~Workspace() = default;
@@ -130,16 +148,6 @@ void Workspace::setSelectedContactIDs(const QSet<qint64> &ids)
     storeCompared(m_selectedContactIDs, ids, &Workspace::selectedContactIDsChanged);
 }
 
-void Workspace::setDraft(const std::optional<Contact> &draft)
-{
-    storeCompared(m_draft, draft, &Workspace::draftChanged);
-}
-
-void Workspace::setDraftOriginal(const std::optional<Contact> &original)
-{
-    storeCompared(m_draftOriginal, original, &Workspace::draftOriginalChanged);
-}
-
 void Workspace::setKeepWarmSelection(const std::optional<KeepWarmItem> &item)
 {
     storeCompared(m_keepWarmSelection, item, &Workspace::keepWarmSelectionChanged);
@@ -153,16 +161,6 @@ void Workspace::setWarmCleared(bool value)
 void Workspace::setWarmPulse(bool value)
 {
     storeCompared(m_warmPulse, value, &Workspace::warmPulseChanged);
-}
-
-void Workspace::setProjectRequest(const std::optional<ProjectRequest> &request)
-{
-    storeAlways(m_projectRequest, request, &Workspace::projectRequestChanged);
-}
-
-void Workspace::setLogRequest(const std::optional<LogRequest> &request)
-{
-    storeCompared(m_logRequest, request, &Workspace::logRequestChanged);
 }
 
 void Workspace::setKeepWarmNotice(const std::optional<QString> &notice)
@@ -180,31 +178,6 @@ void Workspace::setContactNotice(const std::optional<ContactNotice> &notice)
     storeAlways(m_contactNotice, notice, &Workspace::contactNoticeChanged);
 }
 
-void Workspace::setDraftError(const std::optional<QString> &error)
-{
-    storeCompared(m_draftError, error, &Workspace::draftErrorChanged);
-}
-
-void Workspace::setImporting(bool value)
-{
-    storeCompared(m_isImporting, value, &Workspace::isImportingChanged);
-}
-
-void Workspace::setPendingImport(const std::optional<PendingImport> &import)
-{
-    storeAlways(m_pendingImport, import, &Workspace::pendingImportChanged);
-}
-
-void Workspace::setCircleRequest(const std::optional<CircleRequest> &request)
-{
-    storeAlways(m_circleRequest, request, &Workspace::circleRequestChanged);
-}
-
-void Workspace::setBackupRequest(const std::optional<BackupRequest> &request)
-{
-    storeAlways(m_backupRequest, request, &Workspace::backupRequestChanged);
-}
-
 void Workspace::setShowsCommandBar(bool value)
 {
     storeCompared(m_showsCommandBar, value, &Workspace::showsCommandBarChanged);
@@ -213,11 +186,6 @@ void Workspace::setShowsCommandBar(bool value)
 void Workspace::setListWantsFocus(bool value)
 {
     storeCompared(m_listWantsFocus, value, &Workspace::listWantsFocusChanged);
-}
-
-void Workspace::setPeopleToDelete(const std::optional<QList<Contact>> &people)
-{
-    storeCompared(m_peopleToDelete, people, &Workspace::peopleToDeleteChanged);
 }
 
 void Workspace::setCirclesOpen(bool value)
@@ -251,19 +219,18 @@ void Workspace::afterSidebarChange(const QString &key, const QVariant &before, c
     m_placeMemory->setValue(key, now);
 }
 
-void Workspace::setBackStack(const QList<Place> &places)
+void Workspace::setFailureNotice(const std::optional<QString> &sentence)
 {
-    storeCompared(m_backStack, places, &Workspace::backStackChanged);
+    storeAlways(m_failureNotice, sentence, &Workspace::failureNoticeChanged);
 }
 
-void Workspace::setForwardStack(const QList<Place> &places)
+void Workspace::reportFailure(QFuture<void> write, const QString &what)
 {
-    storeCompared(m_forwardStack, places, &Workspace::forwardStackChanged);
-}
-
-void Workspace::setDraftFind(const std::optional<ShareSession::Snapshot> &snapshot)
-{
-    storeAlways(m_draftFind, snapshot, &Workspace::draftFindChanged);
+    QPointer<Workspace> self(this);
+    reportWriteFailure(write, this, what, [self](const QString &sentence) {
+        if (self)
+            self->setFailureNotice(sentence);
+    });
 }
 
 void Workspace::setSettingsTab(const std::optional<SettingsTab> &tab)
@@ -273,18 +240,9 @@ void Workspace::setSettingsTab(const std::optional<SettingsTab> &tab)
 
 // --- Window state ----------------------------------------------------------------------------------
 
-bool Workspace::showsSheet() const
-{
-    if (m_isImporting || m_circleRequest || m_projectRequest || m_backupRequest)
-        return true;
-    return m_showsWelcome && m_showsWelcome();
-}
-
 void Workspace::reset()
 {
-    setDraft(std::nullopt);
-    setDraftOriginal(std::nullopt);
-    setDraftError(std::nullopt);
+    m_personDraft->clear();
 
     setSelectedContactIDs({});
     setKeepWarmSelection(std::nullopt);
@@ -297,12 +255,10 @@ void Workspace::reset()
     setKeepWarmNotice(std::nullopt);
     setWarmCleared(false);
 
-    m_share->clear();
+    m_composer->share().clear();
     setDraftFind(std::nullopt);
 
-    setBackStack({});
-    setForwardStack({});
-    m_here.reset();
+    m_history->clear();
 
     if (m_neighbours.forgetHandoffs)
         m_neighbours.forgetHandoffs();
@@ -312,11 +268,7 @@ void Workspace::reset()
     // The restored data brings its own ids: nothing may keep pointing at the people, circles,
     // projects or finds of the data it replaced, and no undo step may write old records back.
     setPeopleToDelete(std::nullopt);
-    if (m_circleRequest && !m_circleRequest->picked.isEmpty()) {
-        CircleRequest request = *m_circleRequest; // same id: an open circle sheet stays open
-        request.picked.clear();
-        setCircleRequest(request);
-    }
+    m_sheets->untickCircleSheet(); // an open circle sheet stays open
     if (m_destination) {
         switch (m_destination->kind()) {
         case Destination::Kind::Circle:
@@ -352,8 +304,7 @@ bool Workspace::openImport(const QUrl &file)
     const std::optional<QString> text = m_neighbours.readImportText(file);
     if (!text || text->isEmpty())
         return false;
-    setPendingImport(PendingImport { file.fileName(), *text });
-    setImporting(true);
+    m_sheets->openImport(file.fileName(), *text);
     return true;
 }
 

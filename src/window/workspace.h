@@ -1,13 +1,14 @@
 #pragma once
 
-#include "ui/undo.h"
 #include "store/contact.h"
-#include "store/interaction.h"
-#include "store/project.h"
 #include "store/store.h"
+#include "ui/undo.h"
+#include "window/composer.h"
 #include "window/destination.h"
 #include "window/keepwarmitem.h"
-#include "window/neighbourbridge.h"
+#include "window/navigationhistory.h"
+#include "window/persondraft.h"
+#include "window/sheetrequests.h"
 
 #include <QDateTime>
 #include <QList>
@@ -26,48 +27,13 @@
 
 #include "platform/defaults.h"
 
-// Asks the touch views for the touch-log sheet of one person.
-struct LogRequest
-{
-    qint64 contactId = 0;
-    std::optional<Interaction::Kind> kind;
-
-    friend bool operator==(const LogRequest &, const LogRequest &) = default;
-};
-
-// Asks the window for the project sheet: a new project, or `project` to edit. Each request is a new
-// sheet (a fresh id), so requests have no equality.
-struct ProjectRequest
-{
-    QUuid id = QUuid::createUuid();
-    std::optional<Project> project;
-};
-
-// Asks the window for the circle sheet with `name` typed and `picked` ticked.
-struct CircleRequest
-{
-    QUuid id = QUuid::createUuid();
-    QString name;
-    QSet<qint64> picked;
-};
-
-// Asks the window for the back-up sheet, or the restore sheet of one backup file.
-struct BackupRequest
-{
-    enum class Kind { restore, backUp };
-    Kind kind = Kind::backUp;
-    QUrl file;
-    QUuid id = QUuid::createUuid();
-
-    static BackupRequest backUp() { return BackupRequest {}; }
-    static BackupRequest restore(const QUrl &file) { return BackupRequest { Kind::restore, file }; }
-};
-
 // The tab the Settings window should switch to.
 enum class SettingsTab { general, keepWarm, aiApps, data };
 
-// The window's state: the place shown, the selection, the person being edited, the share composer,
-// sheet requests, notices, sidebar flags, the list width and the back/forward history.
+// The window's state: the place shown, the selection, notices, sidebar flags and the list width, and
+// the four parts it holds: the back/forward history, the person being edited, the share composer and
+// the sheet requests. The parts' fields are reached through the workspace as well, and the workspace
+// repeats their signals, so a view needs only the workspace.
 //
 // Observed fields follow one of two rules. Most compare first: storing an equal value is silent, any
 // other value emits the field's signal. Requests and lists of undo steps have no equality and emit
@@ -78,41 +44,16 @@ class Workspace : public QObject
     Q_OBJECT
 
 public:
-    // One step of the history: a place with the person selected there.
-    struct Place
-    {
-        Destination destination;
-        std::optional<qint64> contactId;
-
-        friend bool operator==(const Place &, const Place &) = default;
-    };
-
-    // How the history took a change of place.
-    enum class MoveKind { recorded, refined, travelled };
-
-    // The result of saving the person being edited.
-    struct DraftSave
-    {
-        enum class Kind { saved, unchanged, failed };
-        Kind kind = Kind::unchanged;
-        std::optional<qint64> id;
-
-        static DraftSave saved(qint64 id) { return { Kind::saved, id }; }
-        static DraftSave unchanged(std::optional<qint64> id) { return { Kind::unchanged, id }; }
-        static DraftSave failed() { return { Kind::failed, std::nullopt }; }
-        friend bool operator==(const DraftSave &, const DraftSave &) = default;
-    };
+    using Place = NavigationHistory::Place;
+    using MoveKind = NavigationHistory::MoveKind;
+    using Direction = NavigationHistory::Direction;
+    using DraftSave = PersonDraft::Save;
+    using PendingImport = ::PendingImport;
 
     struct ContactNotice
     {
         qint64 id = 0;
         QList<Store::Connection> connections;
-    };
-
-    struct PendingImport
-    {
-        QString name;
-        QString text;
     };
 
     // What the workspace asks of neighbours that live above or beside it. Each has a working default,
@@ -153,6 +94,10 @@ public:
     ~Workspace() override;
 
     Neighbours &neighbours() { return m_neighbours; }
+    NavigationHistory &history() { return *m_history; }
+    PersonDraft &personDraft() { return *m_personDraft; }
+    Composer &composer() { return *m_composer; }
+    SheetRequests &sheets() { return *m_sheets; }
     void setFocusKeeper(FocusKeeper *keeper) { m_focusKeeper = keeper; }
 
     // --- Fields -------------------------------------------------------------------------------
@@ -162,12 +107,12 @@ public:
     QSet<qint64> selectedContactIDs() const { return m_selectedContactIDs; }
     void setSelectedContactIDs(const QSet<qint64> &ids);
 
-    ShareSession &share() const { return *m_share; }
+    ShareSession &share() const { return m_composer->share(); }
 
-    std::optional<Contact> draft() const { return m_draft; }
-    void setDraft(const std::optional<Contact> &draft);
-    std::optional<Contact> draftOriginal() const { return m_draftOriginal; }
-    void setDraftOriginal(const std::optional<Contact> &original);
+    std::optional<Contact> draft() const { return m_personDraft->draft(); }
+    void setDraft(const std::optional<Contact> &draft) { m_personDraft->setDraft(draft); }
+    std::optional<Contact> draftOriginal() const { return m_personDraft->original(); }
+    void setDraftOriginal(const std::optional<Contact> &original) { m_personDraft->setOriginal(original); }
 
     std::optional<KeepWarmItem> keepWarmSelection() const { return m_keepWarmSelection; }
     void setKeepWarmSelection(const std::optional<KeepWarmItem> &item);
@@ -176,10 +121,13 @@ public:
     bool warmPulse() const { return m_warmPulse; }
     void setWarmPulse(bool value);
 
-    std::optional<ProjectRequest> projectRequest() const { return m_projectRequest; }
-    void setProjectRequest(const std::optional<ProjectRequest> &request);
-    std::optional<LogRequest> logRequest() const { return m_logRequest; }
-    void setLogRequest(const std::optional<LogRequest> &request);
+    std::optional<ProjectRequest> projectRequest() const { return m_sheets->projectRequest(); }
+    void setProjectRequest(const std::optional<ProjectRequest> &request)
+    {
+        m_sheets->setProjectRequest(request);
+    }
+    std::optional<LogRequest> logRequest() const { return m_sheets->logRequest(); }
+    void setLogRequest(const std::optional<LogRequest> &request) { m_sheets->setLogRequest(request); }
 
     std::optional<QString> keepWarmNotice() const { return m_keepWarmNotice; }
     void setKeepWarmNotice(const std::optional<QString> &notice);
@@ -190,18 +138,24 @@ public:
     std::optional<ContactNotice> contactNotice() const { return m_contactNotice; }
     void setContactNotice(const std::optional<ContactNotice> &notice);
 
-    std::optional<QString> draftError() const { return m_draftError; }
-    void setDraftError(const std::optional<QString> &error);
+    std::optional<QString> draftError() const { return m_personDraft->error(); }
+    void setDraftError(const std::optional<QString> &error) { m_personDraft->setError(error); }
 
-    bool isImporting() const { return m_isImporting; }
-    void setImporting(bool value);
-    std::optional<PendingImport> pendingImport() const { return m_pendingImport; }
-    void setPendingImport(const std::optional<PendingImport> &import);
+    bool isImporting() const { return m_sheets->isImporting(); }
+    void setImporting(bool value) { m_sheets->setImporting(value); }
+    std::optional<PendingImport> pendingImport() const { return m_sheets->pendingImport(); }
+    void setPendingImport(const std::optional<PendingImport> &import) { m_sheets->setPendingImport(import); }
 
-    std::optional<CircleRequest> circleRequest() const { return m_circleRequest; }
-    void setCircleRequest(const std::optional<CircleRequest> &request);
-    std::optional<BackupRequest> backupRequest() const { return m_backupRequest; }
-    void setBackupRequest(const std::optional<BackupRequest> &request);
+    std::optional<CircleRequest> circleRequest() const { return m_sheets->circleRequest(); }
+    void setCircleRequest(const std::optional<CircleRequest> &request)
+    {
+        m_sheets->setCircleRequest(request);
+    }
+    std::optional<BackupRequest> backupRequest() const { return m_sheets->backupRequest(); }
+    void setBackupRequest(const std::optional<BackupRequest> &request)
+    {
+        m_sheets->setBackupRequest(request);
+    }
 
     bool showsCommandBar() const { return m_showsCommandBar; }
     void setShowsCommandBar(bool value);
@@ -209,8 +163,11 @@ public:
     bool listWantsFocus() const { return m_listWantsFocus; }
     void setListWantsFocus(bool value);
 
-    std::optional<QList<Contact>> peopleToDelete() const { return m_peopleToDelete; }
-    void setPeopleToDelete(const std::optional<QList<Contact>> &people);
+    std::optional<QList<Contact>> peopleToDelete() const { return m_sheets->peopleToDelete(); }
+    void setPeopleToDelete(const std::optional<QList<Contact>> &people)
+    {
+        m_sheets->setPeopleToDelete(people);
+    }
 
     bool remembersPlace() const { return m_remembersPlace; }
     Defaults *placeMemory() const { return m_placeMemory; }
@@ -222,26 +179,43 @@ public:
     double listWidth() const { return m_listWidth; }
     void setListWidth(double width);
 
-    QList<Place> backStack() const { return m_backStack; }
-    void setBackStack(const QList<Place> &places);
-    QList<Place> forwardStack() const { return m_forwardStack; }
-    void setForwardStack(const QList<Place> &places);
-    std::optional<Place> here() const { return m_here; }
-    std::optional<Place> traveling() const { return m_traveling; }
-    bool refining() const { return m_refining; }
-    void setRefining(bool value) { m_refining = value; }
+    QList<Place> backStack() const { return m_history->backStack(); }
+    void setBackStack(const QList<Place> &places) { m_history->setBackStack(places); }
+    QList<Place> forwardStack() const { return m_history->forwardStack(); }
+    void setForwardStack(const QList<Place> &places) { m_history->setForwardStack(places); }
+    std::optional<Place> here() const { return m_history->here(); }
+    std::optional<Place> traveling() const { return m_history->traveling(); }
+    bool refining() const { return m_history->refining(); }
+    void setRefining(bool value) { m_history->setRefining(value); }
 
-    std::optional<ShareSession::Snapshot> draftFind() const { return m_draftFind; }
-    void setDraftFind(const std::optional<ShareSession::Snapshot> &snapshot);
+    std::optional<ShareSession::Snapshot> draftFind() const { return m_composer->draftFind(); }
+    void setDraftFind(const std::optional<ShareSession::Snapshot> &snapshot)
+    {
+        m_composer->setDraftFind(snapshot);
+    }
 
     std::optional<SettingsTab> settingsTab() const { return m_settingsTab; }
     void setSettingsTab(const std::optional<SettingsTab> &tab);
 
+    // The sentence of a write that failed while nobody waited for it; the root view shows it as an
+    // alert and clears it. Notifies on every store, so the same failure twice shows twice.
+    std::optional<QString> failureNotice() const { return m_failureNotice; }
+    void setFailureNotice(const std::optional<QString> &sentence);
+    // Watches a write nobody waits for: a failure is logged as `what` and becomes the failure notice.
+    void reportFailure(QFuture<void> write, const QString &what);
+    template <typename T> void reportFailure(QFuture<T> write, const QString &what)
+    {
+        reportFailure(QFuture<void>(write), what);
+    }
+
     // --- Window state --------------------------------------------------------------------------
     // A sheet is up or asked for: import, circle, project, backup, or the welcome sheet.
-    bool showsSheet() const;
+    bool showsSheet() const { return m_sheets->showsSheet(); }
     // Whether the welcome sheet shows; the shell's onboarding state answers it.
-    void setWelcomeShowing(std::function<bool()> showsWelcome) { m_showsWelcome = std::move(showsWelcome); }
+    void setWelcomeShowing(std::function<bool()> showsWelcome)
+    {
+        m_sheets->setWelcomeShowing(std::move(showsWelcome));
+    }
     // Forgets what belonged to the data a restore replaced.
     void reset();
     void selectContact(std::optional<qint64> id);
@@ -264,44 +238,64 @@ public:
     void rememberPlace(Defaults &defaults) const;
 
     // --- Editing a person ----------------------------------------------------------------------
-    static Contact blankContact();
-    static bool hasName(const Contact &contact);
-    void newContact(const std::optional<QString> &circle);
-    std::optional<QString> fillMetFromName();
-    std::optional<QString> addWebsiteFromEmail();
-    bool draftHasChanges() const;
+    static Contact blankContact() { return PersonDraft::blankContact(); }
+    static bool hasName(const Contact &contact) { return PersonDraft::hasName(contact); }
+    void newContact(const std::optional<QString> &circle) { m_personDraft->newContact(circle); }
+    std::optional<QString> fillMetFromName() { return m_personDraft->fillMetFromName(); }
+    std::optional<QString> addWebsiteFromEmail() { return m_personDraft->addWebsiteFromEmail(); }
+    bool draftHasChanges() const { return m_personDraft->hasChanges(); }
     // Stores the draft; the future finishes on the main thread once the write did.
-    QFuture<DraftSave> saveDraft(Store *store, QUndoStack *undoStack);
+    QFuture<DraftSave> saveDraft(Store *store, QUndoStack *undoStack)
+    {
+        return m_personDraft->save(store, undoStack);
+    }
 
     // --- Going places and the share composer ---------------------------------------------------
-    void go(const Destination &place, const QSet<QString> &recentKeys);
-    void newFind(const QSet<QString> &recentKeys, bool force);
-    void shareText(const QString &text);
-    void shareJustFor(std::optional<qint64> contactId);
-    void shareLinkJustFor(const QUrl &link, std::optional<qint64> contactId);
+    void go(const Destination &place, const QSet<QString> &recentKeys) { m_composer->go(place, recentKeys); }
+    void newFind(const QSet<QString> &recentKeys, bool force) { m_composer->newFind(recentKeys, force); }
+    void shareText(const QString &text) { m_composer->shareText(text); }
+    void shareJustFor(std::optional<qint64> contactId) { m_composer->shareJustFor(contactId); }
+    void shareLinkJustFor(const QUrl &link, std::optional<qint64> contactId)
+    {
+        m_composer->shareLinkJustFor(link, contactId);
+    }
 
     // --- Composer finds ------------------------------------------------------------------------
     // The key under which a find is listed among the recent finds.
-    static QString recentFindKey(const QString &text);
-    bool composerFindIsRecent(const QSet<QString> &recentKeys) const;
-    void replaceComposerFind(const QString &actionName, bool bringBack);
-    void resetComposer(bool bringBack);
-    void changeComposerUndoably(const QString &actionName, const std::function<void()> &change);
-    void openFind(const RecentFind &find, const QSet<QString> &recentKeys);
-    void loadFind(const RecentFind &find, const QSet<QString> &recentKeys);
+    static QString recentFindKey(const QString &text) { return Composer::recentFindKey(text); }
+    bool composerFindIsRecent(const QSet<QString> &recentKeys) const
+    {
+        return m_composer->findIsRecent(recentKeys);
+    }
+    void replaceComposerFind(const QString &actionName, bool bringBack)
+    {
+        m_composer->replaceFind(actionName, bringBack);
+    }
+    void resetComposer(bool bringBack) { m_composer->reset(bringBack); }
+    void changeComposerUndoably(const QString &actionName, const std::function<void()> &change)
+    {
+        m_composer->changeUndoably(actionName, change);
+    }
+    void openFind(const RecentFind &find, const QSet<QString> &recentKeys)
+    {
+        m_composer->openFind(find, recentKeys);
+    }
+    void loadFind(const RecentFind &find, const QSet<QString> &recentKeys)
+    {
+        m_composer->loadFind(find, recentKeys);
+    }
 
     // --- History -------------------------------------------------------------------------------
-    static constexpr int maxBackStack = 50;
-    std::optional<Place> currentPlace() const;
-    MoveKind recordMove(const std::optional<Destination> &old);
-    void noteSelection();
-    void goBack();
-    void goForward();
-    enum class Direction { back, forward };
-    void step(Direction direction);
-    void travel(const Place &place);
-    void followComposer(const QSet<QString> &recentKeys);
-    void followSelection(const QSet<qint64> &pinnedPeople);
+    static constexpr int maxBackStack = NavigationHistory::maxBackStack;
+    std::optional<Place> currentPlace() const { return m_history->currentPlace(); }
+    MoveKind recordMove(const std::optional<Destination> &old) { return m_history->recordMove(old); }
+    void noteSelection() { m_history->noteSelection(); }
+    void goBack() { m_history->goBack(); }
+    void goForward() { m_history->goForward(); }
+    void step(Direction direction) { m_history->step(direction); }
+    void travel(const Place &place) { m_history->travel(place); }
+    void followComposer(const QSet<QString> &recentKeys) { m_history->followComposer(recentKeys); }
+    void followSelection(const QSet<qint64> &pinnedPeople) { m_history->followSelection(pinnedPeople); }
 
 Q_SIGNALS:
     void destinationChanged();
@@ -331,6 +325,7 @@ Q_SIGNALS:
     void forwardStackChanged();
     void draftFindChanged();
     void settingsTabChanged();
+    void failureNoticeChanged();
 
 private:
     template <typename T> void storeCompared(T &field, const T &value, void (Workspace::*signal)());
@@ -339,40 +334,27 @@ private:
 
     Neighbours m_neighbours;
     FocusKeeper *m_focusKeeper = nullptr;
-    std::function<bool()> m_showsWelcome;
+    NavigationHistory *m_history;
+    PersonDraft *m_personDraft;
+    Composer *m_composer;
+    SheetRequests *m_sheets;
 
     std::optional<Destination> m_destination = Destination::share();
     QSet<qint64> m_selectedContactIDs;
-    ShareSession *m_share;
-    std::optional<Contact> m_draft;
-    std::optional<Contact> m_draftOriginal;
     std::optional<KeepWarmItem> m_keepWarmSelection;
     bool m_warmCleared = false;
     bool m_warmPulse = false;
-    std::optional<ProjectRequest> m_projectRequest;
-    std::optional<LogRequest> m_logRequest;
     std::optional<QString> m_keepWarmNotice;
     QList<PendingUndo> m_pendingUndos;
     std::optional<ContactNotice> m_contactNotice;
-    std::optional<QString> m_draftError;
-    bool m_isImporting = false;
-    std::optional<PendingImport> m_pendingImport;
-    std::optional<CircleRequest> m_circleRequest;
-    std::optional<BackupRequest> m_backupRequest;
     bool m_showsCommandBar = false;
     QPointer<QObject> m_focusBeforeCommandBar;
     bool m_listWantsFocus = false;
-    std::optional<QList<Contact>> m_peopleToDelete;
     bool m_remembersPlace = false;
     QPointer<Defaults> m_placeMemory;
     bool m_circlesOpen = true;
     bool m_projectsOpen = true;
     double m_listWidth = standardListWidth;
-    QList<Place> m_backStack;
-    QList<Place> m_forwardStack;
-    std::optional<Place> m_here;
-    std::optional<Place> m_traveling;
-    bool m_refining = false;
-    std::optional<ShareSession::Snapshot> m_draftFind;
     std::optional<SettingsTab> m_settingsTab;
+    std::optional<QString> m_failureNotice;
 };

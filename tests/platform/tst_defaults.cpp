@@ -1,6 +1,8 @@
 #include "platform/defaults.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +22,9 @@ private Q_SLOTS:
     void onChangeFollowsOneKey();
     void scratchStoreNeverTouchesDisk();
     void unreadableFileStartsEmpty();
+    void unreadableEntriesSurviveASave_data();
+    void unreadableEntriesSurviveASave();
+    void settingOrRemovingReplacesAnUnreadableEntry();
     void removeAllDeletesTheFile();
     void setValueRefusesOtherTypes();
 };
@@ -170,6 +175,85 @@ void TestDefaults::unreadableFileStartsEmpty()
     // Values of an unknown form are skipped; the rest load.
     const Defaults partly(path);
     QCOMPARE(partly.keys(), QStringList { QStringLiteral("ok") });
+}
+
+namespace {
+
+QJsonObject fileObject(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void writeFile(const QString &path, const QByteArray &json)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(json);
+}
+
+} // namespace
+
+// Entries this build can't read (written by a newer one, or by hand) are not values, but a save
+// made for another key writes them back exactly as they were.
+void TestDefaults::unreadableEntriesSurviveASave_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::newRow("bare number") << QByteArray("9");
+    QTest::newRow("unknown kind") << QByteArray(R"({"date": "2026-01-01"})");
+    QTest::newRow("integer that isn't one") << QByteArray(R"({"int": "x"})");
+    QTest::newRow("kind of the wrong type") << QByteArray(R"({"bool": "yes"})");
+    QTest::newRow("list with a number") << QByteArray(R"({"texts": ["a", 2]})");
+    QTest::newRow("two kinds") << QByteArray(R"({"bool": true, "int": "1"})");
+    QTest::newRow("null") << QByteArray("null");
+}
+
+void TestDefaults::unreadableEntriesSurviveASave()
+{
+    QFETCH(QByteArray, entry);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    writeFile(path, R"({"ok": {"bool": true}, "odd": )" + entry + "}");
+    const QJsonValue before = fileObject(path).value(QStringLiteral("odd"));
+
+    Defaults defaults(path);
+    QCOMPARE(defaults.keys(), QStringList { QStringLiteral("ok") });
+    QVERIFY(!defaults.contains(QStringLiteral("odd")));
+    defaults.setInt(QStringLiteral("nudge.hour"), 7);
+
+    const QJsonObject after = fileObject(path);
+    QCOMPARE(after.value(QStringLiteral("odd")), before);
+    QCOMPARE(after.value(QStringLiteral("ok")).toObject().value(QStringLiteral("bool")), QJsonValue(true));
+    // And again after the next start.
+    Defaults reopened(path);
+    reopened.setBool(QStringLiteral("ok"), false);
+    QCOMPARE(fileObject(path).value(QStringLiteral("odd")), before);
+    QCOMPARE(reopened.intValue(QStringLiteral("nudge.hour")), 7);
+}
+
+void TestDefaults::settingOrRemovingReplacesAnUnreadableEntry()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    writeFile(path, R"({"set": {"date": "x"}, "removed": {"date": "y"}, "kept": {"date": "z"}})");
+    Defaults defaults(path);
+    defaults.setInt(QStringLiteral("set"), 3);
+    QCOMPARE(fileObject(path).value(QStringLiteral("set")).toObject(),
+        QJsonObject({ { QStringLiteral("int"), QStringLiteral("3") } }));
+
+    QSignalSpy spy(&defaults, &Defaults::changed);
+    defaults.remove(QStringLiteral("removed"));
+    QVERIFY(!fileObject(path).contains(QStringLiteral("removed")));
+    QCOMPARE(spy.count(), 0); // there was no value to change
+    QCOMPARE(fileObject(path).value(QStringLiteral("kept")).toObject().value(QStringLiteral("date")),
+        QJsonValue(QStringLiteral("z")));
+
+    defaults.removeAll();
+    QVERIFY(!QFile::exists(path));
+    defaults.setBool(QStringLiteral("fresh"), true);
+    QCOMPARE(fileObject(path).keys(), QStringList { QStringLiteral("fresh") });
 }
 
 void TestDefaults::removeAllDeletesTheFile()

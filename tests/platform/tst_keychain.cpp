@@ -1,6 +1,9 @@
 #include "platform/keychain.h"
 
 #include <QCoreApplication>
+#include <QDBusInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,6 +45,36 @@ void exerciseKeychain(Keychain &keychain)
     keychain.remove(service, account); // removing what is not there is fine
 }
 
+// Reading an item of a locked keyring whose unlock nobody grants fails as
+// locked, never as "no such item".
+void verifyLockedRead(Keychain &keychain)
+{
+    try {
+        const std::optional<QByteArray> data = keychain.read(service, account);
+        QFAIL(data ? "a locked item gave its secret" : "a locked item read as missing");
+    } catch (const KeychainError &error) {
+        QCOMPARE(error.reason(), KeychainError::Reason::locked);
+        QCOMPARE(error.message(),
+            QStringLiteral(
+                "your keyring is locked, and unlocking it was cancelled or couldn’t be asked for"));
+    }
+}
+
+// Locks the default collection through the Secret Service itself, as the
+// desktop does when the screen locks or the keyring times out.
+bool lockDefaultCollection()
+{
+    QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"),
+        QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"));
+    const QDBusReply<QDBusObjectPath> alias
+        = secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+    if (!alias.isValid() || alias.value().path() == QLatin1String("/"))
+        return false;
+    const QDBusMessage reply
+        = secrets.call(QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath> { alias.value() }));
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
 } // namespace
 
 class TestKeychain : public QObject
@@ -51,6 +84,7 @@ class TestKeychain : public QObject
 private Q_SLOTS:
     void memoryKeychainBehavesLikeAKeychain();
     void memoryKeychainKeepsLabelsAndFails();
+    void memoryKeychainLocked();
     void secretServiceInItsOwnSession();
 };
 
@@ -87,11 +121,37 @@ void TestKeychain::memoryKeychainKeepsLabelsAndFails()
     QCOMPARE(keychain.itemCount(), 1);
 }
 
+void TestKeychain::memoryKeychainLocked()
+{
+    MemoryKeychain keychain;
+    keychain.add(service, account, QStringLiteral("Velka database key"), QByteArray(32, 'k'));
+    keychain.setLocked(true);
+    verifyLockedRead(keychain);
+    // A missing item is still missing: a search finds nothing to unlock.
+    QCOMPARE(keychain.read(service, QStringLiteral("other")), std::nullopt);
+    try {
+        keychain.add(service, QStringLiteral("other"), QString(), QByteArray(32, 'n'));
+        QFAIL("a locked keyring stored an item");
+    } catch (const KeychainError &error) {
+        QCOMPARE(error.reason(), KeychainError::Reason::locked);
+    }
+    QCOMPARE(keychain.itemCount(), 1);
+
+    keychain.setLocked(false);
+    QCOMPARE(keychain.read(service, account), std::optional<QByteArray>(QByteArray(32, 'k')));
+}
+
 void TestKeychain::secretServiceInItsOwnSession()
 {
     if (qEnvironmentVariableIsSet(sessionMarker)) {
         SecretServiceKeychain keychain;
         exerciseKeychain(keychain);
+
+        // No display in this session, so the unlock prompt can't be shown:
+        // the item stays locked and must say so.
+        keychain.add(service, account, QStringLiteral("Velka database key"), QByteArray(32, 'k'));
+        QVERIFY(lockDefaultCollection());
+        verifyLockedRead(keychain);
         return;
     }
 
@@ -114,6 +174,8 @@ void TestKeychain::secretServiceInItsOwnSession()
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     environment.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
 
     QProcess process;
     process.setProcessEnvironment(environment);

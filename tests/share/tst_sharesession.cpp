@@ -1,5 +1,7 @@
 #include "share/sharesession.h"
 
+#include "store/store.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -13,6 +15,8 @@ private Q_SLOTS:
     void sameFind();
     void differentFind_data();
     void differentFind();
+    void oneKeyForAFindOfALink_data();
+    void oneKeyForAFindOfALink();
     void linkTitleOnlyForTheFirstLink();
     void findTitles();
     void marksBelongToTheirFind();
@@ -94,6 +98,32 @@ void TestShareSession::differentFind()
     QVERIFY(first.findKey() != second.findKey());
     QCOMPARE(ShareSession::linkKey(QStringLiteral("HTTPS://WWW.Example.COM/Doc/")),
         QStringLiteral("https://example.com/Doc"));
+}
+
+void TestShareSession::oneKeyForAFindOfALink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("scheme and host") << "HTTPS://WWW.Example.COM/Doc/"
+                                     << "https://example.com/Doc";
+    QTest::newRow("path and query keep their case") << "https://example.com/Post?ID=Ab"
+                                                    << "https://example.com/Post?ID=Ab";
+    QTest::newRow("tracking dropped") << "https://www.example.com/post/?utm_source=x"
+                                      << "https://example.com/post";
+    QTest::newRow("not a web link") << "ftp://FILES.Example.com/Read/Me/"
+                                    << "ftp://files.example.com/Read/Me";
+    QTest::newRow("no scheme at all") << "/Notes/Idea/"
+                                      << "Notes/Idea";
+}
+
+// The share session (and the recent finds through it) and the store's saved finds tell finds of a
+// link apart by one key, so a find sent from one is the same find in the other.
+void TestShareSession::oneKeyForAFindOfALink()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, key);
+    QCOMPARE(ShareSession::linkKey(link), key);
+    QCOMPARE(Store::savedFindKey(QStringLiteral("any text"), link), key);
 }
 
 void TestShareSession::linkTitleOnlyForTheFirstLink()

@@ -17,6 +17,46 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <linux/capability.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// Root passes every permission check, so read-only files would read as
+// writable. Taking the override capabilities out of this thread's effective
+// set (threads started later inherit it) makes root obey file modes too.
+bool obeyFileModes()
+{
+    if (::geteuid() != 0)
+        return true;
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct data[2] {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+void setMode(const QString &path, int mode)
+{
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+}
+
+} // namespace
+
 class TestAppDatabase : public QObject
 {
     Q_OBJECT
@@ -79,6 +119,13 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(obeyFileModes());
+        // The mode a desktop session usually gives new files: 0644.
+        ::umask(022);
+    }
+
     void init()
     {
         m_dir = new QTemporaryDir;
@@ -139,7 +186,8 @@ private Q_SLOTS:
         } catch (const DatabaseKey::KeyError &error) {
             QCOMPARE(error.kind(), DatabaseKey::KeyError::Case::keychain);
             QCOMPARE(error.description(),
-                QStringLiteral("The keychain wouldn’t give Velka the key to your data (error 0)."));
+                QStringLiteral("The keychain wouldn’t give Velka the key to your data (its item “Velka "
+                               "database key” is damaged: it holds 5 bytes instead of 32)."));
         }
         QCOMPARE(m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data, QByteArray(5, 'k'));
         QVERIFY(!QFileInfo::exists(databaseFile()));
@@ -157,6 +205,9 @@ private Q_SLOTS:
             << "The keychain wouldn’t give Velka the key to your data (Access denied).";
         QTest::newRow("no message") << "read-silent"
                                     << "The keychain wouldn’t give Velka the key to your data (error -128).";
+        QTest::newRow("no message, no status")
+            << "read-bare"
+            << "The keychain wouldn’t give Velka the key to your data (the keyring gave no reason).";
     }
 
     void keychainFailures()
@@ -167,8 +218,10 @@ private Q_SLOTS:
             m_keychain->failNextRead(QStringLiteral("Access denied"), -128);
         else if (which == QLatin1String("add"))
             m_keychain->failNextAdd(QStringLiteral("Access denied"), -128);
-        else
+        else if (which == QLatin1String("read-silent"))
             m_keychain->failNextRead(QString(), -128);
+        else
+            m_keychain->failNextRead(QString(), 0);
         try {
             AppDatabase::open(environment());
             QFAIL("opening should fail");
@@ -214,6 +267,72 @@ private Q_SLOTS:
         }
         QCOMPARE(m_keychain->itemCount(), 0);
         QCOMPARE(fileDigest(databaseFile()), before);
+    }
+
+    // A locked keyring whose unlock is cancelled (or can't be asked for) says
+    // so, whether or not the data is already there, and never stores a new key.
+    void lockedKeyring_data()
+    {
+        QTest::addColumn<bool>("dataExists");
+        QTest::newRow("first run") << false;
+        QTest::newRow("encrypted data") << true;
+    }
+
+    void lockedKeyring()
+    {
+        QFETCH(bool, dataExists);
+        QByteArray before;
+        if (dataExists) {
+            const AppDatabase database = AppDatabase::open(environment());
+            database.writer()->close();
+            before = fileDigest(databaseFile());
+        } else {
+            m_keychain->add(
+                DatabaseKey::service, DatabaseKey::account, DatabaseKey::label, QByteArray(32, 'k'));
+        }
+        const QByteArray key = m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data;
+        m_keychain->setLocked(true);
+        try {
+            AppDatabase::open(environment());
+            QFAIL("opening should fail");
+        } catch (const DatabaseKey::KeyError &error) {
+            QCOMPARE(error.kind(), DatabaseKey::KeyError::Case::locked);
+            QCOMPARE(error.description(),
+                QStringLiteral("The keychain wouldn’t give Velka the key to your data (your keyring is "
+                               "locked, and unlocking it was cancelled or couldn’t be asked for). Unlock "
+                               "your keyring, then open Velka again."));
+        }
+        m_keychain->setLocked(false);
+        QCOMPARE(m_keychain->itemCount(), 1);
+        QCOMPARE(m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data, key);
+        QCOMPARE(fileDigest(databaseFile()), before);
+
+        // Once unlocked, the same data opens.
+        const AppDatabase database = AppDatabase::open(environment());
+        QCOMPARE(m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data, key);
+    }
+
+    // Another 32-byte key in the keyring: the key doesn't open the data, and
+    // nothing is changed.
+    void keyThatDoesNotOpenTheData()
+    {
+        {
+            const AppDatabase database = AppDatabase::open(environment());
+            database.writer()->close();
+        }
+        m_keychain->update(DatabaseKey::service, DatabaseKey::account, QByteArray(32, 'o'));
+        const QByteArray before = fileDigest(databaseFile());
+        try {
+            AppDatabase::open(environment());
+            QFAIL("opening should fail");
+        } catch (const DatabaseKey::KeyError &error) {
+            QCOMPARE(error.kind(), DatabaseKey::KeyError::Case::wrongKey);
+            QCOMPARE(error.description(),
+                QStringLiteral("The key in the keychain doesn’t open your data: the file was encrypted "
+                               "with another key, or it is damaged."));
+        }
+        QCOMPARE(fileDigest(databaseFile()), before);
+        QCOMPARE(m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data, QByteArray(32, 'o'));
     }
 
     void formerKeyIsCarriedOver()
@@ -303,6 +422,114 @@ private Q_SLOTS:
         QCOMPARE(count(database, QStringLiteral("contact")), 0);
         QVERIFY(!AppDatabase::isPlainSQLite(databaseFile()));
         QVERIFY(!QFileInfo::exists(QDir(dataFolder()).filePath(QStringLiteral("velka-encrypting.sqlite"))));
+    }
+
+    // The encrypted copy and the companions SQLite makes beside it are the
+    // owner's only, and so is a data folder an earlier build left wider.
+    void encryptedCopyIsPrivate()
+    {
+        QDir().mkpath(dataFolder());
+        setMode(dataFolder(), 0755);
+        writePlainDatabase(databaseFile());
+        setMode(databaseFile(), 0644);
+
+        const AppDatabase database = AppDatabase::open(environment());
+        database.writer()->write<void>([](db::Connection &c) {
+            c.execute(QStringLiteral("INSERT INTO setting (key, value) VALUES ('a', 'b')"));
+        });
+        QVERIFY(!AppDatabase::isPlainSQLite(databaseFile()));
+        QCOMPARE(modeOf(dataFolder()), 0700);
+        for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+            QVERIFY2(QFileInfo::exists(databaseFile() + suffix), qPrintable(suffix));
+            QCOMPARE(modeOf(databaseFile() + suffix), 0600);
+        }
+    }
+
+    void widerModesAreNarrowedAtOpen_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<int>("fileMode");
+        QTest::newRow("folder and file for all") << 0777 << 0666;
+        QTest::newRow("readable by others") << 0755 << 0644;
+        QTest::newRow("group only") << 0750 << 0640;
+        QTest::newRow("already private") << 0700 << 0600;
+    }
+
+    void widerModesAreNarrowedAtOpen()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(int, fileMode);
+        {
+            const AppDatabase database = AppDatabase::open(environment());
+            database.writer()->close();
+        }
+        setMode(dataFolder(), folderMode);
+        setMode(databaseFile(), fileMode);
+        const AppDatabase database = AppDatabase::open(environment());
+        QCOMPARE(modeOf(dataFolder()), 0700);
+        QCOMPARE(modeOf(databaseFile()), 0600);
+    }
+
+    // Data that can be read but not written stops the opening with a sentence
+    // that says where, before any key is made.
+    void readOnlyDataIsRefused_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("read-only file") << "file" << true;
+        QTest::newRow("read-only folder") << "folder" << true;
+        QTest::newRow("read-only folder, first run") << "folder" << false;
+    }
+
+    void readOnlyDataIsRefused()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, existing);
+        if (existing) {
+            const AppDatabase database = AppDatabase::open(environment());
+            database.writer()->close();
+        } else {
+            QDir().mkpath(dataFolder());
+        }
+        const int items = m_keychain->itemCount();
+        const QString readOnly = what == QLatin1String("file") ? databaseFile() : dataFolder();
+        setMode(readOnly, what == QLatin1String("file") ? 0400 : 0500);
+        try {
+            AppDatabase::open(environment());
+            QFAIL("opening should fail");
+        } catch (const AppDatabase::ReadOnlyError &error) {
+            QCOMPARE(error.kind(),
+                what == QLatin1String("file") ? AppDatabase::ReadOnlyError::Case::file
+                                              : AppDatabase::ReadOnlyError::Case::folder);
+            const QString expected
+                = QStringLiteral("Velka can’t save changes to your data because the %1 "
+                                 "“%2” is read-only. Make it writable, then open Velka again.")
+                      .arg(what, readOnly);
+            QCOMPARE(error.description(), expected);
+            QCOMPARE(QString::fromUtf8(error.what()), expected);
+        }
+        QCOMPARE(m_keychain->itemCount(), items);
+        QCOMPARE(modeOf(readOnly), what == QLatin1String("file") ? 0400 : 0500);
+        setMode(readOnly, what == QLatin1String("file") ? 0600 : 0700);
+    }
+
+    // A file SQLite can only open for reading is refused by the pool itself,
+    // instead of letting every later write fail.
+    void poolRefusesAFileItCanOnlyRead()
+    {
+        {
+            const AppDatabase database = AppDatabase::open(environment());
+            database.writer()->close();
+        }
+        const QByteArray key = m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data;
+        setMode(databaseFile(), 0400);
+        try {
+            AppDatabase::openEncrypted(databaseFile(), key);
+            QFAIL("opening should fail");
+        } catch (const db::DatabaseError &error) {
+            QCOMPARE(error.code() & 0xff, SQLITE_READONLY);
+        }
+        setMode(databaseFile(), 0600);
     }
 
     void tableCountsCountMissingAsZero()

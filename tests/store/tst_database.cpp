@@ -1,6 +1,7 @@
 #include "store/db/database.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <future>
+#include <thread>
 
 using namespace db;
 
@@ -82,12 +84,16 @@ private Q_SLOTS:
     void asyncWriteCarriesException();
     void commitObserversSeeChangedTables_data();
     void commitObserversSeeChangedTables();
+    void commitObserversSeeChangedRows_data();
+    void commitObserversSeeChangedRows();
     void argumentsAreBoundNotSpliced();
     void argumentCountMustMatch();
     void nestedWriteIsRefused();
     void closedDatabaseRefusesAccess();
     void plainQueueLeavesJournalModeAlone();
     void plainFileExportsIntoAnEncryptedCopy();
+    void writeAheadLogStaysBounded_data();
+    void writeAheadLogStaysBounded();
 };
 
 void TestDatabase::encryptedFileNeedsItsKey()
@@ -407,6 +413,69 @@ void TestDatabase::commitObserversSeeChangedTables()
     QCOMPARE(commits.size(), 1);
 }
 
+void TestDatabase::commitObserversSeeChangedRows_data()
+{
+    foreignKeysAreEnforced_data();
+}
+
+void TestDatabase::commitObserversSeeChangedRows()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    auto writer = makeWriter(kind, dir);
+    writer->write<void>(createPeople);
+
+    QList<Commit> commits;
+    const int id = writer->addCommitObserver([&](const Commit &commit) { commits.append(commit); });
+    const auto rows = [&](const QString &table) { return commits.last().changedRows.value(table); };
+
+    writer->write<void>([](Connection &c) {
+        c.execute(QStringLiteral("INSERT INTO person (id, name) VALUES (1, 'Ada'), (2, 'Bo'), (3, 'Cy')"));
+        c.execute(QStringLiteral("INSERT INTO pet (id, personId, name) VALUES (7, 1, 'Rex')"));
+    });
+    QCOMPARE(rows(QStringLiteral("person")), (QSet<qint64> { 1, 2, 3 }));
+    QCOMPARE(rows(QStringLiteral("pet")), QSet<qint64> { 7 });
+    QVERIFY(!commits.last().schemaChanged);
+
+    writer->write<void>(
+        [](Connection &c) { c.execute(QStringLiteral("UPDATE person SET name = 'Di' WHERE id = 2")); });
+    QCOMPARE(rows(QStringLiteral("person")), QSet<qint64> { 2 });
+
+    // A delete of every row (which SQLite could do without visiting them)
+    // still names each row; the pet went with its person.
+    writer->write<void>([](Connection &c) { c.execute(QStringLiteral("DELETE FROM pet")); });
+    QCOMPARE(rows(QStringLiteral("pet")), QSet<qint64> { 7 });
+    writer->write<void>([](Connection &c) { c.execute(QStringLiteral("DELETE FROM person")); });
+    QCOMPARE(rows(QStringLiteral("person")), (QSet<qint64> { 1, 2, 3 }));
+    QCOMPARE(count(*writer, QStringLiteral("person")), 0);
+
+    // Schema changes are reported, and drops still happen.
+    writer->write<void>([](Connection &c) {
+        c.execute(QStringLiteral("CREATE INDEX pet_name ON pet(name); DROP INDEX pet_name; "
+                                 "CREATE TRIGGER t AFTER INSERT ON pet BEGIN SELECT 1; END; DROP TRIGGER t; "
+                                 "CREATE VIEW v AS SELECT 1; DROP VIEW v; DROP TABLE pet"));
+    });
+    QVERIFY(commits.last().schemaChanged);
+    QVERIFY(!writer->read<bool>([](Connection &c) { return c.tableExists(QStringLiteral("pet")); }));
+    QCOMPARE(writer->read<qint64>([](Connection &c) {
+        return c
+            .fetchValue(
+                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('pet_name', 't', 'v')"))
+            .toLongLong();
+    }),
+        0);
+    writer->removeCommitObserver(id);
+
+    // Later commits merge into earlier ones.
+    Commit merged;
+    merged.merge(Commit { { QStringLiteral("a") }, { { QStringLiteral("a"), { 1 } } }, false });
+    merged.merge(
+        Commit { { QStringLiteral("a"), QStringLiteral("b") }, { { QStringLiteral("a"), { 2 } } }, true });
+    QCOMPARE(merged.changedTables, (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
+    QCOMPARE(merged.changedRows.value(QStringLiteral("a")), (QSet<qint64> { 1, 2 }));
+    QVERIFY(merged.schemaChanged);
+}
+
 void TestDatabase::argumentsAreBoundNotSpliced()
 {
     auto queue = DatabaseQueue::inMemory();
@@ -502,6 +571,66 @@ void TestDatabase::plainFileExportsIntoAnEncryptedCopy()
     QVERIFY(!readFile(copy).startsWith(QByteArray("SQLite format 3\0", 16)));
     auto pool = DatabasePool::open(copy, keyed());
     QCOMPARE(count(*pool, QStringLiteral("person")), 2);
+}
+
+void TestDatabase::writeAheadLogStaysBounded_data()
+{
+    QTest::addColumn<QString>("load");
+    QTest::newRow("one large write") << "large";
+    QTest::newRow("many small writes") << "small";
+    QTest::newRow("writes while a read stays open") << "reading";
+}
+
+// However the log was made long (one large transaction, or reads that kept
+// it from starting over), it is cut back once the reads are done.
+void TestDatabase::writeAheadLogStaysBounded()
+{
+    QFETCH(QString, load);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("test.sqlite"));
+    const QString log = path + QStringLiteral("-wal");
+    auto pool = DatabasePool::open(path, keyed());
+    pool->write<void>([](Connection &c) {
+        c.execute(QStringLiteral("CREATE TABLE note (id INTEGER PRIMARY KEY, body BLOB NOT NULL)"));
+    });
+    constexpr qint64 bound = 8 * 1024 * 1024;
+    const auto writeSmall = [&pool](int times) {
+        for (int i = 0; i < times; ++i) {
+            pool->write<void>([](Connection &c) {
+                c.execute(QStringLiteral("INSERT INTO note (body) VALUES (randomblob(4000))"));
+            });
+        }
+    };
+
+    if (load == QLatin1String("large")) {
+        pool->write<void>([](Connection &c) {
+            for (int i = 0; i < 6000; ++i)
+                c.execute(QStringLiteral("INSERT INTO note (body) VALUES (randomblob(4000))"));
+        });
+    } else if (load == QLatin1String("small")) {
+        writeSmall(3000);
+    } else {
+        std::promise<void> reading;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::thread reader([&] {
+            pool->read<void>([&](Connection &c) {
+                c.fetchValue(QStringLiteral("SELECT count(*) FROM note"));
+                reading.set_value();
+                released.wait();
+            });
+        });
+        reading.get_future().wait();
+        writeSmall(3000);
+        // The open read holds an old state, so the log could only grow.
+        const qint64 grown = QFileInfo(log).size();
+        release.set_value();
+        reader.join();
+        QVERIFY2(grown > bound, qPrintable(QString::number(grown)));
+    }
+    writeSmall(1);
+    QVERIFY2(QFileInfo(log).size() <= bound, qPrintable(QString::number(QFileInfo(log).size())));
+    QCOMPARE(count(*pool, QStringLiteral("note")), load == QLatin1String("large") ? 6001 : 3001);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -1,8 +1,10 @@
+#include "store/table.h"
 #include "store/contact.h"
 #include "store/db/database.h"
 #include "store/fulltextsearch.h"
 #include "store/interaction.h"
 #include "store/migrations.h"
+#include "store/network.h"
 
 #include <QTest>
 
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void prefixPattern();
     void search_data();
     void search();
+    void notesNewerThanTheSnapshotAreFound();
     void aMalformedExpressionThrows();
 
 private:
@@ -163,6 +166,39 @@ void TestFullTextSearch::search()
         expected.insert(m_ids.value(name));
     }
     QCOMPARE(ids, expected);
+
+    // Placing the matching notes by a snapshot finds the same people, whether
+    // the snapshot holds every note or none of them yet.
+    const Network snapshot = m_queue->read<Network>([](db::Connection &c) { return Network::fetch(c); });
+    QCOMPARE(m_queue->read<QSet<qint64>>(
+                 [&](db::Connection &c) { return FullTextSearch::search(c, *pattern, snapshot); }),
+        expected);
+    QCOMPARE(m_queue->read<QSet<qint64>>(
+                 [&](db::Connection &c) { return FullTextSearch::search(c, *pattern, Network()); }),
+        expected);
+}
+
+void TestFullTextSearch::notesNewerThanTheSnapshotAreFound()
+{
+    const Network snapshot = m_queue->read<Network>([](db::Connection &c) { return Network::fetch(c); });
+    const qint64 zoe = m_ids.value(QStringLiteral("Zoe Ward"));
+    const qint64 touch = m_queue->write<qint64>([&](db::Connection &c) {
+        Interaction entry;
+        entry.contactId = zoe;
+        entry.note = QStringLiteral("Quokkas at the zoo");
+        Table<Interaction>::insert(c, entry);
+        return *entry.id;
+    });
+    const auto found = [&](const QString &query) {
+        return m_queue->read<QSet<qint64>>([&](db::Connection &c) {
+            return FullTextSearch::search(c, *FullTextSearch::prefixPattern(query), snapshot);
+        });
+    };
+    QCOMPARE(found(QStringLiteral("quokka")), QSet<qint64> { zoe });
+    // Older notes still come from the snapshot beside it.
+    QCOMPARE(found(QStringLiteral("there")), QSet<qint64> { m_ids.value(QStringLiteral("Mira Sato")) });
+    m_queue->write<void>([&](db::Connection &c) { Table<Interaction>::deleteOne(c, touch); });
+    QCOMPARE(found(QStringLiteral("quokka")), QSet<qint64> {});
 }
 
 void TestFullTextSearch::aMalformedExpressionThrows()

@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 #include "store/appdatabase.h"
 #include "store/network.h"
+#include "store/pin.h"
 #include "store/store.h"
 
 #include <QtTest>
@@ -368,6 +369,41 @@ private Q_SLOTS:
         wait(store().setPinned(QStringLiteral("circle:Friends"), false));
         QCOMPARE(snapshot().settings.value(QStringLiteral("sidebar.pinned")),
             QStringLiteral("project:2\nperson:3"));
+    }
+
+    // The store changes the pins with the same parser the sidebar reads them
+    // with, so a line one of them keeps the other keeps too.
+    void pinsReadAsTheSidebarReadsThem_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<bool>("pinned");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("leading colons") << ":person:3\n::project:2"
+                                        << "circle:A" << true << "person:3\nproject:2\ncircle:A";
+        QTest::newRow("empty circle name") << "circle:\nperson:1"
+                                           << "circle:" << true << "person:1";
+        QTest::newRow("colons in a circle name") << "circle:a:b\nperson:1"
+                                                 << "circle:a:b" << true << "person:1\ncircle:a:b";
+        QTest::newRow("one pin, two spellings") << "person:007\nperson:7\nproject:-0"
+                                                << "person:+7" << false << "project:0";
+        QTest::newRow("line separator in a name")
+            << QStringLiteral("circle:a\u2028b\nperson:1") << "person:2" << true << "person:1\nperson:2";
+        QTest::newRow("other letter case") << "Person:1\nperson:2"
+                                           << "PROJECT:3" << true << "person:2";
+    }
+
+    void pinsReadAsTheSidebarReadsThem()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, pin);
+        QFETCH(bool, pinned);
+        QFETCH(QString, expected);
+        wait(store().setSetting(QStringLiteral("sidebar.pinned"), stored));
+        wait(store().setPinned(pin, pinned));
+        const QString written = snapshot().settings.value(QStringLiteral("sidebar.pinned"));
+        QCOMPARE(written, expected);
+        QCOMPARE(Pin::encodeList(Pin::decodeList(written)), written);
     }
 
     void savedFinds()

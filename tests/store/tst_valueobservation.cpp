@@ -67,6 +67,8 @@ private Q_SLOTS:
     void errorEndsTheObservation();
     void cancellingStopsDeliveries();
     void sharedSnapshotsCompareByValue();
+    void refetchPatchesTheLastValue_data();
+    void refetchPatchesTheLastValue();
 
 private:
     std::shared_ptr<DatabaseWriter> makeWriter(const QString &kind)
@@ -261,6 +263,63 @@ void TestValueObservation::sharedSnapshotsCompareByValue()
     insertItem(*writer, QStringLiteral("a"));
     QTRY_COMPARE(delivered.last(), QStringList { QStringLiteral("a") });
     QCOMPARE(delivered.size(), 2);
+}
+
+void TestValueObservation::refetchPatchesTheLastValue_data()
+{
+    deliversFirstValueThenOnePerCommit_data();
+}
+
+// Items by id, kept current from the rows each commit names.
+void TestValueObservation::refetchPatchesTheLastValue()
+{
+    using Items = QMap<qint64, QString>;
+    QFETCH(QString, kind);
+    auto writer = makeWriter(kind);
+    insertItem(*writer, QStringLiteral("a"));
+
+    const auto readItems = [](Connection &c, const QString &where, const Arguments &args) {
+        Items items;
+        for (const Row &row : c.fetchAll(QStringLiteral("SELECT id, name FROM item ") + where, args))
+            items.insert(row.integer(u"id"), row.text(u"name"));
+        return items;
+    };
+    std::atomic_int wholeFetches = 0;
+    QList<Items> values;
+    ValueObservation observation = ValueObservation::start<Items>(
+        writer,
+        [&](Connection &c) {
+            ++wholeFetches;
+            return readItems(c, QString(), {});
+        },
+        [&](Connection &c, const Items &previous, const Commit &changes) {
+            Items items = previous;
+            for (const qint64 id : changes.changedRows.value(QStringLiteral("item"))) {
+                const Items row = readItems(c, QStringLiteral("WHERE id = ?1"), { id });
+                if (row.isEmpty())
+                    items.remove(id);
+                else
+                    items.insert(id, row.value(id));
+            }
+            return items;
+        },
+        this, [&](const Items &items) { values.append(items); }, {});
+    QTRY_COMPARE(values.size(), 1);
+
+    insertItem(*writer, QStringLiteral("b"));
+    insertItem(*writer, QStringLiteral("c"));
+    writer->write<void>([](Connection &c) {
+        c.execute(QStringLiteral("UPDATE item SET name = 'B' WHERE name = 'b'"));
+        c.execute(QStringLiteral("DELETE FROM item WHERE name = 'a'"));
+    });
+    // A commit to another table changes nothing here: no value for it.
+    writer->write<void>([](Connection &c) { c.execute(QStringLiteral("INSERT INTO other DEFAULT VALUES")); });
+    const Items final = writer->read<Items>([&](Connection &c) { return readItems(c, QString(), {}); });
+    QCOMPARE(final, (Items { { 2, QStringLiteral("B") }, { 3, QStringLiteral("c") } }));
+    QTRY_COMPARE(values.last(), final);
+    QCOMPARE(wholeFetches.load(), 1);
+    for (qsizetype i = 1; i < values.size(); ++i)
+        QVERIFY(values.at(i) != values.at(i - 1));
 }
 
 QTEST_GUILESS_MAIN(TestValueObservation)

@@ -1,18 +1,23 @@
 // The root view and the sidebar on screen (offscreen platform), over a real encrypted database.
 
-#include "ui/undo.h"
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "ui/textsize.h"
+#include "ui/undo.h"
 #include "window/rootreactions.h"
+#include "window/sidebarmodel.h"
 #include "window/views/panedivider.h"
 #include "window/views/rootview.h"
-#include "window/views/sectionheader.h"
 #include "window/views/sidebar.h"
+
 #include "window/workspace.h"
 #include "windowtesting.h"
+#include <QListView>
 
+#include <QMessageBox>
 #include <QMimeData>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -44,6 +49,12 @@ private Q_SLOTS:
     void peopleDropOnACircleRow();
     void sidebarSurvivesANewSnapshot();
     void renderWithTheSampleNetwork();
+    void peopleDropOnAProjectRow();
+    void sidebarWidthFollowsTheTextSize_data();
+    void sidebarWidthFollowsTheTextSize();
+    void sidebarResizesWithinItsRange();
+    void failedWriteShowsItsSentence();
+    void commandBarDimsTheWholeWindow();
 
 private:
     qint64 add(const Contact &contact);
@@ -224,21 +235,22 @@ void TestRootView::peopleDropOnACircleRow()
 {
     Sidebar *sidebar = m_view->sidebar();
     const QString key = QStringLiteral("circle:Chess");
-    QVERIFY(sidebar->row(key));
-    QCOMPARE(sidebar->row(key)->countText(), QStringLiteral("2"));
+    QVERIFY(sidebar->entry(key));
+    QCOMPARE(sidebar->entry(key)->countText(), QStringLiteral("2"));
+    const QModelIndex row = sidebar->model()->indexOf(key);
 
     sidebar->dragHover(Destination::circle(QStringLiteral("Chess")), true);
-    QVERIFY(sidebar->row(key)->hasDropOutline());
+    QVERIFY(row.data(SidebarModel::DropTargetRole).toBool());
     // Only people already in the circle: refused, nothing registered.
     QVERIFY(!sidebar->dropPeople(key, { m_people.at(0), m_people.at(1) }));
     QCOMPARE(m_undo->count(), 0);
     QVERIFY(sidebar->dropPeople(key, { m_people.at(2), m_people.at(0) }));
     QCOMPARE(m_undo->undoText(), QStringLiteral("Add to Chess"));
     sidebar->dragHover(Destination::circle(QStringLiteral("Chess")), false);
-    QVERIFY(!sidebar->row(key)->hasDropOutline());
+    QVERIFY(!row.data(SidebarModel::DropTargetRole).toBool());
     QTRY_VERIFY(m_store->network()->contact(m_people.at(2))->circles.contains(QStringLiteral("Chess")));
     settle();
-    QTRY_COMPARE(sidebar->row(key)->countText(), QStringLiteral("3"));
+    QTRY_COMPARE(sidebar->entry(key)->countText(), QStringLiteral("3"));
 }
 
 void TestRootView::sidebarSurvivesANewSnapshot()
@@ -246,23 +258,112 @@ void TestRootView::sidebarSurvivesANewSnapshot()
     Sidebar *sidebar = m_view->sidebar();
     m_workspace->setDestination(Destination::circle(QStringLiteral("Chess")));
     settle();
-    SidebarRow *before = sidebar->row(QStringLiteral("circle:Chess"));
-    QVERIFY(before && before->isSelected());
+    const QPersistentModelIndex before(sidebar->model()->indexOf(QStringLiteral("circle:Chess")));
+    QVERIFY(before.isValid());
+    QVERIFY(sidebar->view()->selectionModel()->isSelected(before));
     m_workspace->setProjectsOpen(false);
 
     add(tester(QStringLiteral("Dee"), { QStringLiteral("Chess"), QStringLiteral("Go") }));
     settle();
-    QTRY_VERIFY(sidebar->row(QStringLiteral("circle:Go")));
-    QCOMPARE(sidebar->row(QStringLiteral("circle:Chess")), before); // the same row, updated in place
-    QVERIFY(before->isSelected());
-    QCOMPARE(before->countText(), QStringLiteral("3"));
+    QTRY_VERIFY(sidebar->entry(QStringLiteral("circle:Go")));
+    // The same row, updated in place: still selected, with the new count.
+    QVERIFY(before.isValid());
+    QCOMPARE(before.data(SidebarModel::KeyRole).toString(), QStringLiteral("circle:Chess"));
+    QVERIFY(sidebar->view()->selectionModel()->isSelected(before));
+    QCOMPARE(sidebar->entry(QStringLiteral("circle:Chess"))->countText(), QStringLiteral("3"));
     QVERIFY(!m_workspace->projectsOpen());
 
     // Folding the Circles section hides its rows; the header stays.
     m_workspace->setCirclesOpen(false);
     settle();
-    QTRY_VERIFY(!sidebar->row(QStringLiteral("circle:Go")));
-    QVERIFY(sidebar->header(QStringLiteral("header:circles")));
+    QTRY_VERIFY(!sidebar->entry(QStringLiteral("circle:Go")));
+    QVERIFY(sidebar->entry(QStringLiteral("header:circles")));
+}
+
+void TestRootView::peopleDropOnAProjectRow()
+{
+    Project garden;
+    garden.id = 7;
+    garden.name = QStringLiteral("garden");
+    await(m_store->putBackProject(garden));
+    settle();
+    Sidebar *sidebar = m_view->sidebar();
+    const QString key = QStringLiteral("project:7");
+    QTRY_VERIFY(sidebar->entry(key));
+
+    QVERIFY(sidebar->dropPeople(key, { m_people.at(0), m_people.at(1) }));
+    QCOMPARE(m_undo->undoText(), QStringLiteral("Add to Garden"));
+    const QString ada = QStringLiteral("ask:7:%1").arg(m_people.at(0));
+    QTRY_VERIFY(m_store->network()->ideaMarks.contains(ada));
+    QCOMPARE(m_store->network()->ideaMarks.value(ada).state, IdeaMark::State::picked);
+    // The same people again: nobody new, refused, no second step.
+    QVERIFY(!sidebar->dropPeople(key, { m_people.at(0), m_people.at(1) }));
+    QCOMPARE(m_undo->count(), 1);
+    m_undo->undo();
+    QTRY_VERIFY(!m_store->network()->ideaMarks.contains(ada));
+}
+
+void TestRootView::sidebarWidthFollowsTheTextSize_data()
+{
+    QTest::addColumn<double>("base");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("width");
+    QTest::newRow("standard") << 230.0 << 1.0 << 230;
+    QTest::newRow("150%: widens to the limit") << 230.0 << 1.5 << 300;
+    QTest::newRow("120%") << 230.0 << 1.2 << 276;
+    QTest::newRow("small text: never below 200") << 230.0 << 0.8 << 200;
+    QTest::newRow("a chosen width") << 260.0 << 1.0 << 260;
+}
+
+void TestRootView::sidebarWidthFollowsTheTextSize()
+{
+    QFETCH(double, base);
+    QFETCH(double, scale);
+    QFETCH(int, width);
+    QCOMPARE(RootView::sidebarWidthFor(base, scale), width);
+}
+
+void TestRootView::sidebarResizesWithinItsRange()
+{
+    const double before = TextSize::shared().scale();
+    QCOMPARE(m_view->sidebar()->width(), 230);
+    TextSize::shared().setScale(1.5);
+    QTRY_COMPARE(m_view->sidebar()->width(), 300);
+    TextSize::shared().setScale(before);
+    QTRY_COMPARE(m_view->sidebar()->width(), 230);
+    // Dragging the edge stays within 200–300.
+    QSplitter *split = m_view->splitter();
+    split->setSizes({ 500, split->width() - 500 });
+    QCOMPARE(m_view->sidebar()->width(), 300);
+    split->setSizes({ 100, split->width() - 100 });
+    QCOMPARE(m_view->sidebar()->width(), 200);
+}
+
+void TestRootView::failedWriteShowsItsSentence()
+{
+    const QString sentence = QStringLiteral("Velka can’t save changes: the data file is read-only.");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Delete Chess failed: ") + sentence));
+    m_workspace->reportFailure(QtFuture::makeExceptionalFuture<void>(
+                                   std::make_exception_ptr(std::runtime_error(sentence.toStdString()))),
+        QStringLiteral("Delete Chess"));
+    QTRY_VERIFY(m_view->failureAlert());
+    QCOMPARE(m_view->failureAlert()->text(), sentence);
+    QVERIFY(m_view->failureAlert()->isVisible());
+    QCOMPARE(m_workspace->failureNotice(), std::nullopt);
+}
+
+void TestRootView::commandBarDimsTheWholeWindow()
+{
+    const QPoint inSidebar = m_view->sidebar()->mapTo(m_view.get(), QPoint(100, 400));
+    const QImage before = m_view->grab().toImage();
+    m_workspace->openCommandBar();
+    settle();
+    QVERIFY(m_view->commandBarLayer()->isVisible());
+    const QImage dimmed = m_view->grab().toImage();
+    const double scale = dimmed.devicePixelRatio();
+    const QPoint pixel(qRound(inSidebar.x() * scale), qRound(inSidebar.y() * scale));
+    QVERIFY(qGray(dimmed.pixel(pixel)) < qGray(before.pixel(pixel)));
+    QVERIFY(m_view->commandBarLayer()->geometry().contains(inSidebar));
 }
 
 void TestRootView::renderWithTheSampleNetwork()

@@ -2,11 +2,11 @@
 // view (without a display), pins, and drops of people. A real encrypted database in a temporary
 // folder.
 
-#include "ui/undo.h"
 #include "platform/defaults.h"
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "ui/undo.h"
 #include "window/pinning.h"
 #include "window/rootreactions.h"
 #include "window/workspace.h"

@@ -451,14 +451,17 @@ void TestWorkspace::findKeys_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("same");
-    QTest::newRow("link among words") << "look at https://example.com/essay today" << "https://example.com/essay"
-                                      << true;
-    QTest::newRow("host case, www, slashes") << "https://WWW.Example.com/essay/" << "https://example.com/essay"
-                                             << true;
+    QTest::newRow("link among words") << "look at https://example.com/essay today"
+                                      << "https://example.com/essay" << true;
+    QTest::newRow("host case, www, slashes") << "https://WWW.Example.com/essay/"
+                                             << "https://example.com/essay" << true;
     // Paths can be case-sensitive: only the scheme and host are folded.
-    QTest::newRow("path case") << "https://example.com/Essay" << "https://example.com/essay" << false;
-    QTest::newRow("words, case and spacing") << "A  Good\nRead" << "a good read" << true;
-    QTest::newRow("first 120 characters") << QString(120, u'x') + "tail one" << QString(120, u'x') + "tail two" << true;
+    QTest::newRow("path case") << "https://example.com/Essay"
+                               << "https://example.com/essay" << false;
+    QTest::newRow("words, case and spacing") << "A  Good\nRead"
+                                             << "a good read" << true;
+    QTest::newRow("first 120 characters")
+        << QString(120, u'x') + "tail one" << QString(120, u'x') + "tail two" << true;
 }
 
 void TestWorkspace::findKeys()

@@ -14,6 +14,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -580,46 +581,92 @@ void Connection::trackChanges()
     sqlite3_update_hook(m_db, &Connection::rowChanged, this);
 }
 
-QStringList Connection::takeChangedTables()
+Commit Connection::takeChanges()
 {
-    QStringList tables = std::move(m_changedTables);
-    m_changedTables.clear();
-    return tables;
+    return std::exchange(m_changes, Commit());
+}
+
+void Commit::merge(const Commit &later)
+{
+    for (const QString &table : later.changedTables) {
+        if (!changedTables.contains(table))
+            changedTables.append(table);
+    }
+    for (auto it = later.changedRows.cbegin(); it != later.changedRows.cend(); ++it)
+        changedRows[it.key()].unite(it.value());
+    schemaChanged = schemaChanged || later.schemaChanged;
 }
 
 namespace {
 
-void noteTable(QStringList &tables, const char *name)
+QString noteTable(QStringList &tables, const char *name)
 {
     if (!name)
-        return;
+        return QString();
     const QString table = QString::fromUtf8(name).toLower();
     if (!tables.contains(table))
         tables.append(table);
+    return table;
 }
 
 } // namespace
 
 // Records every table a statement may write, at prepare time. Together with
-// the update hook this also catches deletes that SQLite performs without
-// visiting rows, schema changes and writes to virtual tables.
+// the update hook this also catches writes to virtual tables and schema
+// changes.
 int Connection::authorize(void *self, int action, const char *a, const char *b, const char *, const char *)
 {
     auto *connection = static_cast<Connection *>(self);
+    Commit &changes = connection->m_changes;
+    // Dropping a table or view, and every drop that edits the schema table,
+    // asks for a delete too; refusing that one would cancel the drop.
+    const QByteArray dropping = std::exchange(connection->m_dropping, QByteArray());
     switch (action) {
+    case SQLITE_DELETE:
+        noteTable(changes.changedTables, a);
+        if (!a || qstrncmp(a, "sqlite_", 7) == 0 || dropping == a)
+            break;
+        // Ignoring the check turns off SQLite's truncate optimization, which
+        // empties a table without visiting (and reporting) its rows; the
+        // delete itself goes ahead row by row.
+        return SQLITE_IGNORE;
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
-    case SQLITE_DELETE:
-    case SQLITE_CREATE_TABLE:
-    case SQLITE_CREATE_TEMP_TABLE:
+        noteTable(changes.changedTables, a);
+        break;
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
-    case SQLITE_CREATE_VTABLE:
     case SQLITE_DROP_VTABLE:
-        noteTable(connection->m_changedTables, a);
+        connection->m_dropping = QByteArray(a);
+        noteTable(changes.changedTables, a);
+        changes.schemaChanged = true;
+        break;
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW:
+        connection->m_dropping = QByteArray(a);
+        changes.schemaChanged = true;
+        break;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_VTABLE:
+        noteTable(changes.changedTables, a);
+        changes.schemaChanged = true;
         break;
     case SQLITE_ALTER_TABLE:
-        noteTable(connection->m_changedTables, b);
+        noteTable(changes.changedTables, b);
+        changes.schemaChanged = true;
+        break;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TRIGGER:
+        changes.schemaChanged = true;
         break;
     default:
         break;
@@ -627,10 +674,54 @@ int Connection::authorize(void *self, int action, const char *a, const char *b, 
     return SQLITE_OK;
 }
 
-void Connection::rowChanged(void *self, int, const char *, const char *table, long long)
+void Connection::rowChanged(void *self, int, const char *database, const char *table, long long rowId)
 {
-    noteTable(static_cast<Connection *>(self)->m_changedTables, table);
+    Commit &changes = static_cast<Connection *>(self)->m_changes;
+    const QString name = noteTable(changes.changedTables, table);
+    if (database && qstrcmp(database, "main") == 0)
+        changes.changedRows[name].insert(rowId);
 }
+
+// ---------------------------------------------------------------------------
+// Keeping the write-ahead log small
+
+namespace {
+
+// Log pages after which a commit checkpoints, and the byte length the log
+// file is cut back to whenever it starts over.
+constexpr int checkpointPages = 1000;
+constexpr qint64 writeAheadLogLimit = 4 * 1024 * 1024;
+
+// What the writer connection's commit hook needs: how many reads of the pool
+// are running, and the busy timeout to restore.
+struct LogBound
+{
+    std::shared_ptr<std::atomic<int>> busyReaders;
+    int busyTimeout = 0;
+};
+
+// Replaces SQLite's own automatic checkpoint, which never empties a log that
+// overlapping reads kept growing, nor shrinks the file after one large
+// transaction.
+int walCommitted(void *context, sqlite3 *db, const char *schema, int pages)
+{
+    if (pages < checkpointPages)
+        return SQLITE_OK;
+    const auto *bound = static_cast<const LogBound *>(context);
+    if (bound->busyReaders->load() == 0) {
+        // No read of ours is running, so the log can start over from empty.
+        // A reader in another process makes this give up at once instead of
+        // holding up the commit; the pages are still copied back.
+        sqlite3_busy_timeout(db, 0);
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_busy_timeout(db, bound->busyTimeout);
+    } else {
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Opening connections
@@ -656,7 +747,8 @@ public:
         // A new database file is readable by its owner only; SQLite gives its -wal and -shm files
         // the same permissions.
         if ((flags & SQLITE_OPEN_CREATE) && !path.isEmpty() && !path.startsWith(u':')) {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            const int fd
+                = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd >= 0)
                 ::close(fd);
         }
@@ -683,6 +775,13 @@ public:
         connection->fetchValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
 
         sqlite3_busy_timeout(handle, config.busyTimeoutMilliseconds);
+
+        // SQLite quietly opens a file it may not write (its mode, its folder, a
+        // read-only mount) for reading only; every write would then fail. Say
+        // so now instead.
+        if (role == ConnectionRole::Writer && !config.readOnly && sqlite3_db_readonly(handle, "main") == 1)
+            throw DatabaseError(
+                SQLITE_READONLY, QStringLiteral("The database file can only be read, not written."));
 
         if (role == ConnectionRole::Writer && !config.readOnly) {
             const QString mode
@@ -715,9 +814,12 @@ public:
 
     // The thread keeps the core alive, so a pool released from inside one of
     // its own jobs still finishes that job safely.
-    static std::shared_ptr<WriterCore> start(std::unique_ptr<Connection> connection, const QString &label)
+    // keepAlive lives as long as the core: what the connection's hooks use.
+    static std::shared_ptr<WriterCore> start(std::unique_ptr<Connection> connection, const QString &label,
+        std::shared_ptr<const void> keepAlive = nullptr)
     {
         std::shared_ptr<WriterCore> core(new WriterCore(std::move(connection)));
+        core->m_keepAlive = std::move(keepAlive);
         const QByteArray name
             = (label.isEmpty() ? QStringLiteral("db.writer") : label + QStringLiteral(".writer"))
                   .toUtf8()
@@ -884,7 +986,7 @@ private:
                 connection.execute(QStringLiteral("COMMIT"));
             } catch (...) {
                 rollback(connection);
-                connection.takeChangedTables();
+                connection.takeChanges();
                 throw;
             }
             break;
@@ -895,7 +997,7 @@ private:
                 if (sqlite3_get_autocommit(connection.handle()))
                     notifyCommit(connection);
                 else
-                    connection.takeChangedTables();
+                    connection.takeChanges();
                 throw;
             }
             break;
@@ -935,15 +1037,14 @@ private:
 
     void notifyCommit(Connection &connection)
     {
-        const QStringList tables = connection.takeChangedTables();
-        if (tables.isEmpty())
+        const Commit commit = connection.takeChanges();
+        if (commit.isEmpty())
             return;
         QList<ObserverEntry> observers;
         {
             std::lock_guard lock(m_observerMutex);
             observers = m_observers;
         }
-        const Commit commit { tables };
         for (const ObserverEntry &entry : std::as_const(observers)) {
             try {
                 (*entry.observer)(commit);
@@ -953,6 +1054,8 @@ private:
         }
     }
 
+    // What the connection's hooks point to; declared first, so it goes last.
+    std::shared_ptr<const void> m_keepAlive;
     std::unique_ptr<Connection> m_connection;
     std::thread m_thread;
     std::atomic<std::thread::id> m_threadId;
@@ -976,6 +1079,9 @@ public:
     QString path;
     Configuration config;
     std::shared_ptr<WriterCore> writer;
+    // Reads running now; shared with the writer connection's log bound, which
+    // may outlive this when the pool is released from one of its own jobs.
+    std::shared_ptr<std::atomic<int>> busyReaders = std::make_shared<std::atomic<int>>(0);
 
     std::mutex readerMutex;
     std::condition_variable readerAvailable;
@@ -1048,7 +1154,14 @@ std::shared_ptr<DatabasePool> DatabasePool::open(const QString &path, const Conf
     auto d = std::make_unique<Private>();
     d->path = path;
     d->config = config;
-    d->writer = WriterCore::start(ConnectionOpener::open(path, config, ConnectionRole::Writer), config.label);
+    std::unique_ptr<Connection> writer = ConnectionOpener::open(path, config, ConnectionRole::Writer);
+    std::shared_ptr<LogBound> bound;
+    if (!config.readOnly) {
+        bound = std::make_shared<LogBound>(LogBound { d->busyReaders, config.busyTimeoutMilliseconds });
+        sqlite3_wal_hook(writer->handle(), &walCommitted, bound.get());
+        writer->execute(QStringLiteral("PRAGMA journal_size_limit = %1").arg(writeAheadLogLimit));
+    }
+    d->writer = WriterCore::start(std::move(writer), config.label, bound);
     return std::make_shared<DatabasePool>(std::move(d));
 }
 
@@ -1070,11 +1183,16 @@ QFuture<void> DatabasePool::runAsyncWrite(std::function<void(Connection &)> job)
 void DatabasePool::runRead(const std::function<void(Connection &)> &job)
 {
     Connection *reader = d->acquireReader();
+    ++*d->busyReaders;
     struct Release
     {
         Private *d;
         Connection *reader;
-        ~Release() { d->releaseReader(reader); }
+        ~Release()
+        {
+            --*d->busyReaders;
+            d->releaseReader(reader);
+        }
     } release { d.get(), reader };
 
     reader->execute(QStringLiteral("BEGIN DEFERRED"));

@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -119,6 +121,27 @@ private:
     mutable int m_hint = 0;
 };
 
+// What a committed write changed, handed to commit observers.
+struct Commit
+{
+    // Every table a statement of the transaction may have written, and every
+    // table a row was written in; lower-case names.
+    QStringList changedTables;
+    // The rowids the update hook reported for each table of the main
+    // database (inserted, updated and deleted rows alike), lower-case names.
+    // Rows that a foreign key's cascade or a trigger deleted may be missing,
+    // so a reader that keeps rows of a parent table must assume its
+    // children's rows went with a deleted parent row.
+    QHash<QString, QSet<qint64>> changedRows;
+    // A table, index, trigger or view was made, changed or dropped: what any
+    // reader keeps may no longer fit the schema.
+    bool schemaChanged = false;
+
+    // Adds a later commit's changes to these.
+    void merge(const Commit &later);
+    bool isEmpty() const { return changedTables.isEmpty() && !schemaChanged; }
+};
+
 // One open SQLCipher connection. Used only from the thread that runs the
 // current job; never shared between jobs running at the same time.
 class Connection
@@ -158,16 +181,18 @@ private:
     void prepareStatement(
         const QString &sql, sqlite3_stmt **statement, const char **tail, const char *start, int length);
     void throwError(int code, const QString &sql) const;
-    // Tables written since the last takeChangedTables(), collected by the
-    // writer connection's authorizer and update hook.
+    // What was written since the last takeChanges(), collected by the writer
+    // connection's authorizer and update hook.
     void trackChanges();
-    QStringList takeChangedTables();
+    Commit takeChanges();
     static int authorize(void *self, int action, const char *a, const char *b, const char *, const char *);
-    static void rowChanged(void *self, int, const char *, const char *table, long long);
+    static void rowChanged(void *self, int, const char *database, const char *table, long long rowId);
 
     sqlite3 *m_db = nullptr;
     bool m_tracking = false;
-    QStringList m_changedTables;
+    Commit m_changes;
+    // The table or view a DROP statement names, for the authorizer's next call.
+    QByteArray m_dropping;
 };
 
 struct Configuration
@@ -181,12 +206,6 @@ struct Configuration
     QString label;
     // How long a connection waits for another one's lock before SQLITE_BUSY.
     int busyTimeoutMilliseconds = 5000;
-};
-
-// What a committed write changed, handed to commit observers.
-struct Commit
-{
-    QStringList changedTables; // lower-case table names
 };
 
 // The common face of the pool and the queue: serial write transactions,

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <mutex>
+#include <utility>
 
 namespace db {
 
@@ -41,9 +42,9 @@ public:
     void start()
     {
         std::weak_ptr<ObservationCore> weak = weak_from_this();
-        const int id = m_writer->addCommitObserver([weak](const Commit &) {
+        const int id = m_writer->addCommitObserver([weak](const Commit &commit) {
             if (const auto core = weak.lock())
-                core->changed();
+                core->changed(&commit);
         });
         {
             std::lock_guard lock(m_mutex);
@@ -51,7 +52,7 @@ public:
         }
         // Registered first, fetched second: a commit in between only causes
         // one more fetch, never a missed one.
-        changed();
+        changed(nullptr);
     }
 
     void cancel()
@@ -81,13 +82,18 @@ private:
         return m_cancelled;
     }
 
-    // Called on the writer thread after a commit, and once at start.
-    void changed()
+    // Called on the writer thread after a commit, and once at start (with
+    // no commit: everything is to be fetched).
+    void changed(const Commit *commit)
     {
         std::lock_guard lock(m_mutex);
         if (!m_active)
             return;
         m_dirty = true;
+        if (commit)
+            m_changes.merge(*commit);
+        else
+            m_fetchWhole = true;
         if (m_fetchScheduled)
             return; // the running or waiting fetch loop picks it up
         m_fetchScheduled = true;
@@ -101,6 +107,8 @@ private:
     void fetchLoop()
     {
         for (;;) {
+            Commit changes;
+            bool whole = false;
             {
                 std::lock_guard lock(m_mutex);
                 if (!m_active || !m_dirty) {
@@ -108,10 +116,21 @@ private:
                     return;
                 }
                 m_dirty = false;
+                changes = std::exchange(m_changes, Commit());
+                whole = std::exchange(m_fetchWhole, false);
             }
+            // A commit seen here is always visible to the read that follows;
+            // a commit the read sees before its changes arrive is read again
+            // with the next ones, which brings the same rows.
             std::any value;
             try {
-                value = m_writer->read<std::any>(m_callbacks.fetch);
+                if (whole || !m_callbacks.refetch || !m_last.has_value()) {
+                    value = m_writer->read<std::any>(m_callbacks.fetch);
+                } else {
+                    value = m_writer->read<std::any>([this, &changes](Connection &connection) {
+                        return m_callbacks.refetch(connection, m_last, changes);
+                    });
+                }
             } catch (const DatabaseError &error) {
                 fail(error);
                 return;
@@ -165,6 +184,10 @@ private:
     bool m_cancelled = false;
     bool m_dirty = false;
     bool m_fetchScheduled = false;
+    // What the commits since the last fetch changed; whether the next fetch
+    // must be whole.
+    Commit m_changes;
+    bool m_fetchWhole = false;
     std::any m_last; // only touched by the (single) running fetch loop
 };
 

@@ -8,6 +8,11 @@
 // context thread; commits that arrive while a fetch runs are folded into one
 // more fetch, so the final committed state is always delivered.
 //
+// Given a way to bring the last value up to date (refetch), the observation
+// fetches whole only at start: after commits it hands refetch the last value
+// fetched and everything those commits changed, merged, and refetch must
+// return what fetch would return now.
+//
 // The returned ValueObservation is the subscription: destroying it (or
 // calling cancel()) stops deliveries at once.
 //
@@ -33,10 +38,21 @@ class ValueObservation
 {
 public:
     template <class T> using Fetch = std::function<T(Connection &)>;
+    template <class T>
+    using Refetch = std::function<T(Connection &, const T &previous, const Commit &changes)>;
 
     template <class T>
     [[nodiscard]] static ValueObservation start(std::shared_ptr<DatabaseWriter> writer, Fetch<T> fetch,
         QObject *context, std::function<void(const T &)> onChange,
+        std::function<void(const DatabaseError &)> onError)
+    {
+        return start<T>(std::move(writer), std::move(fetch), Refetch<T>(), context, std::move(onChange),
+            std::move(onError));
+    }
+
+    template <class T>
+    [[nodiscard]] static ValueObservation start(std::shared_ptr<DatabaseWriter> writer, Fetch<T> fetch,
+        Refetch<T> refetch, QObject *context, std::function<void(const T &)> onChange,
         std::function<void(const DatabaseError &)> onError);
 
     ValueObservation() = default;
@@ -58,6 +74,8 @@ private:
     struct Callbacks
     {
         std::function<std::any(Connection &)> fetch;
+        // Empty when every change is fetched whole.
+        std::function<std::any(Connection &, const std::any &, const Commit &)> refetch;
         std::function<bool(const std::any &, const std::any &)> equal;
         std::function<void(const std::any &)> deliver;
         std::function<void(const DatabaseError &)> fail;
@@ -88,12 +106,18 @@ private:
 
 template <class T>
 ValueObservation ValueObservation::start(std::shared_ptr<DatabaseWriter> writer, Fetch<T> fetch,
-    QObject *context, std::function<void(const T &)> onChange,
+    Refetch<T> refetch, QObject *context, std::function<void(const T &)> onChange,
     std::function<void(const DatabaseError &)> onError)
 {
     Callbacks callbacks;
     callbacks.fetch = [fetch = std::move(fetch)](
                           Connection &connection) -> std::any { return std::any(fetch(connection)); };
+    if (refetch) {
+        callbacks.refetch = [refetch = std::move(refetch)](Connection &connection, const std::any &previous,
+                                const Commit &changes) -> std::any {
+            return std::any(refetch(connection, std::any_cast<const T &>(previous), changes));
+        };
+    }
     callbacks.equal = [](const std::any &a, const std::any &b) {
         return valuesEqual<T>(std::any_cast<const T &>(a), std::any_cast<const T &>(b));
     };

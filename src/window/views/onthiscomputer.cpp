@@ -1,12 +1,12 @@
 #include "window/views/onthiscomputer.h"
 
+#include "store/network.h"
+#include "store/store.h"
 #include "ui/theme.h"
 #include "ui/undo.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
-#include "store/network.h"
-#include "store/store.h"
 #include "window/workspace.h"
 
 #include <QAccessible>
@@ -201,22 +201,25 @@ QMenu *OnThisComputer::buildMenu(QWidget *parent)
 void OnThisComputer::clearSampleNetwork()
 {
     QPointer<Store> store = m_store;
-    if (!store)
+    QPointer<Workspace> w = m_workspace;
+    if (!store || !w)
         return;
+    const QString action = QStringLiteral("Clear Sample Network");
     if (QUndoStack *stack = mainUndoStack()) {
         // Undo makes the sample network afresh, dated from the moment of the undo.
         pushTwoWayUndo(
-            stack, QStringLiteral("Clear Sample Network"),
-            [store]() {
-                if (store)
-                    store->removeSampleNetwork();
+            stack, action,
+            [store, w, action]() {
+                if (store && w)
+                    w->reportFailure(store->removeSampleNetwork(), action);
             },
-            [store]() {
-                if (store)
-                    store->loadSampleNetwork();
+            [store, w, action]() {
+                if (store && w)
+                    w->reportFailure(store->loadSampleNetwork(), QStringLiteral("Undo ") + action);
             });
     }
-    store->removeSampleNetwork(); // a failure leaves the data as it was
+    // A failure leaves the data as it was, and says so.
+    w->reportFailure(store->removeSampleNetwork(), action);
 }
 
 void OnThisComputer::mousePressEvent(QMouseEvent *event)

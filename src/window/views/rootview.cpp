@@ -1,5 +1,7 @@
 #include "window/views/rootview.h"
 
+#include "store/network.h"
+#include "store/store.h"
 #include "ui/onboarding.h"
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
@@ -8,9 +10,6 @@
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 #include "ui/views/welcomesheet.h"
-#include "store/network.h"
-#include "store/store.h"
-#include "window/neighbourbridge.h"
 #include "window/rootreactions.h"
 #include "window/views/commandbarlayer.h"
 #include "window/views/panedivider.h"
@@ -25,15 +24,19 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/defaults.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 // Gives the focus back to the view that had it before the command bar opened, and checks three
 // more times shortly afterwards that it kept it.
@@ -90,6 +93,7 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     , m_workspace(workspace)
     , m_store(store)
     , m_reactions(new RootReactions(workspace, store, &Defaults::standard(), this))
+    , m_split(new QSplitter(Qt::Horizontal, this))
     , m_sidebar(new Sidebar(
           workspace, store, [this]() { return m_reactions->recents(); }, this))
     , m_bodyStack(new QStackedWidget(this))
@@ -113,31 +117,35 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
         []() { Onboarding::shared().setShowsWelcome(false); });
     connect(&Onboarding::shared(), &Onboarding::showsWelcomeChanged, m_sheets, &SheetPresenter::update);
     // The welcome sheet is its own dialog; the presenter's dialog carries it as plain content.
-    m_sheets->setBuilder(SheetPresenter::Sheet::welcomeSheet, [](QDialog *dialog, Workspace *workspace, Store *store) {
-        const int sampleCount = store && store->network() ? store->network()->sampleCount() : 0;
-        QPointer<Workspace> target(workspace);
-        auto *welcome = new WelcomeSheet(Onboarding::shared(), sampleCount, [target]() {
-            if (target)
-                target->setImporting(true);
-        }, dialog);
-        welcome->setWindowFlags(Qt::Widget);
-        auto *content = new QVBoxLayout(dialog);
-        content->setContentsMargins(0, 0, 0, 0);
-        content->addWidget(welcome);
-        QObject::connect(welcome, &QDialog::finished, dialog, &QDialog::done);
-    });
+    m_sheets->setBuilder(
+        SheetPresenter::Sheet::welcomeSheet, [](QDialog *dialog, Workspace *workspace, Store *store) {
+            const int sampleCount = store && store->network() ? store->network()->sampleCount() : 0;
+            QPointer<Workspace> target(workspace);
+            auto *welcome = new WelcomeSheet(
+                Onboarding::shared(), sampleCount,
+                [target]() {
+                    if (target)
+                        target->setImporting(true);
+                },
+                dialog);
+            welcome->setWindowFlags(Qt::Widget);
+            auto *content = new QVBoxLayout(dialog);
+            content->setContentsMargins(0, 0, 0, 0);
+            content->addWidget(welcome);
+            QObject::connect(welcome, &QDialog::finished, dialog, &QDialog::done);
+        });
     m_reactions->setUndoStack(mainUndoStack());
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_sidebar->setFixedWidth(230);
-    layout->addWidget(m_sidebar);
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::VLine);
-    rule->setFrameShadow(QFrame::Plain);
-    rule->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    layout->addWidget(rule);
+    // The sidebar and the detail column share a splitter: the sidebar takes 200 to 300 points, and
+    // its width grows and shrinks with the text size.
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(1);
+    m_split->setStyleSheet(QStringLiteral("QSplitter::handle { background: palette(mid); }"));
+    m_split->addWidget(m_sidebar);
+    layout->addWidget(m_split);
 
     auto *detailColumn = new QWidget(this);
     auto *column = new QVBoxLayout(detailColumn);
@@ -181,7 +189,15 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     m_bodyStack->addWidget(m_sourcesPage);
     m_bodyStack->addWidget(m_threePane);
     column->addWidget(m_bodyStack, 1);
-    layout->addWidget(detailColumn, 1);
+    m_split->addWidget(detailColumn);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    connect(m_split, &QSplitter::splitterMoved, this, [this]() {
+        // A width the user chose, kept as a width at text size 100%.
+        m_sidebarBaseWidth = m_sidebar->width() / TextSize::shared().scale();
+    });
+    connect(&TextSize::shared(), &TextSize::scaleChanged, this, &RootView::fitSidebar);
+    fitSidebar();
 
     // The hidden key that gives Ctrl+= the effect of the menu's Ctrl++.
     auto *bigger = new QAction(QStringLiteral("Make Text Bigger"), this);
@@ -197,6 +213,7 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     connect(workspace, &Workspace::backStackChanged, this, &RootView::updateToolbar);
     connect(workspace, &Workspace::forwardStackChanged, this, &RootView::updateToolbar);
     connect(workspace, &Workspace::showsCommandBarChanged, this, &RootView::updateCommandBar);
+    connect(workspace, &Workspace::failureNoticeChanged, this, &RootView::showFailure);
     if (store)
         connect(store, &Store::networkChanged, this, &RootView::updatePanes);
 
@@ -209,6 +226,36 @@ RootView::~RootView()
 {
     if (m_workspace)
         m_workspace->setFocusKeeper(nullptr);
+}
+
+int RootView::sidebarWidthFor(double baseWidth, double scale)
+{
+    return std::clamp(
+        static_cast<int>(std::lround(baseWidth * scale)), Sidebar::minimumWidth, Sidebar::maximumWidth);
+}
+
+void RootView::fitSidebar()
+{
+    const int wanted = sidebarWidthFor(m_sidebarBaseWidth, TextSize::shared().scale());
+    const int total = m_split->width() > 0 ? m_split->width() : width();
+    m_split->setSizes({ wanted, std::max(0, total - wanted - m_split->handleWidth()) });
+}
+
+void RootView::showFailure()
+{
+    const std::optional<QString> sentence = m_workspace ? m_workspace->failureNotice() : std::nullopt;
+    if (!sentence)
+        return;
+    m_workspace->setFailureNotice(std::nullopt);
+    if (m_failureAlert)
+        m_failureAlert->close();
+    auto *alert
+        = new QMessageBox(QMessageBox::Warning, QStringLiteral("Velka"), *sentence, QMessageBox::Ok, this);
+    alert->setTextFormat(Qt::PlainText);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    m_failureAlert = alert;
+    alert->open();
 }
 
 QWidget *RootView::commandBarLayer() const

@@ -5,6 +5,7 @@
 
 #include "window/destination.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,6 +19,8 @@ class QStackedWidget;
 class QToolButton;
 class RootReactions;
 class SheetPresenter;
+
+class QSplitter;
 class Sidebar;
 class CommandBarLayer;
 
@@ -48,6 +51,11 @@ public:
     QToolButton *backButton() const { return m_back; }
     QToolButton *forwardButton() const { return m_forward; }
     QWidget *commandBarLayer() const;
+    QSplitter *splitter() const { return m_split; }
+    // The alert showing the last failed write's sentence, while it is open.
+    QMessageBox *failureAlert() const { return m_failureAlert; }
+    // The sidebar's width for a width chosen at text size 100%, at text scale `scale`.
+    static int sidebarWidthFor(double baseWidth, double scale);
 
     Body body() const { return m_body; }
     ListPane listPane() const { return m_listPane; }
@@ -73,11 +81,16 @@ protected:
 private:
     void updateToolbar();
     void updateCommandBar();
+    void fitSidebar();
+    void showFailure();
 
     QPointer<Workspace> m_workspace;
     QPointer<Store> m_store;
     RootReactions *m_reactions;
+    QSplitter *m_split;
     Sidebar *m_sidebar;
+    double m_sidebarBaseWidth = 230;
+    QPointer<QMessageBox> m_failureAlert;
     QStackedWidget *m_bodyStack;
     PlaceholderPane *m_sharePage;
     PlaceholderPane *m_sourcesPage;

@@ -1,9 +1,11 @@
 #include "window/views/sheetpresenter.h"
 
+#include "store/store.h"
 #include "ui/undo.h"
 #include "ui/views/appfonts.h"
-#include "store/store.h"
+#include "window/windowlog.h"
 #include "window/workspace.h"
+#include "window/writefailure.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -199,23 +201,30 @@ void SheetPresenter::confirmDelete()
         ? QStringLiteral("Delete ") + people->first().fullName()
         : QStringLiteral("Delete ") + QString::number(people->size()) + QStringLiteral(" People");
     QPointer<Store> store = m_store;
+    QPointer<Workspace> w = m_workspace;
     // Undo puts back exactly what the removal took; redo removes the same people again.
     auto removed = makeUndoBox<QList<Store::RemovedContact>>();
-    const auto remove = [store, ids, removed]() {
+    const auto remove = [store, w, ids, removed, name]() {
         if (!store)
             return;
-        store->removeContacts(ids).then(store, [removed](QFuture<QList<Store::RemovedContact>> done) {
-            try {
-                removed->value = done.result();
-            } catch (...) {
-                removed->value.clear();
-            }
-        });
+        store->removeContacts(ids).then(
+            store, [w, removed, name](QFuture<QList<Store::RemovedContact>> done) {
+                try {
+                    removed->value = done.result();
+                } catch (...) {
+                    removed->value.clear();
+                    const QString sentence = failureSentence(std::current_exception());
+                    qCWarning(lcWindow).noquote() << "Deleting people failed:" << sentence;
+                    if (w)
+                        w->setFailureNotice(sentence);
+                }
+            });
     };
     if (QUndoStack *stack = mainUndoStack()) {
-        pushTwoWayUndo(stack, name, remove, [store, removed]() {
-            if (store && !removed->value.isEmpty())
-                store->putBackContacts(removed->value);
+        pushTwoWayUndo(stack, name, remove, [store, w, removed, name]() {
+            if (store && w && !removed->value.isEmpty())
+                w->reportFailure(
+                    store->putBackContacts(removed->value), QStringLiteral("Putting people back"));
         });
     }
     m_workspace->setSelectedContactIDs({});

@@ -1,109 +1,47 @@
 #include "window/views/sidebar.h"
 
-#include "ui/textsize.h"
-#include "ui/theme.h"
-#include "ui/undo.h"
-#include "ui/views/appfonts.h"
-#include "ui/views/textstyle.h"
-#include "ideas/ideas.h"
-#include "keepwarm/touchstatus.h"
+#include "commands/sidebarpins.h"
 #include "platform/clock.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "ui/textsize.h"
+#include "ui/undo.h"
+#include "window/peopledrag.h"
 #include "window/pinning.h"
+#include "window/projectdrop.h"
+#include "window/sidebarmodel.h"
+#include "window/sidebarrows.h"
 #include "window/views/onthiscomputer.h"
-#include "window/views/sectionheader.h"
+#include "window/views/sidebardelegate.h"
+#include "window/windowlog.h"
 #include "window/workspace.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
-#include <QLabel>
+#include <QContextMenuEvent>
+#include <QDragMoveEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
-#include <QPushButton>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString placePrefix = QStringLiteral("place:");
 const QString pinPrefix = QStringLiteral("pin:");
-const QString circlePrefix = QStringLiteral("circle:");
-const QString projectPrefix = QStringLiteral("project:");
-const QString findPrefix = QStringLiteral("find:");
 
-QString peopleCount(qint64 count)
+// Hands a failed write's sentence to the window's failure notice.
+std::function<void(const QString &)> failureSink(const QPointer<Workspace> &workspace)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" person") : QStringLiteral(" people"));
-}
-
-// A project's name as the sidebar shows it: first character upper-cased, the rest unchanged.
-QString projectTitle(const QString &name)
-{
-    if (name.isEmpty())
-        return name;
-    const QString first = name.left(name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1);
-    return first.toUpper() + name.mid(first.size());
-}
-
-SidebarRowData circleRow(const QString &key, const Circles::Summary &circle)
-{
-    SidebarRowData data;
-    data.key = key;
-    data.destination = Destination::circle(circle.name);
-    data.title = circle.name;
-    data.symbol = QStringLiteral("person.2");
-    data.count = circle.members.size();
-    data.countHelp = peopleCount(circle.members.size());
-    data.acceptsPeople = true;
-    return data;
-}
-
-SidebarRowData projectRow(const QString &key, const Project &project, const Store *store)
-{
-    SidebarRowData data;
-    data.key = key;
-    data.destination = Destination::project(*project.id);
-    data.title = projectTitle(project.name);
-    qint64 count = 0;
-    if (store && store->ideas()) {
-        const auto &map = project.isEvent ? store->ideas()->invites : store->ideas()->fits;
-        count = map.value(*project.id).size();
-    }
-    data.count = count;
-    if (project.isEvent) {
-        data.symbol = QStringLiteral("person.3");
-        data.smallSymbol = true;
-        data.countHelp = QString::number(count) + QStringLiteral(" to invite");
-        data.tooltip = QStringLiteral("Drag people here to add them to the invite list");
-    } else {
-        data.symbol = QStringLiteral("folder");
-        data.countHelp = QString::number(count) + QStringLiteral(" could help");
-        data.tooltip = QStringLiteral("Drag people here to add them as people who could help with it");
-    }
-    data.acceptsPeople = true;
-    return data;
-}
-
-SidebarRowData personRow(const QString &key, const Contact &contact, const Network &network)
-{
-    SidebarRowData data;
-    data.key = key;
-    data.destination = Destination::person(*contact.id);
-    data.title = contact.fullName();
-    data.person = contact;
-    if (const auto status = TouchStatus::make(contact, Clock::now(), network);
-        status && status->overdueBy >= 1) {
-        const qint64 n = status->overdueBy;
-        data.markHelp = QString::number(n) + (n == 1 ? QStringLiteral(" day") : QStringLiteral(" days"))
-            + QStringLiteral(" past your stay-in-touch target");
-    }
-    return data;
+    return [workspace](const QString &sentence) {
+        if (workspace)
+            workspace->setFailureNotice(sentence);
+    };
 }
 
 } // namespace
@@ -114,52 +52,36 @@ Sidebar::Sidebar(
     , m_workspace(workspace)
     , m_store(store)
     , m_recents(std::move(recents))
-    , m_scroll(new QScrollArea(this))
-    , m_content(new QWidget)
-    , m_list(new QVBoxLayout(m_content))
+    , m_model(new SidebarModel(this))
+    , m_view(new QListView(this))
+    , m_layout(new QVBoxLayout(this))
     , m_footer(new OnThisComputer(workspace, store, this))
-    , m_search(new QLineEdit(m_content))
-    , m_noMatch(new QLabel(QStringLiteral("No finds match"), m_content))
-    , m_showAll(new QPushButton(m_content))
 {
-    setMinimumWidth(200);
-    setMaximumWidth(300);
+    setMinimumWidth(minimumWidth);
+    setMaximumWidth(maximumWidth);
     setAccessibleName(QStringLiteral("Sidebar"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(m_content);
-    m_list->setContentsMargins(0, 6, 0, 6);
-    m_list->setSpacing(0);
-    m_list->addStretch(1);
-    layout->addWidget(m_scroll, 1);
-    layout->addWidget(m_footer);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
 
-    m_search->setPlaceholderText(QStringLiteral("Search finds"));
-    m_search->setAccessibleName(QStringLiteral("Search Recent Finds"));
-    m_search->setClearButtonEnabled(false);
-    m_search->hide();
-    m_search->installEventFilter(this);
-    connect(m_search, &QLineEdit::textEdited, this, &Sidebar::setFindQuery);
-    auto *escape = new QAction(m_search);
-    escape->setShortcut(Qt::Key_Escape);
-    escape->setShortcutContext(Qt::WidgetShortcut);
-    m_search->addAction(escape);
-    connect(escape, &QAction::triggered, this, [this]() {
-        if (m_searchingFinds)
-            toggleFindSearch();
-    });
-    m_noMatch->setTextFormat(Qt::PlainText);
-    m_noMatch->setContentsMargins(26, 2, 0, 2);
-    applyTextStyle(m_noMatch, TextStyle::secondary);
-    m_noMatch->hide();
-    m_showAll->setFlat(true);
-    m_showAll->setStyleSheet(QStringLiteral("text-align: left; padding-left: 26px;"));
-    m_showAll->hide();
-    connect(m_showAll, &QPushButton::clicked, this, &Sidebar::toggleShowAllFinds);
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new SidebarDelegate(m_view));
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->setMouseTracking(true);
+    m_view->setContextMenuPolicy(Qt::DefaultContextMenu);
+    m_view->setAccessibleName(QStringLiteral("Sidebar"));
+    m_view->viewport()->setAttribute(Qt::WA_Hover);
+    m_view->viewport()->setAcceptDrops(true);
+    m_view->viewport()->setAutoFillBackground(false);
+    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_view->setSpacing(0);
+    m_view->viewport()->installEventFilter(this);
+    m_layout->addWidget(m_view, 1);
+    m_layout->addWidget(m_footer);
 
     if (store) {
         connect(store, &Store::networkChanged, this, &Sidebar::scheduleRefresh);
@@ -172,8 +94,27 @@ Sidebar::Sidebar(
         connect(workspace, &Workspace::circlesOpenChanged, this, &Sidebar::scheduleRefresh);
         connect(workspace, &Workspace::projectsOpenChanged, this, &Sidebar::scheduleRefresh);
     }
-    connect(&TextSize::shared(), &TextSize::scaleChanged, this, &Sidebar::scheduleRefresh);
+    connect(&TextSize::shared(), &TextSize::scaleChanged, this, [this]() {
+        // Row heights follow the text scale: lay the list out again, not just repaint it.
+        m_view->doItemsLayout();
+        scheduleRefresh();
+    });
     refresh();
+}
+
+void Sidebar::setSecondSection(QWidget *section)
+{
+    if (m_secondSection == section)
+        return;
+    if (m_secondSection)
+        m_layout->removeWidget(m_secondSection);
+    m_secondSection = section;
+    if (section) {
+        section->setParent(this);
+        // Below the list would hide it under many finds; it sits between the list and the footer,
+        // where it always shows.
+        m_layout->insertWidget(1, section);
+    }
 }
 
 void Sidebar::scheduleRefresh()
@@ -184,329 +125,237 @@ void Sidebar::scheduleRefresh()
     QTimer::singleShot(0, this, &Sidebar::refresh);
 }
 
-SidebarRow *Sidebar::ensureRow(const SidebarRowData &data, QList<Entry> &entries)
-{
-    auto *row = qobject_cast<SidebarRow *>(m_widgets.value(data.key));
-    if (row) {
-        row->setData(data);
-    } else {
-        row = new SidebarRow(data, m_content);
-        const QString key = data.key;
-        connect(row, &SidebarRow::clicked, this, [this, key]() {
-            if (auto *r = this->row(key))
-                select(r->data().destination);
-        });
-        connect(row, &SidebarRow::menuRequested, this,
-            [this, key](const QPoint &position) { showMenu(key, position); });
-        row->onPeopleDropped = [this, key](const QSet<qint64> &ids) { return dropPeople(key, ids); };
-        row->onDragHover = [this, key](bool over) {
-            if (auto *r = this->row(key); r && r->data().destination)
-                dragHover(*r->data().destination, over);
-        };
-        m_widgets.insert(data.key, row);
-    }
-    row->setDropOutline(m_dropTarget && data.destination && *m_dropTarget == *data.destination);
-    entries.append({ data.key, row });
-    return row;
-}
-
-SectionHeader *Sidebar::ensureHeader(const QString &key, const QString &title, QList<Entry> &entries)
-{
-    auto *header = qobject_cast<SectionHeader *>(m_widgets.value(key));
-    if (!header) {
-        header = new SectionHeader(title, m_content);
-        m_widgets.insert(key, header);
-    }
-    header->refresh();
-    entries.append({ key, header });
-    return header;
-}
-
-void Sidebar::addDivider(QList<Entry> &entries, const QString &key)
-{
-    QWidget *gap = m_widgets.value(key);
-    if (!gap) {
-        gap = new QWidget(m_content);
-        gap->setFixedHeight(6);
-        m_widgets.insert(key, gap);
-    }
-    entries.append({ key, gap });
-}
-
 void Sidebar::refresh()
 {
     m_refreshPending = false;
     if (!m_store || !m_workspace)
         return;
-    Workspace *w = m_workspace;
     const std::shared_ptr<const Network> network = m_store->network();
-    QList<Entry> entries;
-
-    // Places.
-    {
-        SidebarRowData newFind;
-        newFind.key = placePrefix + QStringLiteral("share");
-        newFind.destination = Destination::share();
-        newFind.title = QStringLiteral("New Find");
-        newFind.mediumTitle = true;
-        newFind.symbol = QStringLiteral("square.and.pencil");
-        newFind.symbolColor = Theme::coral();
-        newFind.tooltip
-            = QStringLiteral("Share something you found (%1). Finds you’ve shared stay in Recent Finds.")
-                  .arg(QKeySequence(Qt::CTRL | Qt::Key_1).toString(QKeySequence::NativeText));
-        ensureRow(newFind, entries);
-
-        SidebarRowData keepWarm;
-        keepWarm.key = placePrefix + QStringLiteral("keepWarm");
-        keepWarm.destination = Destination::keepWarm();
-        keepWarm.title = QStringLiteral("Keep Warm");
-        keepWarm.symbol = QStringLiteral("flame");
-        if (keepWarmCount) {
-            const auto [count, summary] = keepWarmCount();
-            keepWarm.count = count;
-            keepWarm.countHelp = summary;
-        } else {
-            qint64 cold = 0;
-            for (const TouchStatus &status : TouchStatus::all(*network, Clock::now()))
-                cold += status.isGoingCold() ? 1 : 0;
-            keepWarm.count = cold;
-        }
-        ensureRow(keepWarm, entries);
-
-        SidebarRowData contacts;
-        contacts.key = placePrefix + QStringLiteral("contacts");
-        contacts.destination = Destination::contacts();
-        contacts.title = QStringLiteral("Contacts");
-        contacts.symbol = QStringLiteral("person.crop.rectangle.stack");
-        contacts.count = network->contacts.size();
-        contacts.countHelp = peopleCount(network->contacts.size());
-        ensureRow(contacts, entries);
-
-        SidebarRowData sources;
-        sources.key = placePrefix + QStringLiteral("sources");
-        sources.destination = Destination::sources();
-        sources.title = QStringLiteral("Sources");
-        sources.symbol = QStringLiteral("dot.radiowaves.up.forward");
-        const qint64 fits = feedFitCount ? feedFitCount() : 0;
-        if (!network->feedSources.isEmpty() && fits > 0) {
-            sources.count = fits;
-            sources.countHelp = QString::number(fits) + QStringLiteral(" lately ")
-                + (fits == 1 ? QStringLiteral("fits") : QStringLiteral("fit"))
-                + QStringLiteral(" someone you know");
-        }
-        ensureRow(sources, entries);
-    }
-
-    // Pinned.
-    const QList<Pin> pins = pinnedItems(*network);
-    const QList<Circles::Summary> summaries = Circles::summaries(network->contacts);
-    QSet<QString> pinnedCircles;
-    QSet<qint64> pinnedProjects;
-    for (const Pin &pin : pins) {
-        if (pin.kind() == Pin::Kind::circle)
-            pinnedCircles.insert(pin.name());
-        else if (pin.kind() == Pin::Kind::project)
-            pinnedProjects.insert(pin.id());
-    }
-    if (!pins.isEmpty()) {
-        addDivider(entries, QStringLiteral("gap:pinned"));
-        ensureHeader(QStringLiteral("header:pinned"), QStringLiteral("Pinned"), entries);
-        for (const Pin &pin : pins) {
-            switch (pin.kind()) {
-            case Pin::Kind::person:
-                if (const auto contact = network->contact(pin.id()))
-                    ensureRow(
-                        personRow(pinPrefix + QStringLiteral("person:%1").arg(pin.id()), *contact, *network),
-                        entries);
-                break;
-            case Pin::Kind::circle:
-                for (const Circles::Summary &summary : summaries) {
-                    if (summary.name == pin.name()) {
-                        ensureRow(circleRow(pinPrefix + circlePrefix + summary.name, summary), entries);
-                        break;
-                    }
-                }
-                break;
-            case Pin::Kind::project:
-                for (const Project &project : network->projects) {
-                    if (project.id && *project.id == pin.id()) {
-                        ensureRow(projectRow(pinPrefix + projectPrefix + QString::number(*project.id),
-                                      project, m_store),
-                            entries);
-                        break;
-                    }
-                }
-                break;
-            }
-        }
-    }
-
-    // Circles: shown while there are people, even when every circle is pinned.
-    if (!network->contacts.isEmpty()) {
-        addDivider(entries, QStringLiteral("gap:circles"));
-        SectionHeader *header
-            = ensureHeader(QStringLiteral("header:circles"), QStringLiteral("Circles"), entries);
-        header->setButton(QStringLiteral("plus"),
-            QStringLiteral("New Circle… (%1)")
-                .arg(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N).toString(QKeySequence::NativeText)),
-            QStringLiteral("New Circle…"));
-        if (!header->property("wired").toBool()) {
-            header->setProperty("wired", true);
-            header->setCollapsible([w]() { return w->circlesOpen(); },
-                [w](bool open) { w->setCirclesOpen(open); }, QStringLiteral("New Circle…"));
-            connect(header, &SectionHeader::buttonClicked, this,
-                [w]() { w->setCircleRequest(CircleRequest {}); });
-        }
-        if (w->circlesOpen()) {
-            for (const Circles::Summary &summary : summaries) {
-                if (!pinnedCircles.contains(summary.name))
-                    ensureRow(circleRow(circlePrefix + summary.name, summary), entries);
-            }
-        }
-    }
-
-    // Projects: active, not pinned.
-    QList<Project> projects;
-    for (const Project &project : network->projects) {
-        if (project.id && project.status == Project::Status::active && !pinnedProjects.contains(*project.id))
-            projects.append(project);
-    }
-    if (!projects.isEmpty()) {
-        addDivider(entries, QStringLiteral("gap:projects"));
-        SectionHeader *header
-            = ensureHeader(QStringLiteral("header:projects"), QStringLiteral("Projects"), entries);
-        header->setButton(
-            QStringLiteral("plus"), QStringLiteral("New Project…"), QStringLiteral("New Project…"));
-        if (!header->property("wired").toBool()) {
-            header->setProperty("wired", true);
-            header->setCollapsible([w]() { return w->projectsOpen(); },
-                [w](bool open) { w->setProjectsOpen(open); }, QStringLiteral("New Project…"));
-            connect(header, &SectionHeader::buttonClicked, this,
-                [w]() { w->setProjectRequest(ProjectRequest {}); });
-        }
-        if (w->projectsOpen()) {
-            for (const Project &project : projects)
-                ensureRow(
-                    projectRow(projectPrefix + QString::number(*project.id), project, m_store), entries);
-        }
-    }
-
-    // Recent Finds.
-    const QList<RecentFind> recents = m_recents ? m_recents() : QList<RecentFind>();
-    bool showSearch = false;
-    bool showNoMatch = false;
-    bool showAllButton = false;
-    if (!recents.isEmpty()) {
-        addDivider(entries, QStringLiteral("gap:finds"));
-        SectionHeader *header
-            = ensureHeader(QStringLiteral("header:finds"), QStringLiteral("Recent Finds"), entries);
-        if (m_searchingFinds)
-            header->setButton(QStringLiteral("xmark.circle"), QStringLiteral("Stop searching"),
-                QStringLiteral("Stop searching Recent Finds"));
-        else
-            header->setButton(QStringLiteral("magnifyingglass"), QStringLiteral("Search your finds"),
-                QStringLiteral("Search Recent Finds"));
-        if (!header->property("wired").toBool()) {
-            header->setProperty("wired", true);
-            connect(header, &SectionHeader::buttonClicked, this, &Sidebar::toggleFindSearch);
-        }
-        if (m_searchingFinds) {
-            showSearch = true;
-            entries.append({ QStringLiteral("finds:search"), m_search });
-        }
-        // Spaces and tabs trimmed (line breaks kept), then lower-cased.
-        QString query = m_findQuery;
-        while (!query.isEmpty() && (query.front() == u' ' || query.front() == u'\t'))
-            query.remove(0, 1);
-        while (!query.isEmpty() && (query.back() == u' ' || query.back() == u'\t'))
-            query.chop(1);
-        query = query.toLower();
-        QList<RecentFind> candidates;
-        for (const RecentFind &find : recents) {
-            bool match = query.isEmpty() || find.title.toLower().contains(query)
-                || find.link.toLower().contains(query);
-            for (const QString &name : find.names)
-                match = match || name.toLower().contains(query);
-            if (match)
-                candidates.append(find);
-        }
-        const int limit = (m_showsAllFinds || !query.isEmpty()) ? 50 : 8;
-        for (int i = 0; i < candidates.size() && i < limit; ++i) {
-            const RecentFind &find = candidates.at(i);
-            SidebarRowData data;
-            data.key = findPrefix + find.key;
-            data.destination = Destination::find(find.key);
-            data.title = find.title;
-            data.tooltip = find.statusLine();
-            data.bookmark = find.savedId && find.people.isEmpty() && find.waiting == 0;
-            data.waitingDot = find.waiting >= 1;
-            SidebarRow *row = ensureRow(data, entries);
-            row->setAccessibleDescription(data.tooltip);
-        }
-        if (m_searchingFinds && candidates.isEmpty()) {
-            showNoMatch = true;
-            entries.append({ QStringLiteral("finds:none"), m_noMatch });
-        } else if (query.isEmpty() && candidates.size() >= 9) {
-            showAllButton = true;
-            m_showAll->setText(m_showsAllFinds ? QStringLiteral("Show Fewer") : QStringLiteral("Show All"));
-            entries.append({ QStringLiteral("finds:all"), m_showAll });
-        }
-    }
-    m_search->setVisible(showSearch);
-    m_noMatch->setVisible(showNoMatch);
-    m_showAll->setVisible(showAllButton);
-
-    // Put the entries in order, reusing every widget that is still wanted.
-    QStringList order;
-    for (const Entry &entry : entries)
-        order.append(entry.key);
-    if (order != m_order) {
-        while (m_list->count() > 0) {
-            QLayoutItem *item = m_list->takeAt(0);
-            delete item;
-        }
-        for (const Entry &entry : entries)
-            m_list->addWidget(entry.widget);
-        m_list->addStretch(1);
-        const QSet<QString> wanted(order.cbegin(), order.cend());
-        for (auto it = m_widgets.begin(); it != m_widgets.end();) {
-            if (!wanted.contains(it.key())) {
-                it.value()->deleteLater();
-                it = m_widgets.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        m_order = order;
-    }
-    for (const Entry &entry : entries)
-        entry.widget->show();
+    SidebarRows::Inputs inputs;
+    inputs.now = Clock::now();
+    inputs.circlesOpen = m_workspace->circlesOpen();
+    inputs.projectsOpen = m_workspace->projectsOpen();
+    inputs.recents = m_recents ? m_recents() : QList<RecentFind>();
+    inputs.searchingFinds = m_searchingFinds;
+    inputs.findQuery = m_findQuery;
+    inputs.showsAllFinds = m_showsAllFinds;
+    if (keepWarmCount)
+        inputs.keepWarm = keepWarmCount();
+    inputs.feedFits = feedFitCount ? feedFitCount() : 0;
+    const std::shared_ptr<const Ideas> ideas = m_store->ideas();
+    m_model->setEntries(SidebarRows::compute(*network, ideas.get(), inputs));
+    placeSearchField();
     updateSelection();
     m_footer->refresh();
+}
+
+void Sidebar::placeSearchField()
+{
+    const QModelIndex index = m_model->indexOf(QStringLiteral("finds:search"));
+    if (!index.isValid())
+        return;
+    if (m_search && m_view->indexWidget(index) == m_search)
+        return;
+    // The view owns the field while its line is there and deletes it with the line.
+    auto *search = new QLineEdit;
+    search->setPlaceholderText(QStringLiteral("Search finds"));
+    search->setAccessibleName(QStringLiteral("Search Recent Finds"));
+    search->setClearButtonEnabled(false);
+    search->setText(m_findQuery);
+    connect(search, &QLineEdit::textEdited, this, &Sidebar::setFindQuery);
+    auto *escape = new QAction(search);
+    escape->setShortcut(Qt::Key_Escape);
+    escape->setShortcutContext(Qt::WidgetShortcut);
+    search->addAction(escape);
+    connect(escape, &QAction::triggered, this, [this]() {
+        if (m_searchingFinds)
+            toggleFindSearch();
+    });
+    auto *frame = new QWidget;
+    auto *margins = new QVBoxLayout(frame);
+    margins->setContentsMargins(18, 2, 12, 2);
+    margins->addWidget(search);
+    m_view->setIndexWidget(index, frame);
+    m_search = search;
 }
 
 void Sidebar::updateSelection()
 {
     const std::optional<Destination> current = m_workspace ? m_workspace->destination() : std::nullopt;
-    for (QWidget *widget : std::as_const(m_widgets)) {
-        if (auto *row = qobject_cast<SidebarRow *>(widget))
-            row->setSelected(current && row->data().destination && *row->data().destination == *current);
+    const int row = current ? m_model->rowOf(*current) : -1;
+    QItemSelectionModel *selection = m_view->selectionModel();
+    if (row < 0) {
+        selection->clearSelection();
+        return;
     }
+    const QModelIndex index = m_model->index(row);
+    if (!selection->isSelected(index))
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+std::optional<Destination> Sidebar::selectedPlace() const
+{
+    const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return m_model->entry(selected.first().row()).destination;
 }
 
 QStringList Sidebar::entryKeys() const
 {
-    return m_order;
+    return m_model->keys();
 }
 
-SidebarRow *Sidebar::row(const QString &key) const
+std::optional<SidebarEntry> Sidebar::entry(const QString &key) const
 {
-    return qobject_cast<SidebarRow *>(m_widgets.value(key));
+    return m_model->entry(key);
 }
 
-SectionHeader *Sidebar::header(const QString &key) const
+std::optional<Destination> Sidebar::dropTarget() const
 {
-    return qobject_cast<SectionHeader *>(m_widgets.value(key));
+    return m_model->dropTarget();
+}
+
+bool Sidebar::sectionOpen(SidebarEntry::Section section) const
+{
+    if (!m_workspace)
+        return false;
+    if (section == SidebarEntry::Section::circles)
+        return m_workspace->circlesOpen();
+    if (section == SidebarEntry::Section::projects)
+        return m_workspace->projectsOpen();
+    return true;
+}
+
+void Sidebar::setSectionOpen(SidebarEntry::Section section, bool open)
+{
+    if (!m_workspace)
+        return;
+    if (section == SidebarEntry::Section::circles)
+        m_workspace->setCirclesOpen(open);
+    else if (section == SidebarEntry::Section::projects)
+        m_workspace->setProjectsOpen(open);
+}
+
+void Sidebar::requestNew(SidebarEntry::Section section)
+{
+    if (!m_workspace)
+        return;
+    switch (section) {
+    case SidebarEntry::Section::circles:
+        m_workspace->setCircleRequest(CircleRequest {});
+        break;
+    case SidebarEntry::Section::projects:
+        m_workspace->setProjectRequest(ProjectRequest {});
+        break;
+    case SidebarEntry::Section::finds:
+        toggleFindSearch();
+        break;
+    case SidebarEntry::Section::none:
+        break;
+    }
+}
+
+void Sidebar::activate(const QString &key, bool onButton)
+{
+    const std::optional<SidebarEntry> line = m_model->entry(key);
+    if (!line)
+        return;
+    switch (line->kind) {
+    case SidebarEntry::Kind::row:
+        select(line->destination);
+        updateSelection();
+        break;
+    case SidebarEntry::Kind::header:
+        if (onButton && !line->buttonSymbol.isEmpty())
+            requestNew(line->section);
+        else if (line->collapsible)
+            setSectionOpen(line->section, !sectionOpen(line->section));
+        break;
+    case SidebarEntry::Kind::showAllFinds:
+        toggleShowAllFinds();
+        break;
+    default:
+        break;
+    }
+}
+
+bool Sidebar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // The list's selection follows the window's place only: a click asks for the place.
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex index = m_view->indexAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && index.isValid()
+            && event->type() == QEvent::MouseButtonPress) {
+            const bool onButton = SidebarDelegate::buttonRect(m_view->visualRect(index))
+                                      .contains(mouse->position().toPoint());
+            activate(m_model->entry(index.row()).key, onButton);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        return true;
+    case QEvent::ContextMenu: {
+        auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+        const QModelIndex index = m_view->indexAt(menuEvent->pos());
+        if (index.isValid())
+            showMenu(m_model->entry(index.row()).key, menuEvent->globalPos());
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (!drag->mimeData()->hasFormat(peopleDragFormat())) {
+            drag->ignore();
+            return true;
+        }
+        const QModelIndex index = m_view->indexAt(drag->position().toPoint());
+        const SidebarEntry *line = index.isValid() ? &m_model->entry(index.row()) : nullptr;
+        // A closed section opens so its rows can take the drop; its header never takes it.
+        if (line && line->kind == SidebarEntry::Kind::header && line->collapsible && !line->open)
+            setSectionOpen(line->section, true);
+        if (line && line->acceptsPeople && line->destination) {
+            dragHover(*line->destination, true);
+        } else if (m_model->dropTarget()) {
+            dragHover(*m_model->dropTarget(), false);
+        }
+        // Keep the drag coming even between rows, so the next row can still take it.
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::DragLeave:
+        if (m_model->dropTarget())
+            dragHover(*m_model->dropTarget(), false);
+        return true;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QModelIndex index = m_view->indexAt(drop->position().toPoint());
+        bool accepted = false;
+        if (index.isValid() && m_model->entry(index.row()).acceptsPeople) {
+            // Every item of the drop joins one set, so a person dropped twice counts once.
+            QSet<qint64> ids;
+            if (const auto items = decodePeopleDrag(drop->mimeData()->data(peopleDragFormat()))) {
+                for (const qint64 id : *items)
+                    ids.insert(id);
+                accepted = dropPeople(m_model->entry(index.row()).key, ids);
+            }
+        }
+        if (m_model->dropTarget())
+            dragHover(*m_model->dropTarget(), false);
+        if (accepted)
+            drop->acceptProposedAction();
+        else
+            drop->ignore();
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 void Sidebar::select(const std::optional<Destination> &destination)
@@ -528,33 +377,31 @@ void Sidebar::select(const std::optional<Destination> &destination)
 
 void Sidebar::dragHover(const Destination &destination, bool over)
 {
-    std::optional<Destination> target = m_dropTarget;
+    std::optional<Destination> target = m_model->dropTarget();
     if (over)
         target = destination;
-    else if (m_dropTarget && *m_dropTarget == destination)
+    else if (target && *target == destination)
         target.reset(); // the drag may already be over the next row; leave that one
-    if (target == m_dropTarget)
-        return;
-    m_dropTarget = target;
-    for (QWidget *widget : std::as_const(m_widgets)) {
-        if (auto *row = qobject_cast<SidebarRow *>(widget))
-            row->setDropOutline(
-                m_dropTarget && row->data().destination && *row->data().destination == *m_dropTarget);
-    }
+    m_model->setDropTarget(target);
 }
 
 bool Sidebar::dropPeople(const QString &key, const QSet<qint64> &ids)
 {
-    SidebarRow *target = row(key);
-    if (!target || !target->data().destination || !m_store)
+    const std::optional<SidebarEntry> target = m_model->entry(key);
+    if (!target || !target->destination || !target->acceptsPeople || !m_store)
         return false;
-    const Destination place = *target->data().destination;
+    const Destination place = *target->destination;
     if (place.is(Destination::Kind::Circle))
         return addPeopleToCircle(ids, place.text()) > 0;
-    if (place.is(Destination::Kind::Project) && addPeopleToProject) {
+    if (place.is(Destination::Kind::Project)) {
         for (const Project &project : m_store->network()->projects) {
-            if (project.id == place.number())
+            if (project.id != place.number())
+                continue;
+            if (addPeopleToProject)
                 return addPeopleToProject(ids, project) > 0;
+            return ::addPeopleToProject(
+                       ids, project, m_store, m_workspace, mainUndoStack(), failureSink(m_workspace))
+                > 0;
         }
     }
     return false;
@@ -571,19 +418,22 @@ int Sidebar::addPeopleToCircle(const QSet<qint64> &ids, const QString &circle)
     if (adding.isEmpty())
         return 0;
     QPointer<Store> store = m_store;
+    QPointer<Workspace> w = m_workspace;
+    const QString action = QStringLiteral("Add to ") + circle;
     if (QUndoStack *stack = mainUndoStack()) {
         pushTwoWayUndo(
-            stack, QStringLiteral("Add to ") + circle,
-            [store, circle, adding]() {
-                if (store)
-                    store->joinCircle(circle, adding);
+            stack, action,
+            [store, w, circle, adding, action]() {
+                if (store && w)
+                    w->reportFailure(store->joinCircle(circle, adding), action);
             },
-            [store, circle, adding]() {
-                if (store)
-                    store->leaveCircle(circle, adding);
+            [store, w, circle, adding, action]() {
+                if (store && w)
+                    w->reportFailure(store->leaveCircle(circle, adding), QStringLiteral("Undo ") + action);
             });
     }
-    store->joinCircle(circle, adding);
+    if (w)
+        w->reportFailure(store->joinCircle(circle, adding), action);
     return adding.size();
 }
 
@@ -592,7 +442,7 @@ void Sidebar::setFindQuery(const QString &query)
     if (query == m_findQuery)
         return;
     m_findQuery = query;
-    if (m_search->text() != query)
+    if (m_search && m_search->text() != query)
         m_search->setText(query);
     refresh();
 }
@@ -607,7 +457,8 @@ void Sidebar::toggleFindSearch()
     }
     m_searchingFinds = true;
     refresh();
-    m_search->setFocus(Qt::OtherFocusReason);
+    if (m_search)
+        m_search->setFocus(Qt::OtherFocusReason);
 }
 
 void Sidebar::toggleShowAllFinds()
@@ -618,10 +469,25 @@ void Sidebar::toggleShowAllFinds()
 
 QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
 {
-    SidebarRow *target = row(key);
-    if (!target || !target->data().destination || !m_store || !m_workspace)
+    const std::optional<SidebarEntry> target = m_model->entry(key);
+    if (!target || !m_store || !m_workspace)
         return nullptr;
-    const Destination place = *target->data().destination;
+    if (target->kind == SidebarEntry::Kind::header) {
+        // A folding section offers its add action here too.
+        if (!target->collapsible || target->buttonName.isEmpty())
+            return nullptr;
+        auto *menu = new QMenu(parent);
+        const SidebarEntry::Section section = target->section;
+        QPointer<Sidebar> self(this);
+        menu->addAction(target->buttonName, [self, section]() {
+            if (self)
+                self->requestNew(section);
+        });
+        return menu;
+    }
+    if (!target->destination)
+        return nullptr;
+    const Destination place = *target->destination;
     const bool pinned = key.startsWith(pinPrefix);
     QPointer<Workspace> w = m_workspace;
     QPointer<Store> store = m_store;
@@ -659,8 +525,10 @@ QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
                 w->setCircleRequest(CircleRequest { QUuid::createUuid(), name, {} });
         });
         menu->addSeparator();
-        QAction *pin = menu->addAction(pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to Sidebar"),
-            [store, name, pinned]() { setPinned(Pin::circle(name), name, !pinned, store, mainUndoStack()); });
+        QAction *pin = menu->addAction(
+            pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to Sidebar"), [store, w, name, pinned]() {
+                setPinned(Pin::circle(name), name, !pinned, store, mainUndoStack(), failureSink(w));
+            });
         pin->setEnabled(isPinnableCircleName(name));
         menu->addSeparator();
         menu->addAction(QStringLiteral("Delete Circle"), [w, store, name]() {
@@ -673,19 +541,21 @@ QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
             }
             if (w->destination() == std::optional(Destination::circle(name)))
                 w->setDestination(Destination::contacts());
+            const QString action = QStringLiteral("Delete ") + name;
             if (QUndoStack *stack = mainUndoStack()) {
                 pushTwoWayUndo(
-                    stack, QStringLiteral("Delete ") + name,
-                    [store, name]() {
-                        if (store)
-                            store->deleteCircle(name);
+                    stack, action,
+                    [store, w, name, action]() {
+                        if (store && w)
+                            w->reportFailure(store->deleteCircle(name), action);
                     },
-                    [store, name, members]() {
-                        if (store)
-                            store->joinCircle(name, members);
+                    [store, w, name, members, action]() {
+                        if (store && w)
+                            w->reportFailure(
+                                store->joinCircle(name, members), QStringLiteral("Undo ") + action);
                     });
             }
-            store->deleteCircle(name);
+            w->reportFailure(store->deleteCircle(name), action);
         });
     } else if (place.is(Destination::Kind::Project)) {
         std::optional<Project> project;
@@ -700,14 +570,14 @@ QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
                 w->setProjectRequest(ProjectRequest { QUuid::createUuid(), project });
         });
         menu->addSeparator();
-        const QString title = projectTitle(project->name);
+        const QString title = SidebarRows::projectTitle(project->name);
         const qint64 id = *project->id;
         menu->addAction(pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to Sidebar"),
-            [store, id, title, pinned]() {
-                setPinned(Pin::project(id), title, !pinned, store, mainUndoStack());
+            [store, w, id, title, pinned]() {
+                setPinned(Pin::project(id), title, !pinned, store, mainUndoStack(), failureSink(w));
             });
     } else if (place.is(Destination::Kind::Person)) {
-        const std::optional<Contact> contact = target->data().person;
+        const std::optional<Contact> contact = target->person;
         if (!contact)
             return menu;
         const qint64 id = place.number();
@@ -717,8 +587,9 @@ QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
         });
         menu->addSeparator();
         const QString name = contact->fullName();
-        menu->addAction(QStringLiteral("Unpin"),
-            [store, id, name]() { setPinned(Pin::person(id), name, false, store, mainUndoStack()); });
+        menu->addAction(QStringLiteral("Unpin"), [store, w, id, name]() {
+            setPinned(Pin::person(id), name, false, store, mainUndoStack(), failureSink(w));
+        });
     } else if (place.is(Destination::Kind::Find)) {
         const QList<RecentFind> recents = m_recents ? m_recents() : QList<RecentFind>();
         for (const RecentFind &find : recents) {
@@ -733,22 +604,24 @@ QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
                 for (const SavedFind &saved : store->network()->savedFinds) {
                     if (saved.id != find.savedId)
                         continue;
-                    menu->addAction(QStringLiteral("Remove from Saved"), [store, saved]() {
-                        if (!store || !saved.id)
+                    menu->addAction(QStringLiteral("Remove from Saved"), [store, w, saved]() {
+                        if (!store || !w || !saved.id)
                             return;
+                        const QString action = QStringLiteral("Remove from Saved");
                         if (QUndoStack *stack = mainUndoStack()) {
                             pushTwoWayUndo(
-                                stack, QStringLiteral("Remove from Saved"),
-                                [store, saved]() {
-                                    if (store)
-                                        store->deleteSavedFind(*saved.id);
+                                stack, action,
+                                [store, w, saved, action]() {
+                                    if (store && w)
+                                        w->reportFailure(store->deleteSavedFind(*saved.id), action);
                                 },
-                                [store, saved]() {
-                                    if (store)
-                                        store->putBackSavedFind(saved);
+                                [store, w, saved, action]() {
+                                    if (store && w)
+                                        w->reportFailure(
+                                            store->putBackSavedFind(saved), QStringLiteral("Undo ") + action);
                                 });
                         }
-                        store->deleteSavedFind(*saved.id);
+                        w->reportFailure(store->deleteSavedFind(*saved.id), action);
                     });
                     break;
                 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "commands/recentfinds.h"
 #include "store/store.h"
+#include "window/destination.h"
+#include "window/sidebarentry.h"
 #include "window/workspace.h"
 
-#include "window/destination.h"
-#include "window/views/sidebarrow.h"
-
-#include <QHash>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,18 +15,16 @@
 
 class OnThisComputer;
 class QLineEdit;
+class QListView;
 class QMenu;
-class QPushButton;
-class QLabel;
-class QScrollArea;
 class QVBoxLayout;
-class SectionHeader;
-#include "window/neighbourbridge.h"
+class SidebarModel;
 
-// The window's first column: the four places, the pinned people, circles and projects, the Circles
-// and Projects sections, the recent finds with their search, and the footer. Choosing a row moves
-// the window. Rows are kept by a stable key and updated in place on every new snapshot, so hover,
-// the open sections, the search and the scroll position survive it.
+// The window's first column: one list of the four places, the pinned people, circles and projects,
+// the Circles and Projects sections and the recent finds with their search, then the footer. The
+// lines come from `SidebarRows`; the list model keeps them by key, so hover, selection, the open
+// sections, the search and the scroll position survive a new snapshot. Choosing a row moves the
+// window; people dropped on a circle or project row join it.
 class Sidebar : public QWidget
 {
     Q_OBJECT
@@ -35,67 +33,79 @@ public:
     Sidebar(Workspace *workspace, Store *store, std::function<QList<RecentFind>()> recents,
         QWidget *parent = nullptr);
 
-    // Hooks for neighbours that come later: the Keep Warm count and summary, the number of feed
-    // items fitting someone, and the drop of people on a project (returns how many were added).
+    // The window's rule for the sidebar's width.
+    static constexpr int minimumWidth = 200;
+    static constexpr int maximumWidth = 300;
+
+    // Hooks for neighbours: the Keep Warm board's count and summary (no count without it), the
+    // number of feed items fitting someone, and the drop of people on a project (returns how many
+    // were added; without it such drops are refused).
     std::function<std::pair<qint64, QString>()> keepWarmCount;
     std::function<qint64()> feedFitCount;
     std::function<int(const QSet<qint64> &ids, const Project &project)> addPeopleToProject;
+    // Shows a write's failure sentence the way the window shows failures.
+    std::function<void(const QString &sentence)> showFailure;
 
     OnThisComputer *footer() const { return m_footer; }
+    SidebarModel *model() const { return m_model; }
+    QListView *view() const { return m_view; }
+    // Places a widget (the setup checklist) as the sidebar's second section, below the places.
+    void setSecondSection(QWidget *section);
+    QWidget *secondSection() const { return m_secondSection; }
 
-    // Rebuilds the rows from the current data (coalesced: one rebuild per turn).
+    // Rebuilds the lines from the current data (coalesced: one rebuild per turn).
     void scheduleRefresh();
     void refresh();
 
-    // The keys of the rows and headers as they stand, top to bottom.
+    // The keys of the lines as they stand, top to bottom.
     QStringList entryKeys() const;
-    SidebarRow *row(const QString &key) const;
-    SectionHeader *header(const QString &key) const;
-    std::optional<Destination> dropTarget() const { return m_dropTarget; }
+    std::optional<SidebarEntry> entry(const QString &key) const;
+    std::optional<Destination> dropTarget() const;
+    // The place the list shows as selected, if any.
+    std::optional<Destination> selectedPlace() const;
 
     // The list's selection: writing it is a click on the row with that place.
     void select(const std::optional<Destination> &destination);
+    // A click on the line with `key` (a row, a header's title or button, or "Show All").
+    void activate(const QString &key, bool onButton = false);
     // A drop of people on the row with `key`; returns whether it was accepted.
     bool dropPeople(const QString &key, const QSet<qint64> &ids);
     void dragHover(const Destination &destination, bool over);
-    // The row's context menu, built as it would open.
+    // The line's context menu, built as it would open.
     QMenu *menuFor(const QString &key, QWidget *parent);
 
     // Recent Finds state.
     bool showsAllFinds() const { return m_showsAllFinds; }
     bool searchingFinds() const { return m_searchingFinds; }
     QString findQuery() const { return m_findQuery; }
+    QLineEdit *findSearchField() const { return m_search; }
     void setFindQuery(const QString &query);
     void toggleFindSearch();
     void toggleShowAllFinds();
 
-private:
-    struct Entry
-    {
-        QString key;
-        QWidget *widget = nullptr;
-    };
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
-    SidebarRow *ensureRow(const SidebarRowData &data, QList<Entry> &entries);
-    SectionHeader *ensureHeader(const QString &key, const QString &title, QList<Entry> &entries);
-    void addDivider(QList<Entry> &entries, const QString &key);
+private:
     void updateSelection();
+    void placeSearchField();
     int addPeopleToCircle(const QSet<qint64> &ids, const QString &circle);
     void showMenu(const QString &key, const QPoint &globalPosition);
+    void setSectionOpen(SidebarEntry::Section section, bool open);
+    bool sectionOpen(SidebarEntry::Section section) const;
+    void requestNew(SidebarEntry::Section section);
+    // Runs a store write and shows its failure sentence if it fails.
+    void reportFailure(const QString &action, QFuture<void> write);
 
     QPointer<Workspace> m_workspace;
     QPointer<Store> m_store;
     std::function<QList<RecentFind>()> m_recents;
-    QScrollArea *m_scroll;
-    QWidget *m_content;
-    QVBoxLayout *m_list;
+    SidebarModel *m_model;
+    QListView *m_view;
+    QVBoxLayout *m_layout;
+    QPointer<QWidget> m_secondSection;
     OnThisComputer *m_footer;
-    QLineEdit *m_search;
-    QLabel *m_noMatch;
-    QPushButton *m_showAll;
-    QHash<QString, QWidget *> m_widgets;
-    QStringList m_order;
-    std::optional<Destination> m_dropTarget;
+    QPointer<QLineEdit> m_search;
     bool m_showsAllFinds = false;
     bool m_searchingFinds = false;
     QString m_findQuery;

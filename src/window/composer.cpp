@@ -1,8 +1,10 @@
-// Going places and handing work to the share composer; finds set aside and brought back.
+#include "window/composer.h"
 
+#include "ideas/textlines.h"
+#include "ui/undo.h"
 #include "window/workspace.h"
 
-#include "window/neighbourbridge.h"
+#include <QUndoStack>
 
 #include <QPointer>
 
@@ -30,39 +32,51 @@ void registerReplaceFind(ShareSession &session, const ShareSession::Snapshot &be
 
 } // namespace
 
+Composer::Composer(Workspace &workspace)
+    : QObject(&workspace)
+    , m_workspace(workspace)
+    , m_share(new ShareSession(this))
+{ }
+
+void Composer::setDraftFind(const std::optional<ShareSession::Snapshot> &snapshot)
+{
+    m_draftFind = snapshot;
+    Q_EMIT draftFindChanged();
+}
+
 // --- Going places ----------------------------------------------------------------------------------
 
-void Workspace::go(const Destination &place, const QSet<QString> &recentKeys)
+void Composer::go(const Destination &place, const QSet<QString> &recentKeys)
 {
     if (!place.is(Destination::Kind::Share)) {
-        setDestination(place);
+        m_workspace.setDestination(place);
         return;
     }
-    if (composerFindIsRecent(recentKeys))
-        replaceComposerFind(QStringLiteral("New Find"), true);
-    setDestination(Destination::share());
-    setListWantsFocus(true);
+    if (findIsRecent(recentKeys))
+        replaceFind(QStringLiteral("New Find"), true);
+    m_workspace.setDestination(Destination::share());
+    m_workspace.setListWantsFocus(true);
 }
 
-void Workspace::newFind(const QSet<QString> &recentKeys, bool force)
+void Composer::newFind(const QSet<QString> &recentKeys, bool force)
 {
-    const bool recent = composerFindIsRecent(recentKeys);
+    const bool recent = findIsRecent(recentKeys);
     if (recent || (force && m_share->isStarted()))
-        replaceComposerFind(QStringLiteral("New Find"), recent);
-    setDestination(Destination::share());
-    setListWantsFocus(true);
+        replaceFind(QStringLiteral("New Find"), recent);
+    m_workspace.setDestination(Destination::share());
+    m_workspace.setListWantsFocus(true);
 }
 
-void Workspace::shareText(const QString &text)
+void Composer::shareText(const QString &text)
 {
     const ShareSession::Snapshot before = m_share->snapshot();
     const bool wasStarted = m_share->isStarted();
     m_share->setContent(text);
     registerReplaceFind(*m_share, before, wasStarted);
-    setDestination(Destination::share());
+    m_workspace.setDestination(Destination::share());
 }
 
-void Workspace::shareJustFor(std::optional<qint64> contactId)
+void Composer::shareJustFor(std::optional<qint64> contactId)
 {
     if (!contactId)
         return;
@@ -71,11 +85,11 @@ void Workspace::shareJustFor(std::optional<qint64> contactId)
     m_share->clear();
     m_share->setRecipient(contactId);
     registerReplaceFind(*m_share, before, wasStarted);
-    setDestination(Destination::share());
-    setListWantsFocus(true);
+    m_workspace.setDestination(Destination::share());
+    m_workspace.setListWantsFocus(true);
 }
 
-void Workspace::shareLinkJustFor(const QUrl &link, std::optional<qint64> contactId)
+void Composer::shareLinkJustFor(const QUrl &link, std::optional<qint64> contactId)
 {
     if (!contactId)
         return;
@@ -85,24 +99,24 @@ void Workspace::shareLinkJustFor(const QUrl &link, std::optional<qint64> contact
     m_share->setContent(link.toString(QUrl::FullyEncoded));
     m_share->setRecipient(contactId);
     registerReplaceFind(*m_share, before, wasStarted);
-    setDestination(Destination::share());
+    m_workspace.setDestination(Destination::share());
 }
 
 // --- Composer finds --------------------------------------------------------------------------------
 
-QString Workspace::recentFindKey(const QString &text)
+QString Composer::recentFindKey(const QString &text)
 {
     return RecentFind::makeKey(text, firstLink(text).value_or(QString()));
 }
 
-bool Workspace::composerFindIsRecent(const QSet<QString> &recentKeys) const
+bool Composer::findIsRecent(const QSet<QString> &recentKeys) const
 {
     if (m_share->isBlank())
         return false;
     return recentKeys.contains(recentFindKey(m_share->content()));
 }
 
-void Workspace::resetComposer(bool bringBack)
+void Composer::reset(bool bringBack)
 {
     if (bringBack && m_draftFind) {
         m_share->restore(*m_draftFind);
@@ -112,12 +126,12 @@ void Workspace::resetComposer(bool bringBack)
     }
 }
 
-void Workspace::replaceComposerFind(const QString &actionName, bool bringBack)
+void Composer::replaceFind(const QString &actionName, bool bringBack)
 {
-    changeComposerUndoably(actionName, [this, bringBack]() { resetComposer(bringBack); });
+    changeUndoably(actionName, [this, bringBack]() { reset(bringBack); });
 }
 
-void Workspace::changeComposerUndoably(const QString &actionName, const std::function<void()> &change)
+void Composer::changeUndoably(const QString &actionName, const std::function<void()> &change)
 {
     const ShareSession::Snapshot before = m_share->snapshot();
     const std::optional<ShareSession::Snapshot> draftBefore = m_draftFind;
@@ -131,7 +145,7 @@ void Workspace::changeComposerUndoably(const QString &actionName, const std::fun
         return;
     const ShareSession::Snapshot after = m_share->snapshot();
     const std::optional<ShareSession::Snapshot> draftAfter = m_draftFind;
-    QPointer<Workspace> weak(this);
+    QPointer<Composer> weak(this);
     const auto restoreState
         = [weak](const ShareSession::Snapshot &snapshot, const std::optional<ShareSession::Snapshot> &draft) {
               if (!weak)
@@ -144,18 +158,17 @@ void Workspace::changeComposerUndoably(const QString &actionName, const std::fun
         [restoreState, before, draftBefore]() { restoreState(before, draftBefore); });
 }
 
-void Workspace::openFind(const RecentFind &find, const QSet<QString> &recentKeys)
+void Composer::openFind(const RecentFind &find, const QSet<QString> &recentKeys)
 {
     if (!m_share->isBlank() && recentFindKey(m_share->content()) == find.key)
         return;
-    changeComposerUndoably(
-        QStringLiteral("Open Find"), [this, find, recentKeys]() { loadFind(find, recentKeys); });
+    changeUndoably(QStringLiteral("Open Find"), [this, find, recentKeys]() { loadFind(find, recentKeys); });
 }
 
-void Workspace::loadFind(const RecentFind &find, const QSet<QString> &recentKeys)
+void Composer::loadFind(const RecentFind &find, const QSet<QString> &recentKeys)
 {
     // An unsent find would be lost: set it aside (only one is ever kept).
-    if (m_share->isStarted() && !composerFindIsRecent(recentKeys))
+    if (m_share->isStarted() && !findIsRecent(recentKeys))
         setDraftFind(m_share->snapshot());
     m_share->clear();
     m_share->setContent(find.content);

@@ -1,9 +1,17 @@
-// Adding and editing a person: the draft, the two fill-ins from what was typed, and the save.
+#include "window/persondraft.h"
 
+#include "window/windowlog.h"
 #include "window/workspace.h"
+#include "window/writefailure.h"
 
+#include "people/circles.h"
+#include "people/profilelinks.h"
 #include "platform/clock.h"
 #include "store/db/database.h"
+#include "store/store.h"
+#include "ui/undo.h"
+
+#include <QUndoStack>
 
 #include <QPointer>
 #include <QPromise>
@@ -23,22 +31,45 @@ QString trimmedSpacesAndTabs(const QString &text)
     return text.mid(start, end - start);
 }
 
-QString errorDescription(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const db::DatabaseError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Something went wrong.");
-    }
-}
-
 } // namespace
 
-Contact Workspace::blankContact()
+PersonDraft::PersonDraft(Workspace &workspace)
+    : QObject(&workspace)
+    , m_workspace(workspace)
+{ }
+
+void PersonDraft::setDraft(const std::optional<Contact> &draft)
+{
+    if (m_draft == draft)
+        return;
+    m_draft = draft;
+    Q_EMIT draftChanged();
+}
+
+void PersonDraft::setOriginal(const std::optional<Contact> &original)
+{
+    if (m_original == original)
+        return;
+    m_original = original;
+    Q_EMIT originalChanged();
+}
+
+void PersonDraft::setError(const std::optional<QString> &error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    Q_EMIT errorChanged();
+}
+
+void PersonDraft::clear()
+{
+    setDraft(std::nullopt);
+    setOriginal(std::nullopt);
+    setError(std::nullopt);
+}
+
+Contact PersonDraft::blankContact()
 {
     Contact contact;
     contact.cadenceDays = 90;
@@ -46,23 +77,23 @@ Contact Workspace::blankContact()
     return contact;
 }
 
-bool Workspace::hasName(const Contact &contact)
+bool PersonDraft::hasName(const Contact &contact)
 {
     return !trimmedSpacesAndTabs(contact.firstName).isEmpty()
         || !trimmedSpacesAndTabs(contact.lastName).isEmpty();
 }
 
-void Workspace::newContact(const std::optional<QString> &circle)
+void PersonDraft::newContact(const std::optional<QString> &circle)
 {
-    setSelectedContactIDs({});
-    setDraftOriginal(std::nullopt);
+    m_workspace.setSelectedContactIDs({});
+    setOriginal(std::nullopt);
 
     Contact contact = blankContact();
     if (circle)
         contact.circles = QStringList { *circle };
 
-    if (m_neighbours.eventMode) {
-        if (const auto event = m_neighbours.eventMode()) {
+    if (m_workspace.neighbours().eventMode) {
+        if (const auto event = m_workspace.neighbours().eventMode()) {
             const auto &[start, name] = *event;
             if (contact.metEvent.isEmpty())
                 contact.metEvent = name;
@@ -74,15 +105,16 @@ void Workspace::newContact(const std::optional<QString> &circle)
     setDraft(contact);
 }
 
-std::optional<QString> Workspace::fillMetFromName()
+std::optional<QString> PersonDraft::fillMetFromName()
 {
     if (!m_draft)
         return std::nullopt;
     if (!m_draft->metEvent.isEmpty() || !m_draft->metDate.isEmpty())
         return std::nullopt;
-    if (!m_neighbours.decodeNameConvention)
+    if (!m_workspace.neighbours().decodeNameConvention)
         return std::nullopt;
-    const auto decoded = m_neighbours.decodeNameConvention(m_draft->firstName + u' ' + m_draft->lastName);
+    const auto decoded
+        = m_workspace.neighbours().decodeNameConvention(m_draft->firstName + u' ' + m_draft->lastName);
     if (!decoded)
         return std::nullopt;
     Contact contact = *m_draft;
@@ -102,7 +134,7 @@ std::optional<QString> Workspace::fillMetFromName()
         + u'.';
 }
 
-std::optional<QString> Workspace::addWebsiteFromEmail()
+std::optional<QString> PersonDraft::addWebsiteFromEmail()
 {
     if (!m_draft)
         return std::nullopt;
@@ -120,61 +152,63 @@ std::optional<QString> Workspace::addWebsiteFromEmail()
     return QStringLiteral("Added ") + shortLinkText(links.last()) + QStringLiteral(" from their work email.");
 }
 
-bool Workspace::draftHasChanges() const
+bool PersonDraft::hasChanges() const
 {
     if (!m_draft)
         return false;
-    if (m_draftOriginal)
-        return !(*m_draft == *m_draftOriginal);
+    if (m_original)
+        return !(*m_draft == *m_original);
     Contact blank = blankContact();
     blank.circles = m_draft->circles;
     blank.createdAt = m_draft->createdAt;
     return !(*m_draft == blank);
 }
 
-QFuture<Workspace::DraftSave> Workspace::saveDraft(Store *store, QUndoStack *undoStack)
+QFuture<PersonDraft::Save> PersonDraft::save(Store *store, QUndoStack *undoStack)
 {
     if (!m_draft)
-        return QtFuture::makeReadyFuture(DraftSave::unchanged(std::nullopt));
+        return QtFuture::makeReadyFuture(Save::unchanged(std::nullopt));
 
     const Contact draft = *m_draft;
-    const std::optional<Contact> original = m_draftOriginal;
+    const std::optional<Contact> original = m_original;
 
     if (!hasName(draft)) {
         // A person typed in without a name would otherwise vanish with everything typed for them:
         // keep the draft and say what is missing. An untouched blank draft simply closes.
-        if (draftHasChanges()) {
-            setDraftError(nameNotice);
-            return QtFuture::makeReadyFuture(DraftSave::failed());
+        if (hasChanges()) {
+            setError(nameNotice);
+            return QtFuture::makeReadyFuture(Save::failed());
         }
     }
     if (!hasName(draft) || (original && *original == draft)) {
         setDraft(std::nullopt);
-        setDraftOriginal(std::nullopt);
-        setDraftError(std::nullopt);
-        return QtFuture::makeReadyFuture(DraftSave::unchanged(original ? original->id : std::nullopt));
+        setOriginal(std::nullopt);
+        setError(std::nullopt);
+        return QtFuture::makeReadyFuture(Save::unchanged(original ? original->id : std::nullopt));
     }
 
-    QPointer<Workspace> self(this);
+    QPointer<PersonDraft> self(this);
+    QPointer<Workspace> workspace(&m_workspace);
     QPointer<Store> weakStore(store);
     QPointer<QUndoStack> weakStack(undoStack);
 
     const auto finishSaved = [self](qint64 id) {
         if (self) {
-            self->setDraftError(std::nullopt);
+            self->setError(std::nullopt);
             self->setDraft(std::nullopt);
-            self->setDraftOriginal(std::nullopt);
+            self->setOriginal(std::nullopt);
         }
-        return DraftSave::saved(id);
+        return Save::saved(id);
     };
-    const auto finishFailed = [self, draft](const QString &description) {
+    const auto finishFailed = [self, workspace, draft](const QString &description) {
+        qCWarning(lcWindow).noquote() << "Saving a person failed:" << description;
         if (self) {
-            self->setDraftError(QStringLiteral("Couldn’t save ") + draft.fullName() + QStringLiteral(": ")
+            self->setError(QStringLiteral("Couldn’t save ") + draft.fullName() + QStringLiteral(": ")
                 + description + QStringLiteral(" What you typed is still here — try again."));
-            if (draft.id)
-                self->selectContact(draft.id);
+            if (draft.id && workspace)
+                workspace->selectContact(draft.id);
         }
-        return DraftSave::failed();
+        return Save::failed();
     };
 
     if (original && draft.id) {
@@ -183,18 +217,20 @@ QFuture<Workspace::DraftSave> Workspace::saveDraft(Store *store, QUndoStack *und
             try {
                 done.waitForFinished();
             } catch (...) {
-                return finishFailed(errorDescription(std::current_exception()));
+                return finishFailed(failureSentence(std::current_exception()));
             }
             if (weakStack) {
                 pushTwoWayUndo(
                     weakStack, QStringLiteral("Edit ") + draft.fullName(),
-                    [weakStore, draft]() {
-                        if (weakStore)
-                            weakStore->saveContact(draft);
+                    [weakStore, workspace, draft]() {
+                        if (weakStore && workspace)
+                            workspace->reportFailure(
+                                weakStore->saveContact(draft), QStringLiteral("Editing a person"));
                     },
-                    [weakStore, original]() {
-                        if (weakStore)
-                            weakStore->saveContact(*original);
+                    [weakStore, workspace, draft, original]() {
+                        if (weakStore && workspace)
+                            workspace->reportFailure(
+                                weakStore->saveContact(*original), QStringLiteral("Undoing an edit"));
                     });
             }
             return finishSaved(id);
@@ -206,26 +242,32 @@ QFuture<Workspace::DraftSave> Workspace::saveDraft(Store *store, QUndoStack *und
         try {
             newId = done.result();
         } catch (...) {
-            return finishFailed(errorDescription(std::current_exception()));
+            return finishFailed(failureSentence(std::current_exception()));
         }
         if (weakStack) {
             // Undo removes the new person and keeps what it removed; redo puts exactly that back.
             auto removed = makeUndoBox<std::optional<Store::RemovedContact>>();
             pushTwoWayUndo(
                 weakStack, QStringLiteral("Add ") + draft.fullName(),
-                [weakStore, removed]() {
-                    if (weakStore && removed->value)
-                        weakStore->putBackContacts({ *removed->value });
+                [weakStore, workspace, removed, draft]() {
+                    if (weakStore && workspace && removed->value)
+                        workspace->reportFailure(weakStore->putBackContacts({ *removed->value }),
+                            QStringLiteral("Adding a person"));
                 },
-                [weakStore, removed, newId]() {
+                [weakStore, workspace, removed, newId, draft]() {
                     if (!weakStore)
                         return;
-                    weakStore->removeContact(newId).then(
-                        weakStore, [removed](QFuture<std::optional<Store::RemovedContact>> f) {
+                    weakStore->removeContact(newId).then(weakStore,
+                        [workspace, removed, draft](QFuture<std::optional<Store::RemovedContact>> f) {
                             try {
                                 removed->value = f.result();
                             } catch (...) {
                                 removed->value.reset();
+                                const QString sentence = failureSentence(std::current_exception());
+                                qCWarning(lcWindow).noquote()
+                                    << "Undoing an added person failed:" << sentence;
+                                if (workspace)
+                                    workspace->setFailureNotice(sentence);
                             }
                         });
                 });

@@ -1,0 +1,68 @@
+#include "people/routeopener.h"
+
+#include "people/peoplelog.h"
+#include "people/safelink.h"
+#include "platform/clipboard.h"
+#include "platform/urlopener.h"
+
+RouteOpener::RouteOpener(UrlOpener &opener, const SchemeHandlers &handlers)
+    : m_opener(opener)
+    , m_handlers(handlers)
+{ }
+
+QList<SendRoute> RouteOpener::offered(const QList<SendRoute> &routes) const
+{
+    QList<SendRoute> kept;
+    for (const SendRoute &route : routes) {
+        if (m_handlers.opens(route.url.scheme()))
+            kept.append(route);
+    }
+    return kept;
+}
+
+QStringList RouteOpener::notes(const QList<SendRoute> &routes) const
+{
+    QStringList sentences;
+    for (const SendRoute &route : routes) {
+        if (!m_handlers.opens(route.url.scheme()))
+            sentences.append(noHandlerNote(route.channel));
+    }
+    return sentences;
+}
+
+QString RouteOpener::noHandlerNote(SendRoute::Channel channel)
+{
+    if (channel == SendRoute::Channel::messages)
+        return QStringLiteral("No app on this computer opens text messages.");
+    return QStringLiteral("No app on this computer opens ") + SendRoute::appName(channel)
+        + QStringLiteral(" links.");
+}
+
+RouteOpener::Outcome RouteOpener::send(
+    const SendRoute &route, const QString &line, Clipboard &clipboard) const
+{
+    if (!SafeLink::isOpenable(route.url)) {
+        qCWarning(lcPeople) << "A send link was refused; its scheme is" << route.url.scheme();
+        return Outcome::refused;
+    }
+    if (!m_handlers.opens(route.url.scheme()))
+        return Outcome::noHandler;
+    if (route.copyFirst)
+        clipboard.setText(line);
+    return open(route.url);
+}
+
+RouteOpener::Outcome RouteOpener::open(const QUrl &url) const
+{
+    if (!SafeLink::isOpenable(url)) {
+        qCWarning(lcPeople) << "A link was refused; its scheme is" << url.scheme();
+        return Outcome::refused;
+    }
+    if (!m_handlers.opens(url.scheme()))
+        return Outcome::noHandler;
+    if (!m_opener.open(url)) {
+        qCWarning(lcPeople) << "The desktop could not open a" << url.scheme() << "link";
+        return Outcome::failed;
+    }
+    return Outcome::opened;
+}

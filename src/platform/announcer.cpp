@@ -1,0 +1,38 @@
+#include "platform/announcer.h"
+
+#include "platform/platformlog.h"
+
+namespace {
+
+std::shared_ptr<Announcer> &sharedSlot()
+{
+    static std::shared_ptr<Announcer> slot;
+    return slot;
+}
+
+} // namespace
+
+Announcer &Announcer::shared()
+{
+    std::shared_ptr<Announcer> &slot = sharedSlot();
+    if (!slot)
+        slot = std::make_shared<QuietAnnouncer>();
+    return *slot;
+}
+
+void Announcer::setShared(std::shared_ptr<Announcer> announcer)
+{
+    sharedSlot() = std::move(announcer);
+}
+
+void QuietAnnouncer::announce(const QString &sentence)
+{
+    if (!sentence.isEmpty())
+        qCDebug(lcPlatform) << "Announcement with no screen-reader bridge:" << sentence;
+}
+
+void RecordingAnnouncer::announce(const QString &sentence)
+{
+    if (!sentence.isEmpty())
+        announced.append(sentence);
+}

@@ -1,0 +1,249 @@
+#include "people/routeopener.h"
+#include "people/safelink.h"
+#include "platform/clipboard.h"
+#include "platform/urlopener.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Channel = SendRoute::Channel;
+
+namespace {
+
+Contact reachable()
+{
+    Contact contact;
+    contact.firstName = QStringLiteral("Ada");
+    contact.phone = QStringLiteral("+44 20 7946 0958");
+    contact.email = QStringLiteral("ada@example.com");
+    contact.links = { QStringLiteral("https://www.linkedin.com/in/ada") };
+    return contact;
+}
+
+QList<SendRoute> everyRoute()
+{
+    return SendRoute::routes(reachable(), QStringLiteral("Hi"), QStringLiteral("Checking in"), std::nullopt);
+}
+
+QStringList channelsOf(const QList<SendRoute> &routes)
+{
+    QStringList channels;
+    for (const SendRoute &route : routes)
+        channels.append(SendRoute::rawValue(route.channel));
+    return channels;
+}
+
+} // namespace
+
+class TestRouteOpener : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void offeredPerScheme_data();
+    void offeredPerScheme();
+    void openableLinks_data();
+    void openableLinks();
+    void openGoesThroughTheOpener_data();
+    void openGoesThroughTheOpener();
+    void copyFirstRoutesCopyBeforeOpening();
+    void nothingIsCopiedForARouteThatCannotOpen();
+    void aFailedOpenIsReported();
+    void xdgMimeNamesTheHandlers_data();
+    void xdgMimeNamesTheHandlers();
+};
+
+void TestRouteOpener::offeredPerScheme_data()
+{
+    QTest::addColumn<QStringList>("handlers");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QStringList>("notes");
+
+    QTest::newRow("stock desktop") << QStringList {}
+                                   << QStringList { "email", "linkedIn", "whatsApp", "signal" }
+                                   << QStringList { "No app on this computer opens text messages." };
+    QTest::newRow("a text-message handler is set")
+        << QStringList { "sms" } << QStringList { "messages", "email", "linkedIn", "whatsApp", "signal" }
+        << QStringList {};
+    QTest::newRow("handlers of other schemes do not count")
+        << QStringList { "tel", "whatsapp", "facetime" }
+        << QStringList { "email", "linkedIn", "whatsApp", "signal" }
+        << QStringList { "No app on this computer opens text messages." };
+}
+
+void TestRouteOpener::offeredPerScheme()
+{
+    QFETCH(QStringList, handlers);
+    QFETCH(QStringList, offered);
+    QFETCH(QStringList, notes);
+
+    RecordingUrlOpener opener;
+    const FixedSchemeHandlers fixed(QSet<QString>(handlers.cbegin(), handlers.cend()));
+    const RouteOpener routes(opener, fixed);
+    QCOMPARE(channelsOf(routes.offered(everyRoute())), offered);
+    QCOMPARE(routes.notes(everyRoute()), notes);
+}
+
+void TestRouteOpener::openableLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("openable");
+
+    QTest::newRow("https") << "https://www.linkedin.com/in/ada" << true;
+    QTest::newRow("http") << "http://example.com/" << true;
+    QTest::newRow("mailto") << "mailto:ada@example.com?subject=Hi&body=a%0Ab" << true;
+    QTest::newRow("tel") << "tel:+442079460958" << true;
+    QTest::newRow("sms with a line break in the body") << "sms:+442079460958&body=Hi%0Athere" << true;
+    QTest::newRow("sms with a control character in the number") << "sms:+44%0A2079460958&body=Hi" << false;
+    QTest::newRow("sms with an escape in the body") << "sms:+442079460958&body=%1B[2J" << false;
+    QTest::newRow("scheme in capitals") << "HTTPS://example.com/" << true;
+    QTest::newRow("surrounding spaces") << "  https://example.com/  " << true;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("javascript in mixed case") << "JavaScript:alert(document.cookie)" << false;
+    QTest::newRow("file") << "file:///home/ada/.ssh/id_ed25519" << false;
+    QTest::newRow("data") << "data:text/html,<script>alert(1)</script>" << false;
+    QTest::newRow("vbscript") << "vbscript:msgbox" << false;
+    QTest::newRow("other scheme") << "smb://server/share" << false;
+    QTest::newRow("no scheme") << "example.com/page" << false;
+    QTest::newRow("web link without a host") << "https:///path" << false;
+    QTest::newRow("tab inside the scheme") << "java\tscript:alert(1)" << false;
+    QTest::newRow("raw line break") << "https://example.com/a\nb" << false;
+    QTest::newRow("raw NUL") << QStringLiteral("https://example.com/a") + QChar(0) << false;
+    QTest::newRow("escaped NUL in the path") << "https://example.com/a%00b" << false;
+    QTest::newRow("escaped line break in the path") << "https://example.com/a%0Ab" << false;
+    QTest::newRow("escaped escape in the query") << "https://example.com/?q=%1B" << false;
+    QTest::newRow("right-to-left override") << "https://example.com/\u202Egnp.exe" << false;
+    QTest::newRow("escaped right-to-left override") << "https://example.com/%E2%80%AEgnp.exe" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestRouteOpener::openableLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, openable);
+    QCOMPARE(SafeLink::openable(link).has_value(), openable);
+}
+
+void TestRouteOpener::openGoesThroughTheOpener_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QStringList>("handlers");
+    QTest::addColumn<RouteOpener::Outcome>("outcome");
+
+    QTest::newRow("mailto") << QUrl("mailto:ada@example.com") << QStringList {}
+                            << RouteOpener::Outcome::opened;
+    QTest::newRow("tel") << QUrl("tel:+442079460958") << QStringList {} << RouteOpener::Outcome::opened;
+    QTest::newRow("https") << QUrl("https://wa.me/442079460958?text=Hi") << QStringList {}
+                           << RouteOpener::Outcome::opened;
+    QTest::newRow("sms without a handler")
+        << QUrl("sms:+442079460958&body=Hi") << QStringList {} << RouteOpener::Outcome::noHandler;
+    QTest::newRow("sms with a handler")
+        << QUrl("sms:+442079460958&body=Hi") << QStringList { "sms" } << RouteOpener::Outcome::opened;
+    QTest::newRow("javascript even with a handler")
+        << QUrl("javascript:alert(1)") << QStringList { "javascript" } << RouteOpener::Outcome::refused;
+    QTest::newRow("file") << QUrl("file:///etc/passwd") << QStringList { "file" }
+                          << RouteOpener::Outcome::refused;
+}
+
+void TestRouteOpener::openGoesThroughTheOpener()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QStringList, handlers);
+    QFETCH(RouteOpener::Outcome, outcome);
+
+    RecordingUrlOpener opener;
+    const FixedSchemeHandlers fixed(QSet<QString>(handlers.cbegin(), handlers.cend()));
+    QCOMPARE(RouteOpener(opener, fixed).open(url), outcome);
+    const QList<QUrl> expected
+        = outcome == RouteOpener::Outcome::opened ? QList<QUrl> { url } : QList<QUrl> {};
+    QCOMPARE(opener.opened, expected);
+}
+
+void TestRouteOpener::copyFirstRoutesCopyBeforeOpening()
+{
+    RecordingUrlOpener opener;
+    RecordingClipboard clipboard;
+    const FixedSchemeHandlers none;
+    const RouteOpener routes(opener, none);
+
+    for (const SendRoute &route : routes.offered(everyRoute())) {
+        clipboard.copied.clear();
+        opener.opened.clear();
+        QCOMPARE(routes.send(route, QStringLiteral("Hi"), clipboard), RouteOpener::Outcome::opened);
+        QCOMPARE(opener.opened, QList<QUrl> { route.url });
+        QCOMPARE(clipboard.copied, route.copyFirst ? QStringList { "Hi" } : QStringList {});
+    }
+}
+
+void TestRouteOpener::nothingIsCopiedForARouteThatCannotOpen()
+{
+    RecordingUrlOpener opener;
+    RecordingClipboard clipboard;
+    const FixedSchemeHandlers none;
+    const RouteOpener routes(opener, none);
+
+    const SendRoute hostile { Channel::linkedIn, QUrl(QStringLiteral("javascript:alert(1)")), true };
+    QCOMPARE(routes.send(hostile, QStringLiteral("Hi"), clipboard), RouteOpener::Outcome::refused);
+    const SendRoute sms = everyRoute().first();
+    QCOMPARE(sms.channel, Channel::messages);
+    QCOMPARE(routes.send(sms, QStringLiteral("Hi"), clipboard), RouteOpener::Outcome::noHandler);
+    QVERIFY(clipboard.copied.isEmpty());
+    QVERIFY(opener.opened.isEmpty());
+}
+
+void TestRouteOpener::aFailedOpenIsReported()
+{
+    RecordingUrlOpener opener;
+    opener.answer = false;
+    const FixedSchemeHandlers none;
+    QCOMPARE(RouteOpener(opener, none).open(QUrl(QStringLiteral("mailto:ada@example.com"))),
+        RouteOpener::Outcome::failed);
+}
+
+void TestRouteOpener::xdgMimeNamesTheHandlers_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("a handler is named") << "sms" << true << true;
+    QTest::newRow("upper case asks the same") << "SMS" << true << true;
+    QTest::newRow("no handler") << "facetime" << false << false;
+    QTest::newRow("xdg-mime fails") << "broken" << false << false;
+    QTest::newRow("not a scheme name") << "sms;true" << false << false;
+    QTest::newRow("standard schemes open without a handler") << "mailto" << false << true;
+}
+
+void TestRouteOpener::xdgMimeNamesTheHandlers()
+{
+    QFETCH(QString, scheme);
+    QFETCH(bool, handled);
+    QFETCH(bool, opens);
+
+    // A stand-in xdg-mime first on the path: it names a handler for sms only, and fails for
+    // "broken", as the real one does when its database is unreadable.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    QFile script(bin.filePath(QStringLiteral("xdg-mime")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "case \"$3\" in\n"
+                 "  x-scheme-handler/sms) echo org.example.Texts.desktop ;;\n"
+                 "  x-scheme-handler/broken) exit 4 ;;\n"
+                 "esac\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+
+    const XdgSchemeHandlers handlers;
+    const bool found = handlers.hasHandler(scheme);
+    const bool opensHere = handlers.opens(scheme);
+    qputenv("PATH", path);
+    QCOMPARE(found, handled);
+    QCOMPARE(opensHere, opens);
+}
+
+QTEST_GUILESS_MAIN(TestRouteOpener)
+#include "tst_routeopener.moc"
