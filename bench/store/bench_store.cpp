@@ -59,31 +59,31 @@ static void build(const AppDatabase &database, int people)
             person.tags = { tags.at(random.bounded(tags.size())), tags.at(random.bounded(tags.size())) };
             person.circles = { QStringLiteral("Circle %1").arg(i % 30) };
             person.createdAt = now.addDays(-random.bounded(900));
-            person.insert(c);
+            Table<Contact>::insert(c, person);
             for (int t = 0; t < 20; ++t) {
                 Interaction touch;
                 touch.contactId = *person.id;
                 touch.date = now.addSecs(-qint64(random.bounded(86400 * 700)));
                 touch.kind = Interaction::allKinds().at(random.bounded(Interaction::allKinds().size()));
                 touch.note = sentence(random, 6);
-                touch.insert(c);
+                Table<Interaction>::insert(c, touch);
             }
             if (i % 10 == 0) {
                 IdeaMark mark;
                 mark.key = QStringLiteral("intro:%1-%2").arg(i).arg(i + 1);
                 mark.state = IdeaMark::State::dismissed;
-                mark.insert(c);
+                Table<IdeaMark>::insert(c, mark);
             }
         }
         for (int p = 0; p < std::max(5, people / 100); ++p) {
             Project project;
             project.name = QStringLiteral("Project %1").arg(p);
             project.need = sentence(random, 8);
-            project.insert(c);
+            Table<Project>::insert(c, project);
         }
         FeedSource source;
         source.feedURL = QStringLiteral("https://example.com/feed");
-        source.insert(c);
+        Table<FeedSource>::insert(c, source);
         for (int f = 0; f < 50; ++f) {
             FeedItem item;
             item.sourceId = *source.id;
@@ -92,7 +92,7 @@ static void build(const AppDatabase &database, int people)
             item.summary = sentence(random, 20);
             item.link = QStringLiteral("https://example.com/%1").arg(f);
             item.published = now.addSecs(-3600 * f);
-            item.insert(c);
+            Table<FeedItem>::insert(c, item);
         }
     });
 }

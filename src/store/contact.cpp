@@ -4,8 +4,6 @@
 #include <QCollator>
 #include <QLocale>
 
-#include <QHashFunctions>
-
 const QStringList &Contact::columnNames()
 {
     static const QStringList columns {
@@ -134,101 +132,4 @@ bool Contact::nameOrder(const Contact &a, const Contact &b)
     // Making a collator is costly; one per thread serves every comparison.
     thread_local const QCollator collator = nameCollator();
     return collator.compare(a.fullName(), b.fullName()) < 0;
-}
-
-namespace {
-const QStringList keyColumns { QStringLiteral("id") };
-}
-
-QList<Contact> Contact::fetchAll(db::Connection &connection)
-{
-    return RecordSql::fetchAll<Contact>(connection);
-}
-
-std::optional<Contact> Contact::fetchOne(db::Connection &connection, qint64 id)
-{
-    return RecordSql::fetchOne<Contact>(connection, keyColumns, { id });
-}
-
-qint64 Contact::fetchCount(db::Connection &connection)
-{
-    return RecordSql::count(connection, tableName);
-}
-
-void Contact::insert(db::Connection &connection)
-{
-    id = db::insertRecord(connection, tableName, columnNames(), values());
-}
-
-void Contact::update(db::Connection &connection) const
-{
-    RecordSql::updateExisting(connection, tableName, columnNames(), values(), keyColumns,
-        db::Arguments { db::optionalIntegerValue(id) });
-}
-
-void Contact::update(db::Connection &connection, const QStringList &columns) const
-{
-    QStringList chosen;
-    db::Arguments chosenValues;
-    RecordSql::pick(columnNames(), values(), columns, &chosen, &chosenValues);
-    RecordSql::updateExisting(connection, tableName, chosen, chosenValues, keyColumns,
-        db::Arguments { db::optionalIntegerValue(id) });
-}
-
-void Contact::save(db::Connection &connection)
-{
-    if (id
-        && RecordSql::updateIfPresent(connection, tableName, columnNames(), values(), keyColumns,
-            db::Arguments { db::optionalIntegerValue(id) }))
-        return;
-    insert(connection);
-}
-
-void Contact::upsert(db::Connection &connection)
-{
-    if (!id) {
-        insert(connection);
-        return;
-    }
-    db::upsertRecord(connection, tableName, columnNames(), values(), keyColumns);
-}
-
-bool Contact::deleteRow(db::Connection &connection) const
-{
-    return id
-        && db::deleteWhere(connection, tableName, keyColumns, db::Arguments { db::optionalIntegerValue(id) })
-        > 0;
-}
-
-bool Contact::deleteOne(db::Connection &connection, qint64 id)
-{
-    return db::deleteWhere(connection, tableName, keyColumns, { id }) > 0;
-}
-
-size_t qHash(const Contact &contact, size_t seed)
-{
-    seed = qHashMulti(seed, contact.id.has_value());
-    if (contact.id)
-        seed = qHashMulti(seed, *contact.id);
-    seed = qHashMulti(seed, contact.firstName);
-    seed = qHashMulti(seed, contact.lastName);
-    seed = qHashMulti(seed, contact.phone);
-    seed = qHashMulti(seed, contact.email);
-    seed = qHashMulti(seed, contact.company);
-    seed = qHashMulti(seed, contact.role);
-    seed = qHashMulti(seed, contact.city);
-    seed = qHashMulti(seed, contact.metEvent);
-    seed = qHashMulti(seed, contact.metDate);
-    seed = qHashMulti(seed, contact.metContext);
-    seed = qHashMulti(seed, contact.notes);
-    seed = qHashMulti(seed, contact.tags);
-    seed = qHashMulti(seed, contact.circles);
-    seed = qHashMulti(seed, contact.links);
-    seed = qHashMulti(seed, contact.cadenceDays);
-    seed = qHashMulti(seed, contact.createdAt);
-    seed = qHashMulti(seed, contact.isSample);
-    seed = qHashMulti(seed, contact.touchClockFrom.has_value());
-    if (contact.touchClockFrom)
-        seed = qHashMulti(seed, *contact.touchClockFrom);
-    return seed;
 }

@@ -2,8 +2,6 @@
 
 #include "store/recordsql.h"
 
-#include <QHashFunctions>
-
 const QStringList &IdeaMark::columnNames()
 {
     static const QStringList columns {
@@ -61,73 +59,4 @@ std::optional<IdeaMark::State> IdeaMark::stateFromRawValue(const QString &rawVal
             return state;
     }
     return std::nullopt;
-}
-
-namespace {
-const QStringList keyColumns { QStringLiteral("key") };
-}
-
-QList<IdeaMark> IdeaMark::fetchAll(db::Connection &connection)
-{
-    return RecordSql::fetchAll<IdeaMark>(connection);
-}
-
-std::optional<IdeaMark> IdeaMark::fetchOne(db::Connection &connection, const QString &key)
-{
-    return RecordSql::fetchOne<IdeaMark>(connection, keyColumns, { key });
-}
-
-qint64 IdeaMark::fetchCount(db::Connection &connection)
-{
-    return RecordSql::count(connection, tableName);
-}
-
-void IdeaMark::insert(db::Connection &connection) const
-{
-    db::insertRecord(connection, tableName, columnNames(), values());
-}
-
-void IdeaMark::update(db::Connection &connection) const
-{
-    RecordSql::updateExisting(
-        connection, tableName, columnNames(), values(), keyColumns, db::Arguments { key });
-}
-
-void IdeaMark::update(db::Connection &connection, const QStringList &columns) const
-{
-    QStringList chosen;
-    db::Arguments chosenValues;
-    RecordSql::pick(columnNames(), values(), columns, &chosen, &chosenValues);
-    RecordSql::updateExisting(connection, tableName, chosen, chosenValues, keyColumns, db::Arguments { key });
-}
-
-void IdeaMark::save(db::Connection &connection) const
-{
-    if (RecordSql::updateIfPresent(
-            connection, tableName, columnNames(), values(), keyColumns, db::Arguments { key }))
-        return;
-    insert(connection);
-}
-
-void IdeaMark::upsert(db::Connection &connection) const
-{
-    db::upsertRecord(connection, tableName, columnNames(), values(), keyColumns);
-}
-
-bool IdeaMark::deleteRow(db::Connection &connection) const
-{
-    return db::deleteWhere(connection, tableName, keyColumns, db::Arguments { key }) > 0;
-}
-
-bool IdeaMark::deleteOne(db::Connection &connection, const QString &key)
-{
-    return db::deleteWhere(connection, tableName, keyColumns, { key }) > 0;
-}
-
-size_t qHash(const IdeaMark &ideaMark, size_t seed)
-{
-    seed = qHashMulti(seed, ideaMark.key);
-    seed = qHashMulti(seed, rawValue(ideaMark.state));
-    seed = qHashMulti(seed, ideaMark.at);
-    return seed;
 }

@@ -2,8 +2,6 @@
 
 #include "store/recordsql.h"
 
-#include <QHashFunctions>
-
 const QStringList &Interaction::columnNames()
 {
     static const QStringList columns {
@@ -88,87 +86,4 @@ std::optional<Interaction::Kind> Interaction::kindFromRawValue(const QString &ra
             return kind;
     }
     return std::nullopt;
-}
-
-namespace {
-const QStringList keyColumns { QStringLiteral("id") };
-}
-
-QList<Interaction> Interaction::fetchAll(db::Connection &connection)
-{
-    return RecordSql::fetchAll<Interaction>(connection);
-}
-
-std::optional<Interaction> Interaction::fetchOne(db::Connection &connection, qint64 id)
-{
-    return RecordSql::fetchOne<Interaction>(connection, keyColumns, { id });
-}
-
-qint64 Interaction::fetchCount(db::Connection &connection)
-{
-    return RecordSql::count(connection, tableName);
-}
-
-void Interaction::insert(db::Connection &connection)
-{
-    id = db::insertRecord(connection, tableName, columnNames(), values());
-}
-
-void Interaction::update(db::Connection &connection) const
-{
-    RecordSql::updateExisting(connection, tableName, columnNames(), values(), keyColumns,
-        db::Arguments { db::optionalIntegerValue(id) });
-}
-
-void Interaction::update(db::Connection &connection, const QStringList &columns) const
-{
-    QStringList chosen;
-    db::Arguments chosenValues;
-    RecordSql::pick(columnNames(), values(), columns, &chosen, &chosenValues);
-    RecordSql::updateExisting(connection, tableName, chosen, chosenValues, keyColumns,
-        db::Arguments { db::optionalIntegerValue(id) });
-}
-
-void Interaction::save(db::Connection &connection)
-{
-    if (id
-        && RecordSql::updateIfPresent(connection, tableName, columnNames(), values(), keyColumns,
-            db::Arguments { db::optionalIntegerValue(id) }))
-        return;
-    insert(connection);
-}
-
-void Interaction::upsert(db::Connection &connection)
-{
-    if (!id) {
-        insert(connection);
-        return;
-    }
-    db::upsertRecord(connection, tableName, columnNames(), values(), keyColumns);
-}
-
-bool Interaction::deleteRow(db::Connection &connection) const
-{
-    return id
-        && db::deleteWhere(connection, tableName, keyColumns, db::Arguments { db::optionalIntegerValue(id) })
-        > 0;
-}
-
-bool Interaction::deleteOne(db::Connection &connection, qint64 id)
-{
-    return db::deleteWhere(connection, tableName, keyColumns, { id }) > 0;
-}
-
-size_t qHash(const Interaction &interaction, size_t seed)
-{
-    seed = qHashMulti(seed, interaction.id.has_value());
-    if (interaction.id)
-        seed = qHashMulti(seed, *interaction.id);
-    seed = qHashMulti(seed, interaction.contactId);
-    seed = qHashMulti(seed, interaction.date);
-    seed = qHashMulti(seed, rawValue(interaction.kind));
-    seed = qHashMulti(seed, interaction.note);
-    seed = qHashMulti(seed, interaction.link);
-    seed = qHashMulti(seed, interaction.source);
-    return seed;
 }

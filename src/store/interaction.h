@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "store/db/database.h"
+#include "store/table.h"
 
 #include <QDateTime>
 #include <QString>
@@ -34,6 +35,7 @@ struct Interaction
     QString source;
 
     static inline const QString tableName = QStringLiteral("interaction");
+    static inline const QStringList keyColumns { QStringLiteral("id") };
     // Every column, in the order values() binds them.
     static const QStringList &columnNames();
 
@@ -47,24 +49,6 @@ struct Interaction
     // Exact, case-sensitive match of the raw values; anything else is no kind.
     static std::optional<Kind> kindFromRawValue(const QString &rawValue);
 
-    // Record operations; each runs inside a database access opened by the caller.
-    static QList<Interaction> fetchAll(db::Connection &connection);
-    static std::optional<Interaction> fetchOne(db::Connection &connection, qint64 id);
-    static qint64 fetchCount(db::Connection &connection);
-    // Inserts the row; without an id the database assigns one and id is set.
-    void insert(db::Connection &connection);
-    // Updates every column (or only the given ones) of the row with this
-    // id; throws db::RecordNotFoundError when no row has it.
-    void update(db::Connection &connection) const;
-    void update(db::Connection &connection, const QStringList &columns) const;
-    // Updates the row when it exists, else inserts.
-    void save(db::Connection &connection);
-    // Inserts, or replaces every column of the row with the same id.
-    void upsert(db::Connection &connection);
-    // Returns whether a row was deleted.
-    bool deleteRow(db::Connection &connection) const;
-    static bool deleteOne(db::Connection &connection, qint64 id);
-
     // Field by field; dates compare as instants.
     friend bool operator==(const Interaction &, const Interaction &) = default;
 };
@@ -72,8 +56,6 @@ struct Interaction
 // Every field can be moved in memory as bytes, so large lists grow by
 // reallocation instead of copying each entry.
 Q_DECLARE_TYPEINFO(Interaction, Q_RELOCATABLE_TYPE);
-
-size_t qHash(const Interaction &interaction, size_t seed = 0);
 
 // "shared-link", "text", "email", "call", "meeting", "intro", "other".
 QString rawValue(Interaction::Kind kind);

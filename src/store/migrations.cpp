@@ -184,7 +184,7 @@ ALTER TABLE "project" ADD COLUMN "audience" TEXT NOT NULL DEFAULT '';
         if (!eventWords.match(project.name).hasMatch())
             continue;
         project.isEvent = true;
-        project.update(connection, columns);
+        Table<Project>::update(connection, project, columns);
     }
 }
 

@@ -113,7 +113,7 @@ template <class K, class R> QHash<K, R> keyed(const QList<R> &rows, K R::*key)
 
 void readContacts(db::Connection &connection, Network &network)
 {
-    network.contacts = sortedByName(Contact::fetchAll(connection));
+    network.contacts = sortedByName(Table<Contact>::fetchAll(connection));
 }
 
 void readHistory(db::Connection &connection, Network &network)
@@ -128,12 +128,12 @@ void readProjects(db::Connection &connection, Network &network)
 
 void readIdeaMarks(db::Connection &connection, Network &network)
 {
-    network.ideaMarks = keyed(IdeaMark::fetchAll(connection), &IdeaMark::key);
+    network.ideaMarks = keyed(Table<IdeaMark>::fetchAll(connection), &IdeaMark::key);
 }
 
 void readSettings(db::Connection &connection, Network &network)
 {
-    const QList<Setting> rows = Setting::fetchAll(connection);
+    const QList<Setting> rows = Table<Setting>::fetchAll(connection);
     QHash<QString, QString> settings;
     settings.reserve(rows.size());
     for (const Setting &setting : rows)
@@ -144,19 +144,19 @@ void readSettings(db::Connection &connection, Network &network)
 void readObservedTouches(db::Connection &connection, Network &network)
 {
     QHash<qint64, QList<ObservedTouch>> observedByContact;
-    for (const ObservedTouch &touch : ObservedTouch::fetchAll(connection))
+    for (const ObservedTouch &touch : Table<ObservedTouch>::fetchAll(connection))
         observedByContact[touch.contactId].append(touch);
     network.observedByContact = std::move(observedByContact);
 }
 
 void readNoteReadings(db::Connection &connection, Network &network)
 {
-    network.noteReadings = keyed(NoteReading::fetchAll(connection), &NoteReading::textHash);
+    network.noteReadings = keyed(Table<NoteReading>::fetchAll(connection), &NoteReading::textHash);
 }
 
 void readOutcomes(db::Connection &connection, Network &network)
 {
-    network.outcomes = keyed(ShareOutcome::fetchAll(connection), &ShareOutcome::interactionId);
+    network.outcomes = keyed(Table<ShareOutcome>::fetchAll(connection), &ShareOutcome::interactionId);
 }
 
 void readProfileChanges(db::Connection &connection, Network &network)
@@ -177,7 +177,7 @@ void readFeedSources(db::Connection &connection, Network &network)
 
 void readFeedItems(db::Connection &connection, Network &network)
 {
-    QList<FeedItem> feedItems = FeedItem::fetchAll(connection);
+    QList<FeedItem> feedItems = Table<FeedItem>::fetchAll(connection);
     std::stable_sort(feedItems.begin(), feedItems.end(), FeedItem::newestFirst);
     network.feedItems = std::move(feedItems);
 }

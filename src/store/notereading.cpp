@@ -4,8 +4,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <QHashFunctions>
-
 const QStringList &NoteReading::columnNames()
 {
     static const QStringList columns {
@@ -93,81 +91,4 @@ QList<NoteReading::Fact> NoteReading::decodeFacts(const QString &json)
         facts.append(Fact { *parsedKind, phrase.toString() });
     }
     return facts;
-}
-
-size_t qHash(const NoteReading::Fact &fact, size_t seed)
-{
-    return qHashMulti(seed, rawValue(fact.kind), fact.phrase);
-}
-
-namespace {
-const QStringList keyColumns { QStringLiteral("textHash") };
-}
-
-QList<NoteReading> NoteReading::fetchAll(db::Connection &connection)
-{
-    return RecordSql::fetchAll<NoteReading>(connection);
-}
-
-std::optional<NoteReading> NoteReading::fetchOne(db::Connection &connection, const QString &textHash)
-{
-    return RecordSql::fetchOne<NoteReading>(connection, keyColumns, { textHash });
-}
-
-qint64 NoteReading::fetchCount(db::Connection &connection)
-{
-    return RecordSql::count(connection, tableName);
-}
-
-void NoteReading::insert(db::Connection &connection) const
-{
-    db::insertRecord(connection, tableName, columnNames(), values());
-}
-
-void NoteReading::update(db::Connection &connection) const
-{
-    RecordSql::updateExisting(
-        connection, tableName, columnNames(), values(), keyColumns, db::Arguments { textHash });
-}
-
-void NoteReading::update(db::Connection &connection, const QStringList &columns) const
-{
-    QStringList chosen;
-    db::Arguments chosenValues;
-    RecordSql::pick(columnNames(), values(), columns, &chosen, &chosenValues);
-    RecordSql::updateExisting(
-        connection, tableName, chosen, chosenValues, keyColumns, db::Arguments { textHash });
-}
-
-void NoteReading::save(db::Connection &connection) const
-{
-    if (RecordSql::updateIfPresent(
-            connection, tableName, columnNames(), values(), keyColumns, db::Arguments { textHash }))
-        return;
-    insert(connection);
-}
-
-void NoteReading::upsert(db::Connection &connection) const
-{
-    db::upsertRecord(connection, tableName, columnNames(), values(), keyColumns);
-}
-
-bool NoteReading::deleteRow(db::Connection &connection) const
-{
-    return db::deleteWhere(connection, tableName, keyColumns, db::Arguments { textHash }) > 0;
-}
-
-bool NoteReading::deleteOne(db::Connection &connection, const QString &textHash)
-{
-    return db::deleteWhere(connection, tableName, keyColumns, { textHash }) > 0;
-}
-
-size_t qHash(const NoteReading &noteReading, size_t seed)
-{
-    seed = qHashMulti(seed, noteReading.textHash);
-    seed = qHashRange(noteReading.facts.cbegin(), noteReading.facts.cend(), seed);
-    seed = qHashMulti(seed, noteReading.version);
-    seed = qHashMulti(seed, noteReading.refused);
-    seed = qHashMulti(seed, noteReading.readAt);
-    return seed;
 }

@@ -2,8 +2,6 @@
 
 #include "store/recordsql.h"
 
-#include <QHashFunctions>
-
 const QStringList &ObservedTouch::columnNames()
 {
     static const QStringList columns {
@@ -58,76 +56,4 @@ std::optional<ObservedTouch::Source> ObservedTouch::sourceFromRawValue(const QSt
             return source;
     }
     return std::nullopt;
-}
-
-namespace {
-const QStringList keyColumns { QStringLiteral("contactId"), QStringLiteral("source") };
-}
-
-QList<ObservedTouch> ObservedTouch::fetchAll(db::Connection &connection)
-{
-    return RecordSql::fetchAll<ObservedTouch>(connection);
-}
-
-std::optional<ObservedTouch> ObservedTouch::fetchOne(
-    db::Connection &connection, qint64 contactId, Source source)
-{
-    return RecordSql::fetchOne<ObservedTouch>(connection, keyColumns, { contactId, rawValue(source) });
-}
-
-qint64 ObservedTouch::fetchCount(db::Connection &connection)
-{
-    return RecordSql::count(connection, tableName);
-}
-
-void ObservedTouch::insert(db::Connection &connection) const
-{
-    db::insertRecord(connection, tableName, columnNames(), values());
-}
-
-void ObservedTouch::update(db::Connection &connection) const
-{
-    RecordSql::updateExisting(connection, tableName, columnNames(), values(), keyColumns,
-        db::Arguments { contactId, rawValue(source) });
-}
-
-void ObservedTouch::update(db::Connection &connection, const QStringList &columns) const
-{
-    QStringList chosen;
-    db::Arguments chosenValues;
-    RecordSql::pick(columnNames(), values(), columns, &chosen, &chosenValues);
-    RecordSql::updateExisting(connection, tableName, chosen, chosenValues, keyColumns,
-        db::Arguments { contactId, rawValue(source) });
-}
-
-void ObservedTouch::save(db::Connection &connection) const
-{
-    if (RecordSql::updateIfPresent(connection, tableName, columnNames(), values(), keyColumns,
-            db::Arguments { contactId, rawValue(source) }))
-        return;
-    insert(connection);
-}
-
-void ObservedTouch::upsert(db::Connection &connection) const
-{
-    db::upsertRecord(connection, tableName, columnNames(), values(), keyColumns);
-}
-
-bool ObservedTouch::deleteRow(db::Connection &connection) const
-{
-    return db::deleteWhere(connection, tableName, keyColumns, db::Arguments { contactId, rawValue(source) })
-        > 0;
-}
-
-bool ObservedTouch::deleteOne(db::Connection &connection, qint64 contactId, Source source)
-{
-    return db::deleteWhere(connection, tableName, keyColumns, { contactId, rawValue(source) }) > 0;
-}
-
-size_t qHash(const ObservedTouch &observedTouch, size_t seed)
-{
-    seed = qHashMulti(seed, observedTouch.contactId);
-    seed = qHashMulti(seed, rawValue(observedTouch.source));
-    seed = qHashMulti(seed, observedTouch.date);
-    return seed;
 }

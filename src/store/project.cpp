@@ -3,8 +3,6 @@
 #include "store/recordsql.h"
 #include <QRegularExpression>
 
-#include <QHashFunctions>
-
 const QStringList &Project::columnNames()
 {
     static const QStringList columns {
@@ -79,88 +77,4 @@ QString tidyProjectText(const QString &text)
     if (tidied.endsWith(QLatin1Char('.')))
         tidied.chop(1);
     return tidied;
-}
-
-namespace {
-const QStringList keyColumns { QStringLiteral("id") };
-}
-
-QList<Project> Project::fetchAll(db::Connection &connection)
-{
-    return RecordSql::fetchAll<Project>(connection);
-}
-
-std::optional<Project> Project::fetchOne(db::Connection &connection, qint64 id)
-{
-    return RecordSql::fetchOne<Project>(connection, keyColumns, { id });
-}
-
-qint64 Project::fetchCount(db::Connection &connection)
-{
-    return RecordSql::count(connection, tableName);
-}
-
-void Project::insert(db::Connection &connection)
-{
-    id = db::insertRecord(connection, tableName, columnNames(), values());
-}
-
-void Project::update(db::Connection &connection) const
-{
-    RecordSql::updateExisting(connection, tableName, columnNames(), values(), keyColumns,
-        db::Arguments { db::optionalIntegerValue(id) });
-}
-
-void Project::update(db::Connection &connection, const QStringList &columns) const
-{
-    QStringList chosen;
-    db::Arguments chosenValues;
-    RecordSql::pick(columnNames(), values(), columns, &chosen, &chosenValues);
-    RecordSql::updateExisting(connection, tableName, chosen, chosenValues, keyColumns,
-        db::Arguments { db::optionalIntegerValue(id) });
-}
-
-void Project::save(db::Connection &connection)
-{
-    if (id
-        && RecordSql::updateIfPresent(connection, tableName, columnNames(), values(), keyColumns,
-            db::Arguments { db::optionalIntegerValue(id) }))
-        return;
-    insert(connection);
-}
-
-void Project::upsert(db::Connection &connection)
-{
-    if (!id) {
-        insert(connection);
-        return;
-    }
-    db::upsertRecord(connection, tableName, columnNames(), values(), keyColumns);
-}
-
-bool Project::deleteRow(db::Connection &connection) const
-{
-    return id
-        && db::deleteWhere(connection, tableName, keyColumns, db::Arguments { db::optionalIntegerValue(id) })
-        > 0;
-}
-
-bool Project::deleteOne(db::Connection &connection, qint64 id)
-{
-    return db::deleteWhere(connection, tableName, keyColumns, { id }) > 0;
-}
-
-size_t qHash(const Project &project, size_t seed)
-{
-    seed = qHashMulti(seed, project.id.has_value());
-    if (project.id)
-        seed = qHashMulti(seed, *project.id);
-    seed = qHashMulti(seed, project.name);
-    seed = qHashMulti(seed, project.need);
-    seed = qHashMulti(seed, rawValue(project.status));
-    seed = qHashMulti(seed, project.createdAt);
-    seed = qHashMulti(seed, project.isSample);
-    seed = qHashMulti(seed, project.isEvent);
-    seed = qHashMulti(seed, project.audience);
-    return seed;
 }

@@ -121,10 +121,10 @@ const QList<SampleNetwork::Touch> &SampleNetwork::touches()
 
 bool SampleNetwork::seedIfNeeded(db::Connection &connection)
 {
-    if (Setting::fetchOne(connection, seededKey))
+    if (Table<Setting>::fetchOne(connection, seededKey))
         return false;
-    Setting { seededKey, isoStamp(Clock::now()) }.upsert(connection);
-    if (Contact::fetchCount(connection) == 0)
+    Table<Setting>::upsert(connection, Setting { seededKey, isoStamp(Clock::now()) });
+    if (Table<Contact>::fetchCount(connection) == 0)
         insert(connection, Clock::now());
     return true;
 }
@@ -133,7 +133,7 @@ void SampleNetwork::insert(db::Connection &connection, const QDateTime &t)
 {
     QHash<QString, qint64> idByEmail;
     for (Contact person : samplePeople(t)) {
-        person.insert(connection);
+        Table<Contact>::insert(connection, person);
         idByEmail.insert(person.email, *person.id);
     }
 
@@ -147,13 +147,13 @@ void SampleNetwork::insert(db::Connection &connection, const QDateTime &t)
         interaction.kind = touch.kind;
         interaction.note = touch.note;
         interaction.link = touch.link;
-        interaction.insert(connection);
+        Table<Interaction>::insert(connection, interaction);
         if (touch.replied) {
             ShareOutcome outcome;
             outcome.interactionId = *interaction.id;
             outcome.source = ShareOutcome::Source::marked;
             outcome.date = daysBefore(t, touch.days - 0.5);
-            outcome.insert(connection);
+            Table<ShareOutcome>::insert(connection, outcome);
         }
     }
 
@@ -166,7 +166,7 @@ void SampleNetwork::insert(db::Connection &connection, const QDateTime &t)
         change.newCompany = QStringLiteral("Brightline Labs");
         change.newRole = QStringLiteral("Staff engineer");
         change.date = t.addSecs(-345600);
-        change.insert(connection);
+        Table<ProfileChange>::insert(connection, change);
     }
 
     Project project;
@@ -177,7 +177,7 @@ void SampleNetwork::insert(db::Connection &connection, const QDateTime &t)
     project.createdAt = t.addSecs(-259200);
     project.isSample = true;
     project.isEvent = true;
-    project.insert(connection);
+    Table<Project>::insert(connection, project);
 }
 
 void SampleNetwork::remove(db::Connection &connection)

@@ -231,5 +231,5 @@ QStringList Store::normalizedTags(const QStringList &tags)
 
 std::optional<Setting> Store::fetchSetting(db::Connection &connection, const QString &key)
 {
-    return Setting::fetchOne(connection, key);
+    return Table<Setting>::fetchOne(connection, key);
 }

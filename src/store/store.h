@@ -140,13 +140,6 @@ public:
         return m_database.writer()->asyncWrite<T>(std::move(body));
     }
 
-    // Updates every column of record's row from its fields; throws
-    // db::RecordNotFoundError when no row has its key. Inside a write.
-    template <class R> static void updateTableColumns(db::Connection &connection, const R &record)
-    {
-        record.update(connection);
-    }
-
     // --- Queries ---------------------------------------------------------
 
     // People by free text, in the snapshot's order; every person for a blank

@@ -9,14 +9,14 @@
 static void markIdea(db::Connection &connection, const QString &key, std::optional<IdeaMark::State> state)
 {
     if (!state) {
-        IdeaMark::deleteOne(connection, key);
+        Table<IdeaMark>::deleteOne(connection, key);
         return;
     }
     IdeaMark mark;
     mark.key = key;
     mark.state = *state;
     mark.at = Clock::now();
-    mark.upsert(connection);
+    Table<IdeaMark>::upsert(connection, mark);
 }
 
 QFuture<QList<qint64>> Store::logTouches(
@@ -56,13 +56,14 @@ qint64 Store::insertInteraction(db::Connection &connection, qint64 contactId, co
     touch.note = note;
     touch.link = link;
     touch.source = source;
-    touch.insert(connection);
+    Table<Interaction>::insert(connection, touch);
     return *touch.id;
 }
 
 QFuture<bool> Store::deleteInteraction(qint64 id)
 {
-    return write<bool>([id](db::Connection &connection) { return Interaction::deleteOne(connection, id); });
+    return write<bool>(
+        [id](db::Connection &connection) { return Table<Interaction>::deleteOne(connection, id); });
 }
 
 QFuture<void> Store::putBackInteraction(
@@ -70,46 +71,46 @@ QFuture<void> Store::putBackInteraction(
 {
     return write<void>([interaction, outcome](db::Connection &connection) {
         Interaction touch = interaction;
-        touch.insert(connection);
+        Table<Interaction>::insert(connection, touch);
         if (outcome)
-            outcome->insert(connection);
+            Table<ShareOutcome>::insert(connection, *outcome);
     });
 }
 
 QFuture<void> Store::editNote(qint64 id, const QString &note)
 {
     return write<void>([id, note](db::Connection &connection) {
-        std::optional<Interaction> touch = Interaction::fetchOne(connection, id);
+        std::optional<Interaction> touch = Table<Interaction>::fetchOne(connection, id);
         if (!touch)
             return;
         touch->note = note;
-        touch->update(connection);
+        Table<Interaction>::update(connection, *touch);
     });
 }
 
 void Store::setReplied(db::Connection &connection, qint64 id, const std::optional<ShareOutcome> &restore,
     std::optional<ShareOutcome::Source> source, const QDateTime &date)
 {
-    ShareOutcome::deleteOne(connection, id);
+    Table<ShareOutcome>::deleteOne(connection, id);
     if (restore) {
-        restore->insert(connection);
+        Table<ShareOutcome>::insert(connection, *restore);
         return;
     }
     if (!source)
         return;
-    if (!Interaction::fetchOne(connection, id))
+    if (!Table<Interaction>::fetchOne(connection, id))
         return;
     ShareOutcome outcome;
     outcome.interactionId = id;
     outcome.source = *source;
     outcome.date = date;
-    outcome.insert(connection);
+    Table<ShareOutcome>::insert(connection, outcome);
 }
 
 QFuture<int> Store::refreshMessageReplies(const QDateTime &since, ReplyFinder finder)
 {
     return write<int>([since, finder = std::move(finder)](db::Connection &connection) {
-        const QList<Contact> people = Contact::fetchAll(connection);
+        const QList<Contact> people = Table<Contact>::fetchAll(connection);
         const QList<Interaction> sharedLinks = connection.fetchAll<Interaction>(
             QStringLiteral("SELECT * FROM interaction WHERE kind = 'shared-link' AND date >= ?"),
             { db::encodeDate(since) });
@@ -141,7 +142,7 @@ QFuture<int> Store::refreshMessageReplies(const QDateTime &since, ReplyFinder fi
                            "AND interactionId IN (SELECT id FROM interaction WHERE date >= ?)"),
             { db::encodeDate(since) });
         for (const ShareOutcome &outcome : std::as_const(kept))
-            outcome.insert(connection);
+            Table<ShareOutcome>::insert(connection, outcome);
         return int(kept.size());
     });
 }
@@ -160,7 +161,7 @@ QFuture<int> Store::clearMessageReplies()
 QFuture<int> Store::replaceObservedTouches(ObservedTouch::Source source, ObservationFinder finder)
 {
     return write<int>([source, finder = std::move(finder)](db::Connection &connection) {
-        const QList<Contact> people = Contact::fetchAll(connection);
+        const QList<Contact> people = Table<Contact>::fetchAll(connection);
         QSet<qint64> ids;
         for (const Contact &person : people) {
             if (person.id)
@@ -177,7 +178,7 @@ QFuture<int> Store::replaceObservedTouches(ObservedTouch::Source source, Observa
             touch.contactId = it.key();
             touch.source = source;
             touch.date = it.value();
-            touch.insert(connection);
+            Table<ObservedTouch>::insert(connection, touch);
             ++stored;
         }
         return stored;

@@ -9,7 +9,7 @@
 // schema deletes the rows that refer to them.
 static std::optional<Store::RemovedContact> removeOne(db::Connection &connection, qint64 id)
 {
-    const std::optional<Contact> contact = Contact::fetchOne(connection, id);
+    const std::optional<Contact> contact = Table<Contact>::fetchOne(connection, id);
     if (!contact)
         return std::nullopt;
     Store::RemovedContact removed;
@@ -28,25 +28,25 @@ static std::optional<Store::RemovedContact> removeOne(db::Connection &connection
             SqlList::arguments(historyIDs));
     removed.jobChanges = connection.fetchAll<ProfileChange>(
         QStringLiteral("SELECT * FROM profileChange WHERE contactId = ?"), { id });
-    Contact::deleteOne(connection, id);
+    Table<Contact>::deleteOne(connection, id);
     return removed;
 }
 
 QFuture<void> Store::updateContact(qint64 id, std::function<void(Contact &)> change)
 {
     return write<void>([id, change = std::move(change)](db::Connection &connection) {
-        std::optional<Contact> contact = Contact::fetchOne(connection, id);
+        std::optional<Contact> contact = Table<Contact>::fetchOne(connection, id);
         if (!contact)
             return;
         change(*contact);
-        contact->update(connection);
+        Table<Contact>::update(connection, *contact);
     });
 }
 
 QFuture<void> Store::saveContact(const Contact &contact)
 {
     const Contact tidy = tidied(contact);
-    return write<void>([tidy](db::Connection &connection) { tidy.update(connection); });
+    return write<void>([tidy](db::Connection &connection) { Table<Contact>::update(connection, tidy); });
 }
 
 QFuture<qint64> Store::addContact(const Contact &contact)
@@ -54,7 +54,7 @@ QFuture<qint64> Store::addContact(const Contact &contact)
     Contact tidy = tidied(contact);
     tidy.id.reset();
     return write<qint64>([tidy](db::Connection &connection) mutable {
-        tidy.insert(connection);
+        Table<Contact>::insert(connection, tidy);
         return *tidy.id;
     });
 }
@@ -81,13 +81,13 @@ QFuture<void> Store::putBackContacts(const QList<RemovedContact> &removed)
 {
     return write<void>([removed](db::Connection &connection) {
         for (RemovedContact value : removed) {
-            value.contact.insert(connection);
+            Table<Contact>::insert(connection, value.contact);
             for (Interaction &touch : value.history)
-                touch.insert(connection);
+                Table<Interaction>::insert(connection, touch);
             for (const ShareOutcome &outcome : std::as_const(value.outcomes))
-                outcome.insert(connection);
+                Table<ShareOutcome>::insert(connection, outcome);
             for (ProfileChange &change : value.jobChanges)
-                change.insert(connection);
+                Table<ProfileChange>::insert(connection, change);
         }
     });
 }
@@ -96,19 +96,19 @@ QFuture<void> Store::setCadence(const QList<CadenceChange> &changes)
 {
     return write<void>([changes](db::Connection &connection) {
         for (const CadenceChange &change : changes) {
-            std::optional<Contact> contact = Contact::fetchOne(connection, change.id);
+            std::optional<Contact> contact = Table<Contact>::fetchOne(connection, change.id);
             if (!contact)
                 continue;
             contact->cadenceDays = change.cadenceDays;
             contact->touchClockFrom = change.clockFrom;
-            contact->update(connection);
+            Table<Contact>::update(connection, *contact);
         }
     });
 }
 
 void Store::joinCircle(db::Connection &connection, const QString &name, const QSet<qint64> &ids)
 {
-    const QList<Contact> people = Contact::fetchAll(connection);
+    const QList<Contact> people = Table<Contact>::fetchAll(connection);
     const QStringList known = CircleNames::knownNames(people);
     for (Contact person : people) {
         if (!person.id || !ids.contains(*person.id))
@@ -117,18 +117,18 @@ void Store::joinCircle(db::Connection &connection, const QString &name, const QS
         if (circles == person.circles)
             continue;
         person.circles = circles;
-        person.update(connection);
+        Table<Contact>::update(connection, person);
     }
 }
 
 void Store::leaveCircle(db::Connection &connection, const QString &name, const QSet<qint64> &ids)
 {
-    const QList<Contact> people = Contact::fetchAll(connection);
+    const QList<Contact> people = Table<Contact>::fetchAll(connection);
     for (Contact person : people) {
         if (!person.id || !ids.contains(*person.id) || !person.circles.contains(name))
             continue;
         person.circles.removeAll(name);
-        person.update(connection);
+        Table<Contact>::update(connection, person);
     }
 }
 
@@ -146,12 +146,12 @@ QFuture<QList<qint64>> Store::deleteCircle(const QString &name)
 {
     return write<QList<qint64>>([name](db::Connection &connection) {
         QList<qint64> changed;
-        const QList<Contact> people = Contact::fetchAll(connection);
+        const QList<Contact> people = Table<Contact>::fetchAll(connection);
         for (Contact person : people) {
             if (!person.circles.contains(name))
                 continue;
             person.circles.removeAll(name);
-            person.update(connection);
+            Table<Contact>::update(connection, person);
             if (person.id)
                 changed.append(*person.id);
         }

@@ -17,18 +17,18 @@ static constexpr qsizetype feedItemsKept = 50;
 qint64 Store::insertProject(db::Connection &connection, Project project)
 {
     project.id.reset();
-    project.insert(connection);
+    Table<Project>::insert(connection, project);
     return *project.id;
 }
 
 QFuture<void> Store::updateProject(qint64 id, Project::Status status)
 {
     return write<void>([id, status](db::Connection &connection) {
-        std::optional<Project> project = Project::fetchOne(connection, id);
+        std::optional<Project> project = Table<Project>::fetchOne(connection, id);
         if (!project)
             return;
         project->status = status;
-        project->update(connection);
+        Table<Project>::update(connection, *project);
     });
 }
 
@@ -37,36 +37,37 @@ QFuture<void> Store::saveProject(const Project &project)
     Project tidy = project;
     tidy.name = tidyProjectText(tidy.name);
     tidy.need = tidyProjectText(tidy.need);
-    return write<void>([tidy](db::Connection &connection) { tidy.update(connection); });
+    return write<void>([tidy](db::Connection &connection) { Table<Project>::update(connection, tidy); });
 }
 
 QFuture<void> Store::putBackProject(const Project &project)
 {
     return write<void>([project](db::Connection &connection) {
         Project copy = project;
-        copy.insert(connection);
+        Table<Project>::insert(connection, copy);
     });
 }
 
 std::optional<Project> Store::removeProject(db::Connection &connection, qint64 id)
 {
-    const std::optional<Project> project = Project::fetchOne(connection, id);
+    const std::optional<Project> project = Table<Project>::fetchOne(connection, id);
     if (!project)
         return std::nullopt;
-    Project::deleteOne(connection, id);
+    Table<Project>::deleteOne(connection, id);
     return project;
 }
 
 QFuture<void> Store::setSetting(const QString &key, const QString &value)
 {
     return write<void>([key, value](db::Connection &connection) {
-        Setting { key, value }.upsert(connection);
+        Table<Setting>::upsert(connection, Setting { key, value });
     });
 }
 
 QFuture<bool> Store::removeSetting(const QString &key)
 {
-    return write<bool>([key](db::Connection &connection) { return Setting::deleteOne(connection, key); });
+    return write<bool>(
+        [key](db::Connection &connection) { return Table<Setting>::deleteOne(connection, key); });
 }
 
 QFuture<void> Store::setPinned(const QString &pinLine, bool pinned)
@@ -81,7 +82,7 @@ QFuture<void> Store::setPinned(const QString &pinLine, bool pinned)
             if (pinned)
                 pins.append(*given);
         }
-        Setting { QStringLiteral("sidebar.pinned"), Pin::encodeList(pins) }.upsert(connection);
+        Table<Setting>::upsert(connection, Setting { QStringLiteral("sidebar.pinned"), Pin::encodeList(pins) });
     });
 }
 
@@ -97,32 +98,33 @@ QString Store::savedFindKey(const QString &content, const QString &link)
 SavedFind Store::saveFind(db::Connection &connection, const QString &key, const QDateTime &time,
     const QString &content, const QString &link)
 {
-    const QList<SavedFind> finds = SavedFind::fetchAll(connection);
+    const QList<SavedFind> finds = Table<SavedFind>::fetchAll(connection);
     for (SavedFind find : finds) {
         if (savedFindKey(find.content, find.link) != key)
             continue;
         find.savedAt = time;
-        find.update(connection);
+        Table<SavedFind>::update(connection, find);
         return find;
     }
     SavedFind find;
     find.content = content;
     find.link = link;
     find.savedAt = time;
-    find.insert(connection);
+    Table<SavedFind>::insert(connection, find);
     return find;
 }
 
 QFuture<bool> Store::deleteSavedFind(qint64 id)
 {
-    return write<bool>([id](db::Connection &connection) { return SavedFind::deleteOne(connection, id); });
+    return write<bool>(
+        [id](db::Connection &connection) { return Table<SavedFind>::deleteOne(connection, id); });
 }
 
 QFuture<void> Store::putBackSavedFind(const SavedFind &find)
 {
     return write<void>([find](db::Connection &connection) {
         SavedFind copy = find;
-        copy.insert(connection);
+        Table<SavedFind>::insert(connection, copy);
     });
 }
 
@@ -149,7 +151,7 @@ void Store::storeFeedItems(db::Connection &connection, const QList<ParsedFeed::E
         if (entry.published)
             item.published = std::min(*entry.published, time);
         item.fetchedAt = time;
-        item.insert(connection);
+        Table<FeedItem>::insert(connection, item);
     }
 
     QList<FeedItem> items = connection.fetchAll<FeedItem>(
@@ -161,7 +163,7 @@ void Store::storeFeedItems(db::Connection &connection, const QList<ParsedFeed::E
         const FeedItem &item = items.at(i);
         const QDateTime date = item.published.value_or(item.fetchedAt);
         if ((i >= feedItemsKept || date.secsTo(time) > feedItemMaximumAge) && item.id)
-            FeedItem::deleteOne(connection, *item.id);
+            Table<FeedItem>::deleteOne(connection, *item.id);
     }
 }
 
@@ -180,7 +182,7 @@ QFuture<std::optional<FeedSource>> Store::addSource(
                 return std::nullopt;
             source.id.reset();
             source.lastFetched = time;
-            source.insert(connection);
+            Table<FeedSource>::insert(connection, source);
             storeFeedItems(connection, parsed.entries, *source.id, time);
             return source;
         });
@@ -190,7 +192,7 @@ QFuture<void> Store::recordFetch(
     qint64 id, const QDateTime &time, const QString &problem, const std::optional<ParsedFeed> &parsed)
 {
     return write<void>([id, time, problem, parsed](db::Connection &connection) {
-        std::optional<FeedSource> source = FeedSource::fetchOne(connection, id);
+        std::optional<FeedSource> source = Table<FeedSource>::fetchOne(connection, id);
         if (!source)
             return;
         source->lastFetched = time;
@@ -202,16 +204,16 @@ QFuture<void> Store::recordFetch(
                 source->siteURL = parsed->siteLink;
             storeFeedItems(connection, parsed->entries, id, time);
         }
-        source->update(connection);
+        Table<FeedSource>::update(connection, *source);
     });
 }
 
 std::optional<FeedSource> Store::removeSource(db::Connection &connection, qint64 id)
 {
-    const std::optional<FeedSource> source = FeedSource::fetchOne(connection, id);
+    const std::optional<FeedSource> source = Table<FeedSource>::fetchOne(connection, id);
     if (!source)
         return std::nullopt;
-    FeedSource::deleteOne(connection, id);
+    Table<FeedSource>::deleteOne(connection, id);
     return source;
 }
 
@@ -219,6 +221,6 @@ QFuture<void> Store::putBackSource(const FeedSource &source)
 {
     return write<void>([source](db::Connection &connection) {
         FeedSource copy = source;
-        copy.insert(connection);
+        Table<FeedSource>::insert(connection, copy);
     });
 }

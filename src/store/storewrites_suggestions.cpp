@@ -15,7 +15,7 @@ QFuture<QList<qint64>> Store::addSuggestions(const QList<Suggestion> &suggestion
         for (Suggestion suggestion : suggestions) {
             suggestion.id.reset();
             suggestion.addTags = normalizedTags(suggestion.addTags);
-            suggestion.insert(connection);
+            Table<Suggestion>::insert(connection, suggestion);
             ids.append(*suggestion.id);
         }
         return ids;
@@ -30,11 +30,11 @@ QFuture<Store::Applied> Store::applySuggestions(const QList<Suggestion> &reviewe
         for (const Suggestion &suggestion : reviewed) {
             if (!suggestion.id)
                 continue;
-            const std::optional<Suggestion> stored = Suggestion::fetchOne(connection, *suggestion.id);
+            const std::optional<Suggestion> stored = Table<Suggestion>::fetchOne(connection, *suggestion.id);
             if (!stored)
                 continue;
             applied.suggestions.append(*stored);
-            Suggestion::deleteOne(connection, *suggestion.id);
+            Table<Suggestion>::deleteOne(connection, *suggestion.id);
 
             const QString note = suggestion.note.trimmed();
             if (!suggestion.contactId) {
@@ -54,12 +54,12 @@ QFuture<Store::Applied> Store::applySuggestions(const QList<Suggestion> &reviewe
                 person.createdAt = Clock::now();
                 person.isSample = false;
                 person = tidied(person);
-                person.insert(connection);
+                Table<Contact>::insert(connection, person);
                 applied.newPeople.append(*person.id);
                 continue;
             }
 
-            std::optional<Contact> person = Contact::fetchOne(connection, *suggestion.contactId);
+            std::optional<Contact> person = Table<Contact>::fetchOne(connection, *suggestion.contactId);
             if (!person)
                 continue;
             if (!note.isEmpty())
@@ -79,7 +79,7 @@ QFuture<Store::Applied> Store::applySuggestions(const QList<Suggestion> &reviewe
             if (!company.isEmpty())
                 person->company = company;
             person->tags = tags;
-            tidied(*person).update(connection);
+            Table<Contact>::update(connection, tidied(*person));
         }
         applied.peopleBefore = before.values();
         return applied;
@@ -98,8 +98,8 @@ QFuture<void> Store::unapplySuggestions(const Applied &applied)
                                    .arg(SqlList::placeholders(applied.newPeople.size())),
                 SqlList::arguments(applied.newPeople));
         for (const Contact &person : applied.peopleBefore) {
-            if (person.id && Contact::fetchOne(connection, *person.id))
-                person.update(connection);
+            if (person.id && Table<Contact>::fetchOne(connection, *person.id))
+                Table<Contact>::update(connection, person);
         }
         putBackSuggestions(connection, applied.suggestions);
     });
@@ -122,9 +122,9 @@ QFuture<QList<Suggestion>> Store::dismissSuggestions(const QList<qint64> &ids)
 void Store::putBackSuggestions(db::Connection &connection, const QList<Suggestion> &suggestions)
 {
     for (Suggestion suggestion : suggestions) {
-        if (suggestion.contactId && !Contact::fetchOne(connection, *suggestion.contactId))
+        if (suggestion.contactId && !Table<Contact>::fetchOne(connection, *suggestion.contactId))
             continue;
-        suggestion.insert(connection);
+        Table<Suggestion>::insert(connection, suggestion);
     }
 }
 
@@ -138,7 +138,7 @@ QFuture<void> Store::saveNoteReadings(const QList<NoteReading> &readings)
 {
     return write<void>([readings](db::Connection &connection) {
         for (const NoteReading &reading : readings)
-            reading.save(connection);
+            Table<NoteReading>::save(connection, reading);
     });
 }
 
@@ -148,7 +148,7 @@ QFuture<void> Store::pruneNoteReadings(const QSet<QString> &keep)
         for (const db::Row &row : connection.fetchAll(QStringLiteral("SELECT textHash FROM noteReading"))) {
             const QString hash = row.text(u"textHash");
             if (!keep.contains(hash))
-                NoteReading::deleteOne(connection, hash);
+                Table<NoteReading>::deleteOne(connection, hash);
         }
     });
 }

@@ -2,8 +2,6 @@
 
 #include "store/recordsql.h"
 
-#include <QHashFunctions>
-
 const QStringList &Suggestion::columnNames()
 {
     static const QStringList columns {
@@ -93,98 +91,4 @@ bool Suggestion::changesNothing() const
         return false;
     // A suggestion to add a new person always changes something.
     return contactId.has_value();
-}
-
-namespace {
-const QStringList keyColumns { QStringLiteral("id") };
-}
-
-QList<Suggestion> Suggestion::fetchAll(db::Connection &connection)
-{
-    return RecordSql::fetchAll<Suggestion>(connection);
-}
-
-std::optional<Suggestion> Suggestion::fetchOne(db::Connection &connection, qint64 id)
-{
-    return RecordSql::fetchOne<Suggestion>(connection, keyColumns, { id });
-}
-
-qint64 Suggestion::fetchCount(db::Connection &connection)
-{
-    return RecordSql::count(connection, tableName);
-}
-
-void Suggestion::insert(db::Connection &connection)
-{
-    id = db::insertRecord(connection, tableName, columnNames(), values());
-}
-
-void Suggestion::update(db::Connection &connection) const
-{
-    RecordSql::updateExisting(connection, tableName, columnNames(), values(), keyColumns,
-        db::Arguments { db::optionalIntegerValue(id) });
-}
-
-void Suggestion::update(db::Connection &connection, const QStringList &columns) const
-{
-    QStringList chosen;
-    db::Arguments chosenValues;
-    RecordSql::pick(columnNames(), values(), columns, &chosen, &chosenValues);
-    RecordSql::updateExisting(connection, tableName, chosen, chosenValues, keyColumns,
-        db::Arguments { db::optionalIntegerValue(id) });
-}
-
-void Suggestion::save(db::Connection &connection)
-{
-    if (id
-        && RecordSql::updateIfPresent(connection, tableName, columnNames(), values(), keyColumns,
-            db::Arguments { db::optionalIntegerValue(id) }))
-        return;
-    insert(connection);
-}
-
-void Suggestion::upsert(db::Connection &connection)
-{
-    if (!id) {
-        insert(connection);
-        return;
-    }
-    db::upsertRecord(connection, tableName, columnNames(), values(), keyColumns);
-}
-
-bool Suggestion::deleteRow(db::Connection &connection) const
-{
-    return id
-        && db::deleteWhere(connection, tableName, keyColumns, db::Arguments { db::optionalIntegerValue(id) })
-        > 0;
-}
-
-bool Suggestion::deleteOne(db::Connection &connection, qint64 id)
-{
-    return db::deleteWhere(connection, tableName, keyColumns, { id }) > 0;
-}
-
-size_t qHash(const Suggestion &suggestion, size_t seed)
-{
-    seed = qHashMulti(seed, suggestion.id.has_value());
-    if (suggestion.id)
-        seed = qHashMulti(seed, *suggestion.id);
-    seed = qHashMulti(seed, suggestion.batch);
-    seed = qHashMulti(seed, suggestion.source);
-    seed = qHashMulti(seed, suggestion.about);
-    seed = qHashMulti(seed, suggestion.contactId.has_value());
-    if (suggestion.contactId)
-        seed = qHashMulti(seed, *suggestion.contactId);
-    seed = qHashMulti(seed, suggestion.firstName);
-    seed = qHashMulti(seed, suggestion.lastName);
-    seed = qHashMulti(seed, rawValue(suggestion.kind));
-    seed = qHashMulti(seed, suggestion.date);
-    seed = qHashMulti(seed, suggestion.note);
-    seed = qHashMulti(seed, suggestion.role);
-    seed = qHashMulti(seed, suggestion.company);
-    seed = qHashMulti(seed, suggestion.addTags);
-    seed = qHashMulti(seed, suggestion.metEvent);
-    seed = qHashMulti(seed, suggestion.excerpt);
-    seed = qHashMulti(seed, suggestion.createdAt);
-    return seed;
 }

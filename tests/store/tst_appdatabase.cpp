@@ -101,19 +101,19 @@ private:
         plain->write<void>([](db::Connection &c) {
             Contact ada;
             ada.firstName = QStringLiteral("Ada");
-            ada.insert(c);
+            Table<Contact>::insert(c, ada);
             Interaction touch;
             touch.contactId = *ada.id;
             touch.kind = Interaction::Kind::call;
             touch.note = QStringLiteral("Talked");
-            touch.insert(c);
+            Table<Interaction>::insert(c, touch);
             Project project;
             project.name = QStringLiteral("Meetup");
-            project.insert(c);
+            Table<Project>::insert(c, project);
             IdeaMark mark;
             mark.key = QStringLiteral("intro:1-2");
-            mark.insert(c);
-            Setting { QStringLiteral("shareTemplate"), QStringLiteral("Hi") }.insert(c);
+            Table<IdeaMark>::insert(c, mark);
+            Table<Setting>::insert(c, Setting { QStringLiteral("shareTemplate"), QStringLiteral("Hi") });
         });
         plain->close();
     }

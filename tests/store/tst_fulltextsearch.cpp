@@ -1,3 +1,4 @@
+#include "store/table.h"
 #include "store/contact.h"
 #include "store/db/database.h"
 #include "store/fulltextsearch.h"
@@ -70,14 +71,14 @@ void TestFullTextSearch::initTestCase()
             contact.phone = person.phone;
             contact.email = person.email;
             contact.city = person.city;
-            contact.insert(c);
+            Table<Contact>::insert(c, contact);
             m_ids.insert(contact.fullName(), *contact.id);
             for (const QString &note : person.notes) {
                 Interaction interaction;
                 interaction.contactId = *contact.id;
                 interaction.kind = Interaction::Kind::other;
                 interaction.note = note;
-                interaction.insert(c);
+                Table<Interaction>::insert(c, interaction);
             }
         }
     });
@@ -185,7 +186,7 @@ void TestFullTextSearch::notesNewerThanTheSnapshotAreFound()
         Interaction entry;
         entry.contactId = zoe;
         entry.note = QStringLiteral("Quokkas at the zoo");
-        entry.insert(c);
+        Table<Interaction>::insert(c, entry);
         return *entry.id;
     });
     const auto found = [&](const QString &query) {
@@ -196,7 +197,7 @@ void TestFullTextSearch::notesNewerThanTheSnapshotAreFound()
     QCOMPARE(found(QStringLiteral("quokka")), QSet<qint64> { zoe });
     // Older notes still come from the snapshot beside it.
     QCOMPARE(found(QStringLiteral("there")), QSet<qint64> { m_ids.value(QStringLiteral("Mira Sato")) });
-    m_queue->write<void>([&](db::Connection &c) { Interaction::deleteOne(c, touch); });
+    m_queue->write<void>([&](db::Connection &c) { Table<Interaction>::deleteOne(c, touch); });
     QCOMPARE(found(QStringLiteral("quokka")), QSet<qint64> {});
 }
 

@@ -384,7 +384,7 @@ void TestMigrations::projectEventsBackFill()
     schemaMigrator().migrate(*queue);
 
     const QList<Project> projects
-        = queue->read<QList<Project>>([](db::Connection &c) { return Project::fetchAll(c); });
+        = queue->read<QList<Project>>([](db::Connection &c) { return Table<Project>::fetchAll(c); });
     QCOMPARE(projects.size(), 1);
     QCOMPARE(projects.first().isEvent, isEvent);
     QCOMPARE(projects.first().name, name);

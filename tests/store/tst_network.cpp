@@ -86,7 +86,7 @@ void TestNetwork::peopleInNameOrder()
         for (Contact contact :
             { person("Item", "10"), person("item", "2", true), person("Bea"), person("", "Adams"),
                 person("", ""), person("bea", "", true), person("Ärzte"), person("Zed") })
-            contact.insert(c);
+            Table<Contact>::insert(c, contact);
     });
     const Network network = fetch();
     const QStringList sorted = names(network.contacts);
@@ -108,22 +108,22 @@ void TestNetwork::historyAndObservedTouchesAreGrouped()
 {
     write([](db::Connection &c) {
         Contact a = person("A");
-        a.insert(c);
+        Table<Contact>::insert(c, a);
         Contact b = person("B");
-        b.insert(c);
+        Table<Contact>::insert(c, b);
         Contact lonely = person("C");
-        lonely.insert(c);
+        Table<Contact>::insert(c, lonely);
         for (const auto &[contactId, day] :
             QList<std::pair<qint64, int>> { { 1, 3 }, { 2, 5 }, { 1, 9 }, { 1, 1 } }) {
             Interaction interaction;
             interaction.contactId = contactId;
             interaction.date = at(day);
             interaction.note = QString::number(day);
-            interaction.insert(c);
+            Table<Interaction>::insert(c, interaction);
         }
-        ObservedTouch { 1, ObservedTouch::Source::messages, at(2) }.insert(c);
-        ObservedTouch { 1, ObservedTouch::Source::calendar, at(4) }.insert(c);
-        ObservedTouch { 2, ObservedTouch::Source::calendar, at(6) }.insert(c);
+        Table<ObservedTouch>::insert(c, ObservedTouch { 1, ObservedTouch::Source::messages, at(2) });
+        Table<ObservedTouch>::insert(c, ObservedTouch { 1, ObservedTouch::Source::calendar, at(4) });
+        Table<ObservedTouch>::insert(c, ObservedTouch { 2, ObservedTouch::Source::calendar, at(6) });
     });
     const Network network = fetch();
     QCOMPARE(network.historyByContact.size(), 2);
@@ -144,16 +144,16 @@ void TestNetwork::historyTiesKeepTheReadOrder()
     // of the same instant keep ascending id, whoever they belong to.
     write([](db::Connection &c) {
         Contact a = person("A");
-        a.insert(c);
+        Table<Contact>::insert(c, a);
         Contact b = person("B");
-        b.insert(c);
+        Table<Contact>::insert(c, b);
         const QList<std::pair<qint64, QDateTime>> entries { { 1, at(5) }, { 2, at(5) }, { 1, at(7) },
             { 1, at(5) }, { 1, at(7).addMSecs(1) }, { 2, at(4) }, { 1, at(7) } };
         for (const auto &[contactId, date] : entries) {
             Interaction interaction;
             interaction.contactId = contactId;
             interaction.date = date;
-            interaction.insert(c);
+            Table<Interaction>::insert(c, interaction);
         }
     });
     const Network network = fetch();
@@ -165,31 +165,31 @@ void TestNetwork::listsInTheirOrders()
 {
     write([](db::Connection &c) {
         Contact contact = person("A");
-        contact.insert(c);
+        Table<Contact>::insert(c, contact);
         for (const int day : { 5, 2, 9 }) {
             Project project;
             project.name = QString::number(day);
             project.createdAt = at(day);
-            project.insert(c);
+            Table<Project>::insert(c, project);
         }
         for (const int day : { 3, 7, 7 }) {
             ProfileChange change;
             change.contactId = 1;
             change.date = at(day);
-            change.insert(c);
+            Table<ProfileChange>::insert(c, change);
             SavedFind find;
             find.savedAt = at(day);
-            find.insert(c);
+            Table<SavedFind>::insert(c, find);
             Suggestion suggestion;
             suggestion.batch = "b";
             suggestion.createdAt = at(day);
-            suggestion.insert(c);
+            Table<Suggestion>::insert(c, suggestion);
         }
         for (const int day : { 8, 1, 1 }) {
             FeedSource source;
-            source.feedURL = "https://feed.example/" + QString::number(FeedSource::fetchCount(c));
+            source.feedURL = "https://feed.example/" + QString::number(Table<FeedSource>::fetchCount(c));
             source.addedAt = at(day);
-            source.insert(c);
+            Table<FeedSource>::insert(c, source);
         }
         // id 1: published day 5; id 2: no publication date, read day 6;
         // id 3: published day 4; id 4: published day 5 (ties with id 1).
@@ -202,7 +202,7 @@ void TestNetwork::listsInTheirOrders()
             item.guid = QString::number(++n);
             item.published = published;
             item.fetchedAt = fetchedAt;
-            item.insert(c);
+            Table<FeedItem>::insert(c, item);
         }
     });
     const Network network = fetch();
@@ -221,17 +221,17 @@ void TestNetwork::keyedTables()
 {
     write([](db::Connection &c) {
         Contact contact = person("A");
-        contact.insert(c);
+        Table<Contact>::insert(c, contact);
         Interaction interaction;
         interaction.contactId = 1;
         interaction.kind = Interaction::Kind::sharedLink;
-        interaction.insert(c);
-        ShareOutcome { 1, ShareOutcome::Source::messages, at(1) }.insert(c);
-        IdeaMark { "follow:1", IdeaMark::State::done, at(1) }.insert(c);
-        IdeaMark { "intro:1-2", IdeaMark::State::asked, at(2) }.insert(c);
-        Setting { "empty", "" }.insert(c);
-        Setting { "shareTemplate", "Thought of you: {link}" }.insert(c);
-        NoteReading { "abc", {}, 2, true, at(3) }.insert(c);
+        Table<Interaction>::insert(c, interaction);
+        Table<ShareOutcome>::insert(c, ShareOutcome { 1, ShareOutcome::Source::messages, at(1) });
+        Table<IdeaMark>::insert(c, IdeaMark { "follow:1", IdeaMark::State::done, at(1) });
+        Table<IdeaMark>::insert(c, IdeaMark { "intro:1-2", IdeaMark::State::asked, at(2) });
+        Table<Setting>::insert(c, Setting { "empty", "" });
+        Table<Setting>::insert(c, Setting { "shareTemplate", "Thought of you: {link}" });
+        Table<NoteReading>::insert(c, NoteReading { "abc", {}, 2, true, at(3) });
     });
     const Network network = fetch();
     QCOMPARE(network.ideaMarks.size(), 2);
@@ -259,11 +259,11 @@ void TestNetwork::readingTwiceGivesEqualSnapshots()
     write([](db::Connection &c) {
         Contact contact = person("A");
         contact.tags = { "x" };
-        contact.insert(c);
+        Table<Contact>::insert(c, contact);
         Interaction interaction;
         interaction.contactId = 1;
-        interaction.insert(c);
-        IdeaMark { "follow:1", IdeaMark::State::done, at(1) }.insert(c);
+        Table<Interaction>::insert(c, interaction);
+        Table<IdeaMark>::insert(c, IdeaMark { "follow:1", IdeaMark::State::done, at(1) });
     });
     const Network first = fetch();
     const Network second = fetch();
@@ -276,7 +276,7 @@ void TestNetwork::anUnreadableRowFailsTheWholeFetch()
 {
     write([](db::Connection &c) {
         Contact contact = person("A");
-        contact.insert(c);
+        Table<Contact>::insert(c, contact);
         c.execute("INSERT INTO suggestion (batch, kind, date, createdAt) VALUES ('b', 'Text', "
                   "'2026-04-01 00:00:00.000', '2026-04-01 00:00:00.000')");
     });

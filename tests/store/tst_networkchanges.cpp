@@ -2,6 +2,7 @@
 // snapshot a whole fetch reads: checked after every step of seeded random
 // sequences of writes to a real encrypted database.
 
+#include "store/table.h"
 #include "store/appdatabase.h"
 #include "store/databasekey.h"
 #include "store/network.h"
@@ -77,10 +78,10 @@ public:
             const auto id = any(c, QStringLiteral("contact"));
             if (!id)
                 return addPerson(c);
-            Contact person = *Contact::fetchOne(c, *id);
+            Contact person = *Table<Contact>::fetchOne(c, *id);
             person.firstName = pick(firstNames);
             person.lastName = pick(lastNames);
-            person.update(c);
+            Table<Contact>::update(c, person);
             return QStringLiteral("rename person %1").arg(*id);
         }
         case 3: {
@@ -95,7 +96,7 @@ public:
             const auto id = any(c, QStringLiteral("contact"));
             if (!id)
                 return addPerson(c);
-            Contact::deleteOne(c, *id);
+            Table<Contact>::deleteOne(c, *id);
             return QStringLiteral("remove person %1 and all that is theirs").arg(*id);
         }
         case 5:
@@ -123,15 +124,15 @@ public:
             const auto id = any(c, QStringLiteral("interaction"));
             if (!id)
                 return logTouch(c);
-            m_removed = Interaction::fetchOne(c, *id);
-            Interaction::deleteOne(c, *id);
+            m_removed = Table<Interaction>::fetchOne(c, *id);
+            Table<Interaction>::deleteOne(c, *id);
             return QStringLiteral("remove touch %1").arg(*id);
         }
         case 11: {
-            if (!m_removed || !Contact::fetchOne(c, m_removed->contactId))
+            if (!m_removed || !Table<Contact>::fetchOne(c, m_removed->contactId))
                 return logTouch(c);
             Interaction back = *std::exchange(m_removed, std::nullopt);
-            back.insert(c);
+            Table<Interaction>::insert(c, back);
             return QStringLiteral("put back touch %1").arg(*back.id);
         }
         case 12: {
@@ -150,7 +151,7 @@ public:
             outcome.source
                 = m_random.bounded(2) ? ShareOutcome::Source::marked : ShareOutcome::Source::messages;
             outcome.date = instant(m_random);
-            outcome.upsert(c);
+            Table<ShareOutcome>::upsert(c, outcome);
             return QStringLiteral("answer to touch %1").arg(*id);
         }
         case 14: {
@@ -162,12 +163,12 @@ public:
             touch.source
                 = m_random.bounded(2) ? ObservedTouch::Source::calendar : ObservedTouch::Source::messages;
             touch.date = instant(m_random);
-            touch.upsert(c);
+            Table<ObservedTouch>::upsert(c, touch);
             ProfileChange change;
             change.contactId = *id;
             change.newCompany = QStringLiteral("Company %1").arg(m_random.bounded(4));
             change.date = instant(m_random);
-            change.insert(c);
+            Table<ProfileChange>::insert(c, change);
             return QStringLiteral("observe person %1").arg(*id);
         }
         case 15: {
@@ -178,14 +179,14 @@ public:
             suggestion.note = QStringLiteral("suggested");
             suggestion.date = instant(m_random);
             suggestion.createdAt = instant(m_random);
-            suggestion.insert(c);
+            Table<Suggestion>::insert(c, suggestion);
             return QStringLiteral("suggest for person %1").arg(id.value_or(0));
         }
         case 16: {
             FeedSource source;
             source.feedURL = QStringLiteral("https://example.com/%1").arg(m_random.generate());
             source.addedAt = instant(m_random);
-            source.insert(c);
+            Table<FeedSource>::insert(c, source);
             for (int i = 0; i < 3; ++i) {
                 FeedItem item;
                 item.sourceId = *source.id;
@@ -193,7 +194,7 @@ public:
                 item.title = QStringLiteral("Item %1").arg(i);
                 item.published = instant(m_random);
                 item.fetchedAt = instant(m_random);
-                item.insert(c);
+                Table<FeedItem>::insert(c, item);
             }
             return QStringLiteral("add feed %1").arg(*source.id);
         }
@@ -201,36 +202,36 @@ public:
             const auto id = any(c, QStringLiteral("feedSource"));
             if (!id)
                 return QStringLiteral("no feed to remove");
-            FeedSource::deleteOne(c, *id);
+            Table<FeedSource>::deleteOne(c, *id);
             return QStringLiteral("remove feed %1 and its items").arg(*id);
         }
         case 18: {
             const QString key = QStringLiteral("key%1").arg(m_random.bounded(4));
             if (m_random.bounded(3) == 0) {
-                Setting::deleteOne(c, key);
+                Table<Setting>::deleteOne(c, key);
                 return QStringLiteral("forget setting %1").arg(key);
             }
-            Setting { key, QString::number(m_random.generate()) }.upsert(c);
+            Table<Setting>::upsert(c, Setting { key, QString::number(m_random.generate()) });
             IdeaMark mark;
             mark.key = QStringLiteral("intro:%1").arg(key);
             mark.at = instant(m_random);
-            mark.upsert(c);
+            Table<IdeaMark>::upsert(c, mark);
             return QStringLiteral("set setting and mark %1").arg(key);
         }
         case 19: {
             Project project;
             project.name = QStringLiteral("Project %1").arg(m_random.bounded(5));
             project.createdAt = instant(m_random);
-            project.insert(c);
+            Table<Project>::insert(c, project);
             SavedFind find;
             find.content = QStringLiteral("find");
             find.savedAt = instant(m_random);
-            find.insert(c);
+            Table<SavedFind>::insert(c, find);
             NoteReading reading;
             reading.textHash = QString::number(m_random.bounded(6));
             reading.version = 1;
             reading.readAt = instant(m_random);
-            reading.upsert(c);
+            Table<NoteReading>::upsert(c, reading);
             return QStringLiteral("add a project, a find and a reading");
         }
         case 20: {
@@ -244,10 +245,10 @@ public:
             const auto id = any(c, QStringLiteral("contact"));
             if (!id)
                 return addPerson(c);
-            Contact person = *Contact::fetchOne(c, *id);
-            Contact::deleteOne(c, *id);
+            Contact person = *Table<Contact>::fetchOne(c, *id);
+            Table<Contact>::deleteOne(c, *id);
             person.lastName = pick(lastNames);
-            person.insert(c);
+            Table<Contact>::insert(c, person);
             return QStringLiteral("remove person %1 and put them back new").arg(*id);
         }
         }
@@ -276,7 +277,7 @@ private:
         person.firstName = pick(firstNames);
         person.lastName = pick(lastNames);
         person.createdAt = instant(m_random);
-        person.insert(c);
+        Table<Contact>::insert(c, person);
         return QStringLiteral("add person %1").arg(*person.id);
     }
 
@@ -290,7 +291,7 @@ private:
         touch.date = instant(m_random);
         touch.kind = Interaction::allKinds().at(m_random.bounded(int(Interaction::allKinds().size())));
         touch.note = QStringLiteral("note");
-        touch.insert(c);
+        Table<Interaction>::insert(c, touch);
         return QStringLiteral("log touch %1 with person %2").arg(*touch.id).arg(*id);
     }
 
@@ -427,28 +428,28 @@ void TestNetworkChanges::rowsThatWentWithAPersonAreDroppedUnreported()
         for (const QString &name : { QStringLiteral("Ann"), QStringLiteral("Bo") }) {
             Contact person;
             person.firstName = name;
-            person.insert(c);
+            Table<Contact>::insert(c, person);
             ann = ann ? ann : *person.id;
             Interaction touch;
             touch.contactId = *person.id;
-            touch.insert(c);
-            ShareOutcome { *touch.id, ShareOutcome::Source::marked,
-                QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC) }
-                .insert(c);
-            ObservedTouch { *person.id, ObservedTouch::Source::calendar,
-                QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC) }
-                .insert(c);
+            Table<Interaction>::insert(c, touch);
+            Table<ShareOutcome>::insert(c,
+                ShareOutcome { *touch.id, ShareOutcome::Source::marked,
+                    QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC) });
+            Table<ObservedTouch>::insert(c,
+                ObservedTouch { *person.id, ObservedTouch::Source::calendar,
+                    QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC) });
             ProfileChange change;
             change.contactId = *person.id;
-            change.insert(c);
+            Table<ProfileChange>::insert(c, change);
             Suggestion suggestion;
             suggestion.batch = QStringLiteral("b");
             suggestion.contactId = *person.id;
-            suggestion.insert(c);
+            Table<Suggestion>::insert(c, suggestion);
         }
     });
     const Network before = fetch();
-    const db::Commit reported = write([&](db::Connection &c) { Contact::deleteOne(c, ann); });
+    const db::Commit reported = write([&](db::Connection &c) { Table<Contact>::deleteOne(c, ann); });
     db::Commit personOnly;
     personOnly.changedTables = { QStringLiteral("contact") };
     personOnly.changedRows.insert(QStringLiteral("contact"), { ann });
@@ -466,14 +467,14 @@ void TestNetworkChanges::unchangedPartsAreShared()
     write([](db::Connection &c) {
         Contact ann;
         ann.firstName = QStringLiteral("Ann");
-        ann.insert(c);
+        Table<Contact>::insert(c, ann);
         Interaction touch;
         touch.contactId = *ann.id;
-        touch.insert(c);
+        Table<Interaction>::insert(c, touch);
     });
     const Network before = fetch();
     const db::Commit changes = write([](db::Connection &c) {
-        Setting { QStringLiteral("a"), QStringLiteral("b") }.upsert(c);
+        Table<Setting>::upsert(c, Setting { QStringLiteral("a"), QStringLiteral("b") });
     });
     QCOMPARE(changes.changedTables, QStringList { QStringLiteral("setting") });
     const Network after = patch(before, changes);
@@ -488,7 +489,7 @@ void TestNetworkChanges::aSchemaChangeIsReadWhole()
     write([](db::Connection &c) {
         Contact ann;
         ann.firstName = QStringLiteral("Ann");
-        ann.insert(c);
+        Table<Contact>::insert(c, ann);
     });
     const Network before = fetch();
     const db::Commit changes = write([](db::Connection &c) {

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void strictDecoding_data();
     void strictDecoding();
     void rowIdsAndKeys();
+    void keysOfTheWrongLengthAreRefused();
     void constraintViolationsChangeNothing();
     void updateOfChosenColumns();
     void equalityAndHashing();
@@ -112,7 +113,7 @@ void TestRecords::blankContactRoundTrip()
     Database database;
     const Contact stored = database.write<Contact>([&](db::Connection &c) {
         Contact copy = contact;
-        copy.insert(c);
+        Table<Contact>::insert(c, copy);
         return copy;
     });
     QCOMPARE(stored.id, std::optional<qint64>(1));
@@ -165,43 +166,46 @@ void TestRecords::everyRecordRoundTrips()
     Setting setting { "sidebar.pinned", "" };
 
     database.write<void>([&](db::Connection &c) {
-        contact.insert(c);
+        Table<Contact>::insert(c, contact);
         interaction.contactId = *contact.id;
-        interaction.insert(c);
-        project.insert(c);
+        Table<Interaction>::insert(c, interaction);
+        Table<Project>::insert(c, project);
         suggestion.contactId = contact.id;
-        suggestion.insert(c);
-        source.insert(c);
+        Table<Suggestion>::insert(c, suggestion);
+        Table<FeedSource>::insert(c, source);
         FeedItem item { std::nullopt, *source.id, "guid-1", "Title", "Summary", "https://blog.example/1",
             at(14), at(15) };
-        item.insert(c);
-        find.insert(c);
+        Table<FeedItem>::insert(c, item);
+        Table<SavedFind>::insert(c, find);
         change.contactId = *contact.id;
-        change.insert(c);
-        reading.insert(c);
-        ShareOutcome { *interaction.id, ShareOutcome::Source::notReplied, at(16) }.insert(c);
-        ObservedTouch { *contact.id, ObservedTouch::Source::calendar, at(17) }.insert(c);
-        mark.insert(c);
-        setting.insert(c);
+        Table<ProfileChange>::insert(c, change);
+        Table<NoteReading>::insert(c, reading);
+        Table<ShareOutcome>::insert(
+            c, ShareOutcome { *interaction.id, ShareOutcome::Source::notReplied, at(16) });
+        Table<ObservedTouch>::insert(
+            c, ObservedTouch { *contact.id, ObservedTouch::Source::calendar, at(17) });
+        Table<IdeaMark>::insert(c, mark);
+        Table<Setting>::insert(c, setting);
     });
 
     database.queue->read<void>([&](db::Connection &c) {
-        QCOMPARE(Contact::fetchOne(c, *contact.id), contact);
-        QCOMPARE(Interaction::fetchOne(c, *interaction.id), interaction);
-        QCOMPARE(Project::fetchOne(c, *project.id), project);
-        QCOMPARE(Suggestion::fetchOne(c, *suggestion.id), suggestion);
-        QCOMPARE(FeedSource::fetchOne(c, *source.id), source);
-        QCOMPARE(FeedItem::fetchAll(c).size(), 1);
-        QCOMPARE(FeedItem::fetchAll(c).first().published, std::optional<QDateTime>(at(14)));
-        QCOMPARE(SavedFind::fetchOne(c, *find.id), find);
-        QCOMPARE(ProfileChange::fetchOne(c, *change.id), change);
-        QCOMPARE(NoteReading::fetchOne(c, reading.textHash), reading);
-        QCOMPARE(ShareOutcome::fetchOne(c, *interaction.id)->source, ShareOutcome::Source::notReplied);
-        QCOMPARE(ObservedTouch::fetchOne(c, *contact.id, ObservedTouch::Source::calendar)->date, at(17));
-        QVERIFY(!ObservedTouch::fetchOne(c, *contact.id, ObservedTouch::Source::messages));
-        QCOMPARE(IdeaMark::fetchOne(c, "intro:1-2"), mark);
-        QCOMPARE(Setting::fetchOne(c, "sidebar.pinned"), setting);
-        QCOMPARE(Setting::fetchCount(c), 1);
+        QCOMPARE(Table<Contact>::fetchOne(c, *contact.id), contact);
+        QCOMPARE(Table<Interaction>::fetchOne(c, *interaction.id), interaction);
+        QCOMPARE(Table<Project>::fetchOne(c, *project.id), project);
+        QCOMPARE(Table<Suggestion>::fetchOne(c, *suggestion.id), suggestion);
+        QCOMPARE(Table<FeedSource>::fetchOne(c, *source.id), source);
+        QCOMPARE(Table<FeedItem>::fetchAll(c).size(), 1);
+        QCOMPARE(Table<FeedItem>::fetchAll(c).first().published, std::optional<QDateTime>(at(14)));
+        QCOMPARE(Table<SavedFind>::fetchOne(c, *find.id), find);
+        QCOMPARE(Table<ProfileChange>::fetchOne(c, *change.id), change);
+        QCOMPARE(Table<NoteReading>::fetchOne(c, reading.textHash), reading);
+        QCOMPARE(Table<ShareOutcome>::fetchOne(c, *interaction.id)->source, ShareOutcome::Source::notReplied);
+        QCOMPARE(
+            Table<ObservedTouch>::fetchOne(c, *contact.id, ObservedTouch::Source::calendar)->date, at(17));
+        QVERIFY(!Table<ObservedTouch>::fetchOne(c, *contact.id, ObservedTouch::Source::messages));
+        QCOMPARE(Table<IdeaMark>::fetchOne(c, "intro:1-2"), mark);
+        QCOMPARE(Table<Setting>::fetchOne(c, "sidebar.pinned"), setting);
+        QCOMPARE(Table<Setting>::fetchCount(c), 1);
     });
 
     const db::Row stored = database.row("SELECT * FROM shareOutcome");
@@ -222,7 +226,7 @@ void TestRecords::listsAndDatesAreStoredInTheirForms()
     contact.tags = {};
     // 19:35:09.250 at +05:30 is 14:05:09.250 in UTC.
     contact.createdAt = QDateTime(QDate(2026, 3, 1), QTime(19, 35, 9, 250), QTimeZone(19800));
-    database.write<void>([&](db::Connection &c) { contact.insert(c); });
+    database.write<void>([&](db::Connection &c) { Table<Contact>::insert(c, contact); });
 
     const db::Row row = database.row("SELECT links, tags, circles, createdAt, touchClockFrom FROM contact");
     QCOMPARE(
@@ -329,7 +333,7 @@ void TestRecords::strictDecoding()
     Database database;
     database.write<void>([](db::Connection &c) {
         Contact contact = someone();
-        contact.insert(c);
+        Table<Contact>::insert(c, contact);
     });
     QStringList select;
     for (const QString &name : Contact::columnNames()) {
@@ -349,68 +353,84 @@ void TestRecords::rowIdsAndKeys()
     Database database;
     database.write<void>([](db::Connection &c) {
         Contact first = someone();
-        first.insert(c);
+        Table<Contact>::insert(c, first);
         QCOMPARE(first.id, std::optional<qint64>(1));
 
         // Putting a removed row back keeps its id.
         Contact putBack = someone();
         putBack.id = 42;
-        putBack.insert(c);
+        Table<Contact>::insert(c, putBack);
         QCOMPARE(putBack.id, std::optional<qint64>(42));
-        QVERIFY(Contact::fetchOne(c, 42));
+        QVERIFY(Table<Contact>::fetchOne(c, 42));
 
         // Updating a row that is gone fails with the not-found error.
         Contact gone = someone();
         gone.id = 7;
-        QVERIFY_THROWS_EXCEPTION(db::RecordNotFoundError, gone.update(c));
+        QVERIFY_THROWS_EXCEPTION(db::RecordNotFoundError, Table<Contact>::update(c, gone));
         Contact unsaved = someone();
-        QVERIFY_THROWS_EXCEPTION(db::RecordNotFoundError, unsaved.update(c));
+        QVERIFY_THROWS_EXCEPTION(db::RecordNotFoundError, Table<Contact>::update(c, unsaved));
 
         // save updates an existing row and inserts a missing one.
         first.notes = "changed";
-        first.save(c);
-        QCOMPARE(Contact::fetchOne(c, 1)->notes, "changed");
-        gone.save(c);
+        Table<Contact>::save(c, first);
+        QCOMPARE(Table<Contact>::fetchOne(c, 1)->notes, "changed");
+        Table<Contact>::save(c, gone);
         QCOMPARE(gone.id, std::optional<qint64>(7));
-        QCOMPARE(Contact::fetchCount(c), 3);
+        QCOMPARE(Table<Contact>::fetchCount(c), 3);
 
         // upsert replaces every column of the row with the same id.
         Contact replacement = someone();
         replacement.id = 7;
         replacement.firstName = "Replaced";
-        replacement.upsert(c);
-        QCOMPARE(Contact::fetchOne(c, 7)->firstName, "Replaced");
-        QCOMPARE(Contact::fetchCount(c), 3);
+        Table<Contact>::upsert(c, replacement);
+        QCOMPARE(Table<Contact>::fetchOne(c, 7)->firstName, "Replaced");
+        QCOMPARE(Table<Contact>::fetchCount(c), 3);
 
-        QVERIFY(replacement.deleteRow(c));
-        QVERIFY(!replacement.deleteRow(c));
-        QVERIFY(Contact::deleteOne(c, 42));
-        QVERIFY(!Contact::deleteOne(c, 42));
-        QVERIFY(!unsaved.deleteRow(c));
-        QCOMPARE(Contact::fetchCount(c), 1);
+        QVERIFY(Table<Contact>::deleteRow(c, replacement));
+        QVERIFY(!Table<Contact>::deleteRow(c, replacement));
+        QVERIFY(Table<Contact>::deleteOne(c, 42));
+        QVERIFY(!Table<Contact>::deleteOne(c, 42));
+        QVERIFY(!Table<Contact>::deleteRow(c, unsaved));
+        QCOMPARE(Table<Contact>::fetchCount(c), 1);
 
         // Records keyed by text.
         IdeaMark mark { "follow:1", IdeaMark::State::done, at(1) };
-        mark.insert(c);
-        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, mark.insert(c));
+        Table<IdeaMark>::insert(c, mark);
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, Table<IdeaMark>::insert(c, mark));
         mark.state = IdeaMark::State::dismissed;
-        mark.upsert(c);
-        QCOMPARE(IdeaMark::fetchOne(c, "follow:1")->state, IdeaMark::State::dismissed);
+        Table<IdeaMark>::upsert(c, mark);
+        QCOMPARE(Table<IdeaMark>::fetchOne(c, "follow:1")->state, IdeaMark::State::dismissed);
         IdeaMark other { "follow:2", IdeaMark::State::picked, at(2) };
-        QVERIFY_THROWS_EXCEPTION(db::RecordNotFoundError, other.update(c));
-        other.save(c);
-        QCOMPARE(IdeaMark::fetchCount(c), 2);
-        QVERIFY(IdeaMark::deleteOne(c, "follow:2"));
+        QVERIFY_THROWS_EXCEPTION(db::RecordNotFoundError, Table<IdeaMark>::update(c, other));
+        Table<IdeaMark>::save(c, other);
+        QCOMPARE(Table<IdeaMark>::fetchCount(c), 2);
+        QVERIFY(Table<IdeaMark>::deleteOne(c, "follow:2"));
 
         ObservedTouch touch { 1, ObservedTouch::Source::messages, at(3) };
-        touch.upsert(c);
+        Table<ObservedTouch>::upsert(c, touch);
         touch.date = at(4);
-        touch.upsert(c);
-        ObservedTouch { 1, ObservedTouch::Source::calendar, at(5) }.insert(c);
-        QCOMPARE(ObservedTouch::fetchCount(c), 2);
-        QCOMPARE(ObservedTouch::fetchOne(c, 1, ObservedTouch::Source::messages)->date, at(4));
-        QVERIFY(ObservedTouch::deleteOne(c, 1, ObservedTouch::Source::calendar));
-        QCOMPARE(ObservedTouch::fetchCount(c), 1);
+        Table<ObservedTouch>::upsert(c, touch);
+        Table<ObservedTouch>::insert(c, ObservedTouch { 1, ObservedTouch::Source::calendar, at(5) });
+        QCOMPARE(Table<ObservedTouch>::fetchCount(c), 2);
+        QCOMPARE(Table<ObservedTouch>::fetchOne(c, 1, ObservedTouch::Source::messages)->date, at(4));
+        QVERIFY(Table<ObservedTouch>::deleteOne(c, 1, ObservedTouch::Source::calendar));
+        QCOMPARE(Table<ObservedTouch>::fetchCount(c), 1);
+    });
+}
+
+void TestRecords::keysOfTheWrongLengthAreRefused()
+{
+    Database database;
+    database.write<void>([](db::Connection &c) {
+        Contact contact = someone();
+        Table<Contact>::insert(c, contact);
+        Table<ObservedTouch>::insert(
+            c, ObservedTouch { *contact.id, ObservedTouch::Source::messages, at(3) });
+        // A missing part would bind NULL and quietly match nothing.
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, Table<ObservedTouch>::fetchOne(c, 1));
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, Table<ObservedTouch>::deleteOne(c, 1));
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, Table<Contact>::fetchOne(c, 1, 2));
+        QCOMPARE(Table<ObservedTouch>::fetchCount(c), 1);
     });
 }
 
@@ -420,12 +440,12 @@ void TestRecords::constraintViolationsChangeNothing()
     database.write<void>([](db::Connection &c) {
         FeedSource source;
         source.feedURL = "https://a.example/feed";
-        source.insert(c);
+        Table<FeedSource>::insert(c, source);
         FeedSource twin;
         twin.feedURL = "https://a.example/feed";
-        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, twin.insert(c));
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, Table<FeedSource>::insert(c, twin));
         QVERIFY(!twin.id);
-        QCOMPARE(FeedSource::fetchCount(c), 1);
+        QCOMPARE(Table<FeedSource>::fetchCount(c), 1);
     });
 }
 
@@ -434,13 +454,13 @@ void TestRecords::updateOfChosenColumns()
     Database database;
     database.write<void>([](db::Connection &c) {
         Contact contact = someone();
-        contact.insert(c);
+        Table<Contact>::insert(c, contact);
         Contact changed = contact;
         changed.firstName = "Changed";
         changed.notes = "not written";
         // A column the record lacks is passed over.
-        changed.update(c, { "firstName", "noSuchColumn" });
-        const Contact read = *Contact::fetchOne(c, *contact.id);
+        Table<Contact>::update(c, changed, { "firstName", "noSuchColumn" });
+        const Contact read = *Table<Contact>::fetchOne(c, *contact.id);
         QCOMPARE(read.firstName, "Changed");
         QCOMPARE(read.notes, contact.notes);
     });
@@ -480,6 +500,16 @@ void TestRecords::equalityAndHashing()
     QCOMPARE(qHash(r1), qHash(r2));
     r2.facts[0].kind = NoteReading::Kind::canOffer;
     QVERIFY(r1 != r2);
+    QVERIFY(qHash(r1) != qHash(r2));
+
+    // A record whose date is not set yet has no stored form, but it still
+    // hashes, alike with its equals.
+    const ObservedTouch unset;
+    QVERIFY(!unset.date.isValid());
+    QCOMPARE(qHash(unset), qHash(ObservedTouch()));
+    QSet<ObservedTouch> touches { unset, ObservedTouch(),
+        ObservedTouch { 1, ObservedTouch::Source::messages, at(1) } };
+    QCOMPARE(touches.size(), 2);
 }
 
 void TestRecords::newValuesTakeTheirDefaults()

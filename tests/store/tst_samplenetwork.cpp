@@ -79,7 +79,7 @@ private Q_SLOTS:
         database.writer()->write<void>([](db::Connection &c) {
             Contact mine;
             mine.firstName = QStringLiteral("Mine");
-            mine.insert(c);
+            Table<Contact>::insert(c, mine);
         });
         QVERIFY(seed(database));
         const Network n = fetch(database);
@@ -93,10 +93,10 @@ private Q_SLOTS:
         database.writer()->write<void>([](db::Connection &c) {
             Contact mine;
             mine.firstName = QStringLiteral("Mine");
-            mine.insert(c);
+            Table<Contact>::insert(c, mine);
             Project project;
             project.name = QStringLiteral("Mine too");
-            project.insert(c);
+            Table<Project>::insert(c, project);
             SampleNetwork::insert(c, Clock::now());
         });
         database.writer()->write<void>([](db::Connection &c) { SampleNetwork::remove(c); });

@@ -94,15 +94,15 @@ private Q_SLOTS:
                 ProfileChange change;
                 change.contactId = id;
                 change.newCompany = QStringLiteral("Acme");
-                change.insert(c);
+                Table<ProfileChange>::insert(c, change);
                 ObservedTouch seen;
                 seen.contactId = id;
                 seen.source = ObservedTouch::Source::calendar;
                 seen.date = t0;
-                seen.insert(c);
+                Table<ObservedTouch>::insert(c, seen);
                 Suggestion suggestion;
                 suggestion.contactId = id;
-                suggestion.insert(c);
+                Table<Suggestion>::insert(c, suggestion);
             })
             .waitForFinished();
         const Network before = snapshot();
@@ -273,8 +273,9 @@ private Q_SLOTS:
                 c, a, t0.addDays(-2), Interaction::Kind::sharedLink, QString(), QString(), QString());
             call = Store::insertInteraction(
                 c, a, t0.addDays(-1), Interaction::Kind::call, QString(), QString(), QString());
-            ShareOutcome { old, ShareOutcome::Source::messages, t0.addDays(-19) }.insert(c);
-            ShareOutcome { marked, ShareOutcome::Source::notReplied, t0 }.insert(c);
+            Table<ShareOutcome>::insert(
+                c, ShareOutcome { old, ShareOutcome::Source::messages, t0.addDays(-19) });
+            Table<ShareOutcome>::insert(c, ShareOutcome { marked, ShareOutcome::Source::notReplied, t0 });
         }));
         QList<qint64> offered;
         const int stored = wait(store().refreshMessageReplies(
