@@ -1,9 +1,9 @@
 #include "commands/recentfinds.h"
 
-#include "platform/graphemes.h"
 #include "ideas/textlines.h"
 #include "keepwarm/agetexts.h"
 #include "platform/clock.h"
+#include "platform/graphemes.h"
 #include "share/sharesession.h"
 
 #include <QHashFunctions>

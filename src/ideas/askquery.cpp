@@ -2,13 +2,13 @@
 
 #include "ideas/askreader.h"
 #include "ideas/followup.h"
-#include "platform/graphemes.h"
 #include "ideas/matcher.h"
 #include "ideas/touchfacts.h"
 #include "ideas/whatlanded.h"
 #include "keepwarm/agetexts.h"
 #include "keepwarm/stablesorted.h"
 #include "keepwarm/touchstatus.h"
+#include "platform/graphemes.h"
 
 #include <QLocale>
 #include <QRegularExpression>

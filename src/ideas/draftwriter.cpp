@@ -1,7 +1,7 @@
 #include "ideas/draftwriter.h"
 
-#include "platform/graphemes.h"
 #include "ideas/matcher.h"
+#include "platform/graphemes.h"
 #include "store/wordpatterns.h"
 
 #include <QRegularExpression>

@@ -26,12 +26,12 @@ QString quotedExec(const QString &program)
 LoginItem::LoginItem(const QString &autostartFolder, const QString &program)
     : m_folder(autostartFolder)
     , m_program(program.isEmpty() ? QCoreApplication::applicationFilePath() : program)
-{
-}
+{ }
 
 QString LoginItem::defaultAutostartFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/autostart");
 }
 
 QString LoginItem::entryPath() const

@@ -8,8 +8,8 @@ class LoginItem
 {
 public:
     // The autostart folder (XDG config home + "/autostart") is given explicitly by tests.
-    explicit LoginItem(const QString &autostartFolder = defaultAutostartFolder(),
-        const QString &program = {});
+    explicit LoginItem(
+        const QString &autostartFolder = defaultAutostartFolder(), const QString &program = {});
 
     static QString defaultAutostartFolder();
 

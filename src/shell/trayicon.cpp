@@ -1,7 +1,7 @@
 #include "shell/trayicon.h"
 
-#include "ui/testharness.h"
 #include "platform/defaults.h"
+#include "ui/testharness.h"
 
 #include <QIcon>
 #include <QMenu>

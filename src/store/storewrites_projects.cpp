@@ -82,7 +82,8 @@ QFuture<void> Store::setPinned(const QString &pinLine, bool pinned)
             if (pinned)
                 pins.append(*given);
         }
-        Table<Setting>::upsert(connection, Setting { QStringLiteral("sidebar.pinned"), Pin::encodeList(pins) });
+        Table<Setting>::upsert(
+            connection, Setting { QStringLiteral("sidebar.pinned"), Pin::encodeList(pins) });
     });
 }
 

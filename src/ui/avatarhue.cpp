@@ -1,7 +1,7 @@
 #include "ui/avatarhue.h"
 
-#include "ui/theme.h"
 #include "platform/graphemes.h"
+#include "ui/theme.h"
 
 #include <cmath>
 

@@ -17,7 +17,8 @@ private Q_SLOTS:
 void TestLoginItem::togglesTheAutostartEntry()
 {
     QTemporaryDir home;
-    const LoginItem item(home.path() + QStringLiteral("/config/autostart"), QStringLiteral("/opt/velka/velka"));
+    const LoginItem item(
+        home.path() + QStringLiteral("/config/autostart"), QStringLiteral("/opt/velka/velka"));
     QVERIFY(!item.isEnabled());
     item.setEnabled(true);
     QVERIFY(item.isEnabled());

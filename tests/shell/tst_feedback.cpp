@@ -1,5 +1,5 @@
-#include "shell/feedback.h"
 #include "platform/defaults.h"
+#include "shell/feedback.h"
 
 #include <QFile>
 #include <QTemporaryDir>

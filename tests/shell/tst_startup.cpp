@@ -1,8 +1,8 @@
 #include "shell/launch.h"
 #include "shell/servicestarts.h"
-#include "ui/testharness.h"
 #include "store/appdatabase.h"
 #include "store/store.h"
+#include "ui/testharness.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
-#include "store/table.h"
 #include "store/contact.h"
 #include "store/db/database.h"
 #include "store/fulltextsearch.h"
 #include "store/interaction.h"
 #include "store/migrations.h"
 #include "store/network.h"
+#include "store/table.h"
 
 #include <QTest>
 

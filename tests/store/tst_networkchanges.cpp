@@ -2,11 +2,11 @@
 // snapshot a whole fetch reads: checked after every step of seeded random
 // sequences of writes to a real encrypted database.
 
-#include "store/table.h"
 #include "store/appdatabase.h"
 #include "store/databasekey.h"
 #include "store/network.h"
 #include "store/setting.h"
+#include "store/table.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

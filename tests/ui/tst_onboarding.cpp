@@ -1,7 +1,7 @@
-#include "ui/onboarding.h"
 #include "platform/defaults.h"
 #include "platform/fakelanguagemodel.h"
 #include "store/contact.h"
+#include "ui/onboarding.h"
 
 #include <QSignalSpy>
 #include <QTest>

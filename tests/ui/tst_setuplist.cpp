@@ -1,8 +1,8 @@
-#include "ui/onboarding.h"
-#include "ui/views/setuplist.h"
 #include "platform/defaults.h"
 #include "platform/fakelanguagemodel.h"
 #include "store/contact.h"
+#include "ui/onboarding.h"
+#include "ui/views/setuplist.h"
 
 #include <QLabel>
 #include <QPushButton>

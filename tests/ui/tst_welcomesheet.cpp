@@ -1,7 +1,7 @@
+#include "platform/defaults.h"
 #include "ui/onboarding.h"
 #include "ui/views/intelligencestatus.h"
 #include "ui/views/welcomesheet.h"
-#include "platform/defaults.h"
 
 #include <QLabel>
 #include <QPushButton>

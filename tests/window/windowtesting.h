@@ -17,8 +17,7 @@ inline Contact person(const QString &first, const QString &last, const QStringLi
 }
 
 // Waits for a Store write while the event loop runs, so the observation can deliver on the way.
-template<typename T>
-T await(QFuture<T> future)
+template <typename T> T await(QFuture<T> future)
 {
     while (!future.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/avatarhue.h"
 #include "store/contact.h"
+#include "ui/avatarhue.h"
 
 #include <QWidget>
 

@@ -1,5 +1,6 @@
 #include "ui/views/setuplist.h"
 
+#include "store/contact.h"
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
 #include "ui/theme.h"
@@ -8,7 +9,6 @@
 #include "ui/views/mononums.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
-#include "store/contact.h"
 
 #include <QEvent>
 #include <QGuiApplication>
