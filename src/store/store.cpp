@@ -20,9 +20,12 @@ Store::Store(AppDatabase database, QObject *parent)
 
 Store::~Store()
 {
-    // A running recomputation finishes on its own; its result is dropped.
+    // A running recomputation is told to stop, and waited for, so nothing
+    // the engine holds is used after its owner is gone; its result is dropped.
     if (m_cancelRunning)
         m_cancelRunning->store(true);
+    for (QFuture<std::optional<Derived>> &run : m_running)
+        run.waitForFinished();
 }
 
 void Store::startObserving()
@@ -109,6 +112,8 @@ void Store::recomputeDerived()
                   return std::optional<Derived>();
               }
           });
+    m_running.removeIf([](const QFuture<std::optional<Derived>> &older) { return older.isFinished(); });
+    m_running.append(run);
     run.then(this, [this, generation, cancelled](const std::optional<Derived> &result) {
         if (generation != m_generation || cancelled->load() || !result)
             return;
@@ -165,7 +170,7 @@ QList<Contact> Store::people(const QSet<qint64> &ids) const
     return found;
 }
 
-QFuture<QList<Store::Connection>> Store::connections(
+QFuture<QList<Store::IdeaLine>> Store::connections(
     std::shared_ptr<const Ideas> before, qint64 contactId) const
 {
     const PersonLines personLines = m_personLines;
@@ -176,7 +181,7 @@ QFuture<QList<Store::Connection>> Store::connections(
     const std::shared_ptr<db::DatabaseWriter> writer = m_database.writer();
 
     return QtConcurrent::run(QThreadPool::globalInstance(), [=]() {
-        QList<Connection> fresh;
+        QList<IdeaLine> fresh;
         if (!personLines || !recompute)
             return fresh;
         try {
@@ -191,10 +196,10 @@ QFuture<QList<Store::Connection>> Store::connections(
             // keys is the code-point order the list is sorted by.
             for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
                 if (!earlier.contains(it.key()))
-                    fresh.append(Connection { it.key(), it.value() });
+                    fresh.append(IdeaLine { it.key(), it.value() });
             }
         } catch (...) {
-            return QList<Connection>();
+            return QList<IdeaLine>();
         }
         return fresh;
     });

@@ -46,11 +46,11 @@ class Store : public QObject
 
 public:
     // An idea that a change to one person has just produced.
-    struct Connection
+    struct IdeaLine
     {
         QString key;
         QString line;
-        friend bool operator==(const Connection &, const Connection &) = default;
+        friend bool operator==(const IdeaLine &, const IdeaLine &) = default;
     };
 
     // A touch to log.
@@ -149,7 +149,7 @@ public:
     QList<Contact> people(const QSet<qint64> &ids) const;
     // The idea lines for contactId that a fresh look at the data finds and
     // the ideas before a change did not have, ordered by key. Never fails.
-    QFuture<QList<Connection>> connections(std::shared_ptr<const Ideas> before, qint64 contactId) const;
+    QFuture<QList<IdeaLine>> connections(std::shared_ptr<const Ideas> before, qint64 contactId) const;
     static std::optional<BoardTarget> keepWarmItem(const QString &key);
     // Trimmed, lower-cased, empty ones and repeats dropped, first order kept.
     static QStringList normalizedTags(const QStringList &tags);
@@ -255,4 +255,8 @@ private:
     // run's result is dropped.
     quint64 m_generation = 0;
     std::shared_ptr<std::atomic_bool> m_cancelRunning;
+    // Runs not yet finished (the newest, and older ones winding down after
+    // their cancellation): the destructor waits for them, since a run still
+    // working may use what the caller's engine owns.
+    QList<QFuture<std::optional<Derived>>> m_running;
 };

@@ -53,7 +53,7 @@ public:
     struct ContactNotice
     {
         qint64 id = 0;
-        QList<Store::Connection> connections;
+        QList<Store::IdeaLine> connections;
     };
 
     // What the workspace asks of neighbours that live above or beside it. Each has a working default,

@@ -5,6 +5,7 @@
 
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -120,6 +121,29 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(ideasSpy.count(), 2);
         QVERIFY(!store.feedFits());
+    }
+
+    // A store going away cancels a running recomputation and waits for it, so
+    // the engine it calls is never used after the store.
+    void destructionWaitsForARunningRecompute()
+    {
+        std::atomic_bool started = false;
+        std::atomic_bool finished = false;
+        {
+            Store store(AppDatabase::inMemory());
+            QTRY_VERIFY(store.isLoaded());
+            store.setRecompute([&](std::shared_ptr<const Network>, const Derived &previous,
+                                   const std::atomic_bool &cancelled) {
+                started = true;
+                while (!cancelled.load())
+                    QThread::yieldCurrentThread();
+                QThread::msleep(20); // still busy a little after the cancellation
+                finished = true;
+                return previous;
+            });
+            QTRY_VERIFY(started.load());
+        }
+        QVERIFY(finished.load());
     }
 
     // A run still busy with an older snapshot is cancelled by a newer one and
@@ -248,7 +272,7 @@ private Q_SLOTS:
         store.addContact(person(QStringLiteral("C"))).waitForFinished();
         auto future = store.connections(before, 3);
         future.waitForFinished();
-        const QList<Store::Connection> lines = future.result();
+        const QList<Store::IdeaLine> lines = future.result();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0).key, QStringLiteral("ask:10:3"));
         QCOMPARE(lines.at(1).key, QStringLiteral("ask:4:3"));
