@@ -90,7 +90,7 @@ bool isDayOld(const QDateTime &at, const QDateTime &now)
 
 } // namespace
 
-Handoffs::Handoff Handoffs::record(const QUuid &id, const Place &place, const QList<qint64> &contactIDs,
+Handoffs::Handoff Handoffs::record(const QUuid &id, const Place &place, const QList<qint64> &contactIds,
     const QString &names, const QString &subject, const QString &origin, const QString &find,
     const Route &route, const QDateTime &at, const std::function<void(bool)> &log)
 {
@@ -99,18 +99,18 @@ Handoffs::Handoff Handoffs::record(const QUuid &id, const Place &place, const QL
         = route.copyFirst ? QStringLiteral("Copied for ") + app : QStringLiteral("In ") + app;
     const QString detail = route.copyFirst ? QStringLiteral("Copied, to paste in ") + app + u'.'
                                            : QStringLiteral("Written in ") + app + u'.';
-    return add(id, place, contactIDs, names, subject, origin, find, status, detail,
+    return add(id, place, contactIds, names, subject, origin, find, status, detail,
         route.channel == Channel::messages, at, log);
 }
 
-Handoffs::Handoff Handoffs::add(const QUuid &id, const Place &place, const QList<qint64> &contactIDs,
+Handoffs::Handoff Handoffs::add(const QUuid &id, const Place &place, const QList<qint64> &contactIds,
     const QString &names, const QString &subject, const QString &origin, const QString &find,
     const QString &status, const QString &detail, bool viaMessages, const QDateTime &at,
     const std::function<void(bool)> &log)
 {
     prune(place);
     return append(Handoff {
-        id, place, contactIDs, names, subject, origin, find, status, detail, viaMessages, at, log });
+        id, place, contactIds, names, subject, origin, find, status, detail, viaMessages, at, log });
 }
 
 Handoffs::Handoff Handoffs::append(Handoff handoff)
@@ -205,14 +205,14 @@ void Handoffs::remove(const std::function<bool(const Handoff &)> &test, bool sen
     Q_EMIT allChanged();
 }
 
-void Handoffs::settle(const QSet<qint64> &contactIDs, bool sent)
+void Handoffs::settle(const QSet<qint64> &contactIds, bool sent)
 {
     remove(
-        [&contactIDs](const Handoff &h) {
-            if (h.contactIDs.isEmpty())
+        [&contactIds](const Handoff &h) {
+            if (h.contactIds.isEmpty())
                 return false;
-            return std::all_of(h.contactIDs.cbegin(), h.contactIDs.cend(),
-                [&contactIDs](qint64 id) { return contactIDs.contains(id); });
+            return std::all_of(h.contactIds.cbegin(), h.contactIds.cend(),
+                [&contactIds](qint64 id) { return contactIds.contains(id); });
         },
         sent);
 }

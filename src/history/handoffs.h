@@ -81,7 +81,7 @@ public:
     {
         QUuid id;
         Place place = Place::contact(0);
-        QList<qint64> contactIDs;
+        QList<qint64> contactIds;
         QString names;
         QString subject;
         // "Keep Warm", "the menu bar", "a notification", "Quick Capture", "Share", "their page".
@@ -116,11 +116,11 @@ public:
     static Handoffs &shared();
 
     // Records a line handed over through a route; status, detail and viaMessages follow from it.
-    Handoff record(const QUuid &id, const Place &place, const QList<qint64> &contactIDs, const QString &names,
+    Handoff record(const QUuid &id, const Place &place, const QList<qint64> &contactIds, const QString &names,
         const QString &subject, const QString &origin, const QString &find, const Route &route,
         const QDateTime &at, const std::function<void(bool)> &log);
     // Records a line whose status and detail the caller words itself.
-    Handoff add(const QUuid &id, const Place &place, const QList<qint64> &contactIDs, const QString &names,
+    Handoff add(const QUuid &id, const Place &place, const QList<qint64> &contactIds, const QString &names,
         const QString &subject, const QString &origin, const QString &find, const QString &status,
         const QString &detail, bool viaMessages, const QDateTime &at, const std::function<void(bool)> &log);
 
@@ -136,7 +136,7 @@ public:
     // Drops every hand-off that passes the test, remembering each with the sent value given.
     void remove(const std::function<bool(const Handoff &)> &test, bool sent);
     // Drops the hand-offs whose people all lie in the set (a touch with them was just logged).
-    void settle(const QSet<qint64> &contactIDs, bool sent);
+    void settle(const QSet<qint64> &contactIds, bool sent);
     // How a hand-off that left the list ended; nothing for one never ended or forgotten.
     std::optional<Outcome> outcome(const QUuid &id) const;
     // Forgets every hand-off and outcome and stops watching the Messages history.

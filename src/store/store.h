@@ -74,7 +74,7 @@ public:
     struct Applied
     {
         QList<Suggestion> suggestions;
-        QList<qint64> interactionIDs;
+        QList<qint64> interactionIds;
         QList<Contact> peopleBefore;
         QList<qint64> newPeople;
     };

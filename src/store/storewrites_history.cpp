@@ -114,10 +114,10 @@ QFuture<int> Store::refreshMessageReplies(const QDateTime &since, ReplyFinder fi
         const QList<Interaction> sharedLinks = connection.fetchAll<Interaction>(
             QStringLiteral("SELECT * FROM interaction WHERE kind = 'shared-link' AND date >= ?"),
             { db::encodeDate(since) });
-        QSet<qint64> windowIDs;
+        QSet<qint64> windowIds;
         for (const Interaction &touch : sharedLinks) {
             if (touch.id)
-                windowIDs.insert(*touch.id);
+                windowIds.insert(*touch.id);
         }
         QSet<qint64> markedByHand;
         for (const db::Row &row : connection.fetchAll(
@@ -128,7 +128,7 @@ QFuture<int> Store::refreshMessageReplies(const QDateTime &since, ReplyFinder fi
             = finder ? finder(people, sharedLinks) : QHash<qint64, QDateTime>();
         QList<ShareOutcome> kept;
         for (auto it = found.cbegin(); it != found.cend(); ++it) {
-            if (!windowIDs.contains(it.key()) || markedByHand.contains(it.key()))
+            if (!windowIds.contains(it.key()) || markedByHand.contains(it.key()))
                 continue;
             ShareOutcome outcome;
             outcome.interactionId = it.key();

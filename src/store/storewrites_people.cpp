@@ -16,16 +16,16 @@ static std::optional<Store::RemovedContact> removeOne(db::Connection &connection
     removed.contact = *contact;
     removed.history = connection.fetchAll<Interaction>(
         QStringLiteral("SELECT * FROM interaction WHERE contactId = ?"), { id });
-    QList<qint64> historyIDs;
+    QList<qint64> historyIds;
     for (const Interaction &touch : std::as_const(removed.history)) {
         if (touch.id)
-            historyIDs.append(*touch.id);
+            historyIds.append(*touch.id);
     }
-    if (!historyIDs.isEmpty())
+    if (!historyIds.isEmpty())
         removed.outcomes = connection.fetchAll<ShareOutcome>(
             QStringLiteral("SELECT * FROM shareOutcome WHERE interactionId IN (%1)")
-                .arg(SqlList::placeholders(historyIDs.size())),
-            SqlList::arguments(historyIDs));
+                .arg(SqlList::placeholders(historyIds.size())),
+            SqlList::arguments(historyIds));
     removed.jobChanges = connection.fetchAll<ProfileChange>(
         QStringLiteral("SELECT * FROM profileChange WHERE contactId = ?"), { id });
     Table<Contact>::deleteOne(connection, id);

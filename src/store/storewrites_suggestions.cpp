@@ -63,7 +63,7 @@ QFuture<Store::Applied> Store::applySuggestions(const QList<Suggestion> &reviewe
             if (!person)
                 continue;
             if (!note.isEmpty())
-                applied.interactionIDs.append(insertInteraction(
+                applied.interactionIds.append(insertInteraction(
                     connection, *person->id, suggestion.date, suggestion.kind, note, QString(), QString()));
             const QString role = suggestion.role.trimmed();
             const QString company = suggestion.company.trimmed();
@@ -89,10 +89,10 @@ QFuture<Store::Applied> Store::applySuggestions(const QList<Suggestion> &reviewe
 QFuture<void> Store::unapplySuggestions(const Applied &applied)
 {
     return write<void>([applied](db::Connection &connection) {
-        if (!applied.interactionIDs.isEmpty())
+        if (!applied.interactionIds.isEmpty())
             connection.execute(QStringLiteral("DELETE FROM interaction WHERE id IN (%1)")
-                                   .arg(SqlList::placeholders(applied.interactionIDs.size())),
-                SqlList::arguments(applied.interactionIDs));
+                                   .arg(SqlList::placeholders(applied.interactionIds.size())),
+                SqlList::arguments(applied.interactionIds));
         if (!applied.newPeople.isEmpty())
             connection.execute(QStringLiteral("DELETE FROM contact WHERE id IN (%1)")
                                    .arg(SqlList::placeholders(applied.newPeople.size())),

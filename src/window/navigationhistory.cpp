@@ -47,7 +47,7 @@ std::optional<NavigationHistory::Place> NavigationHistory::currentPlace() const
     if (!destination)
         return std::nullopt;
     Place place { *destination, std::nullopt };
-    const QSet<qint64> selected = m_workspace.selectedContactIDs();
+    const QSet<qint64> selected = m_workspace.selectedContactIds();
     if (keepsPerson(*destination) && selected.size() == 1)
         place.contactId = *selected.cbegin();
     return place;
@@ -157,7 +157,7 @@ void NavigationHistory::followSelection(const QSet<qint64> &pinnedPeople)
     const std::optional<Destination> destination = m_workspace.destination();
     if (!destination)
         return;
-    const QSet<qint64> selected = m_workspace.selectedContactIDs();
+    const QSet<qint64> selected = m_workspace.selectedContactIds();
     if (destination->is(Destination::Kind::Person)) {
         if (selected != QSet<qint64> { destination->number() }) {
             m_refining = true;

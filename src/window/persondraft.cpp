@@ -85,7 +85,7 @@ bool PersonDraft::hasName(const Contact &contact)
 
 void PersonDraft::newContact(const std::optional<QString> &circle)
 {
-    m_workspace.setSelectedContactIDs({});
+    m_workspace.setSelectedContactIds({});
     setOriginal(std::nullopt);
 
     Contact contact = blankContact();

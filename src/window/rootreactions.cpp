@@ -42,7 +42,7 @@ RootReactions::RootReactions(Workspace *workspace, Store *store, Defaults *defau
         [store] { return store && store->isLoaded(); }, [this](bool, bool now) { dataLoaded(now); }, true);
     m_reactor.watch<QList<Project>>([store] { return store ? store->network()->projects : QList<Project>(); },
         [this](const auto &, const auto &) { projectsChanged(); }, true);
-    m_reactor.watch<QSet<qint64>>([w] { return w->selectedContactIDs(); },
+    m_reactor.watch<QSet<qint64>>([w] { return w->selectedContactIds(); },
         [this](const QSet<qint64> &, const QSet<qint64> &now) { selectionChanged(now); });
     m_reactor.watch<qsizetype>([w] { return w->pendingUndos().size(); },
         [this](qsizetype, qsizetype) { registerPendingUndos(); }, true);
@@ -87,7 +87,7 @@ QSet<QString> RootReactions::recentKeys() const
     return keys;
 }
 
-QSet<qint64> RootReactions::pinnedPeopleIDs() const
+QSet<qint64> RootReactions::pinnedPeopleIds() const
 {
     QSet<qint64> ids;
     if (!m_store)
@@ -101,7 +101,7 @@ QSet<qint64> RootReactions::pinnedPeopleIDs() const
 
 void RootReactions::openPerson(qint64 id)
 {
-    m_workspace->setSelectedContactIDs({ id });
+    m_workspace->setSelectedContactIds({ id });
     m_workspace->setDestination(Destination::contacts());
 }
 
@@ -145,7 +145,7 @@ void RootReactions::placeChanged(const std::optional<Destination> &old, const st
 
     w->followComposer(keys);
     if (now->is(Destination::Kind::Person) && !w->draft()
-        && w->selectedContactIDs() != QSet<qint64> { now->number() })
+        && w->selectedContactIds() != QSet<qint64> { now->number() })
         w->selectContact(now->number());
 
     if (!m_store)
@@ -173,7 +173,7 @@ void RootReactions::placeChanged(const std::optional<Destination> &old, const st
                 if (contact.id && contact.circles.contains(now->text()))
                     members.append(*contact.id);
             }
-            const QSet<qint64> selected = w->selectedContactIDs();
+            const QSet<qint64> selected = w->selectedContactIds();
             const bool allMembers = !selected.isEmpty()
                 && std::all_of(
                     selected.cbegin(), selected.cend(), [&](qint64 id) { return members.contains(id); });
@@ -246,7 +246,7 @@ void RootReactions::selectionChanged(const QSet<qint64> &now)
 {
     Workspace *w = m_workspace;
     w->noteSelection();
-    w->followSelection(pinnedPeopleIDs());
+    w->followSelection(pinnedPeopleIds());
     if (m_defaults)
         w->rememberPlace(*m_defaults);
     const std::optional<Contact> draft = w->draft();

@@ -41,7 +41,7 @@ public:
     QList<RecentFind> recents() const;
     QSet<QString> recentKeys() const;
     // The ids of the people pinned to the sidebar.
-    QSet<qint64> pinnedPeopleIDs() const;
+    QSet<qint64> pinnedPeopleIds() const;
 
     // The reactions' own pass, for tests and for code that must see the settled state.
     void settle() { m_reactor.settle(); }

@@ -143,7 +143,7 @@ void Workspace::setDestination(const std::optional<Destination> &destination)
     storeCompared(m_destination, destination, &Workspace::destinationChanged);
 }
 
-void Workspace::setSelectedContactIDs(const QSet<qint64> &ids)
+void Workspace::setSelectedContactIds(const QSet<qint64> &ids)
 {
     storeCompared(m_selectedContactIDs, ids, &Workspace::selectedContactIDsChanged);
 }
@@ -244,7 +244,7 @@ void Workspace::reset()
 {
     m_personDraft->clear();
 
-    setSelectedContactIDs({});
+    setSelectedContactIds({});
     setKeepWarmSelection(std::nullopt);
 
     setContactNotice(std::nullopt);
@@ -292,9 +292,9 @@ void Workspace::reset()
 void Workspace::selectContact(std::optional<qint64> id)
 {
     if (id)
-        setSelectedContactIDs({ *id });
+        setSelectedContactIds({ *id });
     else
-        setSelectedContactIDs({});
+        setSelectedContactIds({});
 }
 
 bool Workspace::openImport(const QUrl &file)

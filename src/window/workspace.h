@@ -104,8 +104,8 @@ public:
     std::optional<Destination> destination() const { return m_destination; }
     void setDestination(const std::optional<Destination> &destination);
 
-    QSet<qint64> selectedContactIDs() const { return m_selectedContactIDs; }
-    void setSelectedContactIDs(const QSet<qint64> &ids);
+    QSet<qint64> selectedContactIds() const { return m_selectedContactIDs; }
+    void setSelectedContactIds(const QSet<qint64> &ids);
 
     ShareSession &share() const { return m_composer->share(); }
 

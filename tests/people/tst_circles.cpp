@@ -47,7 +47,7 @@ private Q_SLOTS:
     void adding();
     void summariesOrder();
     void eventCircles();
-    void eventCirclesWithImportedIDs();
+    void eventCirclesWithImportedIds();
 };
 
 void TestCircles::initTestCase()
@@ -186,7 +186,7 @@ void TestCircles::eventCircles()
         Circles::addEventCircles({ person(1, {}, "Café Meetup"), person(2, {}, "Cafe Meetup") }).isEmpty());
 }
 
-void TestCircles::eventCirclesWithImportedIDs()
+void TestCircles::eventCirclesWithImportedIds()
 {
     FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC));
     const QList<Contact> people { person(1, {}, "Summit"), person(2, {}, "Summit"), person(3, {}, "Dinner"),

@@ -525,7 +525,7 @@ private Q_SLOTS:
         const Store::Applied applied = wait(store().applySuggestions(stored));
         QCOMPARE(applied.suggestions.size(), 5);
         QCOMPARE(applied.newPeople.size(), 1);
-        QCOMPARE(applied.interactionIDs.size(), 2);
+        QCOMPARE(applied.interactionIds.size(), 2);
         QCOMPARE(applied.peopleBefore.size(), 1);
         QCOMPARE(applied.peopleBefore.first().tags, QStringList { QStringLiteral("ai") });
 

@@ -160,7 +160,7 @@ void TestRootView::panesPerPlace()
     QSet<qint64> ids;
     for (int i = 0; i < selected; ++i)
         ids.insert(m_people.at(i));
-    w.setSelectedContactIDs(ids);
+    w.setSelectedContactIds(ids);
     if (editing)
         w.newContact(std::nullopt);
     m_view->updatePanes();

@@ -166,7 +166,7 @@ void TestWindowData::failedSaveKeepsTheDraft()
     QCOMPARE(w.draft(), std::optional(edited));
     QVERIFY(w.draftError()->startsWith(QStringLiteral("Couldn’t save Alan Turing: ")));
     QVERIFY(w.draftError()->endsWith(QStringLiteral(" What you typed is still here — try again.")));
-    QCOMPARE(w.selectedContactIDs(), QSet<qint64> { 999 });
+    QCOMPARE(w.selectedContactIds(), QSet<qint64> { 999 });
 }
 
 void TestWindowData::circlePlaceSelectsMembers()
@@ -176,10 +176,10 @@ void TestWindowData::circlePlaceSelectsMembers()
     const qint64 b = add(person(QStringLiteral("Bea"), QStringLiteral("B"), { QStringLiteral("Chess") }));
     const qint64 c = add(person(QStringLiteral("Cy"), QStringLiteral("C")));
 
-    w.setSelectedContactIDs({ a, b });
+    w.setSelectedContactIds({ a, b });
     w.setDestination(Destination::circle(QStringLiteral("Chess")));
     settle();
-    QCOMPARE(w.selectedContactIDs(), (QSet<qint64> { a, b }));
+    QCOMPARE(w.selectedContactIds(), (QSet<qint64> { a, b }));
     QCOMPARE(w.backStack().last().destination, Destination::share());
 
     w.setDestination(Destination::contacts());
@@ -188,14 +188,14 @@ void TestWindowData::circlePlaceSelectsMembers()
     settle();
     w.setDestination(Destination::circle(QStringLiteral("Chess")));
     settle();
-    QCOMPARE(int(w.selectedContactIDs().size()), 1);
-    QVERIFY(w.selectedContactIDs().contains(a) || w.selectedContactIDs().contains(b));
+    QCOMPARE(int(w.selectedContactIds().size()), 1);
+    QVERIFY(w.selectedContactIds().contains(a) || w.selectedContactIds().contains(b));
     // The way back remembers who was selected on the people list.
     QCOMPARE(w.backStack().last(), (Workspace::Place { Destination::contacts(), c }));
 
     w.setDestination(Destination::circle(QStringLiteral("Nobody")));
     settle();
-    QVERIFY(w.selectedContactIDs().isEmpty());
+    QVERIFY(w.selectedContactIds().isEmpty());
 
     // Closing the command bar is part of every move.
     w.openCommandBar();
@@ -262,7 +262,7 @@ void TestWindowData::restoredPlacesFallBack()
         reactions.settle();
         QCOMPARE(w.destination(), std::optional(c.expected));
         if (!c.selection.isEmpty())
-            QCOMPARE(w.selectedContactIDs(), c.selection);
+            QCOMPARE(w.selectedContactIds(), c.selection);
     }
 }
 
@@ -321,7 +321,7 @@ void TestWindowData::pinsRoundTripThroughTheStore()
     QTRY_COMPARE(int(pinnedItems(*m_store->network()).size()), 2);
     QCOMPARE(m_undo->undoText(), QStringLiteral("Pin Family"));
     QCOMPARE(pinnedItems(*m_store->network()).last().name(), QStringLiteral("Family"));
-    QCOMPARE(m_reactions->pinnedPeopleIDs(), QSet<qint64> { ada });
+    QCOMPARE(m_reactions->pinnedPeopleIds(), QSet<qint64> { ada });
 
     m_undo->undo();
     QTRY_COMPARE(int(pinnedItems(*m_store->network()).size()), 1);

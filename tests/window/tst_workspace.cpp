@@ -82,7 +82,7 @@ void TestWorkspace::startsOnShare()
 {
     Workspace w;
     QCOMPARE(w.destination(), std::optional(Destination::share()));
-    QVERIFY(w.selectedContactIDs().isEmpty());
+    QVERIFY(w.selectedContactIds().isEmpty());
     QVERIFY(w.circlesOpen());
     QVERIFY(w.projectsOpen());
     QCOMPARE(w.listWidth(), 340.0);
@@ -96,14 +96,14 @@ void TestWorkspace::comparingFieldsNotifyOnlyOnChange()
     QSignalSpy destination(&w, &Workspace::destinationChanged);
     QSignalSpy selection(&w, &Workspace::selectedContactIDsChanged);
     w.setDestination(Destination::share());
-    w.setSelectedContactIDs({});
+    w.setSelectedContactIds({});
     QCOMPARE(destination.count(), 0);
     QCOMPARE(selection.count(), 0);
     w.selectContact(4);
     w.selectContact(4);
     QCOMPARE(selection.count(), 1);
     w.selectContact(std::nullopt);
-    QVERIFY(w.selectedContactIDs().isEmpty());
+    QVERIFY(w.selectedContactIds().isEmpty());
     QCOMPARE(selection.count(), 2);
 
     QSignalSpy log(&w, &Workspace::logRequestChanged);
@@ -231,7 +231,7 @@ void TestWorkspace::resetForgetsTheOldData()
     QVERIFY(!w.here());
     QVERIFY(!w.keepWarmNotice());
     QVERIFY(!w.draft());
-    QVERIFY(w.selectedContactIDs().isEmpty());
+    QVERIFY(w.selectedContactIds().isEmpty());
     // Nothing keeps pointing at the replaced data: the person place, the people to delete, the
     // circle sheet's picks and the undo steps are gone; the open circle sheet stays open.
     QCOMPARE(w.destination(), std::optional(Destination::contacts()));
@@ -301,7 +301,7 @@ void TestWorkspace::restore()
     w.restore(defaults);
     QCOMPARE(w.destination(), place);
     QCOMPARE(w.listWidth(), width);
-    QCOMPARE(w.selectedContactIDs(), selection);
+    QCOMPARE(w.selectedContactIds(), selection);
     QCOMPARE(w.circlesOpen(), circlesOpen);
     QVERIFY(w.remembersPlace());
     // A width outside the range is written back clamped.
@@ -341,13 +341,13 @@ void TestWorkspace::rememberPlace()
 {
     Defaults defaults;
     Workspace w;
-    w.setSelectedContactIDs({ 1 });
+    w.setSelectedContactIds({ 1 });
     w.rememberPlace(defaults); // under the test harness the memory is off
     QVERIFY(!defaults.contains("lastPlace"));
 
     w.restore(defaults);
     w.setDestination(Destination::circle(QStringLiteral("Book club")));
-    w.setSelectedContactIDs({ 1, 2 });
+    w.setSelectedContactIds({ 1, 2 });
     w.rememberPlace(defaults);
     QCOMPARE(defaults.stringValue("lastPlace"), QStringLiteral("circle:Book club"));
     QVERIFY(!defaults.contains("lastPerson"));
@@ -387,7 +387,7 @@ void TestWorkspace::backAndForwardBringThePersonBack()
     w.goBack();
     QCOMPARE(w.recordMove(Destination::keepWarm()), Workspace::MoveKind::travelled);
     QCOMPARE(w.destination(), std::optional(Destination::contacts()));
-    QCOMPARE(w.selectedContactIDs(), QSet<qint64> { 7 });
+    QCOMPARE(w.selectedContactIds(), QSet<qint64> { 7 });
     w.goForward();
     QCOMPARE(w.recordMove(Destination::contacts()), Workspace::MoveKind::travelled);
     QCOMPARE(w.destination(), std::optional(Destination::keepWarm()));

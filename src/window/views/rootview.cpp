@@ -347,7 +347,7 @@ void RootView::updatePanes()
             m_listCircle ? *m_listCircle : QStringLiteral("Contacts"));
     }
 
-    const QSet<qint64> selected = m_workspace->selectedContactIDs();
+    const QSet<qint64> selected = m_workspace->selectedContactIds();
     std::optional<Contact> person;
     if (selected.size() == 1 && m_store)
         person = m_store->network()->contact(*selected.cbegin());

@@ -227,6 +227,6 @@ void SheetPresenter::confirmDelete()
                     store->putBackContacts(removed->value), QStringLiteral("Putting people back"));
         });
     }
-    m_workspace->setSelectedContactIDs({});
+    m_workspace->setSelectedContactIds({});
     remove();
 }
