@@ -2,6 +2,7 @@
 
 #include "platform/defaults.h"
 #include "platform/keychain.h"
+#include "store/storelog.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,6 +110,7 @@ std::optional<QByteArray> FormerName::readFormerKey(Keychain &keychain)
     try {
         data = keychain.read(keyService, keyAccount);
     } catch (const KeychainError &error) {
+        qCWarning(lcStore) << "The keyring did not give the former name's key:" << error.message();
         throw Failure::keyUnreadable(error.message(), error.code());
     }
     if (data && data->size() != 32)

@@ -2,6 +2,7 @@
 
 #include "store/fulltextsearch.h"
 #include "store/network.h"
+#include "store/storelog.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -9,6 +10,22 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+
+namespace {
+
+// What a caught exception says, for the log.
+QString whatOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("an unknown error");
+    }
+}
+
+} // namespace
 
 Store::Store(AppDatabase database, QObject *parent)
     : QObject(parent)
@@ -70,6 +87,7 @@ void Store::setObservationError(const QString &message)
         = message.isEmpty() ? QStringLiteral("Velka stopped following changes to your data.") : message;
     if (text == m_observationError)
         return;
+    qCWarning(lcStore).noquote() << "Following changes to the data stopped:" << text;
     m_observationError = text;
     Q_EMIT observationErrorChanged();
 }
@@ -109,6 +127,8 @@ void Store::recomputeDerived()
               } catch (...) {
                   // Working out ideas cannot fail the store; a run that throws
                   // leaves the published results as they are.
+                  qCWarning(lcStore).noquote()
+                      << "Working out ideas failed:" << whatOf(std::current_exception());
                   return std::optional<Derived>();
               }
           });
@@ -133,7 +153,9 @@ void Store::closeDatabase()
     m_observation.cancel();
     try {
         m_database.writer()->close();
-    } catch (...) { }
+    } catch (...) {
+        qCWarning(lcStore).noquote() << "Closing the database failed:" << whatOf(std::current_exception());
+    }
 }
 
 QList<Contact> Store::search(const QString &query) const
@@ -150,6 +172,7 @@ QList<Contact> Store::search(const QString &query) const
             return FullTextSearch::search(connection, *pattern, *m_network);
         });
     } catch (...) {
+        qCWarning(lcStore).noquote() << "Searching failed:" << whatOf(std::current_exception());
         return {};
     }
     QList<Contact> found;
@@ -199,6 +222,8 @@ QFuture<QList<Store::IdeaLine>> Store::connections(
                     fresh.append(IdeaLine { it.key(), it.value() });
             }
         } catch (...) {
+            qCWarning(lcStore).noquote()
+                << "Finding new idea lines failed:" << whatOf(std::current_exception());
             return QList<IdeaLine>();
         }
         return fresh;
