@@ -197,7 +197,9 @@ struct TableReader
 
 const QList<TableReader> &tableReaders()
 {
-    static const QList<TableReader> readers {
+    // Never destroyed: a writer thread may still patch a snapshot while the
+    // process exits.
+    static const QList<TableReader> *const readers = new QList<TableReader> {
         { QStringLiteral("contact"), readContacts },
         { QStringLiteral("interaction"), readHistory },
         { QStringLiteral("project"), readProjects },
@@ -212,7 +214,7 @@ const QList<TableReader> &tableReaders()
         { QStringLiteral("feeditem"), readFeedItems },
         { QStringLiteral("suggestion"), readSuggestions },
     };
-    return readers;
+    return *readers;
 }
 
 const QString contactTable = QStringLiteral("contact");

@@ -42,15 +42,16 @@ Appearance &Appearance::shared()
 {
     if (Appearance *installed = SharedInstance<Appearance>::installed())
         return *installed;
-    static Appearance *instance = new Appearance(qApp);
+    static Appearance *instance = new Appearance(QCoreApplication::instance());
     return *instance;
 }
 
 Appearance::Appearance(QObject *parent)
     : QObject(parent)
 {
-    if (qApp)
-        qApp->installEventFilter(this);
+    // The application may be a plain QCoreApplication (tests of logic).
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
     readPortal();
     auto bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
@@ -137,7 +138,8 @@ bool Appearance::paletteIsDark() const
 
 bool Appearance::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && !m_portalDark && !m_override)
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange
+        && !m_portalDark && !m_override)
         Q_EMIT changed();
     return QObject::eventFilter(watched, event);
 }

@@ -271,8 +271,8 @@ void TestSidebarRows::keepWarmSaysNothingWithoutTheBoard()
     data.contacts = { contact(1, QStringLiteral("Ada"), {}, 400), contact(2, QStringLiteral("Bo"), {}, 400) };
     SidebarRows::Inputs inputs;
     inputs.now = now;
-    const SidebarEntry *keepWarm
-        = find(SidebarRows::compute(data, nullptr, inputs), QStringLiteral("place:keepWarm"));
+    const QList<SidebarEntry> withoutBoard = SidebarRows::compute(data, nullptr, inputs);
+    const SidebarEntry *keepWarm = find(withoutBoard, QStringLiteral("place:keepWarm"));
     QVERIFY(keepWarm);
     QCOMPARE(keepWarm->count, std::nullopt);
     QVERIFY(keepWarm->countHelp.isEmpty());
