@@ -79,10 +79,17 @@ QHBoxLayout *addLabelledRow(QVBoxLayout *rows, const QString &title, QWidget *su
     return row;
 }
 
+// The form's width at the current text size, so larger text wraps as the normal size does
+// instead of being cut.
+int scaledFormWidth()
+{
+    return qRound(formWidth * TextSize::shared().scale());
+}
+
 QWidget *formPage(QVBoxLayout **form)
 {
     auto *page = new QWidget;
-    page->setFixedWidth(formWidth);
+    page->setFixedWidth(scaledFormWidth());
     *form = new QVBoxLayout(page);
     (*form)->setSizeConstraint(QLayout::SetNoConstraint);
     return page;
@@ -532,6 +539,8 @@ QWidget *SettingsWindow::makeDataTab()
 void SettingsWindow::fitShownTab()
 {
     // A tab widget is as tall as its tallest page; the window is as tall as the page it shows.
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_tabs->widget(i)->setFixedWidth(scaledFormWidth());
     int tallest = 0;
     for (int i = 0; i < m_tabs->count(); ++i)
         tallest = qMax(tallest, m_tabs->widget(i)->sizeHint().height());
@@ -541,7 +550,7 @@ void SettingsWindow::fitShownTab()
     // Wrapped texts need the height they take at the form's width, not at their preferred width.
     const QWidget *page = m_tabs->currentWidget();
     const int content
-        = page->hasHeightForWidth() ? page->heightForWidth(formWidth) : page->sizeHint().height();
+        = page->hasHeightForWidth() ? page->heightForWidth(scaledFormWidth()) : page->sizeHint().height();
     m_tabs->setFixedHeight(frame + content);
 }
 
