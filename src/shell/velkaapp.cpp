@@ -20,6 +20,7 @@
 #include "ui/sharedinstance.h"
 #include "ui/testharness.h"
 #include "ui/textsize.h"
+#include "ui/views/accessibleannouncer.h"
 #include "ui/views/appfonts.h"
 #include "window/views/onthiscomputer.h"
 #include "window/views/rootview.h"
@@ -106,6 +107,8 @@ bool VelkaApp::init()
     // the fonts are registered before any window exists.
     registerAppFonts();
     useAppFont();
+    // Announcements reach screen readers through the focused widget.
+    AccessibleAnnouncer::install();
 
     // 4: one copy per user.
     if (!isRunningTests()) {
