@@ -6,17 +6,6 @@
 
 namespace {
 
-QString trimmedSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
 const QRegularExpression &linkPattern()
 {
     static const QRegularExpression pattern(
@@ -145,4 +134,15 @@ QString fillSlot(const QString &text, const QString &slot, const QString &value)
     if (at < 0)
         return text;
     return text.left(at) + value + text.mid(at + slot.size());
+}
+
+QString trimmedSpacesAndTabs(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.mid(start, end - start);
 }

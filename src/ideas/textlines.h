@@ -31,6 +31,9 @@ QString fillShareLine(
 // the same number on every run and every computer, 0 … 4294967295.
 quint64 stableHash(const QString &text);
 
+// The text without leading and trailing spaces and tabs (other white space stays).
+QString trimmedSpacesAndTabs(const QString &text);
+
 // The lines of a text split at newlines, spaces and tabs trimmed, empty ones
 // dropped.
 QStringList nonEmptyLines(const QString &text);

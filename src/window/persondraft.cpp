@@ -1,5 +1,7 @@
 #include "window/persondraft.h"
 
+#include "ideas/textlines.h"
+
 #include "window/windowlog.h"
 #include "window/workspace.h"
 #include "window/writefailure.h"
@@ -19,17 +21,6 @@
 namespace {
 
 const QString nameNotice = QStringLiteral("Add a first or last name to save");
-
-QString trimmedSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
 
 } // namespace
 
