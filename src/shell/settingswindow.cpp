@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -542,10 +543,17 @@ void SettingsWindow::fitShownTab()
     for (int i = 0; i < m_tabs->count(); ++i)
         m_tabs->widget(i)->setFixedWidth(scaledFormWidth());
     int tallest = 0;
-    for (int i = 0; i < m_tabs->count(); ++i)
+    int widest = 0;
+    for (int i = 0; i < m_tabs->count(); ++i) {
         tallest = qMax(tallest, m_tabs->widget(i)->sizeHint().height());
-    m_tabs->setMinimumHeight(0);
-    m_tabs->setMaximumHeight(QWIDGETSIZE_MAX);
+        widest = qMax(widest, m_tabs->widget(i)->sizeHint().width());
+    }
+    m_tabs->setMinimumSize(0, 0);
+    m_tabs->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // A page's hint is its texts' preferred width, not its fixed width, and the tab widget would
+    // take the widest one: size it to the form instead.
+    const int sideFrame = m_tabs->sizeHint().width() - widest;
+    m_tabs->setFixedWidth(qMax(sideFrame + scaledFormWidth(), m_tabs->tabBar()->sizeHint().width()));
     const int frame = m_tabs->sizeHint().height() - tallest;
     // Wrapped texts need the height they take at the form's width, not at their preferred width.
     const QWidget *page = m_tabs->currentWidget();

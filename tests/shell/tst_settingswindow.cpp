@@ -1,5 +1,6 @@
 #include "platform/defaults.h"
 #include "shell/settingswindow.h"
+#include "ui/textsize.h"
 #include "ui/views/mononums.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -256,15 +258,23 @@ void TestSettingsWindow::statusLinesStandUnderTheirToggles()
 void TestSettingsWindow::windowFitsTheShownTab_data()
 {
     QTest::addColumn<int>("tab");
-    QTest::newRow("General") << int(SettingsTab::general);
-    QTest::newRow("Keep Warm") << int(SettingsTab::keepWarm);
-    QTest::newRow("Your Data") << int(SettingsTab::data);
+    QTest::addColumn<double>("textSize");
+    for (double size : { 1.0, 1.5 }) {
+        const QByteArray at = QByteArray(" at ") + QByteArray::number(size);
+        QTest::newRow("General" + at) << int(SettingsTab::general) << size;
+        QTest::newRow("Keep Warm" + at) << int(SettingsTab::keepWarm) << size;
+        QTest::newRow("Your Data" + at) << int(SettingsTab::data) << size;
+    }
 }
 
-// The window is as tall as the tab it shows: no empty band under a short tab.
+// The window is as tall as the tab it shows and as wide as its form: no empty band under a short
+// tab, nor beside the form when larger text gives its texts a wider preferred width.
 void TestSettingsWindow::windowFitsTheShownTab()
 {
     QFETCH(int, tab);
+    QFETCH(double, textSize);
+    TextSize::shared().set(textSize);
+    const auto normalSize = qScopeGuard([] { TextSize::shared().set(1.0); });
     Workspace workspace;
     Defaults defaults;
     SettingsWindow window(workspace, SettingsTab::aiApps, defaults);
@@ -277,6 +287,9 @@ void TestSettingsWindow::windowFitsTheShownTab()
     };
     QTRY_VERIFY2(qAbs(page->height() - needed()) <= 2,
         qPrintable(QStringLiteral("page %1 high for %2 of content").arg(page->height()).arg(needed())));
+    QVERIFY2(window.tabs()->width() - page->width() <= 40,
+        qPrintable(
+            QStringLiteral("tabs %1 wide for a form of %2").arg(window.tabs()->width()).arg(page->width())));
 }
 
 void TestSettingsWindow::textsNameThisSystemsThings_data()
