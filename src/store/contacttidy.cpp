@@ -2,7 +2,18 @@
 
 #include "store/circlenames.h"
 #include "store/linkforms.h"
-#include "store/store.h"
+
+QStringList normalizedTags(const QStringList &tags)
+{
+    QStringList kept;
+    for (const QString &tag : tags) {
+        const QString normal = tag.trimmed().toLower();
+        if (normal.isEmpty() || kept.contains(normal))
+            continue;
+        kept.append(normal);
+    }
+    return kept;
+}
 
 Contact tidied(const Contact &contact)
 {
@@ -11,7 +22,7 @@ Contact tidied(const Contact &contact)
              &tidy.role, &tidy.city, &tidy.metEvent, &tidy.metDate, &tidy.metContext, &tidy.notes })
         *text = text->trimmed();
 
-    tidy.tags = Store::normalizedTags(tidy.tags);
+    tidy.tags = normalizedTags(tidy.tags);
 
     QStringList circles;
     for (const QString &circle : std::as_const(tidy.circles))

@@ -5,6 +5,9 @@
 
 #include "store/contact.h"
 
+// Trimmed, lower-cased, empty ones and repeats dropped, first order kept.
+QStringList normalizedTags(const QStringList &tags);
+
 // The person fit to store: texts trimmed; tags trimmed, lower-cased and
 // without repeats; circles cleaned, each kept once in its first spelling; and
 // the company website from a work e-mail address added when the person has no

@@ -31,6 +31,13 @@ Store::Store(AppDatabase database, QObject *parent)
     : QObject(parent)
     , m_database(std::move(database))
     , m_network(std::make_shared<const Network>())
+    , m_people(m_database.writer())
+    , m_history(m_database.writer())
+    , m_projects(m_database.writer())
+    , m_settings(m_database.writer())
+    , m_savedFinds(m_database.writer())
+    , m_feeds(m_database.writer())
+    , m_suggestions(m_database.writer())
 {
     startObserving();
 }
@@ -245,21 +252,4 @@ std::optional<Store::BoardTarget> Store::keepWarmItem(const QString &key)
     if (!ok)
         return std::nullopt;
     return BoardTarget { BoardTarget::Kind::project, QString(), projectId };
-}
-
-QStringList Store::normalizedTags(const QStringList &tags)
-{
-    QStringList kept;
-    for (const QString &tag : tags) {
-        const QString normal = tag.trimmed().toLower();
-        if (normal.isEmpty() || kept.contains(normal))
-            continue;
-        kept.append(normal);
-    }
-    return kept;
-}
-
-std::optional<Setting> Store::fetchSetting(db::Connection &connection, const QString &key)
-{
-    return Table<Setting>::fetchOne(connection, key);
 }

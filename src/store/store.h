@@ -9,21 +9,29 @@
 
 #include "store/appdatabase.h"
 #include "store/contact.h"
+#include "store/contacttidy.h"
 #include "store/db/database.h"
 #include "store/db/valueobservation.h"
 #include "store/derived.h"
 #include "store/feedsource.h"
+#include "store/feedwrites.h"
+#include "store/historywrites.h"
 #include "store/ideamark.h"
 #include "store/interaction.h"
 #include "store/notereading.h"
 #include "store/observedtouch.h"
 #include "store/parsedfeed.h"
+#include "store/peoplewrites.h"
 #include "store/profilechange.h"
 #include "store/project.h"
+#include "store/projectwrites.h"
 #include "store/savedfind.h"
+#include "store/savedfindwrites.h"
 #include "store/setting.h"
+#include "store/settingwrites.h"
 #include "store/shareoutcome.h"
 #include "store/suggestion.h"
+#include "store/suggestionwrites.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -53,39 +61,10 @@ public:
         friend bool operator==(const IdeaLine &, const IdeaLine &) = default;
     };
 
-    // A touch to log.
-    struct Touch
-    {
-        qint64 contactId = 0;
-        Interaction::Kind kind = Interaction::Kind::other;
-        QString note;
-    };
-
-    // Everything removing one person deleted, so the removal can be undone.
-    struct RemovedContact
-    {
-        Contact contact;
-        QList<Interaction> history;
-        QList<ShareOutcome> outcomes;
-        QList<ProfileChange> jobChanges;
-    };
-
-    // What applying reviewed suggestions changed, so it can be undone.
-    struct Applied
-    {
-        QList<Suggestion> suggestions;
-        QList<qint64> interactionIds;
-        QList<Contact> peopleBefore;
-        QList<qint64> newPeople;
-    };
-
-    // A new stay-in-touch target; no clockFrom clears the touch clock.
-    struct CadenceChange
-    {
-        qint64 id = 0;
-        qint64 cadenceDays = 0;
-        std::optional<QDateTime> clockFrom;
-    };
+    using Touch = HistoryWrites::Touch;
+    using RemovedContact = PeopleWrites::RemovedContact;
+    using Applied = SuggestionWrites::Applied;
+    using CadenceChange = PeopleWrites::CadenceChange;
 
     // Where the Keep Warm board shows an idea: an introduction (by its whole
     // key) or a project (by its id).
@@ -98,13 +77,8 @@ public:
         friend bool operator==(const BoardTarget &, const BoardTarget &) = default;
     };
 
-    // Given all people and the shared links of a window, the reply seen for
-    // each touch id. Runs inside the write, on the writer's thread.
-    using ReplyFinder = std::function<QHash<qint64, QDateTime>(
-        const QList<Contact> &people, const QList<Interaction> &sharedLinks)>;
-    // Given all people, the last date observed per person id. Runs inside the
-    // write, on the writer's thread.
-    using ObservationFinder = std::function<QHash<qint64, QDateTime>(const QList<Contact> &people)>;
+    using ReplyFinder = HistoryWrites::ReplyFinder;
+    using ObservationFinder = HistoryWrites::ObservationFinder;
 
     // Starts observing the database at once; the first snapshot arrives later.
     explicit Store(AppDatabase database, QObject *parent = nullptr);
@@ -152,83 +126,198 @@ public:
     QFuture<QList<IdeaLine>> connections(std::shared_ptr<const Ideas> before, qint64 contactId) const;
     static std::optional<BoardTarget> keepWarmItem(const QString &key);
     // Trimmed, lower-cased, empty ones and repeats dropped, first order kept.
-    static QStringList normalizedTags(const QStringList &tags);
-    static std::optional<Setting> fetchSetting(db::Connection &connection, const QString &key);
+    static QStringList normalizedTags(const QStringList &tags) { return ::normalizedTags(tags); }
+    static std::optional<Setting> fetchSetting(db::Connection &connection, const QString &key)
+    {
+        return SettingWrites::fetchSetting(connection, key);
+    }
 
-    // --- People and circles ------------------------------------------------
+    // --- Writes -----------------------------------------------------------
+    //
+    // Each is carried out by the group of writes it belongs to; these keep
+    // the one way to the data in one place.
 
-    QFuture<void> updateContact(qint64 id, std::function<void(Contact &)> change);
-    QFuture<void> saveContact(const Contact &contact);
-    QFuture<qint64> addContact(const Contact &contact);
-    QFuture<std::optional<RemovedContact>> removeContact(qint64 id);
-    QFuture<QList<RemovedContact>> removeContacts(const QList<qint64> &ids);
-    QFuture<void> putBackContacts(const QList<RemovedContact> &removed);
-    QFuture<void> setCadence(const QList<CadenceChange> &changes);
-    QFuture<QList<qint64>> deleteCircle(const QString &name);
-    QFuture<void> joinCircle(const QString &name, const QSet<qint64> &ids);
-    QFuture<void> leaveCircle(const QString &name, const QSet<qint64> &ids);
-    static void joinCircle(db::Connection &connection, const QString &name, const QSet<qint64> &ids);
-    static void leaveCircle(db::Connection &connection, const QString &name, const QSet<qint64> &ids);
+    // People and circles, and the sample network.
+    QFuture<void> updateContact(qint64 id, std::function<void(Contact &)> change)
+    {
+        return m_people.updateContact(id, std::move(change));
+    }
+    QFuture<void> saveContact(const Contact &contact) { return m_people.saveContact(contact); }
+    QFuture<qint64> addContact(const Contact &contact) { return m_people.addContact(contact); }
+    QFuture<std::optional<RemovedContact>> removeContact(qint64 id) { return m_people.removeContact(id); }
+    QFuture<QList<RemovedContact>> removeContacts(const QList<qint64> &ids)
+    {
+        return m_people.removeContacts(ids);
+    }
+    QFuture<void> putBackContacts(const QList<RemovedContact> &removed)
+    {
+        return m_people.putBackContacts(removed);
+    }
+    QFuture<void> setCadence(const QList<CadenceChange> &changes) { return m_people.setCadence(changes); }
+    QFuture<QList<qint64>> deleteCircle(const QString &name) { return m_people.deleteCircle(name); }
+    QFuture<void> joinCircle(const QString &name, const QSet<qint64> &ids)
+    {
+        return m_people.joinCircle(name, ids);
+    }
+    QFuture<void> leaveCircle(const QString &name, const QSet<qint64> &ids)
+    {
+        return m_people.leaveCircle(name, ids);
+    }
+    static void joinCircle(db::Connection &connection, const QString &name, const QSet<qint64> &ids)
+    {
+        PeopleWrites::joinCircle(connection, name, ids);
+    }
+    static void leaveCircle(db::Connection &connection, const QString &name, const QSet<qint64> &ids)
+    {
+        PeopleWrites::leaveCircle(connection, name, ids);
+    }
+    QFuture<void> loadSampleNetwork() { return m_people.loadSampleNetwork(); }
+    QFuture<void> removeSampleNetwork() { return m_people.removeSampleNetwork(); }
 
-    // --- History, replies, observed touches and idea marks ------------------
-
+    // History, replies, observed touches and idea marks.
     QFuture<QList<qint64>> logTouches(const QList<Touch> &touches, const std::optional<QString> &key = {},
-        std::optional<IdeaMark::State> state = {});
+        std::optional<IdeaMark::State> state = {})
+    {
+        return m_history.logTouches(touches, key, state);
+    }
     QFuture<void> unlogTouches(const QList<qint64> &ids, const std::optional<QString> &key = {},
-        std::optional<IdeaMark::State> state = {});
+        std::optional<IdeaMark::State> state = {})
+    {
+        return m_history.unlogTouches(ids, key, state);
+    }
     static qint64 insertInteraction(db::Connection &connection, qint64 contactId, const QDateTime &date,
-        Interaction::Kind kind, const QString &note, const QString &link, const QString &source);
-    QFuture<bool> deleteInteraction(qint64 id);
+        Interaction::Kind kind, const QString &note, const QString &link, const QString &source)
+    {
+        return HistoryWrites::insertInteraction(connection, contactId, date, kind, note, link, source);
+    }
+    QFuture<bool> deleteInteraction(qint64 id) { return m_history.deleteInteraction(id); }
     QFuture<void> putBackInteraction(
-        const Interaction &interaction, const std::optional<ShareOutcome> &outcome);
-    QFuture<void> editNote(qint64 id, const QString &note);
+        const Interaction &interaction, const std::optional<ShareOutcome> &outcome)
+    {
+        return m_history.putBackInteraction(interaction, outcome);
+    }
+    QFuture<void> editNote(qint64 id, const QString &note) { return m_history.editNote(id, note); }
     static void setReplied(db::Connection &connection, qint64 id, const std::optional<ShareOutcome> &restore,
-        std::optional<ShareOutcome::Source> source, const QDateTime &date);
-    QFuture<int> refreshMessageReplies(const QDateTime &since, ReplyFinder finder);
-    QFuture<int> clearMessageReplies();
-    static int clearMessageReplies(db::Connection &connection);
-    QFuture<int> replaceObservedTouches(ObservedTouch::Source source, ObservationFinder finder);
-    QFuture<void> markIdeas(const QStringList &keys, std::optional<IdeaMark::State> state);
+        std::optional<ShareOutcome::Source> source, const QDateTime &date)
+    {
+        HistoryWrites::setReplied(connection, id, restore, source, date);
+    }
+    QFuture<int> refreshMessageReplies(const QDateTime &since, ReplyFinder finder)
+    {
+        return m_history.refreshMessageReplies(since, std::move(finder));
+    }
+    QFuture<int> clearMessageReplies() { return m_history.clearMessageReplies(); }
+    static int clearMessageReplies(db::Connection &connection)
+    {
+        return HistoryWrites::clearMessageReplies(connection);
+    }
+    QFuture<int> replaceObservedTouches(ObservedTouch::Source source, ObservationFinder finder)
+    {
+        return m_history.replaceObservedTouches(source, std::move(finder));
+    }
+    QFuture<void> markIdeas(const QStringList &keys, std::optional<IdeaMark::State> state)
+    {
+        return m_history.markIdeas(keys, state);
+    }
 
-    // --- Projects, settings, pins, finds and feed sources -------------------
+    // Projects.
+    static qint64 insertProject(db::Connection &connection, Project project)
+    {
+        return ProjectWrites::insertProject(connection, std::move(project));
+    }
+    QFuture<void> updateProject(qint64 id, Project::Status status)
+    {
+        return m_projects.updateProject(id, status);
+    }
+    QFuture<void> saveProject(const Project &project) { return m_projects.saveProject(project); }
+    QFuture<void> putBackProject(const Project &project) { return m_projects.putBackProject(project); }
+    static std::optional<Project> removeProject(db::Connection &connection, qint64 id)
+    {
+        return ProjectWrites::removeProject(connection, id);
+    }
 
-    static qint64 insertProject(db::Connection &connection, Project project);
-    QFuture<void> updateProject(qint64 id, Project::Status status);
-    QFuture<void> saveProject(const Project &project);
-    QFuture<void> putBackProject(const Project &project);
-    static std::optional<Project> removeProject(db::Connection &connection, qint64 id);
-    QFuture<void> setSetting(const QString &key, const QString &value);
-    QFuture<bool> removeSetting(const QString &key);
+    // Settings and pins.
+    QFuture<void> setSetting(const QString &key, const QString &value)
+    {
+        return m_settings.setSetting(key, value);
+    }
+    QFuture<bool> removeSetting(const QString &key) { return m_settings.removeSetting(key); }
     // pinLine is one pin in its stored form: "person:" or "project:" and a
     // decimal id, or "circle:" and a name.
-    QFuture<void> setPinned(const QString &pinLine, bool pinned);
+    QFuture<void> setPinned(const QString &pinLine, bool pinned)
+    {
+        return m_settings.setPinned(pinLine, pinned);
+    }
+
+    // Saved finds.
     static SavedFind saveFind(db::Connection &connection, const QString &key, const QDateTime &time,
-        const QString &content, const QString &link);
+        const QString &content, const QString &link)
+    {
+        return SavedFindWrites::saveFind(connection, key, time, content, link);
+    }
     // The key by which a find saved again is recognised.
-    static QString savedFindKey(const QString &content, const QString &link);
-    QFuture<bool> deleteSavedFind(qint64 id);
-    QFuture<void> putBackSavedFind(const SavedFind &find);
+    static QString savedFindKey(const QString &content, const QString &link)
+    {
+        return SavedFindWrites::savedFindKey(content, link);
+    }
+    QFuture<bool> deleteSavedFind(qint64 id) { return m_savedFinds.deleteSavedFind(id); }
+    QFuture<void> putBackSavedFind(const SavedFind &find) { return m_savedFinds.putBackSavedFind(find); }
+
+    // Feed sources and their items.
     QFuture<std::optional<FeedSource>> addSource(
-        const FeedSource &source, const QDateTime &time, const ParsedFeed &parsed);
+        const FeedSource &source, const QDateTime &time, const ParsedFeed &parsed)
+    {
+        return m_feeds.addSource(source, time, parsed);
+    }
     QFuture<void> recordFetch(
-        qint64 id, const QDateTime &time, const QString &problem, const std::optional<ParsedFeed> &parsed);
-    static std::optional<FeedSource> removeSource(db::Connection &connection, qint64 id);
-    QFuture<void> putBackSource(const FeedSource &source);
+        qint64 id, const QDateTime &time, const QString &problem, const std::optional<ParsedFeed> &parsed)
+    {
+        return m_feeds.recordFetch(id, time, problem, parsed);
+    }
+    static std::optional<FeedSource> removeSource(db::Connection &connection, qint64 id)
+    {
+        return FeedWrites::removeSource(connection, id);
+    }
+    QFuture<void> putBackSource(const FeedSource &source) { return m_feeds.putBackSource(source); }
     static void storeFeedItems(db::Connection &connection, const QList<ParsedFeed::Entry> &entries,
-        qint64 sourceId, const QDateTime &time);
+        qint64 sourceId, const QDateTime &time)
+    {
+        FeedWrites::storeFeedItems(connection, entries, sourceId, time);
+    }
 
-    // --- Suggestions, note readings and the sample network ------------------
-
-    QFuture<QList<qint64>> addSuggestions(const QList<Suggestion> &suggestions);
-    QFuture<Applied> applySuggestions(const QList<Suggestion> &reviewed);
-    QFuture<void> unapplySuggestions(const Applied &applied);
-    QFuture<QList<Suggestion>> dismissSuggestions(const QList<qint64> &ids);
-    QFuture<void> putBackSuggestions(const QList<Suggestion> &suggestions);
-    static void putBackSuggestions(db::Connection &connection, const QList<Suggestion> &suggestions);
-    QFuture<void> saveNoteReadings(const QList<NoteReading> &readings);
-    QFuture<void> pruneNoteReadings(const QSet<QString> &keep);
-    QFuture<void> loadSampleNetwork();
-    QFuture<void> removeSampleNetwork();
+    // Suggestions and note readings.
+    QFuture<QList<qint64>> addSuggestions(const QList<Suggestion> &suggestions)
+    {
+        return m_suggestions.addSuggestions(suggestions);
+    }
+    QFuture<Applied> applySuggestions(const QList<Suggestion> &reviewed)
+    {
+        return m_suggestions.applySuggestions(reviewed);
+    }
+    QFuture<void> unapplySuggestions(const Applied &applied)
+    {
+        return m_suggestions.unapplySuggestions(applied);
+    }
+    QFuture<QList<Suggestion>> dismissSuggestions(const QList<qint64> &ids)
+    {
+        return m_suggestions.dismissSuggestions(ids);
+    }
+    QFuture<void> putBackSuggestions(const QList<Suggestion> &suggestions)
+    {
+        return m_suggestions.putBackSuggestions(suggestions);
+    }
+    static void putBackSuggestions(db::Connection &connection, const QList<Suggestion> &suggestions)
+    {
+        SuggestionWrites::putBackSuggestions(connection, suggestions);
+    }
+    QFuture<void> saveNoteReadings(const QList<NoteReading> &readings)
+    {
+        return m_suggestions.saveNoteReadings(readings);
+    }
+    QFuture<void> pruneNoteReadings(const QSet<QString> &keep)
+    {
+        return m_suggestions.pruneNoteReadings(keep);
+    }
 
 Q_SIGNALS:
     void networkChanged();
@@ -259,4 +348,12 @@ private:
     // their cancellation): the destructor waits for them, since a run still
     // working may use what the caller's engine owns.
     QList<QFuture<std::optional<Derived>>> m_running;
+
+    PeopleWrites m_people;
+    HistoryWrites m_history;
+    ProjectWrites m_projects;
+    SettingWrites m_settings;
+    SavedFindWrites m_savedFinds;
+    FeedWrites m_feeds;
+    SuggestionWrites m_suggestions;
 };

@@ -1,18 +1,23 @@
-// The store's writes of people and circles.
+#include "store/peoplewrites.h"
 
+#include "platform/clock.h"
 #include "store/circlenames.h"
 #include "store/contacttidy.h"
+#include "store/samplenetwork.h"
 #include "store/sqllist.h"
-#include "store/store.h"
+
+PeopleWrites::PeopleWrites(std::shared_ptr<db::DatabaseWriter> writer)
+    : m_writer(std::move(writer))
+{ }
 
 // Reads what removing a person takes with it, then removes the person; the
 // schema deletes the rows that refer to them.
-static std::optional<Store::RemovedContact> removeOne(db::Connection &connection, qint64 id)
+static std::optional<PeopleWrites::RemovedContact> removeOne(db::Connection &connection, qint64 id)
 {
     const std::optional<Contact> contact = Table<Contact>::fetchOne(connection, id);
     if (!contact)
         return std::nullopt;
-    Store::RemovedContact removed;
+    PeopleWrites::RemovedContact removed;
     removed.contact = *contact;
     removed.history = connection.fetchAll<Interaction>(
         QStringLiteral("SELECT * FROM interaction WHERE contactId = ?"), { id });
@@ -32,9 +37,9 @@ static std::optional<Store::RemovedContact> removeOne(db::Connection &connection
     return removed;
 }
 
-QFuture<void> Store::updateContact(qint64 id, std::function<void(Contact &)> change)
+QFuture<void> PeopleWrites::updateContact(qint64 id, std::function<void(Contact &)> change) const
 {
-    return write<void>([id, change = std::move(change)](db::Connection &connection) {
+    return m_writer->asyncWrite<void>([id, change = std::move(change)](db::Connection &connection) {
         std::optional<Contact> contact = Table<Contact>::fetchOne(connection, id);
         if (!contact)
             return;
@@ -43,31 +48,32 @@ QFuture<void> Store::updateContact(qint64 id, std::function<void(Contact &)> cha
     });
 }
 
-QFuture<void> Store::saveContact(const Contact &contact)
+QFuture<void> PeopleWrites::saveContact(const Contact &contact) const
 {
     const Contact tidy = tidied(contact);
-    return write<void>([tidy](db::Connection &connection) { Table<Contact>::update(connection, tidy); });
+    return m_writer->asyncWrite<void>(
+        [tidy](db::Connection &connection) { Table<Contact>::update(connection, tidy); });
 }
 
-QFuture<qint64> Store::addContact(const Contact &contact)
+QFuture<qint64> PeopleWrites::addContact(const Contact &contact) const
 {
     Contact tidy = tidied(contact);
     tidy.id.reset();
-    return write<qint64>([tidy](db::Connection &connection) mutable {
+    return m_writer->asyncWrite<qint64>([tidy](db::Connection &connection) mutable {
         Table<Contact>::insert(connection, tidy);
         return *tidy.id;
     });
 }
 
-QFuture<std::optional<Store::RemovedContact>> Store::removeContact(qint64 id)
+QFuture<std::optional<PeopleWrites::RemovedContact>> PeopleWrites::removeContact(qint64 id) const
 {
-    return write<std::optional<RemovedContact>>(
+    return m_writer->asyncWrite<std::optional<RemovedContact>>(
         [id](db::Connection &connection) { return removeOne(connection, id); });
 }
 
-QFuture<QList<Store::RemovedContact>> Store::removeContacts(const QList<qint64> &ids)
+QFuture<QList<PeopleWrites::RemovedContact>> PeopleWrites::removeContacts(const QList<qint64> &ids) const
 {
-    return write<QList<RemovedContact>>([ids](db::Connection &connection) {
+    return m_writer->asyncWrite<QList<RemovedContact>>([ids](db::Connection &connection) {
         QList<RemovedContact> removed;
         for (qint64 id : ids) {
             if (std::optional<RemovedContact> one = removeOne(connection, id))
@@ -77,9 +83,9 @@ QFuture<QList<Store::RemovedContact>> Store::removeContacts(const QList<qint64> 
     });
 }
 
-QFuture<void> Store::putBackContacts(const QList<RemovedContact> &removed)
+QFuture<void> PeopleWrites::putBackContacts(const QList<RemovedContact> &removed) const
 {
-    return write<void>([removed](db::Connection &connection) {
+    return m_writer->asyncWrite<void>([removed](db::Connection &connection) {
         for (RemovedContact value : removed) {
             Table<Contact>::insert(connection, value.contact);
             for (Interaction &touch : value.history)
@@ -92,9 +98,9 @@ QFuture<void> Store::putBackContacts(const QList<RemovedContact> &removed)
     });
 }
 
-QFuture<void> Store::setCadence(const QList<CadenceChange> &changes)
+QFuture<void> PeopleWrites::setCadence(const QList<CadenceChange> &changes) const
 {
-    return write<void>([changes](db::Connection &connection) {
+    return m_writer->asyncWrite<void>([changes](db::Connection &connection) {
         for (const CadenceChange &change : changes) {
             std::optional<Contact> contact = Table<Contact>::fetchOne(connection, change.id);
             if (!contact)
@@ -106,7 +112,7 @@ QFuture<void> Store::setCadence(const QList<CadenceChange> &changes)
     });
 }
 
-void Store::joinCircle(db::Connection &connection, const QString &name, const QSet<qint64> &ids)
+void PeopleWrites::joinCircle(db::Connection &connection, const QString &name, const QSet<qint64> &ids)
 {
     const QList<Contact> people = Table<Contact>::fetchAll(connection);
     const QStringList known = CircleNames::knownNames(people);
@@ -121,7 +127,7 @@ void Store::joinCircle(db::Connection &connection, const QString &name, const QS
     }
 }
 
-void Store::leaveCircle(db::Connection &connection, const QString &name, const QSet<qint64> &ids)
+void PeopleWrites::leaveCircle(db::Connection &connection, const QString &name, const QSet<qint64> &ids)
 {
     const QList<Contact> people = Table<Contact>::fetchAll(connection);
     for (Contact person : people) {
@@ -132,19 +138,21 @@ void Store::leaveCircle(db::Connection &connection, const QString &name, const Q
     }
 }
 
-QFuture<void> Store::joinCircle(const QString &name, const QSet<qint64> &ids)
+QFuture<void> PeopleWrites::joinCircle(const QString &name, const QSet<qint64> &ids) const
 {
-    return write<void>([name, ids](db::Connection &connection) { joinCircle(connection, name, ids); });
+    return m_writer->asyncWrite<void>(
+        [name, ids](db::Connection &connection) { joinCircle(connection, name, ids); });
 }
 
-QFuture<void> Store::leaveCircle(const QString &name, const QSet<qint64> &ids)
+QFuture<void> PeopleWrites::leaveCircle(const QString &name, const QSet<qint64> &ids) const
 {
-    return write<void>([name, ids](db::Connection &connection) { leaveCircle(connection, name, ids); });
+    return m_writer->asyncWrite<void>(
+        [name, ids](db::Connection &connection) { leaveCircle(connection, name, ids); });
 }
 
-QFuture<QList<qint64>> Store::deleteCircle(const QString &name)
+QFuture<QList<qint64>> PeopleWrites::deleteCircle(const QString &name) const
 {
-    return write<QList<qint64>>([name](db::Connection &connection) {
+    return m_writer->asyncWrite<QList<qint64>>([name](db::Connection &connection) {
         QList<qint64> changed;
         const QList<Contact> people = Table<Contact>::fetchAll(connection);
         for (Contact person : people) {
@@ -157,4 +165,15 @@ QFuture<QList<qint64>> Store::deleteCircle(const QString &name)
         }
         return changed;
     });
+}
+
+QFuture<void> PeopleWrites::loadSampleNetwork() const
+{
+    return m_writer->asyncWrite<void>(
+        [](db::Connection &connection) { SampleNetwork::insert(connection, Clock::now()); });
+}
+
+QFuture<void> PeopleWrites::removeSampleNetwork() const
+{
+    return m_writer->asyncWrite<void>([](db::Connection &connection) { SampleNetwork::remove(connection); });
 }

@@ -1,16 +1,19 @@
-// The store's writes of suggestions, note readings and the sample network.
+#include "store/suggestionwrites.h"
 
 #include "platform/clock.h"
 #include "store/contacttidy.h"
-#include "store/samplenetwork.h"
+#include "store/historywrites.h"
 #include "store/sqllist.h"
-#include "store/store.h"
 
 #include <QMap>
 
-QFuture<QList<qint64>> Store::addSuggestions(const QList<Suggestion> &suggestions)
+SuggestionWrites::SuggestionWrites(std::shared_ptr<db::DatabaseWriter> writer)
+    : m_writer(std::move(writer))
+{ }
+
+QFuture<QList<qint64>> SuggestionWrites::addSuggestions(const QList<Suggestion> &suggestions) const
 {
-    return write<QList<qint64>>([suggestions](db::Connection &connection) {
+    return m_writer->asyncWrite<QList<qint64>>([suggestions](db::Connection &connection) {
         QList<qint64> ids;
         for (Suggestion suggestion : suggestions) {
             suggestion.id.reset();
@@ -22,9 +25,9 @@ QFuture<QList<qint64>> Store::addSuggestions(const QList<Suggestion> &suggestion
     });
 }
 
-QFuture<Store::Applied> Store::applySuggestions(const QList<Suggestion> &reviewed)
+QFuture<SuggestionWrites::Applied> SuggestionWrites::applySuggestions(const QList<Suggestion> &reviewed) const
 {
-    return write<Applied>([reviewed](db::Connection &connection) {
+    return m_writer->asyncWrite<Applied>([reviewed](db::Connection &connection) {
         Applied applied;
         QMap<qint64, Contact> before;
         for (const Suggestion &suggestion : reviewed) {
@@ -63,7 +66,7 @@ QFuture<Store::Applied> Store::applySuggestions(const QList<Suggestion> &reviewe
             if (!person)
                 continue;
             if (!note.isEmpty())
-                applied.interactionIds.append(insertInteraction(
+                applied.interactionIds.append(HistoryWrites::insertInteraction(
                     connection, *person->id, suggestion.date, suggestion.kind, note, QString(), QString()));
             const QString role = suggestion.role.trimmed();
             const QString company = suggestion.company.trimmed();
@@ -86,9 +89,9 @@ QFuture<Store::Applied> Store::applySuggestions(const QList<Suggestion> &reviewe
     });
 }
 
-QFuture<void> Store::unapplySuggestions(const Applied &applied)
+QFuture<void> SuggestionWrites::unapplySuggestions(const Applied &applied) const
 {
-    return write<void>([applied](db::Connection &connection) {
+    return m_writer->asyncWrite<void>([applied](db::Connection &connection) {
         if (!applied.interactionIds.isEmpty())
             connection.execute(QStringLiteral("DELETE FROM interaction WHERE id IN (%1)")
                                    .arg(SqlList::placeholders(applied.interactionIds.size())),
@@ -105,11 +108,11 @@ QFuture<void> Store::unapplySuggestions(const Applied &applied)
     });
 }
 
-QFuture<QList<Suggestion>> Store::dismissSuggestions(const QList<qint64> &ids)
+QFuture<QList<Suggestion>> SuggestionWrites::dismissSuggestions(const QList<qint64> &ids) const
 {
     if (ids.isEmpty())
         return QtFuture::makeReadyFuture(QList<Suggestion>());
-    return write<QList<Suggestion>>([ids](db::Connection &connection) {
+    return m_writer->asyncWrite<QList<Suggestion>>([ids](db::Connection &connection) {
         const QString marks = SqlList::placeholders(ids.size());
         const QList<Suggestion> removed = connection.fetchAll<Suggestion>(
             QStringLiteral("SELECT * FROM suggestion WHERE id IN (%1)").arg(marks), SqlList::arguments(ids));
@@ -119,7 +122,7 @@ QFuture<QList<Suggestion>> Store::dismissSuggestions(const QList<qint64> &ids)
     });
 }
 
-void Store::putBackSuggestions(db::Connection &connection, const QList<Suggestion> &suggestions)
+void SuggestionWrites::putBackSuggestions(db::Connection &connection, const QList<Suggestion> &suggestions)
 {
     for (Suggestion suggestion : suggestions) {
         if (suggestion.contactId && !Table<Contact>::fetchOne(connection, *suggestion.contactId))
@@ -128,37 +131,27 @@ void Store::putBackSuggestions(db::Connection &connection, const QList<Suggestio
     }
 }
 
-QFuture<void> Store::putBackSuggestions(const QList<Suggestion> &suggestions)
+QFuture<void> SuggestionWrites::putBackSuggestions(const QList<Suggestion> &suggestions) const
 {
-    return write<void>(
+    return m_writer->asyncWrite<void>(
         [suggestions](db::Connection &connection) { putBackSuggestions(connection, suggestions); });
 }
 
-QFuture<void> Store::saveNoteReadings(const QList<NoteReading> &readings)
+QFuture<void> SuggestionWrites::saveNoteReadings(const QList<NoteReading> &readings) const
 {
-    return write<void>([readings](db::Connection &connection) {
+    return m_writer->asyncWrite<void>([readings](db::Connection &connection) {
         for (const NoteReading &reading : readings)
             Table<NoteReading>::save(connection, reading);
     });
 }
 
-QFuture<void> Store::pruneNoteReadings(const QSet<QString> &keep)
+QFuture<void> SuggestionWrites::pruneNoteReadings(const QSet<QString> &keep) const
 {
-    return write<void>([keep](db::Connection &connection) {
+    return m_writer->asyncWrite<void>([keep](db::Connection &connection) {
         for (const db::Row &row : connection.fetchAll(QStringLiteral("SELECT textHash FROM noteReading"))) {
             const QString hash = row.text(u"textHash");
             if (!keep.contains(hash))
                 Table<NoteReading>::deleteOne(connection, hash);
         }
     });
-}
-
-QFuture<void> Store::loadSampleNetwork()
-{
-    return write<void>([](db::Connection &connection) { SampleNetwork::insert(connection, Clock::now()); });
-}
-
-QFuture<void> Store::removeSampleNetwork()
-{
-    return write<void>([](db::Connection &connection) { SampleNetwork::remove(connection); });
 }

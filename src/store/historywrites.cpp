@@ -1,9 +1,14 @@
-// The store's writes of history, replies, observed touches and idea marks.
+#include "store/historywrites.h"
 
 #include "platform/clock.h"
 #include "store/db/codec.h"
 #include "store/sqllist.h"
-#include "store/store.h"
+
+#include <QSet>
+
+HistoryWrites::HistoryWrites(std::shared_ptr<db::DatabaseWriter> writer)
+    : m_writer(std::move(writer))
+{ }
 
 // Writes the mark of key, or clears it when no state is given.
 static void markIdea(db::Connection &connection, const QString &key, std::optional<IdeaMark::State> state)
@@ -19,10 +24,10 @@ static void markIdea(db::Connection &connection, const QString &key, std::option
     Table<IdeaMark>::upsert(connection, mark);
 }
 
-QFuture<QList<qint64>> Store::logTouches(
-    const QList<Touch> &touches, const std::optional<QString> &key, std::optional<IdeaMark::State> state)
+QFuture<QList<qint64>> HistoryWrites::logTouches(const QList<Touch> &touches,
+    const std::optional<QString> &key, std::optional<IdeaMark::State> state) const
 {
-    return write<QList<qint64>>([touches, key, state](db::Connection &connection) {
+    return m_writer->asyncWrite<QList<qint64>>([touches, key, state](db::Connection &connection) {
         QList<qint64> ids;
         for (const Touch &touch : touches)
             ids.append(insertInteraction(
@@ -33,10 +38,10 @@ QFuture<QList<qint64>> Store::logTouches(
     });
 }
 
-QFuture<void> Store::unlogTouches(
-    const QList<qint64> &ids, const std::optional<QString> &key, std::optional<IdeaMark::State> state)
+QFuture<void> HistoryWrites::unlogTouches(
+    const QList<qint64> &ids, const std::optional<QString> &key, std::optional<IdeaMark::State> state) const
 {
-    return write<void>([ids, key, state](db::Connection &connection) {
+    return m_writer->asyncWrite<void>([ids, key, state](db::Connection &connection) {
         if (!ids.isEmpty())
             connection.execute(QStringLiteral("DELETE FROM interaction WHERE id IN (%1)")
                                    .arg(SqlList::placeholders(ids.size())),
@@ -46,7 +51,7 @@ QFuture<void> Store::unlogTouches(
     });
 }
 
-qint64 Store::insertInteraction(db::Connection &connection, qint64 contactId, const QDateTime &date,
+qint64 HistoryWrites::insertInteraction(db::Connection &connection, qint64 contactId, const QDateTime &date,
     Interaction::Kind kind, const QString &note, const QString &link, const QString &source)
 {
     Interaction touch;
@@ -60,16 +65,16 @@ qint64 Store::insertInteraction(db::Connection &connection, qint64 contactId, co
     return *touch.id;
 }
 
-QFuture<bool> Store::deleteInteraction(qint64 id)
+QFuture<bool> HistoryWrites::deleteInteraction(qint64 id) const
 {
-    return write<bool>(
+    return m_writer->asyncWrite<bool>(
         [id](db::Connection &connection) { return Table<Interaction>::deleteOne(connection, id); });
 }
 
-QFuture<void> Store::putBackInteraction(
-    const Interaction &interaction, const std::optional<ShareOutcome> &outcome)
+QFuture<void> HistoryWrites::putBackInteraction(
+    const Interaction &interaction, const std::optional<ShareOutcome> &outcome) const
 {
-    return write<void>([interaction, outcome](db::Connection &connection) {
+    return m_writer->asyncWrite<void>([interaction, outcome](db::Connection &connection) {
         Interaction touch = interaction;
         Table<Interaction>::insert(connection, touch);
         if (outcome)
@@ -77,9 +82,9 @@ QFuture<void> Store::putBackInteraction(
     });
 }
 
-QFuture<void> Store::editNote(qint64 id, const QString &note)
+QFuture<void> HistoryWrites::editNote(qint64 id, const QString &note) const
 {
-    return write<void>([id, note](db::Connection &connection) {
+    return m_writer->asyncWrite<void>([id, note](db::Connection &connection) {
         std::optional<Interaction> touch = Table<Interaction>::fetchOne(connection, id);
         if (!touch)
             return;
@@ -88,8 +93,9 @@ QFuture<void> Store::editNote(qint64 id, const QString &note)
     });
 }
 
-void Store::setReplied(db::Connection &connection, qint64 id, const std::optional<ShareOutcome> &restore,
-    std::optional<ShareOutcome::Source> source, const QDateTime &date)
+void HistoryWrites::setReplied(db::Connection &connection, qint64 id,
+    const std::optional<ShareOutcome> &restore, std::optional<ShareOutcome::Source> source,
+    const QDateTime &date)
 {
     Table<ShareOutcome>::deleteOne(connection, id);
     if (restore) {
@@ -107,9 +113,9 @@ void Store::setReplied(db::Connection &connection, qint64 id, const std::optiona
     Table<ShareOutcome>::insert(connection, outcome);
 }
 
-QFuture<int> Store::refreshMessageReplies(const QDateTime &since, ReplyFinder finder)
+QFuture<int> HistoryWrites::refreshMessageReplies(const QDateTime &since, ReplyFinder finder) const
 {
-    return write<int>([since, finder = std::move(finder)](db::Connection &connection) {
+    return m_writer->asyncWrite<int>([since, finder = std::move(finder)](db::Connection &connection) {
         const QList<Contact> people = Table<Contact>::fetchAll(connection);
         const QList<Interaction> sharedLinks = connection.fetchAll<Interaction>(
             QStringLiteral("SELECT * FROM interaction WHERE kind = 'shared-link' AND date >= ?"),
@@ -147,20 +153,22 @@ QFuture<int> Store::refreshMessageReplies(const QDateTime &since, ReplyFinder fi
     });
 }
 
-int Store::clearMessageReplies(db::Connection &connection)
+int HistoryWrites::clearMessageReplies(db::Connection &connection)
 {
     connection.execute(QStringLiteral("DELETE FROM shareOutcome WHERE source = 'messages'"));
     return connection.changes();
 }
 
-QFuture<int> Store::clearMessageReplies()
+QFuture<int> HistoryWrites::clearMessageReplies() const
 {
-    return write<int>([](db::Connection &connection) { return clearMessageReplies(connection); });
+    return m_writer->asyncWrite<int>(
+        [](db::Connection &connection) { return clearMessageReplies(connection); });
 }
 
-QFuture<int> Store::replaceObservedTouches(ObservedTouch::Source source, ObservationFinder finder)
+QFuture<int> HistoryWrites::replaceObservedTouches(
+    ObservedTouch::Source source, ObservationFinder finder) const
 {
-    return write<int>([source, finder = std::move(finder)](db::Connection &connection) {
+    return m_writer->asyncWrite<int>([source, finder = std::move(finder)](db::Connection &connection) {
         const QList<Contact> people = Table<Contact>::fetchAll(connection);
         QSet<qint64> ids;
         for (const Contact &person : people) {
@@ -185,9 +193,9 @@ QFuture<int> Store::replaceObservedTouches(ObservedTouch::Source source, Observa
     });
 }
 
-QFuture<void> Store::markIdeas(const QStringList &keys, std::optional<IdeaMark::State> state)
+QFuture<void> HistoryWrites::markIdeas(const QStringList &keys, std::optional<IdeaMark::State> state) const
 {
-    return write<void>([keys, state](db::Connection &connection) {
+    return m_writer->asyncWrite<void>([keys, state](db::Connection &connection) {
         for (const QString &key : keys)
             markIdea(connection, key, state);
     });
