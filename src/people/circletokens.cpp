@@ -1,0 +1,47 @@
+#include "people/circletokens.h"
+
+#include "people/circles.h"
+
+#include <QSet>
+
+QStringList CircleTokens::offered(
+    const QStringList &circles, const QStringList &known, const QStringList &suggested)
+{
+    QSet<QString> inKeys;
+    for (const QString &circle : circles)
+        inKeys.insert(Circles::key(circle));
+    QStringList out;
+    for (const QString &name : suggested + known) {
+        if (inKeys.contains(Circles::key(name)) || out.contains(name, Qt::CaseSensitive))
+            continue;
+        out.append(name);
+    }
+    return out;
+}
+
+QString CircleTokens::menuTitle(const QString &name, const QStringList &suggested)
+{
+    return suggested.contains(name, Qt::CaseSensitive) ? name + QStringLiteral(" — where you met") : name;
+}
+
+std::optional<QString> CircleTokens::submitted(const QString &typed)
+{
+    if (Circles::cleaned(typed).isEmpty())
+        return std::nullopt;
+    return typed;
+}
+
+QString CircleTokens::menuLabel()
+{
+    return QStringLiteral("Add to Circle");
+}
+
+QString CircleTokens::newCircleItem()
+{
+    return QStringLiteral("New Circle…");
+}
+
+QString CircleTokens::newCirclePrompt()
+{
+    return QStringLiteral("New circle");
+}
