@@ -1,5 +1,7 @@
 #include "window/views/rootview.h"
 
+#include "people/personform.h"
+#include "people/views/personeditor.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "ui/onboarding.h"
@@ -182,6 +184,7 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     three->addWidget(m_divider);
     m_detailPlaceholder->setMinimumWidth(420);
     three->addWidget(m_detailPlaceholder, 1);
+    setUpPersonEditor();
 
     m_sharePage->setContent(QStringLiteral("paperplane"), QStringLiteral("Share"));
     m_sourcesPage->setContent(QStringLiteral("dot.radiowaves.up.forward"), QStringLiteral("Sources"));
@@ -221,7 +224,8 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     updateSetupList();
 
     for (auto signal :
-        { &Workspace::destinationChanged, &Workspace::draftChanged, &Workspace::selectedContactIDsChanged,
+        { &Workspace::destinationChanged, &Workspace::draftChanged, &Workspace::draftOriginalChanged,
+            &Workspace::draftErrorChanged, &Workspace::selectedContactIDsChanged,
             &Workspace::listWidthChanged, &Workspace::keepWarmSelectionChanged })
         connect(workspace, signal, this, &RootView::updatePanes);
     connect(workspace, &Workspace::backStackChanged, this, &RootView::updateToolbar);
@@ -317,6 +321,7 @@ void RootView::resizeEvent(QResizeEvent *event)
 
 void RootView::updatePanes()
 {
+    updatePersonEditor();
     const std::optional<Destination> place = m_workspace->destination();
     const auto is = [&](Destination::Kind kind) { return place && place->is(kind); };
 
@@ -372,6 +377,9 @@ void RootView::updatePanes()
             QStringLiteral("Pick someone to see where you met and everything you’ve "
                            "talked about."));
     }
+    const bool editing = m_detailPane == DetailPane::contactEditor;
+    m_personEditor->setVisible(editing);
+    m_detailPlaceholder->setVisible(!editing);
 }
 
 QString RootView::listPaneTitle() const
@@ -438,4 +446,88 @@ void RootView::dropEvent(QDropEvent *event)
         event->acceptProposedAction();
     else
         event->ignore();
+}
+
+void RootView::setUpPersonEditor()
+{
+    m_personEditor = new PersonEditor(m_threePane);
+    m_personEditor->setMinimumWidth(420);
+    m_personEditor->hide();
+    m_threePane->layout()->addWidget(m_personEditor);
+    static_cast<QHBoxLayout *>(m_threePane->layout())->setStretchFactor(m_personEditor, 1);
+
+    QPointer<Workspace> workspace = m_workspace;
+    connect(m_personEditor, &PersonEditor::draftEdited, this, [workspace](const Contact &draft) {
+        // A form that is closing never brings its draft back.
+        if (workspace && workspace->draft())
+            workspace->setDraft(draft);
+    });
+    connect(m_personEditor, &PersonEditor::saveRequested, this, &RootView::savePerson);
+    connect(m_personEditor, &PersonEditor::cancelRequested, this, [this, workspace]() {
+        if (!workspace)
+            return;
+        if (workspace->draftHasChanges())
+            m_personEditor->confirmDiscard();
+        else
+            workspace->personDraft().clear();
+    });
+    connect(m_personEditor, &PersonEditor::discardRequested, this, [workspace]() {
+        if (workspace)
+            workspace->personDraft().clear();
+    });
+    connect(m_personEditor, &PersonEditor::pasteListRequested, this, &RootView::pasteList);
+    connect(m_personEditor, &PersonEditor::deleteRequested, this, [workspace](const Contact &person) {
+        if (workspace && person.id)
+            workspace->setPeopleToDelete(QList<Contact> { person });
+    });
+    connect(m_personEditor, &PersonEditor::fillRequested, this, [this, workspace](PersonForm::Fill fill) {
+        if (!workspace)
+            return;
+        if (fill == PersonForm::Fill::metFromName)
+            m_personEditor->showNotice(workspace->fillMetFromName());
+        else if (fill == PersonForm::Fill::websiteFromEmail)
+            m_personEditor->showNotice(workspace->addWebsiteFromEmail());
+    });
+}
+
+void RootView::updatePersonEditor()
+{
+    if (!m_personEditor || !m_workspace)
+        return;
+    const std::optional<Contact> draft = m_workspace->draft();
+    if (draft && m_store && m_store->network())
+        m_personEditor->setKnownCircles(PersonForm::knownCircles(m_store->network()->contacts));
+    m_personEditor->setDraft(draft, !m_workspace->draftOriginal());
+    m_personEditor->setSaveError(draft ? m_workspace->draftError() : std::nullopt);
+}
+
+void RootView::savePerson()
+{
+    if (!m_workspace || !m_store)
+        return;
+    // The ideas as they were before this save, so the new-idea notice names only what it brought.
+    const std::shared_ptr<const Ideas> before = m_store->ideas();
+    QPointer<Workspace> workspace = m_workspace;
+    QPointer<Store> store = m_store;
+    m_workspace->saveDraft(m_store, mainUndoStack())
+        .then(this, [workspace, store, before](Workspace::DraftSave save) {
+            if (!workspace || !store || save.kind == Workspace::DraftSave::Kind::failed || !save.id)
+                return;
+            const qint64 id = *save.id;
+            workspace->selectContact(id);
+            store->connections(before, id).then(workspace, [workspace, id](QList<Store::IdeaLine> lines) {
+                if (workspace && !lines.isEmpty())
+                    workspace->setContactNotice(Workspace::ContactNotice { id, lines });
+            });
+        });
+}
+
+void RootView::pasteList()
+{
+    if (!m_workspace)
+        return;
+    // A typed person stays in the form under the import sheet; only an untouched form closes.
+    if (!m_workspace->draftHasChanges())
+        m_workspace->personDraft().clear();
+    m_workspace->setImporting(true);
 }

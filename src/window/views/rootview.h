@@ -13,6 +13,7 @@
 #include <optional>
 
 class PaneDivider;
+class PersonEditor;
 class QMimeData;
 class PlaceholderPane;
 class QStackedWidget;
@@ -52,6 +53,8 @@ public:
     QToolButton *backButton() const { return m_back; }
     QToolButton *forwardButton() const { return m_forward; }
     QWidget *commandBarLayer() const;
+    // The person form, shown in the detail pane while the workspace holds a draft.
+    PersonEditor *personEditor() const { return m_personEditor; }
     QSplitter *splitter() const { return m_split; }
     // The setup checklist and whether its rule shows it now.
     SetupList *setupList() const { return m_setupList; }
@@ -88,6 +91,10 @@ private:
     void fitSidebar();
     void showFailure();
     void updateSetupList();
+    void setUpPersonEditor();
+    void updatePersonEditor();
+    void savePerson();
+    void pasteList();
 
     QPointer<Workspace> m_workspace;
     QPointer<Store> m_store;
@@ -104,6 +111,7 @@ private:
     PlaceholderPane *m_listPlaceholder;
     PaneDivider *m_divider;
     PlaceholderPane *m_detailPlaceholder;
+    PersonEditor *m_personEditor = nullptr;
     QToolButton *m_back;
     QToolButton *m_forward;
     CommandBarLayer *m_commandBar;

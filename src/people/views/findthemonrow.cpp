@@ -1,0 +1,70 @@
+#include "people/views/findthemonrow.h"
+
+#include "people/linkfields.h"
+#include "people/peoplelog.h"
+#include "platform/urlopener.h"
+#include "ui/theme.h"
+#include "ui/views/appfonts.h"
+#include "ui/views/symbolview.h"
+#include "ui/views/textstyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+FindThemOnRow::FindThemOnRow(QWidget *parent)
+    : QWidget(parent)
+    , m_row(new QHBoxLayout(this))
+{
+    m_row->setContentsMargins(0, 8, 0, 8);
+    m_row->setSpacing(12);
+}
+
+void FindThemOnRow::setPerson(
+    const QString &firstName, const QString &lastName, const QString &company, const QStringList &links)
+{
+    const QList<LinkFields::Search> searches = LinkFields::searches(firstName, lastName, company, links);
+    QString key;
+    for (const auto &search : searches)
+        key += search.address.toString() + u'\n';
+    if (key == m_key && m_row->count() > 0)
+        return;
+    m_key = key;
+    m_names.clear();
+    while (QLayoutItem *item = m_row->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    auto *label = new QWidget(this);
+    auto *labelRow = new QHBoxLayout(label);
+    labelRow->setContentsMargins(0, 0, 0, 0);
+    labelRow->setSpacing(3);
+    labelRow->addWidget(new SymbolView(
+        QStringLiteral("magnifyingglass"), 11, [label]() { return textColor(TextStyle::secondary, label); },
+        label));
+    auto *text = new QLabel(QStringLiteral("Find them on"), label);
+    setScaledFont(text, 11, QFont::Medium);
+    applyTextStyle(text, TextStyle::secondary);
+    labelRow->addWidget(text);
+    m_row->addWidget(label);
+    for (const auto &search : searches) {
+        auto *link = new QPushButton(search.name, this);
+        link->setFlat(true);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setIcon(symbolIcon(QStringLiteral("arrow.up.right"), []() { return warmText(); }));
+        link->setLayoutDirection(Qt::RightToLeft); // the symbol after the name
+        link->setToolTip(LinkFields::searchHelp(search.name));
+        setScaledFont(link, 11, QFont::Medium);
+        link->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }").arg(warmText().name()));
+        const QUrl address = search.address;
+        connect(link, &QPushButton::clicked, this, [address]() {
+            if (!UrlOpener::shared().open(address))
+                qCWarning(lcPeople) << "The desktop did not open a people search";
+        });
+        m_row->addWidget(link);
+        m_names.append(search.name);
+    }
+    m_row->addStretch(1);
+}

@@ -1,0 +1,55 @@
+#include "people/views/inlinenotice.h"
+
+#include "platform/announcer.h"
+#include "ui/theme.h"
+#include "ui/views/appfonts.h"
+#include "ui/views/symbolview.h"
+#include "ui/views/textstyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+InlineNotice::InlineNotice(QWidget *parent)
+    : QWidget(parent)
+    , m_label(new QLabel(this))
+    , m_icon(new SymbolView(
+          QStringLiteral("exclamationmark.circle"), 11,
+          [this]() { return textColor(TextStyle::secondary, this); }, this))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
+    row->addWidget(m_icon, 0, Qt::AlignTop);
+    row->addWidget(m_label, 1);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    setScaledFont(m_label, 11, QFont::Medium);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    hide();
+}
+
+QString InlineNotice::text() const
+{
+    return isVisibleTo(parentWidget()) ? m_label->text() : QString();
+}
+
+void InlineNotice::setNotice(const QString &text, bool warning)
+{
+    if (text.isEmpty()) {
+        m_label->clear();
+        hide();
+        return;
+    }
+    const bool wasShown = !isHidden();
+    const bool changed = m_label->text() != text;
+    m_warning = warning;
+    m_label->setText(text);
+    m_icon->setVisible(warning);
+    QPalette palette = m_label->palette();
+    const QColor color = warning ? textColor(TextStyle::secondary, this) : warmText();
+    palette.setColor(QPalette::WindowText, color);
+    m_label->setPalette(palette);
+    show();
+    if (!wasShown || changed)
+        Announcer::shared().announce(text);
+}

@@ -1,0 +1,494 @@
+#include "people/views/personeditor.h"
+
+#include "people/circles.h"
+#include "people/linkfields.h"
+#include "people/passingnotice.h"
+#include "people/profilelinks.h"
+#include "people/views/circlesfield.h"
+#include "people/views/editfield.h"
+#include "people/views/findthemonrow.h"
+#include "people/views/inlinenotice.h"
+#include "people/views/linkpasterow.h"
+#include "people/views/linkrow.h"
+#include "people/views/noteeditor.h"
+#include "people/views/tagsfield.h"
+#include "people/views/textaction.h"
+#include "ui/shortcuttext.h"
+#include "ui/views/appfonts.h"
+#include "ui/views/avatar.h"
+#include "ui/views/controlstyle.h"
+#include "ui/views/textstyle.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QKeySequence saveKey(Qt::CTRL | Qt::Key_S);
+
+} // namespace
+
+PersonEditor::PersonEditor(QWidget *parent)
+    : QWidget(parent)
+    , m_notice(new PassingNotice(std::chrono::seconds(5), this))
+{
+    build();
+    connect(m_notice, &PassingNotice::changed, this, &PersonEditor::refreshNoticeArea);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        // Focus going to no widget at all is the window losing activation, not leaving a field.
+        if (!now || !m_draft)
+            return;
+        std::optional<PersonForm::Field> field;
+        for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
+            if (it.value() == now)
+                field = it.key();
+        }
+        focusMoved(field);
+    });
+}
+
+void PersonEditor::build()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(28, 10, 28, 0);
+    bar->setSpacing(8);
+    bar->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setToolTip(QStringLiteral("Stop editing (Esc)"));
+    m_save = new QPushButton(PersonForm::saveTitle(true), this);
+    makeProminent(m_save);
+    m_save->setDefault(false);
+    bar->addWidget(m_cancel);
+    bar->addWidget(m_save);
+    outer->addLayout(bar);
+    connect(m_cancel, &QPushButton::clicked, this, &PersonEditor::cancelRequested);
+    connect(m_save, &QPushButton::clicked, this, [this]() {
+        if (m_draft && PersonForm::canSave(*m_draft))
+            Q_EMIT saveRequested();
+    });
+    auto *cancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancelKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(cancelKey, &QShortcut::activated, this, &PersonEditor::cancelRequested);
+    auto *saveShortcut = new QShortcut(saveKey, this);
+    saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveShortcut, &QShortcut::activated, m_save, &QPushButton::click);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(m_scroll, 1);
+    auto *page = new QWidget;
+    auto *pageRow = new QHBoxLayout(page);
+    pageRow->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget(page);
+    content->setMaximumWidth(640);
+    pageRow->addWidget(content, 1, Qt::AlignTop);
+    pageRow->addStretch(0);
+    m_scroll->setWidget(page);
+
+    auto *form = new QVBoxLayout(content);
+    form->setContentsMargins(28, 24, 28, 24);
+    form->setSpacing(24);
+
+    // The fields, each editing one text of the draft.
+    for (PersonForm::Field field : PersonForm::allFields()) {
+        const bool name = PersonForm::isNameField(field);
+        auto *input = new EditField(
+            PersonForm::prompt(field), name ? 15 : 13, name ? QFont::DemiBold : QFont::Normal);
+        input->setAccessibleName(PersonForm::accessibleName(field));
+        if (PersonForm::maximumWidth(field) > 0)
+            input->setMaximumWidth(PersonForm::maximumWidth(field));
+        input->setMinimumWidth(60);
+        connect(input, &QLineEdit::textEdited, this, [this, field](const QString &text) {
+            edit([&](Contact &c) { PersonForm::setText(c, field, text); });
+        });
+        m_fields.insert(field, input);
+    }
+
+    // The header: the badge beside the name, the work line and the notice area.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(14);
+    m_avatar = new Avatar(Contact(), 56, content);
+    header->addWidget(m_avatar, 0, Qt::AlignTop);
+    auto *headerColumn = new QVBoxLayout;
+    headerColumn->setSpacing(8);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(8);
+    nameRow->addWidget(m_fields[PersonForm::Field::first]);
+    nameRow->addWidget(m_fields[PersonForm::Field::last]);
+    auto *workRow = new QHBoxLayout;
+    workRow->setSpacing(8);
+    workRow->addWidget(m_fields[PersonForm::Field::role]);
+    workRow->addWidget(m_fields[PersonForm::Field::company]);
+    headerColumn->addLayout(nameRow);
+    headerColumn->addLayout(workRow);
+    m_noticeView = new InlineNotice(content);
+    headerColumn->addWidget(m_noticeView);
+    m_hint = new QWidget(content);
+    auto *hint = new QVBoxLayout(m_hint);
+    hint->setContentsMargins(0, 0, 0, 0);
+    hint->setSpacing(8);
+    auto *hintText = new QLabel(PersonForm::newPersonHint(), m_hint);
+    hintText->setWordWrap(true);
+    setScaledFont(hintText, 11);
+    applyTextStyle(hintText, TextStyle::secondary);
+    hint->addWidget(hintText);
+    m_pasteList = new TextAction(PersonForm::pasteListAction(), 11, m_hint);
+    m_scanCard = new TextAction(PersonForm::scanCardAction(), 11, m_hint);
+    m_scanCard->setToolTip(PersonForm::scanCardHelp());
+    hint->addWidget(m_pasteList, 0, Qt::AlignLeft);
+    hint->addWidget(m_scanCard, 0, Qt::AlignLeft);
+    headerColumn->addWidget(m_hint);
+    header->addLayout(headerColumn, 1);
+    form->addLayout(header);
+    connect(m_pasteList, &QPushButton::clicked, this, &PersonEditor::pasteListRequested);
+    connect(m_scanCard, &QPushButton::clicked, this, &PersonEditor::scanCardRequested);
+
+    // Met.
+    m_context
+        = new NoteEditor(QStringLiteral("Shared a table at lunch; she’s rebranding her agency…"), 44, 140);
+    m_context->setAccessibleName(QStringLiteral("How you met"));
+    connect(m_context, &QPlainTextEdit::textChanged, this, [this]() {
+        if (!m_refreshing)
+            edit([this](Contact &c) { c.metContext = m_context->toPlainText(); });
+    });
+    auto *met = new QWidget;
+    auto *metRows = new QVBoxLayout(met);
+    metRows->setContentsMargins(0, 0, 0, 0);
+    metRows->setSpacing(8);
+    metRows->addWidget(row(QStringLiteral("Where"), m_fields[PersonForm::Field::event], false));
+    metRows->addWidget(row(QStringLiteral("When"), m_fields[PersonForm::Field::date], false));
+    metRows->addWidget(row(QStringLiteral("How you met"), m_context, true));
+    form->addWidget(section(QStringLiteral("Met"), met));
+
+    // What they care about.
+    m_notes = new NoteEditor(
+        QStringLiteral("Into AI tooling, training for a marathon, hiring designers…"), 44, 140);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, [this]() {
+        if (!m_refreshing)
+            edit([this](Contact &c) { c.notes = m_notes->toPlainText(); });
+    });
+    m_tags = new TagsField;
+    connect(m_tags, &TagsField::tagsEdited, this,
+        [this](const QStringList &tags) { edit([&](Contact &c) { c.tags = tags; }); });
+    auto *care = new QWidget;
+    auto *careRows = new QVBoxLayout(care);
+    careRows->setContentsMargins(0, 0, 0, 0);
+    careRows->setSpacing(8);
+    careRows->addWidget(row(QStringLiteral("Notes"), m_notes, true));
+    careRows->addWidget(row(QStringLiteral("Tags"), m_tags, true));
+    form->addWidget(section(QStringLiteral("What they care about"), care));
+
+    // Circles.
+    m_circles = new CirclesField(true, {});
+    connect(m_circles, &CirclesField::addRequested, this, [this](const QString &name) {
+        edit([&](Contact &c) { c.circles = Circles::adding(name, c.circles, m_known); });
+    });
+    connect(m_circles, &CirclesField::removeRequested, this,
+        [this](const QString &name) { edit([&](Contact &c) { c.circles.removeAll(name); }); });
+    form->addWidget(section(QStringLiteral("Circles"), m_circles));
+
+    // Keep in touch.
+    m_target = new QComboBox;
+    m_target->setAccessibleName(QStringLiteral("Target"));
+    m_target->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    setScaledFont(m_target, 13);
+    connect(m_target, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_refreshing || index < 0)
+            return;
+        const qint64 days = m_target->itemData(index).toLongLong();
+        edit([days](Contact &c) { c.cadenceDays = days; });
+    });
+    auto *touch = new QWidget;
+    auto *touchRows = new QVBoxLayout(touch);
+    touchRows->setContentsMargins(0, 0, 0, 0);
+    touchRows->setSpacing(8);
+    auto *targetBox = new QWidget;
+    auto *targetRow = new QHBoxLayout(targetBox);
+    targetRow->setContentsMargins(0, 0, 0, 0);
+    targetRow->addWidget(m_target);
+    targetRow->addStretch(1);
+    touchRows->addWidget(row(QStringLiteral("Target"), targetBox, false));
+    touchRows->addWidget(row(QStringLiteral("Phone"), m_fields[PersonForm::Field::phone], false));
+    touchRows->addWidget(row(QStringLiteral("Email"), m_fields[PersonForm::Field::email], false));
+    touchRows->addWidget(row(QStringLiteral("Based in"), m_fields[PersonForm::Field::city], false));
+    form->addWidget(section(QStringLiteral("Keep in touch"), touch));
+
+    // Profiles.
+    auto *profiles = new QWidget;
+    auto *profileRows = new QVBoxLayout(profiles);
+    profileRows->setContentsMargins(0, 0, 0, 0);
+    profileRows->setSpacing(0);
+    m_linkRows = new QWidget(profiles);
+    m_linkRowLayout = new QVBoxLayout(m_linkRows);
+    m_linkRowLayout->setContentsMargins(0, 0, 0, 0);
+    m_linkRowLayout->setSpacing(0);
+    profileRows->addWidget(m_linkRows);
+    m_linkPaste = new LinkPasteRow(LinkFields::pastePrompt(), profiles);
+    connect(m_linkPaste, &LinkPasteRow::linkAdded, this, [this](const QString &link) {
+        edit([&](Contact &c) { c.links = ProfileLink::adding(link, c.links); });
+    });
+    profileRows->addWidget(m_linkPaste);
+    m_findThemOn = new FindThemOnRow(profiles);
+    profileRows->addWidget(m_findThemOn);
+    form->addWidget(section(QStringLiteral("Profiles"), profiles));
+
+    m_delete = new QPushButton(QStringLiteral("Delete Contact…"), content);
+    setScaledFont(m_delete, 11);
+    connect(m_delete, &QPushButton::clicked, this, [this]() {
+        if (m_draft)
+            Q_EMIT deleteRequested(*m_draft);
+    });
+    form->addWidget(m_delete, 0, Qt::AlignLeft);
+    form->addStretch(1);
+
+    setFocusProxy(m_fields[PersonForm::Field::first]);
+    refresh();
+}
+
+QWidget *PersonEditor::section(const QString &title, QWidget *content)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *label = new QLabel(title, box);
+    setScaledFont(label, 11, QFont::DemiBold);
+    applyTextStyle(label, TextStyle::secondary);
+    label->setContentsMargins(0, 0, 0, 4);
+    label->setAccessibleDescription(QStringLiteral("heading"));
+    column->addWidget(label);
+    auto *divider = new QFrame(box);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    column->addWidget(divider);
+    column->addSpacing(10);
+    column->addWidget(content);
+    return box;
+}
+
+QWidget *PersonEditor::row(const QString &label, QWidget *field, bool alignTop)
+{
+    auto *box = new QWidget;
+    auto *line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    auto *text = new QLabel(label, box);
+    setScaledFont(text, 13);
+    applyTextStyle(text, TextStyle::secondary);
+    text->setFixedWidth(92);
+    text->setWordWrap(true);
+    text->setContentsMargins(0, alignTop ? 5 : 0, 0, 0);
+    line->addWidget(text, 0, alignTop ? Qt::AlignTop : Qt::AlignVCenter);
+    field->setParent(box);
+    line->addWidget(field, 1, alignTop ? Qt::AlignTop : Qt::Alignment());
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        edit->setAccessibleName(edit->accessibleName().isEmpty() ? label : edit->accessibleName());
+    return box;
+}
+
+void PersonEditor::setDraft(const std::optional<Contact> &draft, bool isNew)
+{
+    const bool opening = !m_draft && draft;
+    const bool another = m_draft && draft && (m_draft->id != draft->id || m_isNew != isNew);
+    if (!draft) {
+        m_draft.reset();
+        m_saveError.reset();
+        m_notice->clear();
+        m_focus.reset();
+        if (m_discardDialog)
+            m_discardDialog->close();
+        return;
+    }
+    m_draft = draft;
+    m_isNew = isNew;
+    if (opening || another) {
+        m_tags->input()->clear();
+        m_circles->cancelNaming();
+        m_linkPaste->field()->clear();
+        m_focus.reset();
+    }
+    refresh();
+    if (opening && isNew) {
+        QPointer<EditField> first = m_fields[PersonForm::Field::first];
+        QTimer::singleShot(0, this, [first]() {
+            if (first && first->isVisible())
+                first->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}
+
+void PersonEditor::setSaveError(const std::optional<QString> &sentence)
+{
+    if (m_saveError == sentence)
+        return;
+    m_saveError = sentence;
+    refreshNoticeArea();
+}
+
+void PersonEditor::setKnownCircles(const QStringList &known)
+{
+    if (m_known == known)
+        return;
+    m_known = known;
+    refresh();
+}
+
+void PersonEditor::showNotice(const std::optional<QString> &text)
+{
+    m_notice->show(text);
+}
+
+QString PersonEditor::noticeText() const
+{
+    return m_noticeView->isHidden() ? QString() : m_noticeView->text();
+}
+
+bool PersonEditor::showsNewPersonHint() const
+{
+    return !m_hint->isHidden();
+}
+
+QStringList PersonEditor::linkRowUrls() const
+{
+    return m_shownLinks;
+}
+
+void PersonEditor::edit(const std::function<void(Contact &)> &change)
+{
+    if (!m_draft || m_refreshing)
+        return;
+    Contact next = *m_draft;
+    change(next);
+    if (next == *m_draft)
+        return;
+    m_draft = next;
+    refresh();
+    Q_EMIT draftEdited(next);
+}
+
+void PersonEditor::refresh()
+{
+    m_refreshing = true;
+    const Contact contact = m_draft.value_or(Contact());
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+        it.value()->setTextKept(PersonForm::text(contact, it.key()));
+    m_context->setTextKept(contact.metContext);
+    m_notes->setTextKept(contact.notes);
+    m_tags->setTags(contact.tags, PersonForm::tagSuggestions(contact));
+    m_circles->setCircles(contact.circles, m_known, PersonForm::circleSuggestions(contact, m_known));
+
+    const QList<qint64> choices = PersonForm::targetChoices(contact.cadenceDays);
+    bool same = m_target->count() == choices.size();
+    for (int i = 0; same && i < choices.size(); ++i)
+        same = m_target->itemData(i).toLongLong() == choices[i];
+    if (!same) {
+        m_target->clear();
+        for (qint64 days : choices)
+            m_target->addItem(PersonForm::targetLabel(days), QVariant::fromValue(days));
+    }
+    m_target->setCurrentIndex(int(choices.indexOf(contact.cadenceDays)));
+
+    m_avatar->setContact(contact);
+    refreshLinks();
+    m_findThemOn->setVisible(PersonForm::showsFindThemOn(contact));
+    if (PersonForm::showsFindThemOn(contact))
+        m_findThemOn->setPerson(contact.firstName, contact.lastName, contact.company, contact.links);
+
+    m_save->setText(PersonForm::saveTitle(m_isNew));
+    m_save->setEnabled(PersonForm::canSave(contact));
+    m_save->setToolTip(PersonForm::saveHelp(contact, shortcutText(saveKey)));
+    m_delete->setVisible(!m_isNew);
+    refreshNoticeArea();
+    m_refreshing = false;
+}
+
+void PersonEditor::refreshLinks()
+{
+    const QStringList links = m_draft ? m_draft->links : QStringList();
+    m_linkPaste->setExisting(links);
+    if (links == m_shownLinks && m_linkRowLayout->count() == links.size())
+        return;
+    m_shownLinks = links;
+    while (QLayoutItem *item = m_linkRowLayout->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    for (const QString &link : links) {
+        auto *row = new LinkRow(link, m_linkRows);
+        connect(row, &LinkRow::removeRequested, this,
+            [this, link]() { edit([&](Contact &c) { c.links.removeAll(link); }); });
+        m_linkRowLayout->addWidget(row);
+    }
+}
+
+void PersonEditor::refreshNoticeArea()
+{
+    const auto shown = m_notice->shown();
+    switch (PersonForm::noticeArea(m_saveError.has_value(), shown.has_value(), m_isNew)) {
+    case PersonForm::NoticeArea::saveError:
+        m_noticeView->setNotice(*m_saveError, true);
+        m_hint->hide();
+        break;
+    case PersonForm::NoticeArea::notice:
+        m_noticeView->setNotice(shown->text, false);
+        m_hint->hide();
+        break;
+    case PersonForm::NoticeArea::newPersonHint:
+        m_noticeView->setNotice(QString(), false);
+        m_hint->show();
+        break;
+    case PersonForm::NoticeArea::nothing:
+        m_noticeView->setNotice(QString(), false);
+        m_hint->hide();
+        break;
+    }
+}
+
+void PersonEditor::focusMoved(std::optional<PersonForm::Field> now)
+{
+    const std::optional<PersonForm::Field> before = m_focus;
+    if (before == now)
+        return;
+    m_focus = now;
+    const PersonForm::Fill fill = PersonForm::fillOnFocusChange(before, now);
+    if (fill != PersonForm::Fill::none)
+        Q_EMIT fillRequested(fill);
+}
+
+void PersonEditor::confirmDiscard()
+{
+    if (!m_draft)
+        return;
+    if (m_discardDialog)
+        m_discardDialog->close();
+    auto *dialog = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Velka"),
+        PersonForm::discardTitle(*m_draft, m_isNew), QMessageBox::NoButton, this);
+    dialog->setTextFormat(Qt::PlainText);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    QPushButton *discard = dialog->addButton(QStringLiteral("Discard Changes"), QMessageBox::DestructiveRole);
+    QPushButton *keep = dialog->addButton(QStringLiteral("Keep Editing"), QMessageBox::RejectRole);
+    dialog->setDefaultButton(keep);
+    dialog->setEscapeButton(keep);
+    connect(discard, &QPushButton::clicked, this, &PersonEditor::discardRequested);
+    m_discardDialog = dialog;
+    dialog->open();
+}
