@@ -13,6 +13,7 @@
 #include "platform/announcer.h"
 
 #include <QComboBox>
+#include <QPromise>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +28,37 @@ Contact ada()
     contact.lastName = QStringLiteral("Lovelace");
     contact.circles = { QStringLiteral("Chess") };
     return contact;
+}
+
+// A card reader whose reads finish when the test says so.
+struct HeldReader
+{
+    QList<std::shared_ptr<QPromise<CardReader::Card>>> reads;
+
+    CardReading::Reader reader()
+    {
+        return [this](const CardReading::Photo &) {
+            auto promise = std::make_shared<QPromise<CardReader::Card>>();
+            promise->start();
+            reads.append(promise);
+            return promise->future();
+        };
+    }
+    void finish(int index, const CardReader::Card &card)
+    {
+        reads[index]->addResult(card);
+        reads[index]->finish();
+    }
+};
+
+CardReader::Card jo()
+{
+    CardReader::Card card;
+    card.firstName = QStringLiteral("Jo");
+    card.lastName = QStringLiteral("Park");
+    card.role = QStringLiteral("CTO");
+    card.email = QStringLiteral("jo@acme.io");
+    return card;
 }
 
 } // namespace
@@ -234,6 +266,57 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(m_editor->minimumSizeHint().width() < 1000);
         QVERIFY(m_editor->notesEditor()->height() <= 140);
+    }
+
+    void aCardFillsOnlyEmptyFields()
+    {
+        HeldReader held;
+        m_editor->setCardReader(held.reader());
+        m_editor->setDraft(Contact(), true);
+        m_editor->readCard({ QStringLiteral("card.jpg"), QImage() });
+        QCOMPARE(m_editor->noticeText(), QStringLiteral("Reading the card…"));
+        // Typed while the card is read: kept over the card's.
+        QTest::keyClicks(m_editor->field(PersonForm::Field::role), QStringLiteral("Founder"));
+        held.finish(0, jo());
+        QTRY_COMPARE(m_editor->noticeText(), QStringLiteral("Read from the card. Check it, then save."));
+        QCOMPARE(m_editor->draft()->firstName, QStringLiteral("Jo"));
+        QCOMPARE(m_editor->draft()->email, QStringLiteral("jo@acme.io"));
+        QCOMPARE(m_editor->draft()->role, QStringLiteral("Founder"));
+        QCOMPARE(m_editor->field(PersonForm::Field::first)->text(), QStringLiteral("Jo"));
+    }
+
+    void aCardReadGoesOnlyToTheDraftItWasStartedFor()
+    {
+        HeldReader held;
+        m_editor->setCardReader(held.reader());
+        QSignalSpy edited(m_editor.get(), &PersonEditor::draftEdited);
+        Contact first = ada();
+        first.firstName.clear();
+        m_editor->setDraft(first, false);
+        m_editor->readCard({ QStringLiteral("card.jpg"), QImage() });
+
+        // The user turns to another person before the read finishes.
+        Contact other = ada();
+        other.id = 8;
+        other.firstName.clear();
+        other.lastName = QStringLiteral("Byron");
+        m_editor->setDraft(other, false);
+        held.finish(0, jo());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(edited.count(), 0);
+        QCOMPARE(m_editor->draft()->firstName, QString());
+        QVERIFY(m_editor->noticeText() != QStringLiteral("Read from the card. Check it, then save."));
+
+        // A new person started after the form closed is another edit too.
+        m_editor->readCard({ QStringLiteral("card.jpg"), QImage() });
+        m_editor->setDraft(std::nullopt, true);
+        m_editor->setDraft(Contact(), true);
+        held.finish(1, jo());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(edited.count(), 0);
+        QCOMPARE(m_editor->draft()->firstName, QString());
     }
 
 private:

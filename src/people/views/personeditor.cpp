@@ -21,11 +21,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -43,6 +47,8 @@ PersonEditor::PersonEditor(QWidget *parent)
     , m_notice(new PassingNotice(std::chrono::seconds(5), this))
 {
     build();
+    setAcceptDrops(true);
+    setCardReader({});
     connect(m_notice, &PassingNotice::changed, this, &PersonEditor::refreshNoticeArea);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         // Focus going to no widget at all is the window losing activation, not leaving a field.
@@ -157,7 +163,7 @@ void PersonEditor::build()
     header->addLayout(headerColumn, 1);
     form->addLayout(header);
     connect(m_pasteList, &QPushButton::clicked, this, &PersonEditor::pasteListRequested);
-    connect(m_scanCard, &QPushButton::clicked, this, &PersonEditor::scanCardRequested);
+    connect(m_scanCard, &QPushButton::clicked, this, &PersonEditor::chooseCardPhoto);
 
     // Met.
     m_context
@@ -306,7 +312,11 @@ QWidget *PersonEditor::row(const QString &label, QWidget *field, bool alignTop)
 void PersonEditor::setDraft(const std::optional<Contact> &draft, bool isNew)
 {
     const bool opening = !m_draft && draft;
-    const bool another = m_draft && draft && (m_draft->id != draft->id || m_isNew != isNew);
+    // Editing never changes the creation date, so a different one is a different person.
+    const bool another = m_draft && draft
+        && (m_draft->id != draft->id || m_isNew != isNew || m_draft->createdAt != draft->createdAt);
+    if (opening || another || (m_draft && !draft))
+        m_cardReading->beginEdit();
     if (!draft) {
         m_draft.reset();
         m_saveError.reset();
@@ -491,4 +501,76 @@ void PersonEditor::confirmDiscard()
     connect(discard, &QPushButton::clicked, this, &PersonEditor::discardRequested);
     m_discardDialog = dialog;
     dialog->open();
+}
+
+void PersonEditor::setCardReader(CardReading::Reader reader)
+{
+    delete m_cardReading;
+    m_cardReading = new CardReading(std::move(reader), this);
+    connect(m_cardReading, &CardReading::finished, this, &PersonEditor::cardRead);
+}
+
+void PersonEditor::chooseCardPhoto()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Scan a Card or Badge"), QString(),
+        QStringLiteral("Photos of a business card or a conference badge (%1)").arg(patterns.join(u' ')));
+    if (path.isEmpty())
+        return;
+    readCard({ path, QImage() });
+}
+
+void PersonEditor::readCard(const CardReading::Photo &photo)
+{
+    if (!m_draft)
+        return;
+    showNotice(CardReading::readingNotice());
+    m_cardReading->start(photo);
+}
+
+void PersonEditor::cardRead(const std::optional<CardReader::Card> &card, const QString &failure)
+{
+    const CardReading::Outcome outcome = CardReading::outcome(card, failure, m_draft);
+    if (outcome.draft)
+        edit([&](Contact &c) { c = *outcome.draft; });
+    showNotice(outcome.notice);
+}
+
+std::optional<CardReading::Photo> PersonEditor::photoIn(const QMimeData *mime)
+{
+    if (!mime)
+        return std::nullopt;
+    // The first item that is an image is read; the others are left.
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile() && QImageReader(url.toLocalFile()).canRead())
+            return CardReading::Photo { url.toLocalFile(), QImage() };
+    }
+    if (mime->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(mime->imageData());
+        if (!image.isNull())
+            return CardReading::Photo { QString(), image };
+    }
+    return std::nullopt;
+}
+
+void PersonEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Anything but an image goes on to the window (a file to the import, text to a find).
+    if (m_draft && photoIn(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void PersonEditor::dropEvent(QDropEvent *event)
+{
+    const std::optional<CardReading::Photo> photo = m_draft ? photoIn(event->mimeData()) : std::nullopt;
+    if (!photo) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    readCard(*photo);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "people/cardreading.h"
 #include "people/personform.h"
 #include "store/contact.h"
 
@@ -21,6 +22,7 @@ class NoteEditor;
 class PassingNotice;
 class QComboBox;
 class QLabel;
+class QMimeData;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -73,6 +75,14 @@ public:
     TextAction *scanCardAction() const { return m_scanCard; }
     QStringList linkRowUrls() const;
 
+    // Reads a card or badge photo into the draft (the scan action, a drop). The reader is the card
+    // scan unless replaced.
+    void readCard(const CardReading::Photo &photo);
+    void setCardReader(CardReading::Reader reader);
+    CardReading *cardReading() const { return m_cardReading; }
+    // Asks for a photo of a card and reads it; cancelling ends quietly.
+    void chooseCardPhoto();
+
 Q_SIGNALS:
     void draftEdited(const Contact &draft);
     void saveRequested();
@@ -82,10 +92,15 @@ Q_SIGNALS:
     void deleteRequested(const Contact &person);
     // The focus left a field in a way that fills the draft from what was typed.
     void fillRequested(PersonForm::Fill fill);
-    void scanCardRequested();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void build();
+    void cardRead(const std::optional<CardReader::Card> &card, const QString &failure);
+    static std::optional<CardReading::Photo> photoIn(const QMimeData *mime);
     QWidget *section(const QString &title, QWidget *content);
     QWidget *row(const QString &label, QWidget *field, bool alignTop);
     void edit(const std::function<void(Contact &)> &change);
@@ -122,5 +137,6 @@ private:
     TextAction *m_pasteList;
     TextAction *m_scanCard;
     PassingNotice *m_notice;
+    CardReading *m_cardReading = nullptr;
     QPointer<QMessageBox> m_discardDialog;
 };
