@@ -164,6 +164,19 @@ private Q_SLOTS:
         QVERIFY(!editor->isVisible());
     }
 
+    void openingTheFormKeepsTheWindowsWidth()
+    {
+        // A narrow window opening on the form at once grows to its least width and no further.
+        m_view = std::make_unique<RootView>(m_workspace.get(), m_store.get());
+        m_view->resize(600, 560);
+        m_view->show();
+        m_workspace->newContact(std::nullopt);
+        settle();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(m_view->personEditor()->isVisible());
+        QCOMPARE(m_view->width(), m_view->minimumSizeHint().width());
+    }
+
 private:
     qint64 add(const Contact &contact)
     {

@@ -4,6 +4,7 @@
 #include "ui/views/appfonts.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QPainter>
 
 EditField::EditField(const QString &prompt, double size, QFont::Weight weight, QWidget *parent)
@@ -20,8 +21,12 @@ EditField::EditField(const QString &prompt, double size, QFont::Weight weight, Q
 
 void EditField::setTextKept(const QString &value)
 {
-    if (text() != value)
-        setText(value);
+    if (text() == value)
+        return;
+    setText(value);
+    // A field not being typed in shows the start of a long text, not its end.
+    if (!hasFocus())
+        setCursorPosition(0);
 }
 
 void EditField::paintEvent(QPaintEvent *event)
@@ -32,7 +37,9 @@ void EditField::paintEvent(QPaintEvent *event)
         const bool focused = hasFocus();
         const double width = focused ? 2.0 : 1.0;
         const QRectF frame = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
-        painter.setBrush(palette().color(QPalette::Base));
+        // The application's text background: the style sheet that clears the field's own one
+        // changes its palette too.
+        painter.setBrush(QGuiApplication::palette().color(QPalette::Base));
         QColor ring = focused ? appAccent() : Theme::border();
         if (focused)
             ring.setAlphaF(0.6);

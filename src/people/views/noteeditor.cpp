@@ -26,10 +26,10 @@ NoteEditor::NoteEditor(const QString &placeholder, int minHeight, int maxHeight,
     QPalette faint = palette();
     faint.setColor(QPalette::PlaceholderText, textColor(TextStyle::tertiary, this));
     setPalette(faint);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-        [this]() { updateGeometry(); });
+    connect(this, &QPlainTextEdit::textChanged, this, [this]() {
+        if (height() != wantedHeight())
+            updateGeometry();
+    });
 }
 
 void NoteEditor::setTextKept(const QString &text)
@@ -40,9 +40,23 @@ void NoteEditor::setTextKept(const QString &text)
 
 int NoteEditor::wantedHeight() const
 {
-    const int lines = std::max(1, int(document()->documentLayout()->documentSize().height()));
-    const int content = lines * fontMetrics().lineSpacing() + 8 + 2 * int(document()->documentMargin());
+    // Measured on the first few thousand characters: past the greatest height it scrolls anyway,
+    // and a very long note must not slow every keystroke down.
+    const int width = std::max(40, viewport()->width() - 2 * int(document()->documentMargin()));
+    const QString text = toPlainText().left(4000);
+    const QRect bounds = fontMetrics().boundingRect(
+        QRect(0, 0, width, 100000), Qt::TextWordWrap, text.isEmpty() ? QStringLiteral(" ") : text);
+    // The viewport's margins, the document's own and a little room so a line never scrolls.
+    const int content = bounds.height() + 8 + 2 * int(document()->documentMargin()) + 4;
     return std::clamp(content, m_minHeight, m_maxHeight);
+}
+
+void NoteEditor::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    // A new width wraps the note anew.
+    if (height() != wantedHeight())
+        updateGeometry();
 }
 
 QSize NoteEditor::sizeHint() const

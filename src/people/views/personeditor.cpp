@@ -14,6 +14,7 @@
 #include "people/views/tagsfield.h"
 #include "people/views/textaction.h"
 #include "ui/shortcuttext.h"
+#include "ui/textsize.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/avatar.h"
 #include "ui/views/controlstyle.h"
@@ -102,7 +103,10 @@ void PersonEditor::build()
     auto *pageRow = new QHBoxLayout(page);
     pageRow->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget(page);
-    content->setMaximumWidth(640);
+    // The form's width and its labels' grow with the text size, so larger text wraps less.
+    const auto fitWidth = [content]() { content->setMaximumWidth(qRound(640 * TextSize::shared().scale())); };
+    fitWidth();
+    connect(&TextSize::shared(), &TextSize::scaleChanged, content, fitWidth);
     pageRow->addWidget(content, 1, Qt::AlignTop);
     pageRow->addStretch(0);
     m_scroll->setWidget(page);
@@ -298,12 +302,17 @@ QWidget *PersonEditor::row(const QString &label, QWidget *field, bool alignTop)
     auto *text = new QLabel(label, box);
     setScaledFont(text, 13);
     applyTextStyle(text, TextStyle::secondary);
-    text->setFixedWidth(92);
+    const auto fitLabel = [text]() { text->setFixedWidth(qRound(92 * TextSize::shared().scale())); };
+    fitLabel();
+    connect(&TextSize::shared(), &TextSize::scaleChanged, text, fitLabel);
     text->setWordWrap(true);
     text->setContentsMargins(0, alignTop ? 5 : 0, 0, 0);
     line->addWidget(text, 0, alignTop ? Qt::AlignTop : Qt::AlignVCenter);
     field->setParent(box);
     line->addWidget(field, 1, alignTop ? Qt::AlignTop : Qt::Alignment());
+    // A field with a greatest width keeps to the label's side; the rest of the row stays empty.
+    if (field->maximumWidth() < QWIDGETSIZE_MAX)
+        line->addStretch(0);
     if (auto *edit = qobject_cast<QLineEdit *>(field))
         edit->setAccessibleName(edit->accessibleName().isEmpty() ? label : edit->accessibleName());
     return box;

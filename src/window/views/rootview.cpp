@@ -378,8 +378,14 @@ void RootView::updatePanes()
                            "talked about."));
     }
     const bool editing = m_detailPane == DetailPane::contactEditor;
-    m_personEditor->setVisible(editing);
-    m_detailPlaceholder->setVisible(!editing);
+    // Hide before showing: both at once would widen the window's least width for a moment.
+    if (editing) {
+        m_detailPlaceholder->hide();
+        m_personEditor->show();
+    } else {
+        m_personEditor->hide();
+        m_detailPlaceholder->show();
+    }
 }
 
 QString RootView::listPaneTitle() const
