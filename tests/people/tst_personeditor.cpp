@@ -104,6 +104,26 @@ private Q_SLOTS:
         QCOMPARE(m_editor->field(PersonForm::Field::last)->text(), QStringLiteral("Lovelace"));
     }
 
+    void escapeCancelsAndTheSaveKeyNeedsAName()
+    {
+        QSignalSpy cancelled(m_editor.get(), &PersonEditor::cancelRequested);
+        QSignalSpy saved(m_editor.get(), &PersonEditor::saveRequested);
+        m_editor->setDraft(Contact(), true);
+        EditField *first = m_editor->field(PersonForm::Field::first);
+        first->setFocus();
+        QTRY_VERIFY(first->hasFocus());
+        QTest::keyClick(first, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saved.count(), 0);
+        QTest::keyClicks(first, QStringLiteral("  "));
+        QTest::keyClick(first, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saved.count(), 0);
+        QTest::keyClicks(first, QStringLiteral("G"));
+        QTest::keyClick(first, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saved.count(), 1);
+        QTest::keyClick(first, Qt::Key_Escape);
+        QCOMPARE(cancelled.count(), 1);
+    }
+
     void typingSurvivesTheDraftComingBack()
     {
         m_editor->setDraft(ada(), false);
