@@ -1,5 +1,6 @@
 // The person form in the window's detail pane (offscreen platform), over a real encrypted database.
 
+#include "people/views/circlesfield.h"
 #include "people/views/editfield.h"
 #include "people/views/personeditor.h"
 #include "people/views/tagsfield.h"
@@ -86,6 +87,9 @@ private Q_SLOTS:
         QCOMPARE(editor->tagsField()->input()->text(), QStringLiteral("eng"));
         QCOMPARE(m_workspace->draft()->role, QStringLiteral("Mathematician"));
         QVERIFY(m_workspace->draftHasChanges());
+        // The new circle is offered; the one Ada is in is not.
+        QCOMPARE(editor->circlesField()->menuTitles(),
+            (QStringList { QStringLiteral("Go"), QString(), QStringLiteral("New Circle…") }));
     }
 
     void pastingAListKeepsATypedPerson()

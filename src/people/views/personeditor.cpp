@@ -369,6 +369,14 @@ void PersonEditor::setKnownCircles(const QStringList &known)
     refresh();
 }
 
+void PersonEditor::setPeople(const std::shared_ptr<const Network> &network)
+{
+    if (!network || m_knownFrom.lock() == network)
+        return;
+    m_knownFrom = network;
+    setKnownCircles(PersonForm::knownCircles(network->contacts));
+}
+
 void PersonEditor::showNotice(const std::optional<QString> &text)
 {
     m_notice->show(text);

@@ -3,6 +3,7 @@
 #include "people/cardreading.h"
 #include "people/personform.h"
 #include "store/contact.h"
+#include "store/network.h"
 
 #include <QHash>
 #include <QMessageBox>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class Avatar;
@@ -49,6 +51,9 @@ public:
     void setSaveError(const std::optional<QString> &sentence);
     // The circle names in use among all people, in list order.
     void setKnownCircles(const QStringList &known);
+    // The same, worked out from a snapshot only when it is another snapshot than last time, so
+    // typing into the form does not go through every person on each key.
+    void setPeople(const std::shared_ptr<const Network> &network);
 
     // A passing notice under the name fields; none changes nothing.
     void showNotice(const std::optional<QString> &text);
@@ -113,6 +118,7 @@ private:
     bool m_isNew = true;
     std::optional<QString> m_saveError;
     QStringList m_known;
+    std::weak_ptr<const Network> m_knownFrom;
     std::optional<PersonForm::Field> m_focus;
     bool m_refreshing = false;
 

@@ -501,8 +501,8 @@ void RootView::updatePersonEditor()
     if (!m_personEditor || !m_workspace)
         return;
     const std::optional<Contact> draft = m_workspace->draft();
-    if (draft && m_store && m_store->network())
-        m_personEditor->setKnownCircles(PersonForm::knownCircles(m_store->network()->contacts));
+    if (draft && m_store)
+        m_personEditor->setPeople(m_store->network());
     m_personEditor->setDraft(draft, !m_workspace->draftOriginal());
     m_personEditor->setSaveError(draft ? m_workspace->draftError() : std::nullopt);
 }
