@@ -13,9 +13,11 @@
 #include "platform/announcer.h"
 
 #include <QComboBox>
+#include <QMimeData>
 #include <QPromise>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -303,6 +305,34 @@ private Q_SLOTS:
         QCOMPARE(m_editor->draft()->email, QStringLiteral("jo@acme.io"));
         QCOMPARE(m_editor->draft()->role, QStringLiteral("Founder"));
         QCOMPARE(m_editor->field(PersonForm::Field::first)->text(), QStringLiteral("Jo"));
+    }
+
+    void aDropReadsTheFirstPhotoOnly()
+    {
+        HeldReader held;
+        m_editor->setCardReader(held.reader());
+        m_editor->setDraft(ada(), false);
+        QTemporaryDir dir;
+        const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+        const QString first = dir.filePath(QStringLiteral("first.png"));
+        const QString second = dir.filePath(QStringLiteral("second.png"));
+        QFile text(notes);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a photo");
+        text.close();
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(first));
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(second));
+
+        const auto drop = [this](QMimeData *mime) { return m_editor->dropPhotos(mime); };
+        QMimeData plain;
+        plain.setText(QStringLiteral("Jo Park, CTO"));
+        QVERIFY(!drop(&plain));
+        QMimeData files;
+        files.setUrls(
+            { QUrl::fromLocalFile(notes), QUrl::fromLocalFile(first), QUrl::fromLocalFile(second) });
+        QVERIFY(drop(&files));
+        QCOMPARE(held.reads.size(), 1);
+        QCOMPARE(m_editor->noticeText(), QStringLiteral("Reading the card…"));
     }
 
     void aCardReadGoesOnlyToTheDraftItWasStartedFor()

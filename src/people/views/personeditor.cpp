@@ -574,20 +574,26 @@ std::optional<CardReading::Photo> PersonEditor::photoIn(const QMimeData *mime)
 
 void PersonEditor::dragEnterEvent(QDragEnterEvent *event)
 {
-    // Anything but an image goes on to the window (a file to the import, text to a find).
+    // Only a photo is taken here: one drop reads one image, and text or other files are refused.
     if (m_draft && photoIn(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
+bool PersonEditor::dropPhotos(const QMimeData *mime)
+{
+    const std::optional<CardReading::Photo> photo = m_draft ? photoIn(mime) : std::nullopt;
+    if (!photo)
+        return false;
+    readCard(*photo);
+    return true;
+}
+
 void PersonEditor::dropEvent(QDropEvent *event)
 {
-    const std::optional<CardReading::Photo> photo = m_draft ? photoIn(event->mimeData()) : std::nullopt;
-    if (!photo) {
+    if (dropPhotos(event->mimeData()))
+        event->acceptProposedAction();
+    else
         event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    readCard(*photo);
 }

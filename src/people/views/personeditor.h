@@ -87,6 +87,8 @@ public:
     CardReading *cardReading() const { return m_cardReading; }
     // Asks for a photo of a card and reads it; cancelling ends quietly.
     void chooseCardPhoto();
+    // A drop on the form: the first photo in it is read. Returns whether the drop was taken.
+    bool dropPhotos(const QMimeData *mime);
 
 Q_SIGNALS:
     void draftEdited(const Contact &draft);
