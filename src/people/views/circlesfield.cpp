@@ -3,6 +3,7 @@
 #include "people/circletokens.h"
 #include "people/views/editfield.h"
 #include "people/views/token.h"
+#include "ui/textsize.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/flowlayout.h"
@@ -28,7 +29,7 @@ CirclesField::CirclesField(bool editing, std::function<void(const QString &)> on
     m_menuButton->setAutoRaise(true);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setCursor(Qt::PointingHandCursor);
-    m_menuButton->setFixedHeight(22);
+    m_menuButton->setFixedHeight(qRound(22 * TextSize::shared().scale()));
     setScaledFont(m_menuButton, 12, QFont::Medium);
     m_menuButton->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0 2px; color: %1; } "
                                                "QToolButton::menu-indicator { image: none; width: 0; }")
@@ -49,7 +50,8 @@ CirclesField::CirclesField(bool editing, std::function<void(const QString &)> on
         });
     });
 
-    m_nameField->setFixedSize(150, 22);
+    const double scale = TextSize::shared().scale();
+    m_nameField->setFixedSize(qRound(150 * scale), qRound(22 * scale));
     m_nameField->setTextMargins(4, 0, 4, 0);
     m_nameField->installEventFilter(this);
     m_nameField->hide();

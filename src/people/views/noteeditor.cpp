@@ -43,7 +43,8 @@ int NoteEditor::wantedHeight() const
     // Measured on the first few thousand characters: past the greatest height it scrolls anyway,
     // and a very long note must not slow every keystroke down.
     const int width = std::max(40, viewport()->width() - 2 * int(document()->documentMargin()));
-    const QString text = toPlainText().left(4000);
+    // An empty note is as tall as its placeholder, which may wrap too.
+    const QString text = (toPlainText().isEmpty() ? placeholderText() : toPlainText()).left(4000);
     const QRect bounds = fontMetrics().boundingRect(
         QRect(0, 0, width, 100000), Qt::TextWordWrap, text.isEmpty() ? QStringLiteral(" ") : text);
     // The viewport's margins, the document's own and a little room so a line never scrolls.

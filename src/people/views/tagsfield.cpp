@@ -4,6 +4,7 @@
 #include "people/views/editfield.h"
 #include "people/views/textaction.h"
 #include "people/views/token.h"
+#include "ui/textsize.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/flowlayout.h"
 #include "ui/views/textstyle.h"
@@ -24,7 +25,9 @@ TagsField::TagsField(QWidget *parent)
     m_flow = new FlowLayout(6, 6, chips);
     column->addWidget(chips);
     m_input->setParent(chips);
-    m_input->setFixedSize(110, 22);
+    // 110 × 22 points at the standard text size, growing with it so the prompt always fits.
+    const double scale = TextSize::shared().scale();
+    m_input->setFixedSize(qRound(110 * scale), qRound(22 * scale));
     m_input->setTextMargins(4, 0, 4, 0);
     m_flow->addWidget(m_input);
 

@@ -13,6 +13,8 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <algorithm>
+
 Token::Token(Kind kind, const QString &name, bool alwaysShowRemove, std::function<void()> onOpen,
     std::function<void()> onRemove, QWidget *parent)
     : QWidget(parent)
@@ -62,7 +64,8 @@ Token::Token(Kind kind, const QString &name, bool alwaysShowRemove, std::functio
         connect(m_remove, &QToolButton::clicked, this, &Token::remove);
         row->addWidget(m_remove);
     }
-    setFixedHeight(22);
+    // 22 points tall at the standard text size; taller when larger text needs it.
+    setFixedHeight(std::max(22, QFontMetrics(font).height() + 6));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(name);
     setToolTip(name.size() > 40 ? name.left(400) : QString());
