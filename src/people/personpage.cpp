@@ -1,0 +1,402 @@
+#include "people/personpage.h"
+
+#include "ideas/touchfacts.h"
+#include "keepwarm/agetexts.h"
+#include "keepwarm/touchstatus.h"
+#include "people/circles.h"
+#include "people/profilelinks.h"
+#include "store/pin.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString dash = QStringLiteral("—");
+const QString dot = QStringLiteral(" · ");
+
+QString firstOr(const Contact &contact, const QString &fallback)
+{
+    return contact.firstName.isEmpty() ? fallback : contact.firstName;
+}
+
+bool hasName(const Contact &contact)
+{
+    return !contact.firstName.trimmed().isEmpty() || !contact.lastName.trimmed().isEmpty();
+}
+
+bool isPinned(const Network &network, qint64 id)
+{
+    const auto stored = network.settings.constFind(QStringLiteral("sidebar.pinned"));
+    if (stored == network.settings.constEnd())
+        return false;
+    for (const Pin &pin : Pin::decodeList(*stored)) {
+        if (pin.kind() == Pin::Kind::person && pin.id() == id)
+            return true;
+    }
+    return false;
+}
+
+QString sourceName(ObservedTouch::Source source)
+{
+    return source == ObservedTouch::Source::messages ? QStringLiteral("Messages")
+                                                     : QStringLiteral("Calendar");
+}
+
+QString kindWord(Interaction::Kind kind)
+{
+    switch (kind) {
+    case Interaction::Kind::sharedLink:
+        return QStringLiteral("Shared a find");
+    case Interaction::Kind::text:
+        return QStringLiteral("Text");
+    case Interaction::Kind::email:
+        return QStringLiteral("Email");
+    case Interaction::Kind::call:
+        return QStringLiteral("Call");
+    case Interaction::Kind::meeting:
+        return QStringLiteral("Meeting");
+    case Interaction::Kind::intro:
+        return QStringLiteral("Intro");
+    case Interaction::Kind::other:
+        break;
+    }
+    return QStringLiteral("Other");
+}
+
+// Trimmed, runs of white space made one space, lower-cased: how a circle name is compared with
+// where the user met someone.
+QString loosely(const QString &text)
+{
+    static const QRegularExpression spaces(
+        QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    QString out = text.trimmed();
+    out.replace(spaces, QStringLiteral(" "));
+    return out.toLower();
+}
+
+void fillHeader(
+    PersonPage &page, const Contact &contact, const Network &network, const PersonPage::Inputs &in)
+{
+    const QString them = firstOr(contact, QStringLiteral("Them"));
+    page.name = contact.fullName();
+    page.workLine = contact.workLine();
+    if (const auto status = TouchStatus::make(contact, in.now, network); status && status->overdueBy >= 1)
+        page.overdueBy = status->overdueBy;
+    page.shareTitle = QStringLiteral("Share Something with ") + them;
+    page.shareHelp
+        = QStringLiteral("A good find beats a check-in. Share opens for ") + them + QStringLiteral(" alone.");
+    page.shareProminent = !contact.id || !in.handoffPending;
+    page.messageUrl = PersonPage::helloMessageUrl(contact);
+    page.mailUrl = PersonPage::helloMailUrl(contact);
+    page.editHelp = QStringLiteral("Edit ") + them + QStringLiteral(" (") + in.editKeys + u')';
+    if (contact.id)
+        page.pinned = isPinned(network, *contact.id);
+    page.copyPhone = !contact.phone.isEmpty();
+    page.copyEmail = !contact.email.isEmpty();
+}
+
+void fillLands(PersonPage &page, const Contact &contact, const Network &network, const PersonPage::Inputs &in)
+{
+    const WhatLanded::DisplayTitle title = in.displayTitle
+        ? in.displayTitle
+        : [](const QString &text, const QString &link) { return text.isEmpty() ? link : text; };
+    const WhatLanded::ContactFinds finds = WhatLanded::forContact(contact.id, network, title);
+    page.showsLands = finds.shared > 0;
+    const QString they = firstOr(contact, QStringLiteral("They"));
+    if (!finds.replies.isEmpty()) {
+        page.landsName = they;
+        page.landsCount
+            = QString::number(finds.replies.size()) + QStringLiteral(" of ") + QString::number(finds.shared);
+        page.landsTail = finds.topics.isEmpty() ? QStringLiteral(" finds you shared.")
+                                                : QStringLiteral(" finds you shared, most often ")
+                + WhatLanded::topicsPhrase(finds.topics) + u'.';
+        for (const WhatLanded::Reply &reply : finds.replies.mid(0, 3)) {
+            QStringList parts;
+            if (const auto delay = reply.delayText())
+                parts << *delay;
+            parts << daysAgoText(reply.entry.date, in.now);
+            const bool seen = reply.outcome.source == ShareOutcome::Source::messages;
+            page.landed.append({ reply.title, parts.join(dot),
+                seen ? QStringLiteral("They texted back after this, as Messages shows")
+                     : QStringLiteral("You marked this as replied") });
+        }
+    } else if (in.messagesHistory) {
+        page.landsNote = PersonPage::Note { QStringLiteral("No replies yet. When ") + they
+                + QStringLiteral(" texts back within three days of a find, Velka learns what lands."),
+            false };
+    } else {
+        page.landsNote
+            = PersonPage::Note { QStringLiteral("Velka learns what lands from replies. Turn on Messages "
+                                                "history in Settings, or choose They Replied on a "
+                                                "share in History."),
+                  false };
+    }
+    if (const auto topic = WhatLanded::topicToSuggest(contact, finds.topics, network)) {
+        page.tagOffer = PersonPage::TagOffer { they, topic->name, topic->replies,
+            they + QStringLiteral(" replied to ") + QString::number(topic->replies) + u' ' + topic->name
+                + QStringLiteral(" finds. Add the tag?"),
+            QStringLiteral("Add ") + topic->name };
+    }
+}
+
+void fillKeepInTouch(
+    PersonPage &page, const Contact &contact, const Network &network, const PersonPage::Inputs &in)
+{
+    page.keepInTouch.append({ QStringLiteral("Target"),
+        contact.cadenceDays < 1 ? QStringLiteral("no target")
+                                : QStringLiteral("every ") + QString::number(contact.cadenceDays) + u'd',
+        true, {} });
+    std::optional<QDateTime> last;
+    std::optional<ObservedTouch::Source> source;
+    if (contact.id) {
+        const QHash<qint64, QDateTime> touches = TouchFacts::lastTouches(network);
+        if (const auto found = touches.constFind(*contact.id); found != touches.constEnd())
+            last = *found;
+        source = TouchFacts::observedTouchSource(network, contact.id);
+    }
+    QString text = last ? daysAgoText(last, in.now) : QStringLiteral("never");
+    if (last && source)
+        text += dot + sourceName(*source);
+    page.keepInTouch.append({ QStringLiteral("Last touch"), text, true,
+        source ? QStringLiteral("From ") + sourceName(*source) + QStringLiteral(" on this computer")
+               : QStringLiteral("From what you’ve logged") });
+    page.keepInTouch.append({ QStringLiteral("Phone"), contact.phone, true, {} });
+    page.keepInTouch.append({ QStringLiteral("Email"), contact.email, false, {} });
+    if (!contact.city.isEmpty())
+        page.keepInTouch.append({ QStringLiteral("Based in"), contact.city, false, {} });
+}
+
+void fillIdeas(PersonPage &page, const Contact &contact, const PersonPage::Inputs &in)
+{
+    const Ideas::ForContact mine = in.ideas ? in.ideas->forContact(contact.id) : Ideas::ForContact {};
+    if (mine.intros.isEmpty() && mine.fits.isEmpty() && !mine.followUp) {
+        page.ideasNote = PersonPage::Note { QStringLiteral("Nothing yet. Log what ")
+                + firstOr(contact, QStringLiteral("them"))
+                + QStringLiteral(
+                    " is working on or looking for — Velka spots people to introduce them to and "
+                    "ways they could help with your projects."),
+            false };
+    }
+    for (const IntroIdea &idea : mine.intros.mid(0, 3)) {
+        const std::optional<qint64> aId = idea.a ? idea.a->id : std::nullopt;
+        const std::shared_ptr<const Contact> other = aId == contact.id ? idea.b : idea.a;
+        page.ideas.append({ QStringLiteral("person.2"),
+            QStringLiteral("Introduce to ") + (other ? other->fullName() : Contact().fullName()), idea.score,
+            idea.reasons.value(0), { PersonPage::IdeaTarget::Kind::intro, idea.key, -1 } });
+    }
+    for (const ProjectFit &fit : mine.fits) {
+        page.ideas.append({ QStringLiteral("folder"), QStringLiteral("Could help with ") + fit.project.name,
+            std::nullopt, fit.reasons.join(QStringLiteral("; ")),
+            { PersonPage::IdeaTarget::Kind::project, fit.key, fit.project.id.value_or(-1) } });
+    }
+    if (const auto follow = mine.followUp) {
+        page.ideas.append({ QStringLiteral("bubble.left.and.bubble.right"),
+            QStringLiteral("Ask how it’s going"), std::nullopt,
+            QStringLiteral("Last heard: ") + follow->phrase + dot + daysAgoText(follow->date, in.now),
+            { PersonPage::IdeaTarget::Kind::followUp, follow->key, -1 } });
+    }
+}
+
+void fillProfiles(PersonPage &page, const Contact &contact)
+{
+    for (const QString &link : contact.links) {
+        const ProfileLink profile(link);
+        page.links.append({ link, profile.label, profile.network, PersonPage::removeLinkName(link) });
+    }
+    page.pastePlaceholder = QStringLiteral("Paste ")
+        + (contact.firstName.isEmpty() ? QStringLiteral("their") : contact.firstName + QStringLiteral("’s"))
+        + QStringLiteral(" LinkedIn, X, or website");
+    const bool hasAll = ProfileLink::contains(ProfileLink::Kind::linkedin, contact.links)
+        && ProfileLink::contains(ProfileLink::Kind::x, contact.links)
+        && ProfileLink::contains(ProfileLink::Kind::website, contact.links);
+    page.showsFindThemOn = hasName(contact) && !hasAll;
+}
+
+} // namespace
+
+std::optional<PersonPage> PersonPage::make(const Network &network, qint64 contactId, const Inputs &inputs)
+{
+    const std::optional<Contact> contact = network.contact(contactId);
+    if (!contact)
+        return std::nullopt;
+    return make(*contact, network, inputs);
+}
+
+PersonPage PersonPage::make(const Contact &contact, const Network &network, const Inputs &inputs)
+{
+    PersonPage page;
+    page.contact = contact;
+    fillHeader(page, contact, network, inputs);
+
+    page.where = { QStringLiteral("Where"), contact.metEvent.isEmpty() ? dash : contact.metEvent, false, {} };
+    page.when = { QStringLiteral("When"), contact.metDate.isEmpty() ? dash : contact.metDate, true, {} };
+    if (!contact.metContext.isEmpty())
+        page.metContext = Note { contact.metContext, false };
+
+    page.showsCares = !contact.notes.isEmpty() || !contact.tags.isEmpty();
+    if (!contact.notes.isEmpty())
+        page.notes = Note { contact.notes, true };
+    page.tags = contact.tags;
+
+    fillLands(page, contact, network, inputs);
+
+    page.circles = contact.circles;
+    page.knownCircles = knownCirclesOf(network);
+    page.suggestedCircles = suggestedCirclesFor(contact, page.knownCircles);
+
+    fillKeepInTouch(page, contact, network, inputs);
+    fillIdeas(page, contact, inputs);
+    fillProfiles(page, contact);
+
+    if (contact.id) {
+        for (const Interaction &entry : network.historyByContact.value(*contact.id))
+            page.history.append({ entry.id.value_or(-1), kindWord(entry.kind),
+                daysAgoText(entry.date, inputs.now), entry.note });
+    }
+    if (page.history.isEmpty())
+        page.historyNote = Note { QStringLiteral("Nothing logged yet."), false };
+    return page;
+}
+
+QString PersonPage::greeting(const Contact &contact)
+{
+    return QStringLiteral("Hey ") + contact.firstName + QStringLiteral("! ");
+}
+
+namespace {
+
+QString escapedGreeting(const Contact &contact)
+{
+    const QString escaped = SendRoute::escaped(PersonPage::greeting(contact));
+    return escaped.isEmpty() ? PersonPage::greeting(contact) : escaped;
+}
+
+std::optional<QUrl> strictUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+std::optional<QUrl> PersonPage::helloMessageUrl(const Contact &contact)
+{
+    const QString digits = SendRoute::phoneDigits(contact.phone);
+    if (digits.isEmpty())
+        return std::nullopt;
+    return strictUrl(QStringLiteral("sms:") + digits + QStringLiteral("&body=") + escapedGreeting(contact));
+}
+
+std::optional<QUrl> PersonPage::helloMailUrl(const Contact &contact)
+{
+    const std::optional<QString> address = SendRoute::validEmail(contact.email);
+    if (!address)
+        return std::nullopt;
+    return strictUrl(
+        QStringLiteral("mailto:") + *address + QStringLiteral("?body=") + escapedGreeting(contact));
+}
+
+PersonPage::Hello PersonPage::hello(SendRoute::Channel channel, const Contact &contact)
+{
+    Hello hello;
+    hello.channel = channel;
+    hello.kind = SendRoute::touchKind(channel);
+    if (channel == SendRoute::Channel::email) {
+        hello.note = QStringLiteral("Emailed from their page");
+        hello.subject = QStringLiteral("An email");
+        hello.undoName = QStringLiteral("Email ") + contact.firstName;
+    } else {
+        hello.note = QStringLiteral("Messaged from their page");
+        hello.subject = QStringLiteral("A message");
+        hello.undoName = QStringLiteral("Message ") + contact.firstName;
+    }
+    hello.redoName = QStringLiteral("Log a Touch with ") + contact.firstName;
+    return hello;
+}
+
+QString PersonPage::loggedNotice(const Contact &contact, bool byMessages, const QString &undoKeys)
+{
+    const QString undo = u' ' + undoKeys + QStringLiteral(" undoes.");
+    return byMessages ? QStringLiteral("Messages shows it went to ") + contact.firstName
+            + QStringLiteral(". Logged a touch.") + undo
+                      : QStringLiteral("Logged a touch for ") + contact.firstName + u'.' + undo;
+}
+
+QString PersonPage::pageLoggedNotice(const QString &undoKeys)
+{
+    return QStringLiteral("Logged. ") + undoKeys + QStringLiteral(" undoes.");
+}
+
+QStringList PersonPage::knownCirclesOf(const Network &network)
+{
+    QStringList names;
+    for (const Circles::Summary &summary : Circles::summaries(network.contacts))
+        names.append(summary.name);
+    return names;
+}
+
+QStringList PersonPage::suggestedCirclesFor(const Contact &contact, const QStringList &known)
+{
+    QStringList out;
+    if (contact.metEvent.isEmpty())
+        return out;
+    const QString met = loosely(contact.metEvent);
+    for (const QString &name : known) {
+        if (loosely(name) == met)
+            out.append(name);
+    }
+    return out;
+}
+
+QString PersonPage::addCircleName(const QString &circle, const QStringList &known)
+{
+    return QStringLiteral("Add to ") + Circles::canonicalName(circle, known);
+}
+
+QString PersonPage::removeCircleName(const QString &circle)
+{
+    return QStringLiteral("Remove from ") + circle;
+}
+
+QStringList PersonPage::addingCircle(
+    const QString &circle, const QStringList &circles, const QStringList &known)
+{
+    return Circles::adding(circle, circles, known);
+}
+
+QStringList PersonPage::removingCircle(const QString &circle, const QStringList &circles)
+{
+    QStringList out = circles;
+    out.removeAll(circle);
+    return out;
+}
+
+QString PersonPage::addLinkName(const QString &link)
+{
+    return QStringLiteral("Add ") + ProfileLink(link).network;
+}
+
+QString PersonPage::removeLinkName(const QString &link)
+{
+    return QStringLiteral("Remove ") + ProfileLink(link).network;
+}
+
+QString PersonPage::landedTagKey(qint64 contactId, const QString &topic)
+{
+    return QStringLiteral("landedTag:") + QString::number(contactId) + u':' + topic;
+}
+
+QString PersonPage::addTagName(const QString &topic)
+{
+    return QStringLiteral("Add ") + topic + QStringLiteral(" Tag");
+}
+
+QStringList PersonPage::addingTag(const QString &topic, const QStringList &tags)
+{
+    QStringList out = tags;
+    if (!out.contains(topic))
+        out.append(topic);
+    return out;
+}
