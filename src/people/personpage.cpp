@@ -5,6 +5,7 @@
 #include "keepwarm/touchstatus.h"
 #include "people/circles.h"
 #include "people/profilelinks.h"
+#include "people/routeopener.h"
 #include "store/pin.h"
 
 #include <QRegularExpression>
@@ -88,6 +89,17 @@ void fillHeader(
     page.shareProminent = !contact.id || !in.handoffPending;
     page.messageUrl = PersonPage::helloMessageUrl(contact);
     page.mailUrl = PersonPage::helloMailUrl(contact);
+    // Text-message links have no handler on a stock desktop: the button goes and one sentence says so.
+    QStringList notes;
+    if (page.messageUrl && in.opens && !in.opens(*page.messageUrl)) {
+        page.messageUrl.reset();
+        notes << RouteOpener::noHandlerNote(SendRoute::Channel::messages);
+    }
+    if (page.mailUrl && in.opens && !in.opens(*page.mailUrl)) {
+        page.mailUrl.reset();
+        notes << RouteOpener::noHandlerNote(SendRoute::Channel::email);
+    }
+    page.reachNote = notes.join(u' ');
     page.editHelp = QStringLiteral("Edit ") + them + QStringLiteral(" (") + in.editKeys + u')';
     if (contact.id)
         page.pinned = isPinned(network, *contact.id);

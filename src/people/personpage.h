@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,8 @@ struct PersonPage
         bool handoffPending = false;
         // The edit shortcut as this desktop writes it, for the Edit button's help.
         QString editKeys = QStringLiteral("Ctrl+L");
+        // Whether a program here opens the link; without an answer every link counts as opening.
+        std::function<bool(const QUrl &)> opens;
     };
 
     // A label and its value. A mono value has its numbers in the monospaced face.
@@ -127,6 +130,8 @@ struct PersonPage
     bool shareProminent = true;
     std::optional<QUrl> messageUrl;
     std::optional<QUrl> mailUrl;
+    // Why a hello route is not offered on this computer, or empty.
+    QString reachNote;
     QString editHelp;
     // Nothing without an id; else whether the person is pinned to the sidebar.
     std::optional<bool> pinned;

@@ -284,6 +284,15 @@ void TestPersonPage::helloLinks()
     QCOMPARE(PersonPage::helloMailUrl(c)->toString(QUrl::FullyEncoded),
         QStringLiteral("mailto:sam@example.com?body=Hey%20Sam!%20"));
 
+    // Where nothing opens text messages the button goes and one sentence says why.
+    PersonPage::Inputs noSms = inputs();
+    noSms.opens = [](const QUrl &url) { return url.scheme() != QLatin1String("sms"); };
+    const PersonPage without = PersonPage::make(c, {}, noSms);
+    QVERIFY(!without.messageUrl);
+    QVERIFY(without.mailUrl);
+    QCOMPARE(without.reachNote, QStringLiteral("No app on this computer opens text messages."));
+    QVERIFY(page(c).reachNote.isEmpty());
+
     c.firstName.clear();
     QCOMPARE(PersonPage::greeting(c), QStringLiteral("Hey ! "));
     QCOMPARE(PersonPage::helloMessageUrl(c)->toString(QUrl::FullyEncoded),

@@ -2,6 +2,11 @@
 
 #include "people/personform.h"
 #include "people/views/personeditor.h"
+#include "commands/recentfinds.h"
+#include "history/handoffs.h"
+#include "people/views/circlesheet.h"
+#include "people/views/personpageview.h"
+#include "platform/clock.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "ui/onboarding.h"
@@ -13,6 +18,7 @@
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 #include "ui/views/welcomesheet.h"
+#include "window/personactions.h"
 #include "window/rootreactions.h"
 #include "window/views/commandbarlayer.h"
 #include "window/views/panedivider.h"
@@ -185,6 +191,8 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     m_detailPlaceholder->setMinimumWidth(420);
     three->addWidget(m_detailPlaceholder, 1);
     setUpPersonEditor();
+    setUpPersonPage();
+    setUpCircleSheet();
 
     m_sharePage->setContent(QStringLiteral("paperplane"), QStringLiteral("Share"));
     m_sourcesPage->setContent(QStringLiteral("dot.radiowaves.up.forward"), QStringLiteral("Sources"));
@@ -326,11 +334,13 @@ void RootView::updatePanes()
     const auto is = [&](Destination::Kind kind) { return place && place->is(kind); };
 
     if (!place || is(Destination::Kind::Share) || is(Destination::Kind::Find)) {
+        showPersonPage(std::nullopt);
         m_body = Body::sharePage;
         m_bodyStack->setCurrentWidget(m_sharePage);
         return;
     }
     if (is(Destination::Kind::Sources)) {
+        showPersonPage(std::nullopt);
         m_body = Body::sourcesPage;
         m_bodyStack->setCurrentWidget(m_sourcesPage);
         return;
@@ -386,6 +396,7 @@ void RootView::updatePanes()
         m_personEditor->hide();
         m_detailPlaceholder->show();
     }
+    showPersonPage(m_detailPane == DetailPane::contactDetail ? person : std::nullopt);
 }
 
 QString RootView::listPaneTitle() const
@@ -536,4 +547,109 @@ void RootView::pasteList()
     if (!m_workspace->draftHasChanges())
         m_workspace->personDraft().clear();
     m_workspace->setImporting(true);
+}
+
+void RootView::setUpPersonPage()
+{
+    m_personActions = new PersonActions(m_workspace, m_store, &Handoffs::shared(), this);
+    m_personPage = new PersonPageView(m_threePane);
+    m_personPage->setMinimumWidth(420);
+    m_personPage->hide();
+    m_threePane->layout()->addWidget(m_personPage);
+    static_cast<QHBoxLayout *>(m_threePane->layout())->setStretchFactor(m_personPage, 1);
+
+    PersonPageView *page = m_personPage;
+    PersonActions *actions = m_personActions;
+    connect(page, &PersonPageView::shareRequested, actions, &PersonActions::share);
+    connect(page, &PersonPageView::helloRequested, actions, &PersonActions::sayHello);
+    connect(page, &PersonPageView::editRequested, actions, &PersonActions::edit);
+    connect(page, &PersonPageView::pinRequested, actions, &PersonActions::setPinned);
+    connect(page, &PersonPageView::copyRequested, actions, &PersonActions::copy);
+    connect(page, &PersonPageView::deleteRequested, actions, &PersonActions::askToDelete);
+    connect(page, &PersonPageView::promptAnswered, actions, &PersonActions::answerPrompt);
+    connect(page, &PersonPageView::ideaRequested, actions, &PersonActions::openIdea);
+    connect(page, &PersonPageView::circleOpened, actions, &PersonActions::openCircle);
+    connect(page, &PersonPageView::circleAdded, actions, &PersonActions::addCircle);
+    connect(page, &PersonPageView::circleRemoved, actions, &PersonActions::removeCircle);
+    connect(page, &PersonPageView::linkAdded, actions, &PersonActions::addLink);
+    connect(page, &PersonPageView::linkRemoved, actions, &PersonActions::removeLink);
+    connect(page, &PersonPageView::linkOpened, actions, &PersonActions::openLink);
+    connect(page, &PersonPageView::landedTagAdded, actions, &PersonActions::addLandedTag);
+    connect(page, &PersonPageView::landedTagDismissed, actions, &PersonActions::dismissLandedTag);
+    connect(actions, &PersonActions::pageNotice, page, [page](qint64 id, const QString &text, bool warning) {
+        if (page->contactId() == id)
+            page->showNotice(text, warning);
+    });
+    if (m_store)
+        connect(m_store, &Store::ideasChanged, this, &RootView::refreshPersonPage);
+    connect(&Handoffs::shared(), &Handoffs::allChanged, this, &RootView::refreshPersonPage);
+}
+
+void RootView::setUpCircleSheet()
+{
+    QPointer<PersonActions> actions = m_personActions;
+    m_sheets->setBuilder(
+        SheetPresenter::Sheet::circleSheet, [actions](QDialog *dialog, Workspace *workspace, Store *store) {
+            const CircleRequest request = workspace->circleRequest().value_or(CircleRequest {});
+            auto *sheet = new CircleSheet(request.name, request.picked, store, dialog);
+            auto *content = new QVBoxLayout(dialog);
+            content->setContentsMargins(0, 0, 0, 0);
+            content->addWidget(sheet);
+            dialog->setWindowTitle(sheet->model()->title());
+            QObject::connect(sheet, &CircleSheet::cancelled, dialog, &QDialog::reject);
+            QPointer<CircleSheet> weakSheet(sheet);
+            QPointer<QDialog> weakDialog(dialog);
+            QObject::connect(sheet, &CircleSheet::commitRequested, dialog,
+                [actions, weakSheet, weakDialog](
+                    const QString &circle, const QSet<qint64> &picked, const QList<qint64> &newcomers) {
+                    if (!actions || !weakSheet)
+                        return;
+                    weakSheet->setBusy(true);
+                    actions->addToCircle(circle, picked, newcomers,
+                        [weakSheet, weakDialog](const std::optional<QString> &failure) {
+                            if (failure) {
+                                if (weakSheet)
+                                    weakSheet->showFailure(*failure);
+                            } else if (weakDialog) {
+                                weakDialog->accept();
+                            }
+                        });
+                });
+        });
+}
+
+void RootView::showPersonPage(const std::optional<Contact> &person)
+{
+    if (!m_personPage)
+        return;
+    if (!person) {
+        m_personPage->hide();
+        return;
+    }
+    m_detailPlaceholder->hide();
+    m_personPage->show();
+    PersonPage::Inputs inputs;
+    inputs.ideas = m_store ? m_store->ideas() : nullptr;
+    inputs.now = Clock::now();
+    inputs.displayTitle = &RecentFind::displayTitle;
+    inputs.messagesHistory = Defaults::standard().boolValue(QStringLiteral("history.messages"));
+    inputs.editKeys = shortcutText(QKeySequence(Qt::CTRL | Qt::Key_L));
+    QPointer<PersonActions> actions = m_personActions;
+    inputs.opens = [actions](const QUrl &url) { return !actions || actions->opens(url); };
+    std::optional<Handoffs::Handoff> pending;
+    if (person->id)
+        pending = Handoffs::shared().pendingAt(Handoffs::Place::contact(*person->id));
+    inputs.handoffPending = pending.has_value();
+    m_personPage->setPage(PersonPage::make(*person, m_store ? *m_store->network() : Network(), inputs));
+    if (pending)
+        m_personPage->setPrompt(
+            PersonPageView::Prompt { pending->id, pending->names, pending->detail, pending->at });
+    else
+        m_personPage->setPrompt(std::nullopt);
+}
+
+void RootView::refreshPersonPage()
+{
+    if (m_detailPane == DetailPane::contactDetail)
+        updatePanes();
 }

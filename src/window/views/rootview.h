@@ -14,6 +14,8 @@
 
 class PaneDivider;
 class PersonEditor;
+class PersonActions;
+class PersonPageView;
 class QMimeData;
 class PlaceholderPane;
 class QStackedWidget;
@@ -50,6 +52,9 @@ public:
     RootReactions *reactions() const { return m_reactions; }
     PaneDivider *divider() const { return m_divider; }
     SheetPresenter *sheets() const { return m_sheets; }
+    // The person page, shown as the detail pane while one person is selected.
+    PersonPageView *personPage() const { return m_personPage; }
+    PersonActions *personActions() const { return m_personActions; }
     QToolButton *backButton() const { return m_back; }
     QToolButton *forwardButton() const { return m_forward; }
     QWidget *commandBarLayer() const;
@@ -95,6 +100,10 @@ private:
     void updatePersonEditor();
     void savePerson();
     void pasteList();
+    void setUpPersonPage();
+    void setUpCircleSheet();
+    void showPersonPage(const std::optional<Contact> &person);
+    void refreshPersonPage();
 
     QPointer<Workspace> m_workspace;
     QPointer<Store> m_store;
@@ -116,6 +125,8 @@ private:
     QToolButton *m_forward;
     CommandBarLayer *m_commandBar;
     SheetPresenter *m_sheets;
+    PersonPageView *m_personPage = nullptr;
+    PersonActions *m_personActions = nullptr;
     std::unique_ptr<class WidgetFocusKeeper> m_focusKeeper;
     Body m_body = Body::sharePage;
     ListPane m_listPane = ListPane::contactsList;

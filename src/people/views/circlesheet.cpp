@@ -1,0 +1,304 @@
+#include "people/views/circlesheet.h"
+
+#include "store/network.h"
+#include "store/store.h"
+#include "ui/appearance.h"
+#include "ui/avatarhue.h"
+#include "ui/textsize.h"
+#include "ui/views/appfonts.h"
+#include "ui/views/controlstyle.h"
+#include "ui/views/textstyle.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QLabel *label(const QString &text, double points, QWidget *parent, QFont::Weight weight = QFont::Normal)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    setScaledFont(label, points, weight);
+    return label;
+}
+
+// A person as a checkbox row: the box, the badge, the name over the met line, and "Already in"
+// for a member. The whole row toggles.
+class PickDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const int name = QFontMetrics(uiFont(13)).height();
+        const int met = index.data(CircleSheetModel::MetLineRole).toString().isEmpty()
+            ? 0
+            : QFontMetrics(monoFont(11)).height();
+        return QSize(200, std::max(24, name + met) + 10);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem base = option;
+        initStyleOption(&base, index);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        // The row's background and selection, without its text.
+        base.text.clear();
+        base.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        style->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
+
+        painter->save();
+        const QRect r = option.rect.adjusted(6, 0, -8, 0);
+        const bool member = index.data(CircleSheetModel::MemberRole).toBool();
+        QStyleOptionButton box;
+        const int boxSide = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget);
+        box.rect = QRect(r.left(), r.center().y() - boxSide / 2, boxSide, boxSide);
+        box.state
+            = (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        if (!member)
+            box.state |= QStyle::State_Enabled;
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+
+        int x = box.rect.right() + 8;
+        const QString name = index.data(Qt::DisplayRole).toString();
+        const auto [tone, hue] = AvatarHue::hueAndTone(name);
+        const bool dark = Appearance::shared().isDark();
+        const QRectF badge(x, r.center().y() - 12, 24, 24);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(AvatarHue::background(dark, tone, hue));
+        painter->drawEllipse(badge);
+        const Contact contact = index.data(CircleSheetModel::ContactRole).value<Contact>();
+        painter->setPen(AvatarHue::foreground(dark, hue));
+        painter->setFont(uiFont(24 * 0.38, QFont::Bold));
+        painter->drawText(badge, Qt::AlignCenter, AvatarHue::initials(contact.firstName, contact.lastName));
+        x += 24 + 8;
+
+        const QColor primary = textColor(TextStyle::primary, widget);
+        const QColor secondary = textColor(TextStyle::secondary, widget);
+        int right = r.right();
+        if (member) {
+            painter->setFont(uiFont(11));
+            painter->setPen(secondary);
+            const QString already = QStringLiteral("Already in");
+            const int w = QFontMetrics(painter->font()).horizontalAdvance(already);
+            painter->drawText(
+                QRect(right - w, r.top(), w, r.height()), Qt::AlignVCenter | Qt::AlignRight, already);
+            right -= w + 8;
+        }
+        const QString met = index.data(CircleSheetModel::MetLineRole).toString();
+        const QFont nameFont = uiFont(13);
+        const QFont metFont = monoFont(11);
+        const int nameHeight = QFontMetrics(nameFont).height();
+        const int metHeight = met.isEmpty() ? 0 : QFontMetrics(metFont).height();
+        int y = r.center().y() - (nameHeight + metHeight) / 2;
+        const int width = std::max(0, right - x);
+        painter->setFont(nameFont);
+        painter->setPen(primary);
+        QString line = name.left(1000);
+        line.replace(u'\n', u' ');
+        painter->drawText(QRect(x, y, width, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(nameFont).elidedText(line, Qt::ElideRight, width));
+        if (!met.isEmpty()) {
+            painter->setFont(metFont);
+            painter->setPen(secondary);
+            QString metLine = met.left(1000);
+            metLine.replace(u'\n', u' ');
+            painter->drawText(QRect(x, y + nameHeight, width, metHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(metFont).elidedText(metLine, Qt::ElideRight, width));
+        }
+        painter->restore();
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+        const QModelIndex &index) override
+    {
+        const bool click = event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+            && option.rect.contains(static_cast<QMouseEvent *>(event)->position().toPoint());
+        const bool key
+            = event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
+        if (!click && !key)
+            return false;
+        if (!(model->flags(index) & Qt::ItemIsUserCheckable))
+            return true;
+        const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+};
+
+} // namespace
+
+CircleSheet::CircleSheet(
+    const QString &requestName, const QSet<qint64> &picked, Store *store, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_model(new CircleSheetModel(requestName, picked, this))
+    , m_title(label(QString(), 15, this, QFont::DemiBold))
+    , m_notice(label(QString(), 11, this))
+    , m_search(new QLineEdit(this))
+    , m_list(new QListView(this))
+    , m_empty(label(QString(), 13, m_list))
+    , m_pickedCount(new QLabel(this))
+    , m_failure(label(QString(), 11, this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_primary(new QPushButton(this))
+{
+    setFixedWidth(int(std::lround(widthPoints * std::max(1.0, TextSize::shared().scale()))));
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(16);
+    m_title->setText(m_model->title());
+    m_title->setWordWrap(true);
+    stack->addWidget(m_title);
+
+    if (m_model->isNewCircle()) {
+        auto *nameSection = new QVBoxLayout;
+        nameSection->setSpacing(8);
+        auto *nameLabel = label(QStringLiteral("Name"), 11, this, QFont::DemiBold);
+        applyTextStyle(nameLabel, TextStyle::secondary);
+        nameSection->addWidget(nameLabel);
+        m_name = new QLineEdit(this);
+        m_name->setPlaceholderText(QStringLiteral("Fantasy league, SXSW crew, book club…"));
+        m_name->setAccessibleName(QStringLiteral("Name"));
+        setScaledFont(m_name, 13);
+        nameSection->addWidget(m_name);
+        applyTextStyle(m_notice, TextStyle::secondary);
+        m_notice->setWordWrap(true);
+        nameSection->addWidget(m_notice);
+        stack->addLayout(nameSection);
+        connect(m_name, &QLineEdit::textChanged, m_model, &CircleSheetModel::setName);
+    } else {
+        m_notice->hide();
+    }
+
+    auto *peopleSection = new QVBoxLayout;
+    peopleSection->setSpacing(8);
+    auto *whoLabel = label(QStringLiteral("Who’s in it"), 11, this, QFont::DemiBold);
+    applyTextStyle(whoLabel, TextStyle::secondary);
+    peopleSection->addWidget(whoLabel);
+    m_search->setPlaceholderText(QStringLiteral("Search people"));
+    m_search->setAccessibleName(QStringLiteral("Search people"));
+    m_search->setClearButtonEnabled(true);
+    setScaledFont(m_search, 13);
+    peopleSection->addWidget(m_search);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new PickDelegate(m_list));
+    m_list->setUniformItemSizes(false);
+    m_list->setFixedHeight(280);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setAccessibleName(QStringLiteral("Who’s in it"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    applyTextStyle(m_empty, TextStyle::secondary);
+    // The view for a search without results lies over the list.
+    auto *overlay = new QVBoxLayout(m_list->viewport());
+    overlay->addWidget(m_empty);
+    peopleSection->addWidget(m_list);
+    stack->addLayout(peopleSection);
+
+    m_failure->setWordWrap(true);
+    QPalette warning = m_failure->palette();
+    warning.setColor(QPalette::WindowText, QColor(0xc0, 0x39, 0x2b));
+    m_failure->setPalette(warning);
+    m_failure->hide();
+    stack->addWidget(m_failure);
+
+    auto *bar = new QHBoxLayout;
+    m_pickedCount->setFont(monoFont(11));
+    applyTextStyle(m_pickedCount, TextStyle::secondary);
+    bar->addWidget(m_pickedCount);
+    bar->addStretch(1);
+    m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_cancel->setAutoDefault(false);
+    bar->addWidget(m_cancel);
+    makeProminent(m_primary);
+    m_primary->setDefault(true);
+    bar->addWidget(m_primary);
+    stack->addLayout(bar);
+
+    connect(m_model, &CircleSheetModel::stateChanged, this, &CircleSheet::refreshState);
+    connect(m_search, &QLineEdit::textChanged, this, &CircleSheet::runSearch);
+    connect(m_cancel, &QPushButton::clicked, this, &CircleSheet::cancelled);
+    connect(m_primary, &QPushButton::clicked, this, [this] {
+        if (!m_model->canCommit() || m_busy)
+            return;
+        Q_EMIT commitRequested(m_model->circleName(), m_model->picked(), m_model->newcomers());
+    });
+    if (m_name) {
+        connect(m_name, &QLineEdit::returnPressed, m_primary, &QPushButton::click);
+    }
+    if (store) {
+        connect(store, &Store::networkChanged, this, [this] {
+            refreshPeople();
+            runSearch();
+        });
+    }
+    refreshPeople();
+    runSearch();
+    refreshState();
+}
+
+QString CircleSheet::failure() const
+{
+    return m_failure->isHidden() ? QString() : m_failure->text();
+}
+
+void CircleSheet::refreshPeople()
+{
+    m_model->setPeople(m_store ? m_store->network()->contacts : QList<Contact>());
+}
+
+void CircleSheet::runSearch()
+{
+    const QString query = m_search->text();
+    // Store::search never throws; a failed search lists nobody.
+    m_model->setResults(m_store ? m_store->search(query) : QList<Contact>());
+    const bool none = m_model->rowCount() == 0;
+    m_empty->setVisible(none);
+    if (none) {
+        m_empty->setText(query.trimmed().isEmpty()
+                ? QStringLiteral("No People")
+                : QStringLiteral("No Results for “") + query.left(200) + QStringLiteral("”"));
+    }
+}
+
+void CircleSheet::refreshState()
+{
+    m_pickedCount->setText(m_model->pickedText());
+    m_primary->setText(m_model->primaryTitle());
+    m_primary->setEnabled(m_model->canCommit() && !m_busy);
+    if (m_name) {
+        const QString notice = m_model->existsNotice();
+        m_notice->setText(notice);
+        m_notice->setVisible(!notice.isEmpty());
+    }
+}
+
+void CircleSheet::showFailure(const QString &sentence)
+{
+    setBusy(false);
+    m_failure->setText(sentence);
+    m_failure->show();
+}
+
+void CircleSheet::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (busy)
+        m_failure->hide();
+    refreshState();
+}

@@ -1,0 +1,22 @@
+#include "people/views/detailnote.h"
+
+#include "people/views/wrappedtext.h"
+#include "ui/views/textstyle.h"
+
+#include <QVBoxLayout>
+
+DetailNote::DetailNote(const QString &text, bool primary, QWidget *parent)
+    : QWidget(parent)
+    , m_text(new WrappedText(text, 13, QFont::Normal, this))
+    , m_primary(primary)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->addWidget(m_text);
+    applyTextStyle(m_text, primary ? TextStyle::primary : TextStyle::secondary);
+}
+
+QString DetailNote::text() const
+{
+    return m_text->text();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+// A titled section of a page: a small heading, a hairline under it and one under every row, the
+// last one included. The rows carry their own space above and below.
+class DetailSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DetailSection(const QString &title, QWidget *parent = nullptr);
+
+    QString title() const;
+    // Adds a row and the hairline under it.
+    void addRow(QWidget *row);
+    // Removes every row (deleting it) except those in `keep`, which are only taken out.
+    void clearRows(const QList<QWidget *> &keep = {});
+    int rowCount() const { return m_rows.size(); }
+    QList<QWidget *> rows() const { return m_rows; }
+
+private:
+    QLabel *m_title;
+    QVBoxLayout *m_layout;
+    QList<QWidget *> m_rows;
+    QList<QWidget *> m_rules;
+};

@@ -1,0 +1,812 @@
+#include "people/views/personpageview.h"
+
+#include "people/searchlinks.h"
+#include "people/views/detailnote.h"
+#include "people/views/detailrow.h"
+#include "people/views/detailsection.h"
+#include "people/views/wrappedtext.h"
+#include "ui/textsize.h"
+#include "ui/theme.h"
+#include "ui/views/appfonts.h"
+#include "ui/views/avatar.h"
+#include "ui/views/controlstyle.h"
+#include "ui/views/flowlayout.h"
+#include "ui/views/mononums.h"
+#include "ui/views/symbolview.h"
+#include "ui/views/tagchip.h"
+#include "ui/views/textstyle.h"
+
+#include <QCompleter>
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr double columnPoints = 640;
+
+QColor secondaryTint()
+{
+    return textColor(TextStyle::secondary);
+}
+
+QLabel *plainLabel(const QString &text, double points, QWidget *parent, QFont::Weight weight = QFont::Normal)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    setScaledFont(label, points, weight);
+    return label;
+}
+
+// One line of text cut at its end with an ellipsis when it does not fit.
+class ElidedLabel : public QLabel
+{
+public:
+    ElidedLabel(const QString &text, double points, QWidget *parent)
+        : QLabel(parent)
+        , m_full(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setScaledFont(this, points);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(40);
+        setAccessibleName(text.left(200));
+        setToolTip(text.left(500));
+        QLabel::setText(text.left(500));
+    }
+
+    QSize sizeHint() const override
+    {
+        return QSize(std::min(fontMetrics().horizontalAdvance(m_full.left(200)) + 2, 400),
+            QLabel::sizeHint().height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        QString line = m_full.left(2000);
+        line.replace(u'\n', u' ');
+        QLabel::setText(fontMetrics().elidedText(line, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_full;
+};
+
+// One idea about the person as a link to the Keep Warm board: the whole row takes the click, and
+// the title underlines while the pointer is over it.
+class IdeaLinkRow : public QWidget
+{
+public:
+    IdeaLinkRow(const PersonPage::IdeaRow &idea, std::function<void()> action, QWidget *parent)
+        : QWidget(parent)
+        , m_action(std::move(action))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setToolTip(QStringLiteral("Open in Keep Warm, with the message ready"));
+        setAccessibleName(idea.title + QStringLiteral(". ") + idea.detail.left(200));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 8, 0, 8);
+        row->setSpacing(10);
+        auto *symbol = new SymbolView(idea.symbol, 13, secondaryTint, this);
+        symbol->setFrameWidth(18);
+        row->addWidget(symbol, 0, Qt::AlignTop);
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(2);
+        auto *titleLine = new QHBoxLayout;
+        titleLine->setSpacing(8);
+        m_title = new ElidedLabel(idea.title, 13, this);
+        setScaledFont(m_title, 13, QFont::Medium);
+        titleLine->addWidget(m_title, 1);
+        if (idea.score) {
+            const int score = *idea.score;
+            auto *strength = plainLabel(score >= 14 ? QStringLiteral("strong match")
+                    : score >= 8                    ? QStringLiteral("good match")
+                                                    : QStringLiteral("worth a shot"),
+                11, this, QFont::Medium);
+            applyTextStyle(strength, score >= 14 ? TextStyle::primary : TextStyle::secondary);
+            titleLine->addWidget(strength, 0);
+        }
+        lines->addLayout(titleLine);
+        auto *detail = new QLabel(this);
+        detail->setTextFormat(Qt::PlainText);
+        detail->setWordWrap(true);
+        detail->setFont(monoFont(11));
+        applyTextStyle(detail, TextStyle::secondary);
+        // At most two lines: the rest is cut at the end of the second.
+        const QFontMetrics metrics(detail->font());
+        detail->setMaximumHeight(metrics.lineSpacing() * 2 + 1);
+        detail->setText(idea.detail.left(400));
+        detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        if (!idea.detail.isEmpty())
+            lines->addWidget(detail);
+        else
+            detail->hide();
+        row->addLayout(lines, 1);
+        row->addSpacing(8);
+        auto *chevron = new SymbolView(
+            QStringLiteral("chevron.right"), 11, [] { return textColor(TextStyle::tertiary); }, this);
+        row->addWidget(chevron, 0, Qt::AlignVCenter);
+    }
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        underline(true);
+        QWidget::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        underline(false);
+        QWidget::leaveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action)
+            m_action();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Space) && m_action) {
+            m_action();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    void underline(bool on)
+    {
+        QFont font = m_title->font();
+        font.setUnderline(on);
+        m_title->setFont(font);
+    }
+
+    std::function<void()> m_action;
+    QLabel *m_title = nullptr;
+};
+
+QPushButton *smallButton(const QString &title, QWidget *parent)
+{
+    auto *button = new QPushButton(title, parent);
+    setScaledFont(button, 12);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A small round "remove" button beside a chip or a link.
+QToolButton *removeButton(const QString &accessibleName, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(symbolIcon(QStringLiteral("xmark"), secondaryTint));
+    button->setAutoRaise(true);
+    button->setToolTip(accessibleName);
+    button->setAccessibleName(accessibleName);
+    const int side = scaledPixelSize(16);
+    button->setIconSize(QSize(side * 2 / 3, side * 2 / 3));
+    button->setFixedSize(side + 4, side + 4);
+    return button;
+}
+
+} // namespace
+
+PersonPageView::PersonPageView(QWidget *parent)
+    : QWidget(parent)
+    , m_scroll(new QScrollArea(this))
+    , m_column(new QWidget)
+    , m_stack(new QVBoxLayout(m_column))
+    , m_avatar(new Avatar(Contact(), 56, m_column))
+    , m_name(new WrappedText(QString(), 20, QFont::DemiBold, m_column))
+    , m_workLine(new WrappedText(QString(), 13, QFont::Normal, m_column))
+    , m_overdue(plainLabel(QString(), 11, m_column, QFont::Medium))
+    , m_actions(new QWidget(m_column))
+    , m_actionsLayout(new QHBoxLayout(m_actions))
+    , m_more(new QToolButton(m_actions))
+    , m_reachNote(plainLabel(QString(), 11, m_column))
+    , m_promptBox(new QWidget(m_column))
+    , m_promptTitle(plainLabel(QString(), 12, m_promptBox, QFont::Medium))
+    , m_promptDetail(plainLabel(QString(), 11, m_promptBox))
+    , m_yes(smallButton(QStringLiteral("Yes"), m_promptBox))
+    , m_noticeLabel(plainLabel(QString(), 12, m_column))
+    , m_noticeTimer(new QTimer(this))
+    , m_met(new DetailSection(QStringLiteral("Met"), m_column))
+    , m_cares(new DetailSection(QStringLiteral("What they care about"), m_column))
+    , m_lands(new DetailSection(QStringLiteral("What lands"), m_column))
+    , m_circles(new DetailSection(QStringLiteral("Circles"), m_column))
+    , m_keep(new DetailSection(QStringLiteral("Keep in touch"), m_column))
+    , m_ideas(new DetailSection(QStringLiteral("Ideas"), m_column))
+    , m_profiles(new DetailSection(QStringLiteral("Profiles"), m_column))
+    , m_history(new DetailSection(QStringLiteral("History"), m_column))
+    , m_circleEntry(new QWidget)
+    , m_circleField(new QLineEdit(m_circleEntry))
+    , m_circleNames(new QStringListModel(this))
+    , m_linkEntry(new QWidget)
+    , m_linkField(new QLineEdit(m_linkEntry))
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    // The column stays at the left, at most 640 points wide (wider with larger text).
+    auto *canvas = new QWidget;
+    auto *across = new QHBoxLayout(canvas);
+    across->setContentsMargins(0, 0, 0, 0);
+    across->setSpacing(0);
+    across->addWidget(m_column, 1);
+    across->addStretch(0);
+    m_scroll->setWidget(canvas);
+    m_stack->setContentsMargins(28, 24, 28, 24);
+    m_stack->setSpacing(26);
+    fitColumn();
+    connect(&TextSize::shared(), &TextSize::scaleChanged, this, &PersonPageView::fitColumn);
+
+    // Header: the badge beside a column of name, work line, pill, actions and the feedback line.
+    auto *header = new QWidget(m_column);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(14);
+    headerRow->addWidget(m_avatar, 0, Qt::AlignTop);
+    auto *headerColumn = new QVBoxLayout;
+    headerColumn->setSpacing(3);
+    m_name->setAccessibleDescription(QStringLiteral("heading"));
+    headerColumn->addWidget(m_name);
+    applyTextStyle(m_workLine, TextStyle::secondary);
+    headerColumn->addWidget(m_workLine);
+    m_overdue->setContentsMargins(8, 2, 8, 2);
+    m_overdue->setStyleSheet(QStringLiteral("QLabel { color: white; border-radius: 8px; background: %1; }")
+                                 .arg(Theme::coralFill().name()));
+    auto *pillRow = new QHBoxLayout;
+    pillRow->setContentsMargins(0, 3, 0, 0);
+    pillRow->addWidget(m_overdue);
+    pillRow->addStretch(1);
+    headerColumn->addLayout(pillRow);
+    m_actionsLayout->setContentsMargins(0, 5, 0, 0);
+    m_actionsLayout->setSpacing(8);
+    headerColumn->addWidget(m_actions);
+    m_reachNote->setWordWrap(true);
+    applyTextStyle(m_reachNote, TextStyle::secondary);
+    headerColumn->addWidget(m_reachNote);
+
+    m_more->setIcon(symbolIcon(QStringLiteral("ellipsis"), [] { return textColor(TextStyle::primary); }));
+    m_more->setToolTip(QStringLiteral("More"));
+    m_more->setAccessibleName(QStringLiteral("More"));
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    m_more->setMenu(new QMenu(m_more));
+
+    // The hand-off question: did the hello go?
+    auto *promptLayout = new QVBoxLayout(m_promptBox);
+    promptLayout->setContentsMargins(0, 8, 0, 0);
+    promptLayout->setSpacing(4);
+    auto *promptRow = new QHBoxLayout;
+    promptRow->setSpacing(8);
+    auto *promptSymbol
+        = new SymbolView(QStringLiteral("arrow.up.forward.app"), 12, secondaryTint, m_promptBox);
+    promptRow->addWidget(promptSymbol);
+    promptRow->addWidget(m_promptTitle, 1);
+    makeProminent(m_yes);
+    auto *notYet = smallButton(QStringLiteral("Not Yet"), m_promptBox);
+    notYet->setToolTip(QStringLiteral("Nothing is logged. Send it whenever you’re ready."));
+    promptRow->addWidget(m_yes);
+    promptRow->addWidget(notYet);
+    promptLayout->addLayout(promptRow);
+    m_promptDetail->setWordWrap(true);
+    applyTextStyle(m_promptDetail, TextStyle::secondary);
+    promptLayout->addWidget(m_promptDetail);
+    connect(m_yes, &QPushButton::clicked, this, [this] {
+        if (m_prompt)
+            Q_EMIT promptAnswered(m_prompt->id, true);
+    });
+    connect(notYet, &QPushButton::clicked, this, [this] {
+        if (m_prompt)
+            Q_EMIT promptAnswered(m_prompt->id, false);
+    });
+    headerColumn->addWidget(m_promptBox);
+
+    m_noticeLabel->setWordWrap(true);
+    m_noticeLabel->setContentsMargins(0, 6, 0, 0);
+    headerColumn->addWidget(m_noticeLabel);
+    m_noticeTimer->setSingleShot(true);
+    headerRow->addLayout(headerColumn, 1);
+    m_stack->addWidget(header);
+
+    for (DetailSection *section : sections())
+        m_stack->addWidget(section);
+    m_stack->addStretch(1);
+
+    // The circle field: type a circle to add the person to it.
+    auto *circleRow = new QHBoxLayout(m_circleEntry);
+    circleRow->setContentsMargins(0, 4, 0, 8);
+    m_circleField->setPlaceholderText(QStringLiteral("Add to a circle"));
+    m_circleField->setAccessibleName(QStringLiteral("Add to a circle"));
+    setScaledFont(m_circleField, 13);
+    auto *completer = new QCompleter(m_circleNames, m_circleField);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_circleField->setCompleter(completer);
+    circleRow->addWidget(m_circleField);
+    connect(m_circleField, &QLineEdit::returnPressed, this, [this] {
+        const QString typed = m_circleField->text();
+        if (!m_page || typed.trimmed().isEmpty())
+            return;
+        m_circleField->clear();
+        Q_EMIT circleAdded(m_page->contact, typed);
+    });
+
+    // The paste field for another profile link.
+    auto *linkRow = new QHBoxLayout(m_linkEntry);
+    linkRow->setContentsMargins(0, 8, 0, 8);
+    setScaledFont(m_linkField, 13);
+    linkRow->addWidget(m_linkField);
+    connect(m_linkField, &QLineEdit::returnPressed, this, [this] {
+        const QString typed = m_linkField->text().trimmed();
+        if (!m_page || typed.isEmpty())
+            return;
+        m_linkField->clear();
+        Q_EMIT linkAdded(m_page->contact, typed);
+    });
+
+    updateFeedbackLine();
+}
+
+QList<DetailSection *> PersonPageView::sections() const
+{
+    return { m_met, m_cares, m_lands, m_circles, m_keep, m_ideas, m_profiles, m_history };
+}
+
+DetailSection *PersonPageView::section(const QString &title) const
+{
+    for (DetailSection *section : sections()) {
+        if (section->title() == title)
+            return section;
+    }
+    return nullptr;
+}
+
+QPushButton *PersonPageView::button(const QString &text) const
+{
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        if (button->text() == text && !button->isHidden())
+            return button;
+    }
+    return nullptr;
+}
+
+void PersonPageView::fitColumn()
+{
+    m_column->setMaximumWidth(int(std::lround(columnPoints * TextSize::shared().scale())));
+}
+
+bool PersonPageView::noticeVisible() const
+{
+    return !m_noticeLabel->isHidden();
+}
+
+void PersonPageView::setPage(const PersonPage &page)
+{
+    if (m_page && *m_page == page)
+        return;
+    const std::optional<PersonPage> before = m_page;
+    const bool samePerson = before && before->contact.id == page.contact.id && page.contact.id;
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    m_page = page;
+    if (!samePerson) {
+        m_circleField->clear();
+        m_linkField->clear();
+        m_notice.clear();
+        m_noticeTimer->stop();
+    }
+    rebuildHeader();
+    rebuildSections(samePerson ? before : std::nullopt);
+    updateFeedbackLine();
+    if (samePerson) {
+        // The new rows are laid out on the next turn; then the place the reader was at comes back.
+        QPointer<QScrollArea> scroll(m_scroll);
+        QTimer::singleShot(0, this, [scroll, scrolled] {
+            if (scroll)
+                scroll->verticalScrollBar()->setValue(scrolled);
+        });
+    } else {
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
+}
+
+void PersonPageView::rebuildHeader()
+{
+    const PersonPage &page = *m_page;
+    m_avatar->setContact(page.contact);
+    m_name->setText(page.name);
+    m_workLine->setText(page.workLine);
+    m_workLine->setVisible(!page.workLine.isEmpty());
+    m_overdue->setVisible(page.overdueBy.has_value());
+    if (page.overdueBy)
+        m_overdue->setText(QString::number(*page.overdueBy) + QStringLiteral("d overdue"));
+    m_reachNote->setText(page.reachNote);
+    m_reachNote->setVisible(!page.reachNote.isEmpty());
+    rebuildActions();
+}
+
+void PersonPageView::rebuildActions()
+{
+    const PersonPage &page = *m_page;
+    while (QLayoutItem *item = m_actionsLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget(); widget && widget != m_more) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const Contact contact = page.contact;
+
+    auto *share = smallButton(page.shareTitle, m_actions);
+    share->setIcon(
+        symbolIcon(QStringLiteral("paperplane"), [share] { return share->palette().buttonText().color(); }));
+    share->setToolTip(page.shareHelp);
+    if (page.shareProminent)
+        makeProminent(share);
+    connect(share, &QPushButton::clicked, this, [this, contact] { Q_EMIT shareRequested(contact); });
+    m_actionsLayout->addWidget(share);
+
+    if (page.messageUrl) {
+        auto *message = smallButton(QStringLiteral("Message"), m_actions);
+        message->setToolTip(QStringLiteral("Open Messages with a hello — you press Send"));
+        const QUrl link = *page.messageUrl;
+        connect(message, &QPushButton::clicked, this,
+            [this, contact, link] { Q_EMIT helloRequested(contact, SendRoute::Channel::messages, link); });
+        m_actionsLayout->addWidget(message);
+    }
+    if (page.mailUrl) {
+        auto *mail = smallButton(QStringLiteral("Email"), m_actions);
+        mail->setToolTip(QStringLiteral("Open Mail with a hello — you press Send"));
+        const QUrl link = *page.mailUrl;
+        connect(mail, &QPushButton::clicked, this,
+            [this, contact, link] { Q_EMIT helloRequested(contact, SendRoute::Channel::email, link); });
+        m_actionsLayout->addWidget(mail);
+    }
+    auto *edit = smallButton(QStringLiteral("Edit"), m_actions);
+    edit->setToolTip(page.editHelp);
+    edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(edit, &QPushButton::clicked, this, [this, contact] { Q_EMIT editRequested(contact); });
+    m_actionsLayout->addWidget(edit);
+
+    QMenu *menu = m_more->menu();
+    menu->clear();
+    if (page.pinned) {
+        const bool pinned = *page.pinned;
+        menu->addAction(pinned ? QStringLiteral("Unpin from Sidebar") : QStringLiteral("Pin to Sidebar"),
+            this, [this, contact, pinned] { Q_EMIT pinRequested(contact, !pinned); });
+        menu->addSeparator();
+    }
+    if (page.copyPhone)
+        menu->addAction(
+            QStringLiteral("Copy Phone"), this, [this, contact] { Q_EMIT copyRequested(contact.phone); });
+    if (page.copyEmail)
+        menu->addAction(
+            QStringLiteral("Copy Email"), this, [this, contact] { Q_EMIT copyRequested(contact.email); });
+    if (page.copyPhone || page.copyEmail)
+        menu->addSeparator();
+    menu->addAction(QStringLiteral("Delete…"), this, [this, contact] { Q_EMIT deleteRequested(contact); });
+    m_actionsLayout->addWidget(m_more);
+    m_actionsLayout->addStretch(1);
+}
+
+void PersonPageView::rebuildSections(const std::optional<PersonPage> &before)
+{
+    const PersonPage &page = *m_page;
+    // The sections holding the person's own long texts are rebuilt only when those changed.
+    if (!before || before->where != page.where || before->when != page.when
+        || before->metContext != page.metContext)
+        fillMet();
+    if (!before || before->notes != page.notes || before->tags != page.tags)
+        fillCares();
+    m_cares->setVisible(page.showsCares);
+    fillLands();
+    m_lands->setVisible(page.showsLands);
+    fillCircles();
+    fillKeepInTouch();
+    fillIdeas();
+    fillProfiles();
+    fillHistory();
+}
+
+void PersonPageView::fillMet()
+{
+    const PersonPage &page = *m_page;
+    m_met->clearRows();
+    m_met->addRow(new DetailRow(page.where.label, page.where.value, page.where.mono));
+    m_met->addRow(new DetailRow(page.when.label, page.when.value, page.when.mono));
+    if (page.metContext)
+        m_met->addRow(new DetailNote(page.metContext->text, page.metContext->primary));
+}
+
+void PersonPageView::fillCares()
+{
+    const PersonPage &page = *m_page;
+    m_cares->clearRows();
+    if (page.notes)
+        m_cares->addRow(new DetailNote(page.notes->text, page.notes->primary));
+    if (!page.tags.isEmpty()) {
+        auto *chips = new QWidget;
+        auto *flow = new FlowLayout(6, 6, chips);
+        flow->setContentsMargins(0, 9, 0, 9);
+        for (const QString &tag : page.tags)
+            flow->addWidget(new TagChip(tag, false, {}, chips));
+        m_cares->addRow(chips);
+    }
+}
+
+void PersonPageView::fillLands()
+{
+    const PersonPage &page = *m_page;
+    m_lands->clearRows();
+    if (!page.showsLands)
+        return;
+    if (!page.landsCount.isEmpty()) {
+        auto *headline = new QLabel;
+        headline->setTextFormat(Qt::PlainText);
+        headline->setWordWrap(true);
+        setScaledFont(headline, 13);
+        headline->setContentsMargins(0, 8, 0, 8);
+        headline->setText(page.landsName + QStringLiteral(" replied to ") + page.landsCount + page.landsTail);
+        m_lands->addRow(headline);
+        for (const PersonPage::LandedRow &landed : page.landed) {
+            auto *row = new QWidget;
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 8, 0, 8);
+            line->setSpacing(10);
+            auto *symbol = new SymbolView(QStringLiteral("arrowshape.turn.up.left"), 13, secondaryTint, row);
+            symbol->setFrameWidth(18);
+            line->addWidget(symbol);
+            line->addWidget(new ElidedLabel(landed.title, 13, row), 1);
+            line->addSpacing(8);
+            auto *timing = new MonoNums(landed.timing, 11, row);
+            setScaledFont(timing, 11);
+            applyTextStyle(timing, TextStyle::secondary);
+            timing->setToolTip(landed.help);
+            line->addWidget(timing);
+            row->setAccessibleName(landed.title.left(200) + QStringLiteral(", ") + landed.timing);
+            m_lands->addRow(row);
+        }
+    } else if (page.landsNote) {
+        m_lands->addRow(new DetailNote(page.landsNote->text, page.landsNote->primary));
+    }
+    if (page.tagOffer) {
+        const PersonPage::TagOffer offer = *page.tagOffer;
+        const Contact contact = page.contact;
+        auto *row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 8, 0, 8);
+        line->setSpacing(10);
+        auto *symbol = new SymbolView(QStringLiteral("tag"), 13, secondaryTint, row);
+        symbol->setFrameWidth(18);
+        line->addWidget(symbol, 0, Qt::AlignTop);
+        line->addWidget(new WrappedText(offer.sentence, 13, QFont::Normal, row), 1);
+        auto *notNow = smallButton(QStringLiteral("Not Now"), row);
+        makeBorderless(notNow);
+        auto *add = smallButton(offer.addTitle, row);
+        makeProminent(add);
+        connect(notNow, &QPushButton::clicked, this,
+            [this, contact, offer] { Q_EMIT landedTagDismissed(contact, offer.topic); });
+        connect(add, &QPushButton::clicked, this,
+            [this, contact, offer] { Q_EMIT landedTagAdded(contact, offer.topic); });
+        line->addWidget(notNow, 0, Qt::AlignTop);
+        line->addWidget(add, 0, Qt::AlignTop);
+        m_lands->addRow(row);
+    }
+}
+
+void PersonPageView::fillCircles()
+{
+    const PersonPage &page = *m_page;
+    m_circles->clearRows({ m_circleEntry });
+    const Contact contact = page.contact;
+    auto *chips = new QWidget;
+    auto *flow = new FlowLayout(6, 6, chips);
+    flow->setContentsMargins(0, 9, 0, 4);
+    for (const QString &circle : page.circles) {
+        auto *chip = new QWidget(chips);
+        auto *pair = new QHBoxLayout(chip);
+        pair->setContentsMargins(0, 0, 0, 0);
+        pair->setSpacing(2);
+        auto *tag = new TagChip(
+            circle, true, [this, circle] { Q_EMIT circleOpened(circle); }, chip);
+        tag->setToolTip(QStringLiteral("Show ") + circle);
+        pair->addWidget(tag);
+        auto *remove = removeButton(PersonPage::removeCircleName(circle), chip);
+        connect(remove, &QToolButton::clicked, this,
+            [this, contact, circle] { Q_EMIT circleRemoved(contact, circle); });
+        pair->addWidget(remove);
+        flow->addWidget(chip);
+    }
+    for (const QString &suggested : page.suggestedCircles) {
+        if (page.circles.contains(suggested))
+            continue;
+        auto *chip = new TagChip(
+            QStringLiteral("+ ") + suggested, false,
+            [this, contact, suggested] { Q_EMIT circleAdded(contact, suggested); }, chips);
+        chip->setToolTip(PersonPage::addCircleName(suggested, page.knownCircles));
+        chip->setAccessibleName(PersonPage::addCircleName(suggested, page.knownCircles));
+        flow->addWidget(chip);
+    }
+    if (flow->count() > 0)
+        m_circles->addRow(chips);
+    else
+        chips->deleteLater();
+    m_circleNames->setStringList(page.knownCircles);
+    m_circles->addRow(m_circleEntry);
+}
+
+void PersonPageView::fillKeepInTouch()
+{
+    const PersonPage &page = *m_page;
+    m_keep->clearRows();
+    for (const PersonPage::Row &row : page.keepInTouch) {
+        auto *detail = new DetailRow(row.label, row.value, row.mono);
+        detail->setToolTip(row.help);
+        m_keep->addRow(detail);
+    }
+}
+
+void PersonPageView::fillIdeas()
+{
+    const PersonPage &page = *m_page;
+    m_ideas->clearRows();
+    if (page.ideasNote)
+        m_ideas->addRow(new DetailNote(page.ideasNote->text, page.ideasNote->primary));
+    for (const PersonPage::IdeaRow &idea : page.ideas) {
+        const PersonPage::IdeaTarget target = idea.target;
+        m_ideas->addRow(new IdeaLinkRow(
+            idea, [this, target] { Q_EMIT ideaRequested(target); }, nullptr));
+    }
+}
+
+void PersonPageView::fillProfiles()
+{
+    const PersonPage &page = *m_page;
+    m_profiles->clearRows({ m_linkEntry });
+    const Contact contact = page.contact;
+    for (const PersonPage::LinkRow &link : page.links) {
+        auto *row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 8, 0, 8);
+        line->setSpacing(8);
+        auto *network = plainLabel(link.network, 13, row);
+        applyTextStyle(network, TextStyle::secondary);
+        line->addWidget(network);
+        auto *open = new QPushButton(row);
+        makeBorderless(open);
+        open->setText(link.label.left(120));
+        open->setToolTip(link.url.left(500));
+        open->setAccessibleName(QStringLiteral("Open ") + link.network);
+        open->setCursor(Qt::PointingHandCursor);
+        setScaledFont(open, 13);
+        QPalette palette = open->palette();
+        palette.setColor(QPalette::ButtonText, Theme::coral());
+        open->setPalette(palette);
+        open->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        const QUrl url = QUrl(link.url.trimmed());
+        connect(open, &QPushButton::clicked, this, [this, url] { Q_EMIT linkOpened(url); });
+        line->addWidget(open, 1);
+        auto *remove = removeButton(link.removeName, row);
+        const QString stored = link.url;
+        connect(remove, &QToolButton::clicked, this,
+            [this, contact, stored] { Q_EMIT linkRemoved(contact, stored); });
+        line->addWidget(remove);
+        m_profiles->addRow(row);
+    }
+    m_linkField->setPlaceholderText(page.pastePlaceholder);
+    m_linkField->setAccessibleName(page.pastePlaceholder);
+    m_profiles->addRow(m_linkEntry);
+    if (page.showsFindThemOn) {
+        const SearchLinks searches
+            = SearchLinks::searchLinks(contact.firstName, contact.lastName, contact.company);
+        auto *row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 8, 0, 8);
+        line->setSpacing(8);
+        auto *label = plainLabel(QStringLiteral("Find them on"), 13, row);
+        applyTextStyle(label, TextStyle::secondary);
+        line->addWidget(label);
+        const QList<std::pair<QString, QString>> targets { { QStringLiteral("LinkedIn"), searches.linkedIn },
+            { QStringLiteral("X"), searches.x }, { QStringLiteral("Google"), searches.google } };
+        for (const auto &[name, link] : targets) {
+            auto *button = smallButton(name, row);
+            const QUrl url(link);
+            connect(button, &QPushButton::clicked, this, [this, url] { Q_EMIT linkOpened(url); });
+            line->addWidget(button);
+        }
+        line->addStretch(1);
+        m_profiles->addRow(row);
+    }
+}
+
+void PersonPageView::fillHistory()
+{
+    const PersonPage &page = *m_page;
+    m_history->clearRows();
+    if (page.historyNote)
+        m_history->addRow(new DetailNote(page.historyNote->text, page.historyNote->primary));
+    for (const PersonPage::HistoryRow &entry : page.history) {
+        auto *row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 8, 0, 8);
+        line->setSpacing(10);
+        auto *kind = plainLabel(entry.kind, 13, row, QFont::Medium);
+        line->addWidget(kind, 0, Qt::AlignTop);
+        auto *note = new WrappedText(entry.note, 13, QFont::Normal, row);
+        line->addWidget(note, 1);
+        auto *age = new MonoNums(entry.age, 11, row);
+        setScaledFont(age, 11);
+        applyTextStyle(age, TextStyle::secondary);
+        line->addWidget(age, 0, Qt::AlignTop);
+        m_history->addRow(row);
+    }
+}
+
+void PersonPageView::setPrompt(const std::optional<Prompt> &prompt)
+{
+    if (m_prompt == prompt)
+        return;
+    m_prompt = prompt;
+    if (prompt) {
+        m_promptTitle->setText(QStringLiteral("Sent to ") + prompt->names + u'?');
+        m_promptDetail->setText(prompt->detail + QStringLiteral(" Nothing’s logged until you say it went."));
+        m_yes->setAccessibleName(QStringLiteral("Yes, sent to ") + prompt->names);
+        m_yes->setToolTip(QStringLiteral("It went: log it. Ctrl+Z takes it back."));
+    }
+    updateFeedbackLine();
+}
+
+void PersonPageView::showNotice(const QString &text, bool warning)
+{
+    const bool restart = text != m_notice;
+    m_notice = text;
+    m_noticeWarning = warning;
+    updateFeedbackLine();
+    // Keyed by the text: the same line set again keeps its first deadline.
+    if (restart || !m_noticeTimer->isActive()) {
+        m_noticeTimer->disconnect();
+        connect(m_noticeTimer, &QTimer::timeout, this, [this, text] { expireNotice(text); });
+        m_noticeTimer->start(noticeMilliseconds);
+    }
+}
+
+void PersonPageView::expireNotice(const QString &text)
+{
+    if (m_notice != text)
+        return;
+    m_notice.clear();
+    updateFeedbackLine();
+}
+
+void PersonPageView::updateFeedbackLine()
+{
+    // A waiting hello outranks the page's own line.
+    m_promptBox->setVisible(m_prompt.has_value());
+    const bool showsNotice = !m_prompt && !m_notice.isEmpty();
+    m_noticeLabel->setVisible(showsNotice);
+    if (showsNotice) {
+        m_noticeLabel->setText(m_notice);
+        QPalette palette = m_noticeLabel->palette();
+        palette.setColor(QPalette::WindowText, m_noticeWarning ? QColor(0xc0, 0x39, 0x2b) : Theme::coral());
+        m_noticeLabel->setPalette(palette);
+    }
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+// The person page: the detail pane for one selected person. It draws a PersonPage (header, "Met",
+// "What they care about", "What lands", "Circles", "Keep in touch", "Ideas", "Profiles",
+// "History") in one scrolling column and turns every click into a signal; the window acts on them
+// through the workspace and the store, and hands back notices and a new page. A new page of the
+// same person keeps the scroll position and whatever is typed in the page's fields.
+
+#include "people/personpage.h"
+#include "people/sendroute.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+class Avatar;
+class DetailSection;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStringListModel;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+class WrappedText;
+
+class PersonPageView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The question whether a hello from this page went.
+    struct Prompt
+    {
+        QUuid id;
+        QString names;
+        QString detail;
+        QDateTime at;
+        friend bool operator==(const Prompt &, const Prompt &) = default;
+    };
+
+    // How long the page's own line stays.
+    static constexpr int noticeMilliseconds = 4000;
+
+    explicit PersonPageView(QWidget *parent = nullptr);
+
+    void setPage(const PersonPage &page);
+    const std::optional<PersonPage> &page() const { return m_page; }
+    std::optional<qint64> contactId() const { return m_page ? m_page->contact.id : std::nullopt; }
+
+    void setPrompt(const std::optional<Prompt> &prompt);
+    std::optional<Prompt> prompt() const { return m_prompt; }
+
+    // The short line under the action row; it goes after four seconds when it still shows the same
+    // text. A warning is a failure sentence.
+    void showNotice(const QString &text, bool warning = false);
+    // Clears the line when it still shows `text`.
+    void expireNotice(const QString &text);
+    QString notice() const { return m_notice; }
+    bool noticeIsWarning() const { return m_noticeWarning; }
+    bool noticeVisible() const;
+
+    // For tests and the window: the parts as drawn.
+    QList<DetailSection *> sections() const;
+    DetailSection *section(const QString &title) const;
+    QPushButton *button(const QString &text) const;
+    QScrollArea *scrollArea() const { return m_scroll; }
+    QLineEdit *circleField() const { return m_circleField; }
+    QLineEdit *linkField() const { return m_linkField; }
+    QToolButton *moreButton() const { return m_more; }
+
+Q_SIGNALS:
+    void shareRequested(const Contact &contact);
+    void helloRequested(const Contact &contact, SendRoute::Channel channel, const QUrl &link);
+    void editRequested(const Contact &contact);
+    void pinRequested(const Contact &contact, bool pinned);
+    void copyRequested(const QString &text);
+    void deleteRequested(const Contact &contact);
+    void promptAnswered(const QUuid &id, bool went);
+    void ideaRequested(const PersonPage::IdeaTarget &target);
+    void circleOpened(const QString &name);
+    void circleAdded(const Contact &contact, const QString &name);
+    void circleRemoved(const Contact &contact, const QString &name);
+    void linkAdded(const Contact &contact, const QString &link);
+    void linkRemoved(const Contact &contact, const QString &link);
+    // A profile link or a people search to open; the window opens it only when it is safe.
+    void linkOpened(const QUrl &url);
+    void landedTagAdded(const Contact &contact, const QString &topic);
+    void landedTagDismissed(const Contact &contact, const QString &topic);
+
+private:
+    void rebuildHeader();
+    void rebuildActions();
+    void rebuildSections(const std::optional<PersonPage> &before);
+    void fillMet();
+    void fillCares();
+    void fillLands();
+    void fillCircles();
+    void fillKeepInTouch();
+    void fillIdeas();
+    void fillProfiles();
+    void fillHistory();
+    void updateFeedbackLine();
+    void fitColumn();
+
+    std::optional<PersonPage> m_page;
+    std::optional<Prompt> m_prompt;
+    QString m_notice;
+    bool m_noticeWarning = false;
+
+    QScrollArea *m_scroll;
+    QWidget *m_column;
+    QVBoxLayout *m_stack;
+    Avatar *m_avatar;
+    WrappedText *m_name;
+    WrappedText *m_workLine;
+    QLabel *m_overdue;
+    QWidget *m_actions;
+    QHBoxLayout *m_actionsLayout;
+    QToolButton *m_more;
+    QLabel *m_reachNote;
+    QWidget *m_promptBox;
+    QLabel *m_promptTitle;
+    QLabel *m_promptDetail;
+    QPushButton *m_yes;
+    QLabel *m_noticeLabel;
+    QTimer *m_noticeTimer;
+
+    DetailSection *m_met;
+    DetailSection *m_cares;
+    DetailSection *m_lands;
+    DetailSection *m_circles;
+    DetailSection *m_keep;
+    DetailSection *m_ideas;
+    DetailSection *m_profiles;
+    DetailSection *m_history;
+
+    // Kept across new pages of the same person, so typing is never lost.
+    QWidget *m_circleEntry;
+    QLineEdit *m_circleField;
+    QStringListModel *m_circleNames;
+    QWidget *m_linkEntry;
+    QLineEdit *m_linkField;
+};

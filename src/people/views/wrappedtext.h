@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QHash>
+#include <QTextEdit>
+
+// Selectable plain text that wraps to its width, breaking inside a word when a word alone is wider
+// than the line, and is exactly as tall as its lines: a long note, a name without spaces or a
+// right-to-left line never widens the page or gets cut off. The text is never read as markup.
+class WrappedText : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    WrappedText(
+        const QString &text, double points, QFont::Weight weight = QFont::Normal, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    void setAlignment(Qt::Alignment alignment);
+    // Sets the numbers of the text in the monospaced face at `points`, so digits line up.
+    void setMono(double points);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void restyle();
+    void fill();
+
+    QString m_text;
+    double m_points;
+    QFont::Weight m_weight;
+    bool m_mono = false;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    // Heights by width, since layouts ask again and again and a long text takes a while to lay out.
+    mutable QHash<int, int> m_heights;
+};

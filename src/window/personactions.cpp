@@ -1,0 +1,400 @@
+#include "window/personactions.h"
+
+#include "history/handoffs.h"
+#include "people/circlesheetmodel.h"
+#include "people/profilelinks.h"
+#include "people/routeopener.h"
+#include "people/safelink.h"
+#include "people/schemehandlers.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/urlopener.h"
+#include "store/pin.h"
+#include "store/store.h"
+#include "ui/shortcuttext.h"
+#include "ui/undo.h"
+#include "window/pinning.h"
+#include "window/windowlog.h"
+#include "window/workspace.h"
+#include "window/writefailure.h"
+
+#include <QKeySequence>
+#include <QUndoStack>
+
+namespace {
+
+QString undoKeys()
+{
+    return shortcutText(QKeySequence(QKeySequence::Undo));
+}
+
+Handoffs::Channel handoffChannel(SendRoute::Channel channel)
+{
+    switch (channel) {
+    case SendRoute::Channel::messages:
+        return Handoffs::Channel::messages;
+    case SendRoute::Channel::email:
+        return Handoffs::Channel::email;
+    case SendRoute::Channel::whatsApp:
+        return Handoffs::Channel::whatsApp;
+    case SendRoute::Channel::signal:
+        return Handoffs::Channel::signal;
+    case SendRoute::Channel::linkedIn:
+        break;
+    }
+    return Handoffs::Channel::linkedIn;
+}
+
+XdgSchemeHandlers &schemeHandlers()
+{
+    static XdgSchemeHandlers handlers;
+    return handlers;
+}
+
+} // namespace
+
+PersonActions::PersonActions(Workspace *workspace, Store *store, Handoffs *handoffs, QObject *parent)
+    : QObject(parent)
+    , m_workspace(workspace)
+    , m_store(store)
+    , m_handoffs(handoffs)
+    , m_open([](const QUrl &url) {
+        return RouteOpener(UrlOpener::shared(), schemeHandlers()).open(url) == RouteOpener::Outcome::opened;
+    })
+{ }
+
+bool PersonActions::opens(const QUrl &url) const
+{
+    return SafeLink::isOpenable(url) && schemeHandlers().opens(url.scheme().toLower());
+}
+
+void PersonActions::failed(qint64 contactId, const QString &what, const std::exception_ptr &error)
+{
+    const QString sentence = failureSentence(error);
+    qCWarning(lcWindow).noquote() << what << "failed:" << sentence;
+    Q_EMIT pageNotice(contactId, sentence, true);
+}
+
+void PersonActions::changeContact(
+    const Contact &shown, const QString &actionName, std::function<void(Contact &)> change)
+{
+    if (!shown.id || !m_store)
+        return;
+    const qint64 id = *shown.id;
+    const QStringList oldCircles = shown.circles;
+    const QStringList oldLinks = shown.links;
+    QPointer<Store> store = m_store;
+    QPointer<Workspace> workspace = m_workspace;
+    QPointer<PersonActions> self(this);
+    m_store->updateContact(id, change).then(this, [=](QFuture<void> done) {
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            if (self)
+                self->failed(id, actionName, std::current_exception());
+            return;
+        }
+        // The write went: only now can it be undone. Undo puts back both lists as they were.
+        const auto undo = [store, workspace, id, oldCircles, oldLinks] {
+            if (!store || !workspace)
+                return;
+            workspace->reportFailure(store->updateContact(id,
+                                         [oldCircles, oldLinks](Contact &c) {
+                                             c.circles = oldCircles;
+                                             c.links = oldLinks;
+                                         }),
+                QStringLiteral("Undoing a change to a person"));
+        };
+        const auto redo = [store, workspace, id, change] {
+            if (store && workspace)
+                workspace->reportFailure(
+                    store->updateContact(id, change), QStringLiteral("Redoing a change to a person"));
+        };
+        pushTwoWayUndo(mainUndoStack(), actionName, redo, undo);
+    });
+}
+
+void PersonActions::addCircle(const Contact &shown, const QString &name)
+{
+    if (!m_store)
+        return;
+    const QStringList known = PersonPage::knownCirclesOf(*m_store->network());
+    changeContact(shown, PersonPage::addCircleName(name, known),
+        [name, known](Contact &c) { c.circles = PersonPage::addingCircle(name, c.circles, known); });
+}
+
+void PersonActions::removeCircle(const Contact &shown, const QString &name)
+{
+    changeContact(shown, PersonPage::removeCircleName(name),
+        [name](Contact &c) { c.circles = PersonPage::removingCircle(name, c.circles); });
+}
+
+void PersonActions::addLink(const Contact &shown, const QString &link)
+{
+    changeContact(shown, PersonPage::addLinkName(link),
+        [link](Contact &c) { c.links = ProfileLink::adding(link, c.links); });
+}
+
+void PersonActions::removeLink(const Contact &shown, const QString &link)
+{
+    changeContact(shown, PersonPage::removeLinkName(link), [link](Contact &c) { c.links.removeAll(link); });
+}
+
+void PersonActions::addLandedTag(const Contact &shown, const QString &topic)
+{
+    if (!shown.id || !m_store)
+        return;
+    const qint64 id = *shown.id;
+    const QStringList oldTags = shown.tags;
+    const auto change = [topic](Contact &c) { c.tags = PersonPage::addingTag(topic, c.tags); };
+    QPointer<Store> store = m_store;
+    QPointer<Workspace> workspace = m_workspace;
+    QPointer<PersonActions> self(this);
+    m_store->updateContact(id, change).then(this, [=](QFuture<void> done) {
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            if (self)
+                self->failed(id, PersonPage::addTagName(topic), std::current_exception());
+            return;
+        }
+        pushTwoWayUndo(
+            mainUndoStack(), PersonPage::addTagName(topic),
+            [store, workspace, id, change] {
+                if (store && workspace)
+                    workspace->reportFailure(
+                        store->updateContact(id, change), QStringLiteral("Adding a tag"));
+            },
+            [store, workspace, id, oldTags] {
+                if (store && workspace)
+                    workspace->reportFailure(
+                        store->updateContact(id, [oldTags](Contact &c) { c.tags = oldTags; }),
+                        QStringLiteral("Undoing a tag"));
+            });
+    });
+}
+
+void PersonActions::dismissLandedTag(const Contact &shown, const QString &topic)
+{
+    if (!shown.id || !m_store)
+        return;
+    const qint64 id = *shown.id;
+    const QStringList keys { PersonPage::landedTagKey(id, topic) };
+    QPointer<Store> store = m_store;
+    QPointer<Workspace> workspace = m_workspace;
+    QPointer<PersonActions> self(this);
+    m_store->markIdeas(keys, IdeaMark::State::dismissed).then(this, [=](QFuture<void> done) {
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            if (self)
+                self->failed(id, QStringLiteral("Not Now"), std::current_exception());
+            return;
+        }
+        pushTwoWayUndo(
+            mainUndoStack(), QStringLiteral("Not Now"),
+            [store, workspace, keys] {
+                if (store && workspace)
+                    workspace->reportFailure(store->markIdeas(keys, IdeaMark::State::dismissed),
+                        QStringLiteral("Setting a topic aside"));
+            },
+            [store, workspace, keys] {
+                if (store && workspace)
+                    workspace->reportFailure(
+                        store->markIdeas(keys, std::nullopt), QStringLiteral("Bringing a topic back"));
+            });
+    });
+}
+
+void PersonActions::sayHello(const Contact &contact, SendRoute::Channel channel, const QUrl &link)
+{
+    if (!contact.id || !m_handoffs)
+        return;
+    if (!m_open || !m_open(link)) {
+        // Nothing opened: no hand-off waits for an answer.
+        qCWarning(lcWindow) << "A hello link did not open; its scheme is" << link.scheme();
+        Q_EMIT pageNotice(*contact.id, RouteOpener::noHandlerNote(channel), true);
+        return;
+    }
+    const PersonPage::Hello hello = PersonPage::hello(channel, contact);
+    QPointer<PersonActions> self(this);
+    m_handoffs->record(QUuid::createUuid(), Handoffs::Place::contact(*contact.id), { *contact.id },
+        contact.firstName, hello.subject, QStringLiteral("their page"), QString(),
+        Handoffs::Route { handoffChannel(channel), false }, Clock::now(),
+        [self, contact, hello](bool byMessages) {
+            if (self)
+                self->logHello(contact, hello, byMessages);
+        });
+}
+
+void PersonActions::answerPrompt(const QUuid &handoffId, bool went)
+{
+    if (!m_handoffs)
+        return;
+    if (went)
+        m_handoffs->confirm(handoffId, false);
+    else
+        m_handoffs->remove([handoffId](const Handoffs::Handoff &h) { return h.id == handoffId; }, false);
+}
+
+void PersonActions::logHello(const Contact &contact, const PersonPage::Hello &hello, bool byMessages)
+{
+    if (!m_store || !contact.id)
+        return;
+    const qint64 id = *contact.id;
+    const Store::Touch touch { id, hello.kind, hello.note };
+    QPointer<Store> store = m_store;
+    QPointer<Workspace> workspace = m_workspace;
+    QPointer<PersonActions> self(this);
+    m_store->logTouches({ touch }).then(this, [=](QFuture<QList<qint64>> done) {
+        QList<qint64> ids;
+        try {
+            ids = done.result();
+        } catch (...) {
+            // Nothing was logged: no notice, no undo step, and the page says why.
+            if (self)
+                self->failed(id, QStringLiteral("Logging a hello"), std::current_exception());
+            return;
+        }
+        auto box = makeUndoBox<QList<qint64>>(ids);
+        if (workspace)
+            workspace->setKeepWarmNotice(PersonPage::loggedNotice(contact, byMessages, undoKeys()));
+        if (self)
+            Q_EMIT self->pageNotice(id, PersonPage::pageLoggedNotice(undoKeys()), false);
+        pushTwoWayUndo(
+            mainUndoStack(), hello.undoName,
+            [store, workspace, touch, box] {
+                if (!store)
+                    return;
+                store->logTouches({ touch }).then(store, [workspace, box](QFuture<QList<qint64>> again) {
+                    try {
+                        box->value = again.result();
+                    } catch (...) {
+                        const QString sentence = failureSentence(std::current_exception());
+                        qCWarning(lcWindow).noquote() << "Logging a hello again failed:" << sentence;
+                        if (workspace)
+                            workspace->setFailureNotice(sentence);
+                    }
+                });
+            },
+            [store, workspace, box] {
+                if (store && workspace)
+                    workspace->reportFailure(
+                        store->unlogTouches(box->value), QStringLiteral("Unlogging a hello"));
+            },
+            hello.redoName);
+    });
+}
+
+void PersonActions::openIdea(const PersonPage::IdeaTarget &target)
+{
+    if (!m_workspace)
+        return;
+    m_workspace->setDestination(Destination::keepWarm());
+    switch (target.kind) {
+    case PersonPage::IdeaTarget::Kind::intro:
+        m_workspace->setKeepWarmSelection(KeepWarmItem::intro(target.key));
+        break;
+    case PersonPage::IdeaTarget::Kind::followUp:
+        m_workspace->setKeepWarmSelection(KeepWarmItem::followUp(target.key));
+        break;
+    case PersonPage::IdeaTarget::Kind::project:
+        m_workspace->setKeepWarmSelection(KeepWarmItem::project(target.projectId));
+        break;
+    }
+}
+
+void PersonActions::openCircle(const QString &name)
+{
+    if (m_workspace)
+        m_workspace->setDestination(Destination::circle(name));
+}
+
+void PersonActions::openLink(const QUrl &url)
+{
+    // Links come from the person's record: only safe ones are opened, through the desktop.
+    if (!SafeLink::isOpenable(url)) {
+        qCWarning(lcWindow) << "A profile link was refused; its scheme is" << url.scheme();
+        return;
+    }
+    if (m_open)
+        m_open(url);
+}
+
+void PersonActions::share(const Contact &contact)
+{
+    if (m_workspace)
+        m_workspace->shareJustFor(contact.id);
+}
+
+void PersonActions::edit(const Contact &contact)
+{
+    if (!m_workspace)
+        return;
+    m_workspace->setDraftOriginal(contact);
+    m_workspace->setDraft(contact);
+}
+
+void PersonActions::setPinned(const Contact &contact, bool pinned)
+{
+    if (!contact.id || !m_store)
+        return;
+    const qint64 id = *contact.id;
+    QPointer<PersonActions> self(this);
+    ::setPinned(Pin::person(id), contact.fullName(), pinned, m_store, mainUndoStack(),
+        [self, id](const QString &sentence) {
+            if (self)
+                Q_EMIT self->pageNotice(id, sentence, true);
+        });
+}
+
+void PersonActions::copy(const QString &text)
+{
+    Clipboard::shared().setText(text);
+}
+
+void PersonActions::askToDelete(const Contact &contact)
+{
+    if (m_workspace)
+        m_workspace->setPeopleToDelete(QList<Contact> { contact });
+}
+
+void PersonActions::addToCircle(const QString &circle, const QSet<qint64> &picked,
+    const QList<qint64> &newcomers, std::function<void(const std::optional<QString> &failure)> done)
+{
+    if (!m_store || circle.isEmpty() || picked.isEmpty())
+        return;
+    QPointer<Store> store = m_store;
+    QPointer<Workspace> workspace = m_workspace;
+    const QSet<qint64> joined(newcomers.cbegin(), newcomers.cend());
+    m_store->joinCircle(circle, picked).then(this, [=](QFuture<void> written) {
+        try {
+            written.waitForFinished();
+        } catch (...) {
+            const QString sentence = failureSentence(std::current_exception());
+            qCWarning(lcWindow).noquote() << "Adding people to a circle failed:" << sentence;
+            if (done)
+                done(sentence);
+            return;
+        }
+        // Undo takes the circle from the newcomers only; the people already in it keep it.
+        if (!joined.isEmpty()) {
+            pushTwoWayUndo(
+                mainUndoStack(), CircleSheetModel::undoName(circle),
+                [store, workspace, circle, joined] {
+                    if (store && workspace)
+                        workspace->reportFailure(store->joinCircle(circle, joined),
+                            QStringLiteral("Adding people to a circle again"));
+                },
+                [store, workspace, circle, joined] {
+                    if (store && workspace)
+                        workspace->reportFailure(store->leaveCircle(circle, joined),
+                            QStringLiteral("Taking people out of a circle"));
+                });
+        }
+        if (workspace)
+            workspace->setDestination(Destination::circle(circle));
+        if (done)
+            done(std::nullopt);
+    });
+}

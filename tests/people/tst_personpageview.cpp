@@ -1,0 +1,216 @@
+#include "people/views/detailnote.h"
+#include "people/views/detailrow.h"
+#include "people/views/detailsection.h"
+#include "people/views/personpageview.h"
+#include "people/views/wrappedtext.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QDateTime now = QDateTime::fromString(QStringLiteral("2026-06-10T12:00:00Z"), Qt::ISODate);
+
+Contact ada()
+{
+    Contact c;
+    c.id = 1;
+    c.firstName = QStringLiteral("Ada");
+    c.lastName = QStringLiteral("Lee");
+    c.createdAt = now.addDays(-3);
+    c.phone = QStringLiteral("+1 555 010 2030");
+    c.email = QStringLiteral("ada@example.com");
+    c.circles = { QStringLiteral("Chess") };
+    return c;
+}
+
+PersonPage pageOf(const Contact &c)
+{
+    PersonPage::Inputs in;
+    in.now = now;
+    Network n;
+    n.contacts = { c };
+    return PersonPage::make(c, n, in);
+}
+
+QStringList menuTexts(QToolButton *more)
+{
+    QStringList texts;
+    for (QAction *action : more->menu()->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+} // namespace
+
+class TestPersonPageView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void drawsTheSections();
+    void actionsAndMenuFollowTheData();
+    void buttonsEmitTheirRequests();
+    void noticeOnlyWhenToldAndPromptOutranksIt();
+    void newSnapshotKeepsScrollAndTyping();
+    void longNoteWrapsWithoutWidening();
+};
+
+void TestPersonPageView::drawsTheSections()
+{
+    PersonPageView view;
+    view.resize(700, 900);
+    Contact c = ada();
+    view.setPage(pageOf(c));
+    view.show();
+    QStringList visible;
+    for (DetailSection *section : view.sections()) {
+        if (!section->isHidden())
+            visible << section->title();
+    }
+    QCOMPARE(visible, (QStringList { "Met", "Circles", "Keep in touch", "Ideas", "Profiles", "History" }));
+    // "Met" rows, "—" for what is missing.
+    auto *where = qobject_cast<DetailRow *>(view.section(QStringLiteral("Met"))->rows().at(0));
+    QVERIFY(where);
+    QCOMPARE(where->value(), QStringLiteral("—"));
+    QVERIFY(qobject_cast<DetailRow *>(view.section(QStringLiteral("Met"))->rows().at(1))->isMono());
+    QCOMPARE(view.section(QStringLiteral("Keep in touch"))->rowCount(), 4);
+
+    c.notes = QStringLiteral("Plays chess on Sundays");
+    view.setPage(pageOf(c));
+    QVERIFY(!view.section(QStringLiteral("What they care about"))->isHidden());
+    auto *note
+        = qobject_cast<DetailNote *>(view.section(QStringLiteral("What they care about"))->rows().at(0));
+    QVERIFY(note && note->isPrimary());
+    QCOMPARE(note->text(), c.notes);
+}
+
+void TestPersonPageView::actionsAndMenuFollowTheData()
+{
+    PersonPageView view;
+    Contact c = ada();
+    view.setPage(pageOf(c));
+    QVERIFY(view.button(QStringLiteral("Message")));
+    QVERIFY(view.button(QStringLiteral("Email")));
+    QCOMPARE(menuTexts(view.moreButton()),
+        (QStringList { "Pin to Sidebar", "-", "Copy Phone", "Copy Email", "-", "Delete…" }));
+
+    c.phone.clear();
+    c.email.clear();
+    view.setPage(pageOf(c));
+    QVERIFY(!view.button(QStringLiteral("Message")));
+    QVERIFY(!view.button(QStringLiteral("Email")));
+    QCOMPARE(menuTexts(view.moreButton()), (QStringList { "Pin to Sidebar", "-", "Delete…" }));
+    QCOMPARE(view.button(QStringLiteral("Share Something with Ada"))->toolTip(),
+        QStringLiteral("A good find beats a check-in. Share opens for Ada alone."));
+}
+
+void TestPersonPageView::buttonsEmitTheirRequests()
+{
+    PersonPageView view;
+    view.setPage(pageOf(ada()));
+    QSignalSpy hello(&view, &PersonPageView::helloRequested);
+    QSignalSpy circleAdded(&view, &PersonPageView::circleAdded);
+    QSignalSpy linkAdded(&view, &PersonPageView::linkAdded);
+    view.button(QStringLiteral("Message"))->click();
+    QCOMPARE(hello.count(), 1);
+    QCOMPARE(hello.first().at(1).value<SendRoute::Channel>(), SendRoute::Channel::messages);
+    QCOMPARE(hello.first().at(2).toUrl().scheme(), QStringLiteral("sms"));
+
+    view.circleField()->setText(QStringLiteral("Book club"));
+    QTest::keyClick(view.circleField(), Qt::Key_Return);
+    QCOMPARE(circleAdded.count(), 1);
+    QCOMPARE(circleAdded.first().at(1).toString(), QStringLiteral("Book club"));
+    QVERIFY(view.circleField()->text().isEmpty());
+
+    view.linkField()->setText(QStringLiteral("  https://x.com/ada "));
+    QTest::keyClick(view.linkField(), Qt::Key_Return);
+    QCOMPARE(linkAdded.first().at(1).toString(), QStringLiteral("https://x.com/ada"));
+    QCOMPARE(view.linkField()->placeholderText(), QStringLiteral("Paste Ada’s LinkedIn, X, or website"));
+}
+
+void TestPersonPageView::noticeOnlyWhenToldAndPromptOutranksIt()
+{
+    PersonPageView view;
+    view.setPage(pageOf(ada()));
+    view.show();
+    QVERIFY(!view.noticeVisible());
+    view.showNotice(QStringLiteral("Logged. Ctrl+Z undoes."));
+    QVERIFY(view.noticeVisible());
+    QVERIFY(!view.noticeIsWarning());
+    // Set again with the same text: still the same line; another text replaces it.
+    view.showNotice(QStringLiteral("Logged. Ctrl+Z undoes."));
+    view.expireNotice(QStringLiteral("Something else"));
+    QVERIFY(view.noticeVisible());
+    view.expireNotice(QStringLiteral("Logged. Ctrl+Z undoes."));
+    QVERIFY(!view.noticeVisible());
+
+    view.showNotice(QStringLiteral("The disk said no."), true);
+    QVERIFY(view.noticeIsWarning());
+    view.setPrompt(PersonPageView::Prompt {
+        QUuid::createUuid(), QStringLiteral("Ada"), QStringLiteral("Messages is open."), now });
+    QVERIFY(!view.noticeVisible()); // the waiting hello comes first
+    QSignalSpy answered(&view, &PersonPageView::promptAnswered);
+    view.button(QStringLiteral("Not Yet"))->click();
+    QCOMPARE(answered.count(), 1);
+    QCOMPARE(answered.first().at(1).toBool(), false);
+    view.setPrompt(std::nullopt);
+    QVERIFY(view.noticeVisible());
+}
+
+void TestPersonPageView::newSnapshotKeepsScrollAndTyping()
+{
+    PersonPageView view;
+    view.resize(600, 300);
+    Contact c = ada();
+    c.notes = QString(4000, u'y');
+    view.setPage(pageOf(c));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QScrollBar *bar = view.scrollArea()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 100);
+    bar->setValue(100);
+    view.circleField()->setText(QStringLiteral("Half-typed"));
+
+    c.circles << QStringLiteral("Go");
+    view.setPage(pageOf(c));
+    QTRY_COMPARE(bar->value(), 100);
+    QCOMPARE(view.circleField()->text(), QStringLiteral("Half-typed"));
+
+    // Another person: back to the top, the field emptied.
+    Contact ben = ada();
+    ben.id = 2;
+    ben.firstName = QStringLiteral("Ben");
+    view.setPage(pageOf(ben));
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(view.circleField()->text().isEmpty());
+}
+
+void TestPersonPageView::longNoteWrapsWithoutWidening()
+{
+    PersonPageView view;
+    view.resize(700, 800);
+    Contact c = ada();
+    // One word of 100,000 characters, then right-to-left text and combining marks.
+    c.notes = QString(100000, u'x') + QStringLiteral(" שלום עולם e\u0301\u0301 🙂");
+    c.lastName = QString(3000, u'L');
+    view.setPage(pageOf(c));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *note
+        = qobject_cast<DetailNote *>(view.section(QStringLiteral("What they care about"))->rows().at(0));
+    QTRY_VERIFY(note->textView()->height() > 1000); // grows down, never cut
+    QVERIFY(note->width() <= view.width());
+    QVERIFY(view.scrollArea()->widget()->width() <= view.scrollArea()->viewport()->width());
+    QCOMPARE(note->textView()->text().size(), c.notes.size());
+}
+
+QTEST_MAIN(TestPersonPageView)
+#include "tst_personpageview.moc"
