@@ -263,7 +263,8 @@ PersonPage PersonPage::make(const Contact &contact, const Network &network, cons
     if (contact.id) {
         for (const Interaction &entry : network.historyByContact.value(*contact.id))
             page.history.append({ entry.id.value_or(-1), kindWord(entry.kind),
-                daysAgoText(entry.date, inputs.now), entry.note });
+                daysAgoText(entry.date, inputs.now),
+                entry.kind == Interaction::Kind::sharedLink ? WhatLanded::sharedText(entry) : entry.note });
     }
     if (page.history.isEmpty())
         page.historyNote = Note { QStringLiteral("Nothing logged yet."), false };

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void noticeOnlyWhenToldAndPromptOutranksIt();
     void newSnapshotKeepsScrollAndTyping();
     void longNoteWrapsWithoutWidening();
+    void noteGrowsWhenItsWidthShrinks();
 };
 
 void TestPersonPageView::drawsTheSections()
@@ -210,6 +211,30 @@ void TestPersonPageView::longNoteWrapsWithoutWidening()
     QVERIFY(note->width() <= view.width());
     QVERIFY(view.scrollArea()->widget()->width() <= view.scrollArea()->viewport()->width());
     QCOMPARE(note->textView()->text().size(), c.notes.size());
+}
+
+void TestPersonPageView::noteGrowsWhenItsWidthShrinks()
+{
+    // A page laid out wide first, then narrower: every line of the note stays visible.
+    PersonPageView view;
+    view.resize(900, 640);
+    Contact c = ada();
+    c.notes = QStringLiteral("Invests in early AI tools. Happy to give feedback on pitch decks.");
+    view.setPage(pageOf(c));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *note
+        = qobject_cast<DetailNote *>(view.section(QStringLiteral("What they care about"))->rows().at(0));
+    WrappedText *text = note->textView();
+    for (const int width : { 900, 430, 700, 380 }) {
+        view.resize(width, 640);
+        QTRY_COMPARE(text->document()->textWidth(), qreal(text->viewport()->width()));
+        QTRY_VERIFY2(text->height() >= int(text->document()->size().height()),
+            qPrintable(QStringLiteral("%1: %2 < %3")
+                           .arg(width)
+                           .arg(text->height())
+                           .arg(text->document()->size().height())));
+    }
 }
 
 QTEST_MAIN(TestPersonPageView)

@@ -215,7 +215,7 @@ PersonPageView::PersonPageView(QWidget *parent)
     , m_workLine(new WrappedText(QString(), 13, QFont::Normal, m_column))
     , m_overdue(plainLabel(QString(), 11, m_column, QFont::Medium))
     , m_actions(new QWidget(m_column))
-    , m_actionsLayout(new QHBoxLayout(m_actions))
+    , m_actionsLayout(new FlowLayout(8, 8, m_actions))
     , m_more(new QToolButton(m_actions))
     , m_reachNote(plainLabel(QString(), 11, m_column))
     , m_promptBox(new QWidget(m_column))
@@ -279,8 +279,8 @@ PersonPageView::PersonPageView(QWidget *parent)
     pillRow->addWidget(m_overdue);
     pillRow->addStretch(1);
     headerColumn->addLayout(pillRow);
+    // The actions wrap onto a second line rather than widen the page.
     m_actionsLayout->setContentsMargins(0, 5, 0, 0);
-    m_actionsLayout->setSpacing(8);
     headerColumn->addWidget(m_actions);
     m_reachNote->setWordWrap(true);
     applyTextStyle(m_reachNote, TextStyle::secondary);
@@ -505,7 +505,6 @@ void PersonPageView::rebuildActions()
         menu->addSeparator();
     menu->addAction(QStringLiteral("Delete…"), this, [this, contact] { Q_EMIT deleteRequested(contact); });
     m_actionsLayout->addWidget(m_more);
-    m_actionsLayout->addStretch(1);
 }
 
 void PersonPageView::rebuildSections(const std::optional<PersonPage> &before)

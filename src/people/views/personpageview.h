@@ -20,6 +20,7 @@
 
 class Avatar;
 class DetailSection;
+class FlowLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -123,7 +124,7 @@ private:
     WrappedText *m_workLine;
     QLabel *m_overdue;
     QWidget *m_actions;
-    QHBoxLayout *m_actionsLayout;
+    FlowLayout *m_actionsLayout;
     QToolButton *m_more;
     QLabel *m_reachNote;
     QWidget *m_promptBox;

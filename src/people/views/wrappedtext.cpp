@@ -83,7 +83,7 @@ void WrappedText::fill()
     }
     setAlignment(m_alignment);
     setAccessibleName(text.left(200));
-    m_heights.clear();
+    forgetHeights();
     updateGeometry();
 }
 
@@ -100,7 +100,7 @@ void WrappedText::setAlignment(Qt::Alignment alignment)
         format.setAlignment(alignment);
         cursor.setBlockFormat(format);
     }
-    m_heights.clear();
+    forgetHeights();
 }
 
 void WrappedText::setMono(double points)
@@ -116,8 +116,15 @@ void WrappedText::restyle()
     document()->setDefaultFont(font());
     if (m_mono)
         fill(); // the numbers' face was sized when inserted
-    m_heights.clear();
+    forgetHeights();
     updateGeometry();
+}
+
+void WrappedText::forgetHeights()
+{
+    m_heights.clear();
+    delete m_measure;
+    m_measure = nullptr;
 }
 
 int WrappedText::heightForWidth(int width) const
@@ -127,10 +134,14 @@ int WrappedText::heightForWidth(int width) const
     const auto known = m_heights.constFind(width);
     if (known != m_heights.constEnd())
         return *known;
-    // Measured on the shown document, which is then laid out for this width already.
-    QTextDocument *doc = document();
-    doc->setTextWidth(width);
-    const int height = std::max(int(std::ceil(doc->size().height())), fontMetrics().height());
+    // Measured on a copy: the shown document lays itself out lazily, so its size can still be that of
+    // the width it had before.
+    if (!m_measure) {
+        m_measure = document()->clone(const_cast<WrappedText *>(this));
+        m_measure->setDefaultFont(document()->defaultFont());
+    }
+    m_measure->setTextWidth(width);
+    const int height = std::max(int(std::ceil(m_measure->size().height())), fontMetrics().height());
     m_heights.insert(width, height);
     return height;
 }
@@ -159,7 +170,7 @@ void WrappedText::changeEvent(QEvent *event)
 {
     QTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        m_heights.clear();
+        forgetHeights();
         updateGeometry();
     }
 }

@@ -32,6 +32,7 @@ protected:
 private:
     void restyle();
     void fill();
+    void forgetHeights();
 
     QString m_text;
     double m_points;
@@ -40,4 +41,5 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft;
     // Heights by width, since layouts ask again and again and a long text takes a while to lay out.
     mutable QHash<int, int> m_heights;
+    mutable QTextDocument *m_measure = nullptr;
 };
