@@ -1,5 +1,6 @@
 // The root view and the sidebar on screen (offscreen platform), over a real encrypted database.
 
+#include "people/views/personpageview.h"
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -19,6 +20,7 @@
 
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -400,6 +402,20 @@ void TestRootView::renderWithTheSampleNetwork()
     m_workspace->selectContact(m_store->network()->contacts.first().id);
     settle();
     QTRY_COMPARE(m_view->detailPane(), RootView::DetailPane::contactDetail);
+    // The detail pane is the person's page; editing them puts it aside.
+    const Contact first = m_store->network()->contacts.first();
+    QVERIFY(!m_view->personPage()->isHidden());
+    QCOMPARE(m_view->personPage()->contactId(), first.id);
+    QCOMPARE(m_view->personPage()->page()->name, first.fullName());
+    m_view->personPage()->button(QStringLiteral("Edit"))->click();
+    QCOMPARE(m_workspace->draft(), std::optional<Contact>(first));
+    QCOMPARE(m_workspace->draftOriginal(), std::optional<Contact>(first));
+    QTRY_COMPARE(m_view->detailPane(), RootView::DetailPane::contactEditor);
+    QVERIFY(m_view->personPage()->isHidden());
+    m_workspace->setDraft(std::nullopt);
+    m_workspace->setDraftOriginal(std::nullopt);
+    settle();
+    QVERIFY(!m_view->personPage()->isHidden());
     const QImage image = m_view->grab().toImage();
     QVERIFY(!image.isNull());
     if (const QByteArray path = qgetenv("VELKA_RENDER_TO"); !path.isEmpty())
