@@ -3,6 +3,7 @@
 #include "store/network.h"
 #include "store/store.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -49,6 +50,8 @@ void TestCircleSheet::pickAndCommit()
 
     CircleSheet sheet(QString(), { ids[2] }, &store);
     sheet.show();
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    QCOMPARE(QApplication::focusWidget(), sheet.nameField());
     QCOMPARE(sheet.pickedLabel()->text(), QStringLiteral("1 picked"));
     QVERIFY(!sheet.primaryButton()->isEnabled());
     QCOMPARE(sheet.primaryButton()->text(), QStringLiteral("Create Circle"));

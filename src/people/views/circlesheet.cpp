@@ -181,6 +181,9 @@ CircleSheet::CircleSheet(
         nameSection->addWidget(m_notice);
         stack->addLayout(nameSection);
         connect(m_name, &QLineEdit::textChanged, m_model, &CircleSheetModel::setName);
+        // A new circle starts with its name.
+        setTabOrder(m_name, m_search);
+        m_name->setFocus(Qt::OtherFocusReason);
     } else {
         m_notice->hide();
     }
