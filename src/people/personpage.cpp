@@ -7,6 +7,7 @@
 #include "people/profilelinks.h"
 #include "people/routeopener.h"
 #include "store/pin.h"
+#include "store/store.h"
 
 #include <QRegularExpression>
 
@@ -105,6 +106,15 @@ void fillHeader(
         page.pinned = isPinned(network, *contact.id);
     page.copyPhone = !contact.phone.isEmpty();
     page.copyEmail = !contact.email.isEmpty();
+    if (contact.id && !in.newIdeas.isEmpty()) {
+        const auto &[key, line] = in.newIdeas.first();
+        page.newIdea = PersonPage::newIdeaText(line, int(in.newIdeas.size()) - 1);
+        if (const auto target = Store::keepWarmItem(key)) {
+            page.newIdeaTarget = target->kind == Store::BoardTarget::Kind::intro
+                ? PersonPage::IdeaTarget { PersonPage::IdeaTarget::Kind::intro, target->introKey, -1 }
+                : PersonPage::IdeaTarget { PersonPage::IdeaTarget::Kind::project, key, target->projectId };
+        }
+    }
 }
 
 void fillLands(PersonPage &page, const Contact &contact, const Network &network, const PersonPage::Inputs &in)
@@ -269,6 +279,14 @@ PersonPage PersonPage::make(const Contact &contact, const Network &network, cons
     if (page.history.isEmpty())
         page.historyNote = Note { QStringLiteral("Nothing logged yet."), false };
     return page;
+}
+
+QString PersonPage::newIdeaText(const QString &line, int more)
+{
+    QString text = QStringLiteral("New idea: ") + line;
+    if (more >= 1)
+        text += QStringLiteral(" (and ") + QString::number(more) + QStringLiteral(" more)");
+    return text + u'.';
 }
 
 QString PersonPage::greeting(const Contact &contact)

@@ -40,6 +40,8 @@ struct PersonPage
         QString editKeys = QStringLiteral("Ctrl+L");
         // Whether a program here opens the link; without an answer every link counts as opening.
         std::function<bool(const QUrl &)> opens;
+        // The new ideas a change to this person just produced (idea key and line), newest change only.
+        QList<std::pair<QString, QString>> newIdeas;
     };
 
     // A label and its value. A mono value has its numbers in the monospaced face.
@@ -137,6 +139,9 @@ struct PersonPage
     std::optional<bool> pinned;
     bool copyPhone = false;
     bool copyEmail = false;
+    // "New idea: …" while a change to the person just produced ideas, and where the first one opens.
+    QString newIdea;
+    std::optional<IdeaTarget> newIdeaTarget;
 
     // --- Met ------------------------------------------------------------------------------------
     Row where;
@@ -183,6 +188,9 @@ struct PersonPage
     // The page for the person with this id, or nothing when the snapshot has no such person.
     static std::optional<PersonPage> make(const Network &network, qint64 contactId, const Inputs &inputs);
     static PersonPage make(const Contact &contact, const Network &network, const Inputs &inputs);
+
+    // "New idea: ", the first line, " (and N more)" when there are more, and a full stop.
+    static QString newIdeaText(const QString &line, int more);
 
     // --- The hello ------------------------------------------------------------------------------
     // "Hey ", the first name as stored, "! ".

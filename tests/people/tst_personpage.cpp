@@ -90,6 +90,7 @@ private Q_SLOTS:
     void profiles();
     void historyRows();
     void longTextsPassThrough();
+    void newIdeaNotice();
 };
 
 void TestPersonPage::headerNamesThePerson_data()
@@ -643,6 +644,27 @@ void TestPersonPage::longTextsPassThrough()
     QCOMPARE(p.notes->text.size(), 100000);
     QCOMPARE(p.name, QStringLiteral("שרה Ne\u0301e 🙂"));
     QCOMPARE(p.metContext->text, c.metContext);
+}
+
+void TestPersonPage::newIdeaNotice()
+{
+    QCOMPARE(PersonPage::newIdeaText(QStringLiteral("introduce Ada to Ben"), 0),
+        QStringLiteral("New idea: introduce Ada to Ben."));
+    QCOMPARE(PersonPage::newIdeaText(QStringLiteral("introduce Ada to Ben"), 2),
+        QStringLiteral("New idea: introduce Ada to Ben (and 2 more)."));
+
+    PersonPage::Inputs in = inputs();
+    QVERIFY(page(person(1, QStringLiteral("Ada")), {}, in).newIdea.isEmpty());
+    in.newIdeas = { { QStringLiteral("ask:4:1"), QStringLiteral("Ada could help with Seed round") },
+        { QStringLiteral("intro:1-2"), QStringLiteral("introduce Ada to Ben") } };
+    PersonPage p = page(person(1, QStringLiteral("Ada")), {}, in);
+    QCOMPARE(p.newIdea, QStringLiteral("New idea: Ada could help with Seed round (and 1 more)."));
+    QCOMPARE(p.newIdeaTarget->kind, PersonPage::IdeaTarget::Kind::project);
+    QCOMPARE(p.newIdeaTarget->projectId, qint64(4));
+    in.newIdeas = { { QStringLiteral("something:else"), QStringLiteral("a line") } };
+    p = page(person(1, QStringLiteral("Ada")), {}, in);
+    QCOMPARE(p.newIdea, QStringLiteral("New idea: a line."));
+    QVERIFY(!p.newIdeaTarget); // no place on the board: no button
 }
 
 QTEST_GUILESS_MAIN(TestPersonPage)

@@ -16,6 +16,7 @@
 
 #include "window/workspace.h"
 #include "windowtesting.h"
+#include <QLabel>
 #include <QListView>
 
 #include <QMessageBox>
@@ -416,6 +417,24 @@ void TestRootView::renderWithTheSampleNetwork()
     m_workspace->setDraftOriginal(std::nullopt);
     settle();
     QVERIFY(!m_view->personPage()->isHidden());
+
+    // New ideas from a change to this person show on the page and go eight seconds later, unless
+    // the notice changed meanwhile.
+    QList<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
+    m_workspace->neighbours().later
+        = [&timers](std::chrono::milliseconds delay, QObject *, std::function<void()> action) {
+              timers.append({ delay, action });
+          };
+    const QList<Store::IdeaLine> ideas { { QStringLiteral("intro:1-2"), QStringLiteral("introduce them") } };
+    m_workspace->setContactNotice(Workspace::ContactNotice { *first.id, ideas });
+    settle();
+    QTRY_COMPARE(m_view->personPage()->newIdeaLabel()->text(), QStringLiteral("New idea: introduce them."));
+    QCOMPARE(timers.size(), 1);
+    QCOMPARE(timers.first().first, std::chrono::milliseconds(8000));
+    timers.first().second();
+    QVERIFY(!m_workspace->contactNotice());
+    settle();
+    QVERIFY(m_view->personPage()->newIdeaLabel()->text().isEmpty());
     const QImage image = m_view->grab().toImage();
     QVERIFY(!image.isNull());
     if (const QByteArray path = qgetenv("VELKA_RENDER_TO"); !path.isEmpty())

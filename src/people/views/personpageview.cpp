@@ -214,6 +214,9 @@ PersonPageView::PersonPageView(QWidget *parent)
     , m_name(new WrappedText(QString(), 20, QFont::DemiBold, m_column))
     , m_workLine(new WrappedText(QString(), 13, QFont::Normal, m_column))
     , m_overdue(plainLabel(QString(), 11, m_column, QFont::Medium))
+    , m_newIdea(new QWidget(m_column))
+    , m_newIdeaText(plainLabel(QString(), 11, m_newIdea, QFont::Medium))
+    , m_newIdeaShow(smallButton(QStringLiteral("Show in Keep Warm"), m_newIdea))
     , m_actions(new QWidget(m_column))
     , m_actionsLayout(new FlowLayout(8, 8, m_actions))
     , m_more(new QToolButton(m_actions))
@@ -279,6 +282,28 @@ PersonPageView::PersonPageView(QWidget *parent)
     pillRow->addWidget(m_overdue);
     pillRow->addStretch(1);
     headerColumn->addLayout(pillRow);
+    // New ideas a change to the person just produced.
+    auto *ideaRow = new QHBoxLayout(m_newIdea);
+    ideaRow->setContentsMargins(0, 3, 0, 0);
+    ideaRow->setSpacing(8);
+    auto *bulb = new SymbolView(
+        QStringLiteral("lightbulb"), 11, [] { return Theme::coral(); }, m_newIdea);
+    ideaRow->addWidget(bulb);
+    m_newIdeaText->setWordWrap(true);
+    QPalette accent = m_newIdeaText->palette();
+    accent.setColor(QPalette::WindowText, Theme::coral());
+    m_newIdeaText->setPalette(accent);
+    ideaRow->addWidget(m_newIdeaText, 1);
+    makeBorderless(m_newIdeaShow);
+    setScaledFont(m_newIdeaShow, 11);
+    m_newIdeaShow->setPalette(accent);
+    m_newIdeaShow->setCursor(Qt::PointingHandCursor);
+    ideaRow->addWidget(m_newIdeaShow);
+    connect(m_newIdeaShow, &QPushButton::clicked, this, [this] {
+        if (m_page && m_page->newIdeaTarget)
+            Q_EMIT ideaRequested(*m_page->newIdeaTarget);
+    });
+    headerColumn->addWidget(m_newIdea);
     // The actions wrap onto a second line rather than widen the page.
     m_actionsLayout->setContentsMargins(0, 5, 0, 0);
     headerColumn->addWidget(m_actions);
@@ -439,6 +464,9 @@ void PersonPageView::rebuildHeader()
     m_overdue->setVisible(page.overdueBy.has_value());
     if (page.overdueBy)
         m_overdue->setText(QString::number(*page.overdueBy) + QStringLiteral("d overdue"));
+    m_newIdea->setVisible(!page.newIdea.isEmpty());
+    m_newIdeaText->setText(page.newIdea);
+    m_newIdeaShow->setVisible(page.newIdeaTarget.has_value());
     m_reachNote->setText(page.reachNote);
     m_reachNote->setVisible(!page.reachNote.isEmpty());
     rebuildActions();

@@ -75,6 +75,7 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
     QLineEdit *circleField() const { return m_circleField; }
     QLineEdit *linkField() const { return m_linkField; }
+    QLabel *newIdeaLabel() const { return m_newIdeaText; }
     QToolButton *moreButton() const { return m_more; }
 
 Q_SIGNALS:
@@ -123,6 +124,9 @@ private:
     WrappedText *m_name;
     WrappedText *m_workLine;
     QLabel *m_overdue;
+    QWidget *m_newIdea;
+    QLabel *m_newIdeaText;
+    QPushButton *m_newIdeaShow;
     QWidget *m_actions;
     FlowLayout *m_actionsLayout;
     QToolButton *m_more;

@@ -583,6 +583,7 @@ void RootView::setUpPersonPage()
     if (m_store)
         connect(m_store, &Store::ideasChanged, this, &RootView::refreshPersonPage);
     connect(&Handoffs::shared(), &Handoffs::allChanged, this, &RootView::refreshPersonPage);
+    connect(m_workspace, &Workspace::contactNoticeChanged, this, &RootView::refreshPersonPage);
 }
 
 void RootView::setUpCircleSheet()
@@ -636,6 +637,12 @@ void RootView::showPersonPage(const std::optional<Contact> &person)
     inputs.editKeys = shortcutText(QKeySequence(Qt::CTRL | Qt::Key_L));
     QPointer<PersonActions> actions = m_personActions;
     inputs.opens = [actions](const QUrl &url) { return !actions || actions->opens(url); };
+    if (const auto notice = m_workspace ? m_workspace->contactNotice() : std::nullopt;
+        notice && person->id && notice->id == *person->id && !notice->connections.isEmpty()) {
+        for (const Store::IdeaLine &line : notice->connections)
+            inputs.newIdeas.append({ line.key, line.line });
+        expireNewIdeas(notice->connections);
+    }
     std::optional<Handoffs::Handoff> pending;
     if (person->id)
         pending = Handoffs::shared().pendingAt(Handoffs::Place::contact(*person->id));
@@ -646,6 +653,23 @@ void RootView::showPersonPage(const std::optional<Contact> &person)
             PersonPageView::Prompt { pending->id, pending->names, pending->detail, pending->at });
     else
         m_personPage->setPrompt(std::nullopt);
+}
+
+void RootView::expireNewIdeas(const QList<Store::IdeaLine> &connections)
+{
+    // Eight seconds from when the first idea appeared; a new first idea starts again. Only the
+    // notice as it was then is cleared.
+    if (connections.first().key == m_newIdeasKey)
+        return;
+    m_newIdeasKey = connections.first().key;
+    QPointer<Workspace> workspace = m_workspace;
+    QPointer<RootView> self(this);
+    m_workspace->neighbours().later(std::chrono::seconds(8), this, [workspace, self, connections] {
+        if (self && !connections.isEmpty() && self->m_newIdeasKey == connections.first().key)
+            self->m_newIdeasKey.clear();
+        if (workspace && workspace->contactNotice() && workspace->contactNotice()->connections == connections)
+            workspace->setContactNotice(std::nullopt);
+    });
 }
 
 void RootView::refreshPersonPage()

@@ -104,6 +104,7 @@ private:
     void setUpCircleSheet();
     void showPersonPage(const std::optional<Contact> &person);
     void refreshPersonPage();
+    void expireNewIdeas(const QList<Store::IdeaLine> &connections);
 
     QPointer<Workspace> m_workspace;
     QPointer<Store> m_store;
@@ -127,6 +128,8 @@ private:
     SheetPresenter *m_sheets;
     PersonPageView *m_personPage = nullptr;
     PersonActions *m_personActions = nullptr;
+    // The first new idea whose notice is timed now.
+    QString m_newIdeasKey;
     std::unique_ptr<class WidgetFocusKeeper> m_focusKeeper;
     Body m_body = Body::sharePage;
     ListPane m_listPane = ListPane::contactsList;
