@@ -3,6 +3,7 @@
 #include "people/views/detailsection.h"
 #include "people/views/personpageview.h"
 #include "people/views/wrappedtext.h"
+#include "platform/clock.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -158,6 +159,15 @@ void TestPersonPageView::noticeOnlyWhenToldAndPromptOutranksIt()
     view.setPrompt(PersonPageView::Prompt {
         QUuid::createUuid(), QStringLiteral("Ada"), QStringLiteral("Messages is open."), now });
     QVERIFY(!view.noticeVisible()); // the waiting hello comes first
+    // Recorded just now: "Yes" waits; recorded a minute ago: ready at once.
+    {
+        FixedClock clock(now);
+        view.setPrompt(PersonPageView::Prompt { QUuid::createUuid(), QStringLiteral("Ada"), QString(), now });
+        QVERIFY(!view.button(QStringLiteral("Yes"))->isEnabled());
+        view.setPrompt(PersonPageView::Prompt {
+            QUuid::createUuid(), QStringLiteral("Ada"), QString(), now.addSecs(-60) });
+        QVERIFY(view.button(QStringLiteral("Yes"))->isEnabled());
+    }
     QSignalSpy answered(&view, &PersonPageView::promptAnswered);
     view.button(QStringLiteral("Not Yet"))->click();
     QCOMPARE(answered.count(), 1);

@@ -5,6 +5,7 @@
 #include "people/views/detailrow.h"
 #include "people/views/detailsection.h"
 #include "people/views/wrappedtext.h"
+#include "platform/clock.h"
 #include "ui/textsize.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
@@ -798,8 +799,28 @@ void PersonPageView::setPrompt(const std::optional<Prompt> &prompt)
         m_promptDetail->setText(prompt->detail + QStringLiteral(" Nothing’s logged until you say it went."));
         m_yes->setAccessibleName(QStringLiteral("Yes, sent to ") + prompt->names);
         m_yes->setToolTip(QStringLiteral("It went: log it. Ctrl+Z takes it back."));
+        updateYesReadiness();
     }
     updateFeedbackLine();
+}
+
+void PersonPageView::updateYesReadiness()
+{
+    // "Yes" waits a second after the hello, so a click meant for the other app cannot log it.
+    if (!m_prompt)
+        return;
+    const qint64 wait = Clock::now().msecsTo(m_prompt->at.addSecs(1));
+    const bool ready = wait <= 0;
+    m_yes->setEnabled(ready);
+    m_yes->setAccessibleDescription(
+        ready ? QString() : QStringLiteral("Ready in a moment, once Messages has come forward"));
+    if (!ready) {
+        const QUuid id = m_prompt->id;
+        QTimer::singleShot(std::clamp<qint64>(wait, 50, 1000), this, [this, id] {
+            if (m_prompt && m_prompt->id == id)
+                updateYesReadiness();
+        });
+    }
 }
 
 void PersonPageView::showNotice(const QString &text, bool warning)

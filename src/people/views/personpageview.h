@@ -110,6 +110,7 @@ private:
     void fillProfiles();
     void fillHistory();
     void updateFeedbackLine();
+    void updateYesReadiness();
     void fitColumn();
 
     std::optional<PersonPage> m_page;
