@@ -1,10 +1,10 @@
 #include "window/views/rootview.h"
 
-#include "people/personform.h"
-#include "people/views/personeditor.h"
 #include "commands/recentfinds.h"
 #include "history/handoffs.h"
+#include "people/personform.h"
 #include "people/views/circlesheet.h"
+#include "people/views/personeditor.h"
 #include "people/views/personpageview.h"
 #include "platform/clock.h"
 #include "store/network.h"
