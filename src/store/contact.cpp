@@ -1,6 +1,7 @@
 #include "store/contact.h"
 
-#include "store/recordsql.h"
+#include "store/db/codec.h"
+#include "store/db/rowreader.h"
 #include <QCollator>
 #include <QLocale>
 
@@ -32,28 +33,30 @@ const QStringList &Contact::columnNames()
 
 Contact Contact::decode(const db::Row &row)
 {
-    // Every field is given, in order, so no default (such as the current
-    // time) is computed for a value that is read anyway.
+    // Every field is given, in the order of the columns (the order the
+    // reader takes them in), so no default (such as the current time) is
+    // computed for a value that is read anyway.
+    db::RowReader column(row, columnNames(), tableName);
     return Contact {
-        .id = RecordSql::optionalInteger(row, QStringLiteral("id")),
-        .firstName = row.text(QStringLiteral("firstName")),
-        .lastName = row.text(QStringLiteral("lastName")),
-        .phone = row.text(QStringLiteral("phone")),
-        .email = row.text(QStringLiteral("email")),
-        .company = row.text(QStringLiteral("company")),
-        .role = row.text(QStringLiteral("role")),
-        .city = row.text(QStringLiteral("city")),
-        .metEvent = row.text(QStringLiteral("metEvent")),
-        .metDate = row.text(QStringLiteral("metDate")),
-        .metContext = row.text(QStringLiteral("metContext")),
-        .notes = row.text(QStringLiteral("notes")),
-        .tags = RecordSql::stringList(row, QStringLiteral("tags")),
-        .circles = RecordSql::stringList(row, QStringLiteral("circles")),
-        .links = RecordSql::stringList(row, QStringLiteral("links")),
-        .cadenceDays = row.integer(QStringLiteral("cadenceDays")),
-        .createdAt = RecordSql::date(row, QStringLiteral("createdAt")),
-        .isSample = RecordSql::boolean(row, QStringLiteral("isSample")),
-        .touchClockFrom = RecordSql::optionalDate(row, QStringLiteral("touchClockFrom")),
+        .id = column.optionalInteger(),
+        .firstName = column.text(),
+        .lastName = column.text(),
+        .phone = column.text(),
+        .email = column.text(),
+        .company = column.text(),
+        .role = column.text(),
+        .city = column.text(),
+        .metEvent = column.text(),
+        .metDate = column.text(),
+        .metContext = column.text(),
+        .notes = column.text(),
+        .tags = column.stringList(),
+        .circles = column.stringList(),
+        .links = column.stringList(),
+        .cadenceDays = column.integer(),
+        .createdAt = column.date(),
+        .isSample = column.boolean(),
+        .touchClockFrom = column.optionalDate(),
     };
 }
 

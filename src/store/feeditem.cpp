@@ -1,6 +1,7 @@
 #include "store/feeditem.h"
 
-#include "store/recordsql.h"
+#include "store/db/codec.h"
+#include "store/db/rowreader.h"
 
 const QStringList &FeedItem::columnNames()
 {
@@ -19,17 +20,19 @@ const QStringList &FeedItem::columnNames()
 
 FeedItem FeedItem::decode(const db::Row &row)
 {
-    // Every field is given, in order, so no default (such as the current
-    // time) is computed for a value that is read anyway.
+    // Every field is given, in the order of the columns (the order the
+    // reader takes them in), so no default (such as the current time) is
+    // computed for a value that is read anyway.
+    db::RowReader column(row, columnNames(), tableName);
     return FeedItem {
-        .id = RecordSql::optionalInteger(row, QStringLiteral("id")),
-        .sourceId = row.integer(QStringLiteral("sourceId")),
-        .guid = row.text(QStringLiteral("guid")),
-        .title = row.text(QStringLiteral("title")),
-        .summary = row.text(QStringLiteral("summary")),
-        .link = row.text(QStringLiteral("link")),
-        .published = RecordSql::optionalDate(row, QStringLiteral("published")),
-        .fetchedAt = RecordSql::date(row, QStringLiteral("fetchedAt")),
+        .id = column.optionalInteger(),
+        .sourceId = column.integer(),
+        .guid = column.text(),
+        .title = column.text(),
+        .summary = column.text(),
+        .link = column.text(),
+        .published = column.optionalDate(),
+        .fetchedAt = column.date(),
     };
 }
 

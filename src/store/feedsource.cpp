@@ -1,6 +1,7 @@
 #include "store/feedsource.h"
 
-#include "store/recordsql.h"
+#include "store/db/codec.h"
+#include "store/db/rowreader.h"
 
 const QStringList &FeedSource::columnNames()
 {
@@ -18,16 +19,18 @@ const QStringList &FeedSource::columnNames()
 
 FeedSource FeedSource::decode(const db::Row &row)
 {
-    // Every field is given, in order, so no default (such as the current
-    // time) is computed for a value that is read anyway.
+    // Every field is given, in the order of the columns (the order the
+    // reader takes them in), so no default (such as the current time) is
+    // computed for a value that is read anyway.
+    db::RowReader column(row, columnNames(), tableName);
     return FeedSource {
-        .id = RecordSql::optionalInteger(row, QStringLiteral("id")),
-        .feedURL = row.text(QStringLiteral("feedURL")),
-        .siteURL = row.text(QStringLiteral("siteURL")),
-        .title = row.text(QStringLiteral("title")),
-        .addedAt = RecordSql::date(row, QStringLiteral("addedAt")),
-        .lastFetched = RecordSql::optionalDate(row, QStringLiteral("lastFetched")),
-        .problem = row.text(QStringLiteral("problem")),
+        .id = column.optionalInteger(),
+        .feedURL = column.text(),
+        .siteURL = column.text(),
+        .title = column.text(),
+        .addedAt = column.date(),
+        .lastFetched = column.optionalDate(),
+        .problem = column.text(),
     };
 }
 

@@ -1,6 +1,7 @@
 #include "store/ideamark.h"
 
-#include "store/recordsql.h"
+#include "store/db/codec.h"
+#include "store/db/rowreader.h"
 
 const QStringList &IdeaMark::columnNames()
 {
@@ -14,12 +15,14 @@ const QStringList &IdeaMark::columnNames()
 
 IdeaMark IdeaMark::decode(const db::Row &row)
 {
-    // Every field is given, in order, so no default (such as the current
-    // time) is computed for a value that is read anyway.
+    // Every field is given, in the order of the columns (the order the
+    // reader takes them in), so no default (such as the current time) is
+    // computed for a value that is read anyway.
+    db::RowReader column(row, columnNames(), tableName);
     return IdeaMark {
-        .key = row.text(QStringLiteral("key")),
-        .state = RecordSql::enumValue(row, tableName, QStringLiteral("state"), &stateFromRawValue),
-        .at = RecordSql::date(row, QStringLiteral("at")),
+        .key = column.text(),
+        .state = column.enumeration(allStates()),
+        .at = column.date(),
     };
 }
 
@@ -51,10 +54,16 @@ QString rawValue(IdeaMark::State state)
     return QString();
 }
 
+const QList<IdeaMark::State> &IdeaMark::allStates()
+{
+    static const QList<State> values { State::done, State::dismissed, State::picked, State::asked,
+        State::agreed, State::declined };
+    return values;
+}
+
 std::optional<IdeaMark::State> IdeaMark::stateFromRawValue(const QString &rawValue)
 {
-    for (const State state :
-        { State::done, State::dismissed, State::picked, State::asked, State::agreed, State::declined }) {
+    for (const State state : allStates()) {
         if (::rawValue(state) == rawValue)
             return state;
     }

@@ -7,6 +7,7 @@
 #include "store/table.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,8 @@ struct IdeaMark
     static IdeaMark decode(const db::Row &row);
     db::Arguments values() const;
 
+    // Every state, in declaration order.
+    static const QList<State> &allStates();
     static std::optional<State> stateFromRawValue(const QString &rawValue);
 
     // Field by field; dates compare as instants.

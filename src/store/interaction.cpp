@@ -1,6 +1,7 @@
 #include "store/interaction.h"
 
-#include "store/recordsql.h"
+#include "store/db/codec.h"
+#include "store/db/rowreader.h"
 
 const QStringList &Interaction::columnNames()
 {
@@ -18,16 +19,18 @@ const QStringList &Interaction::columnNames()
 
 Interaction Interaction::decode(const db::Row &row)
 {
-    // Every field is given, in order, so no default (such as the current
-    // time) is computed for a value that is read anyway.
+    // Every field is given, in the order of the columns (the order the
+    // reader takes them in), so no default (such as the current time) is
+    // computed for a value that is read anyway.
+    db::RowReader column(row, columnNames(), tableName);
     return Interaction {
-        .id = RecordSql::optionalInteger(row, QStringLiteral("id")),
-        .contactId = row.integer(QStringLiteral("contactId")),
-        .date = RecordSql::date(row, QStringLiteral("date")),
-        .kind = RecordSql::enumValue(row, tableName, QStringLiteral("kind"), &kindFromRawValue),
-        .note = row.text(QStringLiteral("note")),
-        .link = row.text(QStringLiteral("link")),
-        .source = row.text(QStringLiteral("source")),
+        .id = column.optionalInteger(),
+        .contactId = column.integer(),
+        .date = column.date(),
+        .kind = column.enumeration(allKinds()),
+        .note = column.text(),
+        .link = column.text(),
+        .source = column.text(),
     };
 }
 

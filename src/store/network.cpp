@@ -40,43 +40,83 @@ QList<Contact> sortedByName(QList<Contact> contacts)
     return sorted;
 }
 
+// Puts one person's history, read in ascending id, newest first, entries of
+// the same instant staying in ascending id. Histories logged as they happen
+// come in oldest first; any order is sorted.
+void orderNewestFirst(QList<Interaction> &history)
+{
+    const qsizetype count = history.size();
+    QList<qint64> instants;
+    instants.reserve(count);
+    bool newestFirst = true;
+    for (const Interaction &entry : std::as_const(history)) {
+        const qint64 instant = entry.date.toMSecsSinceEpoch();
+        if (!instants.isEmpty() && instant > instants.constLast())
+            newestFirst = false;
+        instants.append(instant);
+    }
+    if (newestFirst)
+        return;
+    // Which entry goes to each place (a stable sort of the places, so equal
+    // instants keep their id order), then every entry moved once along the
+    // cycles of that permutation.
+    QList<qsizetype> from(count);
+    std::iota(from.begin(), from.end(), 0);
+    std::stable_sort(
+        from.begin(), from.end(), [&](qsizetype a, qsizetype b) { return instants.at(a) > instants.at(b); });
+    QList<bool> placed(count, false);
+    Interaction *entries = history.data();
+    for (qsizetype start = 0; start < count; ++start) {
+        if (placed.at(start) || from.at(start) == start)
+            continue;
+        Interaction held = std::move(entries[start]);
+        qsizetype at = start;
+        while (from.at(at) != start) {
+            entries[at] = std::move(entries[from.at(at)]);
+            placed[at] = true;
+            at = from.at(at);
+        }
+        entries[at] = std::move(held);
+        placed[at] = true;
+    }
+}
+
 // Every interaction grouped by person, each person's history newest first,
-// entries of the same instant in ascending id. The rows are read in id order
-// and sorted here: asking SQLite for the date order of a large table made
-// its sorter spill to (encrypted) temporary files, most of the load's time.
-// Sorting by person first puts each history in one run, so every list is
-// built once at its final size.
+// entries of the same instant in ascending id. How many touches each person
+// has is counted first (from the index on the person's id), so every list is
+// made at its final size and each row is decoded straight into its place;
+// the rows are then read in id order (asking SQLite for the date order of a
+// large table made its sorter spill to encrypted temporary files) and each
+// person's short list is put in order on its own.
 QHash<qint64, QList<Interaction>> historyNewestFirst(db::Connection &connection)
 {
-    QList<Interaction> interactions = fetchOrdered<Interaction>(connection, QStringLiteral("\"id\""));
-    struct Key
-    {
-        qint64 contactId;
-        qint64 instant;
-        qsizetype index;
-    };
-    QList<Key> order;
-    order.reserve(interactions.size());
-    for (qsizetype i = 0; i < interactions.size(); ++i) {
-        const Interaction &interaction = interactions.at(i);
-        order.append(Key { interaction.contactId, interaction.date.toMSecsSinceEpoch(), i });
-    }
-    std::stable_sort(order.begin(), order.end(), [](const Key &a, const Key &b) {
-        return a.contactId != b.contactId ? a.contactId < b.contactId : a.instant > b.instant;
-    });
-
     QHash<qint64, QList<Interaction>> historyByContact;
-    for (qsizetype start = 0; start < order.size();) {
-        qsizetype end = start + 1;
-        while (end < order.size() && order.at(end).contactId == order.at(start).contactId)
-            ++end;
-        QList<Interaction> history;
-        history.reserve(end - start);
-        for (qsizetype k = start; k < end; ++k)
-            history.append(std::move(interactions[order.at(k).index]));
-        historyByContact.insert(order.at(start).contactId, std::move(history));
-        start = end;
-    }
+    connection.forEachRow(
+        QStringLiteral("SELECT \"contactId\", count(*) FROM \"interaction\" GROUP BY \"contactId\""), {},
+        [&](const db::Row &row) {
+            QList<Interaction> history;
+            history.reserve(row.value(1).toLongLong());
+            historyByContact.insert(row.value(0).toLongLong(), std::move(history));
+        });
+
+    qint64 lastContact = 0;
+    QList<Interaction> *history = nullptr;
+    connection.forEachRow(
+        QStringLiteral("SELECT * FROM \"interaction\" ORDER BY \"id\""), {}, [&](const db::Row &row) {
+            Interaction entry = Interaction::decode(row);
+            if (!history || entry.contactId != lastContact) {
+                // Only a row written since the count (none, within one read
+                // access) adds a person; the pointer is taken again after it.
+                lastContact = entry.contactId;
+                history = &historyByContact[lastContact];
+            }
+            history->append(std::move(entry));
+        });
+    for (QList<Interaction> &entries : historyByContact)
+        orderNewestFirst(entries);
+    // A person whose count was read but whose rows were not has no key.
+    for (auto it = historyByContact.begin(); it != historyByContact.end();)
+        it = it->isEmpty() ? historyByContact.erase(it) : std::next(it);
     return historyByContact;
 }
 

@@ -1,6 +1,7 @@
 #include "store/notereading.h"
 
-#include "store/recordsql.h"
+#include "store/db/codec.h"
+#include "store/db/rowreader.h"
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -18,14 +19,16 @@ const QStringList &NoteReading::columnNames()
 
 NoteReading NoteReading::decode(const db::Row &row)
 {
-    // Every field is given, in order, so no default (such as the current
-    // time) is computed for a value that is read anyway.
+    // Every field is given, in the order of the columns (the order the
+    // reader takes them in), so no default (such as the current time) is
+    // computed for a value that is read anyway.
+    db::RowReader column(row, columnNames(), tableName);
     return NoteReading {
-        .textHash = row.text(QStringLiteral("textHash")),
-        .facts = decodeFacts(row.text(QStringLiteral("facts"))),
-        .version = row.integer(QStringLiteral("version")),
-        .refused = RecordSql::boolean(row, QStringLiteral("refused")),
-        .readAt = RecordSql::date(row, QStringLiteral("readAt")),
+        .textHash = column.text(),
+        .facts = decodeFacts(column.text()),
+        .version = column.integer(),
+        .refused = column.boolean(),
+        .readAt = column.date(),
     };
 }
 
@@ -87,7 +90,8 @@ QList<NoteReading::Fact> NoteReading::decodeFacts(const QString &json)
         const QJsonValue phrase = object.value(QStringLiteral("phrase"));
         const std::optional<Kind> parsedKind = kindFromRawValue(kind.toString());
         if (!value.isObject() || !kind.isString() || !phrase.isString() || !parsedKind)
-            RecordSql::badValue(tableName, QStringLiteral("facts"), json);
+            throw db::DecodingError(QStringLiteral("Could not read %1.%2 from \"%3\"")
+                                        .arg(tableName, QStringLiteral("facts"), json));
         facts.append(Fact { *parsedKind, phrase.toString() });
     }
     return facts;

@@ -1,6 +1,7 @@
 #include "store/observedtouch.h"
 
-#include "store/recordsql.h"
+#include "store/db/codec.h"
+#include "store/db/rowreader.h"
 
 const QStringList &ObservedTouch::columnNames()
 {
@@ -14,12 +15,14 @@ const QStringList &ObservedTouch::columnNames()
 
 ObservedTouch ObservedTouch::decode(const db::Row &row)
 {
-    // Every field is given, in order, so no default (such as the current
-    // time) is computed for a value that is read anyway.
+    // Every field is given, in the order of the columns (the order the
+    // reader takes them in), so no default (such as the current time) is
+    // computed for a value that is read anyway.
+    db::RowReader column(row, columnNames(), tableName);
     return ObservedTouch {
-        .contactId = row.integer(QStringLiteral("contactId")),
-        .source = RecordSql::enumValue(row, tableName, QStringLiteral("source"), &sourceFromRawValue),
-        .date = RecordSql::date(row, QStringLiteral("date")),
+        .contactId = column.integer(),
+        .source = column.enumeration(allSources()),
+        .date = column.date(),
     };
 }
 

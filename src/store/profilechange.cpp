@@ -1,6 +1,7 @@
 #include "store/profilechange.h"
 
-#include "store/recordsql.h"
+#include "store/db/codec.h"
+#include "store/db/rowreader.h"
 
 const QStringList &ProfileChange::columnNames()
 {
@@ -18,16 +19,18 @@ const QStringList &ProfileChange::columnNames()
 
 ProfileChange ProfileChange::decode(const db::Row &row)
 {
-    // Every field is given, in order, so no default (such as the current
-    // time) is computed for a value that is read anyway.
+    // Every field is given, in the order of the columns (the order the
+    // reader takes them in), so no default (such as the current time) is
+    // computed for a value that is read anyway.
+    db::RowReader column(row, columnNames(), tableName);
     return ProfileChange {
-        .id = RecordSql::optionalInteger(row, QStringLiteral("id")),
-        .contactId = row.integer(QStringLiteral("contactId")),
-        .oldCompany = row.text(QStringLiteral("oldCompany")),
-        .oldRole = row.text(QStringLiteral("oldRole")),
-        .newCompany = row.text(QStringLiteral("newCompany")),
-        .newRole = row.text(QStringLiteral("newRole")),
-        .date = RecordSql::date(row, QStringLiteral("date")),
+        .id = column.optionalInteger(),
+        .contactId = column.integer(),
+        .oldCompany = column.text(),
+        .oldRole = column.text(),
+        .newCompany = column.text(),
+        .newRole = column.text(),
+        .date = column.date(),
     };
 }
 

@@ -1,6 +1,7 @@
 #include "store/project.h"
 
-#include "store/recordsql.h"
+#include "store/db/codec.h"
+#include "store/db/rowreader.h"
 #include <QRegularExpression>
 
 const QStringList &Project::columnNames()
@@ -20,17 +21,19 @@ const QStringList &Project::columnNames()
 
 Project Project::decode(const db::Row &row)
 {
-    // Every field is given, in order, so no default (such as the current
-    // time) is computed for a value that is read anyway.
+    // Every field is given, in the order of the columns (the order the
+    // reader takes them in), so no default (such as the current time) is
+    // computed for a value that is read anyway.
+    db::RowReader column(row, columnNames(), tableName);
     return Project {
-        .id = RecordSql::optionalInteger(row, QStringLiteral("id")),
-        .name = row.text(QStringLiteral("name")),
-        .need = row.text(QStringLiteral("need")),
-        .status = RecordSql::enumValue(row, tableName, QStringLiteral("status"), &statusFromRawValue),
-        .createdAt = RecordSql::date(row, QStringLiteral("createdAt")),
-        .isSample = RecordSql::boolean(row, QStringLiteral("isSample")),
-        .isEvent = RecordSql::boolean(row, QStringLiteral("isEvent")),
-        .audience = row.text(QStringLiteral("audience")),
+        .id = column.optionalInteger(),
+        .name = column.text(),
+        .need = column.text(),
+        .status = column.enumeration(allStatuses()),
+        .createdAt = column.date(),
+        .isSample = column.boolean(),
+        .isEvent = column.boolean(),
+        .audience = column.text(),
     };
 }
 
@@ -59,9 +62,15 @@ QString rawValue(Project::Status status)
     return QString();
 }
 
+const QList<Project::Status> &Project::allStatuses()
+{
+    static const QList<Status> values { Status::active, Status::done };
+    return values;
+}
+
 std::optional<Project::Status> Project::statusFromRawValue(const QString &rawValue)
 {
-    for (const Status status : { Status::active, Status::done }) {
+    for (const Status status : allStatuses()) {
         if (::rawValue(status) == rawValue)
             return status;
     }

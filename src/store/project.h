@@ -7,6 +7,7 @@
 #include "store/table.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,8 @@ struct Project
     static Project decode(const db::Row &row);
     db::Arguments values() const;
 
+    // Every status, in declaration order.
+    static const QList<Status> &allStatuses();
     static std::optional<Status> statusFromRawValue(const QString &rawValue);
 
     // Field by field; dates compare as instants.

@@ -1,6 +1,7 @@
 #include "store/savedfind.h"
 
-#include "store/recordsql.h"
+#include "store/db/codec.h"
+#include "store/db/rowreader.h"
 
 const QStringList &SavedFind::columnNames()
 {
@@ -15,13 +16,15 @@ const QStringList &SavedFind::columnNames()
 
 SavedFind SavedFind::decode(const db::Row &row)
 {
-    // Every field is given, in order, so no default (such as the current
-    // time) is computed for a value that is read anyway.
+    // Every field is given, in the order of the columns (the order the
+    // reader takes them in), so no default (such as the current time) is
+    // computed for a value that is read anyway.
+    db::RowReader column(row, columnNames(), tableName);
     return SavedFind {
-        .id = RecordSql::optionalInteger(row, QStringLiteral("id")),
-        .content = row.text(QStringLiteral("content")),
-        .link = row.text(QStringLiteral("link")),
-        .savedAt = RecordSql::date(row, QStringLiteral("savedAt")),
+        .id = column.optionalInteger(),
+        .content = column.text(),
+        .link = column.text(),
+        .savedAt = column.date(),
     };
 }
 

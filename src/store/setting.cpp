@@ -1,6 +1,7 @@
 #include "store/setting.h"
 
-#include "store/recordsql.h"
+#include "store/db/codec.h"
+#include "store/db/rowreader.h"
 
 const QStringList &Setting::columnNames()
 {
@@ -13,11 +14,13 @@ const QStringList &Setting::columnNames()
 
 Setting Setting::decode(const db::Row &row)
 {
-    // Every field is given, in order, so no default (such as the current
-    // time) is computed for a value that is read anyway.
+    // Every field is given, in the order of the columns (the order the
+    // reader takes them in), so no default (such as the current time) is
+    // computed for a value that is read anyway.
+    db::RowReader column(row, columnNames(), tableName);
     return Setting {
-        .key = row.text(QStringLiteral("key")),
-        .value = row.text(QStringLiteral("value")),
+        .key = column.text(),
+        .value = column.text(),
     };
 }
 

@@ -1,6 +1,7 @@
 #include "store/shareoutcome.h"
 
-#include "store/recordsql.h"
+#include "store/db/codec.h"
+#include "store/db/rowreader.h"
 
 const QStringList &ShareOutcome::columnNames()
 {
@@ -14,12 +15,14 @@ const QStringList &ShareOutcome::columnNames()
 
 ShareOutcome ShareOutcome::decode(const db::Row &row)
 {
-    // Every field is given, in order, so no default (such as the current
-    // time) is computed for a value that is read anyway.
+    // Every field is given, in the order of the columns (the order the
+    // reader takes them in), so no default (such as the current time) is
+    // computed for a value that is read anyway.
+    db::RowReader column(row, columnNames(), tableName);
     return ShareOutcome {
-        .interactionId = row.integer(QStringLiteral("interactionId")),
-        .source = RecordSql::enumValue(row, tableName, QStringLiteral("source"), &sourceFromRawValue),
-        .date = RecordSql::date(row, QStringLiteral("date")),
+        .interactionId = column.integer(),
+        .source = column.enumeration(allSources()),
+        .date = column.date(),
     };
 }
 
@@ -45,9 +48,15 @@ QString rawValue(ShareOutcome::Source source)
     return QString();
 }
 
+const QList<ShareOutcome::Source> &ShareOutcome::allSources()
+{
+    static const QList<Source> values { Source::messages, Source::marked, Source::notReplied };
+    return values;
+}
+
 std::optional<ShareOutcome::Source> ShareOutcome::sourceFromRawValue(const QString &rawValue)
 {
-    for (const Source source : { Source::messages, Source::marked, Source::notReplied }) {
+    for (const Source source : allSources()) {
         if (::rawValue(source) == rawValue)
             return source;
     }

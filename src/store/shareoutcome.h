@@ -7,6 +7,7 @@
 #include "store/table.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,8 @@ struct ShareOutcome
     static ShareOutcome decode(const db::Row &row);
     db::Arguments values() const;
 
+    // Every source, in declaration order.
+    static const QList<Source> &allSources();
     static std::optional<Source> sourceFromRawValue(const QString &rawValue);
 
     // Field by field; dates compare as instants.

@@ -1,6 +1,7 @@
 #include "store/suggestion.h"
 
-#include "store/recordsql.h"
+#include "store/db/codec.h"
+#include "store/db/rowreader.h"
 
 const QStringList &Suggestion::columnNames()
 {
@@ -27,25 +28,27 @@ const QStringList &Suggestion::columnNames()
 
 Suggestion Suggestion::decode(const db::Row &row)
 {
-    // Every field is given, in order, so no default (such as the current
-    // time) is computed for a value that is read anyway.
+    // Every field is given, in the order of the columns (the order the
+    // reader takes them in), so no default (such as the current time) is
+    // computed for a value that is read anyway.
+    db::RowReader column(row, columnNames(), tableName);
     return Suggestion {
-        .id = RecordSql::optionalInteger(row, QStringLiteral("id")),
-        .batch = row.text(QStringLiteral("batch")),
-        .source = row.text(QStringLiteral("source")),
-        .about = row.text(QStringLiteral("about")),
-        .contactId = RecordSql::optionalInteger(row, QStringLiteral("contactId")),
-        .firstName = row.text(QStringLiteral("firstName")),
-        .lastName = row.text(QStringLiteral("lastName")),
-        .kind = RecordSql::enumValue(row, tableName, QStringLiteral("kind"), &Interaction::kindFromRawValue),
-        .date = RecordSql::date(row, QStringLiteral("date")),
-        .note = row.text(QStringLiteral("note")),
-        .role = row.text(QStringLiteral("role")),
-        .company = row.text(QStringLiteral("company")),
-        .addTags = RecordSql::stringList(row, QStringLiteral("addTags")),
-        .metEvent = row.text(QStringLiteral("metEvent")),
-        .excerpt = row.text(QStringLiteral("excerpt")),
-        .createdAt = RecordSql::date(row, QStringLiteral("createdAt")),
+        .id = column.optionalInteger(),
+        .batch = column.text(),
+        .source = column.text(),
+        .about = column.text(),
+        .contactId = column.optionalInteger(),
+        .firstName = column.text(),
+        .lastName = column.text(),
+        .kind = column.enumeration(Interaction::allKinds()),
+        .date = column.date(),
+        .note = column.text(),
+        .role = column.text(),
+        .company = column.text(),
+        .addTags = column.stringList(),
+        .metEvent = column.text(),
+        .excerpt = column.text(),
+        .createdAt = column.date(),
     };
 }
 

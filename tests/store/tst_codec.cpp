@@ -21,10 +21,19 @@ private Q_SLOTS:
     void decodesDates();
     void rejectsBadDates_data();
     void rejectsBadDates();
+    void decodesDatesFromBytes_data();
+    void decodesDatesFromBytes();
+    void rejectsBadDatesFromBytes_data();
+    void rejectsBadDatesFromBytes();
+    void bytesAgreeWithTheCalendar();
     void stringListsRoundTrip_data();
     void stringListsRoundTrip();
     void rejectsBadStringLists_data();
     void rejectsBadStringLists();
+    void stringListsFromBytes_data();
+    void stringListsFromBytes();
+    void rejectsBadStringListsFromBytes_data();
+    void rejectsBadStringListsFromBytes();
     void compactJsonSortsKeysAndEscapesSlashes();
     void rowAccessIsStrict_data();
     void rowAccessIsStrict();
@@ -137,6 +146,71 @@ void TestCodec::rejectsBadDates()
     QVERIFY_THROWS_EXCEPTION(DecodingError, decodeDate(text));
 }
 
+void TestCodec::decodesDatesFromBytes_data()
+{
+    decodesDates_data();
+    QTest::newRow("leap century") << QStringLiteral("2000-02-29 12:00:00.000")
+                                  << QDateTime(QDate(2000, 2, 29), QTime(12, 0), QTimeZone::utc());
+    QTest::newRow("the epoch") << QStringLiteral("1970-01-01 00:00:00.000")
+                               << QDateTime(QDate(1970, 1, 1), QTime(0, 0), QTimeZone::utc());
+    QTest::newRow("before the epoch")
+        << QStringLiteral("1969-12-31 23:59:59.999")
+        << QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc());
+    QTest::newRow("year 1") << QStringLiteral("0001-01-01 00:00:00.000")
+                            << QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc());
+    QTest::newRow("year 9999") << QStringLiteral("9999-12-31 23:59:59.999")
+                               << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc());
+}
+
+void TestCodec::decodesDatesFromBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, date);
+    const QDateTime decoded = decodeDateUtf8(text.toUtf8());
+    QCOMPARE(decoded, date);
+    QCOMPARE(decoded.toMSecsSinceEpoch(), date.toMSecsSinceEpoch());
+    QCOMPARE(decoded.timeSpec(), Qt::UTC);
+}
+
+void TestCodec::rejectsBadDatesFromBytes_data()
+{
+    rejectsBadDates_data();
+    QTest::newRow("century not a leap year") << QStringLiteral("1900-02-29 10:00:00.000");
+    QTest::newRow("April 31") << QStringLiteral("2026-04-31 10:00:00.000");
+    QTest::newRow("a byte beyond ASCII") << QStringLiteral("2026-03-01 14:05:09.25é");
+}
+
+void TestCodec::rejectsBadDatesFromBytes()
+{
+    QFETCH(QString, text);
+    QVERIFY_THROWS_EXCEPTION(DecodingError, decodeDateUtf8(text.toUtf8()));
+}
+
+// Every day of years around the calendar's turns (leap centuries and not,
+// the epoch, the ends of the four-digit years) read from its stored bytes
+// gives the instant Qt's calendar gives, and every impossible day is refused.
+void TestCodec::bytesAgreeWithTheCalendar()
+{
+    for (const int year : { 1, 4, 100, 1600, 1699, 1700, 1900, 1969, 1970, 2000, 2023, 2024, 2100, 9999 }) {
+        for (int month = 1; month <= 12; ++month) {
+            for (int day = 1; day <= 31; ++day) {
+                const QByteArray text = QStringLiteral("%1-%2-%3 07:08:09.010")
+                                            .arg(year, 4, 10, QLatin1Char('0'))
+                                            .arg(month, 2, 10, QLatin1Char('0'))
+                                            .arg(day, 2, 10, QLatin1Char('0'))
+                                            .toUtf8();
+                const QDate date(year, month, day);
+                if (!date.isValid()) {
+                    QVERIFY_THROWS_EXCEPTION(DecodingError, decodeDateUtf8(text));
+                    continue;
+                }
+                const QDateTime expected(date, QTime(7, 8, 9, 10), QTimeZone::utc());
+                QCOMPARE(decodeDateUtf8(text).toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+            }
+        }
+    }
+}
+
 void TestCodec::stringListsRoundTrip_data()
 {
     QTest::addColumn<QStringList>("list");
@@ -177,6 +251,45 @@ void TestCodec::rejectsBadStringLists_data()
 void TestCodec::rejectsBadStringLists()
 {
     QFETCH(QString, text);
+    QVERIFY_THROWS_EXCEPTION(DecodingError, decodeStringList(text));
+}
+
+void TestCodec::stringListsFromBytes_data()
+{
+    stringListsRoundTrip_data();
+    QTest::newRow("spaces between") << QStringList { QStringLiteral("a"), QStringLiteral("b") }
+                                    << QStringLiteral(" [ \"a\" , \"b\" ] ");
+    QTest::newRow("slash unescaped") << QStringList { QStringLiteral("a/b") } << QStringLiteral("[\"a/b\"]");
+    QTest::newRow("commas and brackets inside") << QStringList { QStringLiteral("a,b"),
+        QStringLiteral("[c]") } << QStringLiteral("[\"a,b\",\"[c]\"]");
+    QTest::newRow("three, one empty") << QStringList { QStringLiteral("x"), QString(), QStringLiteral("Zoë") }
+                                      << QStringLiteral("[\"x\",\"\",\"Zoë\"]");
+}
+
+void TestCodec::stringListsFromBytes()
+{
+    QFETCH(QStringList, list);
+    QFETCH(QString, json);
+    QCOMPARE(decodeStringListUtf8(json.toUtf8()), list);
+    QCOMPARE(decodeStringList(json), list);
+}
+
+void TestCodec::rejectsBadStringListsFromBytes_data()
+{
+    rejectsBadStringLists_data();
+    QTest::newRow("trailing comma") << QStringLiteral("[\"a\",]");
+    QTest::newRow("leading comma") << QStringLiteral("[,\"a\"]");
+    QTest::newRow("no comma") << QStringLiteral("[\"a\"\"b\"]");
+    QTest::newRow("unclosed text") << QStringLiteral("[\"a]");
+    QTest::newRow("unclosed list") << QStringLiteral("[\"a\"");
+    QTest::newRow("bare word") << QStringLiteral("[a]");
+    QTest::newRow("single bracket") << QStringLiteral("]");
+}
+
+void TestCodec::rejectsBadStringListsFromBytes()
+{
+    QFETCH(QString, text);
+    QVERIFY_THROWS_EXCEPTION(DecodingError, decodeStringListUtf8(text.toUtf8()));
     QVERIFY_THROWS_EXCEPTION(DecodingError, decodeStringList(text));
 }
 

@@ -3,7 +3,10 @@
 #include "store/network.h"
 #include "store/setting.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,8 @@ private Q_SLOTS:
     void peopleInNameOrder();
     void historyAndObservedTouchesAreGrouped();
     void historyTiesKeepTheReadOrder();
+    void historiesInAnyWrittenOrder_data();
+    void historiesInAnyWrittenOrder();
     void listsInTheirOrders();
     void keyedTables();
     void contactLookup();
@@ -159,6 +164,54 @@ void TestNetwork::historyTiesKeepTheReadOrder()
     const Network network = fetch();
     QCOMPARE(ids(network.historyByContact.value(1)), (QList<qint64> { 5, 3, 7, 1, 4 }));
     QCOMPARE(ids(network.historyByContact.value(2)), (QList<qint64> { 2, 6 }));
+}
+
+void TestNetwork::historiesInAnyWrittenOrder_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::newRow("oldest first") << QStringLiteral("oldest first");
+    QTest::newRow("newest first") << QStringLiteral("newest first");
+    QTest::newRow("shuffled, many ties") << QStringLiteral("shuffled");
+}
+
+void TestNetwork::historiesInAnyWrittenOrder()
+{
+    // Touches written in one order or another, spread over three people:
+    // each history comes out newest first, ties in ascending id, as a
+    // stable sort of the rows in id order puts them.
+    QFETCH(QString, order);
+    QRandomGenerator random(7);
+    QList<Interaction> written;
+    write([&](db::Connection &c) {
+        for (const char *first : { "A", "B", "C" }) {
+            Contact someone = person(QLatin1String(first));
+            Table<Contact>::insert(c, someone);
+        }
+        for (int i = 0; i < 90; ++i) {
+            Interaction touch;
+            touch.contactId = 1 + random.bounded(3);
+            if (order == QLatin1String("oldest first"))
+                touch.date = at(1).addSecs(60 * (i / 2));
+            else if (order == QLatin1String("newest first"))
+                touch.date = at(28).addSecs(-60 * (i / 2));
+            else
+                touch.date = at(1 + random.bounded(4));
+            Table<Interaction>::insert(c, touch);
+            written.append(touch);
+        }
+    });
+    const Network network = fetch();
+    for (qint64 contactId = 1; contactId <= 3; ++contactId) {
+        QList<Interaction> expected;
+        for (const Interaction &touch : std::as_const(written)) {
+            if (touch.contactId == contactId)
+                expected.append(touch);
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+            [](const Interaction &a, const Interaction &b) { return a.date > b.date; });
+        QCOMPARE(ids(network.historyByContact.value(contactId)), ids(expected));
+        QCOMPARE(network.historyByContact.value(contactId), expected);
+    }
 }
 
 void TestNetwork::listsInTheirOrders()

@@ -26,13 +26,23 @@ QString encodeDate(const QDateTime &date)
 
 namespace {
 
+char16_t unitAt(const QString &text, int i)
+{
+    return text.at(i).unicode();
+}
+
+char16_t unitAt(QByteArrayView text, int i)
+{
+    return char16_t(uchar(text.at(i)));
+}
+
 // The digits at [from, from + count) of text as a number, or -1 when any of
 // them is not an ASCII digit.
-int fixedNumber(const QString &text, int from, int count)
+template <class Text> int fixedNumber(const Text &text, int from, int count)
 {
     int number = 0;
     for (int i = from; i < from + count; ++i) {
-        const char16_t c = text.at(i).unicode();
+        const char16_t c = unitAt(text, i);
         if (c < u'0' || c > u'9')
             return -1;
         number = number * 10 + (c - u'0');
@@ -40,14 +50,31 @@ int fixedNumber(const QString &text, int from, int count)
     return number;
 }
 
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Days from 1970-01-01 to the given day of the proleptic Gregorian calendar
+// (the calendar QDate counts in).
+qint64 daysFromCivil(int year, int month, int day)
+{
+    const qint64 y = month <= 2 ? year - 1 : year;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yearOfEra = y - era * 400;
+    const qint64 dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
 // The form encodeDate writes, "yyyy-MM-dd HH:mm:ss.zzz", read by position
 // without the general pattern: nearly every date read is in this form.
 // Gives an invalid QDateTime for any other text so the general reading
-// decides (and reports) it.
-QDateTime decodeFixedDate(const QString &text)
+// decides (and reports) it. Text is a QString or the stored UTF-8 bytes.
+template <class Text> QDateTime decodeFixedDate(const Text &text)
 {
-    if (text.size() != 23 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u' '
-        || text.at(13) != u':' || text.at(16) != u':' || text.at(19) != u'.')
+    if (text.size() != 23 || unitAt(text, 4) != u'-' || unitAt(text, 7) != u'-' || unitAt(text, 10) != u' '
+        || unitAt(text, 13) != u':' || unitAt(text, 16) != u':' || unitAt(text, 19) != u'.')
         return {};
     const int year = fixedNumber(text, 0, 4);
     const int month = fixedNumber(text, 5, 2);
@@ -56,14 +83,17 @@ QDateTime decodeFixedDate(const QString &text)
     const int minutes = fixedNumber(text, 14, 2);
     const int seconds = fixedNumber(text, 17, 2);
     const int milliseconds = fixedNumber(text, 20, 3);
-    if (year < 0 || month < 0 || day < 0 || hours < 0 || minutes < 0 || seconds < 0 || milliseconds < 0)
+    // The ranges QDate and QTime accept: no year 0, no month 13, no
+    // February 30, no hour 24 (milliseconds have three digits, so fit).
+    static constexpr int monthDays[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    if (year < 1 || month < 1 || month > 12 || day < 1 || hours < 0 || hours > 23 || minutes < 0
+        || minutes > 59 || seconds < 0 || seconds > 59 || milliseconds < 0)
         return {};
-    // QDate and QTime check the ranges (month 13, February 30, hour 24 …).
-    const QDate date(year, month, day);
-    const QTime time(hours, minutes, seconds, milliseconds);
-    if (!date.isValid() || !time.isValid())
+    if (day > monthDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0))
         return {};
-    return QDateTime(date, time, Qt::UTC);
+    const qint64 secondsOfDay = hours * 3600 + minutes * 60 + seconds;
+    const qint64 instant = (daysFromCivil(year, month, day) * 86400 + secondsOfDay) * 1000 + milliseconds;
+    return QDateTime::fromMSecsSinceEpoch(instant, Qt::UTC);
 }
 
 } // namespace
@@ -90,6 +120,13 @@ QDateTime decodeDate(const QString &text)
     if (!day.isValid() || !time.isValid())
         throw DecodingError(QStringLiteral("“%1” is not a date.").arg(text));
     return QDateTime(day, time, Qt::UTC);
+}
+
+QDateTime decodeDateUtf8(QByteArrayView utf8)
+{
+    if (QDateTime fixed = decodeFixedDate(utf8); fixed.isValid())
+        return fixed;
+    return decodeDate(QString::fromUtf8(utf8));
 }
 
 // ---------------------------------------------------------------------------
@@ -229,6 +266,48 @@ QStringList decodeStringList(const QString &text)
         list.append(item.toString());
     }
     return list;
+}
+
+namespace {
+
+// The form encodeStringList writes for texts without quotes, backslashes
+// or control characters (nearly every stored list): the texts between the
+// quotes, taken as they are. Nothing for any other text, so the JSON
+// reading decides (and reports) it.
+std::optional<QStringList> plainStringList(QByteArrayView utf8)
+{
+    const qsizetype end = utf8.size() - 1;
+    if (end < 1 || utf8.front() != '[' || utf8.back() != ']')
+        return std::nullopt;
+    QStringList list;
+    qsizetype at = 1;
+    while (at < end) {
+        if (utf8.at(at) != '"')
+            return std::nullopt;
+        const qsizetype start = ++at;
+        while (at < end && utf8.at(at) != '"') {
+            const uchar c = uchar(utf8.at(at));
+            if (c == '\\' || c < 0x20)
+                return std::nullopt;
+            ++at;
+        }
+        if (at >= end)
+            return std::nullopt;
+        list.append(QString::fromUtf8(utf8.sliced(start, at - start)));
+        ++at;
+        if (at < end && (utf8.at(at) != ',' || ++at == end))
+            return std::nullopt;
+    }
+    return list;
+}
+
+} // namespace
+
+QStringList decodeStringListUtf8(QByteArrayView utf8)
+{
+    if (std::optional<QStringList> plain = plainStringList(utf8))
+        return std::move(*plain);
+    return decodeStringList(QString::fromUtf8(utf8));
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "store/db/database.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonValue>
@@ -27,11 +28,16 @@ QString encodeDate(const QDateTime &date);
 // DecodingError. Also accepts the same text without milliseconds and with a
 // "T" between date and time, the other forms SQLite itself writes.
 QDateTime decodeDate(const QString &text);
+// The same from the stored UTF-8 bytes, making no string for the usual form.
+QDateTime decodeDateUtf8(QByteArrayView utf8);
 
 // A JSON array of strings, compact ("[]" for the empty list).
 QString encodeStringList(const QStringList &list);
 // Strict: text that is not a JSON array of strings throws DecodingError.
 QStringList decodeStringList(const QString &text);
+// The same from the stored UTF-8 bytes, without the JSON reading for the
+// usual plain lists.
+QStringList decodeStringListUtf8(QByteArrayView utf8);
 
 // Compact JSON: no spaces or line breaks, object keys sorted, every "/"
 // written as "\/", non-ASCII characters as themselves (UTF-8 once stored).

@@ -125,6 +125,7 @@ Row &Row::operator=(const Row &other)
         m_values = other.m_values;
         m_statement = other.m_statement;
         m_hint = 0;
+        m_positionsFor = nullptr;
         detach();
     }
     return *this;
@@ -136,6 +137,7 @@ Row &Row::operator=(Row &&other) noexcept
     m_values = std::move(other.m_values);
     m_statement = std::exchange(other.m_statement, nullptr);
     m_hint = 0;
+    m_positionsFor = nullptr;
     detach();
     return *this;
 }
@@ -193,6 +195,33 @@ QString Row::textAt(int index) const
         return m_values.at(index).toString();
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, index));
     return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, index));
+}
+
+qint64 Row::integerAt(int index) const
+{
+    return m_statement ? sqlite3_column_int64(m_statement, index) : m_values.at(index).toLongLong();
+}
+
+QByteArrayView Row::utf8At(int index, QByteArray *buffer) const
+{
+    if (!m_statement) {
+        *buffer = m_values.at(index).toString().toUtf8();
+        return *buffer;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, index));
+    return QByteArrayView(text, sqlite3_column_bytes(m_statement, index));
+}
+
+const QList<int> &Row::positions(const QStringList &columns) const
+{
+    if (m_positionsFor == &columns)
+        return m_positions;
+    m_positions.clear();
+    m_positions.reserve(columns.size());
+    for (const QString &column : columns)
+        m_positions.append(find(column));
+    m_positionsFor = &columns;
+    return m_positions;
 }
 
 bool Row::hasColumn(QStringView column) const

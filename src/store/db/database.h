@@ -5,6 +5,7 @@
 // in-memory single-connection variant for tests, and typed row access.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QFuture>
 #include <QHash>
@@ -103,6 +104,7 @@ public:
 
 private:
     friend class Connection;
+    friend class RowReader;
     int find(QStringView column) const; // -1 when missing
     int indexOf(QStringView column) const; // throws DecodingError when missing
     // Also gives the column's storage class; throws DecodingError for NULL too.
@@ -110,6 +112,14 @@ private:
     int typeAt(int index) const; // SQLITE_INTEGER, SQLITE_TEXT …
     QVariant valueAt(int index) const;
     QString textAt(int index) const;
+    qint64 integerAt(int index) const;
+    // The TEXT at index as UTF-8: straight from a live statement, else
+    // converted into buffer.
+    QByteArrayView utf8At(int index, QByteArray *buffer) const;
+    // Where each of columns stands in this row (-1 for a missing one). The
+    // row keeps the answer for the list it was last asked about, so the rows
+    // of one statement, all decoded through one row, look names up once.
+    const QList<int> &positions(const QStringList &columns) const;
     void detach(); // copies the values out of the live statement
     QStringList m_names;
     QVariantList m_values;
@@ -119,6 +129,10 @@ private:
     // Where the last column was found: decoders mostly read the columns in
     // table order, so the next search starts just after it.
     mutable int m_hint = 0;
+    // The column list positions() last answered (by identity: records ask
+    // with their one static list) and its answer.
+    mutable const QStringList *m_positionsFor = nullptr;
+    mutable QList<int> m_positions;
 };
 
 // What a committed write changed, handed to commit observers.
