@@ -27,7 +27,8 @@ class RowReader
 {
 public:
     // columns is the record's own list of columns, kept for the program's
-    // life (a static list); table names the record in messages.
+    // life (a static list); table names the record in messages. One reader
+    // reads a row at a time: the places it uses are kept by the row.
     RowReader(const Row &row, const QStringList &columns, const QString &table);
 
     qint64 integer();
