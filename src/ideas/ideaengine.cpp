@@ -9,6 +9,9 @@
 #include "platform/clock.h"
 #include "store/network.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -68,31 +71,79 @@ RunInputs prepare(const Network &network)
     return inputs;
 }
 
-std::optional<Ideas> run(
-    const Network &network, const QDateTime &now, int limit, const std::atomic_bool *cancelled)
+// The time-bound part of a run: the project fits and the follow-ups, which
+// read the run's moment.
+void findDated(Ideas &ideas, const QList<PersonDigest> &people, const RunInputs &inputs,
+    const Network &network, const QDateTime &now)
 {
-    const auto stop = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
-    const RunInputs inputs = prepare(network);
-    const QList<PersonDigest> people
-        = PersonDigest::people(inputs.contacts, inputs.history, network.noteReadings);
-    if (stop())
-        return std::nullopt;
     const DaysSince daysSince { now };
     ProjectFits::Found projectIdeas
         = ProjectFits::find(people, inputs.projects, inputs.lastTouch, network.ideaMarks, daysSince);
-    if (stop())
-        return std::nullopt;
-    Ideas ideas;
-    ideas.intros = IntroIdeas::build(people, network.ideaMarks, limit);
-    if (stop())
-        return std::nullopt;
     ideas.followUps = FollowUps::find(people, inputs.lastTouch, network.ideaMarks, daysSince);
     ideas.fits = std::move(projectIdeas.fits);
     ideas.asked = std::move(projectIdeas.asked);
     ideas.invites = std::move(projectIdeas.invites);
     ideas.invited = std::move(projectIdeas.invited);
+}
+
+QList<PersonDigest> digestsOf(const RunInputs &inputs, const Network &network)
+{
+    return PersonDigest::people(inputs.contacts, inputs.history, network.noteReadings);
+}
+
+std::optional<Ideas> run(
+    const Network &network, const QDateTime &now, int limit, const std::atomic_bool *cancelled)
+{
+    const auto stop = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
+    const RunInputs inputs = prepare(network);
+    const QList<PersonDigest> people = digestsOf(inputs, network);
+    if (stop())
+        return std::nullopt;
+    Ideas ideas;
+    findDated(ideas, people, inputs, network, now);
+    if (stop())
+        return std::nullopt;
+    ideas.intros = IntroIdeas::build(people, network.ideaMarks, limit);
+    if (stop())
+        return std::nullopt;
     return ideas;
 }
+
+// The parts of a snapshot the engine reads. Snapshots share the tables a
+// write left alone, so a table held by the same shared data as the last
+// run's is the same table: the run's inputs have the same generation.
+struct Generation
+{
+    QList<Contact> contacts;
+    QList<Project> projects;
+    QHash<qint64, QList<Interaction>> history;
+    QHash<qint64, QList<ObservedTouch>> observed;
+    QHash<QString, IdeaMark> marks;
+    QHash<QString, NoteReading> readings;
+
+    static Generation of(const Network &network)
+    {
+        return { network.contacts, network.projects, network.historyByContact, network.observedByContact,
+            network.ideaMarks, network.noteReadings };
+    }
+
+    bool sameAs(const Network &network) const
+    {
+        return contacts.isSharedWith(network.contacts) && projects.isSharedWith(network.projects)
+            && history.isSharedWith(network.historyByContact)
+            && observed.isSharedWith(network.observedByContact) && marks.isSharedWith(network.ideaMarks)
+            && readings.isSharedWith(network.noteReadings);
+    }
+};
+
+// What the Store's hook remembers between runs: the inputs of the ideas it
+// last published.
+struct HookState
+{
+    QMutex mutex;
+    std::optional<Generation> generation;
+    std::shared_ptr<const Ideas> ideas;
+};
 
 // A run allocates and frees hundreds of megabytes at 10,000 people on the
 // engine's threads; glibc keeps what was freed in its per-thread arenas
@@ -127,12 +178,48 @@ std::shared_ptr<const Ideas> IdeaEngine::recompute(
 
 Recompute IdeaEngine::storeRecompute()
 {
-    return [](std::shared_ptr<const Network> network, const Derived &previous,
+    auto state = std::make_shared<HookState>();
+    return [state](std::shared_ptr<const Network> network, const Derived &previous,
                const std::atomic_bool &cancelled) {
         Derived derived = previous;
-        auto ideas = recompute(network, Clock::now(), cancelled);
-        if (ideas && !(previous.ideas && *previous.ideas == *ideas))
+        if (!network) {
+            if (!previous.ideas || !(*previous.ideas == Ideas()))
+                derived.ideas = std::make_shared<const Ideas>();
+            return derived;
+        }
+        std::optional<Generation> known;
+        {
+            QMutexLocker lock(&state->mutex);
+            if (previous.ideas && previous.ideas == state->ideas)
+                known = state->generation;
+        }
+        const QDateTime now = Clock::now();
+        if (known && known->sameAs(*network)) {
+            // Nothing the engine reads has changed: the introductions stand,
+            // and only what the moment decides is read again.
+            const RunInputs inputs = prepare(*network);
+            const QList<PersonDigest> people = digestsOf(inputs, *network);
+            Ideas dated;
+            findDated(dated, people, inputs, *network, now);
+            giveBackFreedMemory();
+            if (cancelled.load(std::memory_order_relaxed))
+                return derived;
+            const Ideas &before = *previous.ideas;
+            if (dated.followUps == before.followUps && dated.fits == before.fits
+                && dated.asked == before.asked && dated.invites == before.invites
+                && dated.invited == before.invited)
+                return derived;
+            dated.intros = before.intros;
+            derived.ideas = std::make_shared<const Ideas>(std::move(dated));
+        } else {
+            auto ideas = recompute(network, now, cancelled);
+            if (!ideas)
+                return derived;
             derived.ideas = std::move(ideas);
+        }
+        QMutexLocker lock(&state->mutex);
+        state->generation = Generation::of(*network);
+        state->ideas = derived.ideas;
         return derived;
     };
 }

@@ -25,9 +25,12 @@ public:
     // flag between the builders and returns nothing once it is set.
     static std::shared_ptr<const Ideas> recompute(const std::shared_ptr<const Network> &network,
         const QDateTime &now, const std::atomic_bool &cancelled);
-    // The Store's hooks: the run at Clock::now() for every new snapshot (the
-    // previous ideas come back as the same pointer when nothing changed, and
-    // the feed fits pass through untouched), and one person's idea lines.
+    // The Store's hooks: the run at Clock::now() for every new snapshot, and
+    // one person's idea lines. When the snapshot's people, history, observed
+    // touches, projects, marks and readings are the very tables of the last
+    // run, only the project fits and follow-ups are read again, and the
+    // previous ideas come back as the same pointer when those are equal too.
+    // The feed fits pass through untouched.
     static Recompute storeRecompute();
     static PersonLines storePersonLines();
 };

@@ -24,8 +24,10 @@ struct Derived
 };
 
 // Runs on a pool thread for one snapshot. previous is what the store has
-// published; a part that comes out equal must be returned as the very same
-// pointer, so the store publishes (and signals) only real changes. The run
+// published; a part that comes out the same must be returned as the very same
+// pointer, so the store publishes (and signals) only changes. An engine may
+// tell that by its inputs (the snapshot's tables it reads are the ones of its
+// last run) rather than by comparing results. The run
 // may stop early once cancelled turns true: its result is dropped anyway.
 using Recompute = std::function<Derived(
     std::shared_ptr<const Network> network, const Derived &previous, const std::atomic_bool &cancelled)>;

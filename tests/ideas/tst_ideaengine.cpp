@@ -1,4 +1,5 @@
 #include "ideas/ideaengine.h"
+#include "platform/clock.h"
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -146,6 +147,63 @@ private Q_SLOTS:
 
         cancelled = true;
         QVERIFY(!IdeaEngine::recompute(network, now, cancelled));
+    }
+
+    // The hook tells runs apart by the tables they read: a snapshot that
+    // shares them with the last run keeps the ideas' pointer, whatever else
+    // changed; one with a changed table gets new ideas.
+    void recomputeComparesRunsByTheirInputs()
+    {
+        FixedClock clock(now);
+        const auto network = std::make_shared<const Network>(sampleNetwork());
+        const Recompute recompute = IdeaEngine::storeRecompute();
+        const std::atomic_bool cancelled = false;
+        const Derived first = recompute(network, Derived(), cancelled);
+        QVERIFY(first.ideas);
+
+        Network settingsOnly = *network;
+        settingsOnly.settings.insert(QStringLiteral("k"), QStringLiteral("v"));
+        const Derived second = recompute(std::make_shared<const Network>(settingsOnly), first, cancelled);
+        QCOMPARE(second.ideas.get(), first.ideas.get());
+
+        Network renamed = *network;
+        renamed.contacts[1].lastName = QStringLiteral("Berg");
+        const Derived third = recompute(std::make_shared<const Network>(renamed), second, cancelled);
+        QVERIFY(third.ideas.get() != second.ideas.get());
+        QCOMPARE(*third.ideas, IdeaEngine::ideas(renamed, now));
+        QCOMPARE(third.ideas->intros.first().a->lastName, QStringLiteral("Berg"));
+
+        // Ideas another hook published are never taken for this hook's own.
+        const Derived foreign { std::make_shared<const Ideas>(*third.ideas), nullptr };
+        const Derived fourth = recompute(std::make_shared<const Network>(renamed), foreign, cancelled);
+        QVERIFY(fourth.ideas.get() != foreign.ideas.get());
+        QCOMPARE(*fourth.ideas, *third.ideas);
+    }
+
+    // With the same tables, only the moment can change the ideas: the
+    // follow-ups and project fits are read again at the new time, and the
+    // introductions are kept.
+    void recomputeReadsTheMomentAgain()
+    {
+        FixedClock clock(now);
+        const auto network = std::make_shared<const Network>(sampleNetwork());
+        const Recompute recompute = IdeaEngine::storeRecompute();
+        const std::atomic_bool cancelled = false;
+        const Derived first = recompute(network, Derived(), cancelled);
+        QVERIFY(first.ideas->forContact(3).followUp);
+
+        clock.advanceSeconds(60);
+        const Derived minuteLater = recompute(network, first, cancelled);
+        QCOMPARE(minuteLater.ideas.get(), first.ideas.get());
+
+        // Theo's plan was noted 40 days before now; past a year it is no
+        // longer worth a follow-up.
+        clock.set(now.addDays(330));
+        const Derived yearLater = recompute(network, minuteLater, cancelled);
+        QVERIFY(yearLater.ideas.get() != first.ideas.get());
+        QVERIFY(!yearLater.ideas->forContact(3).followUp);
+        QVERIFY(yearLater.ideas->intros.isSharedWith(first.ideas->intros));
+        QCOMPARE(*yearLater.ideas, IdeaEngine::ideas(*network, now.addDays(330)));
     }
 
     void storePublishesIdeasAfterAWrite()
