@@ -5,6 +5,7 @@
 #include "ideas/introideas.h"
 #include "ideas/persondigest.h"
 #include "ideas/projectfits.h"
+#include "ideas/rankindex.h"
 #include "keepwarm/stablesorted.h"
 #include "platform/clock.h"
 #include "store/network.h"
@@ -100,6 +101,7 @@ std::optional<Ideas> run(
     if (stop())
         return std::nullopt;
     Ideas ideas;
+    ideas.ranking = RankIndex::of(network);
     findDated(ideas, people, inputs, network, now);
     if (stop())
         return std::nullopt;
@@ -210,6 +212,7 @@ Recompute IdeaEngine::storeRecompute()
                 && dated.invited == before.invited)
                 return derived;
             dated.intros = before.intros;
+            dated.ranking = before.ranking;
             derived.ideas = std::make_shared<const Ideas>(std::move(dated));
         } else {
             auto ideas = recompute(network, now, cancelled);

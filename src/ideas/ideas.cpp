@@ -46,3 +46,9 @@ QMap<QString, QString> Ideas::lines(std::optional<qint64> contactId) const
             fit.key, callName(fit.contact) + QStringLiteral(" could help with ") + fit.project.name);
     return result;
 }
+
+bool operator==(const Ideas &x, const Ideas &y)
+{
+    return x.intros == y.intros && x.followUps == y.followUps && x.fits == y.fits && x.asked == y.asked
+        && x.invites == y.invites && x.invited == y.invited;
+}

@@ -8,7 +8,10 @@
 #include <QList>
 #include <QMap>
 
+#include <memory>
 #include <optional>
+
+class RankIndex;
 
 // The result of one run of the idea engine: every introduction, follow-up and
 // project idea of the network at that moment. The Store publishes it only
@@ -25,6 +28,9 @@ struct Ideas
     QHash<qint64, QList<ProjectFit>> invites;
     // project id → the people already invited.
     QHash<qint64, QList<Contact>> invited;
+    // The snapshot's people made ready for ranking them for a find, made
+    // beside the digests; not part of the ideas, so equality leaves it out.
+    std::shared_ptr<const RankIndex> ranking;
 
     // The ideas that concern one person.
     struct ForContact
@@ -40,5 +46,5 @@ struct Ideas
     // idea key → a one-line text, for the person's introductions and fits.
     QMap<QString, QString> lines(std::optional<qint64> contactId) const;
 
-    friend bool operator==(const Ideas &, const Ideas &) = default;
+    friend bool operator==(const Ideas &, const Ideas &);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/graphemes.h"
 
+#include "ideas/rankindex.h"
 #include "ideas/whatlanded.h"
 #include "keepwarm/stablesorted.h"
 
@@ -9,6 +10,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -380,64 +382,170 @@ QStringList Matcher::suggestedTags(const Contact &contact)
     return out;
 }
 
-QList<MatchResult> Matcher::rank(const QList<Contact> &people, const QString &text, const QString &title,
-    const QStringList &extraTerms, const QHash<qint64, QDateTime> &lastTouches, const Options &options)
+namespace {
+
+// What a ranking reads of its find, once per call: the query words, the tag
+// terms and the landed topic words.
+struct Query
 {
-    // Once per call: query words, tag terms and the landed topic words.
-    QStringList queryWords = keywords(text);
+    QStringList words;
+    QSet<QString> tagTerms;
+    QSet<QString> landedWords;
+};
+
+Query readQuery(
+    const QString &text, const QString &title, const QStringList &extraTerms, const Matcher::Options &options)
+{
+    Query query;
+    query.words = Matcher::keywords(text);
     {
-        QSet<QString> seen(queryWords.begin(), queryWords.end());
-        for (const QString &word : titleWords(title)) {
+        QSet<QString> seen(query.words.begin(), query.words.end());
+        for (const QString &word : Matcher::titleWords(title)) {
             if (!seen.contains(word)) {
                 seen.insert(word);
-                queryWords.append(word);
+                query.words.append(word);
             }
         }
     }
 
-    QSet<QString> tagTerms(extraTerms.begin(), extraTerms.end());
+    query.tagTerms = QSet<QString>(extraTerms.begin(), extraTerms.end());
     {
-        const QStringList &tagNames = builtInTagNames();
+        const QStringList &tagNames = Matcher::builtInTagNames();
         const QSet<QString> tagNameSet(tagNames.begin(), tagNames.end());
-        for (const QString &word : queryWords) {
+        for (const QString &word : std::as_const(query.words)) {
             if (tagNameSet.contains(word))
-                tagTerms.insert(word);
+                query.tagTerms.insert(word);
         }
-        for (const QString &name : concepts(title))
-            tagTerms.insert(name);
+        for (const QString &name : Matcher::concepts(title))
+            query.tagTerms.insert(name);
     }
 
-    QSet<QString> landedWords;
     if (!options.landed.isEmpty()) {
         QSet<QString> vocabulary;
         for (auto it = options.landed.cbegin(); it != options.landed.cend(); ++it) {
             for (auto topic = it.value().cbegin(); topic != it.value().cend(); ++topic)
                 vocabulary.insert(topic.key());
         }
-        landedWords = WhatLanded::topicWords(text + u' ' + title, vocabulary);
+        query.landedWords = WhatLanded::topicWords(text + u' ' + title, vocabulary);
+    }
+    return query;
+}
+
+// One person's score and sentences for a find. notesHold(i) and talkHold(i)
+// tell whether the person's notes and conversations hold the i-th query
+// word (talkHold is only asked when the person has a conversation); last()
+// gives the person's last touch.
+template <typename NotesHold, typename TalkHold, typename Last>
+std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position, const Query &query,
+    const Matcher::Options &options, bool hasConversation, NotesHold &&notesHold, TalkHold &&talkHold,
+    Last &&last)
+{
+    if (options.circle && !person.circles.contains(*options.circle))
+        return std::nullopt;
+
+    qint64 score = 0;
+    QStringList reasons;
+
+    // Tags, in the person's order; exact comparison.
+    QStringList matchedTags;
+    for (const QString &tag : person.tags) {
+        if (query.tagTerms.contains(tag))
+            matchedTags.append(tag);
+    }
+    if (!matchedTags.isEmpty()) {
+        score += 10 * qint64(matchedTags.size());
+        reasons.append(QStringLiteral("tagged ") + matchedTags.join(QStringLiteral(", ")));
     }
 
+    // Notes: everything written on the person, the sentence says notes.
+    const qsizetype wordCount = query.words.size();
+    QVarLengthArray<bool, 16> noteHit(wordCount);
+    std::fill(noteHit.begin(), noteHit.end(), false);
+    QStringList noteHits;
+    for (qsizetype i = 0; i < wordCount; ++i) {
+        const QString &word = query.words[i];
+        if (notesHold(i) && !matchedTags.contains(word)) {
+            noteHit[i] = true;
+            noteHits.append(word);
+        }
+    }
+    if (!noteHits.isEmpty()) {
+        score += 3 * qint64(std::min<qsizetype>(noteHits.size(), 5));
+        reasons.append(QStringLiteral("mentions ") + noteHits.mid(0, 3).join(QStringLiteral(", "))
+            + QStringLiteral(" in their notes"));
+    }
+
+    // Conversations.
+    if (person.id && hasConversation) {
+        QStringList hits;
+        for (qsizetype i = 0; i < wordCount; ++i) {
+            const QString &word = query.words[i];
+            if (talkHold(i) && !matchedTags.contains(word) && !noteHit[i])
+                hits.append(word);
+        }
+        if (!hits.isEmpty()) {
+            score += 3 * qint64(std::min<qsizetype>(hits.size(), 5));
+            reasons.append(
+                hits.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(" came up when you talked"));
+        }
+    }
+
+    // Finds on these topics that drew a reply.
+    if (person.id && !query.landedWords.isEmpty()) {
+        const auto landed = options.landed.constFind(*person.id);
+        if (landed != options.landed.constEnd()) {
+            QList<WhatLanded::Topic> topics;
+            for (auto topic = landed.value().cbegin(); topic != landed.value().cend(); ++topic) {
+                if (query.landedWords.contains(topic.key()))
+                    topics.append({ topic.key(), topic.value() });
+            }
+            // The map's order is arbitrary: name order first, then the stable count order.
+            std::sort(topics.begin(), topics.end(),
+                [](const WhatLanded::Topic &a, const WhatLanded::Topic &b) { return a.name < b.name; });
+            topics = stableSorted(topics,
+                [](const WhatLanded::Topic &a, const WhatLanded::Topic &b) { return a.replies > b.replies; });
+            if (!topics.isEmpty()) {
+                const QList<WhatLanded::Topic> firstTwo = topics.mid(0, 2);
+                score += 5 * qint64(firstTwo.size());
+                reasons.append(WhatLanded::replyReason(firstTwo));
+            }
+        }
+    }
+
+    // A lapsed stay-in-touch target adds to a person who already fits.
+    if (score > 0 && person.cadenceDays > 0) {
+        const std::optional<QDateTime> lastTouch = person.id ? last() : std::nullopt;
+        if (!lastTouch) {
+            score += 4;
+            reasons.append(QStringLiteral("never contacted since meeting"));
+        } else {
+            const double daysSince = double(lastTouch->msecsTo(options.now)) / 86400000.0;
+            if (daysSince > double(person.cadenceDays)) {
+                score += 4;
+                reasons.append(QStringLiteral("no touch in ") + QString::number(qint64(daysSince))
+                    + QStringLiteral(" days"));
+            }
+        }
+    }
+
+    if (score > 0)
+        return Matcher::Ranked { position, score, reasons };
+    if (options.circle)
+        return Matcher::Ranked { position, 0, { QStringLiteral("in ") + *options.circle } };
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<MatchResult> Matcher::rank(const QList<Contact> &people, const QString &text, const QString &title,
+    const QStringList &extraTerms, const QHash<qint64, QDateTime> &lastTouches, const Options &options)
+{
+    const Query query = readQuery(text, title, extraTerms, options);
     QList<MatchResult> results;
-    for (const Contact &person : people) {
+    for (qsizetype position = 0; position < people.size(); ++position) {
+        const Contact &person = people[position];
         if (options.circle && !person.circles.contains(*options.circle))
             continue;
-
-        qint64 score = 0;
-        QStringList reasons;
-
-        // Tags, in the person's order; exact comparison.
-        QStringList matchedTags;
-        for (const QString &tag : person.tags) {
-            if (tagTerms.contains(tag))
-                matchedTags.append(tag);
-        }
-        if (!matchedTags.isEmpty()) {
-            score += 10 * qint64(matchedTags.size());
-            reasons.append(QStringLiteral("tagged ") + matchedTags.join(QStringLiteral(", ")));
-        }
-        const QSet<QString> matchedTagSet(matchedTags.begin(), matchedTags.end());
-
-        // Notes: everything written on the person, the sentence says notes.
         QString personText;
         personText.reserve(person.notes.size() + person.metContext.size() + person.role.size()
             + person.company.size() + person.metEvent.size() + person.city.size() + 64);
@@ -446,90 +554,79 @@ QList<MatchResult> Matcher::rank(const QList<Contact> &people, const QString &te
         personText.append(person.metEvent).append(u' ').append(person.tags.join(u' ')).append(u' ');
         personText.append(person.city);
         const QSet<QString> personWords = wordSet(personText);
-        QStringList noteHits;
-        for (const QString &word : queryWords) {
-            if (personWords.contains(word) && !matchedTagSet.contains(word))
-                noteHits.append(word);
-        }
-        if (!noteHits.isEmpty()) {
-            score += 3 * qint64(std::min<qsizetype>(noteHits.size(), 5));
-            reasons.append(QStringLiteral("mentions ") + noteHits.mid(0, 3).join(QStringLiteral(", "))
-                + QStringLiteral(" in their notes"));
-        }
-
-        // Conversations.
-        if (person.id) {
-            const auto conversation = options.conversations.constFind(*person.id);
-            if (conversation != options.conversations.constEnd()) {
-                const QSet<QString> talked = wordSet(conversation.value());
-                const QSet<QString> noteHitSet(noteHits.begin(), noteHits.end());
-                QStringList hits;
-                for (const QString &word : queryWords) {
-                    if (talked.contains(word) && !matchedTagSet.contains(word) && !noteHitSet.contains(word))
-                        hits.append(word);
-                }
-                if (!hits.isEmpty()) {
-                    score += 3 * qint64(std::min<qsizetype>(hits.size(), 5));
-                    reasons.append(hits.mid(0, 3).join(QStringLiteral(", "))
-                        + QStringLiteral(" came up when you talked"));
-                }
-            }
-        }
-
-        // Finds on these topics that drew a reply.
-        if (person.id && !landedWords.isEmpty()) {
-            const auto landed = options.landed.constFind(*person.id);
-            if (landed != options.landed.constEnd()) {
-                QList<WhatLanded::Topic> topics;
-                for (auto topic = landed.value().cbegin(); topic != landed.value().cend(); ++topic) {
-                    if (landedWords.contains(topic.key()))
-                        topics.append({ topic.key(), topic.value() });
-                }
-                // The map's order is arbitrary: name order first, then the stable count order.
-                std::sort(topics.begin(), topics.end(),
-                    [](const WhatLanded::Topic &a, const WhatLanded::Topic &b) { return a.name < b.name; });
-                topics = stableSorted(topics, [](const WhatLanded::Topic &a, const WhatLanded::Topic &b) {
-                    return a.replies > b.replies;
-                });
-                if (!topics.isEmpty()) {
-                    const QList<WhatLanded::Topic> firstTwo = topics.mid(0, 2);
-                    score += 5 * qint64(firstTwo.size());
-                    reasons.append(WhatLanded::replyReason(firstTwo));
-                }
-            }
-        }
-
-        // A lapsed stay-in-touch target adds to a person who already fits.
-        if (score > 0 && person.cadenceDays > 0) {
-            std::optional<QDateTime> last;
-            if (person.id) {
+        const auto conversation
+            = person.id ? options.conversations.constFind(*person.id) : options.conversations.constEnd();
+        const bool hasConversation = conversation != options.conversations.constEnd();
+        const QSet<QString> talked = hasConversation ? wordSet(conversation.value()) : QSet<QString>();
+        std::optional<Ranked> ranked = scored(
+            person, position, query, options, hasConversation,
+            [&](qsizetype i) { return personWords.contains(query.words[i]); },
+            [&](qsizetype i) { return talked.contains(query.words[i]); },
+            [&]() -> std::optional<QDateTime> {
                 const auto it = lastTouches.constFind(*person.id);
-                if (it != lastTouches.constEnd())
-                    last = it.value();
-            }
-            if (!last) {
-                score += 4;
-                reasons.append(QStringLiteral("never contacted since meeting"));
-            } else {
-                const double daysSince = double(last->msecsTo(options.now)) / 86400000.0;
-                if (daysSince > double(person.cadenceDays)) {
-                    score += 4;
-                    reasons.append(QStringLiteral("no touch in ") + QString::number(qint64(daysSince))
-                        + QStringLiteral(" days"));
-                }
-            }
-        }
-
-        if (score > 0) {
-            results.append({ person, score, reasons });
-        } else if (options.circle) {
-            results.append({ person, 0, { QStringLiteral("in ") + *options.circle } });
-        }
+                if (it == lastTouches.constEnd())
+                    return std::nullopt;
+                return it.value();
+            });
+        if (ranked)
+            results.append({ person, ranked->score, std::move(ranked->reasons) });
     }
 
     // A stable sort that moves rather than copies: equal scores keep the caller's order.
     std::stable_sort(results.begin(), results.end(),
         [](const MatchResult &a, const MatchResult &b) { return a.score > b.score; });
+    return results;
+}
+
+QList<Matcher::Ranked> Matcher::rank(const RankIndex &index, const QString &text, const QString &title,
+    const QStringList &extraTerms, const Options &options)
+{
+    const Query query = readQuery(text, title, extraTerms, options);
+    std::vector<int> wordIds;
+    wordIds.reserve(size_t(query.words.size()));
+    for (const QString &word : query.words)
+        wordIds.push_back(index.wordId(word));
+
+    // Only people under a query word, a tag term or a landed find can score;
+    // with a circle, every member comes back.
+    std::vector<int> candidates;
+    if (options.circle) {
+        for (qsizetype position = 0; position < index.size(); ++position) {
+            if (index.person(position).circles.contains(*options.circle))
+                candidates.push_back(int(position));
+        }
+    } else {
+        const auto add = [&candidates](const std::vector<int> &positions) {
+            candidates.insert(candidates.end(), positions.cbegin(), positions.cend());
+        };
+        for (int word : wordIds) {
+            add(index.noteHolders(word));
+            add(index.talkHolders(word));
+        }
+        for (const QString &term : query.tagTerms)
+            add(index.tagHolders(term));
+        if (!query.landedWords.isEmpty()) {
+            for (auto it = options.landed.cbegin(); it != options.landed.cend(); ++it) {
+                for (int position : index.positionsOf(it.key()))
+                    candidates.push_back(position);
+            }
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    }
+
+    QList<Ranked> results;
+    for (int position : candidates) {
+        std::optional<Ranked> ranked = scored(
+            index.person(position), position, query, options, index.hasConversation(position),
+            [&](qsizetype i) { return index.notesHold(position, wordIds[size_t(i)]); },
+            [&](qsizetype i) { return index.talkHolds(position, wordIds[size_t(i)]); },
+            [&]() { return index.lastTouch(position); });
+        if (ranked)
+            results.append(std::move(*ranked));
+    }
+    std::stable_sort(
+        results.begin(), results.end(), [](const Ranked &a, const Ranked &b) { return a.score > b.score; });
     return results;
 }
 

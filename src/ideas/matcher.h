@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class RankIndex;
+
 // Who should get a find: turns free text into query words, concepts and tag
 // terms, and ranks people on tags, notes, conversations, finds that drew a
 // reply and a lapsed stay-in-touch target, with a short sentence per kind of
@@ -52,6 +54,22 @@ public:
     // Ranks the people for a text: highest score first, ties in the given order.
     static QList<MatchResult> rank(const QList<Contact> &people, const QString &text, const QString &title,
         const QStringList &extraTerms, const QHash<qint64, QDateTime> &lastTouches, const Options &options);
+
+    // One person of an index ranked for a text, by their position there.
+    struct Ranked
+    {
+        qsizetype person = 0;
+        qint64 score = 0;
+        QStringList reasons;
+
+        friend bool operator==(const Ranked &, const Ranked &) = default;
+    };
+    // The same ranking over an index's people, which brings their
+    // conversations and last touches (the options' conversations are not
+    // read): splits only the find and scores only the people under its
+    // words, tags and landed finds.
+    static QList<Ranked> rank(const RankIndex &index, const QString &text, const QString &title,
+        const QStringList &extraTerms, const Options &options);
 
     // The two splitters, over lower-cased text: runs of letters, digits and
     // the apostrophe; runs of letters and digits only.

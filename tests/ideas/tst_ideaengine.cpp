@@ -1,4 +1,5 @@
 #include "ideas/ideaengine.h"
+#include "ideas/rankindex.h"
 #include "platform/clock.h"
 #include "store/appdatabase.h"
 #include "store/network.h"
@@ -159,7 +160,7 @@ private Q_SLOTS:
         const Recompute recompute = IdeaEngine::storeRecompute();
         const std::atomic_bool cancelled = false;
         const Derived first = recompute(network, Derived(), cancelled);
-        QVERIFY(first.ideas);
+        QVERIFY(first.ideas && first.ideas->ranking);
 
         Network settingsOnly = *network;
         settingsOnly.settings.insert(QStringLiteral("k"), QStringLiteral("v"));

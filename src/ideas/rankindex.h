@@ -1,0 +1,62 @@
+#pragma once
+
+#include "store/contact.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct Network;
+
+// What ranking people for a find reads about the people of one snapshot,
+// worked out once instead of on every keystroke: each person's words (of
+// everything written on them, and of their conversations) as ids into one
+// word table, the people under each word and each tag, and each person's
+// last touch. Made on the engine's threads; read-only once made.
+class RankIndex
+{
+public:
+    RankIndex() = default;
+    // The people in the order ties keep, their conversation texts (contact
+    // id → text) and their last touches (contact id → date).
+    RankIndex(const QList<Contact> &people, const QHash<qint64, QString> &conversations,
+        const QHash<qint64, QDateTime> &lastTouches);
+    // The index of a snapshot: every person in name order.
+    static std::shared_ptr<const RankIndex> of(const Network &network);
+
+    qsizetype size() const { return m_people.size(); }
+    const Contact &person(qsizetype position) const { return m_people[position]; }
+    const QList<Contact> &people() const { return m_people; }
+
+    // The id of a word someone's texts hold; -1 for any other word.
+    int wordId(const QString &word) const;
+    // The people whose notes (or conversations) hold the word, ascending.
+    const std::vector<int> &noteHolders(int word) const;
+    const std::vector<int> &talkHolders(int word) const;
+    // The people who carry the tag, ascending.
+    const std::vector<int> &tagHolders(const QString &tag) const;
+    // The people who carry the contact id.
+    QList<int> positionsOf(qint64 contactId) const { return m_positionsById.values(contactId); }
+
+    bool notesHold(qsizetype position, int word) const;
+    bool talkHolds(qsizetype position, int word) const;
+    bool hasConversation(qsizetype position) const { return m_hasConversation[size_t(position)]; }
+    std::optional<QDateTime> lastTouch(qsizetype position) const;
+
+private:
+    QList<Contact> m_people;
+    QHash<QString, int> m_wordIds;
+    std::vector<std::vector<int>> m_noteWords; // per person, sorted ids
+    std::vector<std::vector<int>> m_talkWords;
+    std::vector<std::vector<int>> m_noteHolders; // per word
+    std::vector<std::vector<int>> m_talkHolders;
+    QHash<QString, std::vector<int>> m_tagHolders;
+    QMultiHash<qint64, int> m_positionsById;
+    std::vector<bool> m_hasConversation;
+    std::vector<std::optional<QDateTime>> m_lastTouches;
+};
