@@ -1,6 +1,7 @@
 #include "ideas/ideaengine.h"
 
 #include "ideas/dayssince.h"
+#include "ideas/digestcache.h"
 #include "ideas/followups.h"
 #include "ideas/introideas.h"
 #include "ideas/persondigest.h"
@@ -87,17 +88,19 @@ void findDated(Ideas &ideas, const QList<PersonDigest> &people, const RunInputs 
     ideas.invited = std::move(projectIdeas.invited);
 }
 
-QList<PersonDigest> digestsOf(const RunInputs &inputs, const Network &network)
+QList<PersonDigest> digestsOf(const RunInputs &inputs, const Network &network, DigestCache *cache)
 {
+    if (cache)
+        return cache->people(inputs.contacts, inputs.history, network.noteReadings);
     return PersonDigest::people(inputs.contacts, inputs.history, network.noteReadings);
 }
 
-std::optional<Ideas> run(
-    const Network &network, const QDateTime &now, int limit, const std::atomic_bool *cancelled)
+std::optional<Ideas> run(const Network &network, const QDateTime &now, int limit,
+    const std::atomic_bool *cancelled, DigestCache *cache)
 {
     const auto stop = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
     const RunInputs inputs = prepare(network);
-    const QList<PersonDigest> people = digestsOf(inputs, network);
+    const QList<PersonDigest> people = digestsOf(inputs, network, cache);
     if (stop())
         return std::nullopt;
     Ideas ideas;
@@ -145,6 +148,8 @@ struct HookState
     QMutex mutex;
     std::optional<Generation> generation;
     std::shared_ptr<const Ideas> ideas;
+    // The digests of the last run, for the next.
+    DigestCache digests;
 };
 
 // A run allocates and frees hundreds of megabytes at 10,000 people on the
@@ -159,19 +164,19 @@ void giveBackFreedMemory()
 
 } // namespace
 
-Ideas IdeaEngine::ideas(const Network &network, const QDateTime &now, int limit)
+Ideas IdeaEngine::ideas(const Network &network, const QDateTime &now, int limit, DigestCache *cache)
 {
-    Ideas ideas = *run(network, now, limit, nullptr);
+    Ideas ideas = *run(network, now, limit, nullptr, cache);
     giveBackFreedMemory();
     return ideas;
 }
 
-std::shared_ptr<const Ideas> IdeaEngine::recompute(
-    const std::shared_ptr<const Network> &network, const QDateTime &now, const std::atomic_bool &cancelled)
+std::shared_ptr<const Ideas> IdeaEngine::recompute(const std::shared_ptr<const Network> &network,
+    const QDateTime &now, const std::atomic_bool &cancelled, DigestCache *cache)
 {
     if (!network)
         return std::make_shared<const Ideas>();
-    auto ideas = run(*network, now, 20, &cancelled);
+    auto ideas = run(*network, now, 20, &cancelled, cache);
     giveBackFreedMemory();
     if (!ideas)
         return nullptr;
@@ -200,7 +205,7 @@ Recompute IdeaEngine::storeRecompute()
             // Nothing the engine reads has changed: the introductions stand,
             // and only what the moment decides is read again.
             const RunInputs inputs = prepare(*network);
-            const QList<PersonDigest> people = digestsOf(inputs, *network);
+            const QList<PersonDigest> people = digestsOf(inputs, *network, &state->digests);
             Ideas dated;
             findDated(dated, people, inputs, *network, now);
             giveBackFreedMemory();
@@ -215,7 +220,7 @@ Recompute IdeaEngine::storeRecompute()
             dated.ranking = before.ranking;
             derived.ideas = std::make_shared<const Ideas>(std::move(dated));
         } else {
-            auto ideas = recompute(network, now, cancelled);
+            auto ideas = recompute(network, now, cancelled, &state->digests);
             if (!ideas)
                 return derived;
             derived.ideas = std::move(ideas);

@@ -9,6 +9,7 @@
 #include <memory>
 
 struct Network;
+class DigestCache;
 
 // The idea engine: reads the user's people, notes and projects and finds
 // introductions, project fits and follow-ups. It is a pure function of the
@@ -19,18 +20,22 @@ class IdeaEngine
 public:
     IdeaEngine() = delete;
 
-    // The whole run over a snapshot; the Store passes the limit 20.
-    static Ideas ideas(const Network &network, const QDateTime &now, int limit = 20);
+    // The whole run over a snapshot; the Store passes the limit 20. With a
+    // cache, the digests of people unchanged since the cache's last run are
+    // taken from it.
+    static Ideas ideas(
+        const Network &network, const QDateTime &now, int limit = 20, DigestCache *cache = nullptr);
     // The same run for the Store's recompute hook: checks the cancellation
     // flag between the builders and returns nothing once it is set.
     static std::shared_ptr<const Ideas> recompute(const std::shared_ptr<const Network> &network,
-        const QDateTime &now, const std::atomic_bool &cancelled);
+        const QDateTime &now, const std::atomic_bool &cancelled, DigestCache *cache = nullptr);
     // The Store's hooks: the run at Clock::now() for every new snapshot, and
-    // one person's idea lines. When the snapshot's people, history, observed
-    // touches, projects, marks and readings are the very tables of the last
-    // run, only the project fits and follow-ups are read again, and the
-    // previous ideas come back as the same pointer when those are equal too.
-    // The feed fits pass through untouched.
+    // one person's idea lines. The run keeps its digests for the next one;
+    // when the snapshot's people, history, observed touches, projects, marks
+    // and readings are the very tables of the last run, only the project
+    // fits and follow-ups are read again, and the previous ideas come back as
+    // the same pointer when those are equal too. The feed fits pass through
+    // untouched.
     static Recompute storeRecompute();
     static PersonLines storePersonLines();
 };

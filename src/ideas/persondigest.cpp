@@ -31,8 +31,8 @@ std::optional<NoteReading> readingFor(const QString &text, const QHash<QString, 
 
 } // namespace
 
-QList<PersonDigest> PersonDigest::people(const QList<Contact> &contacts, const QList<Interaction> &history,
-    const QHash<QString, NoteReading> &readings)
+QHash<qint64, QList<PersonDigest::Source>> PersonDigest::conversations(
+    const QList<Interaction> &history, const QHash<QString, NoteReading> &readings)
 {
     QHash<qint64, QList<Source>> conversations;
     for (const Interaction &interaction : history) {
@@ -41,11 +41,24 @@ QList<PersonDigest> PersonDigest::people(const QList<Contact> &contacts, const Q
         conversations[interaction.contactId].append(Source {
             interaction.note, interaction.date, true, false, readingFor(interaction.note, readings) });
     }
-    QSet<QString> allTags;
+    return conversations;
+}
+
+QSet<QString> PersonDigest::allTags(const QList<Contact> &contacts)
+{
+    QSet<QString> tags;
     for (const Contact &contact : contacts) {
         for (const QString &tag : contact.tags)
-            allTags.insert(tag);
+            tags.insert(tag);
     }
+    return tags;
+}
+
+QList<PersonDigest> PersonDigest::people(const QList<Contact> &contacts, const QList<Interaction> &history,
+    const QHash<QString, NoteReading> &readings)
+{
+    const QHash<qint64, QList<Source>> conversations = PersonDigest::conversations(history, readings);
+    const QSet<QString> allTags = PersonDigest::allTags(contacts);
     QList<Contact> withIds;
     withIds.reserve(contacts.size());
     for (const Contact &contact : contacts) {

@@ -58,6 +58,12 @@ struct PersonDigest
     // The digests of the people, in the order of the contacts (all with ids).
     static QList<PersonDigest> people(const QList<Contact> &contacts, const QList<Interaction> &history,
         const QHash<QString, NoteReading> &readings);
+    // contact id → the person's conversations: the notes they wrote on
+    // touches, in the history's order.
+    static QHash<qint64, QList<Source>> conversations(
+        const QList<Interaction> &history, const QHash<QString, NoteReading> &readings);
+    // Every tag anyone carries.
+    static QSet<QString> allTags(const QList<Contact> &contacts);
     static PersonDigest make(const Contact &contact, const QHash<qint64, QList<Source>> &conversations,
         const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags);
 };

@@ -1,0 +1,56 @@
+#include "ideas/digestcache.h"
+
+#include "ideas/enginepool.h"
+
+#include <QMutexLocker>
+
+QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts, const QList<Interaction> &history,
+    const QHash<QString, NoteReading> &readings)
+{
+    QMutexLocker lock(&m_mutex);
+    const QHash<qint64, QList<PersonDigest::Source>> conversations
+        = PersonDigest::conversations(history, readings);
+    const QSet<QString> allTags = PersonDigest::allTags(contacts);
+    if (allTags != m_allTags || !(readings.isSharedWith(m_readings) || readings == m_readings)) {
+        m_entries.clear();
+        m_allTags = allTags;
+        m_readings = readings;
+    }
+
+    QList<const Contact *> withIds;
+    withIds.reserve(contacts.size());
+    for (const Contact &contact : contacts) {
+        if (contact.id)
+            withIds.append(&contact);
+    }
+    QList<PersonDigest> result(withIds.size());
+    QList<qsizetype> stale;
+    for (qsizetype i = 0; i < withIds.size(); ++i) {
+        const Contact &contact = *withIds[i];
+        const auto entry = m_entries.constFind(*contact.id);
+        if (entry != m_entries.cend() && entry->digest.contact == contact
+            && entry->conversation == conversations.value(*contact.id))
+            result[i] = entry->digest;
+        else
+            stale.append(i);
+    }
+    PersonDigest *out = result.data();
+    parallelFor(stale.size(), [&](qsizetype i) {
+        const qsizetype at = stale[i];
+        out[at] = PersonDigest::make(*withIds[at], conversations, readings, allTags);
+    });
+
+    QHash<qint64, Entry> entries;
+    entries.reserve(result.size());
+    for (const PersonDigest &digest : std::as_const(result))
+        entries.insert(digest.id, Entry { conversations.value(digest.id), digest });
+    m_entries = std::move(entries);
+    m_lastMade = stale.size();
+    return result;
+}
+
+qsizetype DigestCache::lastMade() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastMade;
+}

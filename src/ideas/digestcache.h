@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ideas/persondigest.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+
+// The person digests of the last run, kept for the next one: a person whose
+// record, conversations and note readings are those of the last run keeps
+// their digest, and only the others are made again. The digests also read
+// every tag anyone carries, so a change to that set makes them all again.
+// One cache serves one sequence of runs; runs on several threads take turns.
+class DigestCache
+{
+public:
+    // What PersonDigest::people returns for these inputs.
+    QList<PersonDigest> people(const QList<Contact> &contacts, const QList<Interaction> &history,
+        const QHash<QString, NoteReading> &readings);
+
+    // How many digests the last call made afresh (for tests and measurements).
+    qsizetype lastMade() const;
+
+private:
+    struct Entry
+    {
+        QList<PersonDigest::Source> conversation;
+        PersonDigest digest;
+    };
+
+    mutable QMutex m_mutex;
+    QHash<qint64, Entry> m_entries;
+    QSet<QString> m_allTags;
+    QHash<QString, NoteReading> m_readings;
+    qsizetype m_lastMade = 0;
+};
