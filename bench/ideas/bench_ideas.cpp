@@ -2,12 +2,14 @@
 // 1,000, 10,000 and 50,000 people, and one ranking of people for a find.
 // Prints the time and the peak memory of each size.
 
+#include "ideas/digestcache.h"
 #include "ideas/followups.h"
 #include "ideas/ideaengine.h"
 #include "ideas/introideas.h"
 #include "ideas/matcher.h"
 #include "ideas/persondigest.h"
 #include "ideas/projectfits.h"
+#include "ideas/rankindex.h"
 #include "ideas/touchfacts.h"
 #include "store/network.h"
 
@@ -307,7 +309,10 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         const qint64 cpuBefore = cpuMs();
         timer.start();
-        const Ideas ideas = IdeaEngine::ideas(network, now);
+        // The run keeps its digests, as the Store's runs do, for the run
+        // after a change below.
+        DigestCache cache;
+        const Ideas ideas = IdeaEngine::ideas(network, now, 20, &cache);
         const qint64 runMs = timer.elapsed();
         const qint64 runCpuMs = cpuMs() - cpuBefore;
         const double runPeak = peakMiB();
@@ -320,8 +325,9 @@ int main(int argc, char **argv)
         Network changed = network;
         changed.contacts[size / 2].notes += QStringLiteral(" Into sourdough.");
         timer.restart();
-        const Ideas afterChange = IdeaEngine::ideas(changed, now);
+        const Ideas afterChange = IdeaEngine::ideas(changed, now, 20, &cache);
         const qint64 changeMs = timer.elapsed();
+        const qsizetype changeDigests = cache.lastMade();
         if (!dumpPath.isEmpty())
             dumpIdeas(ideas, sizes.size() > 1 ? dumpPath + u'.' + QString::number(size) : dumpPath);
 
@@ -354,15 +360,45 @@ int main(int argc, char **argv)
         for (const auto &list : ideas.fits)
             fits += list.size();
 
+        const QString findText = QStringLiteral(
+            "A podcast about climbing and sourdough for founders https://example.com/episode-12");
+        const QString findTitle = QStringLiteral("Episode 12: climbing founders");
         timer.restart();
         Matcher::Options options;
         options.conversations = TouchFacts::conversations(network);
         options.now = now;
-        const auto ranked = Matcher::rank(network.contacts,
-            QStringLiteral("A podcast about climbing and sourdough for founders "
-                           "https://example.com/episode-12"),
-            QStringLiteral("Episode 12: climbing founders"), {}, TouchFacts::lastTouches(network), options);
+        const auto ranked = Matcher::rank(
+            network.contacts, findText, findTitle, {}, TouchFacts::lastTouches(network), options);
         const qint64 rankMs = timer.elapsed();
+
+        // The ranking over the index the run made, for one find and then
+        // for each keystroke of typing its text.
+        timer.restart();
+        const std::shared_ptr<const RankIndex> index = RankIndex::of(network);
+        const qint64 indexMs = timer.elapsed();
+        Matcher::Options indexed;
+        indexed.now = now;
+        QElapsedTimer rankTimer;
+        rankTimer.start();
+        const auto rankedByIndex = Matcher::rank(*ideas.ranking, findText, findTitle, {}, indexed);
+        const qint64 indexRankUs = rankTimer.nsecsElapsed() / 1000;
+        qint64 slowestKeystrokeUs = 0;
+        for (qsizetype typed = 1; typed <= findText.size(); ++typed) {
+            rankTimer.restart();
+            Matcher::rank(*ideas.ranking, findText.left(typed), findTitle, {}, indexed);
+            slowestKeystrokeUs = std::max(slowestKeystrokeUs, rankTimer.nsecsElapsed() / 1000);
+        }
+        const bool sameRanking = [&] {
+            if (rankedByIndex.size() != ranked.size())
+                return false;
+            for (qsizetype i = 0; i < ranked.size(); ++i) {
+                const Matcher::Ranked &r = rankedByIndex[i];
+                if (ideas.ranking->person(r.person) != ranked[i].contact || r.score != ranked[i].score
+                    || r.reasons != ranked[i].reasons)
+                    return false;
+            }
+            return true;
+        }();
 
         out << QStringLiteral("%1 people, %2 touches: run after a change to one person %3 ms, "
                               "resident after the run %4 MiB")
@@ -376,7 +412,7 @@ int main(int argc, char **argv)
                               "project fits %13 ms, "
                               "follow-ups %14 ms), peak %5 MiB "
                               "(snapshot %6 MiB); %7 introductions, %8 follow-ups, %9 project fits; "
-                              "Matcher::rank %10 ms for %11 matches")
+                              "Matcher::rank over the list %10 ms for %11 matches")
                    .arg(size)
                    .arg(runMs)
                    .arg(digestMs)
@@ -393,6 +429,32 @@ int main(int argc, char **argv)
                    .arg(followUpsMs)
             << Qt::endl;
         Q_UNUSED(intros);
+        out << QStringLiteral("%1 people: ranking index %2 ms; Matcher::rank over the index %3 ms for %4 "
+                              "matches (%5), slowest of %6 keystrokes %7 ms; digests made again after "
+                              "the change %8")
+                   .arg(size)
+                   .arg(indexMs)
+                   .arg(double(indexRankUs) / 1000.0, 0, 'f', 2)
+                   .arg(rankedByIndex.size())
+                   .arg(sameRanking ? QStringLiteral("the same as over the list")
+                                    : QStringLiteral("NOT the same as over the list"))
+                   .arg(findText.size())
+                   .arg(double(slowestKeystrokeUs) / 1000.0, 0, 'f', 2)
+                   .arg(changeDigests)
+            << Qt::endl;
+        // The rows for this size, measured against their aims.
+        out << QStringLiteral(
+            "  aims at %1 people / %2 touches: engine full run %3 s (CPU %4 s; aim 0.5 s at "
+            "10,000); after a change to one person %5 ms (aim 100 ms); Matcher::rank %6 ms "
+            "(aim 10 ms); first ideas %3 s, peak %7 MiB (aims 3 s and 800 MiB at 50,000)")
+                   .arg(size)
+                   .arg(touchCount)
+                   .arg(double(runMs) / 1000.0, 0, 'f', 2)
+                   .arg(double(runCpuMs) / 1000.0, 0, 'f', 2)
+                   .arg(changeMs)
+                   .arg(double(slowestKeystrokeUs) / 1000.0, 0, 'f', 2)
+                   .arg(runPeak, 0, 'f', 1)
+            << Qt::endl;
     }
     return 0;
 }
