@@ -108,7 +108,7 @@ std::optional<Ideas> run(const Network &network, const QDateTime &now, int limit
     findDated(ideas, people, inputs, network, now);
     if (stop())
         return std::nullopt;
-    ideas.intros = IntroIdeas::build(people, network.ideaMarks, limit);
+    ideas.intros = IntroIdeas::find(people, network.ideaMarks, limit);
     if (stop())
         return std::nullopt;
     return ideas;

@@ -9,9 +9,9 @@ Ideas::ForContact Ideas::forContact(std::optional<qint64> contactId) const
     ForContact result;
     if (!contactId)
         return result;
-    for (const IntroIdea &idea : intros) {
-        if ((idea.a && idea.a->id == contactId) || (idea.b && idea.b->id == contactId))
-            result.intros.append(idea);
+    for (qsizetype i = 0; i < intros.size(); ++i) {
+        if (intros.names(i, contactId))
+            result.intros.append(intros.at(i));
     }
     QList<qint64> projectIds = fits.keys();
     std::sort(projectIds.begin(), projectIds.end());

@@ -2,6 +2,7 @@
 
 #include "ideas/followup.h"
 #include "ideas/introidea.h"
+#include "ideas/introlist.h"
 #include "ideas/projectfit.h"
 
 #include <QHash>
@@ -18,7 +19,7 @@ class RankIndex;
 // when it differs from the last one.
 struct Ideas
 {
-    QList<IntroIdea> intros;
+    IntroList intros; // best first
     QList<FollowUp> followUps;
     // project id → the people who could help, best first.
     QHash<qint64, QList<ProjectFit>> fits;

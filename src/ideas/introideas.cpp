@@ -121,6 +121,55 @@ bool sortedIntersect(const QVarLengthArray<int, 4> &first, const QVarLengthArray
     return false;
 }
 
+// One helper of an asker, with the points and reason lines it brings to
+// the pair.
+struct HelperOutcome
+{
+    int helper = 0;
+    int points = 0;
+    QString asked;
+    QString offered;
+};
+
+// A suggested introduction, compact: the two people by position, the score,
+// the first of the helper outcomes that made it, and the interest words the
+// two share (count 0 when they share none).
+struct Kept
+{
+    int a = 0;
+    int b = 0;
+    int score = 0;
+    int firstAsk = -1;
+    int count = 0;
+    std::array<int, 3> words {};
+};
+
+// The introductions of a run, kept compact; each IntroIdea is written when
+// asked for, from the texts the run left here.
+class CompactIntros final : public IntroList::Source
+{
+public:
+    std::vector<qint64> ids; // by position
+    std::vector<std::shared_ptr<const Contact>> contacts; // by position, for the people in an idea
+    std::vector<Kept> kept; // best first
+    std::vector<AskRef> askRefs;
+    QList<QList<HelperOutcome>> outcomes; // per asker
+    std::vector<QString> wordTexts;
+    std::vector<QStringList> oneWordReasons; // by interest word id
+    std::vector<QString> oneWordWhy;
+
+    qsizetype size() const override { return qsizetype(kept.size()); }
+    bool names(qsizetype index, qint64 contactId) const override
+    {
+        const Kept &idea = kept[size_t(index)];
+        return ids[size_t(idea.a)] == contactId || ids[size_t(idea.b)] == contactId;
+    }
+    IntroIdea at(qsizetype index) const override;
+
+private:
+    QString phrase(const Kept &idea, QStringView tail) const;
+};
+
 class IntroBuilder
 {
 public:
@@ -130,7 +179,7 @@ public:
         , m_limit(limit)
     { }
 
-    QList<IntroIdea> build()
+    std::shared_ptr<const IntroList::Source> build()
     {
         setUp();
         askPhase();
@@ -314,14 +363,6 @@ private:
     // in the order first found, at most `limit` of them, each with the
     // points and reason lines it brings to the pair. Pure, so askers are
     // read in parallel; the pairs are then made in asker order.
-    struct HelperOutcome
-    {
-        int helper = 0;
-        int points = 0;
-        QString asked;
-        QString offered;
-    };
-
     QList<HelperOutcome> helpersOf(int asker) const
     {
         const PersonDigest &person = m_people[asker];
@@ -585,99 +626,69 @@ private:
         }
     }
 
-    // The words the two share as a phrase ("a, b and c"), followed by
-    // `tail`, written into one string: a run writes one per shared-interest
-    // pair.
-    QString survivorPhrase(const Survivor &survivor, QStringView tail) const
+    // Best first, equal scores in pair creation order: a stable counting
+    // sort on the small integer scores. Only the suggested pairs are kept,
+    // compactly, with what their texts are written from.
+    std::shared_ptr<const IntroList::Source> result()
     {
-        const int count = std::min(survivor.count, 3);
-        qsizetype size = tail.size() + 8;
-        for (int i = 0; i < count; ++i)
-            size += m_wordTexts[size_t(survivor.words[i])].size();
-        QString phrase;
-        phrase.reserve(size);
-        for (int i = 0; i < count; ++i) {
-            if (i > 0)
-                phrase += i == count - 1 ? QStringView(u" and ") : QStringView(u", ");
-            phrase += m_wordTexts[size_t(survivor.words[i])];
+        auto intros = std::make_shared<CompactIntros>();
+        int topScore = 0;
+        qsizetype suggested = 0;
+        for (const Pair &pair : m_pairs) {
+            if (pair.score >= 8) {
+                topScore = std::max(topScore, pair.score);
+                ++suggested;
+            }
         }
-        phrase += tail;
-        return phrase;
-    }
-
-    QList<IntroIdea> result()
-    {
-        QList<int> suggested;
-        for (int index = 0; index < int(m_pairs.size()); ++index) {
-            if (m_pairs[index].score >= 8)
-                suggested.append(index);
+        std::vector<qsizetype> start(size_t(topScore) + 2, 0);
+        for (const Pair &pair : m_pairs) {
+            if (pair.score >= 8)
+                ++start[size_t(topScore - pair.score) + 1];
         }
-        // Best first, equal scores in pair creation order; the order is
-        // settled on the pair indexes, so each idea is built once, in place.
-        suggested = stableSorted(
-            std::move(suggested), [this](int x, int y) { return m_pairs[x].score > m_pairs[y].score; });
+        for (size_t i = 1; i < start.size(); ++i)
+            start[i] += start[i - 1];
+        std::vector<Kept> &kept = intros->kept;
+        kept.resize(size_t(suggested));
+        for (const Pair &pair : m_pairs) {
+            if (pair.score < 8)
+                continue;
+            Kept &out = kept[size_t(start[size_t(topScore - pair.score)]++)];
+            out.a = pair.a;
+            out.b = pair.b;
+            out.score = pair.score;
+            out.firstAsk = pair.firstAsk;
+            if (pair.survivor >= 0) {
+                const Survivor &survivor = m_survivors[size_t(pair.survivor)];
+                out.count = survivor.count;
+                out.words = survivor.words;
+            }
+        }
         // Each person in the ideas is one shared record, however many ideas
         // name them.
-        std::vector<std::shared_ptr<const Contact>> contacts(m_people.size());
-        for (int index : std::as_const(suggested)) {
-            for (int position : { m_pairs[index].a, m_pairs[index].b }) {
-                if (!contacts[position])
-                    contacts[position] = std::make_shared<const Contact>(m_people[position].contact);
+        intros->ids.resize(size_t(m_people.size()));
+        intros->contacts.resize(size_t(m_people.size()));
+        for (int position = 0; position < m_people.size(); ++position)
+            intros->ids[size_t(position)] = m_people[position].id;
+        for (const Kept &idea : kept) {
+            for (int position : { idea.a, idea.b }) {
+                if (!intros->contacts[size_t(position)])
+                    intros->contacts[size_t(position)]
+                        = std::make_shared<const Contact>(m_people[position].contact);
             }
         }
         // Most shared-interest ideas rest on one word alone; their texts are
         // written once per word and shared by every such idea.
-        m_oneWordReasons.resize(m_wordTexts.size());
-        m_oneWordWhy.resize(m_wordTexts.size());
+        intros->oneWordReasons.resize(m_wordTexts.size());
+        intros->oneWordWhy.resize(m_wordTexts.size());
         for (size_t word = 0; word < m_wordTexts.size(); ++word) {
-            m_oneWordReasons[word] = QStringList { m_wordTexts[word] + QStringLiteral(" comes up for both") };
-            m_oneWordWhy[word] = m_wordTexts[word] + QStringLiteral(" comes up with both of you");
+            intros->oneWordReasons[word]
+                = QStringList { m_wordTexts[word] + QStringLiteral(" comes up for both") };
+            intros->oneWordWhy[word] = m_wordTexts[word] + QStringLiteral(" comes up with both of you");
         }
-        QList<IntroIdea> ideas(suggested.size());
-        IntroIdea *out = ideas.data();
-        parallelFor(suggested.size(), [&](qsizetype i) { out[i] = ideaOf(m_pairs[suggested[i]], contacts); });
-        return ideas;
-    }
-
-    IntroIdea ideaOf(const Pair &pair, const std::vector<std::shared_ptr<const Contact>> &contacts) const
-    {
-        const qint64 low = std::min(m_people[pair.a].id, m_people[pair.b].id);
-        const qint64 high = std::max(m_people[pair.a].id, m_people[pair.b].id);
-        char digits[64];
-        const int length = std::snprintf(digits, sizeof digits, "intro:%lld-%lld",
-            static_cast<long long>(low), static_cast<long long>(high));
-        const QString key = QString::fromLatin1(digits, length);
-        if (pair.firstAsk < 0 && pair.survivor >= 0 && m_survivors[size_t(pair.survivor)].count == 1) {
-            const size_t word = size_t(m_survivors[size_t(pair.survivor)].words[0]);
-            return IntroIdea { key, contacts[pair.a], contacts[pair.b], pair.score, m_oneWordReasons[word],
-                m_oneWordWhy[word] };
-        }
-        QStringList reasons;
-        QStringList why;
-        const auto add = [](QStringList &list, const QString &text) {
-            if (!list.contains(text))
-                list.append(text);
-        };
-        for (int ref = pair.firstAsk; ref >= 0; ref = m_askRefs[size_t(ref)].next) {
-            const HelperOutcome &outcome
-                = m_outcomes[m_askRefs[size_t(ref)].slot][m_askRefs[size_t(ref)].index];
-            add(reasons, outcome.asked);
-            add(reasons, outcome.offered);
-            add(why, outcome.asked);
-        }
-        if (pair.survivor >= 0) {
-            const Survivor &survivor = m_survivors[size_t(pair.survivor)];
-            const bool one = survivor.count == 1;
-            add(reasons,
-                survivorPhrase(
-                    survivor, one ? QStringView(u" comes up for both") : QStringView(u" come up for both")));
-            add(why,
-                survivorPhrase(survivor,
-                    one ? QStringView(u" comes up with both of you")
-                        : QStringView(u" come up with both of you")));
-        }
-        return IntroIdea { key, contacts[pair.a], contacts[pair.b], pair.score, reasons,
-            why.size() == 1 ? why.first() : why.join(QStringLiteral(", and ")) };
+        intros->askRefs = std::move(m_askRefs);
+        intros->outcomes = std::move(m_outcomes);
+        intros->wordTexts = std::move(m_wordTexts);
+        return intros;
     }
 
     const QList<PersonDigest> &m_people;
@@ -698,19 +709,82 @@ private:
     std::vector<std::vector<int>> m_partners; // the later person of each asks pair
     std::vector<Survivor> m_survivors;
     std::vector<QString> m_wordTexts;
-    std::vector<QStringList> m_oneWordReasons; // by interest word id
-    std::vector<QString> m_oneWordWhy;
     std::vector<AskRef> m_askRefs;
     QHash<quint64, int> m_pairIndex;
     std::vector<Pair> m_pairs;
 };
+
+// The words the two share as a phrase ("a, b and c"), followed by `tail`,
+// written into one string.
+QString CompactIntros::phrase(const Kept &idea, QStringView tail) const
+{
+    const int count = std::min(idea.count, 3);
+    qsizetype size = tail.size() + 8;
+    for (int i = 0; i < count; ++i)
+        size += wordTexts[size_t(idea.words[i])].size();
+    QString phrase;
+    phrase.reserve(size);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            phrase += i == count - 1 ? QStringView(u" and ") : QStringView(u", ");
+        phrase += wordTexts[size_t(idea.words[i])];
+    }
+    phrase += tail;
+    return phrase;
+}
+
+IntroIdea CompactIntros::at(qsizetype index) const
+{
+    const Kept &idea = kept[size_t(index)];
+    const qint64 low = std::min(ids[size_t(idea.a)], ids[size_t(idea.b)]);
+    const qint64 high = std::max(ids[size_t(idea.a)], ids[size_t(idea.b)]);
+    char digits[64];
+    const int length = std::snprintf(
+        digits, sizeof digits, "intro:%lld-%lld", static_cast<long long>(low), static_cast<long long>(high));
+    const QString key = QString::fromLatin1(digits, length);
+    const std::shared_ptr<const Contact> &a = contacts[size_t(idea.a)];
+    const std::shared_ptr<const Contact> &b = contacts[size_t(idea.b)];
+    if (idea.firstAsk < 0 && idea.count == 1) {
+        const size_t word = size_t(idea.words[0]);
+        return IntroIdea { key, a, b, idea.score, oneWordReasons[word], oneWordWhy[word] };
+    }
+    QStringList reasons;
+    QStringList why;
+    const auto add = [](QStringList &list, const QString &text) {
+        if (!list.contains(text))
+            list.append(text);
+    };
+    for (int ref = idea.firstAsk; ref >= 0; ref = askRefs[size_t(ref)].next) {
+        const HelperOutcome &outcome = outcomes[askRefs[size_t(ref)].slot][askRefs[size_t(ref)].index];
+        add(reasons, outcome.asked);
+        add(reasons, outcome.offered);
+        add(why, outcome.asked);
+    }
+    if (idea.count > 0) {
+        const bool one = idea.count == 1;
+        add(reasons,
+            phrase(idea, one ? QStringView(u" comes up for both") : QStringView(u" come up for both")));
+        add(why,
+            phrase(idea,
+                one ? QStringView(u" comes up with both of you")
+                    : QStringView(u" come up with both of you")));
+    }
+    return IntroIdea { key, a, b, idea.score, reasons,
+        why.size() == 1 ? why.first() : why.join(QStringLiteral(", and ")) };
+}
 
 } // namespace
 
 QList<IntroIdea> IntroIdeas::build(
     const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit)
 {
-    return IntroBuilder(people, marks, limit).build();
+    return find(people, marks, limit).toList();
+}
+
+IntroList IntroIdeas::find(
+    const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit)
+{
+    return IntroList(IntroBuilder(people, marks, limit).build());
 }
 
 int IntroIdeas::sharingBound(qsizetype groupSize)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ideas/introidea.h"
+#include "ideas/introlist.h"
 #include "ideas/persondigest.h"
 #include "ideas/textreading.h"
 #include "store/ideamark.h"
@@ -17,7 +18,10 @@ class IntroIdeas
 public:
     IntroIdeas() = delete;
 
-    // Introductions, best first.
+    // Introductions, best first, kept compact: each is written when read.
+    static IntroList find(
+        const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit);
+    // The same introductions, each written out.
     static QList<IntroIdea> build(
         const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit);
     static bool tooClose(const PersonDigest &first, const PersonDigest &second);

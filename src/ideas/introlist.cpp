@@ -1,0 +1,76 @@
+#include "ideas/introlist.h"
+
+namespace {
+
+// Ideas made beforehand, held as they are.
+class MadeIdeas final : public IntroList::Source
+{
+public:
+    explicit MadeIdeas(QList<IntroIdea> ideas)
+        : m_ideas(std::move(ideas))
+    { }
+    qsizetype size() const override { return m_ideas.size(); }
+    IntroIdea at(qsizetype index) const override { return m_ideas.at(index); }
+    bool names(qsizetype index, qint64 contactId) const override
+    {
+        const IntroIdea &idea = m_ideas.at(index);
+        return (idea.a && idea.a->id == contactId) || (idea.b && idea.b->id == contactId);
+    }
+
+private:
+    QList<IntroIdea> m_ideas;
+};
+
+} // namespace
+
+IntroList::IntroList(QList<IntroIdea> ideas)
+{
+    if (!ideas.isEmpty())
+        m_source = std::make_shared<const MadeIdeas>(std::move(ideas));
+}
+
+IntroList::IntroList(std::shared_ptr<const Source> source)
+{
+    if (source && source->size() > 0)
+        m_source = std::move(source);
+}
+
+IntroIdea IntroList::at(qsizetype index) const
+{
+    Q_ASSERT(m_source && index >= 0 && index < m_source->size());
+    return m_source->at(index);
+}
+
+bool IntroList::names(qsizetype index, std::optional<qint64> contactId) const
+{
+    return contactId && m_source->names(index, *contactId);
+}
+
+QList<IntroIdea> IntroList::toList() const
+{
+    QList<IntroIdea> ideas;
+    ideas.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        ideas.append(at(i));
+    return ideas;
+}
+
+void IntroList::append(const IntroIdea &idea)
+{
+    QList<IntroIdea> ideas = toList();
+    ideas.append(idea);
+    *this = IntroList(std::move(ideas));
+}
+
+bool operator==(const IntroList &x, const IntroList &y)
+{
+    if (x.m_source == y.m_source)
+        return true;
+    if (x.size() != y.size())
+        return false;
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        if (!(x.at(i) == y.at(i)))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ideas/introidea.h"
+
+#include <QList>
+
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+// The introductions of a run, best first. A run can find a million of them
+// while a view reads a few, so the engine keeps them compact and an
+// IntroIdea (its key, people and texts) is only made when asked for. A list
+// is a value: copies share the ideas, which never change.
+class IntroList
+{
+public:
+    // Where the ideas come from: made on demand, by position.
+    class Source
+    {
+    public:
+        virtual ~Source() = default;
+        virtual qsizetype size() const = 0;
+        virtual IntroIdea at(qsizetype index) const = 0;
+        // Whether the idea names the person, without making it.
+        virtual bool names(qsizetype index, qint64 contactId) const = 0;
+    };
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = IntroIdea;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = IntroIdea;
+
+        const_iterator() = default;
+        const_iterator(const IntroList *list, qsizetype index)
+            : m_list(list)
+            , m_index(index)
+        { }
+        IntroIdea operator*() const { return m_list->at(m_index); }
+        const_iterator &operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        friend bool operator==(const const_iterator &x, const const_iterator &y)
+        {
+            return x.m_index == y.m_index;
+        }
+
+    private:
+        const IntroList *m_list = nullptr;
+        qsizetype m_index = 0;
+    };
+
+    IntroList() = default;
+    // Ideas already made.
+    IntroList(QList<IntroIdea> ideas);
+    IntroList(std::initializer_list<IntroIdea> ideas)
+        : IntroList(QList<IntroIdea>(ideas))
+    { }
+    explicit IntroList(std::shared_ptr<const Source> source);
+
+    qsizetype size() const { return m_source ? m_source->size() : 0; }
+    bool isEmpty() const { return size() == 0; }
+    IntroIdea at(qsizetype index) const;
+    IntroIdea operator[](qsizetype index) const { return at(index); }
+    IntroIdea first() const { return at(0); }
+    // Whether the idea at index names the person.
+    bool names(qsizetype index, std::optional<qint64> contactId) const;
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+    QList<IntroIdea> toList() const;
+    // Adds one idea made by hand: the list is written out and copied, so
+    // this is for small lists, never for a run's.
+    void append(const IntroIdea &idea);
+    // Whether the two lists are copies of one list.
+    bool isSharedWith(const IntroList &other) const { return m_source == other.m_source; }
+
+    friend bool operator==(const IntroList &x, const IntroList &y);
+
+private:
+    std::shared_ptr<const Source> m_source;
+};
