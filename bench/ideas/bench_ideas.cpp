@@ -342,7 +342,7 @@ int main(int argc, char **argv)
         const auto people = PersonDigest::people(contacts, history, network.noteReadings);
         const qint64 digestMs = timer.elapsed();
         timer.restart();
-        const auto intros = IntroIdeas::build(people, network.ideaMarks, 20);
+        const auto intros = IntroIdeas::find(people, network.ideaMarks, 20);
         const qint64 introMs = timer.elapsed();
         QHash<qint64, QDateTime> lastTouch;
         for (const Interaction &touch : std::as_const(history)) {
