@@ -14,6 +14,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <vector>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -31,10 +34,18 @@ struct RunInputs
 RunInputs prepare(const Network &network)
 {
     RunInputs inputs;
-    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it)
-        inputs.history.append(it.value());
-    inputs.history = stableSorted(std::move(inputs.history),
-        [](const Interaction &a, const Interaction &b) { return a.id.value_or(0) < b.id.value_or(0); });
+    // Every touch in id order, equal ids in the order the people's lists
+    // give them: sorted as pointers, copied once.
+    std::vector<const Interaction *> touches;
+    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it) {
+        for (const Interaction &touch : it.value())
+            touches.push_back(&touch);
+    }
+    std::stable_sort(touches.begin(), touches.end(),
+        [](const Interaction *a, const Interaction *b) { return a->id.value_or(0) < b->id.value_or(0); });
+    inputs.history.reserve(qsizetype(touches.size()));
+    for (const Interaction *touch : touches)
+        inputs.history.append(*touch);
 
     QHash<qint64, QDateTime> newestObserved;
     for (auto it = network.observedByContact.cbegin(); it != network.observedByContact.cend(); ++it) {
