@@ -54,3 +54,15 @@ qsizetype DigestCache::lastMade() const
     QMutexLocker lock(&m_mutex);
     return m_lastMade;
 }
+
+std::shared_ptr<const RankIndex> DigestCache::ranking() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_ranking;
+}
+
+void DigestCache::keepRanking(std::shared_ptr<const RankIndex> ranking)
+{
+    QMutexLocker lock(&m_mutex);
+    m_ranking = std::move(ranking);
+}

@@ -8,6 +8,10 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
+class RankIndex;
+
 // The person digests of the last run, kept for the next one: a person whose
 // record, conversations and note readings are those of the last run keeps
 // their digest, and only the others are made again. The digests also read
@@ -23,6 +27,11 @@ public:
     // How many digests the last call made afresh (for tests and measurements).
     qsizetype lastMade() const;
 
+    // The ranking index of the last run, whose people's words the next
+    // run's index takes where they are unchanged.
+    std::shared_ptr<const RankIndex> ranking() const;
+    void keepRanking(std::shared_ptr<const RankIndex> ranking);
+
 private:
     struct Entry
     {
@@ -35,4 +44,5 @@ private:
     QSet<QString> m_allTags;
     QHash<QString, NoteReading> m_readings;
     qsizetype m_lastMade = 0;
+    std::shared_ptr<const RankIndex> m_ranking;
 };

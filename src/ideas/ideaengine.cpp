@@ -115,7 +115,12 @@ std::optional<Ideas> run(const Network &network, const QDateTime &now, int limit
     if (stop())
         return std::nullopt;
     Ideas ideas;
-    ideas.ranking = RankIndex::of(network);
+    if (cache) {
+        ideas.ranking = RankIndex::of(network, cache->ranking().get());
+        cache->keepRanking(ideas.ranking);
+    } else {
+        ideas.ranking = RankIndex::of(network);
+    }
     findDated(ideas, people, inputs, network, now);
     if (stop())
         return std::nullopt;

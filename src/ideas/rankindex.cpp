@@ -23,12 +23,13 @@ bool holds(const std::vector<int> &sorted, int word)
 } // namespace
 
 RankIndex::RankIndex(const QList<Contact> &people, const QHash<qint64, QString> &conversations,
-    const QHash<qint64, QDateTime> &lastTouches)
+    const QHash<qint64, QDateTime> &lastTouches, const RankIndex *earlier)
     : m_people(people)
 {
     const size_t count = size_t(people.size());
     m_hasConversation.resize(count, false);
     m_lastTouches.resize(count);
+    m_conversations.resize(count);
     // The words of each person are read on the engine's threads; the word
     // table is then filled in people order, so ids never depend on threads.
     std::vector<QStringList> noteTexts(count);
@@ -43,12 +44,42 @@ RankIndex::RankIndex(const QList<Contact> &people, const QHash<qint64, QString> 
         if (conversation != conversations.cend()) {
             m_hasConversation[i] = true;
             talks[i] = &conversation.value();
+            m_conversations[i] = conversation.value();
         }
         const auto last = lastTouches.constFind(*person.id);
         if (last != lastTouches.cend())
             m_lastTouches[i] = last.value();
     }
+    // A person the earlier index holds unchanged keeps their words.
+    std::vector<int> kept(count, -1);
+    if (earlier) {
+        for (size_t i = 0; i < count; ++i) {
+            const Contact &person = people[qsizetype(i)];
+            if (!person.id)
+                continue;
+            for (int at : earlier->positionsOf(*person.id)) {
+                if (earlier->m_hasConversation[size_t(at)] == m_hasConversation[i]
+                    && earlier->m_conversations[size_t(at)] == m_conversations[i]
+                    && earlier->m_people[at] == person) {
+                    kept[i] = at;
+                    break;
+                }
+            }
+        }
+    }
+    const auto wordsOf = [earlier](const std::vector<int> &ids) {
+        QStringList words;
+        words.reserve(qsizetype(ids.size()));
+        for (int id : ids)
+            words.append(earlier->m_wordTexts[size_t(id)]);
+        return words;
+    };
     parallelFor(qsizetype(count), [&](qsizetype i) {
+        if (kept[size_t(i)] >= 0) {
+            noteTexts[size_t(i)] = wordsOf(earlier->m_noteWords[size_t(kept[size_t(i)])]);
+            talkTexts[size_t(i)] = wordsOf(earlier->m_talkWords[size_t(kept[size_t(i)])]);
+            return;
+        }
         const Contact &person = people[i];
         // Everything written on the person, as the ranking's notes sentence says.
         QString text;
@@ -69,8 +100,10 @@ RankIndex::RankIndex(const QList<Contact> &people, const QHash<qint64, QString> 
         ids.reserve(size_t(words.size()));
         for (const QString &word : words) {
             auto found = m_wordIds.constFind(word);
-            if (found == m_wordIds.cend())
+            if (found == m_wordIds.cend()) {
                 found = m_wordIds.insert(word, int(m_wordIds.size()));
+                m_wordTexts.push_back(word);
+            }
             ids.push_back(found.value());
         }
         std::sort(ids.begin(), ids.end());
@@ -95,10 +128,10 @@ RankIndex::RankIndex(const QList<Contact> &people, const QHash<qint64, QString> 
     }
 }
 
-std::shared_ptr<const RankIndex> RankIndex::of(const Network &network)
+std::shared_ptr<const RankIndex> RankIndex::of(const Network &network, const RankIndex *earlier)
 {
     return std::make_shared<const RankIndex>(
-        network.contacts, TouchFacts::conversations(network), TouchFacts::lastTouches(network));
+        network.contacts, TouchFacts::conversations(network), TouchFacts::lastTouches(network), earlier);
 }
 
 int RankIndex::wordId(const QString &word) const

@@ -24,10 +24,12 @@ public:
     RankIndex() = default;
     // The people in the order ties keep, their conversation texts (contact
     // id → text) and their last touches (contact id → date).
+    // The words of a person whose record and conversation are those of the
+    // earlier index are taken from it instead of read again.
     RankIndex(const QList<Contact> &people, const QHash<qint64, QString> &conversations,
-        const QHash<qint64, QDateTime> &lastTouches);
+        const QHash<qint64, QDateTime> &lastTouches, const RankIndex *earlier = nullptr);
     // The index of a snapshot: every person in name order.
-    static std::shared_ptr<const RankIndex> of(const Network &network);
+    static std::shared_ptr<const RankIndex> of(const Network &network, const RankIndex *earlier = nullptr);
 
     qsizetype size() const { return m_people.size(); }
     const Contact &person(qsizetype position) const { return m_people[position]; }
@@ -51,6 +53,8 @@ public:
 private:
     QList<Contact> m_people;
     QHash<QString, int> m_wordIds;
+    std::vector<QString> m_wordTexts; // by id
+    std::vector<QString> m_conversations; // per person
     std::vector<std::vector<int>> m_noteWords; // per person, sorted ids
     std::vector<std::vector<int>> m_talkWords;
     std::vector<std::vector<int>> m_noteHolders; // per word

@@ -152,6 +152,42 @@ private Q_SLOTS:
             QVERIFY(!expected.isEmpty());
     }
 
+    // An index that takes the unchanged people's words from an earlier one
+    // ranks as one made afresh.
+    void takesUnchangedPeopleFromAnEarlierIndex()
+    {
+        const Network network = generated();
+        const std::shared_ptr<const RankIndex> earlier = RankIndex::of(network);
+        Network changed = network;
+        changed.contacts[3].notes += QStringLiteral(" kayaking opera");
+        changed.contacts[10].tags.append(QStringLiteral("media"));
+        changed.contacts.removeAt(20);
+        Contact added = changed.contacts[30];
+        added.id = 1000;
+        added.notes = QStringLiteral("sailing jazz startup");
+        changed.contacts.append(added);
+        const qint64 talker = *changed.contacts[40].id;
+        Interaction touch;
+        touch.id = 5000;
+        touch.contactId = talker;
+        touch.kind = Interaction::Kind::call;
+        touch.date = now.addDays(-1);
+        touch.note = QStringLiteral("talked about pottery and chess");
+        changed.historyByContact[talker].prepend(touch);
+
+        const std::shared_ptr<const RankIndex> fresh = RankIndex::of(changed);
+        const std::shared_ptr<const RankIndex> reused = RankIndex::of(changed, earlier.get());
+        Matcher::Options options;
+        options.now = now;
+        for (const QString &text :
+            { QStringLiteral("climbing sourdough jazz"), QStringLiteral("kayaking opera"),
+                QStringLiteral("pottery chess media"), QStringLiteral("sailing startup founder") }) {
+            const QList<Matcher::Ranked> expected = Matcher::rank(*fresh, text, {}, {}, options);
+            QVERIFY(!expected.isEmpty());
+            QCOMPARE(Matcher::rank(*reused, text, {}, {}, options), expected);
+        }
+    }
+
     // A person's words, tags and last touch are found by position.
     void holdsEachPersonsWords()
     {
