@@ -243,6 +243,24 @@ private:
             fill(ids.role, person.roleWords.items);
             fill(ids.note, person.noteWords.items);
         }
+        // The people under each word, by kind, for scoring an ask against
+        // everyone at once.
+        const size_t words = size_t(m_wordIds.size());
+        m_tagHolders.resize(words);
+        m_inferredHolders.resize(words);
+        m_roleHolders.resize(words);
+        m_noteHolders.resize(words);
+        for (int position = 0; position < m_people.size(); ++position) {
+            const WordIds &ids = m_wordIdsOf[size_t(position)];
+            for (int id : ids.tags)
+                m_tagHolders[size_t(id)].push_back(position);
+            for (int id : ids.inferred)
+                m_inferredHolders[size_t(id)].push_back(position);
+            for (int id : ids.role)
+                m_roleHolders[size_t(id)].push_back(position);
+            for (int id : ids.note)
+                m_noteHolders[size_t(id)].push_back(position);
+        }
     }
 
     int wordId(const QString &text) const
@@ -384,13 +402,88 @@ private:
             foundStamp.resize(size_t(m_people.size()), 0);
             foundAt.resize(size_t(m_people.size()), 0);
         }
+        // Each ask is scored against everyone at once, from the people under
+        // its concepts and words: the same sums as offerScore, which stays
+        // for an ask of more words than a mask holds.
+        thread_local std::vector<quint64> scoreStamp;
+        thread_local std::vector<int> conceptPoints;
+        thread_local std::vector<int> lastConcept;
+        thread_local std::vector<quint64> roleBits;
+        thread_local std::vector<quint64> noteBits;
+        static std::atomic<quint64> asksRead { 0 };
+        if (scoreStamp.size() < size_t(m_people.size())) {
+            scoreStamp.resize(size_t(m_people.size()), 0);
+            conceptPoints.resize(size_t(m_people.size()), 0);
+            lastConcept.resize(size_t(m_people.size()), -1);
+            roleBits.resize(size_t(m_people.size()), 0);
+            noteBits.resize(size_t(m_people.size()), 0);
+        }
         for (int askIndex = 0; askIndex < person.asks.size(); ++askIndex) {
             const PersonDigest::Ask &ask = person.asks[askIndex];
             const AskIds ids = askIds(ask);
+            const bool byLists = ids.words.size() < 64;
+            const quint64 read = ++asksRead;
+            if (byLists) {
+                const auto reach = [&](int position) {
+                    if (scoreStamp[size_t(position)] != read) {
+                        scoreStamp[size_t(position)] = read;
+                        conceptPoints[size_t(position)] = 0;
+                        lastConcept[size_t(position)] = -1;
+                        roleBits[size_t(position)] = 0;
+                        noteBits[size_t(position)] = 0;
+                    }
+                };
+                for (int c = 0; c < int(ids.concepts.size()); ++c) {
+                    const int id = ids.concepts[size_t(c)];
+                    if (id < 0)
+                        continue;
+                    for (int position : m_tagHolders[size_t(id)]) {
+                        reach(position);
+                        conceptPoints[size_t(position)] += 10;
+                        lastConcept[size_t(position)] = c;
+                    }
+                    for (int position : m_inferredHolders[size_t(id)]) {
+                        reach(position);
+                        if (lastConcept[size_t(position)] != c)
+                            conceptPoints[size_t(position)] += 7;
+                    }
+                }
+                for (size_t k = 0; k < ids.words.size(); ++k) {
+                    const int id = ids.words[k];
+                    if (id < 0)
+                        continue;
+                    for (int position : m_roleHolders[size_t(id)]) {
+                        reach(position);
+                        roleBits[size_t(position)] |= quint64(1) << k;
+                    }
+                    for (int position : m_noteHolders[size_t(id)]) {
+                        reach(position);
+                        noteBits[size_t(position)] |= quint64(1) << k;
+                    }
+                }
+            }
+            const auto listedScore = [&](int position) {
+                if (scoreStamp[size_t(position)] != read)
+                    return 0;
+                int score = conceptPoints[size_t(position)];
+                int matched = 0;
+                for (size_t k = 0; k < ids.words.size(); ++k) {
+                    const quint64 bit = quint64(1) << k;
+                    if (roleBits[size_t(position)] & bit) {
+                        score += 4;
+                        ++matched;
+                    } else if (matched < 3 && (noteBits[size_t(position)] & bit)) {
+                        score += 3;
+                        ++matched;
+                    }
+                }
+                return score;
+            };
             for (int helper : candidates(ask)) {
                 if (!mayIntroduce(asker, helper))
                     continue;
-                const int score = offerScore(ids, m_wordIdsOf[helper]);
+                const int score
+                    = byLists ? listedScore(helper) : offerScore(ids, m_wordIdsOf[size_t(helper)]);
                 if (score < 10)
                     continue;
                 if (foundStamp[size_t(helper)] != call) {
@@ -705,6 +798,12 @@ private:
     QHash<QString, QList<int>> m_byRoleWord;
     QHash<QString, int> m_wordIds;
     std::vector<WordIds> m_wordIdsOf;
+    // word id → the people whose tags, inferred tags, role words or note
+    // words hold it, ascending.
+    std::vector<std::vector<int>> m_tagHolders;
+    std::vector<std::vector<int>> m_inferredHolders;
+    std::vector<std::vector<int>> m_roleHolders;
+    std::vector<std::vector<int>> m_noteHolders;
     QList<QList<HelperOutcome>> m_outcomes; // per asker, in asker order
     std::vector<std::vector<int>> m_partners; // the later person of each asks pair
     std::vector<Survivor> m_survivors;
