@@ -254,7 +254,8 @@ void TestRootView::peopleDropOnACircleRow()
     QVERIFY(!sidebar->dropPeople(key, { m_people.at(0), m_people.at(1) }));
     QCOMPARE(m_undo->count(), 0);
     QVERIFY(sidebar->dropPeople(key, { m_people.at(2), m_people.at(0) }));
-    QCOMPARE(m_undo->undoText(), QStringLiteral("Add to Chess"));
+    // The step is registered once the change is stored.
+    QTRY_COMPARE(m_undo->undoText(), QStringLiteral("Add to Chess"));
     sidebar->dragHover(Destination::circle(QStringLiteral("Chess")), false);
     QVERIFY(!row.data(SidebarModel::DropTargetRole).toBool());
     QTRY_VERIFY(m_store->network()->contact(m_people.at(2))->circles.contains(QStringLiteral("Chess")));
@@ -301,7 +302,7 @@ void TestRootView::peopleDropOnAProjectRow()
     QTRY_VERIFY(sidebar->entry(key));
 
     QVERIFY(sidebar->dropPeople(key, { m_people.at(0), m_people.at(1) }));
-    QCOMPARE(m_undo->undoText(), QStringLiteral("Add to Garden"));
+    QTRY_COMPARE(m_undo->undoText(), QStringLiteral("Add to Garden"));
     const QString ada = QStringLiteral("ask:7:%1").arg(m_people.at(0));
     QTRY_VERIFY(m_store->network()->ideaMarks.contains(ada));
     QCOMPARE(m_store->network()->ideaMarks.value(ada).state, IdeaMark::State::picked);

@@ -1,12 +1,13 @@
 #include "window/views/sidebar.h"
 
 #include "commands/sidebarpins.h"
+#include "people/peopledrag.h"
 #include "platform/clock.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "ui/textsize.h"
 #include "ui/undo.h"
-#include "window/peopledrag.h"
+#include "window/peopleactions.h"
 #include "window/pinning.h"
 #include "window/projectdrop.h"
 #include "window/sidebarmodel.h"
@@ -437,31 +438,7 @@ bool Sidebar::dropPeople(const QString &key, const QSet<qint64> &ids)
 int Sidebar::addPeopleToCircle(const QSet<qint64> &ids, const QString &circle)
 {
     // Only the people whose circles do not hold the name yet; nobody means the drop is refused.
-    QSet<qint64> adding;
-    for (const Contact &contact : m_store->network()->contacts) {
-        if (contact.id && ids.contains(*contact.id) && !contact.circles.contains(circle))
-            adding.insert(*contact.id);
-    }
-    if (adding.isEmpty())
-        return 0;
-    QPointer<Store> store = m_store;
-    QPointer<Workspace> w = m_workspace;
-    const QString action = QStringLiteral("Add to ") + circle;
-    if (QUndoStack *stack = mainUndoStack()) {
-        pushTwoWayUndo(
-            stack, action,
-            [store, w, circle, adding, action]() {
-                if (store && w)
-                    w->reportFailure(store->joinCircle(circle, adding), action);
-            },
-            [store, w, circle, adding, action]() {
-                if (store && w)
-                    w->reportFailure(store->leaveCircle(circle, adding), QStringLiteral("Undo ") + action);
-            });
-    }
-    if (w)
-        w->reportFailure(store->joinCircle(circle, adding), action);
-    return adding.size();
+    return PeopleSelection::addToCircle(ids, circle, PeopleActions::context(m_workspace, m_store));
 }
 
 void Sidebar::setFindQuery(const QString &query)

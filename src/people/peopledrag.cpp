@@ -1,4 +1,4 @@
-#include "window/peopledrag.h"
+#include "people/peopledrag.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,0 +1,432 @@
+#include "people/peopleselection.h"
+
+#include "ideas/ideas.h"
+#include "keepwarm/touchstatus.h"
+#include "people/peoplelog.h"
+#include "platform/clock.h"
+#include "store/db/database.h"
+#include "store/network.h"
+#include "store/store.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+QString sentenceOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DatabaseError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Something went wrong.");
+    }
+}
+
+using Failed = std::function<void(const QString &sentence)>;
+
+// Runs `then` with the write's value once it committed; a failure is logged as `what` and shown.
+template <typename T>
+void whenCommitted(QFuture<T> write, QObject *context, const QString &what, const Failed &failed,
+    std::function<void(const T &value)> then)
+{
+    write.then(context, [what, failed, then](QFuture<T> done) {
+        T value;
+        try {
+            value = done.result();
+        } catch (...) {
+            const QString sentence = sentenceOf(std::current_exception());
+            qCWarning(lcPeople).noquote() << what << "failed:" << sentence;
+            if (failed)
+                failed(sentence);
+            return;
+        }
+        if (then)
+            then(value);
+    });
+}
+
+void whenCommitted(QFuture<void> write, QObject *context, const QString &what, const Failed &failed,
+    std::function<void()> then)
+{
+    write.then(context, [what, failed, then](QFuture<void> done) {
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            const QString sentence = sentenceOf(std::current_exception());
+            qCWarning(lcPeople).noquote() << what << "failed:" << sentence;
+            if (failed)
+                failed(sentence);
+            return;
+        }
+        if (then)
+            then();
+    });
+}
+
+// A write started by an undo or a redo: nobody waits for it, a failure is only reported.
+void watch(QFuture<void> write, QObject *context, const QString &what, const Failed &failed)
+{
+    whenCommitted(std::move(write), context, what, failed, std::function<void()>());
+}
+
+} // namespace
+
+QList<Contact> PeopleSelection::people(const Network &network, const QSet<qint64> &ids)
+{
+    QList<Contact> found;
+    for (const Contact &contact : network.contacts) {
+        if (contact.id && ids.contains(*contact.id))
+            found.append(contact);
+    }
+    return found;
+}
+
+QString PeopleSelection::namesPhrase(const QList<Contact> &people)
+{
+    switch (people.size()) {
+    case 0:
+        return {};
+    case 1:
+        return people.first().fullName();
+    case 2:
+        return people.at(0).firstName + QStringLiteral(" and ") + people.at(1).firstName;
+    case 3:
+        return people.at(0).firstName + QStringLiteral(", ") + people.at(1).firstName
+            + QStringLiteral(", and ") + people.at(2).firstName;
+    default:
+        return people.at(0).firstName + QStringLiteral(", ") + people.at(1).firstName
+            + QStringLiteral(", and ") + QString::number(people.size() - 2) + QStringLiteral(" others");
+    }
+}
+
+QString PeopleSelection::projectIdeaKey(const Project &project, qint64 contactId)
+{
+    return (project.isEvent ? QStringLiteral("invite:") : QStringLiteral("ask:"))
+        + QString::number(project.id.value_or(0)) + u':' + QString::number(contactId);
+}
+
+QString PeopleSelection::projectTitle(const QString &name)
+{
+    if (name.isEmpty())
+        return name;
+    // A letter outside the first plane is two code units; both are upper-cased together.
+    const qsizetype first = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    return name.left(first).toUpper() + name.mid(first);
+}
+
+QList<int> PeopleSelection::stayChoices()
+{
+    return { 30, 60, 90, 180, 365, 0 };
+}
+
+QString PeopleSelection::stayChoiceTitle(int days)
+{
+    return days == 0 ? QStringLiteral("No Target")
+                     : QStringLiteral("Every ") + QString::number(days) + QStringLiteral(" Days");
+}
+
+QList<Project> PeopleSelection::projectChoices(
+    const Network &network, const Ideas *ideas, const QSet<qint64> &ids)
+{
+    const QList<Contact> chosen = people(network, ids);
+    QList<Project> choices;
+    for (const Project &project : network.projects) {
+        if (project.status == Project::Status::done || !project.id)
+            continue;
+        QSet<qint64> listed;
+        if (ideas) {
+            const auto &map = project.isEvent ? ideas->invites : ideas->fits;
+            for (const ProjectFit &fit : map.value(*project.id)) {
+                if (fit.contact.id)
+                    listed.insert(*fit.contact.id);
+            }
+        }
+        for (const Contact &contact : chosen) {
+            if (listed.contains(*contact.id))
+                continue;
+            const auto mark = network.ideaMarks.constFind(projectIdeaKey(project, *contact.id));
+            if (mark == network.ideaMarks.constEnd() || mark->state == IdeaMark::State::dismissed) {
+                choices.append(project);
+                break;
+            }
+        }
+    }
+    return choices;
+}
+
+int PeopleSelection::addToProject(const QSet<qint64> &ids, const Project &project, const Context &context,
+    const std::function<void(const QList<Contact> &added)> &notice)
+{
+    if (!project.id || !context.store)
+        return 0;
+    const std::shared_ptr<const Network> network = context.store->network();
+    QStringList fresh;
+    QStringList setAside;
+    QList<Contact> added;
+    for (const Contact &contact : people(*network, ids)) {
+        const QString key = projectIdeaKey(project, *contact.id);
+        const auto mark = network->ideaMarks.constFind(key);
+        if (mark == network->ideaMarks.constEnd())
+            fresh.append(key);
+        else if (mark->state == IdeaMark::State::dismissed)
+            setAside.append(key);
+        else
+            continue;
+        added.append(contact);
+    }
+    const QStringList toMark = fresh + setAside;
+    if (toMark.isEmpty())
+        return 0;
+
+    const QString action = QStringLiteral("Add to ") + projectTitle(project.name)
+        + (project.isEvent ? QStringLiteral(" Invites") : QString());
+    QPointer<Store> store(context.store);
+    const Failed failed = context.failed;
+    const auto registerUndo = context.registerUndo;
+    whenCommitted(context.store->markIdeas(toMark, IdeaMark::State::picked), store, action, failed, [=]() {
+        if (registerUndo) {
+            registerUndo(
+                action,
+                [store, toMark, action, failed]() {
+                    if (store)
+                        watch(store->markIdeas(toMark, IdeaMark::State::picked), store, action, failed);
+                },
+                [store, fresh, setAside, action, failed]() {
+                    if (!store)
+                        return;
+                    const QString undo = QStringLiteral("Undo ") + action;
+                    // The set-aside marks are dismissed again whether or not the first write failed.
+                    watch(store->markIdeas(fresh, std::nullopt), store, undo, failed);
+                    watch(store->markIdeas(setAside, IdeaMark::State::dismissed), store, undo, failed);
+                });
+        }
+        if (notice)
+            notice(added);
+    });
+    return static_cast<int>(toMark.size());
+}
+
+QString PeopleSelection::addedToProjectNotice(
+    const QList<Contact> &added, const Project &project, const QString &undoKey)
+{
+    return QStringLiteral("Added ") + namesPhrase(added)
+        + (project.isEvent ? QStringLiteral(" to the invite list for ") : QStringLiteral(" to "))
+        + projectTitle(project.name) + QStringLiteral(". ") + undoKey + QStringLiteral(" undoes.");
+}
+
+int PeopleSelection::addToCircle(const QSet<qint64> &ids, const QString &circle, const Context &context)
+{
+    if (!context.store)
+        return 0;
+    QSet<qint64> joining;
+    for (const Contact &contact : people(*context.store->network(), ids)) {
+        if (!contact.circles.contains(circle))
+            joining.insert(*contact.id);
+    }
+    if (joining.isEmpty())
+        return 0;
+    const QString action = QStringLiteral("Add to ") + circle;
+    QPointer<Store> store(context.store);
+    const Failed failed = context.failed;
+    const auto registerUndo = context.registerUndo;
+    whenCommitted(context.store->joinCircle(circle, joining), store, action, failed, [=]() {
+        if (!registerUndo)
+            return;
+        registerUndo(
+            action,
+            [store, circle, joining, action, failed]() {
+                if (store)
+                    watch(store->joinCircle(circle, joining), store, action, failed);
+            },
+            [store, circle, joining, action, failed]() {
+                if (store)
+                    watch(
+                        store->leaveCircle(circle, joining), store, QStringLiteral("Undo ") + action, failed);
+            });
+    });
+    return static_cast<int>(joining.size());
+}
+
+void PeopleSelection::removeFromCircle(const QSet<qint64> &ids, const QString &circle, const Context &context)
+{
+    if (!context.store)
+        return;
+    QSet<qint64> leaving;
+    for (const Contact &contact : people(*context.store->network(), ids)) {
+        if (contact.circles.contains(circle))
+            leaving.insert(*contact.id);
+    }
+    if (leaving.isEmpty())
+        return;
+    const QString action = QStringLiteral("Remove from ") + circle;
+    QPointer<Store> store(context.store);
+    const Failed failed = context.failed;
+    const auto registerUndo = context.registerUndo;
+    whenCommitted(context.store->leaveCircle(circle, leaving), store, action, failed, [=]() {
+        if (!registerUndo)
+            return;
+        registerUndo(
+            action,
+            [store, circle, leaving, action, failed]() {
+                if (store)
+                    watch(store->leaveCircle(circle, leaving), store, action, failed);
+            },
+            [store, circle, leaving, action, failed]() {
+                if (store)
+                    watch(
+                        store->joinCircle(circle, leaving), store, QStringLiteral("Undo ") + action, failed);
+            });
+    });
+}
+
+void PeopleSelection::setCadence(const QSet<qint64> &ids, qint64 days, const Context &context)
+{
+    if (!context.store)
+        return;
+    const std::shared_ptr<const Network> network = context.store->network();
+    QList<Contact> changing;
+    for (const Contact &contact : people(*network, ids)) {
+        if (contact.cadenceDays != days)
+            changing.append(contact);
+    }
+    if (changing.isEmpty())
+        return;
+
+    const QHash<qint64, QDateTime> last = lastTouchesOf(*network);
+    QList<qint64> untouched;
+    for (const Contact &contact : std::as_const(changing)) {
+        if (!last.contains(*contact.id))
+            untouched.append(*contact.id);
+    }
+    const QHash<qint64, QDateTime> spread = staggeredFirstReminders(untouched, days, Clock::now());
+    QList<Store::CadenceChange> before;
+    QList<Store::CadenceChange> after;
+    for (const Contact &contact : std::as_const(changing)) {
+        const qint64 id = *contact.id;
+        before.append({ id, contact.cadenceDays, contact.touchClockFrom });
+        const auto start = spread.constFind(id);
+        after.append({ id, days,
+            start != spread.constEnd() ? std::optional<QDateTime>(*start) : contact.touchClockFrom });
+    }
+
+    const QString action = days == 0
+        ? QStringLiteral("No Stay-in-Touch Target")
+        : QStringLiteral("Stay in Touch Every ") + QString::number(days) + QStringLiteral(" Days");
+    QPointer<Store> store(context.store);
+    const Failed failed = context.failed;
+    const auto registerUndo = context.registerUndo;
+    whenCommitted(context.store->setCadence(after), store, action, failed, [=]() {
+        if (!registerUndo)
+            return;
+        registerUndo(
+            action,
+            [store, after, action, failed]() {
+                if (store)
+                    watch(store->setCadence(after), store, action, failed);
+            },
+            [store, before, action, failed]() {
+                if (store)
+                    watch(store->setCadence(before), store, QStringLiteral("Undo ") + action, failed);
+            });
+    });
+}
+
+void PeopleSelection::deletePeople(
+    const QList<Contact> &given, const Context &context, const DeleteHost &host)
+{
+    if (!context.store)
+        return;
+    const std::shared_ptr<const Network> network = context.store->network();
+    QList<Contact> current;
+    QList<qint64> ids;
+    for (const Contact &person : given) {
+        if (!person.id)
+            continue;
+        if (const std::optional<Contact> stored = network->contact(person.id)) {
+            current.append(*stored);
+            ids.append(*person.id);
+        }
+    }
+    if (ids.isEmpty())
+        return;
+
+    if (host.selectedIds) {
+        QSet<qint64> selected = host.selectedIds();
+        bool anySelected = false;
+        for (const qint64 id : std::as_const(ids))
+            anySelected = anySelected || selected.contains(id);
+        if (anySelected) {
+            if (host.endEditing)
+                host.endEditing();
+            for (const qint64 id : std::as_const(ids))
+                selected.remove(id);
+            if (host.setSelectedIds)
+                host.setSelectedIds(selected);
+        }
+    }
+
+    const QString action = deleteActionName(current);
+    QPointer<Store> store(context.store);
+    const Failed failed = context.failed;
+    const auto registerUndo = context.registerUndo;
+    using Removed = QList<Store::RemovedContact>;
+    whenCommitted<Removed>(
+        context.store->removeContacts(ids), store, action, failed, [=](const Removed &removed) {
+            if (!registerUndo || removed.isEmpty())
+                return;
+            // Undo puts back exactly what the delete took; each redo deletes again and keeps what
+            // that delete took for the next undo.
+            auto taken = std::make_shared<Removed>(removed);
+            registerUndo(
+                action,
+                [store, ids, taken, action, failed]() {
+                    if (!store)
+                        return;
+                    whenCommitted<Removed>(store->removeContacts(ids), store, action, failed,
+                        [taken](const Removed &again) { *taken = again; });
+                },
+                [store, taken, action, failed]() {
+                    if (store && !taken->isEmpty())
+                        watch(
+                            store->putBackContacts(*taken), store, QStringLiteral("Undo ") + action, failed);
+                });
+        });
+}
+
+QString PeopleSelection::deleteTitle(const QList<Contact> &people)
+{
+    if (people.isEmpty())
+        return {};
+    if (people.size() == 1)
+        return QStringLiteral("Delete ") + people.first().fullName() + u'?';
+    return QStringLiteral("Delete ") + QString::number(people.size()) + QStringLiteral(" People?");
+}
+
+QString PeopleSelection::deleteMessage(
+    const QList<Contact> &people, const Network &network, const QString &undoKey)
+{
+    qsizetype entries = 0;
+    for (const Contact &contact : people) {
+        if (contact.id)
+            entries += network.historyByContact.value(*contact.id).size();
+    }
+    const QString leadIn = people.size() > 1 ? namesPhrase(people) + QStringLiteral(". ") : QString();
+    const QString undo = QStringLiteral("You can undo this with ") + undoKey + u'.';
+    if (entries == 0)
+        return leadIn + undo;
+    return leadIn + QStringLiteral("Their ") + QString::number(entries) + QStringLiteral(" history ")
+        + (entries == 1 ? QStringLiteral("entry goes") : QStringLiteral("entries go"))
+        + QStringLiteral(" with them. ") + undo;
+}
+
+QString PeopleSelection::deleteActionName(const QList<Contact> &people)
+{
+    if (people.size() == 1)
+        return QStringLiteral("Delete ") + people.first().fullName();
+    return QStringLiteral("Delete ") + QString::number(people.size()) + QStringLiteral(" People");
+}

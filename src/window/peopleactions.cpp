@@ -1,0 +1,77 @@
+#include "window/peopleactions.h"
+
+#include "store/network.h"
+#include "store/store.h"
+#include "ui/undo.h"
+#include "window/workspace.h"
+
+#include <QPointer>
+
+namespace PeopleActions {
+
+PeopleSelection::Context context(Workspace *workspace, Store *store, QUndoStack *undoStack)
+{
+    PeopleSelection::Context context;
+    context.store = store;
+    QPointer<QUndoStack> stack(undoStack);
+    const bool ownStack = undoStack != nullptr;
+    context.registerUndo
+        = [stack, ownStack](const QString &name, std::function<void()> redo, std::function<void()> undo) {
+              QUndoStack *target = ownStack ? stack.data() : mainUndoStack();
+              if (target)
+                  pushTwoWayUndo(target, name, std::move(redo), std::move(undo));
+          };
+    QPointer<Workspace> w(workspace);
+    context.failed = [w](const QString &sentence) {
+        if (w)
+            w->setFailureNotice(sentence);
+    };
+    return context;
+}
+
+PeopleSelection::DeleteHost deleteHost(Workspace *workspace)
+{
+    QPointer<Workspace> w(workspace);
+    PeopleSelection::DeleteHost host;
+    host.selectedIds = [w]() { return w ? w->selectedContactIds() : QSet<qint64>(); };
+    host.setSelectedIds = [w](const QSet<qint64> &ids) {
+        if (w)
+            w->setSelectedContactIds(ids);
+    };
+    host.endEditing = [w]() {
+        if (w)
+            w->personDraft().clear();
+    };
+    return host;
+}
+
+QFuture<bool> newContact(
+    Workspace *workspace, Store *store, QUndoStack *undoStack, const std::optional<QString> &circle)
+{
+    QPointer<Workspace> w(workspace);
+    return workspace->saveDraft(store, undoStack).then(workspace, [w, circle](PersonDraft::Save saved) {
+        if (!w || saved.kind == PersonDraft::Save::Kind::failed)
+            return false;
+        w->newContact(circle);
+        return true;
+    });
+}
+
+QFuture<bool> edit(Workspace *workspace, Store *store, QUndoStack *undoStack, qint64 id)
+{
+    QPointer<Workspace> w(workspace);
+    QPointer<Store> s(store);
+    return workspace->saveDraft(store, undoStack).then(workspace, [w, s, id](PersonDraft::Save saved) {
+        if (!w || !s || saved.kind == PersonDraft::Save::Kind::failed)
+            return false;
+        const std::optional<Contact> person = s->network()->contact(id);
+        if (!person)
+            return false;
+        w->selectContact(id);
+        w->setDraftOriginal(person);
+        w->setDraft(person);
+        return true;
+    });
+}
+
+} // namespace PeopleActions

@@ -1,0 +1,104 @@
+#pragma once
+
+// A real encrypted store in a temporary folder for the people tests, with an undo stack that the
+// operations register on, and a way to make the next writes fail.
+
+#include "people/peopleselection.h"
+#include "store/appdatabase.h"
+#include "store/network.h"
+#include "store/store.h"
+#include "ui/undo.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <memory>
+
+template <typename T> T await(QFuture<T> future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+class StoreFixture
+{
+public:
+    StoreFixture()
+    {
+        store = std::make_unique<Store>(
+            AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
+        for (int i = 0; i < 500 && !store->isLoaded(); ++i)
+            QTest::qWait(10);
+    }
+
+    Contact add(const QString &first, const QString &last = {}, const QStringList &circles = {})
+    {
+        Contact contact;
+        contact.firstName = first;
+        contact.lastName = last;
+        contact.circles = circles;
+        const qint64 id = await(store->addContact(contact));
+        settle([&] { return bool(store->network()->contact(id)); });
+        return *store->network()->contact(id);
+    }
+
+    // Runs the event loop until `done` holds (at most five seconds).
+    template <typename F> static bool settle(F done)
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (done())
+                return true;
+            QTest::qWait(10);
+        }
+        return done();
+    }
+
+    // Lets the writes started so far commit and their follow-ups run.
+    void drain()
+    {
+        for (int i = 0; i < 20; ++i) {
+            await(store->write<int>([](db::Connection &) { return 0; }));
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // From now on, every write that touches a person (or a mark) fails with SQLite's error.
+    void breakWrites()
+    {
+        await(store->write<int>([](db::Connection &c) {
+            for (const char *event : { "INSERT", "UPDATE", "DELETE" }) {
+                c.execute(
+                    QStringLiteral("CREATE TRIGGER \"refuse_contact_%1\" BEFORE %1 ON \"contact\" BEGIN "
+                                   "SELECT RAISE(ABORT, 'The disk refused the change.'); END")
+                        .arg(QLatin1String(event)));
+                c.execute(QStringLiteral("CREATE TRIGGER \"refuse_mark_%1\" BEFORE %1 ON \"ideaMark\" BEGIN "
+                                         "SELECT RAISE(ABORT, 'The disk refused the change.'); END")
+                              .arg(QLatin1String(event)));
+            }
+            return 0;
+        }));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Store> store;
+    QUndoStack undo;
+    QStringList failures;
+
+    PeopleSelection::Context context()
+    {
+        PeopleSelection::Context c;
+        c.store = store.get();
+        c.registerUndo
+            = [this](const QString &name, std::function<void()> redo, std::function<void()> undoIt) {
+                  pushTwoWayUndo(&undo, name, std::move(redo), std::move(undoIt));
+              };
+        c.failed = [this](const QString &sentence) { failures.append(sentence); };
+        return c;
+    }
+};
