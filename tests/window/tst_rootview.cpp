@@ -1,6 +1,9 @@
 // The root view and the sidebar on screen (offscreen platform), over a real encrypted database.
 
+#include "people/peoplelistmodel.h"
+#include "people/views/peoplelistview.h"
 #include "people/views/personpageview.h"
+#include "people/views/selectionsummaryview.h"
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -64,6 +67,7 @@ private Q_SLOTS:
     void failedWriteShowsItsSentence();
     void commandBarDimsTheWholeWindow();
     void setupChecklistIsTheSecondSection();
+    void peopleListFollowsThePlaceAndTheSelection();
 
 private:
     qint64 add(const Contact &contact);
@@ -440,6 +444,37 @@ void TestRootView::renderWithTheSampleNetwork()
     QVERIFY(!image.isNull());
     if (const QByteArray path = qgetenv("VELKA_RENDER_TO"); !path.isEmpty())
         image.save(QString::fromLocal8Bit(path));
+}
+
+void TestRootView::peopleListFollowsThePlaceAndTheSelection()
+{
+    PeopleListView *list = m_view->peopleList();
+    m_workspace->setDestination(Destination::circle(QStringLiteral("Chess")));
+    settle();
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->circle(), std::optional<QString>(QStringLiteral("Chess")));
+    QCOMPARE(list->model()->rowCount(), 2);
+
+    // Choosing rows in the list is the window's selection; two people show the summary.
+    const QRect first = list->listView()->visualRect(list->model()->indexOf(m_people.at(0)));
+    QTest::mouseClick(list->listView()->viewport(), Qt::LeftButton, {}, first.center());
+    QCOMPARE(m_workspace->selectedContactIds(), QSet<qint64> { m_people.at(0) });
+    const QRect second = list->listView()->visualRect(list->model()->indexOf(m_people.at(1)));
+    QTest::mouseClick(list->listView()->viewport(), Qt::LeftButton, Qt::ControlModifier, second.center());
+    settle();
+    QCOMPARE(m_view->detailPane(), RootView::DetailPane::selectionSummary);
+    QVERIFY(m_view->selectionSummary()->isVisible());
+    QCOMPARE(m_view->selectionSummary()->summary().removeTitle, QStringLiteral("Remove from Chess"));
+
+    // A delete from the list goes through the store, with the step once it is done.
+    Q_EMIT list->deleteConfirmed({ *m_store->network()->contact(m_people.at(1)) });
+    QCOMPARE(m_workspace->selectedContactIds(), QSet<qint64> { m_people.at(0) });
+    QTRY_COMPARE(m_undo->undoText(), QStringLiteral("Delete Bea Tester"));
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+
+    m_workspace->setDestination(Destination::keepWarm());
+    settle();
+    QVERIFY(!list->isVisible());
 }
 
 QTEST_MAIN(TestRootView)

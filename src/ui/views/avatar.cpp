@@ -41,28 +41,35 @@ int Avatar::initialsPixelSize() const
 void Avatar::paintEvent(QPaintEvent *)
 {
     // Nothing is cached: an edited name or a change of appearance shows at once.
-    const bool dark = Appearance::shared().isDark();
-    const auto [tone, hue] = AvatarHue::hueAndTone(m_contact.fullName());
-    const QRectF circle((width() - m_size) / 2.0, (height() - m_size) / 2.0, m_size, m_size);
-
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AvatarHue::background(dark, tone, hue));
-    painter.drawEllipse(circle);
+    paint(&painter, QRectF((width() - m_size) / 2.0, (height() - m_size) / 2.0, m_size, m_size), m_contact,
+        Appearance::shared().isDark());
+}
+
+void Avatar::paint(QPainter *painter, const QRectF &circle, const Contact &contact, bool dark)
+{
+    const double size = circle.width();
+    const auto [tone, hue] = AvatarHue::hueAndTone(contact.fullName());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(AvatarHue::background(dark, tone, hue));
+    painter->drawEllipse(circle);
 
     const QColor foreground = AvatarHue::foreground(dark, hue);
-    const QString initials = AvatarHue::initials(m_contact.firstName, m_contact.lastName);
+    const QString initials = AvatarHue::initials(contact.firstName, contact.lastName);
     if (!initials.isEmpty()) {
-        painter.setPen(foreground);
-        painter.setFont(uiFont(m_size * 0.38, QFont::Bold));
-        painter.drawText(circle, Qt::AlignCenter, initials);
+        painter->setPen(foreground);
+        painter->setFont(uiFont(size * 0.38, QFont::Bold));
+        painter->drawText(circle, Qt::AlignCenter, initials);
+        painter->restore();
         return;
     }
-    const int pixels = scaledPixelSize(m_size * 0.42);
+    const int pixels = scaledPixelSize(size * 0.42);
     QColor symbolColor = foreground;
     symbolColor.setAlphaF(0.7f);
     const QRect target(
         int(circle.center().x() - pixels / 2.0), int(circle.center().y() - pixels / 2.0), pixels, pixels);
-    symbolIcon(QStringLiteral("person.fill"), symbolColor).paint(&painter, target);
+    symbolIcon(QStringLiteral("person.fill"), symbolColor).paint(painter, target);
+    painter->restore();
 }

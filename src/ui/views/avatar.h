@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 // A person's round badge: a soft circle whose colour comes from the name, with the initials on it
 // (or a person symbol when there are none). There are no photos. Decorative: the row or button
 // around it carries the person's name.
@@ -29,6 +31,9 @@ public:
 
     // The initials' pixel size at the current text scale (size × 0.38 × scale, bold).
     int initialsPixelSize() const;
+    // Draws the badge of `contact` filling `circle`, for delegates and drag images that have no widget
+    // per person.
+    static void paint(QPainter *painter, const QRectF &circle, const Contact &contact, bool dark);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -1,11 +1,15 @@
 #include "window/views/rootview.h"
 
 #include "commands/recentfinds.h"
+#include "commands/sidebarpins.h"
 #include "history/handoffs.h"
+#include "people/peopleselection.h"
 #include "people/personform.h"
 #include "people/views/circlesheet.h"
+#include "people/views/peoplelistview.h"
 #include "people/views/personeditor.h"
 #include "people/views/personpageview.h"
+#include "people/views/selectionsummaryview.h"
 #include "platform/clock.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -18,7 +22,10 @@
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 #include "ui/views/welcomesheet.h"
+#include "window/peopleactions.h"
 #include "window/personactions.h"
+#include "window/pinning.h"
+#include "window/projectdrop.h"
 #include "window/rootreactions.h"
 #include "window/views/commandbarlayer.h"
 #include "window/views/panedivider.h"
@@ -108,10 +115,14 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     , m_sharePage(new PlaceholderPane(this))
     , m_sourcesPage(new PlaceholderPane(this))
     , m_threePane(new QWidget(this))
-    , m_listPlaceholder(new PlaceholderPane(m_threePane))
+    , m_listStack(new QStackedWidget(m_threePane))
+    , m_listPlaceholder(new PlaceholderPane(m_listStack))
+    , m_peopleList(new PeopleListView(store, m_listStack))
     , m_divider(new PaneDivider([workspace]() { return workspace->listWidth(); },
           [workspace](double width) { workspace->setListWidth(width); }, m_threePane))
-    , m_detailPlaceholder(new PlaceholderPane(m_threePane))
+    , m_detailStack(new QStackedWidget(m_threePane))
+    , m_detailPlaceholder(new PlaceholderPane(m_detailStack))
+    , m_selectionSummary(new SelectionSummaryView(store, m_detailStack))
     , m_back(new QToolButton(this))
     , m_forward(new QToolButton(this))
     , m_commandBar(new CommandBarLayer(workspace, this))
@@ -186,10 +197,16 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     auto *three = new QHBoxLayout(m_threePane);
     three->setContentsMargins(0, 0, 0, 0);
     three->setSpacing(0);
-    three->addWidget(m_listPlaceholder);
+    m_listStack->addWidget(m_listPlaceholder);
+    m_listStack->addWidget(m_peopleList);
+    three->addWidget(m_listStack);
     three->addWidget(m_divider);
-    m_detailPlaceholder->setMinimumWidth(420);
-    three->addWidget(m_detailPlaceholder, 1);
+    m_detailStack->setMinimumWidth(420);
+    m_detailStack->addWidget(m_detailPlaceholder);
+    m_detailStack->addWidget(m_selectionSummary);
+    three->addWidget(m_detailStack, 1);
+    setUpPeopleList();
+    setUpSelectionSummary();
     setUpPersonEditor();
     setUpPersonPage();
     setUpCircleSheet();
@@ -347,7 +364,7 @@ void RootView::updatePanes()
     }
     m_body = Body::threePane;
     m_bodyStack->setCurrentWidget(m_threePane);
-    m_listPlaceholder->setFixedWidth(qRound(m_workspace->listWidth()));
+    m_listStack->setFixedWidth(qRound(m_workspace->listWidth()));
 
     const bool keepWarm = is(Destination::Kind::KeepWarm) || is(Destination::Kind::Project);
     m_listCircle.reset();
@@ -360,6 +377,11 @@ void RootView::updatePanes()
             m_listCircle = place->text();
         m_listPlaceholder->setContent(QStringLiteral("person.crop.rectangle.stack"),
             m_listCircle ? *m_listCircle : QStringLiteral("Contacts"));
+    }
+    m_listStack->setCurrentWidget(keepWarm ? static_cast<QWidget *>(m_listPlaceholder) : m_peopleList);
+    if (!keepWarm) {
+        m_peopleList->setCircle(m_listCircle);
+        m_peopleList->setSelectedIds(m_workspace->selectedContactIds());
     }
 
     const QSet<qint64> selected = m_workspace->selectedContactIds();
@@ -378,6 +400,7 @@ void RootView::updatePanes()
         m_detailPane = DetailPane::selectionSummary;
         m_detailPlaceholder->setContent(
             QStringLiteral("person.2"), QString::number(selected.size()) + QStringLiteral(" People"));
+        m_selectionSummary->setSelection(selected, m_listCircle);
     } else if (person) {
         m_detailPane = DetailPane::contactDetail;
         m_detailPlaceholder->setContent(QStringLiteral("person.crop.circle"), person->fullName());
@@ -387,16 +410,140 @@ void RootView::updatePanes()
             QStringLiteral("Pick someone to see where you met and everything you’ve "
                            "talked about."));
     }
+    m_detailStack->setCurrentWidget(m_detailPane == DetailPane::selectionSummary
+            ? static_cast<QWidget *>(m_selectionSummary)
+            : m_detailPlaceholder);
     const bool editing = m_detailPane == DetailPane::contactEditor;
     // Hide before showing: both at once would widen the window's least width for a moment.
     if (editing) {
-        m_detailPlaceholder->hide();
+        m_detailStack->hide();
         m_personEditor->show();
     } else {
         m_personEditor->hide();
-        m_detailPlaceholder->show();
+        m_detailStack->show();
     }
     showPersonPage(m_detailPane == DetailPane::contactDetail ? person : std::nullopt);
+}
+
+void RootView::setUpPeopleList()
+{
+    PeopleListView *list = m_peopleList;
+    QPointer<Workspace> w = m_workspace;
+    QPointer<Store> store = m_store;
+    const auto context = [w, store]() { return PeopleActions::context(w, store); };
+
+    list->setPinnedCheck(
+        [store](qint64 id) { return store && pinnedItems(*store->network()).contains(Pin::person(id)); });
+    list->setDropHandlers([w](const QUrl &file) { return w && w->openImport(file); },
+        [w](const QUrl &link, qint64 id) {
+            if (w)
+                w->shareLinkJustFor(link, id);
+        });
+    connect(list, &PeopleListView::selectionEdited, this, [w](const QSet<qint64> &ids) {
+        if (w)
+            w->setSelectedContactIds(ids);
+    });
+    connect(
+        list, &PeopleListView::newContactRequested, this, [w, store](const std::optional<QString> &circle) {
+            if (w && store)
+                PeopleActions::newContact(w, store, mainUndoStack(), circle);
+        });
+    connect(list, &PeopleListView::editRequested, this, [w, store](qint64 id) {
+        if (w && store)
+            PeopleActions::edit(w, store, mainUndoStack(), id);
+    });
+    connect(list, &PeopleListView::importRequested, this, [w]() {
+        if (w)
+            w->setImporting(true);
+    });
+    connect(list, &PeopleListView::addPeopleRequested, this, [w](const QString &circle) {
+        if (w)
+            w->setCircleRequest(CircleRequest { QUuid::createUuid(), circle, {} });
+    });
+    connect(list, &PeopleListView::newCircleRequested, this, [w](const QSet<qint64> &ids) {
+        if (w)
+            w->setCircleRequest(CircleRequest { QUuid::createUuid(), QString(), ids });
+    });
+    connect(list, &PeopleListView::shareWithCircleRequested, this, [w](const QString &circle) {
+        if (!w)
+            return;
+        w->share().clear();
+        w->share().setCircle(circle);
+        w->setDestination(Destination::share());
+        w->setListWantsFocus(true);
+    });
+    connect(list, &PeopleListView::addToCircleRequested, this,
+        [context](const QSet<qint64> &ids, const QString &circle) {
+            PeopleSelection::addToCircle(ids, circle, context());
+        });
+    connect(list, &PeopleListView::removeFromCircleRequested, this,
+        [context](const QSet<qint64> &ids, const QString &circle) {
+            PeopleSelection::removeFromCircle(ids, circle, context());
+        });
+    connect(list, &PeopleListView::cadenceRequested, this,
+        [context](const QSet<qint64> &ids, int days) { PeopleSelection::setCadence(ids, days, context()); });
+    connect(list, &PeopleListView::addToProjectRequested, this,
+        [w, store](const QSet<qint64> &ids, qint64 projectId) {
+            if (!store)
+                return;
+            for (const Project &project : store->network()->projects) {
+                if (project.id == projectId)
+                    addPeopleToProject(ids, project, store, w, mainUndoStack());
+            }
+        });
+    connect(
+        list, &PeopleListView::pinRequested, this, [w, store](qint64 id, const QString &name, bool pinned) {
+            if (store)
+                setPinned(
+                    Pin::person(id), name, pinned, store, mainUndoStack(), [w](const QString &sentence) {
+                        if (w)
+                            w->setFailureNotice(sentence);
+                    });
+        });
+    connect(list, &PeopleListView::deleteConfirmed, this, [w, context](const QList<Contact> &people) {
+        PeopleSelection::deletePeople(people, context(), PeopleActions::deleteHost(w));
+    });
+    connect(m_workspace, &Workspace::listWantsFocusChanged, this, [this]() {
+        if (!m_workspace->listWantsFocus() || !m_peopleList->isVisible())
+            return;
+        m_workspace->setListWantsFocus(false);
+        m_peopleList->listView()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void RootView::setUpSelectionSummary()
+{
+    SelectionSummaryView *summary = m_selectionSummary;
+    QPointer<Workspace> w = m_workspace;
+    QPointer<Store> store = m_store;
+    const auto context = [w, store]() { return PeopleActions::context(w, store); };
+    connect(summary, &SelectionSummaryView::addToCircleRequested, this,
+        [context](const QSet<qint64> &ids, const QString &circle) {
+            PeopleSelection::addToCircle(ids, circle, context());
+        });
+    connect(summary, &SelectionSummaryView::removeFromCircleRequested, this,
+        [context](const QSet<qint64> &ids, const QString &circle) {
+            PeopleSelection::removeFromCircle(ids, circle, context());
+        });
+    connect(summary, &SelectionSummaryView::cadenceRequested, this,
+        [context](const QSet<qint64> &ids, int days) { PeopleSelection::setCadence(ids, days, context()); });
+    connect(summary, &SelectionSummaryView::newCircleRequested, this, [w](const QSet<qint64> &ids) {
+        if (w)
+            w->setCircleRequest(CircleRequest { QUuid::createUuid(), QString(), ids });
+    });
+    connect(summary, &SelectionSummaryView::addToProjectRequested, this,
+        [w, store](const QSet<qint64> &ids, qint64 projectId) {
+            if (!store)
+                return;
+            for (const Project &project : store->network()->projects) {
+                if (project.id == projectId)
+                    addPeopleToProject(ids, project, store, w, mainUndoStack());
+            }
+        });
+    connect(
+        summary, &SelectionSummaryView::deleteConfirmed, this, [w, context](const QList<Contact> &people) {
+            PeopleSelection::deletePeople(people, context(), PeopleActions::deleteHost(w));
+        });
 }
 
 QString RootView::listPaneTitle() const
@@ -412,7 +559,7 @@ QString RootView::detailPaneTitle() const
 
 int RootView::listPaneWidth() const
 {
-    return m_listPlaceholder->width();
+    return m_listStack->width();
 }
 
 bool RootView::acceptDrop(const QMimeData *mime)
@@ -627,7 +774,7 @@ void RootView::showPersonPage(const std::optional<Contact> &person)
         m_personPage->hide();
         return;
     }
-    m_detailPlaceholder->hide();
+    m_detailStack->hide();
     m_personPage->show();
     PersonPage::Inputs inputs;
     inputs.ideas = m_store ? m_store->ideas() : nullptr;

@@ -16,6 +16,8 @@ class PaneDivider;
 class PersonEditor;
 class PersonActions;
 class PersonPageView;
+class PeopleListView;
+class SelectionSummaryView;
 class QMimeData;
 class PlaceholderPane;
 class QStackedWidget;
@@ -61,6 +63,10 @@ public:
     // The person form, shown in the detail pane while the workspace holds a draft.
     PersonEditor *personEditor() const { return m_personEditor; }
     QSplitter *splitter() const { return m_split; }
+    // The people list (the list pane of every place but Keep Warm and the projects) and the summary
+    // the detail pane shows for two or more selected people.
+    PeopleListView *peopleList() const { return m_peopleList; }
+    SelectionSummaryView *selectionSummary() const { return m_selectionSummary; }
     // The setup checklist and whether its rule shows it now.
     SetupList *setupList() const { return m_setupList; }
     bool showsSetupList() const;
@@ -105,6 +111,8 @@ private:
     void showPersonPage(const std::optional<Contact> &person);
     void refreshPersonPage();
     void expireNewIdeas(const QList<Store::IdeaLine> &connections);
+    void setUpPeopleList();
+    void setUpSelectionSummary();
 
     QPointer<Workspace> m_workspace;
     QPointer<Store> m_store;
@@ -118,10 +126,14 @@ private:
     PlaceholderPane *m_sharePage;
     PlaceholderPane *m_sourcesPage;
     QWidget *m_threePane;
+    QStackedWidget *m_listStack;
     PlaceholderPane *m_listPlaceholder;
+    PeopleListView *m_peopleList;
     PaneDivider *m_divider;
+    QStackedWidget *m_detailStack;
     PlaceholderPane *m_detailPlaceholder;
     PersonEditor *m_personEditor = nullptr;
+    SelectionSummaryView *m_selectionSummary;
     QToolButton *m_back;
     QToolButton *m_forward;
     CommandBarLayer *m_commandBar;

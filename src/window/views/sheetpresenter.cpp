@@ -1,5 +1,8 @@
 #include "window/views/sheetpresenter.h"
 
+#include "people/views/deleteconfirmation.h"
+#include "window/peopleactions.h"
+
 #include "store/store.h"
 #include "ui/undo.h"
 #include "ui/views/appfonts.h"
@@ -160,73 +163,30 @@ void SheetPresenter::closed(Sheet sheet)
 
 void SheetPresenter::presentDeleteConfirmation()
 {
-    if (!m_workspace || !m_window || m_confirmation)
+    if (!m_workspace || !m_window || m_confirmation || !m_store)
         return;
     const std::optional<QList<Contact>> people = m_workspace->peopleToDelete();
     if (!people || people->isEmpty())
         return;
-    const QString title = people->size() == 1
-        ? QStringLiteral("Delete ") + people->first().fullName() + u'?'
-        : QStringLiteral("Delete ") + QString::number(people->size()) + QStringLiteral(" People?");
-    auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Cancel, m_window);
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    connect(remove, &QPushButton::clicked, this, &SheetPresenter::confirmDelete);
+    QPointer<SheetPresenter> self(this);
+    QMessageBox *box
+        = confirmDeletePeople(m_window, *people, *m_store->network(), [self](const QList<Contact> &asked) {
+              if (self)
+                  self->confirmDelete(asked);
+          });
     connect(box, &QMessageBox::finished, this, [this]() {
         m_confirmation = nullptr;
         if (m_workspace)
             m_workspace->setPeopleToDelete(std::nullopt);
     });
     m_confirmation = box;
-    box->open();
 }
 
-void SheetPresenter::confirmDelete()
+void SheetPresenter::confirmDelete(const QList<Contact> &people)
 {
     if (!m_workspace || !m_store)
         return;
-    const std::optional<QList<Contact>> people = m_workspace->peopleToDelete();
-    if (!people)
-        return;
-    QList<qint64> ids;
-    for (const Contact &contact : *people) {
-        if (contact.id)
-            ids.append(*contact.id);
-    }
-    if (ids.isEmpty())
-        return;
-    const QString name = people->size() == 1
-        ? QStringLiteral("Delete ") + people->first().fullName()
-        : QStringLiteral("Delete ") + QString::number(people->size()) + QStringLiteral(" People");
-    QPointer<Store> store = m_store;
-    QPointer<Workspace> w = m_workspace;
-    // Undo puts back exactly what the removal took; redo removes the same people again.
-    auto removed = makeUndoBox<QList<Store::RemovedContact>>();
-    const auto remove = [store, w, ids, removed, name]() {
-        if (!store)
-            return;
-        store->removeContacts(ids).then(
-            store, [w, removed, name](QFuture<QList<Store::RemovedContact>> done) {
-                try {
-                    removed->value = done.result();
-                } catch (...) {
-                    removed->value.clear();
-                    const QString sentence = failureSentence(std::current_exception());
-                    qCWarning(lcWindow).noquote() << "Deleting people failed:" << sentence;
-                    if (w)
-                        w->setFailureNotice(sentence);
-                }
-            });
-    };
-    if (QUndoStack *stack = mainUndoStack()) {
-        pushTwoWayUndo(stack, name, remove, [store, w, removed, name]() {
-            if (store && w && !removed->value.isEmpty())
-                w->reportFailure(
-                    store->putBackContacts(removed->value), QStringLiteral("Putting people back"));
-        });
-    }
-    m_workspace->setSelectedContactIds({});
-    remove();
+    // The undo step comes once the people are gone; a failed delete says why and changes nothing.
+    PeopleSelection::deletePeople(
+        people, PeopleActions::context(m_workspace, m_store), PeopleActions::deleteHost(m_workspace));
 }

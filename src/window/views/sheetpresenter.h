@@ -53,7 +53,7 @@ public:
 
     // Looks at the requests again (coalesced after the current turn).
     void update();
-    void confirmDelete();
+    void confirmDelete(const QList<Contact> &people);
 
 private:
     void present();

@@ -1,0 +1,33 @@
+#include "people/views/deleteconfirmation.h"
+
+#include "people/peopleselection.h"
+#include "ui/shortcuttext.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+QMessageBox *confirmDeletePeople(QWidget *parent, const QList<Contact> &people, const Network &network,
+    std::function<void(const QList<Contact> &people)> remove)
+{
+    if (people.isEmpty())
+        return nullptr;
+    const QString title = PeopleSelection::deleteTitle(people);
+    auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Cancel, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(
+        PeopleSelection::deleteMessage(people, network, shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z))));
+    // Names are the user's text: never read as markup.
+    if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *confirm = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    box->setDefaultButton(qobject_cast<QPushButton *>(box->button(QMessageBox::Cancel)));
+    QObject::connect(confirm, &QPushButton::clicked, box, [people, remove]() {
+        if (remove)
+            remove(people);
+    });
+    box->open();
+    return box;
+}
