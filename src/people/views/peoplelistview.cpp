@@ -103,6 +103,7 @@ PeopleListView::PeopleListView(Store *store, QWidget *parent)
     m_list->setDragEnabled(false); // the rows start their own drag, carrying the selection's ids
     m_list->viewport()->setAcceptDrops(true);
     m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -445,6 +446,9 @@ void PeopleListView::startDrag(const QModelIndex &index)
 
 bool PeopleListView::eventFilter(QObject *watched, QEvent *event)
 {
+    // The empty state lies exactly over the list.
+    if (watched == m_list && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        m_empty->setGeometry(m_list->geometry());
     if (watched != m_list->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

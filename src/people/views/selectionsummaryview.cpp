@@ -9,6 +9,7 @@
 #include "ui/textsize.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/avatar.h"
+#include "ui/views/flowlayout.h"
 #include "ui/views/mononums.h"
 #include "ui/views/textstyle.h"
 
@@ -105,12 +106,13 @@ SelectionSummaryView::SelectionSummaryView(Store *store, QWidget *parent)
     header->addWidget(m_names);
     outer->addLayout(header);
 
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(8);
+    // The actions wrap onto a second line in a narrow pane or at a large text size.
+    auto *actionRow = new QWidget(this);
+    auto *actions = new FlowLayout(8, 8, actionRow);
+    actions->setContentsMargins(0, 0, 0, 0);
     for (QPushButton *button : { m_circles, m_stay, m_projects, m_remove, m_delete })
         actions->addWidget(button);
-    actions->addStretch(1);
-    outer->addLayout(actions);
+    outer->addWidget(actionRow);
 
     auto *hint = new QLabel(SelectionSummary::hint(), this);
     hint->setWordWrap(true);
@@ -118,7 +120,6 @@ SelectionSummaryView::SelectionSummaryView(Store *store, QWidget *parent)
     applyTextStyle(hint, TextStyle::secondary);
     outer->addWidget(hint);
     outer->addStretch(1);
-    setMaximumWidth(16777215);
 
     m_stay->setMenu(new QMenu(m_stay));
     for (const int days : PeopleSelection::stayChoices()) {

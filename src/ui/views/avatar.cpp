@@ -5,9 +5,11 @@
 #include "ui/views/appfonts.h"
 #include "ui/views/symbolview.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 Avatar::Avatar(const Contact &contact, double size, QWidget *parent)
@@ -60,7 +62,12 @@ void Avatar::paint(QPainter *painter, const QRectF &circle, const Contact &conta
     const QString initials = AvatarHue::initials(contact.firstName, contact.lastName);
     if (!initials.isEmpty()) {
         painter->setPen(foreground);
-        painter->setFont(uiFont(size * 0.38, QFont::Bold));
+        // Wide initials at a large text size stay inside the circle.
+        QFont font = uiFont(size * 0.38, QFont::Bold);
+        const int width = QFontMetrics(font).horizontalAdvance(initials);
+        if (width > size * 0.78 && font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, int(font.pixelSize() * size * 0.78 / width)));
+        painter->setFont(font);
         painter->drawText(circle, Qt::AlignCenter, initials);
         painter->restore();
         return;
