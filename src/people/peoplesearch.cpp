@@ -126,30 +126,34 @@ std::shared_ptr<const PeopleSearch> PeopleSearch::build(std::shared_ptr<const Ne
             return *found;
         const int id = int(words.size());
         ids.insert(text, id);
-        words.push_back(Word { text, {}, {} });
+        words.push_back(Word { text, {}, {}, {} });
         return id;
+    };
+    const auto addTo = [](std::vector<int> &list, int document) {
+        if (list.empty() || list.back() != document)
+            list.push_back(document);
     };
 
     const QList<Contact> &people = network->contacts;
+    Documents &own = index->m_people;
+    Documents &notes = index->m_notes;
     for (int p = 0; p < people.size(); ++p) {
         const Contact &c = people.at(p);
-        for (const QString *field : { &c.firstName, &c.lastName, &c.company, &c.role, &c.city, &c.metEvent,
-                 &c.metContext, &c.notes }) {
-            for (const QByteArray &word : PeopleSearch::words(*field)) {
-                std::vector<int> &list = words[wordId(word)].people;
-                if (list.empty() || list.back() != p)
-                    list.push_back(p);
+        const auto ownText = [&](const QString &text) {
+            for (const QByteArray &word : PeopleSearch::words(text)) {
+                const int id = wordId(word);
+                addTo(words[size_t(id)].people, p);
+                own.words.push_back(id);
             }
-        }
+        };
+        for (const QString *field :
+            { &c.firstName, &c.lastName, &c.company, &c.role, &c.city, &c.metEvent, &c.metContext, &c.notes })
+            ownText(*field);
         for (const QStringList *list : { &c.tags, &c.circles }) {
-            for (const QString &item : *list) {
-                for (const QByteArray &word : PeopleSearch::words(item)) {
-                    std::vector<int> &owners = words[wordId(word)].people;
-                    if (owners.empty() || owners.back() != p)
-                        owners.push_back(p);
-                }
-            }
+            for (const QString &item : *list)
+                ownText(item);
         }
+        own.offsets.push_back(int(own.words.size()));
         if (!c.id)
             continue;
         const auto history = network->historyByContact.constFind(*c.id);
@@ -159,25 +163,81 @@ std::shared_ptr<const PeopleSearch> PeopleSearch::build(std::shared_ptr<const Ne
             const int note = int(index->m_noteOwner.size());
             index->m_noteOwner.push_back(p);
             for (const QByteArray &word : PeopleSearch::words(entry.note)) {
-                std::vector<int> &notes = words[wordId(word)].notes;
-                if (notes.empty() || notes.back() != note)
-                    notes.push_back(note);
+                const int id = wordId(word);
+                Word &w = words[size_t(id)];
+                addTo(w.notes, note);
+                addTo(w.noteOwners, p);
+                notes.words.push_back(id);
             }
+            notes.offsets.push_back(int(notes.words.size()));
         }
     }
-    std::sort(words.begin(), words.end(), [](const Word &a, const Word &b) { return a.text < b.text; });
-    index->m_words = std::move(words);
+
+    // Sorted, a word's id is its place, so the words beginning with a term are one range of ids.
+    std::vector<int> order(words.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(),
+        [&](int a, int b) { return words[size_t(a)].text < words[size_t(b)].text; });
+    std::vector<int> place(words.size());
+    index->m_words.reserve(words.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        place[size_t(order[i])] = int(i);
+        index->m_words.push_back(std::move(words[size_t(order[i])]));
+    }
+    for (int &id : own.words)
+        id = place[size_t(id)];
+    for (int &id : notes.words)
+        id = place[size_t(id)];
     return index;
 }
 
-void PeopleSearch::mark(const QByteArray &term, bool notes, std::vector<char> &marks) const
+bool PeopleSearch::Documents::holds(size_t document, const Range &range) const
 {
-    auto it = std::lower_bound(m_words.cbegin(), m_words.cend(), term,
-        [](const Word &word, const QByteArray &t) { return word.text < t; });
-    for (; it != m_words.cend() && it->text.startsWith(term); ++it) {
-        for (const int at : notes ? it->notes : it->people)
-            marks[size_t(at)] = 1;
+    for (int at = offsets[document]; at < offsets[document + 1]; ++at) {
+        if (words[size_t(at)] >= range.first && words[size_t(at)] < range.last)
+            return true;
     }
+    return false;
+}
+
+PeopleSearch::Range PeopleSearch::range(const QByteArray &term) const
+{
+    const auto begin = std::lower_bound(m_words.cbegin(), m_words.cend(), term,
+        [](const Word &word, const QByteArray &t) { return word.text < t; });
+    auto end = begin;
+    Range range;
+    for (; end != m_words.cend() && end->text.startsWith(term); ++end)
+        range.postings += end->people.size() + end->notes.size();
+    range.first = int(begin - m_words.cbegin());
+    range.last = int(end - m_words.cbegin());
+    return range;
+}
+
+std::vector<char> PeopleSearch::matching(
+    const Documents &documents, const std::vector<Range> &ranges, bool notes) const
+{
+    std::vector<char> found(documents.offsets.size() - 1, 0);
+    // The rarest term drives; the others are checked on its documents only.
+    const auto driver = std::min_element(ranges.cbegin(), ranges.cend(),
+        [](const Range &a, const Range &b) { return a.postings < b.postings; });
+    for (int id = driver->first; id < driver->last; ++id) {
+        const Word &word = m_words[size_t(id)];
+        for (const int document : notes ? word.notes : word.people) {
+            if (found[size_t(document)])
+                continue;
+            bool all = true;
+            for (const Range &other : ranges) {
+                if (&other != &*driver && !documents.holds(size_t(document), other)) {
+                    all = false;
+                    break;
+                }
+            }
+            if (all)
+                found[size_t(document)] = 1;
+        }
+    }
+    return found;
 }
 
 QList<Contact> PeopleSearch::search(const QStringList &terms) const
@@ -185,35 +245,27 @@ QList<Contact> PeopleSearch::search(const QStringList &terms) const
     const QList<Contact> &people = m_network->contacts;
     if (terms.isEmpty())
         return {};
-    std::vector<char> own(size_t(people.size()), 0);
-    std::vector<char> notes(m_noteOwner.size(), 0);
-    std::vector<char> termOwn;
-    std::vector<char> termNotes;
-    bool first = true;
-    for (const QString &term : terms) {
-        const QByteArray text = term.toLatin1();
-        if (first) {
-            mark(text, false, own);
-            mark(text, true, notes);
-            first = false;
-            continue;
+    std::vector<Range> ranges;
+    for (const QString &term : terms)
+        ranges.push_back(range(term.toLatin1()));
+
+    std::vector<char> matched = matching(m_people, ranges, false);
+    if (ranges.size() == 1) {
+        // One word: whose notes hold it is known per word.
+        for (int id = ranges.front().first; id < ranges.front().last; ++id) {
+            for (const int person : m_words[size_t(id)].noteOwners)
+                matched[size_t(person)] = 1;
         }
-        termOwn.assign(own.size(), 0);
-        termNotes.assign(notes.size(), 0);
-        mark(text, false, termOwn);
-        mark(text, true, termNotes);
-        for (size_t i = 0; i < own.size(); ++i)
-            own[i] &= termOwn[i];
-        for (size_t i = 0; i < notes.size(); ++i)
-            notes[i] &= termNotes[i];
-    }
-    for (size_t note = 0; note < notes.size(); ++note) {
-        if (notes[note])
-            own[size_t(m_noteOwner[note])] = 1;
+    } else {
+        const std::vector<char> notes = matching(m_notes, ranges, true);
+        for (size_t note = 0; note < notes.size(); ++note) {
+            if (notes[note])
+                matched[size_t(m_noteOwner[note])] = 1;
+        }
     }
     QList<Contact> found;
-    for (size_t p = 0; p < own.size(); ++p) {
-        if (own[p])
+    for (size_t p = 0; p < matched.size(); ++p) {
+        if (matched[p])
             found.append(people.at(qsizetype(p)));
     }
     return found;

@@ -46,13 +46,34 @@ private:
         QByteArray text;
         std::vector<int> people; // positions in the snapshot's people
         std::vector<int> notes; // positions in m_noteOwner
+        std::vector<int> noteOwners; // the people one of whose notes holds the word
+    };
+    // The words beginning with a term: a range of word ids, since the words are sorted.
+    struct Range
+    {
+        int first = 0;
+        int last = 0; // one past
+        size_t postings = 0;
+    };
+    // The word ids of each person (or note), flat: the ids of document d are at offsets[d] …
+    // offsets[d + 1].
+    struct Documents
+    {
+        std::vector<int> offsets { 0 };
+        std::vector<int> words;
+        bool holds(size_t document, const Range &range) const;
     };
 
-    // Marks, in `marks`, every person (or note) one of whose words begins with `term`.
-    void mark(const QByteArray &term, bool notes, std::vector<char> &marks) const;
+    Range range(const QByteArray &term) const;
+    // The documents that hold a word of every range: those holding the driving range's words,
+    // each checked for the other ranges.
+    std::vector<char> matching(
+        const Documents &documents, const std::vector<Range> &ranges, bool notes) const;
 
     std::shared_ptr<const Network> m_network;
-    std::vector<Word> m_words; // sorted by text
+    std::vector<Word> m_words; // sorted by text; a word's id is its position
+    Documents m_people;
+    Documents m_notes;
     std::vector<int> m_noteOwner; // note → position of its person
 };
 

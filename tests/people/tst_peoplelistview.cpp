@@ -125,6 +125,17 @@ void TestPeopleListView::searchFiltersAndShowsTheCount()
     QCOMPARE(view.view().countLine, QStringLiteral("1 of 3"));
     view.setCircle(QStringLiteral("Team"));
     QCOMPARE(view.view().countLine, QStringLiteral("1 of 2"));
+    // A search that hides the selected people leaves the selection alone.
+    QSignalSpy edited(&view, &PeopleListView::selectionEdited);
+    view.searchField()->clear();
+    const qint64 ada = *f.store->network()->contacts.first().id;
+    view.setSelectedIds({ ada });
+    view.searchField()->setText(QStringLiteral("ki"));
+    view.searchField()->setText(QStringLiteral("ada"));
+    QCOMPARE(edited.count(), 0);
+    QCOMPARE(view.selectedIds(), QSet<qint64> { ada });
+    QVERIFY(view.listView()->selectionModel()->isSelected(view.model()->indexOf(ada)));
+    view.searchField()->setText(QStringLiteral("ki"));
     view.searchField()->clear();
     QCOMPARE(view.model()->rowCount(), 2);
     QCOMPARE(view.view().countLine, QStringLiteral("2 people"));

@@ -240,7 +240,11 @@ void PeopleListView::refresh()
     if (!results)
         results = m_store->search(inputs.query);
     m_view = PeopleList::compute(*network, *results, inputs);
+    // Rows leaving the list (a search, a delete) are not the user unselecting them: the window's
+    // selection stays as it is.
+    m_applyingSelection = true;
     m_model->setPeople(m_view.people);
+    m_applyingSelection = false;
     selectShownRows();
     updateChrome();
 }
