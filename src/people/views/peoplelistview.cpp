@@ -135,7 +135,9 @@ PeopleListView::PeopleListView(Store *store, QWidget *parent)
     empty->addStretch(1);
     m_empty->hide();
 
+    connect(m_search, &QLineEdit::textChanged, this, &PeopleListView::prepareSearch);
     connect(m_search, &QLineEdit::textChanged, this, &PeopleListView::refresh);
+    m_search->installEventFilter(this);
     connect(m_newContact, &QToolButton::clicked, this, [this]() { Q_EMIT newContactRequested(m_circle); });
     connect(m_addPeople, &QPushButton::clicked, this, [this]() {
         if (m_circle)
@@ -179,10 +181,8 @@ PeopleListView::PeopleListView(Store *store, QWidget *parent)
             refresh();
     });
     if (store) {
-        connect(
-            store, &Store::networkChanged, this, [this]() { m_searchCache->setNetwork(m_store->network()); });
+        connect(store, &Store::networkChanged, this, &PeopleListView::prepareSearch);
         connect(store, &Store::networkChanged, this, &PeopleListView::refresh);
-        m_searchCache->setNetwork(store->network());
         connect(store, &Store::loadedChanged, this, &PeopleListView::refresh);
     }
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, [this]() {
@@ -448,8 +448,17 @@ void PeopleListView::startDrag(const QModelIndex &index)
     drag->exec(Qt::CopyAction);
 }
 
+void PeopleListView::prepareSearch()
+{
+    // The words of each snapshot are indexed only while the search is in use.
+    if (m_store && (m_search->hasFocus() || !m_search->text().isEmpty()))
+        m_searchCache->setNetwork(m_store->network());
+}
+
 bool PeopleListView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_search && event->type() == QEvent::FocusIn)
+        prepareSearch();
     // The empty state lies exactly over the list.
     if (watched == m_list && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         m_empty->setGeometry(m_list->geometry());

@@ -93,6 +93,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void prepareSearch();
     void selectShownRows();
     void userSelectionChanged();
     void updateChrome();

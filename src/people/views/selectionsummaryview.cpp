@@ -158,7 +158,8 @@ void SelectionSummaryView::setSelection(const QSet<qint64> &ids, const std::opti
 
 void SelectionSummaryView::refresh()
 {
-    if (!m_store)
+    // Nothing to work out while fewer than two people are selected: the pane shows something else.
+    if (!m_store || m_ids.size() < 2)
         return;
     const std::shared_ptr<const Ideas> ideas = m_store->ideas();
     m_summary = SelectionSummary::compute(*m_store->network(), ideas.get(), m_ids, m_circle);

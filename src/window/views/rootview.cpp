@@ -410,6 +410,8 @@ void RootView::updatePanes()
             QStringLiteral("Pick someone to see where you met and everything you’ve "
                            "talked about."));
     }
+    if (m_detailPane != DetailPane::selectionSummary)
+        m_selectionSummary->setSelection({}, std::nullopt);
     m_detailStack->setCurrentWidget(m_detailPane == DetailPane::selectionSummary
             ? static_cast<QWidget *>(m_selectionSummary)
             : m_detailPlaceholder);
