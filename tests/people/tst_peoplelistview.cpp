@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void emptyStates();
     void deleteKeyAsksAndConfirms();
     void contextMenus();
+    void dropsOnAPerson_data();
+    void dropsOnAPerson();
     void dragPayload_data();
     void dragPayload();
     void longNamesAreCutShort();
@@ -229,6 +232,57 @@ void TestPeopleListView::contextMenus()
     QCOMPARE(cadence.first().at(1).toInt(), 0);
     QVERIFY(!view.contextMenuFor({ 9999 }));
     QVERIFY(!view.contextMenuFor({}));
+}
+
+void TestPeopleListView::dropsOnAPerson_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("imported");
+    QTest::addColumn<QString>("shared");
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/people.csv"));
+    const QUrl link(QStringLiteral("HTTPS://example.com/a"));
+    QTest::newRow("file with a link")
+        << QList<QUrl> { link, file } << true << true << file.toString() << QString();
+    QTest::newRow("unreadable file") << QList<QUrl> { file } << false << false << file.toString()
+                                     << QString();
+    QTest::newRow("link in capitals") << QList<QUrl> { link } << true << true << QString() << link.toString();
+    QTest::newRow("mail link") << QList<QUrl> { QUrl(QStringLiteral("mailto:a@b.c")) } << true << false
+                               << QString() << QString();
+}
+
+void TestPeopleListView::dropsOnAPerson()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(bool, readable);
+    QFETCH(bool, taken);
+    QFETCH(QString, imported);
+    QFETCH(QString, shared);
+    StoreFixture f;
+    const Contact a = f.add("Ada", "Lee");
+    PeopleListView view(f.store.get());
+    QString importedUrl;
+    QString sharedUrl;
+    qint64 sharedWith = 0;
+    view.setDropHandlers(
+        [&](const QUrl &url) {
+            importedUrl = url.toString();
+            return readable;
+        },
+        [&](const QUrl &url, qint64 id) {
+            sharedUrl = url.toString();
+            sharedWith = id;
+        });
+    view.model()->setDropTarget(*a.id);
+    QMimeData mime;
+    mime.setUrls(urls);
+    QCOMPARE(view.dropOnPerson(&mime, *a.id), taken);
+    QCOMPARE(importedUrl, imported);
+    QCOMPARE(sharedUrl, shared);
+    if (!shared.isEmpty())
+        QCOMPARE(sharedWith, *a.id);
+    QVERIFY(!view.model()->dropTarget());
 }
 
 void TestPeopleListView::dragPayload_data()

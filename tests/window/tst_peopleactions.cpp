@@ -27,6 +27,7 @@ private Q_SLOTS:
     void newContactSavesTheOpenDraftFirst();
     void newContactKeepsADraftThatFailsToSave();
     void editSavesFirstThenOpensThePerson();
+    void editKeepsADraftThatFailsToSave();
     void failuresBecomeTheWindowsNotice();
 
 private:
@@ -147,6 +148,25 @@ void TestPeopleActions::editSavesFirstThenOpensThePerson()
     QCOMPARE(w.selectedContactIds(), QSet<qint64> { ada });
     QCOMPARE(w.draftOriginal(), m_store->network()->contact(ada));
     QCOMPARE(w.draft(), m_store->network()->contact(ada));
+}
+
+void TestPeopleActions::editKeepsADraftThatFailsToSave()
+{
+    Workspace &w = *m_workspace;
+    const qint64 ada = add(person(QStringLiteral("Ada"), QStringLiteral("Lee")));
+    const qint64 bo = add(person(QStringLiteral("Bo"), QStringLiteral("Kim")));
+    const Contact stored = *m_store->network()->contact(ada);
+    w.selectContact(ada);
+    w.setDraftOriginal(stored);
+    Contact edited = stored;
+    edited.city = QStringLiteral("Lisbon");
+    w.setDraft(edited);
+    breakWrites();
+
+    QVERIFY(!await(PeopleActions::edit(&w, m_store.get(), m_undo.get(), bo)));
+    QCOMPARE(w.selectedContactIds(), QSet<qint64> { ada });
+    QCOMPARE(w.draft(), std::optional<Contact>(edited));
+    QCOMPARE(w.draftOriginal(), std::optional<Contact>(stored));
 }
 
 void TestPeopleActions::failuresBecomeTheWindowsNotice()
