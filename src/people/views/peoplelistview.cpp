@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 PeopleListView::PeopleListView(Store *store, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
@@ -257,14 +259,21 @@ void PeopleListView::updateChrome()
     if (m_circle) {
         m_addPeople->setToolTip(QStringLiteral("Add people you already have to ") + *m_circle);
         const QString share = QStringLiteral("Share with ") + *m_circle;
-        m_share->setText(PersonRowDelegate::boundedText(share));
+        // A long circle name is cut short: the button keeps to the pane's width.
+        m_share->setText(
+            m_share->fontMetrics()
+                .elidedText(PersonRowDelegate::boundedText(share), Qt::ElideRight, scaledPixelSize(13) * 16)
+                .replace(u'&', QStringLiteral("&&")));
         m_share->setToolTip(QStringLiteral("Share something with everyone in ") + *m_circle);
         m_share->setAccessibleName(share);
     }
 
     const PeopleList::EmptyState state = m_view.empty;
     m_empty->setVisible(state != PeopleList::EmptyState::none);
-    m_emptyTitle->setText(PersonRowDelegate::boundedText(m_view.emptyTitle));
+    // At most about three lines of the pane: a very long query or circle name is cut in the middle.
+    m_emptyTitle->setText(
+        m_emptyTitle->fontMetrics().elidedText(PersonRowDelegate::boundedText(m_view.emptyTitle),
+            Qt::ElideMiddle, 3 * std::max(120, m_list->width() - 48)));
     m_emptyDescription->setText(m_view.emptyDescription);
     m_emptyFirst->setVisible(
         state == PeopleList::EmptyState::noOneInCircle || state == PeopleList::EmptyState::noContactsYet);
