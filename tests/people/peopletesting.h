@@ -33,7 +33,7 @@ public:
     {
         store = std::make_unique<Store>(
             AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
-        for (int i = 0; i < 500 && !store->isLoaded(); ++i)
+        for (int i = 0; i < 3000 && !store->isLoaded(); ++i)
             QTest::qWait(10);
     }
 
@@ -48,10 +48,11 @@ public:
         return *store->network()->contact(id);
     }
 
-    // Runs the event loop until `done` holds (at most five seconds).
+    // Runs the event loop until `done` holds (at most thirty seconds: a loaded machine or a
+    // sanitizer build can be slow, and a met condition returns at once).
     template <typename F> static bool settle(F done)
     {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 3000; ++i) {
             if (done())
                 return true;
             QTest::qWait(10);

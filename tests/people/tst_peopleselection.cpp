@@ -254,6 +254,7 @@ void TestPeopleSelection::failedUndoIsReported()
     PeopleSelection::addToCircle(idsOf({ a }), "Team", f.context());
     f.drain();
     QTRY_COMPARE(f.undo.count(), 1);
+    QTRY_COMPARE(f.store->network()->contact(a.id)->circles, QStringList { "Team" });
     f.breakWrites();
     f.undo.undo();
     QVERIFY(StoreFixture::settle([&] { return !f.failures.isEmpty(); }));
