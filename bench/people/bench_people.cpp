@@ -72,7 +72,8 @@ struct Typing
 // Types `text` one character at a time, then deletes it again, as the list does on each change: the
 // search from the snapshot's index when `index` is given (the list's way once the index is built),
 // else the store's full-text search.
-Typing type(Store &store, const PeopleSearch *index, const QString &text, const std::optional<QString> &circle)
+Typing type(
+    Store &store, const PeopleSearch *index, const QString &text, const std::optional<QString> &circle)
 {
     PeopleListModel model;
     PeopleList::Inputs inputs;
@@ -150,7 +151,8 @@ void run(int people)
     store.search(QStringLiteral("coffee"));
     std::printf("%6d people (built in %.1f s)\n", people, buildSeconds);
     std::printf("  name order             %7.1f ms (collation keys, best of 3)\n", ms(sortBest));
-    std::printf("  search index           %7.1f ms (the snapshot's words, on a pool thread, best of 3)\n", ms(indexBest));
+    std::printf("  search index           %7.1f ms (the snapshot's words, on a pool thread, best of 3)\n",
+        ms(indexBest));
     for (const PeopleSearch *by : { static_cast<const PeopleSearch *>(nullptr), index.get() }) {
         std::printf("  %s\n", by ? "searching the index:" : "searching the store (full-text):");
         print("typing \"carla\"", type(store, by, QStringLiteral("carla"), std::nullopt));
