@@ -1,4 +1,5 @@
 #include "people/cardreading.h"
+#include "platform/whenfinished.h"
 
 #include "import/cardscan.h"
 #include "people/peoplelog.h"
@@ -28,7 +29,7 @@ void CardReading::start(const Photo &photo)
     const quint64 run = ++m_run;
     m_reading = true;
     QPointer<CardReading> self(this);
-    m_reader(photo).then(this, [self, edit, run](QFuture<CardReader::Card> done) {
+    whenFinished(m_reader(photo), this, [self, edit, run](QFuture<CardReader::Card> done) {
         if (!self)
             return;
         if (edit != self->m_edit || run != self->m_run) {

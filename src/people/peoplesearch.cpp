@@ -1,4 +1,6 @@
 #include "people/peoplesearch.h"
+#include "people/peoplelog.h"
+#include "platform/whenfinished.h"
 
 #include "store/network.h"
 
@@ -278,15 +280,20 @@ void PeopleSearchCache::setNetwork(std::shared_ptr<const Network> network)
     m_building = network;
     const quint64 generation = ++m_generation;
     QPointer<PeopleSearchCache> self(this);
-    QtConcurrent::run([network]() {
-        return PeopleSearch::build(network);
-    }).then(this, [self, generation](std::shared_ptr<const PeopleSearch> index) {
-        if (!self || generation != self->m_generation)
-            return; // a newer snapshot is being read
-        self->m_index = std::move(index);
-        self->m_building.reset();
-        Q_EMIT self->ready();
-    });
+    whenFinished(QtConcurrent::run([network]() { return PeopleSearch::build(network); }), this,
+        [self, generation](QFuture<std::shared_ptr<const PeopleSearch>> built) {
+            if (!self || generation != self->m_generation)
+                return; // a newer snapshot is being read
+            try {
+                self->m_index = built.result();
+            } catch (const std::exception &error) {
+                qCWarning(lcPeople) << "Building the people search index failed:" << error.what();
+                self->m_building.reset();
+                return; // the list keeps asking the store
+            }
+            self->m_building.reset();
+            Q_EMIT self->ready();
+        });
 }
 
 bool PeopleSearchCache::isReady(const std::shared_ptr<const Network> &network) const

@@ -4,6 +4,7 @@
 #include "keepwarm/touchstatus.h"
 #include "people/peoplelog.h"
 #include "platform/clock.h"
+#include "platform/whenfinished.h"
 #include "store/db/database.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -34,7 +35,7 @@ template <typename T>
 void whenCommitted(QFuture<T> write, QObject *context, const QString &what, const Failed &failed,
     std::function<void(const T &value)> then)
 {
-    write.then(context, [what, failed, then](QFuture<T> done) {
+    whenFinished(write, context, [what, failed, then](QFuture<T> done) {
         T value;
         try {
             value = done.result();
@@ -53,7 +54,7 @@ void whenCommitted(QFuture<T> write, QObject *context, const QString &what, cons
 void whenCommitted(QFuture<void> write, QObject *context, const QString &what, const Failed &failed,
     std::function<void()> then)
 {
-    write.then(context, [what, failed, then](QFuture<void> done) {
+    whenFinished(write, context, [what, failed, then](QFuture<void> done) {
         try {
             done.waitForFinished();
         } catch (...) {

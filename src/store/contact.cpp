@@ -7,7 +7,7 @@
 
 const QStringList &Contact::columnNames()
 {
-    static const QStringList columns {
+    static const QStringList &columns = *new QStringList {
         QStringLiteral("id"),
         QStringLiteral("firstName"),
         QStringLiteral("lastName"),

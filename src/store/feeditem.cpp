@@ -5,7 +5,7 @@
 
 const QStringList &FeedItem::columnNames()
 {
-    static const QStringList columns {
+    static const QStringList &columns = *new QStringList {
         QStringLiteral("id"),
         QStringLiteral("sourceId"),
         QStringLiteral("guid"),

@@ -5,7 +5,7 @@
 
 const QStringList &FeedSource::columnNames()
 {
-    static const QStringList columns {
+    static const QStringList &columns = *new QStringList {
         QStringLiteral("id"),
         QStringLiteral("feedURL"),
         QStringLiteral("siteURL"),

@@ -5,7 +5,7 @@
 
 const QStringList &IdeaMark::columnNames()
 {
-    static const QStringList columns {
+    static const QStringList &columns = *new QStringList {
         QStringLiteral("key"),
         QStringLiteral("state"),
         QStringLiteral("at"),
@@ -56,8 +56,8 @@ QString rawValue(IdeaMark::State state)
 
 const QList<IdeaMark::State> &IdeaMark::allStates()
 {
-    static const QList<State> values { State::done, State::dismissed, State::picked, State::asked,
-        State::agreed, State::declined };
+    static const QList<State> &values = *new QList<State> { State::done, State::dismissed, State::picked,
+        State::asked, State::agreed, State::declined };
     return values;
 }
 

@@ -5,7 +5,7 @@
 
 const QStringList &Interaction::columnNames()
 {
-    static const QStringList columns {
+    static const QStringList &columns = *new QStringList {
         QStringLiteral("id"),
         QStringLiteral("contactId"),
         QStringLiteral("date"),
@@ -49,7 +49,7 @@ db::Arguments Interaction::values() const
 
 const QList<Interaction::Kind> &Interaction::allKinds()
 {
-    static const QList<Kind> kinds {
+    static const QList<Kind> &kinds = *new QList<Kind> {
         Kind::sharedLink,
         Kind::text,
         Kind::email,

@@ -7,7 +7,7 @@
 
 const QStringList &NoteReading::columnNames()
 {
-    static const QStringList columns {
+    static const QStringList &columns = *new QStringList {
         QStringLiteral("textHash"),
         QStringLiteral("facts"),
         QStringLiteral("version"),

@@ -5,7 +5,7 @@
 
 const QStringList &ObservedTouch::columnNames()
 {
-    static const QStringList columns {
+    static const QStringList &columns = *new QStringList {
         QStringLiteral("contactId"),
         QStringLiteral("source"),
         QStringLiteral("date"),
@@ -37,7 +37,7 @@ db::Arguments ObservedTouch::values() const
 
 const QList<ObservedTouch::Source> &ObservedTouch::allSources()
 {
-    static const QList<Source> sources { Source::messages, Source::calendar };
+    static const QList<Source> &sources = *new QList<Source> { Source::messages, Source::calendar };
     return sources;
 }
 

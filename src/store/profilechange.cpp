@@ -5,7 +5,7 @@
 
 const QStringList &ProfileChange::columnNames()
 {
-    static const QStringList columns {
+    static const QStringList &columns = *new QStringList {
         QStringLiteral("id"),
         QStringLiteral("contactId"),
         QStringLiteral("oldCompany"),

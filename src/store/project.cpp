@@ -6,7 +6,7 @@
 
 const QStringList &Project::columnNames()
 {
-    static const QStringList columns {
+    static const QStringList &columns = *new QStringList {
         QStringLiteral("id"),
         QStringLiteral("name"),
         QStringLiteral("need"),
@@ -64,7 +64,7 @@ QString rawValue(Project::Status status)
 
 const QList<Project::Status> &Project::allStatuses()
 {
-    static const QList<Status> values { Status::active, Status::done };
+    static const QList<Status> &values = *new QList<Status> { Status::active, Status::done };
     return values;
 }
 

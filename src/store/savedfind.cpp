@@ -5,7 +5,7 @@
 
 const QStringList &SavedFind::columnNames()
 {
-    static const QStringList columns {
+    static const QStringList &columns = *new QStringList {
         QStringLiteral("id"),
         QStringLiteral("content"),
         QStringLiteral("link"),

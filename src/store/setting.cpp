@@ -5,7 +5,7 @@
 
 const QStringList &Setting::columnNames()
 {
-    static const QStringList columns {
+    static const QStringList &columns = *new QStringList {
         QStringLiteral("key"),
         QStringLiteral("value"),
     };

@@ -5,7 +5,7 @@
 
 const QStringList &ShareOutcome::columnNames()
 {
-    static const QStringList columns {
+    static const QStringList &columns = *new QStringList {
         QStringLiteral("interactionId"),
         QStringLiteral("source"),
         QStringLiteral("date"),
@@ -50,7 +50,8 @@ QString rawValue(ShareOutcome::Source source)
 
 const QList<ShareOutcome::Source> &ShareOutcome::allSources()
 {
-    static const QList<Source> values { Source::messages, Source::marked, Source::notReplied };
+    static const QList<Source> &values
+        = *new QList<Source> { Source::messages, Source::marked, Source::notReplied };
     return values;
 }
 

@@ -5,7 +5,7 @@
 
 const QStringList &Suggestion::columnNames()
 {
-    static const QStringList columns {
+    static const QStringList &columns = *new QStringList {
         QStringLiteral("id"),
         QStringLiteral("batch"),
         QStringLiteral("source"),

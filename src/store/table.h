@@ -11,6 +11,10 @@
 // assigns on insert when the record has none; every other record is keyed by
 // its own fields (one text or integer column, or several). Every value is
 // bound; table and column names come from code only.
+//
+// The column and value lists a record returns are made once and never
+// destroyed: a writer closed from one of its own jobs finishes its queue on
+// a detached thread, which can outlast the program's static objects.
 
 #include "store/db/database.h"
 

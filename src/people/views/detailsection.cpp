@@ -63,8 +63,8 @@ void DetailSection::clearRows(const QList<QWidget *> &keep)
     for (QWidget *row : std::as_const(m_rows)) {
         m_layout->removeWidget(row);
         if (keep.contains(row)) {
+            // Kept for the next page: hidden, and still owned, so it goes with the page.
             row->hide();
-            row->setParent(nullptr);
         } else {
             row->deleteLater();
             row->hide();

@@ -236,10 +236,10 @@ PersonPageView::PersonPageView(QWidget *parent)
     , m_ideas(new DetailSection(QStringLiteral("Ideas"), m_column))
     , m_profiles(new DetailSection(QStringLiteral("Profiles"), m_column))
     , m_history(new DetailSection(QStringLiteral("History"), m_column))
-    , m_circleEntry(new QWidget)
+    , m_circleEntry(new QWidget(this))
     , m_circleField(new QLineEdit(m_circleEntry))
     , m_circleNames(new QStringListModel(this))
-    , m_linkEntry(new QWidget)
+    , m_linkEntry(new QWidget(this))
     , m_linkField(new QLineEdit(m_linkEntry))
 {
     auto *outer = new QVBoxLayout(this);
@@ -358,6 +358,10 @@ PersonPageView::PersonPageView(QWidget *parent)
     for (DetailSection *section : sections())
         m_stack->addWidget(section);
     m_stack->addStretch(1);
+
+    // The two entry rows move into their sections when a page shows them; until then the page owns them.
+    m_circleEntry->hide();
+    m_linkEntry->hide();
 
     // The circle field: type a circle to add the person to it.
     auto *circleRow = new QHBoxLayout(m_circleEntry);
