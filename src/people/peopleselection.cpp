@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/whenfinished.h"
 #include "store/db/database.h"
+#include "store/failuresentence.h"
 #include "store/network.h"
 #include "store/store.h"
 
@@ -14,19 +15,6 @@
 #include <memory>
 
 namespace {
-
-QString sentenceOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const db::DatabaseError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Something went wrong.");
-    }
-}
 
 using Failed = std::function<void(const QString &sentence)>;
 
@@ -40,7 +28,7 @@ void whenCommitted(QFuture<T> write, QObject *context, const QString &what, cons
         try {
             value = done.result();
         } catch (...) {
-            const QString sentence = sentenceOf(std::current_exception());
+            const QString sentence = failureSentence(std::current_exception());
             qCWarning(lcPeople).noquote() << what << "failed:" << sentence;
             if (failed)
                 failed(sentence);
@@ -58,7 +46,7 @@ void whenCommitted(QFuture<void> write, QObject *context, const QString &what, c
         try {
             done.waitForFinished();
         } catch (...) {
-            const QString sentence = sentenceOf(std::current_exception());
+            const QString sentence = failureSentence(std::current_exception());
             qCWarning(lcPeople).noquote() << what << "failed:" << sentence;
             if (failed)
                 failed(sentence);

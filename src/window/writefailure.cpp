@@ -5,19 +5,6 @@
 
 #include <QPointer>
 
-QString failureSentence(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const db::DatabaseError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Something went wrong.");
-    }
-}
-
 void reportWriteFailure(QFuture<void> write, QObject *context, const QString &what,
     std::function<void(const QString &sentence)> show)
 {

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "store/failuresentence.h"
+
 #include <QFuture>
 #include <QObject>
 #include <QString>
 
 #include <exception>
 #include <functional>
-
-// The sentence a failed write says to the user: the error's own sentence.
-QString failureSentence(const std::exception_ptr &error);
 
 // Watches a store write whose result nobody waits for: when it fails, logs `what` with the error's
 // sentence under the window's category and hands the sentence to `show` on `context`'s thread.
