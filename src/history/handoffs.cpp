@@ -1,9 +1,16 @@
 #include "history/handoffs.h"
 
+#include "history/messageshistory.h"
+#include "history/observedhistory.h"
 #include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/whenfinished.h"
+#include "store/network.h"
+#include "store/store.h"
 
 #include <QHashFunctions>
 #include <QTimer>
+#include <QtConcurrent>
 
 Handoffs::Place Handoffs::Place::share(quint64 session, const QString &find, qint64 contact)
 {
@@ -118,8 +125,8 @@ Handoffs::Handoff Handoffs::append(Handoff handoff)
     m_all.append(handoff);
     Q_EMIT allChanged();
     if (handoff.viaMessages) {
-        setWatching(true);
         Q_EMIT watchMessagesRequested();
+        watchMessages();
     }
     return handoff;
 }
@@ -230,7 +237,7 @@ void Handoffs::reset()
     m_all.clear();
     Q_EMIT allChanged();
     m_gone.clear();
-    setWatching(false);
+    stopWatchingMessages();
 }
 
 bool Handoffs::historyJustConfirmed() const
@@ -265,9 +272,121 @@ void Handoffs::quietHistoryIfDue()
     Q_EMIT historyJustConfirmedChanged(false);
 }
 
+void Handoffs::start(Store &store)
+{
+    m_store = &store;
+}
+
+void Handoffs::watchMessages()
+{
+    m_watchUntil = Clock::now().addSecs(watchWindowSeconds);
+    if (m_watching)
+        return; // the running watch now lasts until the new end
+    ++m_watchGeneration;
+    setWatching(true);
+    if (!m_watchTimer) {
+        m_watchTimer = new QTimer(this);
+        m_watchTimer->setSingleShot(true);
+        connect(m_watchTimer, &QTimer::timeout, this, &Handoffs::pollMessages);
+    }
+    // The first look comes one interval after the line was handed over.
+    m_watchTimer->start(m_timings.pollMilliseconds);
+}
+
+void Handoffs::pollMessages()
+{
+    const quint64 generation = m_watchGeneration;
+    checkMessages([this, generation](bool keepWatching) {
+        if (generation != m_watchGeneration)
+            return; // the watch was stopped (or another began) while this look read
+        if (!keepWatching || Clock::now() >= m_watchUntil) {
+            stopWatchingMessages();
+            return;
+        }
+        m_watchTimer->start(m_timings.pollMilliseconds);
+    });
+}
+
 void Handoffs::stopWatchingMessages()
 {
+    ++m_watchGeneration;
+    if (m_watchTimer)
+        m_watchTimer->stop();
     setWatching(false);
+}
+
+bool Handoffs::awaitsMessages() const
+{
+    for (const Handoff &handoff : pending()) {
+        if (handoff.viaMessages && handoff.at.msecsTo(Clock::now()) < watchWindowSeconds * 1000)
+            return true;
+    }
+    return false;
+}
+
+void Handoffs::checkMessages(std::function<void(bool)> done)
+{
+    const auto finish = [done = std::move(done)](bool keepWatching) {
+        if (done)
+            done(keepWatching);
+    };
+    if (!awaitsMessages())
+        return finish(false);
+    Defaults &defaults = m_defaults ? *m_defaults : Defaults::standard();
+    if (!defaults.boolValue(QStringLiteral("history.messages"), false))
+        return finish(true);
+    if (!m_store)
+        return finish(true);
+
+    const QPointer<Store> store = m_store;
+    const QString path = m_messagesDatabase.isEmpty() ? MessagesHistory::databasePath() : m_messagesDatabase;
+    // A missing or unreadable history gives nothing and shows nothing here: the automatic history
+    // reports it. The watch simply looks again.
+    whenFinished(QtConcurrent::run([path] { return MessagesHistory::lastSent(path); }), this,
+        [this, store, finish](const QFuture<std::optional<QList<MessagesHistory::Row>>> &read) {
+            const std::optional<QList<MessagesHistory::Row>> rows = read.result();
+            if (rows && store)
+                confirmSent(store->network()->contacts, *rows);
+            finish(awaitsMessages());
+        });
+}
+
+void Handoffs::confirmSent(const QList<Contact> &people, const QList<MessagesHistory::Row> &rows)
+{
+    const QHash<qint64, QDateTime> lastSent
+        = ObservedHistory::latestByPerson(rows, ObservedHistory::index(people));
+    if (lastSent.isEmpty())
+        return;
+    for (const Handoff &handoff : pending()) {
+        if (!handoff.viaMessages || handoff.at.msecsTo(Clock::now()) >= watchWindowSeconds * 1000
+            || handoff.contactIds.isEmpty())
+            continue;
+        const QDateTime earliest = handoff.at.addSecs(-sentAllowanceSeconds);
+        const bool everyoneSent
+            = std::all_of(handoff.contactIds.cbegin(), handoff.contactIds.cend(), [&](qint64 id) {
+                  const auto found = lastSent.constFind(id);
+                  return found != lastSent.cend() && *found >= earliest;
+              });
+        if (everyoneSent)
+            confirm(handoff.id, true);
+    }
+}
+
+void Handoffs::applicationActivated()
+{
+    for (const Handoff &handoff : pending()) {
+        if (!handoff.viaMessages)
+            continue;
+        // One look a moment later; the look itself skips lines older than the watch window.
+        QTimer::singleShot(m_timings.activationDelayMilliseconds, this, [this] { checkMessages(); });
+        return;
+    }
+}
+
+void Handoffs::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive)
+        applicationActivated();
 }
 
 void Handoffs::setWatching(bool watching)

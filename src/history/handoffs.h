@@ -5,11 +5,20 @@
 // "Not Yet", by a newer line at the same place, by a touch logged by hand, or after a day. How each
 // ended is remembered so a page can still tell a sent line from an unsent one. Everything lives in
 // memory on the main thread; nothing of it is stored.
+//
+// A line handed to Messages can also be confirmed by the Messages history: while such a line younger
+// than half an hour waits, the watch reads the user's last sent message per chat every 30 seconds
+// (and once, two seconds after the application comes forward) and confirms the line once each of its
+// people shows one. It reads nothing while automatic history from Messages is off.
+
+#include "history/messagesrow.h"
+#include "store/contact.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -17,7 +26,9 @@
 #include <functional>
 #include <optional>
 
+class Defaults;
 class QTimer;
+class Store;
 
 class Handoffs : public QObject
 {
@@ -108,6 +119,17 @@ public:
     static constexpr qint64 lifetimeSeconds = 86400;
     // How long the confirmation by the Messages history stays on show.
     static constexpr qint64 historyQuietMilliseconds = 3000;
+    // The Messages history is watched for a line to Messages this long after it was handed off.
+    static constexpr qint64 watchWindowSeconds = 1800;
+    // A sent message this much older than the hand-off still counts as its line.
+    static constexpr qint64 sentAllowanceSeconds = 2;
+
+    // How often the watch looks, and how long after the application comes forward it looks once.
+    struct WatchTimings
+    {
+        int pollMilliseconds = 30000;
+        int activationDelayMilliseconds = 2000;
+    };
 
     explicit Handoffs(QObject *parent = nullptr);
     ~Handoffs() override;
@@ -146,10 +168,34 @@ public:
     bool historyJustConfirmed() const;
     void setHistoryJustConfirmed(bool on);
 
+    // Attaches the store whose people the Messages history is matched to (a later call replaces
+    // it). Called once at start-up.
+    void start(Store &store);
+    // The Messages database the watch reads, and the settings that say whether it may
+    // ("history.messages"); the user's own unless a test points elsewhere.
+    void setMessagesDatabase(const QString &path) { m_messagesDatabase = path; }
+    void setDefaults(Defaults *defaults) { m_defaults = defaults; }
+    void setWatchTimings(const WatchTimings &timings) { m_timings = timings; }
+    WatchTimings watchTimings() const { return m_timings; }
+
     // Whether a line to Messages asked the Messages history to be watched for it.
     bool isWatchingMessages() const { return m_watching; }
+    // Watches the Messages history for the next half hour: a look every 30 seconds while a line to
+    // Messages younger than that waits. Watching already, it only moves the end.
+    void watchMessages();
     // Ends the watch (its window ran out or nothing waits on Messages any more).
     void stopWatchingMessages();
+    // Some pending line to Messages is younger than the watch window.
+    bool awaitsMessages() const;
+    // One look at the Messages history: reads the user's sent messages off the GUI thread and
+    // confirms every waiting line to Messages whose people all show a message sent no earlier than
+    // two seconds before it. `done` learns whether to keep watching.
+    void checkMessages(std::function<void(bool keepWatching)> done = {});
+
+public Q_SLOTS:
+    // The application came forward: with a line to Messages pending, look once, a moment later.
+    void applicationActivated();
+    void applicationStateChanged(Qt::ApplicationState state);
 
 Q_SIGNALS:
     void allChanged();
@@ -163,6 +209,8 @@ private:
     void prune(const Place &place);
     void quietHistoryIfDue();
     void setWatching(bool watching);
+    void pollMessages();
+    void confirmSent(const QList<Contact> &people, const QList<MessagesHistory::Row> &rows);
 
     QList<Handoff> m_all;
     QHash<QUuid, Outcome> m_gone;
@@ -172,6 +220,16 @@ private:
     std::optional<QDateTime> m_historyQuietAt;
     QTimer *m_historyQuiet = nullptr;
     bool m_watching = false;
+
+    QPointer<Store> m_store;
+    QString m_messagesDatabase;
+    Defaults *m_defaults = nullptr;
+    WatchTimings m_timings;
+    QDateTime m_watchUntil;
+    QTimer *m_watchTimer = nullptr;
+    // Counts watches, so a look that was under way when its watch ended doesn't carry it on.
+    quint64 m_watchGeneration = 0;
+    bool m_watchLooking = false;
 };
 
 size_t qHash(const Handoffs::Place &place, size_t seed = 0);

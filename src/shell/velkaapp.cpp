@@ -1,5 +1,6 @@
 #include "shell/velkaapp.h"
 
+#include "history/handoffs.h"
 #include "platform/defaults.h"
 #include "platform/urlopener.h"
 #include "shell/feedback.h"
@@ -171,7 +172,11 @@ void VelkaApp::installServices()
     // In table order; the start-up runs them in that order whatever the order here.
     // QuickCapture: not built yet.
     // AutomaticHistory: not built yet.
-    // Handoffs: not built yet.
+    m_services.install(ServiceStarts::Service::handoffs, [store = m_launch.store()] {
+        Handoffs::shared().start(*store);
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &Handoffs::shared(),
+            &Handoffs::applicationStateChanged);
+    });
     m_services.install(ServiceStarts::Service::updates, [] { Updates::shared().start(); });
     // Nudges: not built yet.
     // NoteReader: not built yet.
