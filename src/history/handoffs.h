@@ -229,7 +229,6 @@ private:
     QTimer *m_watchTimer = nullptr;
     // Counts watches, so a look that was under way when its watch ended doesn't carry it on.
     quint64 m_watchGeneration = 0;
-    bool m_watchLooking = false;
 };
 
 size_t qHash(const Handoffs::Place &place, size_t seed = 0);
