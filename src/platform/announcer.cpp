@@ -25,6 +25,11 @@ void Announcer::setShared(std::shared_ptr<Announcer> announcer)
     sharedSlot() = std::move(announcer);
 }
 
+void announce(const QString &sentence)
+{
+    Announcer::shared().announce(sentence);
+}
+
 void QuietAnnouncer::announce(const QString &sentence)
 {
     if (!sentence.isEmpty())

@@ -25,6 +25,9 @@ public:
     static void setShared(std::shared_ptr<Announcer> announcer);
 };
 
+// Speaks the sentence through the shared announcer: the one call views make.
+void announce(const QString &sentence);
+
 // Announces nothing; writes the sentence to the debug log of "velka.platform".
 class QuietAnnouncer : public Announcer
 {

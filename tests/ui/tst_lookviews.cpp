@@ -1,7 +1,9 @@
 #include "ui/appearance.h"
 #include "ui/textsize.h"
+#include "ui/theme.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/avatar.h"
+#include "ui/views/controlstyle.h"
 #include "ui/views/flowlayout.h"
 #include "ui/views/gentletransition.h"
 #include "ui/views/mononums.h"
@@ -11,6 +13,7 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,6 +24,33 @@ class TestLookViews : public QObject
 
 private Q_SLOTS:
     void cleanup() { TextSize::shared().setScale(1.0); }
+
+    void prominentWhenSwitchesBetweenTheTwoLooks()
+    {
+        // The colour drawn just inside the button's top edge, away from its label and corners.
+        const auto fill = [](QPushButton &button) {
+            const QImage image = button.grab().toImage();
+            return image.pixelColor(image.width() / 2, 3);
+        };
+        const auto isAccent = [](const QColor &color) {
+            const QColor accent = Theme::coralFill();
+            return std::abs(color.red() - accent.red()) <= 8 && std::abs(color.green() - accent.green()) <= 8
+                && std::abs(color.blue() - accent.blue()) <= 8;
+        };
+        QPushButton button(QStringLiteral("Share Something with Ada"));
+        button.resize(220, 30);
+        prominentWhen(&button, true);
+        QVERIFY(isAccent(fill(button)));
+        QCOMPARE(button.shortcut(), QKeySequence());
+        prominentWhen(&button, false);
+        QVERIFY(!isAccent(fill(button)));
+        QVERIFY(!button.isFlat()); // bordered, as the desktop draws a button
+        prominentWhen(&button, true);
+        QVERIFY(isAccent(fill(button)));
+        // Still the main action after the appearance changes.
+        Q_EMIT Appearance::shared().changed();
+        QVERIFY(isAccent(fill(button)));
+    }
 
     void fontsAreRegistered()
     {

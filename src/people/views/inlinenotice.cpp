@@ -1,7 +1,7 @@
 #include "people/views/inlinenotice.h"
 
-#include "platform/announcer.h"
 #include "ui/theme.h"
+#include "ui/views/announcing.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
@@ -15,6 +15,7 @@ InlineNotice::InlineNotice(QWidget *parent)
     , m_icon(new SymbolView(
           QStringLiteral("exclamationmark.circle"), 11,
           [this]() { return textColor(TextStyle::secondary, this); }, this))
+    , m_announcing(Announcing::attach(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -38,10 +39,9 @@ void InlineNotice::setNotice(const QString &text, bool warning)
     if (text.isEmpty()) {
         m_label->clear();
         hide();
+        m_announcing->setText(QString());
         return;
     }
-    const bool wasShown = !isHidden();
-    const bool changed = m_label->text() != text;
     m_warning = warning;
     m_label->setText(text);
     m_icon->setVisible(warning);
@@ -49,7 +49,7 @@ void InlineNotice::setNotice(const QString &text, bool warning)
     const QColor color = warning ? textColor(TextStyle::secondary, this) : warmText();
     palette.setColor(QPalette::WindowText, color);
     m_label->setPalette(palette);
+    // Spoken when it comes on screen, and again when the sentence changes while it shows.
+    m_announcing->setText(text);
     show();
-    if (!wasShown || changed)
-        Announcer::shared().announce(text);
 }

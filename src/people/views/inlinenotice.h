@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Announcing;
 class QLabel;
 class SymbolView;
 
@@ -23,5 +24,6 @@ public:
 private:
     QLabel *m_label;
     SymbolView *m_icon;
+    Announcing *m_announcing;
     bool m_warning = false;
 };

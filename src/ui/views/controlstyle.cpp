@@ -16,6 +16,19 @@ void applyProminent(QPushButton *button)
                               .arg(fill.name(QColor::HexArgb), fill.darker(115).name(QColor::HexArgb),
                                   Theme::chipFill().name(QColor::HexArgb)));
 }
+
+// Set on a button whose look follows prominentWhen: whether it is the main action now, and whether
+// it already follows the appearance.
+constexpr char prominentProperty[] = "velkaProminent";
+constexpr char followsProperty[] = "velkaProminentFollows";
+
+void applyProminentWhen(QPushButton *button)
+{
+    if (button->property(prominentProperty).toBool())
+        applyProminent(button);
+    else
+        button->setStyleSheet(QString());
+}
 } // namespace
 
 void makeProminent(QPushButton *button)
@@ -23,6 +36,17 @@ void makeProminent(QPushButton *button)
     applyProminent(button);
     QObject::connect(
         &Appearance::shared(), &Appearance::changed, button, [button] { applyProminent(button); });
+}
+
+void prominentWhen(QPushButton *button, bool on)
+{
+    button->setProperty(prominentProperty, on);
+    if (!button->property(followsProperty).toBool()) {
+        button->setProperty(followsProperty, true);
+        QObject::connect(
+            &Appearance::shared(), &Appearance::changed, button, [button] { applyProminentWhen(button); });
+    }
+    applyProminentWhen(button);
 }
 
 void makeBorderless(QPushButton *button)

@@ -6,3 +6,8 @@ class QPushButton;
 // action of a sheet or card) and follows the appearance; a borderless one shows only its label.
 void makeProminent(QPushButton *button);
 void makeBorderless(QPushButton *button);
+
+// The page's main action when `on` holds: the prominent look, filled with the warm accent. Otherwise
+// the desktop's ordinary bordered button, untinted. Called again with another value, it switches the
+// look at the next redraw; it binds no key.
+void prominentWhen(QPushButton *button, bool on);
