@@ -156,23 +156,19 @@ void TestPersonPageView::noticeOnlyWhenToldAndPromptOutranksIt()
 
     view.showNotice(QStringLiteral("The disk said no."), true);
     QVERIFY(view.noticeIsWarning());
-    view.setPrompt(PersonPageView::Prompt {
-        QUuid::createUuid(), QStringLiteral("Ada"), QStringLiteral("Messages is open."), now });
+    // The window hands in the question whether a hello went; it takes the line's place.
+    QPointer<QWidget> prompt = new QWidget;
+    view.setHandoffPrompt(prompt);
+    QCOMPARE(view.handoffPrompt(), prompt.data());
+    QVERIFY(prompt->isVisible());
     QVERIFY(!view.noticeVisible()); // the waiting hello comes first
-    // Recorded just now: "Yes" waits; recorded a minute ago: ready at once.
-    {
-        FixedClock clock(now);
-        view.setPrompt(PersonPageView::Prompt { QUuid::createUuid(), QStringLiteral("Ada"), QString(), now });
-        QVERIFY(!view.button(QStringLiteral("Yes"))->isEnabled());
-        view.setPrompt(PersonPageView::Prompt {
-            QUuid::createUuid(), QStringLiteral("Ada"), QString(), now.addSecs(-60) });
-        QVERIFY(view.button(QStringLiteral("Yes"))->isEnabled());
-    }
-    QSignalSpy answered(&view, &PersonPageView::promptAnswered);
-    view.button(QStringLiteral("Not Yet"))->click();
-    QCOMPARE(answered.count(), 1);
-    QCOMPARE(answered.first().at(1).toBool(), false);
-    view.setPrompt(std::nullopt);
+    // Another question replaces it; the page deletes the one it no longer shows.
+    auto *next = new QWidget;
+    view.setHandoffPrompt(next);
+    QTRY_VERIFY(prompt.isNull());
+    QVERIFY(next->isVisible());
+    QVERIFY(!view.noticeVisible());
+    view.setHandoffPrompt(nullptr);
     QVERIFY(view.noticeVisible());
 }
 

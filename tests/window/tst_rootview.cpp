@@ -1,5 +1,7 @@
 // The root view and the sidebar on screen (offscreen platform), over a real encrypted database.
 
+#include "history/handoffs.h"
+#include "history/views/handoffprompt.h"
 #include "people/peoplelistmodel.h"
 #include "people/views/peoplelistview.h"
 #include "people/views/personpageview.h"
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void commandBarDimsTheWholeWindow();
     void setupChecklistIsTheSecondSection();
     void peopleListFollowsThePlaceAndTheSelection();
+    void aWaitingHelloAsksOnThePersonPage();
 
 private:
     qint64 add(const Contact &contact);
@@ -100,6 +103,7 @@ void TestRootView::init()
 
 void TestRootView::cleanup()
 {
+    Handoffs::shared().reset();
     m_view.reset();
     m_workspace.reset();
     setMainUndoStack(nullptr);
@@ -444,6 +448,56 @@ void TestRootView::renderWithTheSampleNetwork()
     QVERIFY(!image.isNull());
     if (const QByteArray path = qgetenv("VELKA_RENDER_TO"); !path.isEmpty())
         image.save(QString::fromLocal8Bit(path));
+}
+
+void TestRootView::aWaitingHelloAsksOnThePersonPage()
+{
+    const qint64 ada = m_people.first();
+    m_workspace->setDestination(Destination::contacts());
+    settle();
+    m_workspace->selectContact(ada);
+    settle();
+    QTRY_COMPARE(m_view->detailPane(), RootView::DetailPane::contactDetail);
+    PersonPageView *page = m_view->personPage();
+    QVERIFY(!page->handoffPrompt());
+
+    QList<bool> logged;
+    const auto hello = [&logged, ada](const QDateTime &at) {
+        return Handoffs::shared().record(QUuid::createUuid(), Handoffs::Place::contact(ada), { ada },
+            QStringLiteral("Ada"), QStringLiteral("A message"), QStringLiteral("their page"), QString(),
+            Handoffs::Route {}, at, [&logged](bool byMessages) { logged.append(byMessages); });
+    };
+    const Handoffs::Handoff first = hello(QDateTime::currentDateTimeUtc().addSecs(-30));
+    settle();
+    auto *prompt = qobject_cast<HandoffPrompt *>(page->handoffPrompt());
+    QVERIFY(prompt);
+    QVERIFY(prompt->isVisible());
+    QVERIFY(prompt->leads());
+    QCOMPARE(prompt->handoff().id, first.id);
+    QCOMPARE(prompt->titleLabel()->text(), QStringLiteral("Sent to Ada?"));
+    QVERIFY(prompt->detailLabel()->isVisible());
+    QVERIFY(page->page()->shareProminent == false); // the question leads now
+
+    // Not Yet drops the line, as not sent, and the question goes.
+    prompt->notYetButton()->click();
+    settle();
+    QVERIFY(!Handoffs::shared().pendingAt(Handoffs::Place::contact(ada)));
+    QCOMPARE(Handoffs::shared().outcome(first.id)->sent, false);
+    QTRY_VERIFY(!page->handoffPrompt());
+    QVERIFY(logged.isEmpty());
+
+    // A new hello gets a prompt of its own; Yes runs the line's log once.
+    const Handoffs::Handoff second = hello(QDateTime::currentDateTimeUtc().addSecs(-30));
+    settle();
+    prompt = qobject_cast<HandoffPrompt *>(page->handoffPrompt());
+    QVERIFY(prompt);
+    QCOMPARE(prompt->handoff().id, second.id);
+    QTRY_VERIFY(prompt->yesButton()->isEnabled());
+    prompt->yesButton()->click();
+    settle();
+    QCOMPARE(logged, QList<bool> { false });
+    QCOMPARE(Handoffs::shared().outcome(second.id)->sent, true);
+    QTRY_VERIFY(!page->handoffPrompt());
 }
 
 void TestRootView::peopleListFollowsThePlaceAndTheSelection()

@@ -5,7 +5,6 @@
 #include "people/views/detailrow.h"
 #include "people/views/detailsection.h"
 #include "people/views/wrappedtext.h"
-#include "platform/clock.h"
 #include "ui/textsize.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
@@ -223,9 +222,6 @@ PersonPageView::PersonPageView(QWidget *parent)
     , m_more(new QToolButton(m_actions))
     , m_reachNote(plainLabel(QString(), 11, m_column))
     , m_promptBox(new QWidget(m_column))
-    , m_promptTitle(plainLabel(QString(), 12, m_promptBox, QFont::Medium))
-    , m_promptDetail(plainLabel(QString(), 11, m_promptBox))
-    , m_yes(smallButton(QStringLiteral("Yes"), m_promptBox))
     , m_noticeLabel(plainLabel(QString(), 12, m_column))
     , m_noticeTimer(new QTimer(this))
     , m_met(new DetailSection(QStringLiteral("Met"), m_column))
@@ -319,33 +315,10 @@ PersonPageView::PersonPageView(QWidget *parent)
     m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     m_more->setMenu(new QMenu(m_more));
 
-    // The hand-off question: did the hello go?
+    // The hand-off question (did the hello go?), handed in by the window.
     auto *promptLayout = new QVBoxLayout(m_promptBox);
     promptLayout->setContentsMargins(0, 8, 0, 0);
-    promptLayout->setSpacing(4);
-    auto *promptRow = new QHBoxLayout;
-    promptRow->setSpacing(8);
-    auto *promptSymbol
-        = new SymbolView(QStringLiteral("arrow.up.forward.app"), 12, secondaryTint, m_promptBox);
-    promptRow->addWidget(promptSymbol);
-    promptRow->addWidget(m_promptTitle, 1);
-    makeProminent(m_yes);
-    auto *notYet = smallButton(QStringLiteral("Not Yet"), m_promptBox);
-    notYet->setToolTip(QStringLiteral("Nothing is logged. Send it whenever you’re ready."));
-    promptRow->addWidget(m_yes);
-    promptRow->addWidget(notYet);
-    promptLayout->addLayout(promptRow);
-    m_promptDetail->setWordWrap(true);
-    applyTextStyle(m_promptDetail, TextStyle::secondary);
-    promptLayout->addWidget(m_promptDetail);
-    connect(m_yes, &QPushButton::clicked, this, [this] {
-        if (m_prompt)
-            Q_EMIT promptAnswered(m_prompt->id, true);
-    });
-    connect(notYet, &QPushButton::clicked, this, [this] {
-        if (m_prompt)
-            Q_EMIT promptAnswered(m_prompt->id, false);
-    });
+    promptLayout->setSpacing(0);
     headerColumn->addWidget(m_promptBox);
 
     m_noticeLabel->setWordWrap(true);
@@ -493,8 +466,8 @@ void PersonPageView::rebuildActions()
     share->setIcon(
         symbolIcon(QStringLiteral("paperplane"), [share] { return share->palette().buttonText().color(); }));
     share->setToolTip(page.shareHelp);
-    if (page.shareProminent)
-        makeProminent(share);
+    // The page's main action, unless a hello waits for its answer: then the question leads.
+    prominentWhen(share, page.shareProminent);
     connect(share, &QPushButton::clicked, this, [this, contact] { Q_EMIT shareRequested(contact); });
     m_actionsLayout->addWidget(share);
 
@@ -793,38 +766,18 @@ void PersonPageView::fillHistory()
     }
 }
 
-void PersonPageView::setPrompt(const std::optional<Prompt> &prompt)
+void PersonPageView::setHandoffPrompt(QWidget *prompt)
 {
     if (m_prompt == prompt)
         return;
+    if (m_prompt) {
+        m_prompt->hide();
+        m_prompt->deleteLater();
+    }
     m_prompt = prompt;
-    if (prompt) {
-        m_promptTitle->setText(QStringLiteral("Sent to ") + prompt->names + u'?');
-        m_promptDetail->setText(prompt->detail + QStringLiteral(" Nothing’s logged until you say it went."));
-        m_yes->setAccessibleName(QStringLiteral("Yes, sent to ") + prompt->names);
-        m_yes->setToolTip(QStringLiteral("It went: log it. Ctrl+Z takes it back."));
-        updateYesReadiness();
-    }
+    if (prompt)
+        m_promptBox->layout()->addWidget(prompt);
     updateFeedbackLine();
-}
-
-void PersonPageView::updateYesReadiness()
-{
-    // "Yes" waits a second after the hello, so a click meant for the other app cannot log it.
-    if (!m_prompt)
-        return;
-    const qint64 wait = Clock::now().msecsTo(m_prompt->at.addSecs(1));
-    const bool ready = wait <= 0;
-    m_yes->setEnabled(ready);
-    m_yes->setAccessibleDescription(
-        ready ? QString() : QStringLiteral("Ready in a moment, once Messages has come forward"));
-    if (!ready) {
-        const QUuid id = m_prompt->id;
-        QTimer::singleShot(std::clamp<qint64>(wait, 50, 1000), this, [this, id] {
-            if (m_prompt && m_prompt->id == id)
-                updateYesReadiness();
-        });
-    }
 }
 
 void PersonPageView::showNotice(const QString &text, bool warning)
@@ -852,7 +805,7 @@ void PersonPageView::expireNotice(const QString &text)
 void PersonPageView::updateFeedbackLine()
 {
     // A waiting hello outranks the page's own line.
-    m_promptBox->setVisible(m_prompt.has_value());
+    m_promptBox->setVisible(!m_prompt.isNull());
     const bool showsNotice = !m_prompt && !m_notice.isEmpty();
     m_noticeLabel->setVisible(showsNotice);
     if (showsNotice) {

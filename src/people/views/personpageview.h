@@ -9,11 +9,9 @@
 #include "people/personpage.h"
 #include "people/sendroute.h"
 
-#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QUuid>
 #include <QWidget>
 
 #include <optional>
@@ -37,16 +35,6 @@ class PersonPageView : public QWidget
     Q_OBJECT
 
 public:
-    // The question whether a hello from this page went.
-    struct Prompt
-    {
-        QUuid id;
-        QString names;
-        QString detail;
-        QDateTime at;
-        friend bool operator==(const Prompt &, const Prompt &) = default;
-    };
-
     // How long the page's own line stays.
     static constexpr int noticeMilliseconds = 4000;
 
@@ -56,8 +44,11 @@ public:
     const std::optional<PersonPage> &page() const { return m_page; }
     std::optional<qint64> contactId() const { return m_page ? m_page->contact.id : std::nullopt; }
 
-    void setPrompt(const std::optional<Prompt> &prompt);
-    std::optional<Prompt> prompt() const { return m_prompt; }
+    // The question whether a hello from this page went, drawn by the window's prompt view and placed
+    // under the actions, where it takes the place of the page's own line. The page owns it and
+    // deletes the one it replaces; nullptr removes it.
+    void setHandoffPrompt(QWidget *prompt);
+    QWidget *handoffPrompt() const { return m_prompt; }
 
     // The short line under the action row; it goes after four seconds when it still shows the same
     // text. A warning is a failure sentence.
@@ -85,7 +76,6 @@ Q_SIGNALS:
     void pinRequested(const Contact &contact, bool pinned);
     void copyRequested(const QString &text);
     void deleteRequested(const Contact &contact);
-    void promptAnswered(const QUuid &id, bool went);
     void ideaRequested(const PersonPage::IdeaTarget &target);
     void circleOpened(const QString &name);
     void circleAdded(const Contact &contact, const QString &name);
@@ -110,11 +100,10 @@ private:
     void fillProfiles();
     void fillHistory();
     void updateFeedbackLine();
-    void updateYesReadiness();
     void fitColumn();
 
     std::optional<PersonPage> m_page;
-    std::optional<Prompt> m_prompt;
+    QPointer<QWidget> m_prompt;
     QString m_notice;
     bool m_noticeWarning = false;
 
@@ -133,9 +122,6 @@ private:
     QToolButton *m_more;
     QLabel *m_reachNote;
     QWidget *m_promptBox;
-    QLabel *m_promptTitle;
-    QLabel *m_promptDetail;
-    QPushButton *m_yes;
     QLabel *m_noticeLabel;
     QTimer *m_noticeTimer;
 

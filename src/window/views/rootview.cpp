@@ -3,6 +3,7 @@
 #include "commands/recentfinds.h"
 #include "commands/sidebarpins.h"
 #include "history/handoffs.h"
+#include "history/views/handoffprompt.h"
 #include "people/peopleselection.h"
 #include "people/personform.h"
 #include "people/views/circlesheet.h"
@@ -715,7 +716,6 @@ void RootView::setUpPersonPage()
     connect(page, &PersonPageView::pinRequested, actions, &PersonActions::setPinned);
     connect(page, &PersonPageView::copyRequested, actions, &PersonActions::copy);
     connect(page, &PersonPageView::deleteRequested, actions, &PersonActions::askToDelete);
-    connect(page, &PersonPageView::promptAnswered, actions, &PersonActions::answerPrompt);
     connect(page, &PersonPageView::ideaRequested, actions, &PersonActions::openIdea);
     connect(page, &PersonPageView::circleOpened, actions, &PersonActions::openCircle);
     connect(page, &PersonPageView::circleAdded, actions, &PersonActions::addCircle);
@@ -797,11 +797,33 @@ void RootView::showPersonPage(const std::optional<Contact> &person)
         pending = Handoffs::shared().pendingAt(Handoffs::Place::contact(*person->id));
     inputs.handoffPending = pending.has_value();
     m_personPage->setPage(PersonPage::make(*person, m_store ? *m_store->network() : Network(), inputs));
-    if (pending)
-        m_personPage->setPrompt(
-            PersonPageView::Prompt { pending->id, pending->names, pending->detail, pending->at });
-    else
-        m_personPage->setPrompt(std::nullopt);
+    showHandoffPrompt(pending);
+}
+
+void RootView::showHandoffPrompt(const std::optional<Handoffs::Handoff> &pending)
+{
+    if (!pending) {
+        m_personPage->setHandoffPrompt(nullptr);
+        return;
+    }
+    if (auto *shown = qobject_cast<HandoffPrompt *>(m_personPage->handoffPrompt());
+        shown && shown->handoff().id == pending->id) {
+        shown->setHandoff(*pending);
+        return;
+    }
+    // The page's main question: it leads, with its second line, and binds no key of its own.
+    auto *prompt = new HandoffPrompt(*pending, true, false, false);
+    QPointer<PersonActions> actions = m_personActions;
+    const QUuid id = pending->id;
+    connect(prompt, &HandoffPrompt::yesPressed, this, [actions, id] {
+        if (actions)
+            actions->answerPrompt(id, true);
+    });
+    connect(prompt, &HandoffPrompt::notYetPressed, this, [actions, id] {
+        if (actions)
+            actions->answerPrompt(id, false);
+    });
+    m_personPage->setHandoffPrompt(prompt);
 }
 
 void RootView::expireNewIdeas(const QList<Store::IdeaLine> &connections)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/handoffs.h"
 #include "store/store.h"
 #include "window/workspace.h"
 
@@ -109,6 +110,9 @@ private:
     void setUpPersonPage();
     void setUpCircleSheet();
     void showPersonPage(const std::optional<Contact> &person);
+    // Puts the question whether the page's hello went on the person page, or takes it away. A new
+    // hand-off gets a new prompt, so its "Yes" waits its own second.
+    void showHandoffPrompt(const std::optional<Handoffs::Handoff> &pending);
     void refreshPersonPage();
     void expireNewIdeas(const QList<Store::IdeaLine> &connections);
     void setUpPeopleList();
