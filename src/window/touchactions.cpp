@@ -1,0 +1,131 @@
+#include "window/touchactions.h"
+
+#include "history/handoffs.h"
+#include "ideas/textlines.h"
+#include "platform/whenfinished.h"
+#include "store/failuresentence.h"
+#include "store/store.h"
+#include "ui/shortcuttext.h"
+#include "ui/undo.h"
+#include "window/windowlog.h"
+#include "window/workspace.h"
+
+#include <QKeySequence>
+#include <QLocale>
+#include <QPointer>
+
+namespace TouchActions {
+
+namespace {
+
+// Logs the record's touch; once it is stored, the notice and the undo step follow, in that order.
+void logRecord(const Contact &contact, const Record &record, Store *store, Workspace *workspace)
+{
+    if (!store || !contact.id)
+        return;
+    const Store::Touch touch { *contact.id, record.kind, record.note };
+    QPointer<Store> weakStore = store;
+    QPointer<Workspace> weakWorkspace = workspace;
+    const QString what = record.undoName;
+    whenFinished(store->logTouches({ touch }), store,
+        [weakStore, weakWorkspace, contact, record, what](QFuture<QList<qint64>> done) {
+            QList<qint64> ids;
+            try {
+                ids = done.result();
+            } catch (...) {
+                // Nothing was stored: no notice, nothing to undo, and the window says why.
+                const QString sentence = failureSentence(std::current_exception());
+                qCWarning(lcWindow).noquote() << what << "failed:" << sentence;
+                if (weakWorkspace)
+                    weakWorkspace->setFailureNotice(sentence);
+                return;
+            }
+            if (!weakWorkspace)
+                return;
+            weakWorkspace->setKeepWarmNotice(
+                loggedNotice(contact, shortcutText(QKeySequence(QKeySequence::Undo))));
+            registerUndo(record.undoName, *weakWorkspace, [weakStore, weakWorkspace, ids] {
+                if (weakStore && weakWorkspace)
+                    weakWorkspace->reportFailure(
+                        weakStore->unlogTouches(ids), QStringLiteral("Taking back a touch"));
+            });
+        });
+}
+
+} // namespace
+
+QString checkInSubject()
+{
+    return QStringLiteral("Checking in");
+}
+
+std::optional<QString> localeRegion()
+{
+    const QLocale::Territory territory = QLocale::system().territory();
+    if (territory == QLocale::AnyTerritory)
+        return std::nullopt;
+    const QString code = QLocale::territoryToCode(territory);
+    if (code.isEmpty())
+        return std::nullopt;
+    return code;
+}
+
+std::pair<QList<SendRoute>, QString> checkInRoutes(
+    const Contact &contact, qint64 templateIndex, const std::optional<QString> &region)
+{
+    const QString line = reconnectLine(contact, templateIndex);
+    return { SendRoute::routes(contact, line, checkInSubject(), region), line };
+}
+
+std::optional<std::pair<SendRoute, QString>> checkInRoute(
+    const Contact &contact, qint64 templateIndex, const std::optional<QString> &region)
+{
+    const auto [routes, line] = checkInRoutes(contact, templateIndex, region);
+    if (routes.isEmpty())
+        return std::nullopt;
+    return std::make_pair(routes.first(), line);
+}
+
+Record reachOutRecord(const Contact &contact, SendRoute::Channel channel)
+{
+    return Record { QStringLiteral("Reach Out to ") + contact.firstName, SendRoute::touchKind(channel),
+        QStringLiteral("Reached out from keep-in-touch") };
+}
+
+Record caughtUpRecord(const Contact &contact)
+{
+    return Record { QStringLiteral("Caught Up with ") + contact.firstName, Interaction::Kind::other,
+        QStringLiteral("Already caught up") };
+}
+
+QString loggedNotice(const Contact &contact, const QString &undoKeys)
+{
+    return QStringLiteral("Logged a touch for ") + contact.firstName + QStringLiteral(". ") + undoKeys
+        + QStringLiteral(" undoes.");
+}
+
+void reachOut(const Contact &contact, const SendRoute &route, Store *store, Workspace *workspace,
+    Handoffs *handoffs, const std::optional<QUuid> &handoff)
+{
+    if (!contact.id)
+        return;
+    // The line that went is the one this touch stands for; lines to the person from other places
+    // still wait for their own answer. Confirming a hand-off has already taken it off the list.
+    if (handoffs && handoff) {
+        const QUuid id = *handoff;
+        handoffs->remove([id](const Handoffs::Handoff &h) { return h.id == id; }, true);
+    }
+    logRecord(contact, reachOutRecord(contact, route.channel), store, workspace);
+}
+
+void markCaughtUp(const Contact &contact, Store *store, Workspace *workspace, Handoffs *handoffs)
+{
+    if (!contact.id)
+        return;
+    // A touch by other means answers every line that waits for this person alone.
+    if (handoffs)
+        handoffs->settle({ *contact.id }, false);
+    logRecord(contact, caughtUpRecord(contact), store, workspace);
+}
+
+} // namespace TouchActions
