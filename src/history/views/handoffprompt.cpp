@@ -142,6 +142,7 @@ HandoffPrompt::HandoffPrompt(
     m_yes->setEnabled(false);
     row->addWidget(m_yes, 0, Qt::AlignVCenter);
     m_notYet = smallButton(QStringLiteral("Not Yet"), this);
+    prominentWhen(m_notYet, false);
     row->addWidget(m_notYet, 0, Qt::AlignVCenter);
     row->addStretch(1);
     column->addLayout(row);
@@ -265,9 +266,12 @@ StillWaiting::StillWaiting(const Handoffs::Handoff &handoff, Handoffs *handoffs,
     applyTextStyle(m_subject, TextStyle::secondary);
     row->addWidget(m_subject, 1, Qt::AlignVCenter);
     row->addSpacing(8);
+    // Both in the default look: the row is never the page's main question.
     m_yes = smallButton(QStringLiteral("Yes"), this);
+    prominentWhen(m_yes, false);
     row->addWidget(m_yes, 0, Qt::AlignVCenter);
     m_notYet = smallButton(QStringLiteral("Not Yet"), this);
+    prominentWhen(m_notYet, false);
     row->addWidget(m_notYet, 0, Qt::AlignVCenter);
 
     connect(m_yes, &QPushButton::clicked, this, [this] {

@@ -27,7 +27,9 @@ void applyProminentWhen(QPushButton *button)
     if (button->property(prominentProperty).toBool())
         applyProminent(button);
     else
-        button->setStyleSheet(QString());
+        // The desktop's own bevel, with the prominent look's room around the label, so switching
+        // looks does not make the row jump.
+        button->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 12px; }"));
 }
 } // namespace
 
