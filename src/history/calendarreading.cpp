@@ -145,15 +145,69 @@ Scan scanBlocks(const char *data, qsizetype size)
     return scan;
 }
 
-Component parseBlock(const char *data, const Block &block, const char *endLine)
+Component parseText(QByteArray text, bool unterminated, const char *endLine)
 {
-    QByteArray text(data + block.begin, block.end - block.begin);
-    if (block.unterminated) {
-        if (!text.endsWith('\n'))
+    if (unterminated) {
+        if (!text.isEmpty() && !text.endsWith('\n'))
             text.append("\r\n");
         text.append(endLine);
     }
     return Component(icalparser_parse_string(text.constData()));
+}
+
+Component parseZone(const char *data, const Block &block)
+{
+    return parseText(
+        QByteArray(data + block.begin, block.end - block.begin), block.unterminated, "END:VTIMEZONE\r\n");
+}
+
+// Whether a line of an event is one the reading uses. The rest (descriptions, attachments,
+// alarms) can be most of a calendar's bytes and is never handed to the parser.
+bool isUsedLine(const char *line, qsizetype length)
+{
+    static const char *const used[] = { "UID", "SUMMARY", "LOCATION", "ATTENDEE", "DTSTART", "DTEND",
+        "DURATION", "RRULE", "RDATE", "EXDATE", "RECURRENCE-ID" };
+    qsizetype nameLength = 0;
+    while (nameLength < length && line[nameLength] != ':' && line[nameLength] != ';')
+        ++nameLength;
+    for (const char *name : used) {
+        if (qsizetype(qstrlen(name)) == nameLength && qstrnicmp(line, name, nameLength) == 0)
+            return true;
+    }
+    return false;
+}
+
+Component parseEvent(const char *data, const Block &block)
+{
+    QByteArray text;
+    text.reserve(std::min<qsizetype>(block.end - block.begin, 4096));
+    int depth = 0;
+    bool keep = false;
+    qsizetype pos = block.begin;
+    while (pos < block.end) {
+        const char *line = data + pos;
+        const char *newline = static_cast<const char *>(memchr(line, '\n', block.end - pos));
+        const qsizetype next = newline ? (newline - data) + 1 : block.end;
+        const qsizetype length = next - pos;
+        pos = next;
+        if (line[0] == ' ' || line[0] == '\t') {
+            // A folded line goes with the line it continues.
+            if (keep)
+                text.append(line, length);
+            continue;
+        }
+        keep = false;
+        if (startsWithNoCase(line, length, "BEGIN:")) {
+            keep = ++depth == 1;
+        } else if (startsWithNoCase(line, length, "END:")) {
+            keep = depth-- == 1;
+        } else if (depth == 1) {
+            keep = isUsedLine(line, length);
+        }
+        if (keep)
+            text.append(line, length);
+    }
+    return parseText(text, block.unterminated, "END:VEVENT\r\n");
 }
 
 // The time zones a file defines, and those its events name without defining them (the system's
@@ -248,26 +302,28 @@ Frame frameOf(icalproperty *property, const icaltimetype &time, Zones &zones)
     return frame;
 }
 
-QDateTime toInstant(const icaltimetype &time, const Frame &frame)
+// Instants are whole seconds since 1970 UTC while a file is read: cheap to compare and keep.
+using Seconds = qint64;
+
+Seconds toInstant(const icaltimetype &time, const Frame &frame)
 {
     const QDate date(time.year, time.month, time.day);
     if (time.is_date || frame.isDate)
-        return date.startOfDay().toUTC();
+        return date.startOfDay().toSecsSinceEpoch();
     if (frame.zone) {
         icaltimetype wall = time;
         wall.zone = nullptr;
-        return QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(wall, frame.zone), Qt::UTC);
+        return icaltime_as_timet_with_zone(wall, frame.zone);
     }
-    return QDateTime(date, QTime(time.hour, time.minute, time.second)).toUTC();
+    return QDateTime(date, QTime(time.hour, time.minute, time.second)).toSecsSinceEpoch();
 }
 
 // The instant as a wall time in the frame, to start a recurrence at.
-icaltimetype toFrame(const QDateTime &instant, const Frame &frame)
+icaltimetype toFrame(Seconds instant, const Frame &frame)
 {
-    if (frame.zone) {
-        return icaltime_from_timet_with_zone(instant.toSecsSinceEpoch(), 0, frame.zone);
-    }
-    const QDateTime local = instant.toLocalTime();
+    if (frame.zone)
+        return icaltime_from_timet_with_zone(instant, 0, frame.zone);
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(instant).toLocalTime();
     icaltimetype time = frame.isDate ? icaltime_null_date() : icaltime_null_time();
     time.year = local.date().year();
     time.month = local.date().month();
@@ -300,20 +356,6 @@ std::optional<icaltimetype> timeOf(icalproperty *property)
     return time;
 }
 
-// One instance of an event, with all a maker needs.
-struct Occurrence
-{
-    QString uid;
-    QDateTime start;
-    QDateTime end;
-    bool isAllDay = false;
-    bool hasTitle = false;
-    QString title;
-    bool hasLocation = false;
-    bool declined = false;
-    QStringList attendees;
-};
-
 // What one event says about itself, apart from its times.
 struct Facts
 {
@@ -323,6 +365,15 @@ struct Facts
     bool hasLocation = false;
     bool declined = false;
     QStringList attendees;
+};
+
+// One instance of an event, with all a maker needs; the instances of one event share its facts.
+struct Occurrence
+{
+    Seconds start = 0;
+    Seconds end = 0;
+    bool isAllDay = false;
+    std::shared_ptr<const Facts> facts;
 };
 
 bool isBlank(const QString &text)
@@ -412,7 +463,7 @@ struct Length
     qint64 days = 0;
 };
 
-Length lengthOf(icalcomponent *event, const icaltimetype &start, const QDateTime &startInstant, Zones &zones)
+Length lengthOf(icalcomponent *event, const icaltimetype &start, Seconds startInstant, Zones &zones)
 {
     Length length;
     if (icalproperty *dtend = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
@@ -421,8 +472,8 @@ Length lengthOf(icalcomponent *event, const icaltimetype &start, const QDateTime
                 const QDate from(start.year, start.month, start.day);
                 length.days = std::max<qint64>(1, from.daysTo(QDate(end->year, end->month, end->day)));
             } else {
-                const QDateTime endInstant = toInstant(*end, frameOf(dtend, *end, zones));
-                length.seconds = std::max<qint64>(0, startInstant.secsTo(endInstant));
+                length.seconds
+                    = std::max<qint64>(0, toInstant(*end, frameOf(dtend, *end, zones)) - startInstant);
             }
             return length;
         }
@@ -446,16 +497,21 @@ Length lengthOf(icalcomponent *event, const icaltimetype &start, const QDateTime
     return length;
 }
 
-QDateTime endOf(const QDateTime &start, const Length &length, bool isAllDay)
+Seconds endOf(Seconds start, const Length &length, bool isAllDay)
 {
     if (isAllDay)
-        return start.toLocalTime().date().addDays(length.days).startOfDay().toUTC();
-    return start.addSecs(length.seconds);
+        return QDateTime::fromSecsSinceEpoch(start)
+            .toLocalTime()
+            .date()
+            .addDays(length.days)
+            .startOfDay()
+            .toSecsSinceEpoch();
+    return start + length.seconds;
 }
 
 // Whether an instance's time span meets a window, as a calendar store answers for a date range:
 // it starts before the window ends and ends after it begins (an instant, when it lies within).
-bool meets(const QDateTime &start, const QDateTime &end, const QDateTime &from, const QDateTime &to)
+bool meets(Seconds start, Seconds end, Seconds from, Seconds to)
 {
     if (start >= to)
         return false;
@@ -466,19 +522,20 @@ bool meets(const QDateTime &start, const QDateTime &end, const QDateTime &from, 
 
 struct Window
 {
-    QDateTime from;
-    QDateTime to;
+    Seconds from = 0;
+    Seconds to = 0;
 };
 
-// The starts of one rule's instances whose time spans meet the span, in the event's frame.
-void expandRule(const icalrecurrencetype &rule, const icaltimetype &dtstart, const Frame &frame,
-    const QDateTime &startInstant, const Length &length, bool isAllDay, const Window &span,
-    const QString &uid, QList<QDateTime> &starts)
+// Adds the starts of one rule's instances whose time spans meet the span, in order. False when the
+// rule gave too many to follow to the span's end.
+bool expandRule(const icalrecurrencetype &rule, const icaltimetype &dtstart, const Frame &frame,
+    Seconds startInstant, const Length &length, bool isAllDay, const Window &span, const QString &uid,
+    QList<Seconds> &starts)
 {
     // Jump close to the span, for rules that can (a rule with a count must be counted from the
     // first instance). Instances that began up to their length before the span still meet it.
     const qint64 reach = isAllDay ? (length.days + 1) * 86'400 : length.seconds + 86'400;
-    const QDateTime jumpTo = span.from.addSecs(-reach);
+    const Seconds jumpTo = span.from - reach;
     const bool jump = rule.count == 0 && jumpTo > startInstant;
     const bool subDaily = !frame.isDate
         && (rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE
@@ -504,7 +561,7 @@ void expandRule(const icalrecurrencetype &rule, const icaltimetype &dtstart, con
         icalrecur_iterator_new(rule, first), &icalrecur_iterator_free);
     if (!iterator) {
         qCInfo(lcHistory) << "Calendar event" << uid << "has a repeat rule that can't be followed";
-        return;
+        return true;
     }
     if (jump && !subDaily && !icalrecur_iterator_set_start(iterator.get(), toFrame(jumpTo, frame)))
         qCInfo(lcHistory) << "Calendar event" << uid << "repeats from its first instance";
@@ -512,25 +569,23 @@ void expandRule(const icalrecurrencetype &rule, const icaltimetype &dtstart, con
     int steps = 0;
     for (icaltimetype next = icalrecur_iterator_next(iterator.get()); usable(next);
          next = icalrecur_iterator_next(iterator.get())) {
-        const QDateTime start = toInstant(next, frame);
+        const Seconds start = toInstant(next, frame);
         if (start >= span.to)
             break;
-        if (++steps > maxStepsPerSpan || kept >= maxInstancesPerSpan) {
-            qCWarning(lcHistory) << "Calendar event" << uid << "repeats too often; only its first" << kept
-                                 << "instances in the reading window were read";
-            break;
-        }
+        if (++steps > maxStepsPerSpan || kept >= maxInstancesPerSpan)
+            return false;
         if (meets(start, endOf(start, length, isAllDay), span.from, span.to)) {
             starts.append(start);
             ++kept;
         }
     }
+    return true;
 }
 
 class FileReader
 {
 public:
-    FileReader(const QString &path, const QSet<QString> &own, const Window &window, const QDateTime &now)
+    FileReader(const QString &path, const QSet<QString> &own, const Window &window, Seconds now)
         : m_path(path)
         , m_own(own)
         , m_window(window)
@@ -562,7 +617,7 @@ public:
         }
 
         for (const Block &block : scan.zones) {
-            if (Component zone = parseBlock(data, block, "END:VTIMEZONE\r\n")) {
+            if (Component zone = parseZone(data, block)) {
                 if (icalcomponent_isa(zone.get()) == ICAL_VTIMEZONE_COMPONENT)
                     m_zones.define(std::move(zone));
             }
@@ -586,7 +641,7 @@ private:
     void readEvent(const char *data, const Block &block, QList<Occurrence> &out)
     {
         const QByteArray text = QByteArray::fromRawData(data + block.begin, block.end - block.begin);
-        Component event = parseBlock(data, block, "END:VEVENT\r\n");
+        Component event = parseEvent(data, block);
         if (!event || icalcomponent_isa(event.get()) != ICAL_VEVENT_COMPONENT) {
             ++m_broken;
             return;
@@ -598,36 +653,27 @@ private:
             return;
         }
         const Frame frame = frameOf(dtstart, *start, m_zones);
-        const QDateTime startInstant = toInstant(*start, frame);
+        const Seconds startInstant = toInstant(*start, frame);
         const Length length = lengthOf(event.get(), *start, startInstant, m_zones);
         const bool isAllDay = start->is_date;
+        const auto inWindow
+            = [&](Seconds at) { return meets(at, endOf(at, length, isAllDay), m_window.from, m_window.to); };
 
-        std::optional<Facts> facts;
-        const auto occurrence = [&](const QDateTime &at) {
+        std::shared_ptr<const Facts> facts;
+        const auto factsNow = [&]() {
             if (!facts)
-                facts = factsOf(event.get(), m_own, text);
-            Occurrence o;
-            o.uid = facts->uid;
-            o.start = at;
-            o.end = endOf(at, length, isAllDay);
-            o.isAllDay = isAllDay;
-            o.hasTitle = facts->hasTitle;
-            o.title = facts->title;
-            o.hasLocation = facts->hasLocation;
-            o.declined = facts->declined;
-            o.attendees = facts->attendees;
-            return o;
+                facts = std::make_shared<const Facts>(factsOf(event.get(), m_own, text));
+            return facts;
+        };
+        const auto occurrence = [&](Seconds at) {
+            return Occurrence { at, endOf(at, length, isAllDay), isAllDay, factsNow() };
         };
 
         if (block.isOverride) {
             icalproperty *rid = icalcomponent_get_first_property(event.get(), ICAL_RECURRENCEID_PROPERTY);
-            const std::optional<icaltimetype> replaced = rid ? timeOf(rid) : std::nullopt;
-            if (replaced) {
-                facts = factsOf(event.get(), m_own, text);
-                const QDateTime at = toInstant(*replaced, frameOf(rid, *replaced, m_zones));
-                m_replaced[facts->uid].insert(at.toSecsSinceEpoch());
-            }
-            if (meets(startInstant, endOf(startInstant, length, isAllDay), m_window.from, m_window.to))
+            if (const std::optional<icaltimetype> replaced = rid ? timeOf(rid) : std::nullopt)
+                m_replaced[factsNow()->uid].insert(toInstant(*replaced, frameOf(rid, *replaced, m_zones)));
+            if (inWindow(startInstant))
                 out.append(occurrence(startInstant));
             return;
         }
@@ -635,22 +681,18 @@ private:
         const bool repeats = icalcomponent_get_first_property(event.get(), ICAL_RRULE_PROPERTY)
             || icalcomponent_get_first_property(event.get(), ICAL_RDATE_PROPERTY);
         if (!repeats) {
-            if (meets(startInstant, endOf(startInstant, length, isAllDay), m_window.from, m_window.to))
+            if (inWindow(startInstant))
                 out.append(occurrence(startInstant));
             return;
         }
 
         // The first instance is the event's own start, then every rule's and every extra date's.
-        QList<QDateTime> starts;
-        if (meets(startInstant, endOf(startInstant, length, isAllDay), m_window.from, m_window.to))
+        QList<Seconds> starts;
+        if (inWindow(startInstant))
             starts.append(startInstant);
-        facts = factsOf(event.get(), m_own, text);
+        const QString uid = factsNow()->uid;
         icaltimetype first = *start;
         first.zone = frame.zone;
-        // The instances ahead first, then those just before now, then the rest of the year: a rule
-        // that gives too many to keep still gives those that matter most.
-        const QDateTime dayBefore = m_now.addSecs(-CalendarReading::happeningSpanSeconds);
-        const Window spans[] = { { m_now, m_window.to }, { dayBefore, m_now }, { m_window.from, dayBefore } };
         for (icalproperty *rrule = icalcomponent_get_first_property(event.get(), ICAL_RRULE_PROPERTY); rrule;
              rrule = icalcomponent_get_next_property(event.get(), ICAL_RRULE_PROPERTY)) {
             if (!icalproperty_get_value(rrule))
@@ -658,8 +700,17 @@ private:
             const icalrecurrencetype rule = icalproperty_get_rrule(rrule);
             if (rule.freq == ICAL_NO_RECURRENCE)
                 continue;
-            for (const Window &span : spans)
-                expandRule(rule, first, frame, startInstant, length, isAllDay, span, facts->uid, starts);
+            // A rule that gives too many instances to follow through the year is followed again
+            // from the day before now, then from now: the instances that matter most still come.
+            const Window spans[] = { m_window, { m_now - CalendarReading::happeningSpanSeconds, m_window.to },
+                { m_now, m_window.to } };
+            for (const Window &span : spans) {
+                if (expandRule(rule, first, frame, startInstant, length, isAllDay, span, uid, starts))
+                    break;
+                qCWarning(lcHistory) << "Calendar event" << uid << "repeats too often to read every instance";
+                if (rule.count != 0)
+                    break;
+            }
         }
         for (icalproperty *rdate = icalcomponent_get_first_property(event.get(), ICAL_RDATE_PROPERTY); rdate;
              rdate = icalcomponent_get_next_property(event.get(), ICAL_RDATE_PROPERTY)) {
@@ -669,23 +720,22 @@ private:
             const icaltimetype time = usable(value.time) ? value.time : value.period.start;
             if (!usable(time))
                 continue;
-            const QDateTime at = toInstant(time, frameOf(rdate, time, m_zones));
-            if (meets(at, endOf(at, length, isAllDay), m_window.from, m_window.to))
+            const Seconds at = toInstant(time, frameOf(rdate, time, m_zones));
+            if (inWindow(at))
                 starts.append(at);
         }
 
-        QSet<qint64> skipped = m_replaced.value(facts->uid);
+        QSet<Seconds> skipped = m_replaced.value(uid);
         for (icalproperty *exdate = icalcomponent_get_first_property(event.get(), ICAL_EXDATE_PROPERTY);
              exdate; exdate = icalcomponent_get_next_property(event.get(), ICAL_EXDATE_PROPERTY)) {
             if (const auto time = timeOf(exdate))
-                skipped.insert(toInstant(*time, frameOf(exdate, *time, m_zones)).toSecsSinceEpoch());
+                skipped.insert(toInstant(*time, frameOf(exdate, *time, m_zones)));
         }
-        QSet<qint64> seen;
-        for (const QDateTime &at : std::as_const(starts)) {
-            const qint64 key = at.toSecsSinceEpoch();
-            if (skipped.contains(key) || seen.contains(key))
+        std::sort(starts.begin(), starts.end());
+        for (qsizetype i = 0; i < starts.size(); ++i) {
+            const Seconds at = starts.at(i);
+            if ((i > 0 && starts.at(i - 1) == at) || skipped.contains(at))
                 continue;
-            seen.insert(key);
             out.append(occurrence(at));
         }
     }
@@ -693,9 +743,9 @@ private:
     QString m_path;
     const QSet<QString> &m_own;
     Window m_window;
-    QDateTime m_now;
+    Seconds m_now;
     Zones m_zones;
-    QHash<QString, QSet<qint64>> m_replaced;
+    QHash<QString, QSet<Seconds>> m_replaced;
     int m_broken = 0;
 };
 
@@ -735,8 +785,8 @@ CalendarRead read(const CalendarSources &sources, const QDateTime &now)
         if (!normalized.isEmpty())
             own.insert(normalized);
     }
-    const QDateTime at = now.toUTC();
-    const Window window { at.addSecs(-pastWindowSeconds), at.addSecs(upcomingAheadSeconds) };
+    const Seconds at = now.toSecsSinceEpoch();
+    const Window window { at - pastWindowSeconds, at + upcomingAheadSeconds };
     const QString defaultFile = defaultCalendarFile();
 
     QList<Occurrence> occurrences;
@@ -765,27 +815,30 @@ CalendarRead read(const CalendarSources &sources, const QDateTime &now)
     std::stable_sort(occurrences.begin(), occurrences.end(), [](const Occurrence &a, const Occurrence &b) {
         if (a.start != b.start)
             return a.start < b.start;
-        return a.uid < b.uid;
+        return a.facts->uid < b.facts->uid;
     });
 
     CalendarRead result;
+    result.past.reserve(occurrences.size());
     const Window past { window.from, at };
-    const Window upcoming { at.addSecs(-upcomingBackSeconds), at.addSecs(upcomingAheadSeconds) };
-    const Window happening { at.addSecs(-happeningSpanSeconds), at.addSecs(happeningSpanSeconds) };
+    const Window upcoming { at - upcomingBackSeconds, at + upcomingAheadSeconds };
+    const Window happening { at - happeningSpanSeconds, at + happeningSpanSeconds };
     for (const Occurrence &o : std::as_const(occurrences)) {
-        if (o.declined)
+        const Facts &facts = *o.facts;
+        if (facts.declined)
             continue;
+        const QDateTime start = QDateTime::fromSecsSinceEpoch(o.start, Qt::UTC);
+        const QDateTime end = QDateTime::fromSecsSinceEpoch(o.end, Qt::UTC);
         if (!o.isAllDay && meets(o.start, o.end, past.from, past.to))
-            result.past.append(ObservedHistory::Meeting { o.end, o.attendees, o.title });
+            result.past.append(ObservedHistory::Meeting { end, facts.attendees, facts.title });
         if (!o.isAllDay && meets(o.start, o.end, upcoming.from, upcoming.to)) {
-            result.upcoming.append(
-                UpcomingMeeting { o.uid + u'@' + QString::number(o.start.toSecsSinceEpoch()),
-                    o.hasTitle ? o.title : QStringLiteral("Meeting"), o.start, o.end, o.attendees });
+            result.upcoming.append(UpcomingMeeting { facts.uid + u'@' + QString::number(o.start),
+                facts.hasTitle ? facts.title : QStringLiteral("Meeting"), start, end, facts.attendees });
         }
         if (meets(o.start, o.end, happening.from, happening.to) && o.start <= at && at < o.end) {
-            const qint64 day = o.start.toLocalTime().date().startOfDay().toSecsSinceEpoch();
-            result.happening.append(CalendarEvent {
-                o.uid + u'@' + QString::number(day), o.title, o.start, o.end, o.isAllDay, o.hasLocation });
+            const qint64 day = start.toLocalTime().date().startOfDay().toSecsSinceEpoch();
+            result.happening.append(CalendarEvent { facts.uid + u'@' + QString::number(day), facts.title,
+                start, end, o.isAllDay, facts.hasLocation });
         }
     }
 
