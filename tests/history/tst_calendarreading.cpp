@@ -99,6 +99,7 @@ private Q_SLOTS:
     void repeatWithoutEndIsBoundedAndFast();
     void overriddenInstanceElsewhereInTheFile();
     void severalDatesOnOneLine();
+    void alarmsAndLongLinesAreNotTheEvents();
     void ownAddressesAreNormalised();
     void filesThatCantBeRead();
     void defaultCalendarMayBeMissing();
@@ -414,6 +415,25 @@ void TestCalendarReading::severalDatesOnOneLine()
     QCOMPARE(starts,
         (QStringList { "03-11 10:00-10:30", "03-14 10:00-10:30", "03-15 10:00-10:30", "03-16 10:00-10:30",
             "03-17 10:00-10:30", "03-18 11:00-11:30" }));
+}
+
+void TestCalendarReading::alarmsAndLongLinesAreNotTheEvents()
+{
+    // A mail alarm has a title and an attendee of its own; a description folded over many lines
+    // may hold text that looks like an event's lines.
+    TemporaryCalendar calendar;
+    const QString path = calendar.write(vevent("alarmed",
+        "DTSTART:20260312T100000Z\nDTEND:20260312T110000Z\n"
+        "DESCRIPTION:first line\n SUMMARY:not the title\n\tATTENDEE:mailto:nobody@example.com\n"
+        "ATTENDEE:mailto:ana@example.com\n"
+        "BEGIN:VALARM\nACTION:EMAIL\nSUMMARY:Reminder\nATTENDEE:mailto:alarm@example.com\n"
+        "TRIGGER:-PT15M\nEND:VALARM\n"
+        "LOCATION:Room 4"));
+    const CalendarRead read = CalendarReading::read(CalendarSources { { path }, own }, now);
+    QCOMPARE(read.upcoming.size(), 1);
+    QCOMPARE(read.upcoming.first().title, QStringLiteral("Meeting"));
+    QCOMPARE(read.upcoming.first().attendeeEmails, QStringList { QStringLiteral("mailto:ana@example.com") });
+    QCOMPARE(read.upcoming.first().end, QDateTime(QDate(2026, 3, 12), QTime(11, 0), Qt::UTC));
 }
 
 void TestCalendarReading::ownAddressesAreNormalised()
