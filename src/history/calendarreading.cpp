@@ -280,7 +280,6 @@ private:
 struct Frame
 {
     bool isDate = false;
-    bool isUtc = false;
     icaltimezone *zone = nullptr;
 };
 
@@ -291,7 +290,6 @@ Frame frameOf(icalproperty *property, const icaltimetype &time, Zones &zones)
     if (frame.isDate)
         return frame;
     if (icaltime_is_utc(time)) {
-        frame.isUtc = true;
         frame.zone = icaltimezone_get_utc_timezone();
         return frame;
     }
