@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include <ctime>
+#include <thread>
+#include <vector>
 
 // Every case reads against one fixed moment, on a computer whose local time is India's (UTC+5:30,
 // no clock changes): local days then start at 18:30 UTC, so a day taken in UTC by mistake shows.
@@ -105,6 +107,7 @@ private Q_SLOTS:
     void defaultCalendarMayBeMissing();
     void manyFilesAreReadInOrder();
     void largeCalendarIsReadInOnePass();
+    void readsOnSeveralThreadsAtOnce();
 };
 
 void TestCalendarReading::readsEachList_data()
@@ -557,6 +560,30 @@ void TestCalendarReading::largeCalendarIsReadInOnePass()
     QCOMPARE(read.happening.size(), 1);
     QCOMPARE(read.upcoming.size(), 1);
     QCOMPARE(read.past.size(), 1);
+}
+
+void TestCalendarReading::readsOnSeveralThreadsAtOnce()
+{
+    // An older read may still run when a newer one starts; both look up the same zones, the
+    // first time together.
+    const QStringList files { "timezones.ics", "recurring.ics", "allday.ics" };
+    std::vector<CalendarRead> reads(4 * 10);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&reads, &files, t] {
+            for (int round = 0; round < 10; ++round)
+                reads[t * 10 + round] = readFixtures(files);
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    const CalendarRead alone = readFixtures(files);
+    QCOMPARE(alone.upcoming.size(), 10);
+    for (const CalendarRead &read : reads) {
+        QCOMPARE(read.upcoming, alone.upcoming);
+        QCOMPARE(read.past, alone.past);
+        QCOMPARE(read.happening, alone.happening);
+    }
 }
 
 int main(int argc, char **argv)
