@@ -102,6 +102,7 @@ private Q_SLOTS:
     void overriddenInstanceElsewhereInTheFile();
     void severalDatesOnOneLine();
     void alarmsAndLongLinesAreNotTheEvents();
+    void repeatUntilAnInstantInUtc();
     void ownAddressesAreNormalised();
     void filesThatCantBeRead();
     void defaultCalendarMayBeMissing();
@@ -437,6 +438,21 @@ void TestCalendarReading::alarmsAndLongLinesAreNotTheEvents()
     QCOMPARE(read.upcoming.first().title, QStringLiteral("Meeting"));
     QCOMPARE(read.upcoming.first().attendeeEmails, QStringList { QStringLiteral("mailto:ana@example.com") });
     QCOMPARE(read.upcoming.first().end, QDateTime(QDate(2026, 3, 12), QTime(11, 0), Qt::UTC));
+}
+
+void TestCalendarReading::repeatUntilAnInstantInUtc()
+{
+    // The end of a rule is given in UTC; its last instance, 10:00 in Berlin, is that very instant.
+    TemporaryCalendar calendar;
+    const QString path = calendar.write(vevent("berlin-daily",
+        "DTSTART;TZID=Europe/Berlin:20260309T100000\nDURATION:PT1H\n"
+        "RRULE:FREQ=DAILY;UNTIL=20260313T090000Z"));
+    const CalendarRead read = CalendarReading::read(CalendarSources { { path }, own }, now);
+    QStringList starts;
+    for (const UpcomingMeeting &m : read.upcoming)
+        starts.append(iso(m.start));
+    QCOMPARE(
+        starts, (QStringList { "2026-03-11T09:00:00Z", "2026-03-12T09:00:00Z", "2026-03-13T09:00:00Z" }));
 }
 
 void TestCalendarReading::ownAddressesAreNormalised()
