@@ -128,6 +128,9 @@ Scan scanBlocks(const char *data, qsizetype size)
             const qsizetype at = stack.lastIndexOf(name);
             if (at < 0)
                 continue;
+            // The end of the calendar around an open event: the event lost its END line.
+            if (open && at < openDepth)
+                closeOpen(here, true);
             stack.resize(at);
             if (open && stack.size() <= openDepth)
                 closeOpen(next, false);

@@ -104,6 +104,8 @@ private Q_SLOTS:
     void alarmsAndLongLinesAreNotTheEvents();
     void repeatUntilAnInstantInUtc();
     void ownAddressesAreNormalised();
+    void cutShortFiles_data();
+    void cutShortFiles();
     void filesThatCantBeRead();
     void defaultCalendarMayBeMissing();
     void manyFilesAreReadInOrder();
@@ -478,6 +480,37 @@ void TestCalendarReading::ownAddressesAreNormalised()
     QCOMPARE(read.upcoming.first().attendeeEmails.size(), 4);
     QCOMPARE(
         CalendarReading::normalizedAddress(" MAILTO:Me@Work.Example "), QStringLiteral("me@work.example"));
+}
+
+void TestCalendarReading::cutShortFiles_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:first\r\n"
+                            "DTSTART:20260312T090000Z\r\nDTEND:20260312T100000Z\r\nEND:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\nUID:cut\r\nDTSTART:20260313T090000Z\r\nDTEND:20260313T100000Z";
+    QTest::newRow("in the last event") << head;
+    QTest::newRow("after a line") << head + "\r\n";
+    QTest::newRow("before the calendar's end") << head + "\r\nEND:VCALENDAR\r\n";
+    QTest::newRow("in an alarm") << head + "\r\nBEGIN:VALARM\r\nTRIGGER:-PT5M\r\n";
+    QTest::newRow("without a calendar") << head.mid(head.indexOf("BEGIN:VEVENT"));
+}
+
+void TestCalendarReading::cutShortFiles()
+{
+    QFETCH(QByteArray, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.ics");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    const CalendarRead read = CalendarReading::read(CalendarSources { { path }, own }, now);
+    QCOMPARE(read.failure, QString());
+    QStringList ids;
+    for (const UpcomingMeeting &m : read.upcoming)
+        ids.append(m.id.section(u'@', 0, 0));
+    QCOMPARE(ids, (QStringList { "first", "cut" }));
 }
 
 void TestCalendarReading::filesThatCantBeRead()
