@@ -1,7 +1,13 @@
 // Reads generated calendars of growing size: one file of single and repeating events with attendees
-// drawn from 10,000 people, timed over the three reading windows. See bench/README.md.
+// drawn from 10,000 people, timed over the three reading windows, and matches the past meetings read
+// to those 10,000 people. See bench/README.md.
 
 #include "history/calendarreading.h"
+
+#if __has_include("history/observedhistory.h")
+#include "history/observedhistory.h"
+#define VELKA_BENCH_MATCHING 1
+#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -136,6 +142,23 @@ void resetPeak()
         clear.write("5");
 }
 
+#ifdef VELKA_BENCH_MATCHING
+QList<Contact> makePeople()
+{
+    QList<Contact> list;
+    list.reserve(people);
+    for (int i = 0; i < people; ++i) {
+        Contact person;
+        person.id = i;
+        person.firstName = QStringLiteral("Person");
+        person.lastName = QString::number(i);
+        person.email = QStringLiteral("p%1@example.com").arg(i);
+        list.append(person);
+    }
+    return list;
+}
+#endif
+
 void run(int events, int descriptionBytes)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -169,6 +192,24 @@ void run(int events, int descriptionBytes)
         events, mib, times.first(), times.at(1), qint64(read.past.size()), qint64(read.upcoming.size()),
         qint64(read.happening.size()), peak / 1024, before / 1024);
     std::fflush(stdout);
+
+#ifdef VELKA_BENCH_MATCHING
+    // What a calendar run hands the store: the past year's meetings, matched to everyone.
+    static const QList<Contact> everyone = makePeople();
+    QList<double> matching;
+    qsizetype matched = 0;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        matched = ObservedHistory::latestMeetings(read.past, everyone, now).size();
+        matching.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(matching.begin(), matching.end());
+    std::printf(
+        "%7s matching %lld past meetings to %d people: best %8.1f ms, median %8.1f ms; %lld people met\n", "",
+        qint64(read.past.size()), people, matching.first(), matching.at(1), qint64(matched));
+    std::fflush(stdout);
+#endif
 }
 
 } // namespace
