@@ -4,9 +4,8 @@
 
 #include "history/calendarreading.h"
 
-#if __has_include("history/observedhistory.h")
+#ifdef VELKA_BENCH_MATCHING
 #include "history/observedhistory.h"
-#define VELKA_BENCH_MATCHING 1
 #endif
 
 #include <QCoreApplication>
