@@ -4,9 +4,7 @@
 
 #include "history/calendarreading.h"
 
-#ifdef VELKA_BENCH_MATCHING
 #include "history/observedhistory.h"
-#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -141,7 +139,6 @@ void resetPeak()
         clear.write("5");
 }
 
-#ifdef VELKA_BENCH_MATCHING
 QList<Contact> makePeople()
 {
     QList<Contact> list;
@@ -156,7 +153,6 @@ QList<Contact> makePeople()
     }
     return list;
 }
-#endif
 
 void run(int events, int descriptionBytes)
 {
@@ -192,7 +188,6 @@ void run(int events, int descriptionBytes)
         qint64(read.happening.size()), peak / 1024, before / 1024);
     std::fflush(stdout);
 
-#ifdef VELKA_BENCH_MATCHING
     // What a calendar run hands the store: the past year's meetings, matched to everyone.
     static const QList<Contact> everyone = makePeople();
     QList<double> matching;
@@ -208,7 +203,6 @@ void run(int events, int descriptionBytes)
         "%7s matching %lld past meetings to %d people: best %8.1f ms, median %8.1f ms; %lld people met\n", "",
         qint64(read.past.size()), people, matching.first(), matching.at(1), qint64(matched));
     std::fflush(stdout);
-#endif
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "history/calendarreading.h"
 
 #include "history/historylog.h"
+#include "history/observedhistory.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -442,7 +443,7 @@ Facts factsOf(icalcomponent *event, const QSet<QString> &own, const QByteArray &
         if (!text)
             continue;
         const QString address = QString::fromUtf8(text);
-        if (!own.contains(CalendarReading::normalizedAddress(address))) {
+        if (!own.contains(ObservedHistory::normalisedAddress(address))) {
             facts.attendees.append(address);
             continue;
         }
@@ -767,14 +768,6 @@ QString defaultCalendarFile()
     return QDir::homePath() + QStringLiteral("/.local/share/evolution/calendar/system/calendar.ics");
 }
 
-QString normalizedAddress(const QString &address)
-{
-    QString text = address.trimmed().toLower();
-    if (text.startsWith(u"mailto:"))
-        text = text.mid(7).trimmed();
-    return text;
-}
-
 CalendarRead read(const CalendarSources &sources, const QDateTime &now)
 {
     // A parse error in one line must never end the program.
@@ -782,7 +775,7 @@ CalendarRead read(const CalendarSources &sources, const QDateTime &now)
 
     QSet<QString> own;
     for (const QString &address : sources.ownAddresses) {
-        const QString normalized = normalizedAddress(address);
+        const QString normalized = ObservedHistory::normalisedAddress(address);
         if (!normalized.isEmpty())
             own.insert(normalized);
     }

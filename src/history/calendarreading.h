@@ -14,7 +14,8 @@
 #include <QStringList>
 
 // What to read: the calendar files, and the addresses that are the user's own (an attendee with one
-// of them is the user: never listed, and their answer tells whether the user declined).
+// of them is the user: never listed, and their answer tells whether the user declined). Addresses
+// are compared as the matching of people compares them.
 struct CalendarSources
 {
     QStringList files;
@@ -40,9 +41,6 @@ constexpr qint64 pastWindowSeconds = 31'536'000;
 constexpr qint64 upcomingBackSeconds = 43'200;
 constexpr qint64 upcomingAheadSeconds = 604'800;
 constexpr qint64 happeningSpanSeconds = 86'400;
-
-// An address as the user's own addresses are compared: trimmed, lower-case, without "mailto:".
-QString normalizedAddress(const QString &address);
 
 // Reads every file of the sources that exists, in order. A file that can't be read or parsed adds
 // nothing and names itself in `failure`; a missing default calendar file is just an empty calendar.

@@ -478,8 +478,6 @@ void TestCalendarReading::ownAddressesAreNormalised()
     read = CalendarReading::read(CalendarSources { { path }, {} }, now);
     QCOMPARE(read.upcoming.size(), 1);
     QCOMPARE(read.upcoming.first().attendeeEmails.size(), 4);
-    QCOMPARE(
-        CalendarReading::normalizedAddress(" MAILTO:Me@Work.Example "), QStringLiteral("me@work.example"));
 }
 
 void TestCalendarReading::cutShortFiles_data()
