@@ -170,7 +170,7 @@ void TestEventModeBanner::namedRowAndTurnOff()
     m_banner->useItButton()->click();
     QVERIFY(settle([&] { return m_banner->modeRow()->isVisible(); }));
     QVERIFY(!m_banner->prompt()->isVisible());
-    QCOMPARE(m_banner->modeLabel()->text(), QStringLiteral("Event mode: Web Summit"));
+    QCOMPARE(m_banner->modeLabel()->accessibleName(), QStringLiteral("Event mode: Web Summit"));
     QVERIFY(m_banner->modeRow()->toolTip().startsWith(
         QStringLiteral("People you add get Web Summit as where you met, until ")));
     QVERIFY(m_banner->modeRow()->toolTip().endsWith(QStringLiteral(" or until you turn it off")));

@@ -6,6 +6,7 @@
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,14 +37,15 @@ protected:
     }
 };
 
-// An icon and its title side by side, 3 points apart.
+// An icon and its title side by side, 3 points apart; a title that wraps keeps the icon beside its
+// first line.
 QHBoxLayout *tightLabel(SymbolView *icon, QLabel *title)
 {
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
-    row->addWidget(icon, 0, Qt::AlignVCenter);
-    row->addWidget(title, 1, Qt::AlignVCenter);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(title, 1, Qt::AlignTop);
     return row;
 }
 
@@ -107,6 +109,10 @@ EventModeBanner::EventModeBanner(EventMode *mode, QWidget *parent)
     row->setSpacing(8);
     m_modeLabel->setTextFormat(Qt::PlainText);
     setScaledFont(m_modeLabel, 11, QFont::Medium);
+    // One line: a long name is cut short with an ellipsis instead of widening the list.
+    m_modeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_modeLabel->setMinimumWidth(1);
+    m_modeLabel->installEventFilter(this);
     auto *label = tightLabel(new SymbolView(calendarSymbol, 11, primary, m_row), m_modeLabel);
     row->addLayout(label, 1);
     row->addSpacing(4);
@@ -133,7 +139,9 @@ void EventModeBanner::refresh()
 
     m_promptLabel->setText(prompting ? m_banner.label : QString());
     showFieldText();
-    m_modeLabel->setText(named ? m_banner.label : QString());
+    m_modeText = named ? m_banner.label : QString();
+    m_modeLabel->setAccessibleName(m_modeText);
+    elideModeLabel();
     m_row->setToolTip(named ? m_banner.help : QString());
     m_prompt->setVisible(prompting);
     m_row->setVisible(named);
@@ -142,12 +150,31 @@ void EventModeBanner::refresh()
         setVisible(prompting || named);
 }
 
+bool EventModeBanner::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_modeLabel && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        elideModeLabel();
+    return QWidget::eventFilter(watched, event);
+}
+
+void EventModeBanner::elideModeLabel()
+{
+    const QString shown
+        = m_modeLabel->fontMetrics().elidedText(m_modeText, Qt::ElideRight, m_modeLabel->width());
+    if (m_modeLabel->text() != shown)
+        m_modeLabel->setText(shown);
+}
+
 void EventModeBanner::showFieldText()
 {
     // While the user has typed nothing the field shows the suggested name; what they typed stays.
     const QString text = m_naming ? *m_naming : m_banner.suggestedName;
-    if (m_field->text() != text)
+    if (m_field->text() != text) {
         m_field->setText(text);
+        // A long suggested name shows its beginning.
+        if (!m_naming)
+            m_field->setCursorPosition(0);
+    }
     updateUseIt();
 }
 

@@ -49,7 +49,11 @@ public:
     // Works the banner out again from the event mode object.
     void refresh();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void elideModeLabel();
     void showFieldText();
     void updateUseIt();
 
@@ -57,6 +61,8 @@ private:
     EventMode::Context m_context;
     EventMode::Banner m_banner;
     std::optional<QString> m_naming;
+    // The named row's whole text; the label shows as much of it as fits.
+    QString m_modeText;
 
     QWidget *m_prompt;
     QLabel *m_promptLabel;
