@@ -1,7 +1,12 @@
 #include "history/meetingbrief.h"
 
+#include "history/observedhistory.h"
+#include "ideas/ideas.h"
 #include "ideas/textlines.h"
+#include "ideas/touchfacts.h"
+#include "keepwarm/touchstatus.h"
 #include "platform/graphemes.h"
+#include "store/network.h"
 
 #include <algorithm>
 
@@ -27,6 +32,51 @@ QList<UpcomingMeeting> MeetingBrief::ordered(const QList<UpcomingMeeting> &meeti
     std::stable_sort(ended.begin(), ended.end(),
         [](const UpcomingMeeting &a, const UpcomingMeeting &b) { return a.end > b.end; });
     return ahead + ended;
+}
+
+QList<MeetingBrief> MeetingBrief::make(const QList<UpcomingMeeting> &meetings, const Network &network,
+    const Ideas &ideas, const std::optional<QList<TouchStatus>> &statuses, const QDateTime &now)
+{
+    if (meetings.isEmpty())
+        return {};
+
+    // Every lookup once per call, not once per meeting: the board makes briefs on every rebuild.
+    const ObservedHistory::MeetingIndex index = ObservedHistory::meetingIndex(network.contacts);
+    const QHash<qint64, QDateTime> lastTouches = TouchFacts::lastTouches(network);
+    const QHash<qint64, Interaction> notes = TouchFacts::latestUserNotes(network.historyByContact);
+    QHash<qint64, qint64> overdue;
+    const QList<TouchStatus> computed = statuses ? QList<TouchStatus>() : TouchStatus::all(network, now);
+    for (const TouchStatus &status : statuses ? *statuses : computed) {
+        if (status.contact.id && status.overdueBy > 0)
+            overdue.insert(*status.contact.id, status.overdueBy);
+    }
+
+    QList<MeetingBrief> briefs;
+    for (const UpcomingMeeting &meeting : ordered(meetings, now)) {
+        MeetingBrief brief;
+        brief.meeting = meeting;
+        for (qint64 id : ObservedHistory::peopleInMeeting(meeting.title, meeting.attendeeEmails, index)) {
+            const std::optional<Contact> contact = network.contact(id);
+            if (!contact)
+                continue;
+            Person person;
+            person.contact = *contact;
+            if (const auto touch = lastTouches.constFind(id); touch != lastTouches.cend())
+                person.lastTouch = *touch;
+            if (const auto note = notes.constFind(id); note != notes.cend())
+                person.lastNote = *note;
+            const Ideas::ForContact mine = ideas.forContact(id);
+            person.followUp = mine.followUp;
+            person.fits = mine.fits;
+            person.intros = mine.intros;
+            if (const auto days = overdue.constFind(id); days != overdue.cend())
+                person.overdueBy = *days;
+            brief.people.append(person);
+        }
+        if (!brief.people.isEmpty())
+            briefs.append(brief);
+    }
+    return briefs;
 }
 
 QString MeetingBrief::shortNote(const QString &note)

@@ -1,4 +1,7 @@
 #include "history/meetingbrief.h"
+#include "ideas/ideas.h"
+#include "keepwarm/touchstatus.h"
+#include "store/network.h"
 
 #include <QTest>
 
@@ -54,6 +57,44 @@ UpcomingMeeting meeting(const QString &id, qint64 startMinutes, qint64 endMinute
     return m;
 }
 
+// Ana and Ben are found by address, Cy Dorn by name; Eve is in nobody's meetings.
+Network network()
+{
+    Network n;
+    Contact ana = person(QStringLiteral("Ana"), QStringLiteral("Lima"), 1);
+    ana.email = QStringLiteral("Ana@Example.com");
+    ana.cadenceDays = 30;
+    Contact ben = person(QStringLiteral("Ben"), QStringLiteral("Okafor"), 2);
+    ben.email = QStringLiteral("ben@example.com");
+    ben.cadenceDays = 0;
+    Contact cy = person(QStringLiteral("Cy"), QStringLiteral("Dorn"), 3);
+    cy.notes = QStringLiteral("sails on weekends");
+    cy.cadenceDays = 30;
+    Contact eve = person(QStringLiteral("Eve"), QStringLiteral("Stone"), 4);
+    eve.email = QStringLiteral("eve@example.com");
+    n.contacts = { ana, ben, cy, eve };
+    for (Contact &c : n.contacts)
+        c.createdAt = now.addDays(-400);
+    return n;
+}
+
+UpcomingMeeting meetingWith(const QString &id, const QString &title, const QStringList &attendees,
+    qint64 startMinutes = 60, qint64 endMinutes = 120)
+{
+    UpcomingMeeting m = meeting(id, startMinutes, endMinutes);
+    m.title = title;
+    m.attendeeEmails = attendees;
+    return m;
+}
+
+QStringList firstNames(const MeetingBrief &brief)
+{
+    QStringList names;
+    for (const MeetingBrief::Person &p : brief.people)
+        names << p.contact.firstName;
+    return names;
+}
+
 } // namespace
 
 class TestMeetingBrief : public QObject
@@ -62,6 +103,12 @@ class TestMeetingBrief : public QObject
 
 private Q_SLOTS:
     void meetingOrder();
+    void noMeetingsNoBriefs();
+    void peopleOfAMeeting();
+    void briefsComeInMeetingOrder();
+    void whatIsKnownOfEachPerson();
+    void overdueDays_data();
+    void overdueDays();
     void names_data();
     void names();
     void lineTakesTheFirstRuleThatApplies_data();
@@ -104,6 +151,145 @@ void TestMeetingBrief::meetingOrder()
     QCOMPARE(order,
         (QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("endsNow"),
             QStringLiteral("alsoEndsNow") }));
+}
+
+void TestMeetingBrief::noMeetingsNoBriefs()
+{
+    QCOMPARE(MeetingBrief::make({}, network(), Ideas(), std::nullopt, now), QList<MeetingBrief>());
+    // A meeting that names nobody in the network gives no brief.
+    const QList<UpcomingMeeting> strangers = { meetingWith(QStringLiteral("m"),
+        QStringLiteral("Sync with Zed Quill"), { QStringLiteral("mailto:zed@example.com") }) };
+    QCOMPARE(MeetingBrief::make(strangers, network(), Ideas(), std::nullopt, now), QList<MeetingBrief>());
+}
+
+void TestMeetingBrief::peopleOfAMeeting()
+{
+    // Two matched attendees and a third person named in the title: three people, attendees first
+    // in attendee order; an attendee also named in the title is listed once.
+    const QList<UpcomingMeeting> meetings
+        = { meetingWith(QStringLiteral("m"), QStringLiteral("Planning with cy dorn and Ana Lima"),
+            { QStringLiteral("mailto:ben@example.com"), QStringLiteral("mailto:zed@example.com"),
+                QStringLiteral(" MAILTO:ana@example.com") }) };
+    const QList<MeetingBrief> briefs = MeetingBrief::make(meetings, network(), Ideas(), std::nullopt, now);
+    QCOMPARE(briefs.size(), 1);
+    QCOMPARE(briefs.first().id(), QStringLiteral("m"));
+    QCOMPARE(briefs.first().meeting, meetings.first());
+    QCOMPARE(firstNames(briefs.first()),
+        (QStringList { QStringLiteral("Ben"), QStringLiteral("Ana"), QStringLiteral("Cy") }));
+    QCOMPARE(briefs.first().names(), QStringLiteral("Ben, Ana, and 1 more"));
+}
+
+void TestMeetingBrief::briefsComeInMeetingOrder()
+{
+    const QStringList ana = { QStringLiteral("mailto:ana@example.com") };
+    const QList<UpcomingMeeting> meetings = {
+        meetingWith(QStringLiteral("ended2h"), QStringLiteral("A"), ana, -180, -120),
+        meetingWith(QStringLiteral("nobody"), QStringLiteral("B"), {}, 10, 20),
+        meetingWith(QStringLiteral("in2h"), QStringLiteral("C"), ana, 120, 300),
+        meetingWith(QStringLiteral("ended10m"), QStringLiteral("D"), ana, -70, -10),
+        meetingWith(QStringLiteral("in1h"), QStringLiteral("E"), ana, 60, 180),
+    };
+    QStringList ids;
+    for (const MeetingBrief &brief : MeetingBrief::make(meetings, network(), Ideas(), std::nullopt, now))
+        ids << brief.id();
+    QCOMPARE(ids,
+        (QStringList { QStringLiteral("in1h"), QStringLiteral("in2h"), QStringLiteral("ended10m"),
+            QStringLiteral("ended2h") }));
+}
+
+void TestMeetingBrief::whatIsKnownOfEachPerson()
+{
+    Network n = network();
+    // Ana: a logged call with a note, a newer system line and a newer observed message.
+    Interaction call;
+    call.id = 11;
+    call.contactId = 1;
+    call.date = now.addDays(-20);
+    call.kind = Interaction::Kind::call;
+    call.note = QStringLiteral("talked about the garden");
+    Interaction automatic = call;
+    automatic.id = 12;
+    automatic.date = now.addDays(-10);
+    automatic.note = QStringLiteral("Marked as touched");
+    n.historyByContact[1] = { automatic, call };
+    ObservedTouch seen;
+    seen.contactId = 1;
+    seen.source = ObservedTouch::Source::messages;
+    seen.date = now.addDays(-2);
+    n.observedByContact[1] = { seen };
+
+    Ideas ideas;
+    FollowUp loop;
+    loop.contact = n.contacts.at(1);
+    loop.phrase = QStringLiteral("moving to Lisbon");
+    ideas.followUps = { loop };
+    ProjectFit atlas;
+    atlas.project.id = 7;
+    atlas.project.name = QStringLiteral("Atlas");
+    atlas.contact = n.contacts.at(2);
+    ideas.fits[7] = { atlas };
+
+    const QList<UpcomingMeeting> meetings = { meetingWith(QStringLiteral("m"), QStringLiteral("Cy Dorn"),
+        { QStringLiteral("mailto:ana@example.com"), QStringLiteral("mailto:ben@example.com") }) };
+    const QList<MeetingBrief> briefs = MeetingBrief::make(meetings, n, ideas, std::nullopt, now);
+    QCOMPARE(briefs.size(), 1);
+    const MeetingBrief::Person &a = briefs.first().people.at(0);
+    QCOMPARE(a.lastTouch, std::optional<QDateTime>(now.addDays(-2)));
+    QCOMPARE(a.lastNote, std::optional<Interaction>(call));
+    QCOMPARE(a.line(), QStringLiteral("Last time: talked about the garden"));
+    const MeetingBrief::Person &b = briefs.first().people.at(1);
+    QCOMPARE(b.lastTouch, std::optional<QDateTime>());
+    QCOMPARE(b.lastNote, std::optional<Interaction>());
+    QCOMPARE(b.followUp, std::optional<FollowUp>(loop));
+    QCOMPARE(b.line(), QStringLiteral("Ask how it’s going — they were moving to Lisbon."));
+    const MeetingBrief::Person &c = briefs.first().people.at(2);
+    QCOMPARE(c.fits, QList<ProjectFit> { atlas });
+    QCOMPARE(c.line(), QStringLiteral("Could help with Atlas."));
+    QCOMPARE(c.nudgeText(), QStringLiteral("Could help with Atlas."));
+    QVERIFY(c.intros.isEmpty());
+}
+
+void TestMeetingBrief::overdueDays_data()
+{
+    QTest::addColumn<bool>("given");
+    QTest::newRow("statuses given") << true;
+    QTest::newRow("statuses worked out") << false;
+}
+
+void TestMeetingBrief::overdueDays()
+{
+    QFETCH(bool, given);
+    Network n = network();
+    // Ana is 1 day past her 30-day target, Cy exactly at it; Ben has no target.
+    Interaction touch;
+    touch.contactId = 1;
+    touch.kind = Interaction::Kind::call;
+    touch.date = now.addDays(-31);
+    n.historyByContact[1] = { touch };
+    touch.contactId = 3;
+    touch.date = now.addDays(-30);
+    n.historyByContact[3] = { touch };
+
+    std::optional<QList<TouchStatus>> statuses;
+    if (given) {
+        // The board hands over what it holds; the brief trusts it.
+        TouchStatus ana;
+        ana.contact = n.contacts.at(0);
+        ana.overdueBy = 1;
+        TouchStatus cy;
+        cy.contact = n.contacts.at(2);
+        cy.overdueBy = 0;
+        statuses = QList<TouchStatus> { ana, cy };
+    }
+    const QList<UpcomingMeeting> meetings = { meetingWith(QStringLiteral("m"), QStringLiteral("Cy Dorn"),
+        { QStringLiteral("mailto:ana@example.com"), QStringLiteral("mailto:ben@example.com") }) };
+    const QList<MeetingBrief> briefs = MeetingBrief::make(meetings, n, Ideas(), statuses, now);
+    QCOMPARE(briefs.size(), 1);
+    QCOMPARE(firstNames(briefs.first()),
+        (QStringList { QStringLiteral("Ana"), QStringLiteral("Ben"), QStringLiteral("Cy") }));
+    QCOMPARE(briefs.first().people.at(0).overdueBy, std::optional<qint64>(1));
+    QCOMPARE(briefs.first().people.at(1).overdueBy, std::optional<qint64>());
+    QCOMPARE(briefs.first().people.at(2).overdueBy, std::optional<qint64>());
 }
 
 void TestMeetingBrief::names_data()
