@@ -2,6 +2,8 @@
 
 #include "keepwarm/touchstatus.h"
 
+#include <algorithm>
+
 namespace {
 
 QString conversationTextOf(const QList<Interaction> &history)
@@ -81,6 +83,18 @@ bool TouchFacts::isUserNote(const Interaction &touch)
             return false;
     }
     return true;
+}
+
+QHash<qint64, Interaction> TouchFacts::latestUserNotes(
+    const QHash<qint64, QList<Interaction>> &historyByContact)
+{
+    QHash<qint64, Interaction> notes;
+    for (auto it = historyByContact.cbegin(); it != historyByContact.cend(); ++it) {
+        const auto note = std::find_if(it->cbegin(), it->cend(), &TouchFacts::isUserNote);
+        if (note != it->cend())
+            notes.insert(it.key(), *note);
+    }
+    return notes;
 }
 
 QString TouchFacts::conversationText(const Network &network, std::optional<qint64> contactId)

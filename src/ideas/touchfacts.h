@@ -32,6 +32,10 @@ public:
     static QString conversationText(const Network &network, std::optional<qint64> contactId);
     // Whether the touch carries a note the user wrote.
     static bool isUserNote(const Interaction &touch);
+    // contact id → the person's newest touch carrying a note the user wrote; people without one are
+    // left out. Each history is newest first.
+    static QHash<qint64, Interaction> latestUserNotes(
+        const QHash<qint64, QList<Interaction>> &historyByContact);
 
     // The exact notes the system's own one-click actions log.
     static const QSet<QString> &automaticNotes();

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void isUserNote_data();
     void isUserNote();
     void conversationTextIsOldestFirst();
+    void latestUserNotes();
 };
 
 void TestTouchFacts::lastTouchesAndObservedSource()
@@ -128,6 +129,25 @@ void TestTouchFacts::conversationTextIsOldestFirst()
     const QHash<qint64, QString> all = TouchFacts::conversations(n);
     QCOMPARE(all.size(), 1);
     QCOMPARE(all.value(1), QStringLiteral("A  B  C"));
+}
+
+void TestTouchFacts::latestUserNotes()
+{
+    QHash<qint64, QList<Interaction>> history;
+    // Newest first: the system's own lines and notes of other writers are passed over.
+    history[1] = { touch(1, at("2026-03-04T10:00:00Z"), Interaction::Kind::text, "Followed up: the move"),
+        touch(1, at("2026-03-03T10:00:00Z"), Interaction::Kind::call, "Logged by an app", "Claude"),
+        touch(1, at("2026-03-02T10:00:00Z"), Interaction::Kind::text, "From the shortcut", "Shortcuts"),
+        touch(1, at("2026-03-01T10:00:00Z"), Interaction::Kind::call, "Older note") };
+    history[2]
+        = { touch(2, at("2026-03-01T10:00:00Z"), Interaction::Kind::call, "Reached out from keep-in-touch"),
+              touch(2, at("2026-02-01T10:00:00Z"), Interaction::Kind::call, "  ") };
+    history[3] = { touch(3, at("2026-03-01T10:00:00Z"), Interaction::Kind::meeting, "Lunch") };
+    const QHash<qint64, Interaction> notes = TouchFacts::latestUserNotes(history);
+    QCOMPARE(notes.size(), 2);
+    QCOMPARE(notes.value(1).note, QStringLiteral("From the shortcut"));
+    QVERIFY(!notes.contains(2));
+    QCOMPARE(notes.value(3).note, QStringLiteral("Lunch"));
 }
 
 QTEST_GUILESS_MAIN(TestTouchFacts)

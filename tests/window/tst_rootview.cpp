@@ -1,11 +1,15 @@
 // The root view and the sidebar on screen (offscreen platform), over a real encrypted database.
 
+#include "history/eventmode.h"
 #include "history/handoffs.h"
+#include "history/views/eventmodebanner.h"
 #include "history/views/handoffprompt.h"
 #include "people/peoplelistmodel.h"
 #include "people/views/peoplelistview.h"
 #include "people/views/personpageview.h"
 #include "people/views/selectionsummaryview.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -71,6 +75,7 @@ private Q_SLOTS:
     void setupChecklistIsTheSecondSection();
     void peopleListFollowsThePlaceAndTheSelection();
     void aWaitingHelloAsksOnThePersonPage();
+    void eventModeBannerAndTheNewPersonDefault();
 
 private:
     qint64 add(const Contact &contact);
@@ -529,6 +534,53 @@ void TestRootView::peopleListFollowsThePlaceAndTheSelection()
     m_workspace->setDestination(Destination::keepWarm());
     settle();
     QVERIFY(!list->isVisible());
+}
+
+void TestRootView::eventModeBannerAndTheNewPersonDefault()
+{
+    const QDateTime now = Clock::now();
+    CalendarEvent event;
+    event.id = QStringLiteral("cal-9@1");
+    event.title = QStringLiteral("Founders Forum 2026");
+    event.start = now.addSecs(-3600);
+    event.end = now.addSecs(3600);
+    Defaults::standard().setBool(QStringLiteral("history.calendar"), true);
+    m_view->eventMode()->setHappening({ event });
+    m_workspace->setDestination(Destination::circle(QStringLiteral("Chess")));
+    settle();
+
+    // The banner sits at the top of the people list's header.
+    auto *banner = m_view->peopleList()->findChild<EventModeBanner *>();
+    QVERIFY(banner);
+    QVERIFY(banner->isVisible());
+    QCOMPARE(banner->shown().state, EventMode::Banner::State::prompt);
+    QVERIFY(banner->geometry().bottom() <= m_view->peopleList()->listView()->geometry().top());
+
+    // Undecided: a new person gets nothing from the event.
+    m_workspace->newContact(std::nullopt);
+    QVERIFY(m_workspace->personDraft().draft());
+    QCOMPARE(m_workspace->personDraft().draft()->metEvent, QString());
+
+    banner->useName();
+    QTRY_COMPARE(m_store->network()->settings.value(QStringLiteral("eventMode:cal-9@1")),
+        QStringLiteral("Founders Forum"));
+    QTRY_COMPARE(m_undo->undoText(), QStringLiteral("Use Founders Forum"));
+    m_workspace->personDraft().clear();
+    m_workspace->newContact(std::nullopt);
+    const auto draft = m_workspace->personDraft().draft();
+    QVERIFY(draft);
+    QCOMPARE(draft->metEvent, QStringLiteral("Founders Forum"));
+    QCOMPARE(draft->metDate, QString::number(event.start.toLocalTime().date().year()));
+    QVERIFY(draft->circles.contains(QStringLiteral("Founders Forum")));
+
+    // With the calendar switched off there is no event mode, whatever was chosen.
+    Defaults::standard().setBool(QStringLiteral("history.calendar"), false);
+    settle();
+    QVERIFY(!banner->isVisible());
+    m_workspace->personDraft().clear();
+    m_workspace->newContact(std::nullopt);
+    QCOMPARE(m_workspace->personDraft().draft()->metEvent, QString());
+    Defaults::standard().remove(QStringLiteral("history.calendar"));
 }
 
 QTEST_MAIN(TestRootView)

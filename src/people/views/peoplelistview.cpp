@@ -89,6 +89,12 @@ PeopleListView::PeopleListView(Store *store, QWidget *parent)
     circleRow->addWidget(m_share, 1);
     layout->addWidget(m_circleBar);
 
+    // The top of the header, above the count: a banner placed by the window (event mode).
+    m_bannerSlot = new QVBoxLayout;
+    m_bannerSlot->setContentsMargins(0, 0, 0, 0);
+    m_bannerSlot->setSpacing(0);
+    layout->addLayout(m_bannerSlot);
+
     auto *countRow = new QHBoxLayout;
     countRow->setContentsMargins(16, 2, 16, 4);
     applyTextStyle(m_count, TextStyle::secondary);
@@ -225,6 +231,19 @@ QString PeopleListView::query() const
 void PeopleListView::setQuery(const QString &query)
 {
     m_search->setText(query);
+}
+
+void PeopleListView::setBanner(QWidget *banner)
+{
+    while (QLayoutItem *item = m_bannerSlot->takeAt(0)) {
+        if (QWidget *old = item->widget())
+            old->deleteLater();
+        delete item;
+    }
+    if (!banner)
+        return;
+    banner->setParent(this);
+    m_bannerSlot->addWidget(banner);
 }
 
 void PeopleListView::refresh()

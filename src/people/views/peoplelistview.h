@@ -24,6 +24,7 @@ class QMenu;
 class QMimeData;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class Store;
 class SymbolView;
 
@@ -50,6 +51,10 @@ public:
     // a find for the person it was dropped on.
     void setDropHandlers(std::function<bool(const QUrl &file)> openImport,
         std::function<void(const QUrl &link, qint64 id)> shareLink);
+
+    // Puts a banner at the top of the list's header, above the count of people (replacing an
+    // earlier one); the list owns it from then on.
+    void setBanner(QWidget *banner);
 
     QString query() const;
     void setQuery(const QString &query);
@@ -113,6 +118,7 @@ private:
     QWidget *m_circleBar;
     QPushButton *m_addPeople;
     QPushButton *m_share;
+    QVBoxLayout *m_bannerSlot = nullptr;
     MonoNums *m_count;
     QListView *m_list;
     PeopleListModel *m_model;

@@ -2,6 +2,7 @@
 
 #include "commands/recentfinds.h"
 #include "commands/sidebarpins.h"
+#include "history/eventmode.h"
 #include "history/handoffs.h"
 #include "history/views/handoffprompt.h"
 #include "people/peopleselection.h"
@@ -29,6 +30,7 @@
 #include "window/projectdrop.h"
 #include "window/rootreactions.h"
 #include "window/views/commandbarlayer.h"
+#include "window/views/eventmodeplace.h"
 #include "window/views/panedivider.h"
 #include "window/views/placeholderpane.h"
 #include "window/views/sheetpresenter.h"
@@ -434,6 +436,9 @@ void RootView::setUpPeopleList()
     QPointer<Workspace> w = m_workspace;
     QPointer<Store> store = m_store;
     const auto context = [w, store]() { return PeopleActions::context(w, store); };
+
+    m_eventMode = new EventMode(m_store, &Defaults::standard(), this);
+    placeEventMode(m_eventMode, list, m_workspace);
 
     list->setPinnedCheck(
         [store](qint64 id) { return store && pinnedItems(*store->network()).contains(Pin::person(id)); });

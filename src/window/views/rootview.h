@@ -17,6 +17,7 @@ class PaneDivider;
 class PersonEditor;
 class PersonActions;
 class PersonPageView;
+class EventMode;
 class PeopleListView;
 class SelectionSummaryView;
 class QMimeData;
@@ -68,6 +69,8 @@ public:
     // the detail pane shows for two or more selected people.
     PeopleListView *peopleList() const { return m_peopleList; }
     SelectionSummaryView *selectionSummary() const { return m_selectionSummary; }
+    // Event mode of this window: the automatic history hands it the events under way.
+    EventMode *eventMode() const { return m_eventMode; }
     // The setup checklist and whether its rule shows it now.
     SetupList *setupList() const { return m_setupList; }
     bool showsSetupList() const;
@@ -133,6 +136,7 @@ private:
     QStackedWidget *m_listStack;
     PlaceholderPane *m_listPlaceholder;
     PeopleListView *m_peopleList;
+    EventMode *m_eventMode = nullptr;
     PaneDivider *m_divider;
     QStackedWidget *m_detailStack;
     PlaceholderPane *m_detailPlaceholder;

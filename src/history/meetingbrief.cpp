@@ -1,0 +1,181 @@
+#include "history/meetingbrief.h"
+
+#include "history/observedhistory.h"
+#include "ideas/ideas.h"
+#include "ideas/textlines.h"
+#include "ideas/touchfacts.h"
+#include "keepwarm/touchstatus.h"
+#include "platform/graphemes.h"
+#include "store/network.h"
+
+#include <algorithm>
+
+namespace {
+
+const qsizetype noteLength = 90;
+
+bool endsAfter(const UpcomingMeeting &meeting, const QDateTime &now)
+{
+    return meeting.end > now;
+}
+
+} // namespace
+
+QList<UpcomingMeeting> MeetingBrief::ordered(const QList<UpcomingMeeting> &meetings, const QDateTime &now)
+{
+    QList<UpcomingMeeting> ahead;
+    QList<UpcomingMeeting> ended;
+    for (const UpcomingMeeting &meeting : meetings)
+        (endsAfter(meeting, now) ? ahead : ended).append(meeting);
+    std::stable_sort(ahead.begin(), ahead.end(),
+        [](const UpcomingMeeting &a, const UpcomingMeeting &b) { return a.start < b.start; });
+    std::stable_sort(ended.begin(), ended.end(),
+        [](const UpcomingMeeting &a, const UpcomingMeeting &b) { return a.end > b.end; });
+    return ahead + ended;
+}
+
+QList<MeetingBrief> MeetingBrief::make(const QList<UpcomingMeeting> &meetings, const Network &network,
+    const Ideas &ideas, const std::optional<QList<TouchStatus>> &statuses, const QDateTime &now)
+{
+    if (meetings.isEmpty())
+        return {};
+
+    // Every lookup once per call, not once per meeting: the board makes briefs on every rebuild.
+    const ObservedHistory::MeetingIndex index = ObservedHistory::meetingIndex(network.contacts);
+    const QHash<qint64, QDateTime> lastTouches = TouchFacts::lastTouches(network);
+    const QHash<qint64, Interaction> notes = TouchFacts::latestUserNotes(network.historyByContact);
+    QHash<qint64, qint64> overdue;
+    const QList<TouchStatus> computed = statuses ? QList<TouchStatus>() : TouchStatus::all(network, now);
+    for (const TouchStatus &status : statuses ? *statuses : computed) {
+        if (status.contact.id && status.overdueBy > 0)
+            overdue.insert(*status.contact.id, status.overdueBy);
+    }
+
+    QList<MeetingBrief> briefs;
+    for (const UpcomingMeeting &meeting : ordered(meetings, now)) {
+        MeetingBrief brief;
+        brief.meeting = meeting;
+        for (qint64 id : ObservedHistory::peopleInMeeting(meeting.title, meeting.attendeeEmails, index)) {
+            const std::optional<Contact> contact = network.contact(id);
+            if (!contact)
+                continue;
+            Person person;
+            person.contact = *contact;
+            if (const auto touch = lastTouches.constFind(id); touch != lastTouches.cend())
+                person.lastTouch = *touch;
+            if (const auto note = notes.constFind(id); note != notes.cend())
+                person.lastNote = *note;
+            const Ideas::ForContact mine = ideas.forContact(id);
+            person.followUp = mine.followUp;
+            person.fits = mine.fits;
+            person.intros = mine.intros;
+            if (const auto days = overdue.constFind(id); days != overdue.cend())
+                person.overdueBy = *days;
+            brief.people.append(person);
+        }
+        if (!brief.people.isEmpty())
+            briefs.append(brief);
+    }
+    return briefs;
+}
+
+QString MeetingBrief::shortNote(const QString &note)
+{
+    QString line = note;
+    line.replace(u'\n', u' ');
+    if (graphemeCount(line) <= noteLength)
+        return line;
+    return trimmedSpacesAndTabs(graphemePrefix(line, noteLength)) + u'…';
+}
+
+QString MeetingBrief::names() const
+{
+    switch (people.size()) {
+    case 0:
+        return {};
+    case 1:
+        return people.at(0).contact.firstName;
+    case 2:
+        return people.at(0).contact.firstName + QStringLiteral(" and ") + people.at(1).contact.firstName;
+    default:
+        return people.at(0).contact.firstName + QStringLiteral(", ") + people.at(1).contact.firstName
+            + QStringLiteral(", and ") + QString::number(people.size() - 2) + QStringLiteral(" more");
+    }
+}
+
+QString MeetingBrief::Person::line() const
+{
+    if (followUp)
+        return QStringLiteral("Ask how it’s going — they were ") + followUp->phrase + u'.';
+    if (lastNote)
+        return QStringLiteral("Last time: ") + shortNote(lastNote->note);
+    if (!fits.isEmpty())
+        return QStringLiteral("Could help with ") + fits.first().project.name + u'.';
+    if (!contact.notes.isEmpty())
+        return QStringLiteral("Into: ") + shortNote(contact.notes);
+    const QString met = contact.metLine();
+    if (!met.isEmpty())
+        return QStringLiteral("You met at ") + met + u'.';
+    return QStringLiteral("First time you’ve logged anything with ") + contact.firstName + u'.';
+}
+
+QString MeetingBrief::Person::nudgeText() const
+{
+    if (followUp)
+        return QStringLiteral("There’s a follow-up to ask about. It’s in the brief.");
+    if (!fits.isEmpty())
+        return QStringLiteral("Could help with ") + fits.first().project.name + u'.';
+    return QStringLiteral("Open the brief for what to bring up.");
+}
+
+QString MeetingBrief::Person::fitText(const ProjectFit &fit)
+{
+    const QString opening = QStringLiteral("They could help with ") + fit.project.name;
+    const auto reason = std::find_if(fit.reasons.cbegin(), fit.reasons.cend(), [](const QString &reason) {
+        // Silence is why the person is worth asking, not why they fit.
+        return !reason.startsWith(QStringLiteral("no touch in"))
+            && !reason.startsWith(QStringLiteral("never contacted"));
+    });
+    if (reason == fit.reasons.cend())
+        return opening + u'.';
+
+    QString cut = *reason;
+    const qsizetype purpose = cut.indexOf(QStringLiteral(", for the "));
+    if (purpose >= 0)
+        cut.truncate(purpose);
+
+    const QString tagged = QStringLiteral("tagged ");
+    const QString mentions = QStringLiteral("mentions ");
+    QString phrase;
+    if (cut.startsWith(tagged))
+        phrase = QStringLiteral("you tagged them ") + cut.mid(tagged.size());
+    else if (cut.startsWith(mentions))
+        phrase = QStringLiteral("their notes mention ") + cut.mid(mentions.size());
+    else
+        phrase = QStringLiteral("their work: ") + cut;
+    return opening + QStringLiteral(" — ") + phrase + u'.';
+}
+
+size_t qHash(const MeetingBrief::Person &person, size_t seed)
+{
+    QtPrivate::QHashCombine combine;
+    seed = combine(seed, qHash(person.contact));
+    seed = combine(seed, person.lastTouch ? qHash(*person.lastTouch) : size_t(0));
+    seed = combine(seed, person.lastNote ? qHash(*person.lastNote) : size_t(0));
+    seed = combine(seed, person.followUp ? qHash(*person.followUp) : size_t(0));
+    seed = combine(seed, qHashRange(person.fits.cbegin(), person.fits.cend()));
+    seed = combine(seed, qHashRange(person.intros.cbegin(), person.intros.cend()));
+    seed = combine(seed, person.overdueBy ? qHash(*person.overdueBy) : size_t(0));
+    return seed;
+}
+
+size_t qHash(const MeetingBrief &brief, size_t seed)
+{
+    QtPrivate::QHashCombine combine;
+    seed = combine(seed, qHash(brief.meeting.id));
+    seed = combine(seed, qHash(brief.meeting.title));
+    seed = combine(seed, qHash(brief.meeting.start));
+    seed = combine(seed, qHash(brief.meeting.end));
+    seed = combine(seed, qHash(brief.meeting.attendeeEmails));
+    return combine(seed, qHashRange(brief.people.cbegin(), brief.people.cend()));
+}

@@ -1,0 +1,173 @@
+#include "history/plannednudge.h"
+
+#include "keepwarm/touchstatus.h"
+#include "people/sendroute.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+const qint64 briefLeadSeconds = 900;
+const qint64 afterMeetingSeconds = 1800;
+const qsizetype namedPeople = 3;
+
+QString personItem(const TouchStatus &status)
+{
+    return status.contact.fullName() + QStringLiteral(" (") + QString::number(status.overdueBy)
+        + QStringLiteral("d)");
+}
+
+// "A (3d)", "A (3d) and B (2d)", "A (3d), B (2d) and C (1d)", "A (3d), B (2d), C (1d), and 2 more".
+QString peopleList(const QList<TouchStatus> &cold)
+{
+    QStringList items;
+    for (qsizetype i = 0; i < std::min(cold.size(), namedPeople); ++i)
+        items.append(personItem(cold.at(i)));
+    const QString tail = cold.size() > namedPeople
+        ? QStringLiteral(", and ") + QString::number(cold.size() - namedPeople) + QStringLiteral(" more")
+        : QString();
+    if (items.size() == 1)
+        return items.first() + tail;
+    const QString last = items.takeLast();
+    return items.join(QStringLiteral(", "))
+        + (tail.isEmpty() ? QStringLiteral(" and ") : QStringLiteral(", ")) + last + tail;
+}
+
+QString savedFindsSentence(qint64 count)
+{
+    if (count <= 0)
+        return {};
+    if (count == 1)
+        return QStringLiteral(" You have a find saved for later.");
+    return QStringLiteral(" You have ") + QString::number(count) + QStringLiteral(" finds saved for later.");
+}
+
+QString sourceFindsSentence(qint64 count)
+{
+    if (count <= 0)
+        return {};
+    if (count == 1)
+        return QStringLiteral(" Your sources found something that fits someone.");
+    return QStringLiteral(" Your sources found ") + QString::number(count)
+        + QStringLiteral(" things that fit people you know.");
+}
+
+} // namespace
+
+QString PlannedNudge::rawValue(Kind kind)
+{
+    switch (kind) {
+    case Kind::goingCold:
+        return QStringLiteral("goingCold");
+    case Kind::brief:
+        return QStringLiteral("brief");
+    case Kind::afterMeeting:
+        return QStringLiteral("afterMeeting");
+    }
+    return {};
+}
+
+std::optional<PlannedNudge::Kind> PlannedNudge::kindFromRawValue(const QString &raw)
+{
+    for (Kind kind : { Kind::goingCold, Kind::brief, Kind::afterMeeting }) {
+        if (rawValue(kind) == raw)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> PlannedNudge::localeRegion()
+{
+    const QLocale locale = QLocale::system();
+    if (locale.territory() == QLocale::AnyTerritory)
+        return std::nullopt;
+    const QString code = QLocale::territoryToCode(locale.territory());
+    if (code.isEmpty())
+        return std::nullopt;
+    return code;
+}
+
+std::optional<PlannedNudge> PlannedNudge::goingCold(const QList<TouchStatus> &cold, const QDateTime &date,
+    const QString &id, qint64 savedFinds, qint64 sourceFinds)
+{
+    return goingCold(cold, date, id, savedFinds, sourceFinds, localeRegion());
+}
+
+std::optional<PlannedNudge> PlannedNudge::goingCold(const QList<TouchStatus> &cold, const QDateTime &date,
+    const QString &id, qint64 savedFinds, qint64 sourceFinds, const std::optional<QString> &region)
+{
+    if (cold.isEmpty())
+        return std::nullopt;
+    const Contact &first = cold.first().contact;
+
+    PlannedNudge nudge;
+    nudge.kind = Kind::goingCold;
+    nudge.id = id;
+    nudge.date = date;
+    nudge.title = cold.size() == 1 ? first.firstName + QStringLiteral(" is going cold")
+                                   : QString::number(cold.size()) + QStringLiteral(" people are going cold");
+    nudge.body = peopleList(cold)
+        + QStringLiteral(" — past their stay-in-touch target. A quick note keeps it warm.")
+        + savedFindsSentence(savedFinds) + sourceFindsSentence(sourceFinds);
+    nudge.contactID = first.id;
+    const QList<SendRoute> routes = SendRoute::routes(first, QString(), QString(), region);
+    if (!routes.isEmpty())
+        nudge.actionTitle = SendRoute::actionTitle(routes.first().channel, first.firstName);
+    return nudge;
+}
+
+QList<PlannedNudge> PlannedNudge::meetingNudges(const QList<MeetingBrief> &briefs, const QDateTime &now)
+{
+    QList<PlannedNudge> nudges;
+    for (const MeetingBrief &brief : briefs) {
+        if (brief.people.isEmpty())
+            continue;
+        const MeetingBrief::Person &first = brief.people.first();
+        const UpcomingMeeting &meeting = brief.meeting;
+
+        const QDateTime briefDate = meeting.start.addSecs(-briefLeadSeconds);
+        if (briefDate > now) {
+            PlannedNudge nudge;
+            nudge.kind = Kind::brief;
+            nudge.id = QStringLiteral("velka.brief.") + meeting.id;
+            nudge.date = briefDate;
+            nudge.title = meeting.title + QStringLiteral(" in 15 minutes");
+            nudge.body = first.contact.fullName();
+            if (brief.people.size() >= 2)
+                nudge.body += QStringLiteral(" (and ") + QString::number(brief.people.size() - 1)
+                    + QStringLiteral(" more)");
+            nudge.body += QStringLiteral(": ") + first.nudgeText();
+            nudge.contactID = first.contact.id;
+            nudge.actionTitle = QStringLiteral("Open Brief");
+            nudge.meetingID = meeting.id;
+            nudges.append(nudge);
+        }
+
+        const QDateTime afterDate = meeting.end.addSecs(afterMeetingSeconds);
+        if (afterDate > now) {
+            PlannedNudge nudge;
+            nudge.kind = Kind::afterMeeting;
+            nudge.id = QStringLiteral("velka.after.") + meeting.id;
+            nudge.date = afterDate;
+            nudge.title = QStringLiteral("How did it go with ") + brief.names() + u'?';
+            nudge.body
+                = QStringLiteral("Jot down what you talked about — it’s how Velka finds the right things to "
+                                 "send ")
+                + first.contact.firstName + QStringLiteral(" later.");
+            nudge.contactID = first.contact.id;
+            nudge.actionTitle = QStringLiteral("Log Notes");
+            nudge.meetingID = meeting.id;
+            nudges.append(nudge);
+        }
+    }
+    std::stable_sort(nudges.begin(), nudges.end(),
+        [](const PlannedNudge &a, const PlannedNudge &b) { return a.date < b.date; });
+    return nudges;
+}
+
+size_t qHash(PlannedNudge::Kind kind, size_t seed)
+{
+    return qHash(PlannedNudge::rawValue(kind), seed);
+}
