@@ -1,0 +1,34 @@
+#include "platform/notifications.h"
+
+void RecordingNotifications::show(const Notification &notification)
+{
+    shown.append(notification);
+}
+
+void RecordingNotifications::withdraw(const QString &id)
+{
+    withdrawn.append(id);
+}
+
+void RecordingNotifications::checkStatus()
+{
+    ++statusChecks;
+}
+
+void RecordingNotifications::setStatus(Status status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    Q_EMIT statusChanged(status);
+}
+
+void RecordingNotifications::invoke(const QString &id, const QString &actionKey)
+{
+    Q_EMIT actionInvoked(id, actionKey);
+}
+
+void RecordingNotifications::close(const QString &id, CloseReason reason)
+{
+    Q_EMIT closed(id, reason);
+}
