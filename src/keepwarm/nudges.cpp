@@ -85,8 +85,16 @@ void Nudges::start()
         [this](const NotificationResponse &response) { respond(NudgeResponse::read(response)); });
     // The settings window writes these and the badge switch; each is a new plan or a new count.
     m_defaults.onChange(NudgeSettings::hourKey, this, [this] { refresh(); });
-    m_defaults.onChange(NudgeSettings::goingColdKey, this, [this] { refresh(); });
-    m_defaults.onChange(NudgeSettings::meetingsKey, this, [this] { refresh(); });
+    // A nudge turned on asks whether notifications can be seen, as the setters do.
+    const auto nudgeSwitched = [this](const QString &key) {
+        return [this, key] {
+            if (NudgeSettings::flag(m_defaults, key))
+                checkPermission();
+            refresh();
+        };
+    };
+    m_defaults.onChange(NudgeSettings::goingColdKey, this, nudgeSwitched(NudgeSettings::goingColdKey));
+    m_defaults.onChange(NudgeSettings::meetingsKey, this, nudgeSwitched(NudgeSettings::meetingsKey));
     m_defaults.onChange(NudgeSettings::dockBadgeKey, this, [this] { updateBadge(); });
     refresh();
     checkPermission();

@@ -457,6 +457,11 @@ QWidget *SettingsWindow::makeKeepWarmTab()
         m_briefsWarning = plainLabel(
             QStringLiteral("Briefs need Calendar — turn it on under Automatic history."), page, true);
         section.rows->addWidget(m_briefsWarning);
+        // There is no settings page of the desktop's to open for it, so no button beside it.
+        m_notificationsOff
+            = plainLabel(QStringLiteral("Notifications are off for Velka in Settings."), page, true);
+        m_notificationsOff->setVisible(false);
+        section.rows->addWidget(m_notificationsOff);
     }
 
     form->addStretch();
@@ -570,6 +575,12 @@ void SettingsWindow::refreshTextSize()
     m_normal->setEnabled(scale != 1.0);
     m_textSizeLabel->setText(TextSize::shared().label());
     m_textSizeLabel->setAccessibleName(TextSize::shared().label());
+}
+
+void SettingsWindow::setNotificationsBlocked(bool blocked)
+{
+    m_notificationsOff->setVisible(blocked);
+    fitShownTab();
 }
 
 void SettingsWindow::refreshConditionalRows()

@@ -43,6 +43,8 @@ public:
     // nothing and note reading says when this computer has no on-device model.
     void setHistoryStatus(ObservedTouch::Source source, const HistoryState &state);
     void setNoteReaderStatus(const NoteReaderState &state);
+    // The warning under the nudge toggles while a nudge is on and no notification can be seen.
+    void setNotificationsBlocked(bool blocked);
     // What "Update Now" runs.
     void setRefreshHistory(std::function<void()> refresh);
     static NoteReaderState initialNoteReaderState();
@@ -68,6 +70,7 @@ private:
     QWidget *m_hourRow = nullptr;
     QComboBox *m_hourPicker = nullptr;
     QWidget *m_briefsWarning = nullptr;
+    QWidget *m_notificationsOff = nullptr;
     QLabel *m_lastBackup = nullptr;
     QVBoxLayout *m_messagesStatus = nullptr;
     QVBoxLayout *m_calendarStatus = nullptr;

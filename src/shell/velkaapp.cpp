@@ -1,12 +1,14 @@
 #include "shell/velkaapp.h"
 
 #include "history/handoffs.h"
+#include "keepwarm/nudges.h"
 #include "platform/defaults.h"
 #include "platform/urlopener.h"
 #include "shell/feedback.h"
 #include "shell/mainmenu.h"
 #include "shell/mainscene.h"
 #include "shell/mainwindow.h"
+#include "shell/nudgeservice.h"
 #include "shell/settingswindow.h"
 #include "shell/shelllog.h"
 #include "shell/singleinstance.h"
@@ -92,6 +94,7 @@ void VelkaApp::tearDown()
     m_tray.reset();
     m_menu.reset();
     m_mainScene.reset();
+    m_nudges.reset();
     currentWorkspaceSlot() = nullptr;
     setCurrentStore(nullptr);
     m_workspace.reset();
@@ -178,7 +181,10 @@ void VelkaApp::installServices()
             &Handoffs::applicationStateChanged);
     });
     m_services.install(ServiceStarts::Service::updates, [] { Updates::shared().start(); });
-    // Nudges: not built yet.
+    m_services.install(ServiceStarts::Service::nudges, [this] {
+        m_nudges = std::make_unique<NudgeService>(*m_launch.store(), *m_workspace, Defaults::standard());
+        m_nudges->start();
+    });
     // NoteReader: not built yet.
     // SourcesReader: not built yet.
     // SpotlightIndex: not built yet.
@@ -235,6 +241,12 @@ void VelkaApp::openSettings()
         m_settings = new SettingsWindow(*m_workspace, SettingsTab::general, Defaults::standard());
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
         m_settings->setWindowIcon(QIcon(QStringLiteral(":/velka.svg")));
+        if (m_nudges) {
+            Nudges &nudges = m_nudges->nudges();
+            m_settings->setNotificationsBlocked(nudges.notificationsBlocked());
+            connect(&nudges, &Nudges::notificationsBlockedChanged, m_settings.data(),
+                &SettingsWindow::setNotificationsBlocked);
+        }
     }
     m_settings->show();
     m_settings->raise();

@@ -12,6 +12,7 @@
 
 class MainMenu;
 class MainScene;
+class NudgeService;
 class SettingsWindow;
 class SingleInstance;
 class TrayIcon;
@@ -66,6 +67,7 @@ private:
     Launch m_launch;
     std::unique_ptr<Workspace> m_workspace;
     ServiceStarts m_services;
+    std::unique_ptr<NudgeService> m_nudges;
     std::unique_ptr<MainScene> m_mainScene;
     std::unique_ptr<MainMenu> m_menu;
     std::unique_ptr<TrayIcon> m_tray;

@@ -270,6 +270,15 @@ void TestNudges::notificationsBlocked()
     QVERIFY(!f.nudges.notificationsBlocked());
     QCOMPARE(changed.size(), 2);
 
+    // The settings window writes the switch itself: the same check follows.
+    f.defaults.setBool(NudgeSettings::meetingsKey, false);
+    f.nudges.checkPermission();
+    QVERIFY(!f.nudges.notificationsBlocked());
+    f.defaults.setBool(NudgeSettings::goingColdKey, true);
+    QVERIFY(f.nudges.notificationsBlocked());
+    f.defaults.setBool(NudgeSettings::goingColdKey, false);
+    f.nudges.checkPermission();
+
     // A server that starts answering clears it as soon as it is seen.
     f.nudges.setMeetings(true);
     QVERIFY(f.nudges.notificationsBlocked());

@@ -136,6 +136,14 @@ void TestSettingsWindow::togglesFollowTheKeysLive()
     defaults.setBool(QStringLiteral("history.calendar"), true);
     QVERIFY(findByText<QCheckBox>(&window, QStringLiteral("Calendar"))->isChecked());
     QVERIFY(warning->isHidden());
+
+    // No notification can be seen while a nudge is on: the warning shows until that changes.
+    QLabel *off = findLabel(&window, QStringLiteral("Notifications are off for Velka in Settings."));
+    QVERIFY(off->isHidden());
+    window.setNotificationsBlocked(true);
+    QVERIFY(!off->isHidden());
+    window.setNotificationsBlocked(false);
+    QVERIFY(off->isHidden());
 }
 
 void TestSettingsWindow::lastBackupText()
