@@ -83,6 +83,8 @@ void Nudges::start()
     m_started = true;
     connect(&m_center, &NotificationCenter::responded, this,
         [this](const NotificationResponse &response) { respond(NudgeResponse::read(response)); });
+    // A nudge just shown moves on to its next date.
+    connect(&m_center, &NotificationCenter::delivered, this, &Nudges::refresh);
     // The settings window writes these and the badge switch; each is a new plan or a new count.
     m_defaults.onChange(NudgeSettings::hourKey, this, [this] { refresh(); });
     // A nudge turned on asks whether notifications can be seen, as the setters do.

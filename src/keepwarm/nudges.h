@@ -42,7 +42,8 @@ struct NudgeResponse
 // What to plan, how many people are going cold and what a response opens come from the layers that
 // know the people, the meetings and the window (setPlanner, setColdCount, setResponder); "Remind Me
 // in an Hour" is answered here. Every refresh updates the badge at once and plans 2 seconds after
-// the last refresh of a burst. A new day, a wake or a clock jump refreshes.
+// the last refresh of a burst. A new day, a wake, a clock jump and a nudge just
+// shown refresh.
 // Main thread.
 class Nudges : public QObject
 {

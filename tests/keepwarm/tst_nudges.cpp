@@ -154,7 +154,11 @@ void TestNudges::responsesReachTheirPerson()
 {
     Fixture f(local("2026-03-02T09:00:00"));
     f.nudges.start();
+    f.nudges.planNow();
+    QVERIFY(!f.nudges.planWaiting());
     f.center.add(goingCold(f.clock.now(), 42));
+    // Shown: the morning nudge moves on to its next date.
+    QVERIFY(f.nudges.planWaiting());
     f.center.add(
         Nudges::request(QStringLiteral("afterMeeting"), QStringLiteral("velka.after.m1"), f.clock.now(),
             "How did it go with Grace?", "b", 7, QStringLiteral("Log Notes"), QStringLiteral("m1")));
