@@ -1,5 +1,6 @@
 #include "shell/nudgeservice.h"
 
+#include "history/handoffs.h"
 #include "keepwarm/nudges.h"
 #include "keepwarm/touchstatus.h"
 #include "platform/clock.h"
@@ -42,6 +43,7 @@ NudgeService::NudgeService(Store &store, Workspace &workspace, Defaults &default
     connect(&store, &Store::networkChanged, m_nudges.get(), &Nudges::refresh);
     connect(&store, &Store::ideasChanged, m_nudges.get(), &Nudges::refresh);
     connect(&store, &Store::feedFitsChanged, m_nudges.get(), &Nudges::refresh);
+    connect(&Handoffs::shared(), &Handoffs::allChanged, m_nudges.get(), &Nudges::refresh);
 }
 
 NudgeService::~NudgeService() = default;

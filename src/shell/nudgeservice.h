@@ -15,8 +15,8 @@ class Workspace;
 
 // The nudges as the running application has them: the desktop's notification server, the scheduler
 // that delivers at the planned dates, the computer's day, wake and clock events, the launcher count,
-// and Nudges over them, re-planning on every change of the store's network, ideas and feed fits.
-// Responses open what they ask for in the main window.
+// and Nudges over them, re-planning on every change of the store's network, ideas and feed fits and
+// of the hand-offs. Responses open what they ask for in the main window.
 class NudgeService : public QObject
 {
     Q_OBJECT
