@@ -1,6 +1,6 @@
 #include "shell/updates.h"
 
-#include "ui/sharedinstance.h"
+#include "platform/sharedinstance.h"
 
 Updates &Updates::shared()
 {

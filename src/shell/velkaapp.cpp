@@ -1,8 +1,10 @@
 #include "shell/velkaapp.h"
 
 #include "history/handoffs.h"
+#include "keepwarm/linkedinreminder.h"
 #include "keepwarm/nudges.h"
 #include "platform/defaults.h"
+#include "platform/sharedinstance.h"
 #include "platform/urlopener.h"
 #include "shell/feedback.h"
 #include "shell/mainmenu.h"
@@ -20,7 +22,6 @@
 #include "ui/appearance.h"
 #include "ui/onboarding.h"
 #include "ui/setupmemory.h"
-#include "ui/sharedinstance.h"
 #include "ui/testharness.h"
 #include "ui/textsize.h"
 #include "ui/views/accessibleannouncer.h"
@@ -66,6 +67,7 @@ struct VelkaApp::SharedInstances
     SharedInstance<TextSize>::Owner textSize;
     SharedInstance<Onboarding>::Owner onboarding { SetupMemory::forThisRun() };
     SharedInstance<Updates>::Owner updates;
+    SharedInstance<LinkedInReminder>::Owner linkedInReminder;
 };
 
 VelkaApp::VelkaApp(

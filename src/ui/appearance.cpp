@@ -1,6 +1,6 @@
 #include "ui/appearance.h"
 
-#include "ui/sharedinstance.h"
+#include "platform/sharedinstance.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

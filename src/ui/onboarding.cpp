@@ -1,8 +1,8 @@
 #include "ui/onboarding.h"
 
 #include "platform/defaults.h"
+#include "platform/sharedinstance.h"
 #include "store/contact.h"
-#include "ui/sharedinstance.h"
 #include "ui/testharness.h"
 
 #include <algorithm>

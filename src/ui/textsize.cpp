@@ -1,7 +1,7 @@
 #include "ui/textsize.h"
 
+#include "platform/sharedinstance.h"
 #include "ui/setupmemory.h"
-#include "ui/sharedinstance.h"
 
 #include <QMutexLocker>
 

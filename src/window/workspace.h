@@ -1,11 +1,11 @@
 #pragma once
 
+#include "keepwarm/keepwarmitem.h"
 #include "store/contact.h"
 #include "store/store.h"
 #include "ui/undo.h"
 #include "window/composer.h"
 #include "window/destination.h"
-#include "window/keepwarmitem.h"
 #include "window/navigationhistory.h"
 #include "window/persondraft.h"
 #include "window/sheetrequests.h"

@@ -1,6 +1,22 @@
-#include "window/keepwarmitem.h"
+#include "keepwarm/keepwarmitem.h"
+
+#include "store/store.h"
 
 #include <QHashFunctions>
+
+std::optional<KeepWarmItem> KeepWarmItem::forIdeaKey(const QString &key)
+{
+    const std::optional<Store::BoardTarget> target = Store::keepWarmItem(key);
+    if (!target)
+        return std::nullopt;
+    switch (target->kind) {
+    case Store::BoardTarget::Kind::intro:
+        return intro(target->introKey);
+    case Store::BoardTarget::Kind::project:
+        return project(target->projectId);
+    }
+    return std::nullopt;
+}
 
 size_t qHash(const KeepWarmItem &item, size_t seed)
 {

@@ -3,8 +3,15 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 // The key of one entry of the Keep Warm board: which entry is meant, never the entry itself, so it
-// stays meaningful while the board is rebuilt. The window keeps one as its Keep Warm selection.
+// stays meaningful while the board is rebuilt. The window keeps one as its Keep Warm selection; the
+// board's display order, a hand-off started from the board, a notification response and an address
+// all name entries with it. Where the entry's record has no id yet, the id payload is -1.
+//
+// Two items are equal when they are of the same kind with equal payloads: cold(5) and healthy(5)
+// are different keys, and so are intro("k") and followUp("k").
 class KeepWarmItem
 {
 public:
@@ -34,6 +41,10 @@ public:
     static KeepWarmItem intro(const QString &key) { return KeepWarmItem(Kind::intro, key); }
     static KeepWarmItem project(qint64 projectId) { return KeepWarmItem(Kind::project, projectId); }
     static KeepWarmItem healthy(qint64 contactId) { return KeepWarmItem(Kind::healthy, contactId); }
+
+    // The item that shows an idea: an "intro:" key gives its introduction; an "ask:<project>:<contact>"
+    // key gives its project; any other key gives nothing.
+    static std::optional<KeepWarmItem> forIdeaKey(const QString &key);
 
     Kind kind() const { return m_kind; }
     // The text payload (review, meeting, followUp, jobChange, intro); empty otherwise.
@@ -65,4 +76,5 @@ private:
     QUuid m_uuid;
 };
 
+// The kind's number (declaration order), then the payload; linkedIn hashes its number alone.
 size_t qHash(const KeepWarmItem &item, size_t seed = 0);
