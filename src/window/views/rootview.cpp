@@ -2,6 +2,7 @@
 
 #include "commands/recentfinds.h"
 #include "commands/sidebarpins.h"
+#include "history/automatichistory.h"
 #include "history/eventmode.h"
 #include "history/handoffs.h"
 #include "history/views/handoffprompt.h"
@@ -13,6 +14,7 @@
 #include "people/views/personpageview.h"
 #include "people/views/selectionsummaryview.h"
 #include "platform/clock.h"
+#include "platform/whenfinished.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "ui/onboarding.h"
@@ -236,6 +238,12 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     setup.openSettings = [workspace](SetupActions::SettingsTab tab) {
         workspace->setSettingsTab(
             tab == SetupActions::SettingsTab::keepWarm ? SettingsTab::keepWarm : SettingsTab::aiApps);
+    };
+    setup.turnOnMessages = [this](std::function<void()> finished) {
+        whenFinished(AutomaticHistory::shared().setMessages(true), this, [finished](const QFuture<void> &) {
+            if (finished)
+                finished();
+        });
     };
     QPointer<Store> weakStore(store);
     m_setupList = new SetupList(
