@@ -374,8 +374,8 @@ QWidget *SettingsWindow::makeCalendarFiles(QWidget *page)
         if (list != m_defaults.stringList(ownAddressesKey).value_or(QStringList()))
             m_defaults.setStringList(ownAddressesKey, list);
     });
-    QHBoxLayout *addressRow = addLabelledRow(layout, QStringLiteral("Your email addresses"));
-    addressRow->addWidget(addresses, 1);
+    layout->addWidget(plainLabel(QStringLiteral("Your email addresses"), box));
+    layout->addWidget(addresses);
     layout->addWidget(plainLabel(
         QStringLiteral("Separate them with commas. Meetings you declined from one of them don’t count."), box,
         true));
@@ -409,10 +409,8 @@ void SettingsWindow::refreshCalendarFiles()
         auto *path = new QLabel(m_calendarFiles);
         path->setTextFormat(Qt::PlainText);
         path->setToolTip(file);
-        // A long path keeps its start and its file name.
-        const int room = scaledFormWidth() - qRound(140 * TextSize::shared().scale());
-        path->setText(path->fontMetrics().elidedText(shownPath(file), Qt::ElideMiddle, room));
         row->addWidget(path, 1);
+        int buttonWidth = 0;
         if (file != m_defaultCalendarFile) {
             auto *remove = new QPushButton(QStringLiteral("Remove"), m_calendarFiles);
             remove->setAccessibleName(QStringLiteral("Remove ") + shownPath(file));
@@ -422,7 +420,12 @@ void SettingsWindow::refreshCalendarFiles()
                 m_defaults.setStringList(calendarFilesKey, stored);
             });
             row->addWidget(remove);
+            buttonWidth = remove->sizeHint().width() + row->spacing();
         }
+        // A long path keeps its start and its file name, beside its button and inside the indent and
+        // the section's frame.
+        const int room = scaledFormWidth() - qRound(72 * TextSize::shared().scale()) - buttonWidth;
+        path->setText(path->fontMetrics().elidedText(shownPath(file), Qt::ElideMiddle, room));
         m_calendarFileRows->addLayout(row);
     }
     QMetaObject::invokeMethod(this, &SettingsWindow::fitShownTab, Qt::QueuedConnection);
