@@ -71,6 +71,7 @@ struct FakeState
     QList<QDateTime> incomingSince;
     QList<AutomaticHistory::CalendarFiles> calendarFiles;
     std::atomic<int> messageReads = 0;
+    std::atomic<int> incomingReads = 0;
     std::atomic<int> calendarReads = 0;
     bool gated = false;
     QSemaphore gates[8];
@@ -109,6 +110,7 @@ AutomaticHistory::Sources fakeSources(const std::shared_ptr<FakeState> &state)
     sources.incoming = [state](const QDateTime &since) {
         const QMutexLocker lock(&state->mutex);
         state->incomingSince.append(since);
+        ++state->incomingReads;
         return state->incomingAnswer;
     };
     sources.readCalendar = [state](const AutomaticHistory::CalendarFiles &files, const QDateTime &) {
@@ -378,7 +380,7 @@ private Q_SLOTS:
         m_state->incomingAnswer = QList<Message> { { QStringLiteral("555 0100"), startTime.addDays(-9) } };
         m_defaults->setBool(QStringLiteral("history.messages"), true);
         m_history->start(*m_store);
-        QVERIFY(settle([this] { return !m_state->incomingSince.isEmpty(); }));
+        QVERIFY(settle([this] { return m_state->incomingReads == 1; }));
         QCOMPARE(m_history->messages(), Status::updated(1, startTime));
         QCOMPARE(m_state->incomingSince, QList<QDateTime> { startTime.addDays(-20) });
         QVERIFY(settle([&] { return m_store->network()->outcomes.contains(shared); }));
