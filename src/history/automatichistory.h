@@ -14,6 +14,7 @@
 // a late, older run never overwrites a newer one.
 
 #include "history/calendarevent.h"
+#include "history/messagesrow.h"
 #include "history/observedmeeting.h"
 #include "history/upcomingmeeting.h"
 #include "ideas/whatlanded.h"
@@ -81,12 +82,7 @@ public:
     };
 
     // One message of a one-to-one chat: the other side's handle and when.
-    struct Message
-    {
-        QString handle;
-        QDateTime date;
-        friend bool operator==(const Message &, const Message &) = default;
-    };
+    using Message = MessagesHistory::Row;
     // The last message per one-to-one handle, or the status a failed read shows (needsAccess, or
     // failed with the reader's sentence).
     using MessagesRead = std::variant<QList<Message>, Status>;

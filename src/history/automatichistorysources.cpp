@@ -1,12 +1,35 @@
 #include "history/automatichistory.h"
+#include "history/messageshistory.h"
+#include "history/observedhistory.h"
 
 #include <QDir>
 
 AutomaticHistory::Sources AutomaticHistory::Sources::system()
 {
     Sources sources;
-    sources.messagesDatabase = QDir::homePath() + QStringLiteral("/Library/Messages/chat.db");
+    sources.lastMessages = []() -> MessagesRead {
+        const MessagesHistory::Result result = MessagesHistory::lastMessages();
+        if (const auto *failure = std::get_if<MessagesHistory::Failure>(&result)) {
+            // A folder this account can't list waits for access; a missing or unreadable file fails.
+            if (failure->kind == MessagesHistory::Failure::Kind::noAccess)
+                return Status::needsAccess();
+            return Status::failed(failure->sentence());
+        }
+        return std::get<QList<Message>>(result);
+    };
+    sources.incoming = [](const QDateTime &since) { return MessagesHistory::incoming(since); };
+    sources.latestMessages = [](const QList<Message> &messages, const QList<Contact> &people) {
+        return ObservedHistory::latestByPerson(messages, ObservedHistory::index(people));
+    };
+    sources.latestMeetings
+        = [](const QList<ObservedHistory::Meeting> &meetings, const QList<Contact> &people,
+              const QDateTime &now) { return ObservedHistory::latestMeetings(meetings, people, now); };
+    sources.handleResolver = [](const QList<Contact> &people) -> WhatLanded::HandleResolver {
+        return [maps = ObservedHistory::index(people)](
+                   const QString &handle) { return ObservedHistory::contactID(handle, maps); };
+    };
     sources.defaultCalendarFile
         = QDir::homePath() + QStringLiteral("/.local/share/evolution/calendar/system/calendar.ics");
+    sources.messagesDatabase = MessagesHistory::databasePath();
     return sources;
 }

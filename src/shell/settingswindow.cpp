@@ -1,6 +1,7 @@
 #include "shell/settingswindow.h"
 
 #include "history/automatichistory.h"
+#include "history/messageshistory.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/loginitem.h"
@@ -119,7 +120,7 @@ void replaceStatus(QVBoxLayout *slot, QWidget *status)
 }
 
 // The status line's value for one source of the automatic history.
-HistoryState historyState(const AutomaticHistory::Status &status)
+HistoryState historyState(const AutomaticHistory::Status &status, ObservedTouch::Source source)
 {
     HistoryState state;
     switch (status.kind()) {
@@ -136,7 +137,15 @@ HistoryState historyState(const AutomaticHistory::Status &status)
         state.kind = HistoryState::Kind::off;
         break;
     case AutomaticHistory::Status::Kind::needsAccess:
-        state.kind = HistoryState::Kind::needsAccess;
+        // No permission to grant here: a Messages folder this account can't list is said as a
+        // failure, with what the user can do about it.
+        if (source == ObservedTouch::Source::messages) {
+            state.kind = HistoryState::Kind::failed;
+            state.message
+                = MessagesHistory::Failure { MessagesHistory::Failure::Kind::noAccess, {} }.sentence();
+        } else {
+            state.kind = HistoryState::Kind::needsAccess;
+        }
         break;
     case AutomaticHistory::Status::Kind::working:
         state.kind = HistoryState::Kind::working;
@@ -282,16 +291,20 @@ void SettingsWindow::attachHistory(AutomaticHistory &history)
     // No messages app on this computer keeps a chat database: the row is left out.
     if (QFileInfo::exists(history.messagesDatabase())) {
         connect(&history, &AutomaticHistory::messagesChanged, this, [this, &history] {
-            setHistoryStatus(ObservedTouch::Source::messages, historyState(history.messages()));
+            setHistoryStatus(ObservedTouch::Source::messages,
+                historyState(history.messages(), ObservedTouch::Source::messages));
         });
-        setHistoryStatus(ObservedTouch::Source::messages, historyState(history.messages()));
+        setHistoryStatus(ObservedTouch::Source::messages,
+            historyState(history.messages(), ObservedTouch::Source::messages));
     } else {
         m_messagesToggle->hide();
     }
     connect(&history, &AutomaticHistory::calendarChanged, this, [this, &history] {
-        setHistoryStatus(ObservedTouch::Source::calendar, historyState(history.calendar()));
+        setHistoryStatus(ObservedTouch::Source::calendar,
+            historyState(history.calendar(), ObservedTouch::Source::calendar));
     });
-    setHistoryStatus(ObservedTouch::Source::calendar, historyState(history.calendar()));
+    setHistoryStatus(
+        ObservedTouch::Source::calendar, historyState(history.calendar(), ObservedTouch::Source::calendar));
     QMetaObject::invokeMethod(this, &SettingsWindow::fitShownTab, Qt::QueuedConnection);
 }
 

@@ -1,3 +1,4 @@
+#include "chatdatabase.h"
 #include "history/automatichistory.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -5,7 +6,9 @@
 #include "store/network.h"
 #include "store/store.h"
 
+#include <QDir>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -620,6 +623,50 @@ private Q_SLOTS:
         QCOMPARE(m_history->calendar(), Status::off());
         QVERIFY(m_history->upcoming().isEmpty());
         QVERIFY(m_store->network()->observedByContact.isEmpty());
+    }
+
+    // This computer's sources: the chat database under the home folder, matched by phone key.
+    void systemSourcesReadTheChatDatabase_data()
+    {
+        QTest::addColumn<bool>("withDatabase");
+        QTest::newRow("a chat database") << true;
+        QTest::newRow("no chat database") << false;
+    }
+
+    void systemSourcesReadTheChatDatabase()
+    {
+        QFETCH(bool, withDatabase);
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        const auto restore = qScopeGuard([&oldHome] { qputenv("HOME", oldHome); });
+        const QString path = home.filePath(QStringLiteral("Library/Messages/chat.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        std::unique_ptr<ChatDatabase> chat;
+        if (withDatabase) {
+            chat = std::make_unique<ChatDatabase>(path);
+            chat->addMessage(QStringLiteral("+1 (555) 010-0100"), startTime.addDays(-3), true);
+            chat->addMessage(QStringLiteral("+15550100200"), startTime.addDays(-9), false);
+            chat->close();
+        }
+        const qint64 ann = addPerson(QStringLiteral("Ann"), QStringLiteral("555-010-0100"));
+        const qint64 bo = addPerson(QStringLiteral("Bo"), QStringLiteral("(555) 010-0200"));
+        const qint64 shared = addTouch(bo, startTime.addDays(-10), Interaction::Kind::sharedLink);
+
+        m_history = std::make_unique<AutomaticHistory>(*m_defaults, AutomaticHistory::Sources::system());
+        QCOMPARE(m_history->messagesDatabase(), path);
+        m_defaults->setBool(QStringLiteral("history.messages"), true);
+        m_history->start(*m_store);
+        QVERIFY(settle([this] { return m_history->messages().kind() != Status::Kind::working; }));
+        if (!withDatabase) {
+            QCOMPARE(m_history->messages(), Status::failed(noHistory));
+            return;
+        }
+        QCOMPARE(m_history->messages(), Status::updated(2, startTime));
+        QVERIFY(settle([&] { return m_store->network()->outcomes.contains(shared); }));
+        QCOMPARE(m_store->network()->outcomes.value(shared).date, startTime.addDays(-9));
+        QCOMPARE(observed(ann, ObservedTouch::Source::messages), startTime.addDays(-3));
+        QCOMPARE(observed(bo, ObservedTouch::Source::messages), startTime.addDays(-9));
     }
 
 private:

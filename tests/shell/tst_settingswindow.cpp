@@ -354,6 +354,7 @@ void TestSettingsWindow::messagesRowOnlyWithAChatDatabase()
     QTemporaryDir dir;
     AutomaticHistory::Sources sources;
     sources.messagesDatabase = dir.filePath(QStringLiteral("chat.db"));
+    sources.lastMessages = [] { return AutomaticHistory::Status::needsAccess(); };
     if (exists) {
         QFile file(sources.messagesDatabase);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -365,12 +366,21 @@ void TestSettingsWindow::messagesRowOnlyWithAChatDatabase()
     window.attachHistory(history);
     QCheckBox *messages = findByText<QCheckBox>(&window, QStringLiteral("Messages"));
     QCOMPARE(!messages->isHidden(), exists);
-    if (exists) {
-        // Without an attached store the switch only stores the key.
-        messages->click();
-        QVERIFY(defaults.boolValue(QStringLiteral("history.messages")));
-        QCOMPARE(history.messages(), AutomaticHistory::Status::off());
-    }
+    if (!exists)
+        return;
+    // Without an attached store the switch only stores the key.
+    messages->click();
+    QVERIFY(defaults.boolValue(QStringLiteral("history.messages")));
+    QCOMPARE(history.messages(), AutomaticHistory::Status::off());
+    // A folder this account can't list is said under the switch.
+    Store store(
+        AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, 'k')));
+    QTRY_VERIFY_WITH_TIMEOUT(store.isLoaded(), 30000);
+    history.start(store);
+    QTRY_COMPARE_WITH_TIMEOUT(history.messages(), AutomaticHistory::Status::needsAccess(), 30000);
+    QVERIFY(findLabel(&window,
+        QStringLiteral(
+            "Velka needs read access to the Messages folder to see when you last texted people.")));
 }
 
 void TestSettingsWindow::windowFitsTheShownTab_data()
