@@ -1,8 +1,8 @@
 #include "history/automatichistory.h"
+#include "history/calendarreading.h"
+#include "history/calendarwatch.h"
 #include "history/messageshistory.h"
 #include "history/observedhistory.h"
-
-#include <QDir>
 
 AutomaticHistory::Sources AutomaticHistory::Sources::system()
 {
@@ -28,8 +28,19 @@ AutomaticHistory::Sources AutomaticHistory::Sources::system()
         return [maps = ObservedHistory::index(people)](
                    const QString &handle) { return ObservedHistory::contactID(handle, maps); };
     };
-    sources.defaultCalendarFile
-        = QDir::homePath() + QStringLiteral("/.local/share/evolution/calendar/system/calendar.ics");
+    sources.readCalendar = [](const CalendarFiles &files, const QDateTime &now) {
+        ::CalendarRead read = CalendarReading::read(CalendarSources { files.files, files.ownAddresses }, now);
+        return CalendarRead { std::move(read.past), std::move(read.upcoming), std::move(read.happening),
+            std::move(read.failure) };
+    };
+    sources.watchCalendar
+        = [](const QStringList &files, std::function<void()> changed) -> std::unique_ptr<QObject> {
+        auto watch = std::make_unique<CalendarWatch>();
+        QObject::connect(watch.get(), &CalendarWatch::changed, watch.get(), std::move(changed));
+        watch->setFiles(files);
+        return watch;
+    };
+    sources.defaultCalendarFile = CalendarReading::defaultCalendarFile();
     sources.messagesDatabase = MessagesHistory::databasePath();
     return sources;
 }

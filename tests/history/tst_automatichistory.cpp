@@ -669,6 +669,66 @@ private Q_SLOTS:
         QCOMPARE(observed(bo, ObservedTouch::Source::messages), startTime.addDays(-9));
     }
 
+    // This computer's calendar: Evolution's file under the home folder, watched for changes; an added
+    // file that can't be read fails the source with its sentence.
+    void systemSourcesReadTheCalendarFiles()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        const auto restore = qScopeGuard([&oldHome] { qputenv("HOME", oldHome); });
+        const QString path
+            = home.filePath(QStringLiteral(".local/share/evolution/calendar/system/calendar.ics"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const auto writeCalendar = [&path](const QString &events) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Velka tests//EN\r\n%1"
+                                      "END:VCALENDAR\r\n")
+                           .arg(events)
+                           .toUtf8());
+        };
+        const auto event = [](const QString &uid, const QString &start, const QString &end) {
+            return QStringLiteral("BEGIN:VEVENT\r\nUID:%1\r\nDTSTART:%2\r\nDTEND:%3\r\nSUMMARY:Lunch\r\n"
+                                  "ATTENDEE:mailto:me@x.org\r\nATTENDEE:mailto:ann@x.org\r\nEND:VEVENT\r\n")
+                .arg(uid, start, end);
+        };
+        writeCalendar(event(QStringLiteral("past"), QStringLiteral("20260220T120000Z"),
+                          QStringLiteral("20260220T130000Z"))
+            + event(QStringLiteral("ahead"), QStringLiteral("20260303T120000Z"),
+                QStringLiteral("20260303T130000Z")));
+        const qint64 ann = addPerson(QStringLiteral("Ann"), QString(), QStringLiteral("ann@x.org"));
+        m_defaults->setStringList(QStringLiteral("history.ownAddresses"), { QStringLiteral("me@x.org") });
+
+        m_history = std::make_unique<AutomaticHistory>(*m_defaults, AutomaticHistory::Sources::system());
+        QCOMPARE(m_history->calendarFiles().files, QStringList { path });
+        m_defaults->setBool(QStringLiteral("history.calendar"), true);
+        m_history->start(*m_store);
+        QVERIFY(settle([this] { return m_history->calendar().kind() == Status::Kind::updated; }));
+        QCOMPARE(m_history->calendar(), Status::updated(1, startTime));
+        QVERIFY(settle([&] { return observed(ann, ObservedTouch::Source::calendar).isValid(); }));
+        QCOMPARE(observed(ann, ObservedTouch::Source::calendar),
+            QDateTime(QDate(2026, 2, 20), QTime(13, 0), Qt::UTC));
+        QCOMPARE(m_history->upcoming().size(), 1);
+        QCOMPARE(m_history->upcoming().first().start, QDateTime(QDate(2026, 3, 3), QTime(12, 0), Qt::UTC));
+
+        // The file changes: the re-read is due two seconds later.
+        writeCalendar(event(
+            QStringLiteral("past"), QStringLiteral("20260220T120000Z"), QStringLiteral("20260220T130000Z")));
+        QVERIFY(settle([this] { return calendarTimer()->isActive(); }));
+        m_clock->advanceSeconds(2);
+        QVERIFY(wakeCalendarChange());
+        QVERIFY(settle([this] { return m_history->calendar().kind() == Status::Kind::updated; }));
+        QVERIFY(m_history->upcoming().isEmpty());
+
+        // A file added that isn't there fails the source.
+        m_defaults->setStringList(
+            QStringLiteral("history.calendarFiles"), { home.filePath(QStringLiteral("gone.ics")) });
+        await(m_history->refresh());
+        QCOMPARE(m_history->calendar().kind(), Status::Kind::failed);
+        QVERIFY(!m_history->calendar().sentence().isEmpty());
+    }
+
 private:
     QTimer *calendarTimer() const { return m_history->findChild<QTimer *>(QStringLiteral("calendarChange")); }
 
