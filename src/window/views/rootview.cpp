@@ -446,6 +446,11 @@ void RootView::setUpPeopleList()
     const auto context = [w, store]() { return PeopleActions::context(w, store); };
 
     m_eventMode = new EventMode(m_store, &Defaults::standard(), this);
+    // The events under way come from the automatic history's calendar reads.
+    AutomaticHistory &history = AutomaticHistory::shared();
+    m_eventMode->setHappening(history.happening());
+    connect(&history, &AutomaticHistory::happeningChanged, m_eventMode,
+        [mode = m_eventMode, &history] { mode->setHappening(history.happening()); });
     placeEventMode(m_eventMode, list, m_workspace);
 
     list->setPinnedCheck(
