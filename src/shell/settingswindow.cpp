@@ -1,5 +1,7 @@
 #include "shell/settingswindow.h"
 
+#include "history/automatichistory.h"
+#include "history/messageshistory.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/loginitem.h"
@@ -18,11 +20,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -114,6 +119,53 @@ void replaceStatus(QVBoxLayout *slot, QWidget *status)
     slot->addWidget(status);
 }
 
+// The status line's value for one source of the automatic history.
+HistoryState historyState(const AutomaticHistory::Status &status, ObservedTouch::Source source)
+{
+    HistoryState state;
+    switch (status.kind()) {
+    case AutomaticHistory::Status::Kind::updated:
+        state.kind = HistoryState::Kind::updated;
+        state.count = status.people();
+        state.updatedAt = status.at();
+        break;
+    case AutomaticHistory::Status::Kind::failed:
+        state.kind = HistoryState::Kind::failed;
+        state.message = status.sentence();
+        break;
+    case AutomaticHistory::Status::Kind::off:
+        state.kind = HistoryState::Kind::off;
+        break;
+    case AutomaticHistory::Status::Kind::needsAccess:
+        // No permission to grant here: a Messages folder this account can't list is said as a
+        // failure, with what the user can do about it.
+        if (source == ObservedTouch::Source::messages) {
+            state.kind = HistoryState::Kind::failed;
+            state.message
+                = MessagesHistory::Failure { MessagesHistory::Failure::Kind::noAccess, {} }.sentence();
+        } else {
+            state.kind = HistoryState::Kind::needsAccess;
+        }
+        break;
+    case AutomaticHistory::Status::Kind::working:
+        state.kind = HistoryState::Kind::working;
+        break;
+    }
+    return state;
+}
+
+// A file's path as the user knows it: the home folder written "~".
+QString shownPath(const QString &path)
+{
+    const QString home = QDir::homePath();
+    if (path.startsWith(home + u'/'))
+        return u'~' + path.mid(home.size());
+    return path;
+}
+
+const QString calendarFilesKey = QStringLiteral("history.calendarFiles");
+const QString ownAddressesKey = QStringLiteral("history.ownAddresses");
+
 QString shortcutLabel(const QString &raw)
 {
     if (raw == QLatin1String("controlOptionE"))
@@ -152,6 +204,7 @@ SettingsWindow::SettingsWindow(Workspace &workspace, SettingsTab tab, Defaults &
     setHistoryStatus(ObservedTouch::Source::messages, HistoryState {});
     setHistoryStatus(ObservedTouch::Source::calendar, HistoryState {});
     setNoteReaderStatus(initialNoteReaderState());
+    refreshCalendarFiles();
     connect(&m_defaults, &Defaults::changed, this, [this](const QString &key) {
         if (key == QLatin1String("nudge.goingCold") || key == QLatin1String("nudge.meetings")
             || key == QLatin1String("history.calendar") || key == QLatin1String("nudge.hour"))
@@ -215,6 +268,8 @@ void SettingsWindow::setHistoryStatus(ObservedTouch::Source source, const Histor
         if (m_refreshHistory)
             m_refreshHistory();
     }));
+    // A line of another height changes the page's.
+    QMetaObject::invokeMethod(this, &SettingsWindow::fitShownTab, Qt::QueuedConnection);
 }
 
 void SettingsWindow::setNoteReaderStatus(const NoteReaderState &state)
@@ -227,6 +282,32 @@ void SettingsWindow::setRefreshHistory(std::function<void()> refresh)
     m_refreshHistory = std::move(refresh);
 }
 
+void SettingsWindow::attachHistory(AutomaticHistory &history)
+{
+    m_history = &history;
+    m_defaultCalendarFile = history.defaultCalendarFile();
+    refreshCalendarFiles();
+    setRefreshHistory([&history] { history.refresh(); });
+    // No messages app on this computer keeps a chat database: the row is left out.
+    if (QFileInfo::exists(history.messagesDatabase())) {
+        connect(&history, &AutomaticHistory::messagesChanged, this, [this, &history] {
+            setHistoryStatus(ObservedTouch::Source::messages,
+                historyState(history.messages(), ObservedTouch::Source::messages));
+        });
+        setHistoryStatus(ObservedTouch::Source::messages,
+            historyState(history.messages(), ObservedTouch::Source::messages));
+    } else {
+        m_messagesToggle->hide();
+    }
+    connect(&history, &AutomaticHistory::calendarChanged, this, [this, &history] {
+        setHistoryStatus(ObservedTouch::Source::calendar,
+            historyState(history.calendar(), ObservedTouch::Source::calendar));
+    });
+    setHistoryStatus(
+        ObservedTouch::Source::calendar, historyState(history.calendar(), ObservedTouch::Source::calendar));
+    QMetaObject::invokeMethod(this, &SettingsWindow::fitShownTab, Qt::QueuedConnection);
+}
+
 QString SettingsWindow::lastBackupText(double seconds)
 {
     if (!(seconds > 0))
@@ -236,8 +317,8 @@ QString SettingsWindow::lastBackupText(double seconds)
     return QStringLiteral("Last backed up ") + QLocale().toString(when.date(), QLocale::ShortFormat);
 }
 
-QCheckBox *SettingsWindow::boundToggle(
-    const QString &title, const QString &key, bool defaultValue, QWidget *parent)
+QCheckBox *SettingsWindow::boundToggle(const QString &title, const QString &key, bool defaultValue,
+    QWidget *parent, std::function<void(bool)> write)
 {
     auto *toggle = new QCheckBox(title, parent);
     toggle->setChecked(m_defaults.boolValue(key, defaultValue));
@@ -246,8 +327,121 @@ QCheckBox *SettingsWindow::boundToggle(
         const QSignalBlocker block(toggle);
         toggle->setChecked(m_defaults.boolValue(key, defaultValue));
     });
-    connect(toggle, &QCheckBox::toggled, this, [this, key](bool on) { m_defaults.setBool(key, on); });
+    connect(toggle, &QCheckBox::toggled, this, [this, key, write](bool on) {
+        if (write)
+            write(on);
+        else
+            m_defaults.setBool(key, on);
+    });
     return toggle;
+}
+
+QWidget *SettingsWindow::makeCalendarFiles(QWidget *page)
+{
+    auto *box = new QWidget(page);
+    auto *layout = new QVBoxLayout(box);
+    // Indented under the Calendar toggle, whose rows these are.
+    layout->setContentsMargins(24, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(plainLabel(QStringLiteral("Reads these calendar files:"), box, true));
+    m_calendarFileRows = new QVBoxLayout;
+    m_calendarFileRows->setContentsMargins(0, 0, 0, 0);
+    m_calendarFileRows->setSpacing(4);
+    layout->addLayout(m_calendarFileRows);
+    auto *addRow = new QHBoxLayout;
+    auto *add = new QPushButton(QStringLiteral("Add Calendar File…"), box);
+    connect(add, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Add Calendar File"), QDir::homePath(), QStringLiteral("Calendars (*.ics)"));
+        if (file.isEmpty() || file == m_defaultCalendarFile)
+            return;
+        QStringList files = m_defaults.stringList(calendarFilesKey).value_or(QStringList());
+        if (files.contains(file))
+            return;
+        files.append(file);
+        m_defaults.setStringList(calendarFilesKey, files);
+    });
+    addRow->addWidget(add);
+    addRow->addStretch();
+    layout->addLayout(addRow);
+
+    // The user's own addresses: an invitation one of them declined is no meeting.
+    auto *addresses = new QLineEdit(box);
+    addresses->setPlaceholderText(QStringLiteral("you@example.com, you@work.example"));
+    addresses->setAccessibleName(QStringLiteral("Your email addresses"));
+    const auto showStored = [this, addresses] {
+        if (addresses->hasFocus())
+            return;
+        addresses->setText(
+            m_defaults.stringList(ownAddressesKey).value_or(QStringList()).join(QStringLiteral(", ")));
+    };
+    showStored();
+    m_defaults.onChange(ownAddressesKey, addresses, showStored);
+    connect(addresses, &QLineEdit::editingFinished, this, [this, addresses] {
+        QStringList list;
+        for (const QString &part : addresses->text().split(u',')) {
+            const QString address = part.trimmed();
+            if (!address.isEmpty() && !list.contains(address))
+                list.append(address);
+        }
+        if (list != m_defaults.stringList(ownAddressesKey).value_or(QStringList()))
+            m_defaults.setStringList(ownAddressesKey, list);
+    });
+    layout->addWidget(plainLabel(QStringLiteral("Your email addresses"), box));
+    layout->addWidget(addresses);
+    layout->addWidget(plainLabel(
+        QStringLiteral("Separate them with commas. Meetings you declined from one of them don’t count."), box,
+        true));
+
+    m_defaults.onChange(calendarFilesKey, box, [this] { refreshCalendarFiles(); });
+    connect(&TextSize::shared(), &TextSize::scaleChanged, box, [this] { refreshCalendarFiles(); });
+    return box;
+}
+
+void SettingsWindow::refreshCalendarFiles()
+{
+    while (QLayoutItem *item = m_calendarFileRows->takeAt(0)) {
+        if (QLayout *row = item->layout()) {
+            while (QLayoutItem *inner = row->takeAt(0)) {
+                delete inner->widget();
+                delete inner;
+            }
+        }
+        delete item->widget();
+        delete item;
+    }
+    QStringList files;
+    if (!m_defaultCalendarFile.isEmpty())
+        files.append(m_defaultCalendarFile);
+    for (const QString &file : m_defaults.stringList(calendarFilesKey).value_or(QStringList())) {
+        if (!file.isEmpty() && !files.contains(file))
+            files.append(file);
+    }
+    for (const QString &file : std::as_const(files)) {
+        auto *row = new QHBoxLayout;
+        auto *path = new QLabel(m_calendarFiles);
+        path->setTextFormat(Qt::PlainText);
+        path->setToolTip(file);
+        row->addWidget(path, 1);
+        int buttonWidth = 0;
+        if (file != m_defaultCalendarFile) {
+            auto *remove = new QPushButton(QStringLiteral("Remove"), m_calendarFiles);
+            remove->setAccessibleName(QStringLiteral("Remove ") + shownPath(file));
+            connect(remove, &QPushButton::clicked, this, [this, file] {
+                QStringList stored = m_defaults.stringList(calendarFilesKey).value_or(QStringList());
+                stored.removeAll(file);
+                m_defaults.setStringList(calendarFilesKey, stored);
+            });
+            row->addWidget(remove);
+            buttonWidth = remove->sizeHint().width() + row->spacing();
+        }
+        // A long path keeps its start and its file name, beside its button and inside the indent and
+        // the section's frame.
+        const int room = scaledFormWidth() - qRound(72 * TextSize::shared().scale()) - buttonWidth;
+        path->setText(path->fontMetrics().elidedText(shownPath(file), Qt::ElideMiddle, room));
+        m_calendarFileRows->addLayout(row);
+    }
+    QMetaObject::invokeMethod(this, &SettingsWindow::fitShownTab, Qt::QueuedConnection);
 }
 
 QWidget *SettingsWindow::makeGeneralTab()
@@ -372,12 +566,25 @@ QWidget *SettingsWindow::makeKeepWarmTab()
                 "Velka notices when you last texted or met someone, so Keep Warm knows who’s really going "
                 "cold. Only the date is kept — never what was said. Meeting titles show in briefs but are "
                 "never saved by Velka. Turning a source off removes what it found."));
-        section.rows->addWidget(
-            boundToggle(QStringLiteral("Messages"), QStringLiteral("history.messages"), false, page));
+        m_messagesToggle = boundToggle(
+            QStringLiteral("Messages"), QStringLiteral("history.messages"), false, page, [this](bool on) {
+                if (m_history)
+                    m_history->setMessages(on);
+                else
+                    m_defaults.setBool(QStringLiteral("history.messages"), on);
+            });
+        section.rows->addWidget(m_messagesToggle);
         m_messagesStatus = statusSlot(section.rows);
-        section.rows->addWidget(
-            boundToggle(QStringLiteral("Calendar"), QStringLiteral("history.calendar"), false, page));
+        section.rows->addWidget(boundToggle(
+            QStringLiteral("Calendar"), QStringLiteral("history.calendar"), false, page, [this](bool on) {
+                if (m_history)
+                    m_history->setCalendar(on);
+                else
+                    m_defaults.setBool(QStringLiteral("history.calendar"), on);
+            }));
         m_calendarStatus = statusSlot(section.rows);
+        m_calendarFiles = makeCalendarFiles(page);
+        section.rows->addWidget(m_calendarFiles);
     }
 
     // The on-device model: without one both toggles show off and cannot change, the stored keys are left
@@ -595,4 +802,7 @@ void SettingsWindow::refreshConditionalRows()
         m_hourPicker->setCurrentIndex(m_hourPicker->findData(hour));
     }
     m_briefsWarning->setVisible(meetings && !calendar);
+    m_calendarFiles->setVisible(calendar);
+    // Rows shown or hidden change the page's height.
+    QMetaObject::invokeMethod(this, &SettingsWindow::fitShownTab, Qt::QueuedConnection);
 }

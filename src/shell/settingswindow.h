@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class AutomaticHistory;
 class Defaults;
 class QCheckBox;
 class QComboBox;
@@ -47,6 +48,10 @@ public:
     void setNotificationsBlocked(bool blocked);
     // What "Update Now" runs.
     void setRefreshHistory(std::function<void()> refresh);
+    // Hands the automatic history the two source switches and shows its statuses live: "Update Now"
+    // runs its refresh, and the Messages row is left out while this computer has no chat database.
+    // Until then the switches only store their keys.
+    void attachHistory(AutomaticHistory &history);
     static NoteReaderState initialNoteReaderState();
 
 private:
@@ -54,7 +59,10 @@ private:
     QWidget *makeKeepWarmTab();
     QWidget *makeAIAppsTab();
     QWidget *makeDataTab();
-    QCheckBox *boundToggle(const QString &title, const QString &key, bool defaultValue, QWidget *parent);
+    QCheckBox *boundToggle(const QString &title, const QString &key, bool defaultValue, QWidget *parent,
+        std::function<void(bool)> write = {});
+    QWidget *makeCalendarFiles(QWidget *page);
+    void refreshCalendarFiles();
     void applyRequestedTab();
     void refreshTextSize();
     void fitShownTab();
@@ -72,7 +80,12 @@ private:
     QWidget *m_briefsWarning = nullptr;
     QWidget *m_notificationsOff = nullptr;
     QLabel *m_lastBackup = nullptr;
+    QCheckBox *m_messagesToggle = nullptr;
     QVBoxLayout *m_messagesStatus = nullptr;
+    QWidget *m_calendarFiles = nullptr;
+    QVBoxLayout *m_calendarFileRows = nullptr;
+    QString m_defaultCalendarFile;
+    AutomaticHistory *m_history = nullptr;
     QVBoxLayout *m_calendarStatus = nullptr;
     QVBoxLayout *m_noteReaderStatus = nullptr;
     std::function<void()> m_refreshHistory;

@@ -1,5 +1,6 @@
 #include "shell/velkaapp.h"
 
+#include "history/automatichistory.h"
 #include "history/handoffs.h"
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/nudges.h"
@@ -33,6 +34,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -68,6 +70,8 @@ struct VelkaApp::SharedInstances
     SharedInstance<Onboarding>::Owner onboarding { SetupMemory::forThisRun() };
     SharedInstance<Updates>::Owner updates;
     SharedInstance<LinkedInReminder>::Owner linkedInReminder;
+    SharedInstance<AutomaticHistory>::Owner automaticHistory { Defaults::standard(),
+        AutomaticHistory::Sources::system() };
 };
 
 VelkaApp::VelkaApp(
@@ -176,7 +180,25 @@ void VelkaApp::installServices()
 {
     // In table order; the start-up runs them in that order whatever the order here.
     // QuickCapture: not built yet.
-    // AutomaticHistory: not built yet.
+    m_services.install(ServiceStarts::Service::automaticHistory, [this] {
+        AutomaticHistory &history = AutomaticHistory::shared();
+        history.start(*m_launch.store());
+        // Coming back to Velka refreshes, at most every 900 seconds.
+        connect(qApp, &QGuiApplication::applicationStateChanged, &history,
+            [&history](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    history.applicationActivated();
+            });
+        // The setup list counts Messages as done only while it can be read.
+        Onboarding::Probes probes;
+        probes.messagesNeedsAccess = [] {
+            return AutomaticHistory::shared().messages().kind()
+                == AutomaticHistory::Status::Kind::needsAccess;
+        };
+        Onboarding::shared().setProbes(probes);
+        connect(&history, &AutomaticHistory::messagesChanged, &Onboarding::shared(),
+            &Onboarding::noteProgressMayHaveChanged);
+    });
     m_services.install(ServiceStarts::Service::handoffs, [store = m_launch.store()] {
         Handoffs::shared().start(*store);
         QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &Handoffs::shared(),
@@ -249,6 +271,7 @@ void VelkaApp::openSettings()
             connect(&nudges, &Nudges::notificationsBlockedChanged, m_settings.data(),
                 &SettingsWindow::setNotificationsBlocked);
         }
+        m_settings->attachHistory(AutomaticHistory::shared());
     }
     m_settings->show();
     m_settings->raise();

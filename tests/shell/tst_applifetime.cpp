@@ -1,3 +1,4 @@
+#include "history/automatichistory.h"
 #include "shell/launch.h"
 #include "shell/mainscene.h"
 #include "shell/updates.h"
@@ -38,6 +39,7 @@ void TestAppLifetime::tearsDownInReverseOrder()
     QFETCH(bool, asLoginItem);
     TextSize *outsideTextSize = &TextSize::shared();
     Onboarding *outsideOnboarding = &Onboarding::shared();
+    AutomaticHistory *outsideHistory = &AutomaticHistory::shared();
 
     QStringList gone;
     const auto watch = [&gone](QObject *object, const QString &name) {
@@ -47,6 +49,7 @@ void TestAppLifetime::tearsDownInReverseOrder()
     QPointer<Onboarding> onboarding;
     QPointer<Appearance> appearance;
     QPointer<Updates> updates;
+    QPointer<AutomaticHistory> history;
     QPointer<Store> store;
     QPointer<Workspace> workspace;
     QPointer<MainScene> scene;
@@ -55,10 +58,12 @@ void TestAppLifetime::tearsDownInReverseOrder()
         // The application's own instances stand in for the ones made outside it.
         QVERIFY(&TextSize::shared() != outsideTextSize);
         QVERIFY(&Onboarding::shared() != outsideOnboarding);
+        QVERIFY(&AutomaticHistory::shared() != outsideHistory);
         textSize = &TextSize::shared();
         onboarding = &Onboarding::shared();
         appearance = &Appearance::shared();
         updates = &Updates::shared();
+        history = &AutomaticHistory::shared();
 
         QVERIFY(app.init());
         QVERIFY(app.launch().isReady());
@@ -72,6 +77,7 @@ void TestAppLifetime::tearsDownInReverseOrder()
         watch(scene, QStringLiteral("main window"));
         watch(workspace, QStringLiteral("workspace"));
         watch(store, QStringLiteral("store"));
+        watch(history, QStringLiteral("automatic history"));
         watch(updates, QStringLiteral("updates"));
         watch(onboarding, QStringLiteral("onboarding"));
         watch(textSize, QStringLiteral("text size"));
@@ -79,13 +85,14 @@ void TestAppLifetime::tearsDownInReverseOrder()
     }
     QCOMPARE(gone,
         (QStringList { QStringLiteral("main window"), QStringLiteral("workspace"), QStringLiteral("store"),
-            QStringLiteral("updates"), QStringLiteral("onboarding"), QStringLiteral("text size"),
-            QStringLiteral("appearance") }));
+            QStringLiteral("automatic history"), QStringLiteral("updates"), QStringLiteral("onboarding"),
+            QStringLiteral("text size"), QStringLiteral("appearance") }));
     QVERIFY(!currentStore());
     QVERIFY(!currentWorkspace());
     // Outside the application the earlier instances answer again.
     QCOMPARE(&TextSize::shared(), outsideTextSize);
     QCOMPARE(&Onboarding::shared(), outsideOnboarding);
+    QCOMPARE(&AutomaticHistory::shared(), outsideHistory);
 }
 
 QTEST_MAIN(TestAppLifetime)

@@ -1,18 +1,25 @@
+#include "history/automatichistory.h"
 #include "platform/defaults.h"
 #include "shell/settingswindow.h"
+#include "store/appdatabase.h"
+#include "store/store.h"
 #include "ui/textsize.h"
 #include "ui/views/mononums.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -49,6 +56,9 @@ private Q_SLOTS:
     void hourLabels_data();
     void hourLabels();
     void statusLinesStandUnderTheirToggles();
+    void automaticHistoryRows();
+    void messagesRowOnlyWithAChatDatabase_data();
+    void messagesRowOnlyWithAChatDatabase();
     void windowFitsTheShownTab_data();
     void windowFitsTheShownTab();
     void textsNameThisSystemsThings_data();
@@ -261,6 +271,116 @@ void TestSettingsWindow::statusLinesStandUnderTheirToggles()
     QCOMPARE(refreshed, 1);
     window.setHistoryStatus(ObservedTouch::Source::messages, HistoryState {});
     QVERIFY(!monoWith(QStringLiteral("Last texted")));
+}
+
+// The calendar's files and the user's addresses stand under its toggle while it is on; the switches
+// go to the automatic history, whose statuses the lines follow.
+void TestSettingsWindow::automaticHistoryRows()
+{
+    QTemporaryDir dir;
+    Workspace workspace;
+    Defaults defaults;
+    Store store(
+        AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, 'k')));
+    QTRY_VERIFY_WITH_TIMEOUT(store.isLoaded(), 30000);
+    const QString failure = QStringLiteral("The calendar file “work.ics” can’t be read.");
+    AutomaticHistory::Sources sources;
+    sources.defaultCalendarFile = dir.filePath(QStringLiteral("calendar.ics"));
+    sources.messagesDatabase = dir.filePath(QStringLiteral("chat.db"));
+    sources.readCalendar = [failure](const AutomaticHistory::CalendarFiles &, const QDateTime &) {
+        AutomaticHistory::CalendarRead read;
+        read.failure = failure;
+        return read;
+    };
+    AutomaticHistory history(defaults, sources);
+    history.start(store);
+    SettingsWindow window(workspace, SettingsTab::keepWarm, defaults);
+    window.attachHistory(history);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QLineEdit *addresses = window.findChild<QLineEdit *>();
+    QVERIFY(addresses);
+    QVERIFY(!addresses->isVisible());
+    findByText<QCheckBox>(&window, QStringLiteral("Calendar"))->click();
+    QVERIFY(defaults.boolValue(QStringLiteral("history.calendar")));
+    QVERIFY(history.isWatchingCalendar());
+    QVERIFY(addresses->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(findLabel(&window, failure), 30000);
+
+    // The default file has no Remove button; an added one has, and it takes the file out.
+    const auto fileLabel = [&window](const QString &path) {
+        for (QLabel *label : window.findChildren<QLabel *>()) {
+            if (label->toolTip() == path)
+                return label;
+        }
+        return static_cast<QLabel *>(nullptr);
+    };
+    QVERIFY(fileLabel(sources.defaultCalendarFile));
+    QVERIFY(!findByText<QPushButton>(&window, QStringLiteral("Remove")));
+    QVERIFY(findByText<QPushButton>(&window, QStringLiteral("Add Calendar File…")));
+    defaults.setStringList(QStringLiteral("history.calendarFiles"), { QStringLiteral("/data/work.ics") });
+    QVERIFY(fileLabel(QStringLiteral("/data/work.ics")));
+    QCOMPARE(history.calendarFiles().files,
+        (QStringList { sources.defaultCalendarFile, QStringLiteral("/data/work.ics") }));
+    findByText<QPushButton>(&window, QStringLiteral("Remove"))->click();
+    QCOMPARE(defaults.stringList(QStringLiteral("history.calendarFiles")), QStringList());
+    QVERIFY(!fileLabel(QStringLiteral("/data/work.ics")));
+
+    // The addresses: one line, comma-separated, each kept once.
+    addresses->setText(QStringLiteral(" me@x.org, ,work@y.org, me@x.org"));
+    Q_EMIT addresses->editingFinished();
+    QCOMPARE(defaults.stringList(QStringLiteral("history.ownAddresses")),
+        (QStringList { QStringLiteral("me@x.org"), QStringLiteral("work@y.org") }));
+
+    // Switched off: the rows go, and so does the line.
+    findByText<QCheckBox>(&window, QStringLiteral("Calendar"))->click();
+    QVERIFY(!defaults.boolValue(QStringLiteral("history.calendar"), true));
+    QVERIFY(!addresses->isVisible());
+    QVERIFY(!findLabel(&window, failure));
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+void TestSettingsWindow::messagesRowOnlyWithAChatDatabase_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("no chat database") << false;
+    QTest::newRow("a chat database") << true;
+}
+
+void TestSettingsWindow::messagesRowOnlyWithAChatDatabase()
+{
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    AutomaticHistory::Sources sources;
+    sources.messagesDatabase = dir.filePath(QStringLiteral("chat.db"));
+    sources.lastMessages = [] { return AutomaticHistory::Status::needsAccess(); };
+    if (exists) {
+        QFile file(sources.messagesDatabase);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Workspace workspace;
+    Defaults defaults;
+    AutomaticHistory history(defaults, sources);
+    SettingsWindow window(workspace, SettingsTab::keepWarm, defaults);
+    window.attachHistory(history);
+    QCheckBox *messages = findByText<QCheckBox>(&window, QStringLiteral("Messages"));
+    QCOMPARE(!messages->isHidden(), exists);
+    if (!exists)
+        return;
+    // Without an attached store the switch only stores the key.
+    messages->click();
+    QVERIFY(defaults.boolValue(QStringLiteral("history.messages")));
+    QCOMPARE(history.messages(), AutomaticHistory::Status::off());
+    // A folder this account can't list is said under the switch.
+    Store store(
+        AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, 'k')));
+    QTRY_VERIFY_WITH_TIMEOUT(store.isLoaded(), 30000);
+    history.start(store);
+    QTRY_COMPARE_WITH_TIMEOUT(history.messages(), AutomaticHistory::Status::needsAccess(), 30000);
+    QVERIFY(findLabel(&window,
+        QStringLiteral(
+            "Velka needs read access to the Messages folder to see when you last texted people.")));
 }
 
 void TestSettingsWindow::windowFitsTheShownTab_data()

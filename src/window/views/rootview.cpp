@@ -2,6 +2,7 @@
 
 #include "commands/recentfinds.h"
 #include "commands/sidebarpins.h"
+#include "history/automatichistory.h"
 #include "history/eventmode.h"
 #include "history/handoffs.h"
 #include "history/views/handoffprompt.h"
@@ -13,6 +14,7 @@
 #include "people/views/personpageview.h"
 #include "people/views/selectionsummaryview.h"
 #include "platform/clock.h"
+#include "platform/whenfinished.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "ui/onboarding.h"
@@ -237,6 +239,12 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
         workspace->setSettingsTab(
             tab == SetupActions::SettingsTab::keepWarm ? SettingsTab::keepWarm : SettingsTab::aiApps);
     };
+    setup.turnOnMessages = [this](std::function<void()> finished) {
+        whenFinished(AutomaticHistory::shared().setMessages(true), this, [finished](const QFuture<void> &) {
+            if (finished)
+                finished();
+        });
+    };
     QPointer<Store> weakStore(store);
     m_setupList = new SetupList(
         Onboarding::shared(),
@@ -438,6 +446,11 @@ void RootView::setUpPeopleList()
     const auto context = [w, store]() { return PeopleActions::context(w, store); };
 
     m_eventMode = new EventMode(m_store, &Defaults::standard(), this);
+    // The events under way come from the automatic history's calendar reads.
+    AutomaticHistory &history = AutomaticHistory::shared();
+    m_eventMode->setHappening(history.happening());
+    connect(&history, &AutomaticHistory::happeningChanged, m_eventMode,
+        [mode = m_eventMode, &history] { mode->setHappening(history.happening()); });
     placeEventMode(m_eventMode, list, m_workspace);
 
     list->setPinnedCheck(
