@@ -93,6 +93,9 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        // A test that made no note with the input still owns it.
+        if (m_input && !m_input->parent())
+            delete m_input;
         m_clock.reset();
         m_folder.reset();
     }
@@ -128,7 +131,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<VoiceNote> makeNote()
     {
-        return std::make_unique<VoiceNote>(m_input, m_script.transcriber(), m_folder->path());
+        return std::make_unique<VoiceNote>(m_input.data(), m_script.transcriber(), m_folder->path());
     }
     void waitForIdleOrFailed(VoiceNote &note, int timeout = 10000)
     {
@@ -137,7 +140,7 @@ private:
 
     std::unique_ptr<FixedClock> m_clock;
     std::unique_ptr<QTemporaryDir> m_folder;
-    FakeAudioInput *m_input = nullptr;
+    QPointer<FakeAudioInput> m_input;
     Scripted m_script;
 };
 
@@ -286,7 +289,7 @@ void TestVoiceNote::quittingStopsAndDeletes()
     note->start();
     const QString path = note->file();
     m_input->deliver(tone(100));
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();
     QVERIFY(!QFile::exists(path));
     QVERIFY(!m_input->isRunning());
@@ -340,7 +343,7 @@ void TestVoiceNote::startFailures()
     QFETCH(bool, folderMissing);
     m_input->setStartFails(inputFails);
     const QString folder = folderMissing ? m_folder->filePath(QStringLiteral("gone")) : m_folder->path();
-    VoiceNote note(m_input, m_script.transcriber(), folder);
+    VoiceNote note(m_input.data(), m_script.transcriber(), folder);
     note.start();
     QCOMPARE(note.state(), VoiceNote::State::failed(QStringLiteral("Couldn’t start recording.")));
     QVERIFY(!m_input->isRunning());
