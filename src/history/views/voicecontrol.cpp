@@ -68,6 +68,8 @@ VoiceControl::VoiceControl(VoiceNote *voice, QWidget *parent)
     , m_timer(new QTimer(this))
 {
     auto *layout = row(this, 0);
+    // The last item of the header row: as wide as what it shows, never stretched.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const auto primary = [this] { return textColor(TextStyle::primary, this); };
 
     m_record->setIcon(symbolIcon(QStringLiteral("mic"), primary));
