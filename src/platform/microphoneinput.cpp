@@ -13,7 +13,8 @@ MicrophoneInput::MicrophoneInput(QObject *parent)
 
 MicrophoneInput::~MicrophoneInput()
 {
-    stop();
+    // Nothing is delivered from a destructor: whoever listened may be gone.
+    release();
 }
 
 bool MicrophoneInput::hasDevice() const
@@ -23,7 +24,7 @@ bool MicrophoneInput::hasDevice() const
 
 bool MicrophoneInput::start(const Format &format)
 {
-    stop();
+    release();
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull()) {
         qCWarning(lcPlatform) << "No audio input device to record from";
@@ -42,6 +43,8 @@ bool MicrophoneInput::start(const Format &format)
                            << "Hz; the sound server is left to convert";
 
     m_source = new QAudioSource(device, audioFormat, this);
+    // Small fragments (a tenth of a second), so stopping loses next to nothing of the last words.
+    m_source->setBufferSize(format.bytesPerSecond() / 10);
     m_io = m_source->start();
     if (!m_io || m_source->error() != QAudio::NoError) {
         qCWarning(lcPlatform) << "The audio input did not start:" << m_source->error();
@@ -55,6 +58,14 @@ bool MicrophoneInput::start(const Format &format)
 }
 
 void MicrophoneInput::stop()
+{
+    // What the sound server already handed over still belongs to the recording. A receiver may
+    // stop the input while taking it; then there is nothing left to do.
+    readAvailable();
+    release();
+}
+
+void MicrophoneInput::release()
 {
     if (!m_source)
         return;
@@ -70,7 +81,7 @@ void MicrophoneInput::stop()
 
 void MicrophoneInput::readAvailable()
 {
-    if (!m_io)
+    if (!m_source || !m_io)
         return;
     const QByteArray data = m_io->readAll();
     if (!data.isEmpty())
@@ -82,6 +93,6 @@ void MicrophoneInput::sourceStateChanged()
     if (!m_source || m_source->error() == QAudio::NoError)
         return;
     qCWarning(lcPlatform) << "The audio input stopped:" << m_source->error();
-    stop();
+    release();
     Q_EMIT interrupted();
 }

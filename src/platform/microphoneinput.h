@@ -24,6 +24,8 @@ public:
 private:
     void readAvailable();
     void sourceStateChanged();
+    // Closes the device without delivering what it still holds.
+    void release();
 
     QAudioSource *m_source = nullptr;
     QPointer<QIODevice> m_io;
