@@ -162,6 +162,8 @@ void VoiceNote::finish(const QStringList &hints)
         return outcome;
     });
     whenFinished(future, this, [this, run](const QFuture<Outcome> &done) {
+        if (run < m_keepFrom)
+            return;
         const Outcome outcome = done.result();
         // A recording started since this one was finished keeps its own state.
         const bool ownState = run == m_run;
@@ -186,6 +188,12 @@ void VoiceNote::cancel()
 {
     discardRecording();
     setState(State::idle());
+}
+
+void VoiceNote::abandon()
+{
+    cancel();
+    m_keepFrom = m_run + 1;
 }
 
 void VoiceNote::dismissFailure()

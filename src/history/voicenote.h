@@ -73,6 +73,9 @@ public:
     // Stops the recorder, deletes the recording and returns to idle. A transcription already under
     // way runs on and still hands back its text.
     void cancel();
+    // Cancels, and what a transcription under way finds is dropped too (its file is still
+    // deleted): for a composer that leaves its person, so no text lands in another person's note.
+    void abandon();
     // The composer's OK under a failure: back to idle from failed; nothing in any other state.
     void dismissFailure();
 
@@ -113,4 +116,6 @@ private:
     // Counts recordings started, so a transcription that ends after a newer recording began leaves
     // that recording's state alone.
     quint64 m_run = 0;
+    // Transcriptions of recordings numbered below this were abandoned.
+    quint64 m_keepFrom = 0;
 };

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void failureShowsUnderTheNoteUntilOk();
     void closingThePageEndsTheRecording();
     void destroyingTheControlEndsTheRecording();
+    void closingThePageDropsTheTextBeingWrittenDown();
     void minimisingKeepsRecording();
 
 private:
@@ -276,6 +277,24 @@ void TestVoiceControl::destroyingTheControlEndsTheRecording()
     // The failure row outlives the note it followed without harm.
     QVERIFY(!page->failureRow->isVisible());
     page.reset();
+}
+
+void TestVoiceControl::closingThePageDropsTheTextBeingWrittenDown()
+{
+    auto release = std::make_shared<QSemaphore>();
+    Page page(m_folder->path(), [release](const QString &, const QStringList &) {
+        release->acquire();
+        return QStringLiteral("for the person shown before");
+    });
+    QSignalSpy texts(page.control, &VoiceControl::transcribed);
+    page.record()->click();
+    page.stop()->click();
+    page.window.hide();
+    QCOMPARE(page.control->voice()->state(), VoiceNote::State::idle());
+    release->release();
+    QTRY_VERIFY(recordingsIn(m_folder->path()).isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(texts.count(), 0);
 }
 
 void TestVoiceControl::minimisingKeepsRecording()

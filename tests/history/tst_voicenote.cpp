@@ -118,6 +118,7 @@ private Q_SLOTS:
     void dismissClearsOnlyAFailure();
     void cancelWhileWritingStillDeliversTheText();
     void aLateTranscriptionLeavesANewerRecordingAlone();
+    void abandonDropsTheTextBeingWrittenDown();
     void interruptionKeepsTheRecording();
     void tidy_data();
     void tidy();
@@ -508,6 +509,38 @@ void TestVoiceNote::aLateTranscriptionLeavesANewerRecordingAlone()
     QVERIFY(m_input->isRunning());
     note.cancel();
     QVERIFY(!QFile::exists(second));
+}
+
+void TestVoiceNote::abandonDropsTheTextBeingWrittenDown()
+{
+    auto release = std::make_shared<QSemaphore>();
+    VoiceNote note(
+        m_input.data(),
+        [release](const QString &, const QStringList &) -> QString {
+            release->acquire();
+            return QString(); // would fail with no words, were it not dropped
+        },
+        m_folder->path());
+    QSignalSpy texts(&note, &VoiceNote::transcribed);
+    note.start();
+    const QString path = note.file();
+    note.finish({});
+    note.abandon();
+    QCOMPARE(note.state(), VoiceNote::State::idle());
+    QSignalSpy states(&note, &VoiceNote::stateChanged);
+    release->release();
+    QTRY_VERIFY(!QFile::exists(path));
+    QTest::qWait(50);
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(note.state(), VoiceNote::State::idle());
+
+    // The next recording is handed back as usual.
+    note.start();
+    note.finish({});
+    release->release();
+    QTRY_COMPARE(
+        note.state(), VoiceNote::State::failed(QStringLiteral("Velka couldn’t make out any words.")));
+    QCOMPARE(texts.count(), 0);
 }
 
 void TestVoiceNote::interruptionKeepsTheRecording()

@@ -129,8 +129,9 @@ VoiceFailureRow *VoiceControl::makeFailureRow(QWidget *parent)
 
 void VoiceControl::discard()
 {
-    if (m_voice->isRecording())
-        m_voice->cancel();
+    const VoiceNote::State::Kind kind = m_voice->state().kind;
+    if (kind == VoiceNote::State::Kind::recording || kind == VoiceNote::State::Kind::writing)
+        m_voice->abandon();
 }
 
 QString VoiceControl::elapsed() const
@@ -140,7 +141,8 @@ QString VoiceControl::elapsed() const
 
 void VoiceControl::hideEvent(QHideEvent *event)
 {
-    // The page closing or moving to another person hides the composer: the recording ends with it.
+    // The page closing hides the composer: the recording ends with it, and a text still being
+    // written down is dropped.
     // A window merely minimised keeps recording.
     if (!event->spontaneous())
         discard();
