@@ -12,6 +12,7 @@ PACKAGES=(
     qt6-qpa-plugins libqt6svg6 libgl-dev
     libcurl4-openssl-dev libgumbo-dev libsecret-1-dev libical-dev
     libtesseract-dev tesseract-ocr tesseract-ocr-eng libphonenumber-dev
+    qt6-multimedia-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us pocketsphinx-testdata
     fonts-inter adwaita-icon-theme
     gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth
     shared-mime-info desktop-file-utils xdg-utils

@@ -1,0 +1,3 @@
+#include "platform/audioinput.h"
+
+AudioInput::~AudioInput() = default;
