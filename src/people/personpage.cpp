@@ -44,27 +44,6 @@ QString sourceName(ObservedTouch::Source source)
                                                      : QStringLiteral("Calendar");
 }
 
-QString kindWord(Interaction::Kind kind)
-{
-    switch (kind) {
-    case Interaction::Kind::sharedLink:
-        return QStringLiteral("Shared a find");
-    case Interaction::Kind::text:
-        return QStringLiteral("Text");
-    case Interaction::Kind::email:
-        return QStringLiteral("Email");
-    case Interaction::Kind::call:
-        return QStringLiteral("Call");
-    case Interaction::Kind::meeting:
-        return QStringLiteral("Meeting");
-    case Interaction::Kind::intro:
-        return QStringLiteral("Intro");
-    case Interaction::Kind::other:
-        break;
-    }
-    return QStringLiteral("Other");
-}
-
 // Trimmed, runs of white space made one space, lower-cased: how a circle name is compared with
 // where the user met someone.
 QString loosely(const QString &text)
@@ -270,14 +249,6 @@ PersonPage PersonPage::make(const Contact &contact, const Network &network, cons
     fillIdeas(page, contact, inputs);
     fillProfiles(page, contact);
 
-    if (contact.id) {
-        for (const Interaction &entry : network.historyByContact.value(*contact.id))
-            page.history.append({ entry.id.value_or(-1), kindWord(entry.kind),
-                daysAgoText(entry.date, inputs.now),
-                entry.kind == Interaction::Kind::sharedLink ? WhatLanded::sharedText(entry) : entry.note });
-    }
-    if (page.history.isEmpty())
-        page.historyNote = Note { QStringLiteral("Nothing logged yet."), false };
     return page;
 }
 

@@ -111,15 +111,6 @@ struct PersonPage
         friend bool operator==(const LinkRow &, const LinkRow &) = default;
     };
 
-    struct HistoryRow
-    {
-        qint64 id = -1;
-        QString kind;
-        QString age;
-        QString note;
-        friend bool operator==(const HistoryRow &, const HistoryRow &) = default;
-    };
-
     Contact contact;
 
     // --- Header ---------------------------------------------------------------------------------
@@ -180,10 +171,6 @@ struct PersonPage
     QList<LinkRow> links;
     QString pastePlaceholder;
     bool showsFindThemOn = false;
-
-    // --- History --------------------------------------------------------------------------------
-    QList<HistoryRow> history;
-    std::optional<Note> historyNote;
 
     // The page for the person with this id, or nothing when the snapshot has no such person.
     static std::optional<PersonPage> make(const Network &network, qint64 contactId, const Inputs &inputs);

@@ -90,3 +90,45 @@ std::optional<Interaction::Kind> Interaction::kindFromRawValue(const QString &ra
     }
     return std::nullopt;
 }
+
+QString Interaction::label(Kind kind)
+{
+    switch (kind) {
+    case Kind::sharedLink:
+        return QStringLiteral("Shared a link");
+    case Kind::text:
+        return QStringLiteral("Text");
+    case Kind::email:
+        return QStringLiteral("Email");
+    case Kind::call:
+        return QStringLiteral("Call");
+    case Kind::meeting:
+        return QStringLiteral("Met up");
+    case Kind::intro:
+        return QStringLiteral("Intro");
+    case Kind::other:
+        break;
+    }
+    return QStringLiteral("Other");
+}
+
+QString Interaction::symbol(Kind kind)
+{
+    switch (kind) {
+    case Kind::sharedLink:
+        return QStringLiteral("link");
+    case Kind::text:
+        return QStringLiteral("message");
+    case Kind::email:
+        return QStringLiteral("envelope");
+    case Kind::call:
+        return QStringLiteral("phone");
+    case Kind::meeting:
+        return QStringLiteral("person.2");
+    case Kind::intro:
+        return QStringLiteral("hands.clap");
+    case Kind::other:
+        break;
+    }
+    return QStringLiteral("checkmark");
+}

@@ -48,6 +48,12 @@ struct Interaction
     static const QList<Kind> &allKinds();
     // Exact, case-sensitive match of the raw values; anything else is no kind.
     static std::optional<Kind> kindFromRawValue(const QString &rawValue);
+    // What the history and the undo steps call the kind: "Shared a link", "Text", "Email", "Call",
+    // "Met up", "Intro", "Other".
+    static QString label(Kind kind);
+    // The symbol name drawn beside the label ("link", "message", "envelope", "phone", "person.2",
+    // "hands.clap", "checkmark").
+    static QString symbol(Kind kind);
 
     // Field by field; dates compare as instants.
     friend bool operator==(const Interaction &, const Interaction &) = default;

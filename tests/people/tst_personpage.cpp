@@ -88,7 +88,6 @@ private Q_SLOTS:
     void circleChanges();
     void profiles_data();
     void profiles();
-    void historyRows();
     void longTextsPassThrough();
     void newIdeaNotice();
 };
@@ -612,26 +611,6 @@ void TestPersonPage::profiles()
         QCOMPARE(p.links.first().removeName, QStringLiteral("Remove LinkedIn"));
     }
     QCOMPARE(PersonPage::addLinkName(QStringLiteral("https://x.com/ada")), QStringLiteral("Add X"));
-}
-
-void TestPersonPage::historyRows()
-{
-    Network n;
-    n.contacts = { person(1, QStringLiteral("Ada")) };
-    QCOMPARE(page(n.contacts.first(), n).historyNote->text, QStringLiteral("Nothing logged yet."));
-    Interaction call;
-    call.id = 7;
-    call.contactId = 1;
-    call.kind = Interaction::Kind::call;
-    call.date = now.addDays(-2);
-    call.note = QStringLiteral("Talked about the move");
-    n.historyByContact[1] = { call };
-    const PersonPage p = page(n.contacts.first(), n);
-    QVERIFY(!p.historyNote);
-    QCOMPARE(p.history.size(), 1);
-    QCOMPARE(p.history.first().id, qint64(7));
-    QCOMPARE(p.history.first().age, QStringLiteral("2d ago"));
-    QCOMPARE(p.history.first().note, call.note);
 }
 
 void TestPersonPage::longTextsPassThrough()

@@ -2,8 +2,10 @@
 
 #include "history/eventmode.h"
 #include "history/handoffs.h"
+#include "history/logcomposer.h"
 #include "history/views/eventmodebanner.h"
 #include "history/views/handoffprompt.h"
+#include "history/views/historypane.h"
 #include "people/peoplelistmodel.h"
 #include "people/views/peoplelistview.h"
 #include "people/views/personpageview.h"
@@ -76,6 +78,7 @@ private Q_SLOTS:
     void peopleListFollowsThePlaceAndTheSelection();
     void aWaitingHelloAsksOnThePersonPage();
     void eventModeBannerAndTheNewPersonDefault();
+    void logRequestIsTakenByThatPersonsComposer();
 
 private:
     qint64 add(const Contact &contact);
@@ -581,6 +584,39 @@ void TestRootView::eventModeBannerAndTheNewPersonDefault()
     m_workspace->newContact(std::nullopt);
     QCOMPARE(m_workspace->personDraft().draft()->metEvent, QString());
     Defaults::standard().remove(QStringLiteral("history.calendar"));
+}
+
+void TestRootView::logRequestIsTakenByThatPersonsComposer()
+{
+    m_workspace->setDestination(Destination::contacts());
+    settle();
+    m_workspace->selectContact(m_people.at(0));
+    settle();
+    QTRY_COMPARE(m_view->detailPane(), RootView::DetailPane::contactDetail);
+    LogComposer *composer = m_view->historyPane()->composer();
+    QCOMPARE(composer->contact().id, std::optional<qint64>(m_people.at(0)));
+    // The History section holds the composer and the person's history.
+    QCOMPARE(m_view->personPage()->historyPane(), m_view->historyPane());
+
+    // A request for Bea waits while Ada's page shows.
+    m_workspace->setLogRequest(LogRequest { m_people.at(1), Interaction::Kind::text });
+    settle();
+    QCOMPARE(m_workspace->logRequest(),
+        std::optional<LogRequest>(LogRequest { m_people.at(1), Interaction::Kind::text }));
+    QCOMPARE(composer->kind(), Interaction::Kind::call);
+
+    // Bea's page takes it as it comes on screen.
+    m_workspace->selectContact(m_people.at(1));
+    settle();
+    QTRY_COMPARE(composer->contact().id, std::optional<qint64>(m_people.at(1)));
+    QTRY_VERIFY(!m_workspace->logRequest());
+    QCOMPARE(composer->kind(), Interaction::Kind::text);
+
+    // While her page shows, a new request for her is taken at once.
+    m_workspace->setLogRequest(LogRequest { m_people.at(1), Interaction::Kind::meeting });
+    settle();
+    QVERIFY(!m_workspace->logRequest());
+    QCOMPARE(composer->kind(), Interaction::Kind::meeting);
 }
 
 QTEST_MAIN(TestRootView)

@@ -745,25 +745,22 @@ void PersonPageView::fillProfiles()
 
 void PersonPageView::fillHistory()
 {
-    const PersonPage &page = *m_page;
+    // The pane follows the person itself; the page only gives it its place.
+    if (m_history->rows().contains(m_historyPane.data()))
+        return;
     m_history->clearRows();
-    if (page.historyNote)
-        m_history->addRow(new DetailNote(page.historyNote->text, page.historyNote->primary));
-    for (const PersonPage::HistoryRow &entry : page.history) {
-        auto *row = new QWidget;
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 8, 0, 8);
-        line->setSpacing(10);
-        auto *kind = plainLabel(entry.kind, 13, row, QFont::Medium);
-        line->addWidget(kind, 0, Qt::AlignTop);
-        auto *note = new WrappedText(entry.note, 13, QFont::Normal, row);
-        line->addWidget(note, 1);
-        auto *age = new MonoNums(entry.age, 11, row);
-        setScaledFont(age, 11);
-        applyTextStyle(age, TextStyle::secondary);
-        line->addWidget(age, 0, Qt::AlignTop);
-        m_history->addRow(row);
-    }
+    if (m_historyPane)
+        m_history->addRow(m_historyPane);
+}
+
+void PersonPageView::setHistoryPane(QWidget *pane)
+{
+    if (m_historyPane == pane)
+        return;
+    m_history->clearRows();
+    m_historyPane = pane;
+    if (pane)
+        m_history->addRow(pane);
 }
 
 void PersonPageView::setHandoffPrompt(QWidget *prompt)

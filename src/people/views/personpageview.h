@@ -50,6 +50,11 @@ public:
     void setHandoffPrompt(QWidget *prompt);
     QWidget *handoffPrompt() const { return m_prompt; }
 
+    // The History section's content (the touch composer and the person's history), made by the
+    // window; the page keeps it across new pages and owns it.
+    void setHistoryPane(QWidget *pane);
+    QWidget *historyPane() const { return m_historyPane; }
+
     // The short line under the action row; it goes after four seconds when it still shows the same
     // text. A warning is a failure sentence.
     void showNotice(const QString &text, bool warning = false);
@@ -140,4 +145,5 @@ private:
     QStringListModel *m_circleNames;
     QWidget *m_linkEntry;
     QLineEdit *m_linkField;
+    QPointer<QWidget> m_historyPane;
 };

@@ -6,6 +6,7 @@
 #include "history/eventmode.h"
 #include "history/handoffs.h"
 #include "history/views/handoffprompt.h"
+#include "history/views/historypane.h"
 #include "people/peopleselection.h"
 #include "people/personform.h"
 #include "people/views/circlesheet.h"
@@ -743,6 +744,7 @@ void RootView::setUpPersonPage()
     connect(page, &PersonPageView::linkOpened, actions, &PersonActions::openLink);
     connect(page, &PersonPageView::landedTagAdded, actions, &PersonActions::addLandedTag);
     connect(page, &PersonPageView::landedTagDismissed, actions, &PersonActions::dismissLandedTag);
+    setUpHistoryPane();
     connect(actions, &PersonActions::pageNotice, page, [page](qint64 id, const QString &text, bool warning) {
         if (page->contactId() == id)
             page->showNotice(text, warning);
@@ -751,6 +753,41 @@ void RootView::setUpPersonPage()
         connect(m_store, &Store::ideasChanged, this, &RootView::refreshPersonPage);
     connect(&Handoffs::shared(), &Handoffs::allChanged, this, &RootView::refreshPersonPage);
     connect(m_workspace, &Workspace::contactNoticeChanged, this, &RootView::refreshPersonPage);
+}
+
+void RootView::setUpHistoryPane()
+{
+    // The History section of the person page: the touch composer and the person's logged touches.
+    m_historyPane = new HistoryPane(m_store, &Handoffs::shared());
+    m_personPage->setHistoryPane(m_historyPane);
+    QPointer<PersonActions> actions = m_personActions;
+    connect(m_historyPane, &HistoryPane::linkOpened, this, [actions](const QUrl &url) {
+        if (actions)
+            actions->openLink(url);
+    });
+    QPointer<Workspace> workspace = m_workspace;
+    connect(m_historyPane, &HistoryPane::showInKeepWarmRequested, this,
+        [workspace](const Store::BoardTarget &target) {
+            if (!workspace)
+                return;
+            workspace->setDestination(Destination::keepWarm());
+            workspace->setKeepWarmSelection(target.kind == Store::BoardTarget::Kind::intro
+                    ? KeepWarmItem::intro(target.introKey)
+                    : KeepWarmItem::project(target.projectId));
+        });
+    connect(m_workspace, &Workspace::logRequestChanged, this, &RootView::takeLogRequest);
+}
+
+void RootView::takeLogRequest()
+{
+    // Only the composer on screen takes a request, and only one naming its person.
+    if (!m_historyPane || !m_workspace || !m_personPage || m_personPage->isHidden())
+        return;
+    const std::optional<LogRequest> request = m_workspace->logRequest();
+    if (!request)
+        return;
+    if (m_historyPane->takeRequest(LogComposer::Request { request->contactId, request->kind }))
+        m_workspace->setLogRequest(std::nullopt);
 }
 
 void RootView::setUpCircleSheet()
@@ -815,6 +852,10 @@ void RootView::showPersonPage(const std::optional<Contact> &person)
         pending = Handoffs::shared().pendingAt(Handoffs::Place::contact(*person->id));
     inputs.handoffPending = pending.has_value();
     m_personPage->setPage(PersonPage::make(*person, m_store ? *m_store->network() : Network(), inputs));
+    if (m_historyPane) {
+        m_historyPane->setContact(*person);
+        takeLogRequest();
+    }
     showHandoffPrompt(pending);
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class HistoryPane;
 class PaneDivider;
 class PersonEditor;
 class PersonActions;
@@ -59,6 +60,8 @@ public:
     // The person page, shown as the detail pane while one person is selected.
     PersonPageView *personPage() const { return m_personPage; }
     PersonActions *personActions() const { return m_personActions; }
+    // The History section of the person page.
+    HistoryPane *historyPane() const { return m_historyPane; }
     QToolButton *backButton() const { return m_back; }
     QToolButton *forwardButton() const { return m_forward; }
     QWidget *commandBarLayer() const;
@@ -111,6 +114,8 @@ private:
     void savePerson();
     void pasteList();
     void setUpPersonPage();
+    void setUpHistoryPane();
+    void takeLogRequest();
     void setUpCircleSheet();
     void showPersonPage(const std::optional<Contact> &person);
     // Puts the question whether the page's hello went on the person page, or takes it away. A new
@@ -148,6 +153,7 @@ private:
     SheetPresenter *m_sheets;
     PersonPageView *m_personPage = nullptr;
     PersonActions *m_personActions = nullptr;
+    HistoryPane *m_historyPane = nullptr;
     // The first new idea whose notice is timed now.
     QString m_newIdeasKey;
     std::unique_ptr<class WidgetFocusKeeper> m_focusKeeper;

@@ -1,0 +1,143 @@
+#include "history/historyedits.h"
+
+#include "history/deleteloggedtouch.h"
+#include "history/historylog.h"
+#include "platform/clock.h"
+#include "platform/whenfinished.h"
+#include "store/failuresentence.h"
+#include "store/store.h"
+
+HistoryEdits::HistoryEdits(Store *store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{ }
+
+void HistoryEdits::watch(QFuture<void> write, const QString &what)
+{
+    QPointer<HistoryEdits> self(this);
+    whenFinished(
+        write, m_store ? static_cast<QObject *>(m_store.data()) : this, [self, what](QFuture<void> done) {
+            try {
+                done.waitForFinished();
+            } catch (...) {
+                const QString sentence = failureSentence(std::current_exception());
+                qCWarning(lcHistory).noquote() << what << "failed:" << sentence;
+                if (self)
+                    Q_EMIT self->failed(sentence);
+            }
+        });
+}
+
+bool HistoryEdits::editNote(const Interaction &entry, const QString &draft)
+{
+    if (!entry.id)
+        return false;
+    const qint64 id = *entry.id;
+    const QString before = entry.note;
+    const QString after = draft.trimmed();
+    if (after == before || !m_store)
+        return true;
+    QPointer<Store> store = m_store;
+    QPointer<HistoryEdits> self(this);
+    whenFinished(m_store->editNote(id, after), this, [=](QFuture<void> done) {
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            const QString sentence = failureSentence(std::current_exception());
+            qCWarning(lcHistory).noquote() << "Editing a note failed:" << sentence;
+            Q_EMIT self->failed(sentence);
+            return;
+        }
+        if (!self->m_registerUndo)
+            return;
+        self->m_registerUndo(
+            editNoteName(),
+            [self, store, id, after] {
+                if (self && store)
+                    self->watch(store->editNote(id, after), QStringLiteral("Editing a note again"));
+            },
+            [self, store, id, before] {
+                if (self && store)
+                    self->watch(store->editNote(id, before), QStringLiteral("Undoing a note edit"));
+            });
+    });
+    return true;
+}
+
+void HistoryEdits::toggleReplied(const Interaction &entry, const std::optional<ShareOutcome> &outcome)
+{
+    if (!entry.id || !m_store)
+        return;
+    const qint64 id = *entry.id;
+    const bool replied = outcome && outcome->source != ShareOutcome::Source::notReplied;
+    const ShareOutcome::Source next
+        = replied ? ShareOutcome::Source::notReplied : ShareOutcome::Source::marked;
+    const QString name = replied ? notReplyName() : markRepliedName();
+    QPointer<Store> store = m_store;
+    QPointer<HistoryEdits> self(this);
+    const auto set = [store, id, next]() -> QFuture<void> {
+        const QDateTime now = Clock::now();
+        return store->write<void>([id, next, now](db::Connection &connection) {
+            Store::setReplied(connection, id, std::nullopt, next, now);
+        });
+    };
+    const auto restore = [store, id, outcome]() -> QFuture<void> {
+        return store->write<void>([id, outcome](db::Connection &connection) {
+            Store::setReplied(connection, id, outcome, std::nullopt, QDateTime());
+        });
+    };
+    whenFinished(set(), this, [=](QFuture<void> done) {
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            const QString sentence = failureSentence(std::current_exception());
+            qCWarning(lcHistory).noquote() << name << "failed:" << sentence;
+            Q_EMIT self->failed(sentence);
+            return;
+        }
+        if (!self->m_registerUndo)
+            return;
+        self->m_registerUndo(
+            name,
+            [self, store, set, name] {
+                if (self && store)
+                    self->watch(set(), QStringLiteral("Redoing ") + name);
+            },
+            [self, store, restore, name] {
+                if (self && store)
+                    self->watch(restore(), QStringLiteral("Undoing ") + name);
+            });
+    });
+}
+
+void HistoryEdits::deleteEntry(const Interaction &entry, const std::optional<ShareOutcome> &outcome)
+{
+    if (!entry.id || !m_store)
+        return;
+    const qint64 id = *entry.id;
+    const QString name = deleteName(entry.kind);
+    QPointer<Store> store = m_store;
+    QPointer<HistoryEdits> self(this);
+    deleteLoggedTouch(*m_store, id, this, [=](const std::optional<QString> &failure) {
+        if (failure) {
+            Q_EMIT self->failed(*failure);
+            return;
+        }
+        if (!self->m_registerUndo)
+            return;
+        self->m_registerUndo(
+            name,
+            [self, store, id] {
+                if (self && store)
+                    deleteLoggedTouch(*store, id, self, [self](const std::optional<QString> &again) {
+                        if (again)
+                            Q_EMIT self->failed(*again);
+                    });
+            },
+            [self, store, entry, outcome] {
+                if (self && store)
+                    self->watch(
+                        store->putBackInteraction(entry, outcome), QStringLiteral("Putting a touch back"));
+            });
+    });
+}

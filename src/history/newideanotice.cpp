@@ -1,0 +1,14 @@
+#include "history/newideanotice.h"
+
+#include "people/personpage.h"
+
+std::optional<NewIdeaNotice> NewIdeaNotice::of(const QList<Store::IdeaLine> &fresh, bool canOpenBoard)
+{
+    if (fresh.isEmpty())
+        return std::nullopt;
+    NewIdeaNotice notice;
+    notice.text = PersonPage::newIdeaText(fresh.first().line, int(fresh.size()) - 1);
+    if (canOpenBoard)
+        notice.target = Store::keepWarmItem(fresh.first().key);
+    return notice;
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+// A real encrypted store in a temporary folder for the history tests, an undo stack the changes
+// register on, a hand-driven timer for the delays, and a way to make the history's writes fail.
+
+#include "store/appdatabase.h"
+#include "store/network.h"
+#include "store/store.h"
+#include "ui/undo.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+template <typename T> T await(QFuture<T> future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+// Delays that run only when the test says so.
+class DrivenTimers
+{
+public:
+    struct Pending
+    {
+        std::chrono::milliseconds at;
+        QPointer<QObject> context;
+        std::function<void()> action;
+    };
+
+    std::function<void(std::chrono::milliseconds, QObject *, std::function<void()>)> later()
+    {
+        return [this](std::chrono::milliseconds delay, QObject *context, std::function<void()> action) {
+            pending.append(Pending { elapsed + delay, context, std::move(action) });
+        };
+    }
+
+    // Moves time on, running every action that falls due, in the order they fall due.
+    void advance(std::chrono::milliseconds by)
+    {
+        elapsed += by;
+        for (;;) {
+            int due = -1;
+            for (int i = 0; i < pending.size(); ++i) {
+                if (pending.at(i).at <= elapsed && (due < 0 || pending.at(i).at < pending.at(due).at))
+                    due = i;
+            }
+            if (due < 0)
+                return;
+            const Pending next = pending.takeAt(due);
+            if (next.context)
+                next.action();
+        }
+    }
+
+    std::chrono::milliseconds elapsed { 0 };
+    QList<Pending> pending;
+};
+
+class HistoryFixture
+{
+public:
+    HistoryFixture()
+    {
+        store = std::make_unique<Store>(
+            AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
+        settle([this] { return store->isLoaded(); });
+    }
+
+    Contact add(const QString &first, const QString &last = {})
+    {
+        Contact contact;
+        contact.firstName = first;
+        contact.lastName = last;
+        const qint64 id = await(store->addContact(contact));
+        settle([&] { return bool(store->network()->contact(id)); });
+        return *store->network()->contact(id);
+    }
+
+    // Writes a touch directly and waits until the snapshot holds it.
+    Interaction log(qint64 contactId, Interaction::Kind kind, const QString &note, const QDateTime &date,
+        const QString &link = {}, const QString &source = {})
+    {
+        const qint64 id = await(store->write<qint64>([=](db::Connection &c) {
+            return Store::insertInteraction(c, contactId, date, kind, note, link, source);
+        }));
+        settle([&] { return bool(touch(id)); });
+        return *touch(id);
+    }
+
+    void setOutcome(qint64 id, ShareOutcome::Source source, const QDateTime &date)
+    {
+        await(store->write<void>(
+            [=](db::Connection &c) { Store::setReplied(c, id, std::nullopt, source, date); }));
+        settle([&] { return store->network()->outcomes.contains(id); });
+    }
+
+    std::optional<Interaction> touch(qint64 id) const
+    {
+        for (const QList<Interaction> &history : store->network()->historyByContact) {
+            for (const Interaction &entry : history) {
+                if (entry.id == id)
+                    return entry;
+            }
+        }
+        return std::nullopt;
+    }
+
+    QList<Interaction> historyOf(qint64 contactId) const
+    {
+        return store->network()->historyByContact.value(contactId);
+    }
+
+    std::optional<ShareOutcome> outcomeOf(qint64 id) const
+    {
+        const auto found = store->network()->outcomes.constFind(id);
+        if (found == store->network()->outcomes.constEnd())
+            return std::nullopt;
+        return *found;
+    }
+
+    // Runs the event loop until `done` holds (at most thirty seconds on a loaded machine; a met
+    // condition returns at once).
+    template <typename F> static bool settle(F done)
+    {
+        for (int i = 0; i < 3000; ++i) {
+            if (done())
+                return true;
+            QTest::qWait(10);
+        }
+        return done();
+    }
+
+    // Lets the writes started so far commit and their follow-ups run.
+    void drain()
+    {
+        for (int i = 0; i < 20; ++i) {
+            await(store->write<int>([](db::Connection &) { return 0; }));
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // From now on, every write to the history or the replies fails with SQLite's error.
+    void breakWrites()
+    {
+        await(store->write<int>([](db::Connection &c) {
+            for (const char *table : { "interaction", "shareOutcome" }) {
+                for (const char *event : { "INSERT", "UPDATE", "DELETE" }) {
+                    c.execute(QStringLiteral("CREATE TRIGGER \"refuse_%1_%2\" BEFORE %2 ON \"%1\" BEGIN "
+                                             "SELECT RAISE(ABORT, 'The disk refused the change.'); END")
+                                  .arg(QLatin1String(table), QLatin1String(event)));
+                }
+            }
+            return 0;
+        }));
+    }
+
+    void mendWrites()
+    {
+        await(store->write<int>([](db::Connection &c) {
+            for (const char *table : { "interaction", "shareOutcome" }) {
+                for (const char *event : { "INSERT", "UPDATE", "DELETE" })
+                    c.execute(QStringLiteral("DROP TRIGGER \"refuse_%1_%2\"")
+                                  .arg(QLatin1String(table), QLatin1String(event)));
+            }
+            return 0;
+        }));
+    }
+
+    // Undo and redo run their writes after the current turn; this runs them to the end.
+    void undoStep()
+    {
+        undo.undo();
+        QCoreApplication::processEvents();
+        drain();
+    }
+    void redoStep()
+    {
+        undo.redo();
+        QCoreApplication::processEvents();
+        drain();
+    }
+
+    std::function<void(const QString &, std::function<void()>, std::function<void()>)> registerUndo()
+    {
+        return [this](const QString &name, std::function<void()> redo, std::function<void()> undoIt) {
+            pushTwoWayUndo(&undo, name, std::move(redo), std::move(undoIt));
+        };
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Store> store;
+    QUndoStack undo;
+};
