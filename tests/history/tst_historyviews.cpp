@@ -13,6 +13,7 @@
 #include "history/views/historypane.h"
 #include "history/views/logcomposerview.h"
 #include "history/views/newideanoticeview.h"
+#include "history/views/voicecontrol.h"
 #include "people/views/inlinenotice.h"
 #include "people/views/noteeditor.h"
 #include "people/views/textaction.h"
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void failedSaveKeepsTheTypingOnScreen();
     void requestedKindShowsInThePicker();
     void voiceControlPlaces();
+    void theSpeechModelBringsTheVoiceControl();
     void newIdeaNoticeButton();
     void emptyHistorySaysSo();
     void rowButtonsAndMenu();
@@ -134,6 +136,21 @@ void TestHistoryViews::voiceControlPlaces()
     pane.composerView()->noteEditor()->setPlainText(QStringLiteral("Lunch."));
     pane.composerView()->insertTranscript(QStringLiteral("They are moving."));
     QCOMPARE(pane.composerView()->noteEditor()->toPlainText(), QStringLiteral("Lunch. They are moving."));
+}
+
+void TestHistoryViews::theSpeechModelBringsTheVoiceControl()
+{
+    HistoryFixture f;
+    HistoryPane pane(f.store.get(), nullptr);
+    pane.setContact(f.add(QStringLiteral("Ada")));
+    auto *control = pane.findChild<VoiceControl *>();
+    // setup.sh installs the model, so the control is there wherever the tests run.
+    QCOMPARE(bool(control), VoiceControl::isAvailable());
+    if (!control)
+        QSKIP("No speech model on this computer.");
+    QVERIFY(pane.composerView()->isAncestorOf(control));
+    Q_EMIT control->transcribed(QStringLiteral("They are moving."));
+    QCOMPARE(pane.composerView()->noteEditor()->toPlainText(), QStringLiteral("They are moving."));
 }
 
 void TestHistoryViews::newIdeaNoticeButton()

@@ -4,11 +4,15 @@
 #include "history/historymodel.h"
 #include "history/views/historylistview.h"
 #include "history/views/logcomposerview.h"
+#include "history/views/voicecontrol.h"
+#include "history/voicenote.h"
+#include "store/store.h"
 #include "ui/shortcuttext.h"
 #include "ui/theme.h"
 #include "ui/undo.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,10 +52,25 @@ HistoryPane::HistoryPane(Store *store, Handoffs *handoffs, QWidget *parent)
     connect(m_list, &HistoryListView::linkOpened, this, &HistoryPane::linkOpened);
     connect(m_composerView, &LogComposerView::showInKeepWarmRequested, this,
         &HistoryPane::showInKeepWarmRequested);
+
+    // Without the speech model on this computer the header row simply ends with the day picker.
+    if (VoiceControl::isAvailable()) {
+        m_voice = new VoiceControl(nullptr, this);
+        QPointer<Store> weakStore(store);
+        m_voice->setHintsSource([weakStore] {
+            return weakStore ? VoiceNote::speechHints(*weakStore->network()) : QStringList();
+        });
+        m_composerView->setVoiceControl(m_voice, m_voice->makeFailureRow());
+        connect(m_voice, &VoiceControl::transcribed, m_composerView, &LogComposerView::insertTranscript);
+    }
 }
 
 void HistoryPane::setContact(const Contact &contact)
 {
+    // The composer is reused from person to person: a recording made for the one shown before
+    // must not land in this person's note.
+    if (m_voice && contact.id != m_composer->contact().id)
+        m_voice->discard();
     m_composer->setContact(contact);
     m_model->setContactId(contact.id);
 }

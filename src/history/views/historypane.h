@@ -17,6 +17,7 @@ class HistoryEdits;
 class HistoryListView;
 class HistoryModel;
 class LogComposerView;
+class VoiceControl;
 class Store;
 
 class HistoryPane : public QWidget
@@ -48,4 +49,6 @@ private:
     HistoryEdits *m_edits;
     LogComposerView *m_composerView;
     HistoryListView *m_list;
+    // Null where no speech model is installed.
+    VoiceControl *m_voice = nullptr;
 };
