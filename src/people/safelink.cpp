@@ -45,7 +45,9 @@ bool SafeLink::isOpenable(const QUrl &url)
             path.truncate(ampersand);
         }
     }
-    const QString address = url.userInfo(QUrl::FullyDecoded) + url.host(QUrl::FullyDecoded) + path;
+    // The user info is read in its two parts: Qt refuses to decode it whole and would answer empty.
+    const QString address = url.userName(QUrl::FullyDecoded) + url.password(QUrl::FullyDecoded)
+        + url.host(QUrl::FullyDecoded) + path;
     if (hasControlCharacters(address) || hasControlCharacters(body, true))
         return false;
     return !hasControlCharacters(url.query(QUrl::FullyDecoded), true)

@@ -112,6 +112,8 @@ void TestRouteOpener::openableLinks_data()
     QTest::newRow("raw NUL") << QStringLiteral("https://example.com/a") + QChar(0) << false;
     QTest::newRow("escaped NUL in the path") << "https://example.com/a%00b" << false;
     QTest::newRow("escaped line break in the path") << "https://example.com/a%0Ab" << false;
+    QTest::newRow("escaped line break in the user name") << "https://a%0Ab@example.com/" << false;
+    QTest::newRow("escaped escape in the password") << "https://ada:%1B@example.com/" << false;
     QTest::newRow("escaped escape in the query") << "https://example.com/?q=%1B" << false;
     QTest::newRow("right-to-left override") << "https://example.com/\u202Egnp.exe" << false;
     QTest::newRow("escaped right-to-left override") << "https://example.com/%E2%80%AEgnp.exe" << false;
