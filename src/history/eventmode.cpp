@@ -1,6 +1,7 @@
 #include "history/eventmode.h"
 
 #include "history/historylog.h"
+#include "ideas/textlines.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/whenfinished.h"
@@ -17,23 +18,6 @@ namespace {
 
 const QString calendarKey = QStringLiteral("history.calendar");
 const qint64 longEventSeconds = 10800;
-
-bool isHorizontalSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-// Trimmed of white space other than line breaks.
-QString trimmedHorizontal(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isHorizontalSpace(text.at(from)))
-        ++from;
-    while (to > from && isHorizontalSpace(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
 
 const QRegularExpression &excludedWords()
 {
@@ -117,7 +101,7 @@ bool EventMode::qualifies(const CalendarEvent &event, const QDateTime &now)
         return false;
     if (!(now < event.end))
         return false;
-    if (trimmedHorizontal(event.title).isEmpty())
+    if (trimmedHorizontalSpace(event.title).isEmpty())
         return false;
     // An excluded word wins over a gathering word.
     if (excludedWords().match(event.title).hasMatch())
@@ -145,9 +129,9 @@ QString EventMode::suggestedName(const QString &title)
     QString name = title;
     name.remove(trailingYear());
     name.replace(whiteRuns(), QStringLiteral(" "));
-    name = trimmedHorizontal(name);
+    name = trimmedHorizontalSpace(name);
     if (name.isEmpty())
-        return trimmedHorizontal(title);
+        return trimmedHorizontalSpace(title);
     return name;
 }
 
@@ -176,7 +160,7 @@ QString EventMode::undoName(const QString &storedValue)
 std::optional<QString> EventMode::useItName(const std::optional<QString> &naming, const CalendarEvent &event)
 {
     const QString candidate = naming ? *naming : suggestedName(event.title);
-    if (trimmedHorizontal(candidate).isEmpty())
+    if (trimmedHorizontalSpace(candidate).isEmpty())
         return std::nullopt;
     return candidate;
 }

@@ -1,5 +1,6 @@
 #include "history/observedhistory.h"
 
+#include "ideas/textlines.h"
 #include "platform/graphemes.h"
 
 #include <QRegularExpression>
@@ -15,23 +16,6 @@ constexpr qsizetype shortestPhoneKey = 7;
 constexpr qsizetype longestPhoneKey = 10;
 // Both names need this many characters for a person to be found by title.
 constexpr qsizetype shortestName = 2;
-
-// Spaces and tabs, but not line breaks.
-bool isHorizontalSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedHorizontally(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isHorizontalSpace(text.at(start)))
-        ++start;
-    while (end > start && isHorizontalSpace(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 bool isAscii(const QString &text)
 {
@@ -98,7 +82,7 @@ std::optional<QString> phoneKey(const QString &text)
 
 QString normalisedAddress(const QString &text)
 {
-    return trimmedHorizontally(text).toLower().remove(QStringLiteral("mailto:"));
+    return trimmedHorizontalSpace(text).toLower().remove(QStringLiteral("mailto:"));
 }
 
 HandleMaps index(const QList<Contact> &people)
@@ -151,8 +135,8 @@ MeetingIndex meetingIndex(const QList<Contact> &people)
     MeetingIndex result;
     result.maps = index(people);
     for (const Contact &person : people) {
-        const QString first = trimmedHorizontally(person.firstName);
-        const QString last = trimmedHorizontally(person.lastName);
+        const QString first = trimmedHorizontalSpace(person.firstName);
+        const QString last = trimmedHorizontalSpace(person.lastName);
         if (!person.id || graphemeCount(first) < shortestName || graphemeCount(last) < shortestName)
             continue;
         // Escaped, so a name with dots, brackets or plus signs is matched literally and every

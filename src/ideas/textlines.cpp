@@ -136,6 +136,18 @@ QString fillSlot(const QString &text, const QString &slot, const QString &value)
     return text.left(at) + value + text.mid(at + slot.size());
 }
 
+QString trimmedHorizontalSpace(const QString &text)
+{
+    const auto horizontal = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && horizontal(text[start]))
+        ++start;
+    while (end > start && horizontal(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
 QString trimmedSpacesAndTabs(const QString &text)
 {
     qsizetype start = 0;

@@ -33,6 +33,9 @@ quint64 stableHash(const QString &text);
 
 // The text without leading and trailing spaces and tabs (other white space stays).
 QString trimmedSpacesAndTabs(const QString &text);
+// The text without leading and trailing white space other than line breaks: spaces, tabs and the
+// other horizontal spaces (no-break, em space, …).
+QString trimmedHorizontalSpace(const QString &text);
 
 // The lines of a text split at newlines, spaces and tabs trimmed, empty ones
 // dropped.
