@@ -1,0 +1,3 @@
+#include "aiapps/aiappslog.h"
+
+Q_LOGGING_CATEGORY(lcAiapps, "velka.aiapps")
