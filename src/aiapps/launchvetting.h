@@ -15,7 +15,7 @@
 //
 // Plain functions; any thread.
 
-#include "aiapps/peerrecords.h"
+#include "aiapps/codeidentity.h"
 
 #include <QString>
 #include <QStringList>

@@ -144,13 +144,8 @@ QByteArray MCPApproval::encode(const QList<MCPDecision> &decisions)
 {
     QJsonArray array;
     for (const MCPDecision &decision : decisions) {
-        QJsonObject client { { QStringLiteral("key"), decision.client.key },
-            { QStringLiteral("name"), decision.client.name },
-            { QStringLiteral("path"), decision.client.path } };
-        if (decision.client.signer)
-            client.insert(QStringLiteral("signer"), *decision.client.signer);
-        array.append(QJsonObject {
-            { QStringLiteral("client"), client }, { QStringLiteral("allowed"), decision.allowed } });
+        array.append(QJsonObject { { QStringLiteral("client"), decision.client.toJson() },
+            { QStringLiteral("allowed"), decision.allowed } });
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
@@ -163,20 +158,12 @@ QList<MCPDecision> MCPApproval::decode(const QString &text)
     QList<MCPDecision> out;
     for (const QJsonValue &value : document.array()) {
         const QJsonObject object = value.toObject();
-        const QJsonValue client = object.value(QLatin1String("client"));
         const QJsonValue allowed = object.value(QLatin1String("allowed"));
-        if (!value.isObject() || !client.isObject() || !allowed.isBool())
+        const auto client = CodeIdentity::Client::fromJson(object.value(QLatin1String("client")).toObject());
+        if (!value.isObject() || !object.value(QLatin1String("client")).isObject() || !allowed.isBool()
+            || !client)
             return {};
-        const QJsonObject c = client.toObject();
-        const QJsonValue key = c.value(QLatin1String("key")), name = c.value(QLatin1String("name")),
-                         path = c.value(QLatin1String("path")), signer = c.value(QLatin1String("signer"));
-        if (!key.isString() || !name.isString() || !path.isString())
-            return {};
-        MCPDecision decision { { key.toString(), name.toString(), path.toString(), std::nullopt },
-            allowed.toBool() };
-        if (signer.isString())
-            decision.client.signer = signer.toString();
-        out.append(decision);
+        out.append(MCPDecision { *client, allowed.toBool() });
     }
     return out;
 }

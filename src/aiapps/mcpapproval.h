@@ -10,7 +10,7 @@
 //
 // Main thread only.
 
-#include "aiapps/peerrecords.h"
+#include "aiapps/codeidentity.h"
 
 #include <QDateTime>
 #include <QHash>

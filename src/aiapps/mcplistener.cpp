@@ -2,6 +2,7 @@
 
 #include "aiapps/launchvetting.h"
 #include "aiapps/mcpconnection.h"
+#include "aiapps/mcpsessionlines.h"
 #include "platform/clock.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -325,4 +326,28 @@ void MCPListener::noteActivity(const QString &name)
     m_lastAsked.insert(name, now);
     m_activityClear.start();
     Q_EMIT activityChanged();
+}
+
+void MCPListener::serveSessions(Store *store, const MCPSession::Host &host)
+{
+    QPointer<Store> data(store);
+    QPointer<MCPListener> self(this);
+    MCPSession::Host withSwitch = host;
+    if (!withSwitch.canLog)
+        withSwitch.canLog = [self] { return self && self->canLog(); };
+    m_makeSession = [data, self, host = withSwitch](const Identity &identity) -> std::unique_ptr<LineAnswerer> {
+        if (const auto *refusal = std::get_if<CodeIdentity::Refusal>(&identity))
+            return std::make_unique<MCPSessionLines>(
+                std::make_unique<MCPSession>(data.data(), *refusal, host));
+        auto approve = [self](const CodeIdentity::Client &client, const std::optional<QString> &saysItIs,
+                           std::function<void(bool)> decided) {
+            if (!self) {
+                decided(false);
+                return;
+            }
+            self->approve(client, saysItIs, std::move(decided));
+        };
+        return std::make_unique<MCPSessionLines>(std::make_unique<MCPSession>(
+            data.data(), std::get<CodeIdentity::Client>(identity), std::move(approve), host));
+    };
 }

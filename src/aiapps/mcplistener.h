@@ -16,10 +16,11 @@
 //
 // Main thread only, apart from the identification.
 
+#include "aiapps/codeidentity.h"
 #include "aiapps/installedhelper.h"
 #include "aiapps/lineanswerer.h"
 #include "aiapps/mcpapproval.h"
-#include "aiapps/peerrecords.h"
+#include "aiapps/mcpsession.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -109,6 +110,11 @@ public:
         QList<Decision> decisions;
     };
     static Settings readSettings(const QHash<QString, QString> &settings);
+
+    // Every admitted peer gets an MCP session over the store: an identified
+    // app one that asks this listener for approval, a refused one one that
+    // answers with its refusal.
+    void serveSessions(Store *store, const MCPSession::Host &host);
 
     // Without a session maker every peer is turned away.
     void setSessionMaker(SessionMaker maker) { m_makeSession = std::move(maker); }

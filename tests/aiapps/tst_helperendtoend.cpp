@@ -1,5 +1,7 @@
+#include "../history/historytesting.h"
 #include "aiapps/launchvetting.h"
 #include "aiapps/mcplistener.h"
+#include "aiapps/mcpsessionlines.h"
 #include "helpertesting.h"
 
 #include <QJsonArray>
@@ -9,65 +11,6 @@
 #include <QTest>
 
 namespace {
-
-// Stands in for the session: answers the three methods the way a client
-// expects, with find_people over a fixed list of names.
-class StandInSession : public LineAnswerer
-{
-public:
-    explicit StandInSession(MCPListener::Identity identity)
-        : m_identity(std::move(identity))
-    { }
-
-    bool isToolCall(const QByteArray &line) const override
-    {
-        return QJsonDocument::fromJson(line).object().value(QLatin1String("method")).toString()
-            == QLatin1String("tools/call");
-    }
-
-    void handle(const QByteArray &line, Answer answer) override
-    {
-        const QJsonObject request = QJsonDocument::fromJson(line).object();
-        if (!request.contains(QLatin1String("id"))) {
-            answer(std::nullopt);
-            return;
-        }
-        const QString method = request.value(QLatin1String("method")).toString();
-        QJsonObject result;
-        if (method == QLatin1String("initialize")) {
-            const auto *client = std::get_if<CodeIdentity::Client>(&m_identity);
-            result = { { QStringLiteral("protocolVersion"), QStringLiteral("2025-06-18") },
-                { QStringLiteral("serverInfo"),
-                    QJsonObject { { QStringLiteral("name"), QStringLiteral("velka") } } },
-                { QStringLiteral("instructions"), client ? client->key : QStringLiteral("refused") } };
-        } else if (method == QLatin1String("tools/list")) {
-            result = { { QStringLiteral("tools"),
-                QJsonArray { QJsonObject { { QStringLiteral("name"), QStringLiteral("find_people") } } } } };
-        } else {
-            const QString query = request.value(QLatin1String("params"))
-                                      .toObject()
-                                      .value(QLatin1String("arguments"))
-                                      .toObject()
-                                      .value(QLatin1String("query"))
-                                      .toString();
-            QJsonArray people;
-            for (const char *name : { "Ada Lovelace", "Alan Turing", "Grace Hopper" }) {
-                if (QString::fromLatin1(name).contains(query, Qt::CaseInsensitive))
-                    people.append(QString::fromLatin1(name));
-            }
-            result = { { QStringLiteral("structuredContent"),
-                           QJsonObject { { QStringLiteral("people"), people } } },
-                { QStringLiteral("isError"), false } };
-        }
-        const QJsonObject reply { { QStringLiteral("jsonrpc"), QStringLiteral("2.0") },
-            { QStringLiteral("id"), request.value(QLatin1String("id")) },
-            { QStringLiteral("result"), result } };
-        answer(QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
-    }
-
-private:
-    MCPListener::Identity m_identity;
-};
 
 QByteArray request(int id, const char *method, const QJsonObject &params = {})
 {
@@ -109,12 +52,17 @@ class TestHelperEndToEnd : public QObject
     HelperSandbox m_box;
     QList<MCPListener::Identity> m_identities;
 
-    std::unique_ptr<MCPListener> listen()
+    // A listener over a real store, serving real sessions; the user allows
+    // every app that asks.
+    std::unique_ptr<MCPListener> listen(HistoryFixture &fixture)
     {
         auto listener = std::make_unique<MCPListener>(m_box.dataFolder, InstalledHelper::at(m_box.helper));
-        listener->setSessionMaker([this](const MCPListener::Identity &identity) {
-            m_identities.append(identity);
-            return std::make_unique<StandInSession>(identity);
+        listener->serveSessions(fixture.store.get(), {});
+        listener->approval().setOthersCanAsk(true);
+        listener->approval().setAsker([this](const CodeIdentity::Client &client,
+                                          const std::optional<QString> &, MCPApproval::Decided answer) {
+            m_identities.append(client);
+            answer(true);
         });
         listener->listen();
         return listener;
@@ -137,54 +85,54 @@ private Q_SLOTS:
 
     void anAppTalksToVelkaThroughTheHelper()
     {
-        auto listener = listen();
+        HistoryFixture fixture;
+        fixture.add(QStringLiteral("Ada"), QStringLiteral("Lovelace"));
+        fixture.add(QStringLiteral("Alan"), QStringLiteral("Turing"));
+        auto listener = listen(fixture);
         QProcess helper;
         m_box.start(helper, m_box.helper);
         QVERIFY(helper.waitForStarted());
 
         helper.write(request(1, "initialize",
-            { { QStringLiteral("protocolVersion"), QStringLiteral("2025-06-18") },
+            { { QStringLiteral("protocolVersion"), QStringLiteral("2025-03-26") },
                 { QStringLiteral("clientInfo"),
                     QJsonObject { { QStringLiteral("name"), QStringLiteral("test") } } } }));
-        const QJsonObject initialized = nextReply(helper);
-        QCOMPARE(initialized.value(QLatin1String("id")).toInt(), 1);
-        QCOMPARE(initialized.value(QLatin1String("result"))
-                     .toObject()
-                     .value(QLatin1String("serverInfo"))
-                     .toObject()
-                     .value(QLatin1String("name"))
-                     .toString(),
-            QStringLiteral("velka"));
-
+        const QJsonObject initialized = nextReply(helper).value(QLatin1String("result")).toObject();
+        QCOMPARE(
+            initialized.value(QLatin1String("protocolVersion")).toString(), QStringLiteral("2025-03-26"));
+        QCOMPARE(initialized.value(QLatin1String("instructions")).toString(), MCPSession::instructions());
         // The app that launched the helper is this test program.
-        QCOMPARE(m_identities.size(), 1);
-        const auto *client = std::get_if<CodeIdentity::Client>(&m_identities.first());
-        QVERIFY(client);
-        QCOMPARE(client->path, QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
-        QCOMPARE(listener->connected(), QStringList { client->name });
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        QCOMPARE(listener->connected(), QStringList { QFileInfo(self).fileName() });
 
         helper.write(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
                      "\n");
         helper.write(request(2, "tools/list"));
         const QJsonObject tools = nextReply(helper);
         QCOMPARE(tools.value(QLatin1String("id")).toInt(), 2);
-        QCOMPARE(
-            tools.value(QLatin1String("result")).toObject().value(QLatin1String("tools")).toArray().size(),
-            1);
+        QCOMPARE(tools.value(QLatin1String("result")).toObject().value(QLatin1String("tools")).toArray(),
+            MCPSession::tools());
 
         helper.write(request(3, "tools/call",
             { { QStringLiteral("name"), QStringLiteral("find_people") },
                 { QStringLiteral("arguments"),
-                    QJsonObject { { QStringLiteral("query"), QStringLiteral("al") } } } }));
-        const QJsonObject found = nextReply(helper);
-        QCOMPARE(found.value(QLatin1String("id")).toInt(), 3);
-        QCOMPARE(found.value(QLatin1String("result"))
-                     .toObject()
-                     .value(QLatin1String("structuredContent"))
-                     .toObject()
-                     .value(QLatin1String("people"))
-                     .toArray(),
-            (QJsonArray { QStringLiteral("Alan Turing") }));
+                    QJsonObject { { QStringLiteral("query"), QStringLiteral("ada") } } } }));
+        const QJsonObject found = nextReply(helper).value(QLatin1String("result")).toObject();
+        QCOMPARE(found.value(QLatin1String("isError")).toBool(), false);
+        const QString text = found.value(QLatin1String("content"))
+                                 .toArray()
+                                 .first()
+                                 .toObject()
+                                 .value(QLatin1String("text"))
+                                 .toString();
+        QVERIFY2(text.contains(QStringLiteral("Ada Lovelace")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Turing")));
+        QVERIFY(found.contains(QLatin1String("structuredContent")));
+
+        // The user was asked once, about this test program.
+        QCOMPARE(m_identities.size(), 1);
+        QCOMPARE(std::get<CodeIdentity::Client>(m_identities.first()).path, self);
+        QCOMPARE(listener->activity()->name, QFileInfo(self).fileName());
 
         finish(helper);
         QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
@@ -194,7 +142,8 @@ private Q_SLOTS:
 
     void aCopyOfTheHelperElsewhereIsTurnedAway()
     {
-        auto listener = listen();
+        HistoryFixture fixture;
+        auto listener = listen(fixture);
         const QString other = m_root.filePath(QStringLiteral("elsewhere"));
         QVERIFY(QDir().mkpath(other));
         const QString copy = other + QStringLiteral("/velka-mcp");
@@ -207,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(helper.exitCode(), 0);
         // The socket ended without a byte: no answer, no session.
         QCOMPARE(helper.readAllStandardOutput(), QByteArray());
-        QVERIFY(m_identities.isEmpty());
+        QCOMPARE(listener->connectionCount(), 0);
         QCOMPARE(listener->tracing(), 0);
     }
 
@@ -267,5 +216,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHelperEndToEnd)
+QTEST_MAIN(TestHelperEndToEnd)
 #include "tst_helperendtoend.moc"

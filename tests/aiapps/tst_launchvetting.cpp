@@ -266,8 +266,9 @@ private Q_SLOTS:
         QVERIFY(sleeper.waitForStarted());
         const qint64 pid = sleeper.processId();
         QVERIFY(PeerProcess::isSound(pid));
+        // The new program's arguments show once the kernel has finished loading it.
+        QTRY_VERIFY(PeerProcess::arguments(pid));
         const auto arguments = PeerProcess::arguments(pid);
-        QVERIFY(arguments);
         QCOMPARE(arguments->arguments, (QStringList { "/bin/sleep", "30" }));
         // A stopped process is not sound.
         ::kill(pid_t(pid), SIGSTOP);
