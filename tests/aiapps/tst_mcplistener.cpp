@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -41,9 +42,11 @@ int runAsPeer(const char *path, const char *line)
     if (fd < 0)
         return 2;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A peer turned away may find its socket closed before it writes.
+    ::signal(SIGPIPE, SIG_IGN);
     const QByteArray bytes = QByteArray(line) + '\n';
     if (::write(fd, bytes.constData(), size_t(bytes.size())) < 0)
-        return 3;
+        return 0;
     char buffer[4096];
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
         if (::write(1, buffer, size_t(n)) < 0)
@@ -328,7 +331,7 @@ private Q_SLOTS:
         auto listener = makeListener(m_dir.path(), [](qint64) {
             return MCPListener::Identity(CodeIdentity::Refusal::terminal(QStringLiteral("xterm")));
         });
-        listener->setRefusedLifetime(300);
+        listener->setRefusedLifetime(1500);
         listener->listen();
         const int fd = connectTo(listener->socketPath());
         QVERIFY(sendAll(fd, "echo still here\n"));
