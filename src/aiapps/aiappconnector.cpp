@@ -25,16 +25,16 @@ Failure::Failure(Kind kind, const QString &name)
     : std::runtime_error(sentence(kind, name).toStdString())
     , m_kind(kind)
     , m_name(name)
-{
-}
+{ }
 
 QString Failure::sentence(Kind kind, const QString &name)
 {
     switch (kind) {
     case Kind::unreadable:
         return name
-            + QStringLiteral("’s settings have things Velka can’t read, so Velka left them alone. Copy the setup and "
-                             "add it yourself.");
+            + QStringLiteral(
+                "’s settings have things Velka can’t read, so Velka left them alone. Copy the setup and "
+                "add it yourself.");
     case Kind::commandFailed:
         return name + QStringLiteral(" didn’t accept the change. Copy the setup and add it yourself.");
     }
@@ -107,9 +107,11 @@ std::optional<AIAppTarget> appTarget(const AIAppEnvironment &environment, const 
             target.id = known.id;
             target.name = known.name;
             target.app = path;
-            target.setup = { AIAppTarget::Setup::Kind::jsonFile, environment.home + u'/' + known.config, serversKey };
+            target.setup
+                = { AIAppTarget::Setup::Kind::jsonFile, environment.home + u'/' + known.config, serversKey };
             if (const std::optional<DesktopEntry> entry = DesktopEntry::read(path)) {
-                const QString program = QFileInfo(programPath(environment, entry->program)).canonicalFilePath();
+                const QString program
+                    = QFileInfo(programPath(environment, entry->program)).canonicalFilePath();
                 if (!program.isEmpty())
                     target.identities.append(AIAppIdentities::client(program, entry->name));
             }
@@ -120,7 +122,8 @@ std::optional<AIAppTarget> appTarget(const AIAppEnvironment &environment, const 
 }
 
 // The executable copies of a tool, in the order they are looked for.
-QStringList toolCopies(const AIAppEnvironment &environment, const QString &tool, const QStringList &extra = {})
+QStringList toolCopies(
+    const AIAppEnvironment &environment, const QString &tool, const QStringList &extra = {})
 {
     QStringList candidates { environment.home + QStringLiteral("/.local/bin/") + tool };
     candidates += extra;
@@ -170,8 +173,8 @@ std::optional<AIAppTarget> codexTarget(const AIAppEnvironment &environment)
 
 std::optional<AIAppTarget> claudeCodeTarget(const AIAppEnvironment &environment)
 {
-    const QStringList copies = toolCopies(
-        environment, QStringLiteral("claude"), { environment.home + QStringLiteral("/.claude/local/claude") });
+    const QStringList copies = toolCopies(environment, QStringLiteral("claude"),
+        { environment.home + QStringLiteral("/.claude/local/claude") });
     if (copies.isEmpty())
         return std::nullopt;
     AIAppTarget target;
@@ -194,7 +197,8 @@ QString codexConfig(const AIAppEnvironment &environment)
 
 bool formerEntryPresent(const AIAppEnvironment &environment, const AIAppTarget &target)
 {
-    const ConfigEntry former = AIAppConnector::entryCommand(environment, target, AIAppConnector::formerEntryName);
+    const ConfigEntry former
+        = AIAppConnector::entryCommand(environment, target, AIAppConnector::formerEntryName);
     return former.kind == ConfigEntry::Kind::found && AIAppConnector::isFormerHelper(former.command);
 }
 
@@ -239,7 +243,8 @@ void editJSON(const QString &file, const QString &key, const QString &name, bool
     ConfigFile::write(file, QJsonDocument(document).toJson(QJsonDocument::Indented), mode);
 }
 
-void editCodex(const QString &file, const QString &name, bool formerPresent, const std::optional<QString> &helper)
+void editCodex(
+    const QString &file, const QString &name, bool formerPresent, const std::optional<QString> &helper)
 {
     const unsigned mode = ConfigFile::permissions(file).value_or(0600);
     const std::optional<QByteArray> bytes = ConfigFile::read(file);
@@ -257,7 +262,8 @@ void editCodex(const QString &file, const QString &name, bool formerPresent, con
     if (edited && formerPresent)
         edited = CodexConfig::withoutEntry(*edited, AIAppConnector::formerEntryName);
     if (!edited) {
-        qCWarning(lcAiapps) << "An AI app's settings name Velka's entry in a way Velka doesn't change:" << file;
+        qCWarning(lcAiapps) << "An AI app's settings name Velka's entry in a way Velka doesn't change:"
+                            << file;
         throw Failure(Failure::Kind::unreadable, name);
     }
     if (bytes && !bytes->isEmpty())
@@ -293,7 +299,8 @@ void runSteps(const std::shared_ptr<QPromise<void>> &promise, const QString &too
                 const bool ok = future.result();
                 if (step.decides && !ok) {
                     qCWarning(lcAiapps) << "An AI app's tool refused the change:" << tool << step.arguments;
-                    promise->setException(std::make_exception_ptr(Failure(Failure::Kind::commandFailed, name)));
+                    promise->setException(
+                        std::make_exception_ptr(Failure(Failure::Kind::commandFailed, name)));
                     promise->finish();
                     return;
                 }
@@ -308,8 +315,8 @@ void runSteps(const std::shared_ptr<QPromise<void>> &promise, const QString &too
         });
 }
 
-QFuture<void> runTool(const QString &tool, const QList<ToolStep> &steps, const QString &name,
-    std::chrono::milliseconds timeout)
+QFuture<void> runTool(
+    const QString &tool, const QList<ToolStep> &steps, const QString &name, std::chrono::milliseconds timeout)
 {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
@@ -486,12 +493,16 @@ QFuture<void> connect(const AIAppEnvironment &environment, const AIAppTarget &ta
         return failed(std::current_exception());
     }
     const bool claude = setup.kind == AIAppTarget::Setup::Kind::commandLine;
-    const QStringList scope = claude ? QStringList { QStringLiteral("--scope"), QStringLiteral("user") } : QStringList();
+    const QStringList scope
+        = claude ? QStringList { QStringLiteral("--scope"), QStringLiteral("user") } : QStringList();
     QList<ToolStep> steps;
     if (former)
-        steps.append({ claudeArguments(QStringList { QStringLiteral("remove") } + scope + QStringList { formerEntryName }),
+        steps.append({ claudeArguments(QStringList { QStringLiteral("remove") } + scope
+                           + QStringList { formerEntryName }),
             false });
-    steps.append({ claudeArguments(QStringList { QStringLiteral("remove") } + scope + QStringList { entryName }), false });
+    steps.append(
+        { claudeArguments(QStringList { QStringLiteral("remove") } + scope + QStringList { entryName }),
+            false });
     steps.append({ claudeArguments(QStringList { QStringLiteral("add") } + scope
                        + QStringList { entryName, QStringLiteral("--"), helper }),
         true });
@@ -521,12 +532,16 @@ QFuture<void> disconnect(const AIAppEnvironment &environment, const AIAppTarget 
         return failed(std::current_exception());
     }
     const bool claude = setup.kind == AIAppTarget::Setup::Kind::commandLine;
-    const QStringList scope = claude ? QStringList { QStringLiteral("--scope"), QStringLiteral("user") } : QStringList();
+    const QStringList scope
+        = claude ? QStringList { QStringLiteral("--scope"), QStringLiteral("user") } : QStringList();
     QList<ToolStep> steps;
     if (former)
-        steps.append({ claudeArguments(QStringList { QStringLiteral("remove") } + scope + QStringList { formerEntryName }),
+        steps.append({ claudeArguments(QStringList { QStringLiteral("remove") } + scope
+                           + QStringList { formerEntryName }),
             false });
-    steps.append({ claudeArguments(QStringList { QStringLiteral("remove") } + scope + QStringList { entryName }), true });
+    steps.append(
+        { claudeArguments(QStringList { QStringLiteral("remove") } + scope + QStringList { entryName }),
+            true });
     return runTool(setup.file, steps, target.name, environment.toolTimeout);
 }
 
@@ -575,9 +590,8 @@ bool launchedBefore(const AIAppEnvironment &environment, const AIAppTarget &targ
     if (program.isEmpty())
         return false;
     const QList<RunningApp> copies = environment.running->running(program);
-    return std::any_of(copies.begin(), copies.end(), [&](const RunningApp &copy) {
-        return !copy.launched || *copy.launched < time;
-    });
+    return std::any_of(copies.begin(), copies.end(),
+        [&](const RunningApp &copy) { return !copy.launched || *copy.launched < time; });
 }
 
 QFuture<bool> restart(const AIAppEnvironment &environment, const AIAppTarget &target)

@@ -69,7 +69,9 @@ QList<RunningApp> SystemRunningApps::running(const QString &program) const
         const qint64 pid = entry.toLongLong(&ok);
         if (!ok)
             continue;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::stat(QFile::encodeName(QStringLiteral("/proc/") + entry).constData(), &info) != 0
             || info.st_uid != ::getuid())
             continue;

@@ -25,7 +25,9 @@ namespace AIAppIdentities {
 
 QString cacheKey(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return path + QStringLiteral("|-1|-1|-1|-1");
     const auto nanos = [](const timespec &time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; };
@@ -71,7 +73,8 @@ QString toolName(const QString &path)
 {
     const QStringList parts = path.split(u'/');
     const QString last = parts.isEmpty() ? QString() : parts.last();
-    const bool version = std::all_of(last.begin(), last.end(), [](QChar c) { return c.isDigit() || c == u'.'; });
+    const bool version
+        = std::all_of(last.begin(), last.end(), [](QChar c) { return c.isDigit() || c == u'.'; });
     if (!version)
         return last;
     return parts.size() >= 3 ? parts.at(parts.size() - 3) : QString();

@@ -18,8 +18,9 @@ std::optional<QString> AIAppTarget::dataRecipient() const
 QString AIAppTarget::privacyNote() const
 {
     QString note = name
-        + QStringLiteral(" can read the people in Velka when you ask it to: names, jobs, tags, circles, how you "
-                         "met, notes, and recent history. Never phone numbers or email addresses.");
+        + QStringLiteral(
+            " can read the people in Velka when you ask it to: names, jobs, tags, circles, how you "
+            "met, notes, and recent history. Never phone numbers or email addresses.");
     if (const std::optional<QString> recipient = dataRecipient())
         note += u' ' + name + QStringLiteral(" sends what it reads to ") + *recipient
             + QStringLiteral(", as it does with everything you type there.");

@@ -15,10 +15,10 @@ struct AIAppTarget
     struct Setup
     {
         enum class Kind {
-            jsonFile,    // a JSON file whose top-level object holds the servers under `key`
+            jsonFile, // a JSON file whose top-level object holds the servers under `key`
             commandLine, // the Claude Code tool at `file`; its servers live in ~/.claude.json
-            codex,       // the codex tool at `file`; its servers live in ~/.codex/config.toml
-            codexFile,   // ~/.codex/config.toml itself, at `file`, where no codex tool is installed
+            codex, // the codex tool at `file`; its servers live in ~/.codex/config.toml
+            codexFile, // ~/.codex/config.toml itself, at `file`, where no codex tool is installed
         };
         Kind kind = Kind::jsonFile;
         QString file;

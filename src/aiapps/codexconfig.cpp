@@ -42,8 +42,8 @@ Header headerKind(const QString &trimmed, const QString &name)
         return Header::none;
     if (trimmed == headerOf(name) || trimmed == quotedHeaderOf(name))
         return Header::entry;
-    for (const QString &prefix :
-        { QStringLiteral("[mcp_servers.") + name + u'.', QStringLiteral("[mcp_servers.\"") + name + QStringLiteral("\".") }) {
+    for (const QString &prefix : { QStringLiteral("[mcp_servers.") + name + u'.',
+             QStringLiteral("[mcp_servers.\"") + name + QStringLiteral("\".") }) {
         if (trimmed.startsWith(prefix))
             return Header::entrySub;
     }
@@ -66,7 +66,7 @@ bool keyStartsWith(const QString &trimmed, const QString &key)
 struct Section
 {
     qsizetype first = 0; // the header line
-    qsizetype end = 0;   // one past the last line that belongs to it
+    qsizetype end = 0; // one past the last line that belongs to it
 };
 
 struct Layout
@@ -140,7 +140,8 @@ Layout layoutOf(const QStringList &lines, const QString &name)
 QString quoted(const QString &command)
 {
     const bool literal = !command.contains(u'\'')
-        && std::none_of(command.begin(), command.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+        && std::none_of(command.begin(), command.end(),
+            [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
     if (literal)
         return u'\'' + command + u'\'';
     QString out = QStringLiteral("\"");

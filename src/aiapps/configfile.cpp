@@ -14,8 +14,7 @@
 
 ConfigFileError::ConfigFileError(const QString &message)
     : std::runtime_error(message.toStdString())
-{
-}
+{ }
 
 namespace {
 
@@ -30,7 +29,9 @@ namespace ConfigFile {
 
 std::optional<unsigned> permissions(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return unsigned(info.st_mode & 07777);
@@ -65,7 +66,8 @@ void write(const QString &path, const QByteArray &bytes, unsigned mode)
     const QString target = writtenPath(path);
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
-    QByteArray pattern = QFile::encodeName(folder + u'/' + u'.' + info.fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray pattern
+        = QFile::encodeName(folder + u'/' + u'.' + info.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     const QString failed = QStringLiteral("Velka couldn’t save %1: %2.").arg(path);
     if (fd < 0)

@@ -24,7 +24,7 @@ constexpr std::chrono::milliseconds defaultTimeout { 60000 };
 
 // True when the tool ended by itself with status 0; false for any other status, a crash, or the
 // time limit. The future fails with ToolStartError when the program can't be started.
-QFuture<bool> run(const QString &tool, const QStringList &arguments,
-    std::chrono::milliseconds timeout = defaultTimeout);
+QFuture<bool> run(
+    const QString &tool, const QStringList &arguments, std::chrono::milliseconds timeout = defaultTimeout);
 
 } // namespace ToolRunner
