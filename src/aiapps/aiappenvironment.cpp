@@ -156,6 +156,8 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &path)
             continue;
         if (line.startsWith(QLatin1String("Name=")) && entry.name.isEmpty())
             entry.name = line.mid(5).trimmed();
+        else if (line.startsWith(QLatin1String("Icon=")) && entry.icon.isEmpty())
+            entry.icon = line.mid(5).trimmed();
         else if (line.startsWith(QLatin1String("Exec=")) && exec.isEmpty())
             exec = line.mid(5).trimmed();
     }

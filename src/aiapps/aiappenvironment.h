@@ -68,6 +68,8 @@ struct AIAppEnvironment
 struct DesktopEntry
 {
     QString name;
+    // The Icon key: a theme icon name or a file.
+    QString icon;
     // The program as written in Exec, and its arguments without field codes.
     QString program;
     QStringList arguments;
