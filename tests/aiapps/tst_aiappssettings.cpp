@@ -32,12 +32,14 @@ void writeFile(const QString &path, const QByteArray &bytes, unsigned mode = 064
 
 QPushButton *buttonIn(QWidget *root, const QString &row, const QString &text)
 {
-    QWidget *line = root->findChild<QWidget *>(QStringLiteral("app-") + row);
-    if (!line || !line->isVisible())
-        return nullptr;
-    for (QPushButton *button : line->findChildren<QPushButton *>()) {
-        if (button->text() == text)
-            return button;
+    // Rows replaced by a redraw linger hidden until they are deleted.
+    for (QWidget *line : root->findChildren<QWidget *>(QStringLiteral("app-") + row)) {
+        if (!line->isVisible())
+            continue;
+        for (QPushButton *button : line->findChildren<QPushButton *>()) {
+            if (button->text() == text)
+                return button;
+        }
     }
     return nullptr;
 }
@@ -68,7 +70,8 @@ void TestAIAppsSettings::drawsAndConnects()
     Clipboard::setShared(clipboard);
     QTemporaryDir home;
     writeFile(home.filePath(".local/bin/cursor"), "#!/bin/sh\n", 0755);
-    writeFile(home.filePath(".local/share/applications/cursor.desktop"), "[Desktop Entry]\nName=Cursor\nExec=cursor\n");
+    writeFile(home.filePath(".local/share/applications/cursor.desktop"),
+        "[Desktop Entry]\nName=Cursor\nExec=cursor\n");
     AIAppEnvironment environment = AIAppEnvironment::inHome(home.path());
     MemoryAIAppsListener listener;
     AIAppsPane pane(environment, listener, helper);
@@ -83,8 +86,9 @@ void TestAIAppsSettings::drawsAndConnects()
     settings.show();
     QVERIFY(QTest::qWaitForWindowExposed(&settings));
 
+    // New rows show once the event loop has run.
+    QTRY_VERIFY(shownTexts(&settings).contains("Cursor"));
     QStringList texts = shownTexts(&settings);
-    QVERIFY(texts.contains("Cursor"));
     QVERIFY(texts.contains("Not connected"));
     QVERIFY(texts.contains("Grok"));
     QVERIFY(!texts.contains("No AI app that can use Velka is on this computer"));
@@ -98,11 +102,13 @@ void TestAIAppsSettings::drawsAndConnects()
     QVERIFY(!QFile::exists(home.filePath(".cursor/mcp.json")));
 
     answer = true;
+    QVERIFY(buttonIn(&settings, "cursor", "Connect"));
     buttonIn(&settings, "cursor", "Connect")->click();
     QTRY_VERIFY(buttonIn(&settings, "cursor", "Disconnect"));
-    QCOMPARE(AIAppConnector::status(environment, *pane.target("cursor"), helper), AIAppConnector::Status::connected);
+    QCOMPARE(AIAppConnector::status(environment, *pane.target("cursor"), helper),
+        AIAppConnector::Status::connected);
+    QTRY_VERIFY(shownTexts(&settings).contains("Connected"));
     texts = shownTexts(&settings);
-    QVERIFY(texts.contains("Connected"));
     QVERIFY(texts.contains("“Who’s going cold in Velka?”"));
 
     // The switches reach the listener; the manual setup row shows only while others may ask.
@@ -116,8 +122,9 @@ void TestAIAppsSettings::drawsAndConnects()
     QVERIFY(!shownTexts(&settings).contains("Set up another app by hand"));
     others->click();
     QVERIFY(listener.othersCanAsk());
-    QVERIFY(shownTexts(&settings).contains("Set up another app by hand"));
+    QTRY_VERIFY(shownTexts(&settings).contains("Set up another app by hand"));
 
+    QTRY_VERIFY(buttonIn(&settings, "cursor", "Disconnect"));
     buttonIn(&settings, "cursor", "Disconnect")->click();
     QTRY_VERIFY(buttonIn(&settings, "cursor", "Connect"));
     Clipboard::setShared(nullptr);
