@@ -1,4 +1,5 @@
 #include "../people/peopletesting.h"
+#include "aiapps/mcpappslistener.h"
 #include "aiapps/mcplistener.h"
 #include "store/network.h"
 
@@ -136,6 +137,31 @@ private Q_SLOTS:
         other.attach(fixture.store.get());
         QCOMPARE(other.decisions(), (QList<MCPDecision> { { app(QStringLiteral("a")), false } }));
         other.stop();
+    }
+
+    void theAIAppsPaneWorksThroughTheListener()
+    {
+        StoreFixture fixture;
+        auto listener = attached(fixture);
+        MCPAppsListener pane(listener.get());
+        QSignalSpy changed(&pane, &AIAppsListener::changed);
+        const AIAppClient cursor { QStringLiteral("path:/usr/bin/cursor#ab"), QStringLiteral("Cursor"),
+            QStringLiteral("/usr/bin/cursor"), QStringLiteral("Anysphere") };
+        pane.allowClients({ cursor });
+        QVERIFY(listener->isListening());
+        QCOMPARE(pane.decisions(), (QList<AIAppDecision> { { cursor, true } }));
+        QCOMPARE(listener->decisions().first().client.signer, std::optional(QStringLiteral("Anysphere")));
+        pane.setAllowed(cursor.key, false);
+        QVERIFY(!listener->isListening());
+        pane.setOthersCanAsk(true);
+        QVERIFY(pane.othersCanAsk());
+        QVERIFY(listener->isListening());
+        pane.setCanLog(false);
+        QVERIFY(!listener->canLog());
+        pane.forgetClients({ cursor });
+        QVERIFY(pane.decisions().isEmpty());
+        QVERIFY(changed.size() >= 5);
+        listener->stop();
     }
 
     void unreadableDecisionsAreNone()
