@@ -25,6 +25,27 @@ namespace {
 constexpr qsizetype findLimit = 20;
 constexpr qsizetype matchLimit = 10;
 
+// Most words a search of people looks for. Every word must match, so a person is never found by more
+// words than this, and a query of thousands of words would hold the main thread for a minute.
+constexpr qsizetype searchWordLimit = 64;
+
+// Whether the text holds more words than the limit, counted as the full-text engine's "ascii"
+// tokenizer splits: runs of ASCII letters and digits and of other-than-ASCII characters.
+bool hasTooManyWords(const QString &text)
+{
+    qsizetype words = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool wordChar
+            = u >= 0x80 || (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+        if (wordChar && !inWord && ++words > searchWordLimit)
+            return true;
+        inWord = wordChar;
+    }
+    return false;
+}
+
 // A member of the wrong JSON type counts as absent.
 QString textArgument(const QJsonObject &arguments, const QString &key)
 {
@@ -82,6 +103,8 @@ QJsonObject MCPSession::structuredResult(const QJsonObject &page)
 
 QSet<qint64> MCPSession::searchPeople(const QString &query, const Store &store)
 {
+    if (hasTooManyWords(query))
+        return {};
     const std::optional<QString> pattern = FullTextSearch::prefixPattern(query);
     if (!pattern)
         return {};

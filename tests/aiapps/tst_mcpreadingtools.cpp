@@ -35,6 +35,7 @@ private Q_SLOTS:
     void whoShouldGetRefusesNothingToMatch();
     void whoShouldGetRanksTenAtMostInIdOrder();
     void textAndStructuredContentAgree();
+    void hugeArguments();
 };
 
 void TestMcpReadingTools::findPeople_data()
@@ -97,6 +98,13 @@ void TestMcpReadingTools::peopleWithoutIdAreNotListed()
     QCOMPARE(ids.size(), 1);
     QVERIFY(MCPSession::searchPeople(QStringLiteral("...."), *fixture.store).isEmpty());
     QVERIFY(MCPSession::searchPeople(QString(), *fixture.store).isEmpty());
+    // Sixty-four words are looked for; more find nobody without asking the database.
+    QCOMPARE(
+        MCPSession::searchPeople(QStringLiteral("ana").append(QString(" a").repeated(63)), *fixture.store)
+            .size(),
+        1);
+    QVERIFY(MCPSession::searchPeople(QStringLiteral("ana").append(QString(" a").repeated(64)), *fixture.store)
+                .isEmpty());
 }
 
 void TestMcpReadingTools::getPerson()
@@ -292,6 +300,27 @@ void TestMcpReadingTools::textAndStructuredContentAgree()
         // Indented, keys sorted.
         QVERIFY(answer.text.contains(QStringLiteral("\n    \"")));
         QCOMPARE(QJsonDocument(answer.structured).toJson(QJsonDocument::Indented), answer.text.toUtf8());
+    }
+}
+
+void TestMcpReadingTools::hugeArguments()
+{
+    // A line of a megabyte is as much as a connection hands on: every tool answers it.
+    McpFixture fixture;
+    fixture.loadSample();
+    const QString oneWord(1 << 20, QLatin1Char('a'));
+    QString manyWords;
+    for (int i = 0; i < 100000; ++i)
+        manyWords += QStringLiteral("w%1 ").arg(i);
+    for (const QString &text : { oneWord, manyWords }) {
+        const ToolAnswer found = fixture.call(QStringLiteral("find_people"), { { "query", text } });
+        QVERIFY(!found.isError);
+        QCOMPARE(found.structured.value(QStringLiteral("people")).toArray(), QJsonArray());
+        const ToolAnswer person = fixture.call(QStringLiteral("get_person"), { { "person", text } });
+        QVERIFY(person.isError);
+        QVERIFY(person.text.startsWith(QStringLiteral("There’s nobody called “")));
+        const ToolAnswer matches = fixture.call(QStringLiteral("who_should_get"), { { "text", text } });
+        QVERIFY(!matches.isError);
     }
 }
 
