@@ -1,5 +1,7 @@
 #include "capture/htmldocument.h"
 
+#include <QByteArrayList>
+
 #include <gumbo.h>
 
 #include <vector>
@@ -52,12 +54,85 @@ bool breaksWords(GumboTag tag)
     }
 }
 
+bool isNameByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Elements that close by themselves or have no end: they add nothing to the depth.
+bool closesItself(const QByteArray &name)
+{
+    static const QByteArrayList names { "area", "base", "br", "col", "embed", "hr", "img", "input", "link",
+        "meta", "param", "source", "track", "wbr", "p", "li", "dt", "dd", "option", "optgroup", "tr", "td",
+        "th", "thead", "tbody", "tfoot", "colgroup", "rb", "rt", "rp", "html", "head", "body", "!doctype" };
+    return names.contains(name);
+}
+
+bool isRawText(const QByteArray &name)
+{
+    static const QByteArrayList names { "script", "style", "textarea", "title", "xmp", "iframe", "noembed",
+        "noframes" };
+    return names.contains(name);
+}
+
+// How much of the page to parse. The parser's work grows with the square of the nesting depth,
+// so a hostile page of a hundred thousand nested elements would keep it busy for minutes; such a
+// page is read only up to where its nesting passes any real page's. The count is rough (it
+// reads tags, not the tree) and errs towards depth that real pages never reach.
+qsizetype sensibleLength(const QByteArray &html)
+{
+    constexpr int maxDepth = 512;
+    int depth = 0;
+    const qsizetype size = html.size();
+    qsizetype i = 0;
+    while (i < size) {
+        i = html.indexOf('<', i);
+        if (i < 0)
+            break;
+        const qsizetype start = i;
+        if (html.mid(i, 4) == "<!--") {
+            const qsizetype end = html.indexOf("-->", i + 4);
+            i = end < 0 ? size : end + 3;
+            continue;
+        }
+        const bool closing = i + 1 < size && html.at(i + 1) == '/';
+        qsizetype n = i + (closing ? 2 : 1);
+        const qsizetype nameStart = n;
+        while (n < size && (isNameByte(html.at(n)) || (n == nameStart && html.at(n) == '!')))
+            ++n;
+        const QByteArray name = html.mid(nameStart, n - nameStart).toLower();
+        const qsizetype end = html.indexOf('>', n);
+        i = end < 0 ? size : end + 1;
+        if (name.isEmpty() || closesItself(name))
+            continue;
+        if (closing) {
+            depth = qMax(0, depth - 1);
+            continue;
+        }
+        if (end > 0 && html.at(end - 1) == '/')
+            continue;
+        if (isRawText(name)) {
+            const qsizetype close = html.indexOf("</" + name, i);
+            const qsizetype closeUpper = html.indexOf("</" + name.toUpper(), i);
+            const qsizetype found
+                = close < 0 ? closeUpper : (closeUpper < 0 ? close : qMin(close, closeUpper));
+            i = found < 0 ? size : found;
+            continue;
+        }
+        if (++depth > maxDepth)
+            return start;
+    }
+    return size;
+}
+
 } // namespace
 
 HtmlDocument::HtmlDocument(const QString &html)
     : m_utf8(html.toUtf8())
 {
+    m_utf8.truncate(sensibleLength(m_utf8));
     GumboOptions options = kGumboDefaultOptions;
+    // Parse errors are not kept: recording one copies the open elements, which adds up on broken pages.
     options.max_errors = 0;
     m_output = gumbo_parse_with_options(&options, m_utf8.constData(), size_t(m_utf8.size()));
 }
