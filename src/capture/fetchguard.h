@@ -16,9 +16,9 @@
 struct FetchGuard
 {
     std::function<bool(const QUrl &)> urlCheck;
-    // The host as the address gives it (percent-encoded, IDN in ACE form). An empty list means
-    // the host does not resolve.
-    std::function<QList<QHostAddress>(const QString &host)> resolve;
+    // The host as the address gives it (percent-encoded, IDN in ACE form), and the time left for
+    // the answer. An empty list means the host does not resolve (in time).
+    std::function<QList<QHostAddress>(const QString &host, std::chrono::milliseconds budget)> resolve;
     std::function<bool(const QHostAddress &)> addressCheck;
     // "https" in production; the tests' loopback server adds "http".
     QString protocols = QStringLiteral("https");
@@ -26,11 +26,12 @@ struct FetchGuard
 
     static FetchGuard production();
 
-    // The system resolver (getaddrinfo, port 443, stream sockets, any family). Blocking.
-    static QList<QHostAddress> systemResolve(const QString &host);
+    // The system resolver (getaddrinfo, port 443, stream sockets, any family). Blocks for at most
+    // the budget; a lookup that takes longer counts as no answer.
+    static QList<QHostAddress> systemResolve(const QString &host, std::chrono::milliseconds budget);
 
     // The host of `url` resolves, and to addresses that all pass; the addresses, or none.
-    QList<QHostAddress> checkedAddresses(const QUrl &url) const;
+    QList<QHostAddress> checkedAddresses(const QUrl &url, std::chrono::milliseconds budget) const;
     bool isAllowed(const QUrl &url) const;
 };
 

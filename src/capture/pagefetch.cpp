@@ -259,11 +259,15 @@ PageFetch::Body PageFetch::fetch(const QUrl &start, Kind kind, const std::functi
     for (int hop = 0;; ++hop) {
         // A refused first address is a refusal; a refused redirect only means no page came.
         const auto refusal = hop == 0 ? PageFetchFailure::Kind::Refused : PageFetchFailure::Kind::NotAPage;
-        const QList<QHostAddress> allowed = m_guard.checkedAddresses(url);
-        if (allowed.isEmpty())
+        const auto left = [&deadline] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        };
+        if (left().count() <= 0)
+            fail(PageFetchFailure::Kind::Transfer, QStringLiteral("deadline"));
+        const QList<QHostAddress> allowed = m_guard.checkedAddresses(url, left());
+        const auto remaining = left().count();
+        if (allowed.isEmpty() && remaining > 0)
             fail(refusal, url.host());
-        const auto remaining
-            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
         if (remaining <= 0)
             fail(PageFetchFailure::Kind::Transfer, QStringLiteral("deadline"));
 

@@ -130,7 +130,8 @@ inline FetchGuard loopbackGuard(FakeResolver &resolver, std::chrono::millisecond
 {
     FetchGuard guard;
     guard.urlCheck = isFetchableURLIgnoringScheme;
-    guard.resolve = [&resolver](const QString &host) { return resolver.resolve(host); };
+    guard.resolve
+        = [&resolver](const QString &host, std::chrono::milliseconds) { return resolver.resolve(host); };
     guard.addressCheck = [](const QHostAddress &address) {
         return address == QHostAddress(QHostAddress::LocalHost) || isPublicAddress(address);
     };

@@ -199,7 +199,7 @@ void TestLinkGuard::everyResolvedAddressMustPass()
     QList<QHostAddress> answer;
     int lookups = 0;
     FetchGuard guard = FetchGuard::production();
-    guard.resolve = [&](const QString &) {
+    guard.resolve = [&](const QString &, std::chrono::milliseconds) {
         ++lookups;
         return answer;
     };

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void charsetFromHeader();
     void slowServerMeetsTheDeadline();
     void deadlineCoversTheWholeRedirectChain();
+    void deadlineCoversTheLookup();
     void images();
     void feeds();
     void headers();
@@ -392,6 +394,20 @@ void TestPageFetch::deadlineCoversTheWholeRedirectChain()
     QCOMPARE(failureOf([&] { awaitFuture(quick.page(at("/chain0"))); }), PageFetchFailure::Kind::Transfer);
     QVERIFY(timer.elapsed() < 2000);
     QVERIFY(!m_server->requests().contains("/chain4"));
+}
+
+void TestPageFetch::deadlineCoversTheLookup()
+{
+    FetchGuard guard = loopbackGuard(*m_resolver, 300ms);
+    guard.resolve = [](const QString &, std::chrono::milliseconds) {
+        // A name server that answers late, with an address that would pass.
+        QThread::msleep(400);
+        return QList<QHostAddress> { QHostAddress(QHostAddress::LocalHost) };
+    };
+    PageFetch slowLookup(guard);
+    m_server->route("/a", TestHttpServer::page("<title>a</title>"));
+    QCOMPARE(failureOf([&] { awaitFuture(slowLookup.page(at("/a"))); }), PageFetchFailure::Kind::Transfer);
+    QVERIFY(m_server->requests().isEmpty());
 }
 
 void TestPageFetch::images()
