@@ -72,6 +72,7 @@ private Q_SLOTS:
     void slowServerMeetsTheDeadline();
     void deadlineCoversTheWholeRedirectChain();
     void deadlineCoversTheLookup();
+    void cancellingStopsTheTransfer();
     void images();
     void feeds();
     void headers();
@@ -408,6 +409,23 @@ void TestPageFetch::deadlineCoversTheLookup()
     m_server->route("/a", TestHttpServer::page("<title>a</title>"));
     QCOMPARE(failureOf([&] { awaitFuture(slowLookup.page(at("/a"))); }), PageFetchFailure::Kind::Transfer);
     QVERIFY(m_server->requests().isEmpty());
+}
+
+void TestPageFetch::cancellingStopsTheTransfer()
+{
+    bool closed = false;
+    m_server->route("/slow", [&closed](QTcpSocket *socket) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<title>");
+        QObject::connect(socket, &QTcpSocket::disconnected, [&closed] { closed = true; });
+    });
+    QFuture<FetchedPage> future = fetcher().page(at("/slow"));
+    QTRY_VERIFY(!m_server->requests().isEmpty());
+    QElapsedTimer timer;
+    timer.start();
+    future.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(closed, 2000);
+    QVERIFY(timer.elapsed() < 2500);
 }
 
 void TestPageFetch::images()
