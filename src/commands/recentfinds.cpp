@@ -3,7 +3,6 @@
 #include "ideas/textlines.h"
 #include "keepwarm/agetexts.h"
 #include "platform/clock.h"
-#include "platform/graphemes.h"
 #include "share/sharesession.h"
 
 #include <QHashFunctions>
@@ -51,9 +50,7 @@ RecentFind newFind(const QString &key, const QString &title, const QString &cont
 
 QString RecentFind::makeKey(const QString &text, const QString &link)
 {
-    if (!link.isEmpty())
-        return ShareSession::linkKey(link);
-    return collapsedWords(graphemePrefix(text, 120).toLower());
+    return ShareSession::savedFindKey(text, link);
 }
 
 QString RecentFind::withoutLinks(const QString &text)

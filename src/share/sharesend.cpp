@@ -1,0 +1,181 @@
+#include "share/sharesend.h"
+
+#include "history/handoffs.h"
+#include "ideas/textlines.h"
+#include "platform/announcer.h"
+#include "platform/clock.h"
+#include "platform/graphemes.h"
+#include "share/sharelog.h"
+#include "share/sharesession.h"
+#include "store/failuresentence.h"
+#include "store/network.h"
+#include "store/store.h"
+
+#include <QFutureWatcher>
+
+namespace {
+
+bool isSentIn(const ShareSession &session, const Contact &contact)
+{
+    return contact.id && session.sent().contains(*contact.id);
+}
+
+bool allSent(const ShareSession &session, const QList<MatchResult> &all)
+{
+    for (const MatchResult &match : all) {
+        if (!isSentIn(session, match.contact))
+            return false;
+    }
+    return true;
+}
+
+void reportFailure(const ShareSendContext &context, const std::exception_ptr &error, const char *what)
+{
+    const QString sentence = failureSentence(error);
+    qCWarning(lcShare) << what << sentence;
+    if (context.failed)
+        context.failed(sentence);
+}
+
+// Runs `then` on the main thread once the future has finished, with the future.
+template <typename T> void whenDone(QFuture<T> future, QObject *context, std::function<void(QFuture<T>)> then)
+{
+    auto *watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcher<T>::finished, context, [watcher, then = std::move(then)] {
+        then(watcher->future());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(future);
+}
+
+QFuture<qint64> writeTouch(Store &store, const ShareSend &send)
+{
+    const qint64 person = *send.contact.id;
+    const QString note = send.note;
+    const QString link = send.link;
+    return store.write<qint64>([person, note, link](db::Connection &connection) {
+        return Store::insertInteraction(
+            connection, person, Clock::now(), Interaction::Kind::sharedLink, note, link, QString());
+    });
+}
+
+} // namespace
+
+QString ShareSend::noteFor(const QString &content)
+{
+    return QStringLiteral("Shared: ") + graphemePrefix(content, 120);
+}
+
+ShareSend ShareSend::of(
+    const ShareSession &session, const Contact &contact, const std::optional<QString> &hook)
+{
+    return ShareSend { contact, hook, session.findKey(), noteFor(session.content()),
+        firstLink(session.content()).value_or(QString()) };
+}
+
+ShareSend ShareSend::refreshed(const ShareSession *session) const
+{
+    if (!session || session->isBlank())
+        return *this;
+    const bool sameKey = session->findKey() == findKey;
+    const bool rewordedWithoutLink = link.isEmpty() && !firstLink(session->content());
+    if (!sameKey && !rewordedWithoutLink)
+        return *this;
+    return of(*session, contact, hook);
+}
+
+void recordShareSent(
+    bool viaMessages, const ShareSend &send, ShareSession *session, const ShareSendContext &context)
+{
+    if (send.contact.id && session && context.store && session->findKey() == send.findKey) {
+        const std::shared_ptr<const Network> network = context.store->network();
+        const QList<MatchResult> all = session->matches(*network, context.index ? context.index() : nullptr);
+        const bool before = allSent(*session, all);
+        session->markSent(*send.contact.id, send.hook);
+        if (!before && allSent(*session, all))
+            session->setCelebrate(true);
+
+        const std::optional<qint64> selected = session->selectedId();
+        if (!viaMessages && (!selected || *selected == *send.contact.id)) {
+            const qsizetype count = std::min<qsizetype>(all.size(), shareMovesAmong);
+            for (qsizetype i = 0; i < count; ++i) {
+                const Contact &next = all.at(i).contact;
+                if (isSentIn(*session, next))
+                    continue;
+                if (context.handoffs && session->handoff(next.id, *context.handoffs))
+                    continue;
+                if (next.id)
+                    session->setSelectedId(next.id);
+                break;
+            }
+        }
+    }
+    if (send.contact.id) {
+        QPointer<ShareSession> held(session);
+        QMetaObject::invokeMethod(
+            context.store ? static_cast<QObject *>(context.store.data()) : static_cast<QObject *>(session),
+            [send, held, context] { logSharedTouch(send, held, context); }, Qt::QueuedConnection);
+    }
+    if (viaMessages)
+        announce(QStringLiteral("Messages shows it went to ") + send.contact.firstName
+            + QStringLiteral(". Logged."));
+}
+
+void logSharedTouch(const ShareSend &send, QPointer<ShareSession> session, const ShareSendContext &context)
+{
+    if (!context.store || !send.contact.id)
+        return;
+    whenDone<qint64>(
+        writeTouch(*context.store, send), context.store, [send, session, context](QFuture<qint64> done) {
+            qint64 id = 0;
+            try {
+                id = done.result();
+            } catch (...) {
+                reportFailure(context, std::current_exception(), "Logging a send failed:");
+                return;
+            }
+            if (!context.registerUndo)
+                return;
+            auto touch = std::make_shared<qint64>(id);
+            const qint64 person = *send.contact.id;
+            context.registerUndo(
+                QStringLiteral("Send to ") + send.contact.firstName,
+                [session, send, context, touch] { redoShareSend(session, send, context, touch); },
+                [session, send, context, touch, person] {
+                    undoShareSend(session, send.findKey, person, context, touch);
+                },
+                QStringLiteral("Mark ") + send.contact.firstName + QStringLiteral(" as Sent"));
+        });
+}
+
+void undoShareSend(QPointer<ShareSession> session, const QString &findKey, qint64 person,
+    const ShareSendContext &context, std::shared_ptr<qint64> touch)
+{
+    if (session && session->findKey() == findKey)
+        session->unmarkSent(person);
+    if (!context.store)
+        return;
+    whenDone<bool>(context.store->deleteInteraction(*touch), context.store, [context](QFuture<bool> done) {
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            reportFailure(context, std::current_exception(), "Taking back a logged send failed:");
+        }
+    });
+}
+
+void redoShareSend(QPointer<ShareSession> session, const ShareSend &send, const ShareSendContext &context,
+    std::shared_ptr<qint64> touch)
+{
+    if (session && session->findKey() == send.findKey && send.contact.id)
+        session->markSent(*send.contact.id, send.hook);
+    if (!context.store || !send.contact.id)
+        return;
+    whenDone<qint64>(writeTouch(*context.store, send), context.store, [context, touch](QFuture<qint64> done) {
+        try {
+            *touch = done.result();
+        } catch (...) {
+            reportFailure(context, std::current_exception(), "Logging a send again failed:");
+        }
+    });
+}
