@@ -5,13 +5,12 @@
 #include "platform/announcer.h"
 #include "platform/clock.h"
 #include "platform/graphemes.h"
+#include "platform/whenfinished.h"
 #include "share/sharelog.h"
 #include "share/sharesession.h"
 #include "store/failuresentence.h"
 #include "store/network.h"
 #include "store/store.h"
-
-#include <QFutureWatcher>
 
 namespace {
 
@@ -29,23 +28,12 @@ bool allSent(const ShareSession &session, const QList<MatchResult> &all)
     return true;
 }
 
-void reportFailure(const ShareSendContext &context, const std::exception_ptr &error, const char *what)
+void reportFailure(const ShareContext &context, const std::exception_ptr &error, const char *what)
 {
     const QString sentence = failureSentence(error);
     qCWarning(lcShare) << what << sentence;
     if (context.failed)
         context.failed(sentence);
-}
-
-// Runs `then` on the main thread once the future has finished, with the future.
-template <typename T> void whenDone(QFuture<T> future, QObject *context, std::function<void(QFuture<T>)> then)
-{
-    auto *watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcher<T>::finished, context, [watcher, then = std::move(then)] {
-        then(watcher->future());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(future);
 }
 
 QFuture<qint64> writeTouch(Store &store, const ShareSend &send)
@@ -85,7 +73,7 @@ ShareSend ShareSend::refreshed(const ShareSession *session) const
 }
 
 void recordShareSent(
-    bool viaMessages, const ShareSend &send, ShareSession *session, const ShareSendContext &context)
+    bool viaMessages, const ShareSend &send, ShareSession *session, const ShareContext &context)
 {
     if (send.contact.id && session && context.store && session->findKey() == send.findKey) {
         const std::shared_ptr<const Network> network = context.store->network();
@@ -121,11 +109,19 @@ void recordShareSent(
             + QStringLiteral(". Logged."));
 }
 
-void logSharedTouch(const ShareSend &send, QPointer<ShareSession> session, const ShareSendContext &context)
+std::function<void(bool)> shareHandoffLog(
+    const ShareSend &send, QPointer<ShareSession> session, const ShareContext &context)
+{
+    return [send, session, context](bool viaMessages) {
+        recordShareSent(viaMessages, send.refreshed(session.data()), session.data(), context);
+    };
+}
+
+void logSharedTouch(const ShareSend &send, QPointer<ShareSession> session, const ShareContext &context)
 {
     if (!context.store || !send.contact.id)
         return;
-    whenDone<qint64>(
+    whenFinished(
         writeTouch(*context.store, send), context.store, [send, session, context](QFuture<qint64> done) {
             qint64 id = 0;
             try {
@@ -149,13 +145,13 @@ void logSharedTouch(const ShareSend &send, QPointer<ShareSession> session, const
 }
 
 void undoShareSend(QPointer<ShareSession> session, const QString &findKey, qint64 person,
-    const ShareSendContext &context, std::shared_ptr<qint64> touch)
+    const ShareContext &context, std::shared_ptr<qint64> touch)
 {
     if (session && session->findKey() == findKey)
         session->unmarkSent(person);
     if (!context.store)
         return;
-    whenDone<bool>(context.store->deleteInteraction(*touch), context.store, [context](QFuture<bool> done) {
+    whenFinished(context.store->deleteInteraction(*touch), context.store, [context](QFuture<bool> done) {
         try {
             done.waitForFinished();
         } catch (...) {
@@ -164,14 +160,14 @@ void undoShareSend(QPointer<ShareSession> session, const QString &findKey, qint6
     });
 }
 
-void redoShareSend(QPointer<ShareSession> session, const ShareSend &send, const ShareSendContext &context,
+void redoShareSend(QPointer<ShareSession> session, const ShareSend &send, const ShareContext &context,
     std::shared_ptr<qint64> touch)
 {
     if (session && session->findKey() == send.findKey && send.contact.id)
         session->markSent(*send.contact.id, send.hook);
     if (!context.store || !send.contact.id)
         return;
-    whenDone<qint64>(writeTouch(*context.store, send), context.store, [context, touch](QFuture<qint64> done) {
+    whenFinished(writeTouch(*context.store, send), context.store, [context, touch](QFuture<qint64> done) {
         try {
             *touch = done.result();
         } catch (...) {

@@ -6,6 +6,7 @@
 // it goes out; a confirmation that arrives while the session still shows the same find takes the
 // find as it reads then, so an edit made in between is what gets logged. Main thread only.
 
+#include "share/sharecontext.h"
 #include "store/contact.h"
 
 #include <QDateTime>
@@ -44,25 +45,6 @@ struct ShareSend
     friend bool operator==(const ShareSend &, const ShareSend &) = default;
 };
 
-// What logging a send needs beside the session: the store, the shared hand-offs, where the undo
-// step goes and who hears of a failure.
-struct ShareSendContext
-{
-    // Registers a two-way step: redo makes the change again, undo takes it back; the step reads
-    // under the second name while it waits to be redone.
-    using RegisterUndo = std::function<void(const QString &name, std::function<void()> redo,
-        std::function<void()> undo, const QString &secondName)>;
-
-    QPointer<Store> store;
-    Handoffs *handoffs = nullptr;
-    // None: the touch is logged and cannot be undone.
-    RegisterUndo registerUndo;
-    // The sentence of a failed write (the write is logged as well).
-    std::function<void(const QString &sentence)> failed;
-    // The ranking index to rank with, when one is at hand.
-    std::function<const RankIndex *()> index;
-};
-
 // How many of the first matches the selection moves on among.
 inline constexpr int shareMovesAmong = 12;
 
@@ -70,12 +52,16 @@ inline constexpr int shareMovesAmong = 12;
 // history confirmed it): marks the person, may raise the celebration, moves the selection on, then
 // logs the touch in a task of its own.
 void recordShareSent(
-    bool viaMessages, const ShareSend &send, ShareSession *session, const ShareSendContext &context);
+    bool viaMessages, const ShareSend &send, ShareSession *session, const ShareContext &context);
+// The log of a hand-off of this send, run when the hand-off is confirmed: records the send as the
+// session's find reads then (see ShareSend::refreshed).
+std::function<void(bool viaMessages)> shareHandoffLog(
+    const ShareSend &send, QPointer<ShareSession> session, const ShareContext &context);
 // Writes the shared-link touch and registers "Send to " and the first name.
-void logSharedTouch(const ShareSend &send, QPointer<ShareSession> session, const ShareSendContext &context);
+void logSharedTouch(const ShareSend &send, QPointer<ShareSession> session, const ShareContext &context);
 // The undo of a logged send: takes the mark back while the find is the same, and deletes the touch.
 void undoShareSend(QPointer<ShareSession> session, const QString &findKey, qint64 person,
-    const ShareSendContext &context, std::shared_ptr<qint64> touch);
+    const ShareContext &context, std::shared_ptr<qint64> touch);
 // Its redo: marks the person again while the find is the same, and writes a new touch.
-void redoShareSend(QPointer<ShareSession> session, const ShareSend &send, const ShareSendContext &context,
+void redoShareSend(QPointer<ShareSession> session, const ShareSend &send, const ShareContext &context,
     std::shared_ptr<qint64> touch);

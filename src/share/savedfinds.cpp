@@ -1,0 +1,128 @@
+#include "share/savedfinds.h"
+
+#include "ideas/textlines.h"
+#include "platform/clock.h"
+#include "platform/whenfinished.h"
+#include "share/sharelog.h"
+#include "share/sharesession.h"
+#include "store/failuresentence.h"
+#include "store/store.h"
+#include "store/table.h"
+
+namespace {
+
+void reportFailure(const ShareContext &context, const std::exception_ptr &error, const char *what)
+{
+    const QString sentence = failureSentence(error);
+    qCWarning(lcShare) << what << sentence;
+    if (context.failed)
+        context.failed(sentence);
+}
+
+// Runs a write whose result nobody waits for, telling of a failure.
+template <typename T> void quietly(QFuture<T> future, const ShareContext &context, const char *what)
+{
+    whenFinished(future, context.store, [context, what](QFuture<T> done) {
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            reportFailure(context, std::current_exception(), what);
+        }
+    });
+}
+
+QFuture<void> putBack(Store &store, const SavedFind &find)
+{
+    // A row moved by a save is put back where it stood; a removed one comes back with its id.
+    return store.write<void>([find](db::Connection &connection) {
+        SavedFind copy = find;
+        if (Table<SavedFind>::fetchOne(connection, *find.id))
+            Table<SavedFind>::update(connection, copy);
+        else
+            Table<SavedFind>::insert(connection, copy);
+    });
+}
+
+} // namespace
+
+SavedFinds::Saved SavedFinds::save(db::Connection &connection, const QString &key, const QDateTime &time,
+    const QString &content, const QString &link)
+{
+    std::optional<SavedFind> before;
+    for (const SavedFind &find : Table<SavedFind>::fetchAll(connection)) {
+        if (Store::savedFindKey(find.content, find.link) == key) {
+            before = find;
+            break;
+        }
+    }
+    return Saved { Store::saveFind(connection, key, time, content, link), before };
+}
+
+void SavedFinds::saveForLater(const ShareSession &session, const ShareContext &context,
+    std::function<void(const std::optional<Saved> &)> done)
+{
+    const QString text = session.content().trimmed();
+    if (text.isEmpty() || !context.store) {
+        if (done)
+            done(std::nullopt);
+        return;
+    }
+    const QString link = firstLink(text).value_or(QString());
+    const QString key = ShareSession::savedFindKey(text, link);
+    const QDateTime time = Clock::now();
+    QFuture<Saved> write = context.store->write<Saved>([key, time, text, link](db::Connection &connection) {
+        return save(connection, key, time, text, link);
+    });
+    whenFinished(write, context.store, [context, done](QFuture<Saved> finished) {
+        std::optional<Saved> saved;
+        try {
+            saved = finished.result();
+        } catch (...) {
+            reportFailure(context, std::current_exception(), "Saving a find for later failed:");
+        }
+        if (saved && saved->find.id && context.registerUndo) {
+            const Saved result = *saved;
+            // Undo takes back only what the save did: the row it added, or the date it moved.
+            context.registerUndo(
+                QStringLiteral("Save for Later"),
+                [context, result] {
+                    if (context.store)
+                        quietly(putBack(*context.store, result.find), context, "Saving a find again failed:");
+                },
+                [context, result] {
+                    if (!context.store)
+                        return;
+                    if (result.before)
+                        quietly(putBack(*context.store, *result.before), context,
+                            "Putting a saved find's date back failed:");
+                    else
+                        quietly(context.store->deleteSavedFind(*result.find.id), context,
+                            "Taking back a saved find failed:");
+                },
+                QString());
+        }
+        if (done)
+            done(saved);
+    });
+}
+
+void SavedFinds::remove(const SavedFind &find, const ShareContext &context)
+{
+    if (!find.id || !context.store)
+        return;
+    if (context.registerUndo) {
+        context.registerUndo(
+            QStringLiteral("Remove from Saved"),
+            [context, find] {
+                if (context.store)
+                    quietly(
+                        context.store->deleteSavedFind(*find.id), context, "Removing a saved find failed:");
+            },
+            [context, find] {
+                if (context.store)
+                    quietly(putBack(*context.store, find), context, "Putting back a saved find failed:");
+            },
+            QString());
+    }
+    quietly(context.store->deleteSavedFind(*find.id), context, "Removing a saved find failed:");
+}

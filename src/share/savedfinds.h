@@ -1,0 +1,37 @@
+#pragma once
+
+// Saving the find for later and taking a saved find out, each as one undoable step ("Save for
+// Later", "Remove from Saved"). Saving a find already saved moves that saved find to the new date;
+// undoing such a save puts the date back instead of deleting a row the save did not add. Main
+// thread only; the writes finish later.
+
+#include "share/sharecontext.h"
+#include "store/savedfind.h"
+
+#include <functional>
+#include <optional>
+
+class ShareSession;
+
+class SavedFinds
+{
+public:
+    // The saved find as written, and the row it moved when the find was saved before.
+    struct Saved
+    {
+        SavedFind find;
+        std::optional<SavedFind> before;
+    };
+
+    // Saves the session's find, trimmed; nothing for a find of only white space. `done` hears the
+    // result (nothing when the write failed or nothing was saved).
+    static void saveForLater(const ShareSession &session, const ShareContext &context,
+        std::function<void(const std::optional<Saved> &)> done = {});
+    // Takes the saved find out; nothing for one without an id. The undo step is registered
+    // before the delete starts.
+    static void remove(const SavedFind &find, const ShareContext &context);
+
+    // The write of a save, in one transaction: the row moved or added, and the one it moved.
+    static Saved save(db::Connection &connection, const QString &key, const QDateTime &time,
+        const QString &content, const QString &link);
+};
