@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -465,7 +466,19 @@ QList<MatchResult> ShareSession::matches(const Network &network, const RankIndex
     }
 
     options.circle = m_circle;
-    QList<MatchResult> results;
+    // The ranking is ordered and reordered as small entries, and the results (each carrying a whole
+    // person) are made once, in their final order, at the end.
+    struct Entry
+    {
+        qsizetype source = 0;
+        qint64 score = 0;
+        qint64 id = -1;
+        int place = 0;
+    };
+    std::vector<Entry> entries;
+    QList<MatchResult> listed;
+    QList<Matcher::Ranked> indexed;
+    std::vector<qsizetype> indexedContact;
     if (index) {
         // The index holds its people in name order; ties go by ascending id, and the records shown
         // are those of this snapshot (a person gone since the index was made is left out).
@@ -473,27 +486,32 @@ QList<MatchResult> ShareSession::matches(const Network &network, const RankIndex
         current.reserve(network.contacts.size());
         for (qsizetype i = 0; i < network.contacts.size(); ++i)
             current.insert(network.contacts.at(i).id.value_or(0), i);
-        const QList<Matcher::Ranked> ranked = Matcher::rank(*index, text, summary, m_selectedTags, options);
-        results.reserve(ranked.size());
-        for (const Matcher::Ranked &entry : ranked) {
-            const Contact &person = index->person(entry.person);
+        indexed = Matcher::rank(*index, text, summary, m_selectedTags, options);
+        entries.reserve(size_t(indexed.size()));
+        indexedContact.resize(size_t(indexed.size()), -1);
+        for (qsizetype i = 0; i < indexed.size(); ++i) {
+            const Contact &person = index->person(indexed.at(i).person);
             const auto at = current.constFind(person.id.value_or(0));
             if (at == current.constEnd())
                 continue;
-            results.append(MatchResult { network.contacts.at(*at), entry.score, entry.reasons });
+            indexedContact[size_t(i)] = *at;
+            entries.push_back(Entry { i, indexed.at(i).score, idOf(network.contacts.at(*at)), 0 });
         }
-        std::stable_sort(results.begin(), results.end(), [](const MatchResult &a, const MatchResult &b) {
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
             if (a.score != b.score)
                 return a.score > b.score;
-            return a.contact.id.value_or(0) < b.contact.id.value_or(0);
+            return std::max<qint64>(a.id, 0) < std::max<qint64>(b.id, 0);
         });
     } else {
         QList<Contact> people = network.contacts;
         std::stable_sort(people.begin(), people.end(),
             [](const Contact &a, const Contact &b) { return a.id.value_or(0) < b.id.value_or(0); });
         options.conversations = TouchFacts::conversations(network);
-        results
+        listed
             = Matcher::rank(people, text, summary, m_selectedTags, TouchFacts::lastTouches(network), options);
+        entries.reserve(size_t(listed.size()));
+        for (qsizetype i = 0; i < listed.size(); ++i)
+            entries.push_back(Entry { i, listed.at(i).score, idOf(listed.at(i).contact), 0 });
     }
 
     const QString key = matchKey();
@@ -505,27 +523,38 @@ QList<MatchResult> ShareSession::matches(const Network &network, const RankIndex
         sentBefore = m_frozen->sentBefore;
     }
     if (!rank.isEmpty()) {
-        for (const MatchResult &result : std::as_const(results)) {
-            if (!rank.contains(idOf(result.contact)))
-                rank.insert(idOf(result.contact), int(rank.size()));
+        for (const Entry &entry : entries) {
+            if (!rank.contains(entry.id))
+                rank.insert(entry.id, int(rank.size()));
         }
     } else {
         sentBefore = lastSharedDates(link, network);
         int next = 0;
         for (bool before : { false, true }) {
-            for (const MatchResult &result : std::as_const(results)) {
-                const qint64 id = idOf(result.contact);
-                if (sentBefore.contains(id) == before && !rank.contains(id))
-                    rank.insert(id, next++);
+            for (const Entry &entry : entries) {
+                if (sentBefore.contains(entry.id) == before && !rank.contains(entry.id))
+                    rank.insert(entry.id, next++);
             }
         }
     }
     m_frozen = Frozen { key, find, rank, sentBefore };
-    std::stable_sort(results.begin(), results.end(), [&rank](const MatchResult &a, const MatchResult &b) {
-        return rank.value(idOf(a.contact), std::numeric_limits<int>::max())
-            < rank.value(idOf(b.contact), std::numeric_limits<int>::max());
-    });
-    return addingLastShare(sentBefore, repliedPeople(link, network), results);
+    for (Entry &entry : entries)
+        entry.place = rank.value(entry.id, std::numeric_limits<int>::max());
+    std::stable_sort(
+        entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.place < b.place; });
+
+    QList<MatchResult> results;
+    results.reserve(qsizetype(entries.size()));
+    for (const Entry &entry : entries) {
+        if (index) {
+            const Matcher::Ranked &ranked = indexed.at(entry.source);
+            results.append(MatchResult {
+                network.contacts.at(indexedContact[size_t(entry.source)]), ranked.score, ranked.reasons });
+        } else {
+            results.append(std::move(listed[entry.source]));
+        }
+    }
+    return addingLastShare(sentBefore, repliedPeople(link, network), std::move(results));
 }
 
 // --- Lines, hooks and phrasings ----------------------------------------------------------------
