@@ -13,6 +13,7 @@
 #include "ideas/matchresult.h"
 #include "people/sendroute.h"
 #include "share/sharecontext.h"
+#include "share/sharesession.h"
 #include "store/contact.h"
 
 #include <QDateTime>
@@ -30,7 +31,6 @@
 
 class Clipboard;
 class DraftBook;
-class ShareSession;
 class UrlOpener;
 
 class ShareMatches : public QObject

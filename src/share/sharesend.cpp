@@ -98,11 +98,12 @@ void recordShareSent(
             }
         }
     }
-    if (send.contact.id) {
+    if (send.contact.id && context.store) {
+        // The touch is written in a task of its own, after the marks and the selection show.
         QPointer<ShareSession> held(session);
         QMetaObject::invokeMethod(
-            context.store ? static_cast<QObject *>(context.store.data()) : static_cast<QObject *>(session),
-            [send, held, context] { logSharedTouch(send, held, context); }, Qt::QueuedConnection);
+            context.store.data(), [send, held, context] { logSharedTouch(send, held, context); },
+            Qt::QueuedConnection);
     }
     if (viaMessages)
         announce(QStringLiteral("Messages shows it went to ") + send.contact.firstName
