@@ -301,6 +301,7 @@ void TestShareMatches::markAsSentConfirmsTheWaitingHandoff()
     QVERIFY(session.sent().contains(*row.id()));
     QCOMPARE(list->notice()->text, QStringLiteral("Logged. Ctrl+Z undoes."));
     QVERIFY(HistoryFixture::settle([&] { return fixture.historyOf(*row.id()).size() == 1; }));
+    QVERIFY(HistoryFixture::settle([&] { return fixture.undo.count() == 1; }));
     QCOMPARE(fixture.undo.undoText(), QStringLiteral("Send to P0"));
 
     // Without a hand-off, marking logs straight away.

@@ -75,6 +75,8 @@ void TestShareSends::markLogsAndUndoes()
     QVERIFY(session.sent().contains(*ada.id));
     QCOMPARE(session.holds().value(*ada.id), std::optional<QString>(QStringLiteral("your starter")));
     QVERIFY(HistoryFixture::settle([&] { return fixture.undo.count() == 1; }));
+    // The step is registered once the write committed; the snapshot with the row comes after.
+    QVERIFY(HistoryFixture::settle([&] { return fixture.historyOf(*ada.id).size() == 1; }));
     QList<Interaction> history = fixture.historyOf(*ada.id);
     QCOMPARE(history.size(), 1);
     QCOMPARE(history.first().kind, Interaction::Kind::sharedLink);
