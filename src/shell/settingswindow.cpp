@@ -1,5 +1,6 @@
 #include "shell/settingswindow.h"
 
+#include "aiapps/views/aiappssettings.h"
 #include "history/automatichistory.h"
 #include "history/messageshistory.h"
 #include "platform/clock.h"
@@ -679,7 +680,12 @@ QWidget *SettingsWindow::makeAIAppsTab()
 {
     QVBoxLayout *form = nullptr;
     QWidget *page = formPage(&form);
-    // The AI apps pane fills this tab once the MCP connector is built.
+    // Until the MCP listener runs, the pane's switches and remembered apps live in memory.
+    auto *listener = new MemoryAIAppsListener(page);
+    auto *pane = new AIAppsPane(AIAppEnvironment::system(), *listener, AIAppConnector::helperCommand(), page);
+    auto *settings = new AIAppsSettings(*pane, page);
+    settings->setResized([this] { fitShownTab(); });
+    form->addWidget(settings);
     form->addStretch();
     return page;
 }

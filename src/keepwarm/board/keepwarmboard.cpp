@@ -92,6 +92,10 @@ public:
     {
         return m_all.names(position(index), contactId);
     }
+    std::pair<std::optional<qint64>, std::optional<qint64>> people(qsizetype index) const override
+    {
+        return m_all.people(position(index));
+    }
 
 private:
     qsizetype position(qsizetype index) const
@@ -109,25 +113,25 @@ private:
     QList<qsizetype> m_leftOut;
 };
 
-// Where the introduction with this key stands in the list; nothing when it is not there. Keys name
-// the two people, so only ideas naming both are made to compare keys.
+// Where the introduction with this key stands in the list; nothing when it is not there. A key
+// names the two people, so only ideas naming both are made to compare keys.
 std::optional<qsizetype> positionOfIntro(const IntroList &intros, const QString &key)
 {
     static const QString prefix = QStringLiteral("intro:");
-    if (!key.startsWith(prefix))
-        return std::nullopt;
     const QStringView ids = QStringView(key).mid(prefix.size());
     const qsizetype dash = ids.indexOf(QLatin1Char('-'), 1);
-    if (dash < 0)
-        return std::nullopt;
     bool firstOk = false;
     bool secondOk = false;
-    const qint64 first = ids.left(dash).toLongLong(&firstOk);
-    const qint64 second = ids.mid(dash + 1).toLongLong(&secondOk);
-    if (!firstOk || !secondOk)
-        return std::nullopt;
+    const qint64 first = dash < 0 ? 0 : ids.left(dash).toLongLong(&firstOk);
+    const qint64 second = dash < 0 ? 0 : ids.mid(dash + 1).toLongLong(&secondOk);
+    const bool namesTwo = key.startsWith(prefix) && firstOk && secondOk;
     for (qsizetype i = 0; i < intros.size(); ++i) {
-        if (intros.names(i, first) && intros.names(i, second) && intros.at(i).key == key)
+        if (namesTwo) {
+            const auto [a, b] = intros.people(i);
+            if (!((a == first && b == second) || (a == second && b == first)))
+                continue;
+        }
+        if (intros.at(i).key == key)
             return i;
     }
     return std::nullopt;
@@ -148,32 +152,56 @@ IntroList introsWithout(const IntroList &intros, const QSet<KeepWarmItem> &waiti
 }
 
 // For each job change, one of the newest finds not yet sent to the person that fits them well.
+// Each find is ranked once for all the people with a new job: a person's score does not depend on
+// who else is ranked with them.
 QHash<qint64, RecentFind> findsForJobChanges(
     const Network &network, const QList<JobChangeIdea> &jobChanges, const QDateTime &now)
 {
     QHash<qint64, RecentFind> finds;
     if (jobChanges.isEmpty())
         return finds;
+    QList<Contact> people;
+    Matcher::Options options;
+    options.now = now;
+    for (const JobChangeIdea &change : jobChanges) {
+        if (!change.contact.id || options.conversations.contains(*change.contact.id))
+            continue;
+        people.append(change.contact);
+        // The ranking of a person reads only that person's conversation.
+        options.conversations.insert(
+            *change.contact.id, TouchFacts::conversationText(network, change.contact.id));
+    }
+    for (auto it = options.conversations.begin(); it != options.conversations.end();) {
+        if (it->isEmpty())
+            it = options.conversations.erase(it);
+        else
+            ++it;
+    }
+
     const QList<RecentFind> recent = recentFinds(network, {});
     const qsizetype candidates = std::min(recent.size(), jobFindCandidates);
-    for (const JobChangeIdea &change : jobChanges) {
-        if (!change.contact.id)
+    // candidate position → contact id → score.
+    QList<QHash<qint64, qint64>> scores(candidates);
+    for (qsizetype i = 0; i < candidates; ++i) {
+        const RecentFind &find = recent.at(i);
+        if (find.link.isEmpty())
             continue;
-        const qint64 id = *change.contact.id;
-        // The ranking of one person reads only that person's conversation.
-        Matcher::Options options;
-        options.now = now;
-        const QString conversation = TouchFacts::conversationText(network, id);
-        if (!conversation.isEmpty())
-            options.conversations.insert(id, conversation);
+        QList<Contact> notSentTo;
+        for (const Contact &person : std::as_const(people)) {
+            if (!find.people.contains(*person.id))
+                notSentTo.append(person);
+        }
+        for (const MatchResult &result : Matcher::rank(notSentTo, find.content, QString(), {}, {}, options)) {
+            if (result.contact.id)
+                scores[i].insert(*result.contact.id, result.score);
+        }
+    }
+    for (const JobChangeIdea &change : jobChanges) {
+        if (!change.contact.id || finds.contains(*change.contact.id))
+            continue;
         for (qsizetype i = 0; i < candidates; ++i) {
-            const RecentFind &find = recent.at(i);
-            if (find.link.isEmpty() || find.people.contains(id))
-                continue;
-            const QList<MatchResult> ranked
-                = Matcher::rank({ change.contact }, find.content, QString(), {}, {}, options);
-            if (!ranked.isEmpty() && ranked.first().score >= jobFindMinimumScore) {
-                finds.insert(id, find);
+            if (scores.at(i).value(*change.contact.id, 0) >= jobFindMinimumScore) {
+                finds.insert(*change.contact.id, recent.at(i));
                 break;
             }
         }
@@ -286,48 +314,97 @@ KeepWarmBoard KeepWarmBoard::current(const Store &store, const AutomaticHistory 
         *network, ideas ? *ideas : Ideas(), history.upcoming(), handoffs.pending(), linkedInDue, now);
 }
 
+namespace {
+
+// The display order in three parts: the entries before the introductions, the introductions
+// themselves (a run can hold a million, so they are made only where needed) and the entries after.
+struct DisplayOrder
+{
+    QList<KeepWarmItem> before;
+    IntroList intros;
+    QList<KeepWarmItem> after;
+
+    explicit DisplayOrder(const KeepWarmBoard &board)
+        : intros(board.intros)
+    {
+        for (const Handoffs::Handoff &handoff : board.waiting)
+            before.append(KeepWarmItem::waiting(handoff.id));
+        for (const MeetingBrief &brief : board.briefs)
+            before.append(KeepWarmItem::meeting(brief.meeting.id));
+        for (const TouchStatus &status : board.cold) {
+            if (status.contact.id)
+                before.append(KeepWarmItem::cold(*status.contact.id));
+        }
+        for (const FollowUp &followUp : board.followUps)
+            before.append(KeepWarmItem::followUp(followUp.key));
+        for (const JobChangeIdea &change : board.jobChanges)
+            before.append(change.item());
+        if (board.linkedInDue)
+            before.append(KeepWarmItem::linkedIn());
+        // The finds to pass on come here, once the feed sources give them.
+        for (const Project &project : board.projects) {
+            if (project.id)
+                after.append(KeepWarmItem::project(*project.id));
+        }
+        for (const TouchStatus &status : board.healthy) {
+            if (status.contact.id)
+                after.append(KeepWarmItem::healthy(*status.contact.id));
+        }
+    }
+
+    qsizetype size() const { return before.size() + intros.size() + after.size(); }
+
+    KeepWarmItem at(qsizetype index) const
+    {
+        if (index < before.size())
+            return before.at(index);
+        index -= before.size();
+        if (index < intros.size())
+            return KeepWarmItem::intro(intros.at(index).key);
+        return after.at(index - intros.size());
+    }
+
+    std::optional<qsizetype> indexOf(const KeepWarmItem &item) const
+    {
+        if (item.kind() == KeepWarmItem::Kind::intro) {
+            if (const auto at = positionOfIntro(intros, item.text()))
+                return before.size() + *at;
+            return std::nullopt;
+        }
+        if (const qsizetype at = before.indexOf(item); at >= 0)
+            return at;
+        if (const qsizetype at = after.indexOf(item); at >= 0)
+            return before.size() + intros.size() + at;
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
 QList<KeepWarmItem> KeepWarmBoard::items() const
 {
-    QList<KeepWarmItem> items;
-    for (const Handoffs::Handoff &handoff : waiting)
-        items.append(KeepWarmItem::waiting(handoff.id));
-    for (const MeetingBrief &brief : briefs)
-        items.append(KeepWarmItem::meeting(brief.meeting.id));
-    for (const TouchStatus &status : cold) {
-        if (status.contact.id)
-            items.append(KeepWarmItem::cold(*status.contact.id));
-    }
-    for (const FollowUp &followUp : followUps)
-        items.append(KeepWarmItem::followUp(followUp.key));
-    for (const JobChangeIdea &change : jobChanges)
-        items.append(change.item());
-    if (linkedInDue)
-        items.append(KeepWarmItem::linkedIn());
+    const DisplayOrder order(*this);
+    QList<KeepWarmItem> items = order.before;
+    items.reserve(order.size());
     for (const IntroIdea &intro : intros)
         items.append(KeepWarmItem::intro(intro.key));
-    for (const Project &project : projects) {
-        if (project.id)
-            items.append(KeepWarmItem::project(*project.id));
-    }
-    for (const TouchStatus &status : healthy) {
-        if (status.contact.id)
-            items.append(KeepWarmItem::healthy(*status.contact.id));
-    }
+    items.append(order.after);
     return items;
 }
 
 std::optional<KeepWarmItem> KeepWarmBoard::nextSelection(const KeepWarmItem &leaving) const
 {
-    const QList<KeepWarmItem> all = items();
-    if (all.isEmpty())
+    const DisplayOrder order(*this);
+    const qsizetype count = order.size();
+    if (count == 0)
         return std::nullopt;
-    const qsizetype i = all.indexOf(leaving);
-    if (i < 0)
-        return all.first();
-    if (i + 1 < all.size())
-        return all.at(i + 1);
-    if (i > 0)
-        return all.at(i - 1);
+    const std::optional<qsizetype> i = order.indexOf(leaving);
+    if (!i)
+        return order.at(0);
+    if (*i + 1 < count)
+        return order.at(*i + 1);
+    if (*i > 0)
+        return order.at(*i - 1);
     return std::nullopt;
 }
 
@@ -391,7 +468,8 @@ std::optional<Contact> KeepWarmBoard::person(qint64 id) const
             return followUp.contact;
     }
     for (qsizetype i = 0; i < intros.size(); ++i) {
-        if (!intros.names(i, id))
+        const auto [a, b] = intros.people(i);
+        if (a != id && b != id)
             continue;
         const IntroIdea intro = intros.at(i);
         if (intro.a && is(*intro.a))

@@ -1,0 +1,313 @@
+#include "aiapps/views/aiappssettings.h"
+
+#include "aiapps/views/applabelview.h"
+#include "platform/urlopener.h"
+#include "ui/theme.h"
+#include "ui/views/symbolview.h"
+#include "ui/views/textstyle.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *plainLabel(const QString &text, QWidget *parent, bool secondary = false)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (secondary)
+        applyTextStyle(label, TextStyle::secondary);
+    return label;
+}
+
+void clear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        // Later: the button being clicked may be one of them.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        } else if (QLayout *inner = item->layout())
+            clear(inner);
+        delete item;
+    }
+}
+
+// A toggle with its description under it.
+QCheckBox *addToggle(QVBoxLayout *rows, const QString &title, const QString &description, QWidget *parent)
+{
+    auto *toggle = new QCheckBox(title, parent);
+    rows->addWidget(toggle);
+    auto *detail = plainLabel(description, parent, true);
+    detail->setContentsMargins(24, 0, 0, 0);
+    rows->addWidget(detail);
+    return toggle;
+}
+
+// A secondary line with a symbol in front, as the pane's notes are drawn.
+QWidget *symbolNote(const QString &symbol, const QString &text, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new SymbolView(
+        symbol, 13, [row] { return textColor(TextStyle::secondary, row); }, row);
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addWidget(plainLabel(text, row, true), 1);
+    return row;
+}
+
+} // namespace
+
+AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
+    : QWidget(parent)
+    , m_pane(pane)
+{
+    setObjectName(QStringLiteral("aiAppsSettings"));
+    auto *form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+
+    auto *use = new QGroupBox(QStringLiteral("Use Velka from Your AI Apps"), this);
+    auto *useRows = new QVBoxLayout(use);
+    useRows->addWidget(plainLabel(
+        QStringLiteral(
+            "Ask Claude or another AI app about the people in Velka, right in the chat. It can look "
+            "people up, see who’s going cold or who’d like a link, log touches, and suggest updates "
+            "from your meeting notes for you to review. It never sends anything."),
+        use, true));
+    useRows->addWidget(symbolNote(QStringLiteral("arrow.up.forward.circle"),
+        QStringLiteral(
+            "A connected app reads names, jobs, tags, circles, how you met, notes, and recent history, "
+            "never phone numbers or email addresses, and sends what it reads to the company behind "
+            "it, the same as anything you type there."),
+        use));
+    m_appRows = new QVBoxLayout;
+    useRows->addLayout(m_appRows);
+    m_canLog = addToggle(useRows, QStringLiteral("Let AI apps log touches and suggest updates"),
+        QStringLiteral(
+            "Off, they can only read. A note an AI app logs is shown as its own and never becomes a "
+            "follow-up or part of a message. What it suggests changes nothing until you apply it."),
+        use);
+    connect(m_canLog, &QCheckBox::toggled, this, [this](bool on) { m_pane.listener().setCanLog(on); });
+    useRows->addWidget(
+        new AppLabelView(AppLabel { QStringLiteral("Grok"), {}, QStringLiteral("globe"),
+                             QStringLiteral("Not possible yet — Grok reaches apps only over the "
+                                            "internet, and Velka keeps your people on this "
+                                            "computer."),
+                             false },
+            use));
+    m_noApps = new QWidget(use);
+    {
+        auto *row = new QHBoxLayout(m_noApps);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *labels = new QVBoxLayout;
+        labels->addWidget(
+            plainLabel(QStringLiteral("No AI app that can use Velka is on this computer"), m_noApps));
+        labels->addWidget(plainLabel(
+            QStringLiteral("Claude works well with Velka, and it’s free to start."), m_noApps, true));
+        row->addLayout(labels, 1);
+        auto *get = new QPushButton(QStringLiteral("Get Claude"), m_noApps);
+        connect(get, &QPushButton::clicked, this,
+            [] { UrlOpener::shared().open(QUrl(QStringLiteral("https://claude.ai/download"))); });
+        row->addWidget(get, 0, Qt::AlignVCenter);
+    }
+    useRows->addWidget(m_noApps);
+    form->addWidget(use);
+
+    m_examples = new QGroupBox(QStringLiteral("Try Asking"), this);
+    m_exampleRows = new QVBoxLayout(m_examples);
+    form->addWidget(m_examples);
+
+    auto *others = new QGroupBox(QStringLiteral("Other Apps"), this);
+    auto *otherRows = new QVBoxLayout(others);
+    m_othersCanAsk = addToggle(otherRows, QStringLiteral("Let other apps ask to use Velka"),
+        QStringLiteral("An app you haven’t connected here asks you first."), others);
+    connect(m_othersCanAsk, &QCheckBox::toggled, this,
+        [this](bool on) { m_pane.listener().setOthersCanAsk(on); });
+    m_manualSetup = new QWidget(others);
+    {
+        auto *row = new QHBoxLayout(m_manualSetup);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *labels = new QVBoxLayout;
+        labels->addWidget(plainLabel(QStringLiteral("Set up another app by hand"), m_manualSetup));
+        m_copied = plainLabel(QString(), m_manualSetup);
+        QPalette palette = m_copied->palette();
+        palette.setColor(QPalette::WindowText, Theme::textAccent());
+        m_copied->setPalette(palette);
+        labels->addWidget(m_copied);
+        row->addLayout(labels, 1);
+        auto *copy = new QToolButton(m_manualSetup);
+        copy->setText(QStringLiteral("Copy Setup"));
+        copy->setPopupMode(QToolButton::InstantPopup);
+        copy->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        auto *menu = new QMenu(copy);
+        menu->addAction(
+            QStringLiteral("As JSON (Claude, Cursor, and most apps)"), this, [this] { m_pane.copyJSON(); });
+        menu->addAction(
+            QStringLiteral("As a Claude Code Command"), this, [this] { m_pane.copyClaudeCodeCommand(); });
+        menu->addAction(QStringLiteral("Just the Command"), this, [this] { m_pane.copyCommand(); });
+        copy->setMenu(menu);
+        row->addWidget(copy, 0, Qt::AlignVCenter);
+    }
+    otherRows->addWidget(m_manualSetup);
+    m_rememberedRows = new QVBoxLayout;
+    otherRows->addLayout(m_rememberedRows);
+    form->addWidget(others);
+
+    m_confirm = [this](const AIAppTarget &target) {
+        QMessageBox alert(this);
+        alert.setText(AIAppsPane::confirmationMessage(target));
+        alert.setInformativeText(AIAppsPane::confirmationText(target));
+        alert.setTextFormat(Qt::PlainText);
+        QPushButton *connectButton = alert.addButton(QStringLiteral("Connect"), QMessageBox::AcceptRole);
+        alert.addButton(QMessageBox::Cancel);
+        alert.setDefaultButton(connectButton);
+        const AppLabel label = m_pane.rowLabel(target);
+        if (target.isApp() && !label.icon.isEmpty())
+            alert.setIconPixmap(QIcon::fromTheme(label.icon).pixmap(64, 64));
+        else
+            alert.setIcon(QMessageBox::Question);
+        alert.exec();
+        return alert.clickedButton() == connectButton;
+    };
+
+    connect(&m_pane, &AIAppsPane::changed, this, &AIAppsSettings::rebuild);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && isVisible())
+            m_pane.refresh();
+    });
+    rebuild();
+}
+
+void AIAppsSettings::setConfirm(std::function<bool(const AIAppTarget &)> confirm)
+{
+    m_confirm = std::move(confirm);
+}
+
+bool AIAppsSettings::event(QEvent *event)
+{
+    // Shown again, or the application came back: the apps may have changed meanwhile.
+    if (event->type() == QEvent::Show)
+        m_pane.refresh();
+    return QWidget::event(event);
+}
+
+void AIAppsSettings::askToConnect(const QString &id)
+{
+    const std::optional<AIAppTarget> target = m_pane.target(id);
+    if (target && m_confirm && m_confirm(*target))
+        m_pane.connectApp(id);
+}
+
+void AIAppsSettings::runControl(const AIAppsPaneView::AppRow &row)
+{
+    using Control = AIAppsPaneView::Control;
+    switch (row.control) {
+    case Control::spinner:
+        break;
+    case Control::restart:
+        m_pane.restartApp(row.id);
+        break;
+    case Control::copySetup:
+        m_pane.copyAppSetup(row.id);
+        break;
+    case Control::disconnect:
+        m_pane.disconnectApp(row.id);
+        break;
+    case Control::connect:
+        askToConnect(row.id);
+        break;
+    case Control::update:
+        m_pane.connectApp(row.id);
+        break;
+    }
+}
+
+void AIAppsSettings::rebuild()
+{
+    const AIAppsPaneView view = m_pane.view();
+    clear(m_appRows);
+    for (const AIAppsPaneView::AppRow &row : view.apps) {
+        auto *line = new QWidget(this);
+        line->setObjectName(QStringLiteral("app-") + row.id);
+        auto *layout = new QHBoxLayout(line);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        layout->addWidget(new AppLabelView(row.label, line), 1);
+        if (row.control == AIAppsPaneView::Control::spinner) {
+            auto *spinner = new QProgressBar(line);
+            spinner->setRange(0, 0);
+            spinner->setTextVisible(false);
+            spinner->setFixedWidth(48);
+            spinner->setAccessibleName(QStringLiteral("Working"));
+            layout->addWidget(spinner, 0, Qt::AlignVCenter);
+        } else {
+            auto *button = new QPushButton(row.controlText, line);
+            if (row.control == AIAppsPaneView::Control::restart) {
+                QPalette palette = button->palette();
+                palette.setColor(QPalette::Button, Theme::fillAccent());
+                button->setPalette(palette);
+                button->setDefault(true);
+            }
+            connect(button, &QPushButton::clicked, this, [this, row] { runControl(row); });
+            layout->addWidget(button, 0, Qt::AlignVCenter);
+        }
+        m_appRows->addWidget(line);
+    }
+    {
+        const QSignalBlocker block(m_canLog);
+        m_canLog->setChecked(view.canLog);
+    }
+    m_noApps->setVisible(view.noApps);
+
+    clear(m_exampleRows);
+    for (const QString &question : view.examples) {
+        auto *label = plainLabel(question, m_examples);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_exampleRows->addWidget(label);
+    }
+    m_examples->setVisible(!view.examples.isEmpty());
+
+    {
+        const QSignalBlocker block(m_othersCanAsk);
+        m_othersCanAsk->setChecked(view.othersCanAsk);
+    }
+    m_manualSetup->setVisible(view.manualSetup);
+    m_copied->setText(view.copied);
+    m_copied->setVisible(!view.copied.isEmpty());
+
+    clear(m_rememberedRows);
+    for (const AIAppsPaneView::RememberedRow &row : view.remembered) {
+        auto *line = new QWidget(this);
+        line->setToolTip(row.tooltip);
+        auto *layout = new QHBoxLayout(line);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *toggle = new QCheckBox(line);
+        toggle->setChecked(row.allowed);
+        toggle->setAccessibleName(row.label.name);
+        layout->addWidget(toggle, 0, Qt::AlignVCenter);
+        layout->addWidget(new AppLabelView(row.label, line), 1);
+        const QString key = row.key;
+        connect(toggle, &QCheckBox::toggled, this,
+            [this, key](bool on) { m_pane.listener().setAllowed(key, on); });
+        line->setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto *forget = new QAction(row.forgetText, line);
+        connect(forget, &QAction::triggered, this, [this, key] { m_pane.listener().forget(key); });
+        line->addAction(forget);
+        m_rememberedRows->addWidget(line);
+    }
+    if (m_resized)
+        QMetaObject::invokeMethod(this, m_resized, Qt::QueuedConnection);
+}

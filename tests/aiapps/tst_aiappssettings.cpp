@@ -1,0 +1,134 @@
+// The AI Apps pane drawn offscreen: the rows it shows and what its buttons do.
+
+#include "aiapps/views/aiappssettings.h"
+#include "aiapps/views/applabelview.h"
+#include "platform/clipboard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString helper = QStringLiteral("/opt/velka/bin/velka-mcp");
+
+void writeFile(const QString &path, const QByteArray &bytes, unsigned mode = 0644)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+QPushButton *buttonIn(QWidget *root, const QString &row, const QString &text)
+{
+    // Rows replaced by a redraw linger hidden until they are deleted.
+    for (QWidget *line : root->findChildren<QWidget *>(QStringLiteral("app-") + row)) {
+        if (!line->isVisible())
+            continue;
+        for (QPushButton *button : line->findChildren<QPushButton *>()) {
+            if (button->text() == text)
+                return button;
+        }
+    }
+    return nullptr;
+}
+
+QStringList shownTexts(QWidget *root)
+{
+    QStringList texts;
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(root) && !label->text().isEmpty())
+            texts << label->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestAIAppsSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void drawsAndConnects();
+};
+
+void TestAIAppsSettings::drawsAndConnects()
+{
+    auto clipboard = std::make_shared<RecordingClipboard>();
+    Clipboard::setShared(clipboard);
+    QTemporaryDir home;
+    writeFile(home.filePath(".local/bin/cursor"), "#!/bin/sh\n", 0755);
+    writeFile(home.filePath(".local/share/applications/cursor.desktop"),
+        "[Desktop Entry]\nName=Cursor\nExec=cursor\n");
+    AIAppEnvironment environment = AIAppEnvironment::inHome(home.path());
+    MemoryAIAppsListener listener;
+    AIAppsPane pane(environment, listener, helper);
+    AIAppsSettings settings(pane);
+    int asked = 0;
+    bool answer = false;
+    settings.setConfirm([&](const AIAppTarget &target) {
+        ++asked;
+        return target.id == QLatin1String("cursor") && answer;
+    });
+    settings.resize(480, 800);
+    settings.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+
+    // New rows show once the event loop has run.
+    QTRY_VERIFY(shownTexts(&settings).contains("Cursor"));
+    QStringList texts = shownTexts(&settings);
+    QVERIFY(texts.contains("Not connected"));
+    QVERIFY(texts.contains("Grok"));
+    QVERIFY(!texts.contains("No AI app that can use Velka is on this computer"));
+    QVERIFY(!texts.contains("“Who’s going cold in Velka?”"));
+
+    // Cancel in the confirmation changes nothing.
+    QPushButton *connectButton = buttonIn(&settings, "cursor", "Connect");
+    QVERIFY(connectButton);
+    connectButton->click();
+    QCOMPARE(asked, 1);
+    QVERIFY(!QFile::exists(home.filePath(".cursor/mcp.json")));
+
+    answer = true;
+    QVERIFY(buttonIn(&settings, "cursor", "Connect"));
+    buttonIn(&settings, "cursor", "Connect")->click();
+    QTRY_VERIFY(buttonIn(&settings, "cursor", "Disconnect"));
+    QCOMPARE(AIAppConnector::status(environment, *pane.target("cursor"), helper),
+        AIAppConnector::Status::connected);
+    QTRY_VERIFY(shownTexts(&settings).contains("Connected"));
+    texts = shownTexts(&settings);
+    QVERIFY(texts.contains("“Who’s going cold in Velka?”"));
+
+    // The switches reach the listener; the manual setup row shows only while others may ask.
+    auto toggles = settings.findChildren<QCheckBox *>();
+    QCheckBox *others = nullptr;
+    for (QCheckBox *toggle : toggles) {
+        if (toggle->text() == QLatin1String("Let other apps ask to use Velka"))
+            others = toggle;
+    }
+    QVERIFY(others);
+    QVERIFY(!shownTexts(&settings).contains("Set up another app by hand"));
+    others->click();
+    QVERIFY(listener.othersCanAsk());
+    QTRY_VERIFY(shownTexts(&settings).contains("Set up another app by hand"));
+
+    QTRY_VERIFY(buttonIn(&settings, "cursor", "Disconnect"));
+    buttonIn(&settings, "cursor", "Disconnect")->click();
+    QTRY_VERIFY(buttonIn(&settings, "cursor", "Connect"));
+    Clipboard::setShared(nullptr);
+}
+
+QTEST_MAIN(TestAIAppsSettings)
+#include "tst_aiappssettings.moc"
