@@ -1,0 +1,209 @@
+// The tool dispatch and the five reading tools. Each reading tool reads the store's snapshot once and
+// answers with a page, given twice: as indented JSON text and as structured content.
+
+#include "aiapps/aiappslog.h"
+#include "aiapps/assistantlookup.h"
+#include "aiapps/assistantpages.h"
+#include "aiapps/mcpsession.h"
+#include "ideas/ideas.h"
+#include "ideas/matcher.h"
+#include "ideas/touchfacts.h"
+#include "ideas/whatlanded.h"
+#include "platform/clock.h"
+#include "store/fulltextsearch.h"
+#include "store/network.h"
+#include "store/store.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <algorithm>
+
+namespace {
+
+// Most people find_people lists, and most matches who_should_get ranks.
+constexpr qsizetype findLimit = 20;
+constexpr qsizetype matchLimit = 10;
+
+// Most words a search of people looks for. Every word must match, so a person is never found by more
+// words than this, and a query of thousands of words would hold the main thread for a minute.
+constexpr qsizetype searchWordLimit = 64;
+
+// Whether the text holds more words than the limit, counted as the full-text engine's "ascii"
+// tokenizer splits: runs of ASCII letters and digits and of other-than-ASCII characters.
+bool hasTooManyWords(const QString &text)
+{
+    qsizetype words = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool wordChar
+            = u >= 0x80 || (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+        if (wordChar && !inWord && ++words > searchWordLimit)
+            return true;
+        inWord = wordChar;
+    }
+    return false;
+}
+
+// A member of the wrong JSON type counts as absent.
+QString textArgument(const QJsonObject &arguments, const QString &key)
+{
+    const QJsonValue value = arguments.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+QJsonArray cards(const QList<Assistant::Person> &people)
+{
+    QJsonArray list;
+    for (const Assistant::Person &person : people)
+        list.append(person.toJson());
+    return list;
+}
+
+} // namespace
+
+void MCPSession::callTool(
+    const QString &name, const QJsonObject &arguments, std::function<void(QJsonObject)> done)
+{
+    if (!m_store) {
+        done(toolResult(QStringLiteral("Velka isn’t open to its data right now."), true));
+        return;
+    }
+    if (name == QLatin1String("find_people"))
+        done(findPeople(arguments));
+    else if (name == QLatin1String("get_person"))
+        done(getPerson(arguments));
+    else if (name == QLatin1String("going_cold"))
+        done(goingCold());
+    else if (name == QLatin1String("keep_warm_ideas"))
+        done(keepWarmIdeas());
+    else if (name == QLatin1String("who_should_get"))
+        done(whoShouldGet(arguments));
+    else if (name == QLatin1String("log_touch"))
+        logTouch(arguments, std::move(done));
+    else if (name == QLatin1String("suggest_updates"))
+        suggestUpdates(arguments, std::move(done));
+    else
+        done(toolResult(
+            QStringLiteral("Velka doesn’t have a tool called “") + name + QStringLiteral("”."), true));
+}
+
+QJsonObject MCPSession::structuredResult(const QJsonObject &page)
+{
+    const QByteArray text = QJsonDocument(page).toJson(QJsonDocument::Indented);
+    QJsonParseError error;
+    const QJsonDocument back = QJsonDocument::fromJson(text, &error);
+    if (text.isEmpty() || error.error != QJsonParseError::NoError || !back.isObject())
+        return toolResult(QStringLiteral("Velka couldn’t put that into words."), true);
+    QJsonObject result = toolResult(QString::fromUtf8(text), false);
+    result.insert(QStringLiteral("structuredContent"), back.object());
+    return result;
+}
+
+QSet<qint64> MCPSession::searchPeople(const QString &query, const Store &store)
+{
+    if (hasTooManyWords(query))
+        return {};
+    const std::optional<QString> pattern = FullTextSearch::prefixPattern(query);
+    if (!pattern)
+        return {};
+    const std::shared_ptr<const Network> network = store.network();
+    try {
+        return store.database().writer()->read<QSet<qint64>>([&](db::Connection &connection) {
+            return FullTextSearch::search(connection, *pattern, *network);
+        });
+    } catch (...) {
+        qCWarning(lcAiapps) << "Searching people for an AI app failed; it finds nobody";
+        return {};
+    }
+}
+
+QJsonObject MCPSession::findPeople(const QJsonObject &arguments) const
+{
+    const std::shared_ptr<const Network> network = m_store->network();
+    const QString query = textArgument(arguments, QStringLiteral("query")).trimmed();
+    QList<Contact> people;
+    if (query.isEmpty()) {
+        people = network->contacts.mid(0, findLimit);
+    } else {
+        const QSet<qint64> ids = searchPeople(query, *m_store);
+        for (const Contact &contact : network->contacts) {
+            if (people.size() >= findLimit)
+                break;
+            if (contact.id && ids.contains(*contact.id))
+                people.append(contact);
+        }
+    }
+    const QDateTime now = Clock::now();
+    QList<Assistant::Person> found;
+    for (const Contact &contact : people)
+        found.append(Assistant::Person::make(contact, *network, now));
+    return structuredResult(QJsonObject { { QStringLiteral("people"), cards(found) } });
+}
+
+QJsonObject MCPSession::getPerson(const QJsonObject &arguments) const
+{
+    const std::shared_ptr<const Network> network = m_store->network();
+    const Store &store = *m_store;
+    Contact person;
+    try {
+        person = Assistant::findPerson(textArgument(arguments, QStringLiteral("person")), *network,
+            [&store](const QString &text) { return searchPeople(text, store); });
+    } catch (const Assistant::Failure &failure) {
+        return toolResult(failure.description(), true);
+    }
+    const std::shared_ptr<const Ideas> ideas = m_store->ideas();
+    const QDateTime now = Clock::now();
+    return structuredResult(Assistant::page(person, *network, ideas ? *ideas : Ideas(), now).toJson());
+}
+
+QJsonObject MCPSession::goingCold() const
+{
+    const std::shared_ptr<const Network> network = m_store->network();
+    const QDateTime now = Clock::now();
+    return structuredResult(
+        QJsonObject { { QStringLiteral("people"), cards(Assistant::goingCold(*network, now)) } });
+}
+
+QJsonObject MCPSession::keepWarmIdeas() const
+{
+    const std::shared_ptr<const Network> network = m_store->network();
+    const std::shared_ptr<const Ideas> ideas = m_store->ideas();
+    const Ideas none;
+    const Ideas &current = ideas ? *ideas : none;
+    const QDateTime now = Clock::now();
+    return structuredResult(
+        Assistant::ideas(current.intros, current.followUps, current.fits, *network, now).toJson());
+}
+
+QJsonObject MCPSession::whoShouldGet(const QJsonObject &arguments) const
+{
+    const std::shared_ptr<const Network> network = m_store->network();
+    const QString text = textArgument(arguments, QStringLiteral("text"));
+    if (text.trimmed().isEmpty())
+        return toolResult(QStringLiteral("Pass the link or text to match."), true);
+    QStringList tags;
+    const QJsonValue tagsValue = arguments.value(QStringLiteral("tags"));
+    if (tagsValue.isArray()) {
+        const QJsonArray list = tagsValue.toArray();
+        if (std::all_of(list.begin(), list.end(), [](const QJsonValue &tag) { return tag.isString(); })) {
+            for (const QJsonValue &tag : list)
+                tags.append(tag.toString());
+        }
+    }
+    const QDateTime now = Clock::now();
+    QList<Contact> candidates = network->contacts;
+    std::stable_sort(candidates.begin(), candidates.end(),
+        [](const Contact &a, const Contact &b) { return a.id.value_or(0) < b.id.value_or(0); });
+    Matcher::Options options;
+    options.conversations = TouchFacts::conversations(*network);
+    options.landed = WhatLanded::landedTopics(*network);
+    options.now = now;
+    const QList<MatchResult> ranked
+        = Matcher::rank(candidates, text, QString(), tags, TouchFacts::lastTouches(*network), options);
+    QJsonArray matches;
+    for (qsizetype i = 0; i < ranked.size() && i < matchLimit; ++i)
+        matches.append(Assistant::Match::make(ranked.at(i), *network, now).toJson());
+    return structuredResult(QJsonObject { { QStringLiteral("matches"), matches } });
+}

@@ -1,0 +1,121 @@
+// Masking what AI apps are told: contact details in free text and links that open a call, a text
+// or a chat.
+
+#include "aiapps/assistantmasking.h"
+
+#include <QTest>
+
+class TestAssistantMasking : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void redact_data();
+    void redact();
+    void shareableLinks_data();
+    void shareableLinks();
+};
+
+void TestAssistantMasking::redact_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("nothing to mask") << "Met at the design meetup, likes climbing"
+                                     << "Met at the design meetup, likes climbing";
+    QTest::newRow("phone with country code") << "Call +1 (555) 123-4567 after six"
+                                             << "Call [phone] after six";
+    QTest::newRow("six digits stay") << "Locker 12-34-56"
+                                     << "Locker 12-34-56";
+    QTest::newRow("dashed date becomes a phone") << "Since 2024-05-17."
+                                                 << "Since [phone].";
+    QTest::newRow("seven digits") << "ext 1234567"
+                                  << "ext [phone]";
+    QTest::newRow("dotted number") << "555.123.4567"
+                                   << "[phone]";
+    QTest::newRow("address") << "write ana@example.com"
+                             << "write [email]";
+    QTest::newRow("plus and dots before the at") << "ana.lee+crm@mail.example.co.uk,"
+                                                 << "[email],";
+    QTest::newRow("two addresses and a phone") << "a@x.io or b.c@y.org — or 020 7946 0958 — thanks"
+                                               << "[email] or [email] — or [phone] — thanks";
+    QTest::newRow("digits in an address never reach the phone step") << "5551234567@sms.example.net"
+                                                                     << "[email]";
+    QTest::newRow("number over a line break") << "call 555 123\n4567 today"
+                                              << "call [phone] today";
+    QTest::newRow("number in other digits") << "phone ٠١٢٣٤٥٦٧٨٩"
+                                            << "phone [phone]";
+    QTest::newRow("wide digits") << "phone ５５５１２３４５６７"
+                                 << "phone [phone]";
+    QTest::newRow("address with capitals") << "ANA@EXAMPLE.COM"
+                                           << "[email]";
+    QTest::newRow("short top-level name stays") << "me@host.c"
+                                                << "me@host.c";
+    QTest::newRow("a year alone stays") << "since 2019"
+                                        << "since 2019";
+}
+
+void TestAssistantMasking::redact()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, masked);
+    QCOMPARE(Assistant::redact(text), masked);
+}
+
+void TestAssistantMasking::shareableLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("shareable");
+
+    QTest::newRow("web profile") << "https://www.linkedin.com/in/ana-lee" << true;
+    QTest::newRow("site") << "https://ana.dev/about" << true;
+    QTest::newRow("not a link") << "ask at the front desk" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("tel") << "tel:+15551234567" << false;
+    QTest::newRow("SMS in capitals") << "SMS:+15551234567" << false;
+    QTest::newRow("mailto") << "mailto:ana@example.com" << false;
+    QTest::newRow("facetime") << "facetime:ana@example.com" << false;
+    QTest::newRow("imessage") << "imessage:ana@example.com" << false;
+    QTest::newRow("whatsapp scheme") << "whatsapp://send?phone=15551234567" << false;
+    QTest::newRow("sgnl") << "sgnl://signal.me/#p/+15551234567" << false;
+    QTest::newRow("signal") << "signal:+15551234567" << false;
+    QTest::newRow("whatsapp short link") << "https://wa.me/15551234567" << false;
+    QTest::newRow("whatsapp interface") << "https://api.whatsapp.com/send?phone=1555" << false;
+    QTest::newRow("signal link") << "https://signal.me/#eu/abc" << false;
+    QTest::newRow("telegram short") << "https://t.me/analee" << false;
+    QTest::newRow("telegram full") << "http://telegram.me/analee" << false;
+    QTest::newRow("subdomain of a messaging host") << "https://www.wa.me/1555" << false;
+    QTest::newRow("host in capitals") << "https://T.ME/analee" << false;
+    QTest::newRow("same letters without the dot") << "https://swa.me/x" << true;
+    QTest::newRow("a host ending in t.me") << "https://robot.me.example/x" << true;
+    QTest::newRow("lookalike") << "https://notwa.me/x" << true;
+
+    // Routes the first list missed: calls and chats by other schemes and hosts, a host written with
+    // its closing dot, and a chat link written without its scheme.
+    QTest::newRow("facetime-audio") << "facetime-audio:ana@example.com" << false;
+    QTest::newRow("callto") << "callto:+15551234567" << false;
+    QTest::newRow("sip") << "sip:ana@voip.example.com" << false;
+    QTest::newRow("skype") << "skype:ana.lee?call" << false;
+    QTest::newRow("telegram scheme") << "tg://resolve?domain=analee" << false;
+    QTest::newRow("viber") << "viber://chat?number=%2B15551234567" << false;
+    QTest::newRow("smsto") << "smsto:+15551234567" << false;
+    QTest::newRow("xmpp") << "xmpp:ana@jabber.example.org" << false;
+    QTest::newRow("leading space before tel") << " tel:+15551234567" << false;
+    QTest::newRow("messenger link") << "https://m.me/ana.lee" << false;
+    QTest::newRow("whatsapp group") << "https://chat.whatsapp.com/AbCdEf" << false;
+    QTest::newRow("host with its closing dot") << "https://wa.me./15551234567" << false;
+    QTest::newRow("without a scheme") << "wa.me/15551234567" << false;
+    QTest::newRow("web address without a scheme") << "ana.dev/about" << true;
+    QTest::newRow("scheme that merely begins alike") << "telephone-museum.example" << true;
+}
+
+void TestAssistantMasking::shareableLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, shareable);
+    QCOMPARE(Assistant::isShareableLink(link), shareable);
+}
+
+QTEST_APPLESS_MAIN(TestAssistantMasking)
+#include "tst_assistantmasking.moc"

@@ -1,0 +1,328 @@
+// The five reading tools over the sample network in a real store, called through the session.
+
+#include "mcptesting.h"
+
+#include "store/fulltextsearch.h"
+
+namespace {
+
+QStringList namesOf(const QJsonArray &cards)
+{
+    QStringList names;
+    for (const QJsonValue &card : cards)
+        names.append(card.toObject().value(QStringLiteral("name")).toString());
+    return names;
+}
+
+} // namespace
+
+class TestMcpReadingTools : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findPeople_data();
+    void findPeople();
+    void findPeopleListsTwentyAtMost();
+    void peopleWithoutIdAreNotListed();
+    void getPerson();
+    void getPersonFailures_data();
+    void getPersonFailures();
+    void goingCold();
+    void keepWarmIdeas();
+    void whoShouldGet();
+    void whoShouldGetRefusesNothingToMatch_data();
+    void whoShouldGetRefusesNothingToMatch();
+    void whoShouldGetRanksTenAtMostInIdOrder();
+    void textAndStructuredContentAgree();
+    void hugeArguments();
+};
+
+void TestMcpReadingTools::findPeople_data()
+{
+    QTest::addColumn<QJsonObject>("arguments");
+    QTest::addColumn<QStringList>("names");
+
+    const QStringList everyone { "Eli Brandt", "Jonas Weber", "Lucia Ferreira", "Maya Lindqvist",
+        "Nora Quist", "Priya Raman", "Sam Okafor", "Theo Marsh" };
+    QTest::newRow("no arguments") << QJsonObject() << everyone;
+    QTest::newRow("spaces only") << QJsonObject({ { "query", "  \n " } }) << everyone;
+    QTest::newRow("query of another type") << QJsonObject({ { "query", 5 } }) << everyone;
+    QTest::newRow("punctuation only") << QJsonObject({ { "query", "?!-" } }) << QStringList();
+    QTest::newRow("a name prefix") << QJsonObject({ { "query", "lind" } })
+                                   << QStringList({ "Maya Lindqvist" });
+    QTest::newRow("a word of the notes")
+        << QJsonObject({ { "query", "accountant" } }) << QStringList({ "Priya Raman" });
+    QTest::newRow("every word must match")
+        << QJsonObject({ { "query", "small models" } }) << QStringList({ "Sam Okafor", "Theo Marsh" });
+    QTest::newRow("one word matching is not enough")
+        << QJsonObject({ { "query", "gardens podcasts" } }) << QStringList();
+    QTest::newRow("a touch's note") << QJsonObject({ { "query", "clinic pilot" } })
+                                    << QStringList({ "Sam Okafor" });
+    QTest::newRow("a tag") << QJsonObject({ { "query", "investor" } }) << QStringList({ "Jonas Weber" });
+    QTest::newRow("quotes and operators are words")
+        << QJsonObject({ { "query", "\"design\" OR NOT*" } }) << QStringList();
+}
+
+void TestMcpReadingTools::findPeople()
+{
+    QFETCH(QJsonObject, arguments);
+    QFETCH(QStringList, names);
+    McpFixture fixture;
+    fixture.loadSample();
+    const ToolAnswer answer = fixture.call(QStringLiteral("find_people"), arguments);
+    QVERIFY(!answer.isError);
+    QCOMPARE(namesOf(answer.structured.value(QStringLiteral("people")).toArray()), names);
+}
+
+void TestMcpReadingTools::findPeopleListsTwentyAtMost()
+{
+    McpFixture fixture;
+    for (int i = 0; i < 25; ++i)
+        fixture.add(QStringLiteral("Kim%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Climber"));
+    const ToolAnswer all = fixture.call(QStringLiteral("find_people"));
+    QCOMPARE(all.structured.value(QStringLiteral("people")).toArray().size(), 20);
+    const ToolAnswer found = fixture.call(QStringLiteral("find_people"), { { "query", "climber" } });
+    const QStringList names = namesOf(found.structured.value(QStringLiteral("people")).toArray());
+    QCOMPARE(names.size(), 20);
+    QCOMPARE(names.first(), QStringLiteral("Kim00 Climber"));
+    QCOMPARE(names.last(), QStringLiteral("Kim19 Climber"));
+}
+
+void TestMcpReadingTools::peopleWithoutIdAreNotListed()
+{
+    // The search's answer is only ever read against the snapshot's saved people.
+    McpFixture fixture;
+    fixture.add(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    const QSet<qint64> ids = MCPSession::searchPeople(QStringLiteral("ana"), *fixture.store);
+    QCOMPARE(ids.size(), 1);
+    QVERIFY(MCPSession::searchPeople(QStringLiteral("...."), *fixture.store).isEmpty());
+    QVERIFY(MCPSession::searchPeople(QString(), *fixture.store).isEmpty());
+    // Sixty-four words are looked for; more find nobody without asking the database.
+    QCOMPARE(
+        MCPSession::searchPeople(QStringLiteral("ana").append(QString(" a").repeated(63)), *fixture.store)
+            .size(),
+        1);
+    QVERIFY(MCPSession::searchPeople(QStringLiteral("ana").append(QString(" a").repeated(64)), *fixture.store)
+                .isEmpty());
+}
+
+void TestMcpReadingTools::getPerson()
+{
+    McpFixture fixture;
+    fixture.loadSample(true);
+    const qint64 maya = fixture.idOf(QStringLiteral("Maya Lindqvist"));
+    for (const QJsonValue &who :
+        { QJsonValue(QStringLiteral("Maya Lindqvist")), QJsonValue(QStringLiteral(" maya ")),
+            QJsonValue(QString::number(maya)), QJsonValue(QStringLiteral("hand-lettered")) }) {
+        const ToolAnswer answer = fixture.call(QStringLiteral("get_person"), { { "person", who } });
+        QVERIFY2(!answer.isError, qPrintable(answer.text));
+        const QJsonObject page = answer.structured;
+        QCOMPARE(
+            page.value(QStringLiteral("person")).toObject().value(QStringLiteral("id")).toInteger(), maya);
+        QCOMPARE(page.value(QStringLiteral("howYouMet")).toString(),
+            QStringLiteral("Harbor Founders Night · 2024 — Talked about type design over bad coffee."));
+        QCOMPARE(page.value(QStringLiteral("stayInTouchEveryDays")).toInteger(), 60);
+        const QJsonArray history = page.value(QStringLiteral("history")).toArray();
+        QCOMPARE(history.size(), 3);
+        QCOMPARE(history.first().toObject().value(QStringLiteral("kind")).toString(),
+            QStringLiteral("Shared a link"));
+        // Never the stored phone or e-mail address.
+        QVERIFY(!answer.text.contains(QStringLiteral("555 0101")));
+        QVERIFY(!answer.text.contains(QStringLiteral("maya.lindqvist@")));
+        QVERIFY(page.value(QStringLiteral("ideas")).isArray());
+    }
+    const ToolAnswer nora = fixture.call(QStringLiteral("get_person"), { { "person", "Nora Quist" } });
+    QCOMPARE(nora.structured.value(QStringLiteral("ideas")).toArray(),
+        QJsonArray({ "Introduce them to Lucia Ferreira: Lucia wants to learn about podcasts",
+            "They could help with monthly founders meetup: tagged media, for the press" }));
+}
+
+void TestMcpReadingTools::getPersonFailures_data()
+{
+    QTest::addColumn<QJsonObject>("arguments");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nobody") << QJsonObject({ { "person", "Zed" } })
+                            << "There’s nobody called “Zed” in Velka.";
+    QTest::newRow("no argument") << QJsonObject() << "There’s nobody called “” in Velka.";
+    QTest::newRow("argument of another type")
+        << QJsonObject({ { "person", QJsonArray({ "Maya" }) } }) << "There’s nobody called “” in Velka.";
+    QTest::newRow("words that fit two") << QJsonObject({ { "person", "Fantasy" } })
+                                        << "More than one person matches “Fantasy”: Eli Brandt, Broker · "
+                                           "Brandt & Co, id %3; Jonas Weber, Partner · "
+                                           "Alder Ventures, id %2; Theo Marsh, Staff engineer · Brightline "
+                                           "Labs, id %1. Ask again with their id.";
+}
+
+void TestMcpReadingTools::getPersonFailures()
+{
+    QFETCH(QJsonObject, arguments);
+    QFETCH(QString, text);
+    McpFixture fixture;
+    fixture.loadSample();
+    const ToolAnswer answer = fixture.call(QStringLiteral("get_person"), arguments);
+    QVERIFY(answer.isError);
+    QVERIFY(!answer.hasStructured);
+    if (text.contains(QLatin1String("%1"))) {
+        text = text.arg(fixture.idOf(QStringLiteral("Theo Marsh")))
+                   .arg(fixture.idOf(QStringLiteral("Jonas Weber")))
+                   .arg(fixture.idOf(QStringLiteral("Eli Brandt")));
+    }
+    QCOMPARE(answer.text, text);
+}
+
+void TestMcpReadingTools::goingCold()
+{
+    McpFixture fixture;
+    const ToolAnswer none = fixture.call(QStringLiteral("going_cold"));
+    QVERIFY(!none.isError);
+    QCOMPARE(none.structured, QJsonObject({ { "people", QJsonArray() } }));
+
+    fixture.loadSample();
+    const ToolAnswer answer = fixture.call(QStringLiteral("going_cold"), { { "ignored", 1 } });
+    const QJsonArray people = answer.structured.value(QStringLiteral("people")).toArray();
+    QVERIFY(!people.isEmpty());
+    qint64 before = std::numeric_limits<qint64>::max();
+    for (const QJsonValue &card : people) {
+        const qint64 by = card.toObject().value(QStringLiteral("goingColdBy")).toInteger();
+        QVERIFY(by >= 1);
+        QVERIFY(by <= before);
+        before = by;
+    }
+    // Eli was added 700 days ago against a 120-day target and never touched.
+    QCOMPARE(namesOf(people).first(), QStringLiteral("Eli Brandt"));
+    QCOMPARE(people.first().toObject().value(QStringLiteral("goingColdBy")).toInteger(), 580);
+}
+
+void TestMcpReadingTools::keepWarmIdeas()
+{
+    McpFixture fixture;
+    const ToolAnswer empty = fixture.call(QStringLiteral("keep_warm_ideas"));
+    QCOMPARE(empty.structured,
+        QJsonObject(
+            { { "followUps", QJsonArray() }, { "intros", QJsonArray() }, { "projectHelp", QJsonArray() } }));
+
+    fixture.loadSample(true);
+    const ToolAnswer answer = fixture.call(QStringLiteral("keep_warm_ideas"));
+    QVERIFY(!answer.isError);
+    QCOMPARE(answer.structured.value(QStringLiteral("intros")).toArray(),
+        QJsonArray({ "Lucia Ferreira and Nora Quist: Lucia wants to learn about podcasts; Nora: Reporter, "
+                     "The Harbor "
+                     "Ledger",
+            "Theo Marsh and Sam Okafor: model comes up for both" }));
+    QCOMPARE(answer.structured.value(QStringLiteral("projectHelp")).toArray().first().toString(),
+        QStringLiteral(
+            "Nora Quist could help with monthly founders meetup: tagged media, for the press; never "
+            "contacted since meeting"));
+    QCOMPARE(answer.structured.value(QStringLiteral("followUps")).toArray(), QJsonArray());
+}
+
+void TestMcpReadingTools::whoShouldGet()
+{
+    McpFixture fixture;
+    fixture.loadSample();
+    const ToolAnswer answer = fixture.call(QStringLiteral("who_should_get"),
+        { { "text", "https://example.com/ai-clinics Small AI models in health clinics" },
+            { "tags", QJsonArray({ "health" }) } });
+    QVERIFY2(!answer.isError, qPrintable(answer.text));
+    const QJsonArray matches = answer.structured.value(QStringLiteral("matches")).toArray();
+    QVERIFY(!matches.isEmpty());
+    const QJsonObject best = matches.first().toObject();
+    QCOMPARE(best.value(QStringLiteral("person")).toObject().value(QStringLiteral("name")).toString(),
+        QStringLiteral("Sam Okafor"));
+    QVERIFY(QStringList({ "strong match", "good match", "worth a shot" })
+                .contains(best.value(QStringLiteral("strength")).toString()));
+    QVERIFY(!best.value(QStringLiteral("reasons")).toArray().isEmpty());
+    // The link's slashes are written as they are.
+    QVERIFY(!answer.text.contains(QStringLiteral("\\/")));
+
+    // Tags that are not all texts count as no tags.
+    const ToolAnswer numbers = fixture.call(QStringLiteral("who_should_get"),
+        { { "text", "Small AI models in health clinics" }, { "tags", QJsonArray({ "health", 3 }) } });
+    const ToolAnswer untagged
+        = fixture.call(QStringLiteral("who_should_get"), { { "text", "Small AI models in health clinics" } });
+    QCOMPARE(numbers.structured, untagged.structured);
+}
+
+void TestMcpReadingTools::whoShouldGetRefusesNothingToMatch_data()
+{
+    QTest::addColumn<QJsonObject>("arguments");
+    QTest::newRow("spaces") << QJsonObject({ { "text", " \n\t " } });
+    QTest::newRow("absent") << QJsonObject();
+    QTest::newRow("a number") << QJsonObject({ { "text", 12 } });
+}
+
+void TestMcpReadingTools::whoShouldGetRefusesNothingToMatch()
+{
+    QFETCH(QJsonObject, arguments);
+    McpFixture fixture;
+    const ToolAnswer answer = fixture.call(QStringLiteral("who_should_get"), arguments);
+    QVERIFY(answer.isError);
+    QCOMPARE(answer.text, QStringLiteral("Pass the link or text to match."));
+}
+
+void TestMcpReadingTools::whoShouldGetRanksTenAtMostInIdOrder()
+{
+    McpFixture fixture;
+    QList<qint64> ids;
+    for (int i = 0; i < 14; ++i) {
+        // Added in reverse name order, so the snapshot's order is not the order of ids.
+        Contact contact;
+        contact.firstName = QStringLiteral("Zed%1").arg(20 - i);
+        contact.tags = { QStringLiteral("ceramics") };
+        ids.append(await(fixture.store->addContact(contact)));
+    }
+    HistoryFixture::settle([&] { return fixture.store->network()->contacts.size() == 14; });
+    const ToolAnswer answer
+        = fixture.call(QStringLiteral("who_should_get"), { { "text", "A ceramics studio opens" } });
+    const QJsonArray matches = answer.structured.value(QStringLiteral("matches")).toArray();
+    QCOMPARE(matches.size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(matches.at(i)
+                     .toObject()
+                     .value(QStringLiteral("person"))
+                     .toObject()
+                     .value(QStringLiteral("id"))
+                     .toInteger(),
+            ids.at(i));
+    }
+}
+
+void TestMcpReadingTools::textAndStructuredContentAgree()
+{
+    McpFixture fixture;
+    fixture.loadSample(true);
+    for (const QString &tool :
+        { QStringLiteral("find_people"), QStringLiteral("going_cold"), QStringLiteral("keep_warm_ideas") }) {
+        const ToolAnswer answer = fixture.call(tool);
+        QVERIFY(answer.hasStructured);
+        QCOMPARE(QJsonDocument::fromJson(answer.text.toUtf8()).object(), answer.structured);
+        // Indented, keys sorted.
+        QVERIFY(answer.text.contains(QStringLiteral("\n    \"")));
+        QCOMPARE(QJsonDocument(answer.structured).toJson(QJsonDocument::Indented), answer.text.toUtf8());
+    }
+}
+
+void TestMcpReadingTools::hugeArguments()
+{
+    // A line of a megabyte is as much as a connection hands on: every tool answers it.
+    McpFixture fixture;
+    fixture.loadSample();
+    const QString oneWord(1 << 20, QLatin1Char('a'));
+    QString manyWords;
+    for (int i = 0; i < 100000; ++i)
+        manyWords += QStringLiteral("w%1 ").arg(i);
+    for (const QString &text : { oneWord, manyWords }) {
+        const ToolAnswer found = fixture.call(QStringLiteral("find_people"), { { "query", text } });
+        QVERIFY(!found.isError);
+        QCOMPARE(found.structured.value(QStringLiteral("people")).toArray(), QJsonArray());
+        const ToolAnswer person = fixture.call(QStringLiteral("get_person"), { { "person", text } });
+        QVERIFY(person.isError);
+        QVERIFY(person.text.startsWith(QStringLiteral("There’s nobody called “")));
+        const ToolAnswer matches = fixture.call(QStringLiteral("who_should_get"), { { "text", text } });
+        QVERIFY(!matches.isError);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMcpReadingTools)
+#include "tst_mcpreadingtools.moc"

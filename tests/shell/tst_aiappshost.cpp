@@ -1,0 +1,66 @@
+// The MCP tools reach the main window through the workspace: a logged touch's notice shows over the
+// Keep Warm board and its undo step waits on the window's stack, or in the workspace's queue while
+// there is no window; without a workspace nothing is shown.
+
+#include "../history/historytesting.h"
+#include "aiapps/mcpsession.h"
+#include "shell/aiappshost.h"
+#include "window/workspace.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QUndoStack>
+
+class TestAiAppsHost : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void loggedTouchReachesTheWindow();
+    void nothingWithoutAWorkspace();
+};
+
+void TestAiAppsHost::loggedTouchReachesTheWindow()
+{
+    HistoryFixture fixture;
+    const Contact ana = fixture.add(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    Workspace workspace;
+    MCPSession::Host host = aiAppsHost([&] { return &workspace; });
+    host.canLog = [] { return true; };
+    QCOMPARE(host.undoKeys, QStringLiteral("Ctrl+Z"));
+    MCPSession session(
+        fixture.store.get(),
+        CodeIdentity::Client {
+            QStringLiteral("k"), QStringLiteral("Claude"), QStringLiteral("/p"), std::nullopt },
+        [](const CodeIdentity::Client &, const std::optional<QString> &, std::function<void(bool)> decided) {
+            decided(true);
+        },
+        host);
+    bool answered = false;
+    session.handle(R"({"id":1,"method":"tools/call","params":{"name":"log_touch","arguments":)"
+                   R"({"person":"Ana","kind":"text"}}})",
+        [&](const std::optional<QByteArray> &) { answered = true; });
+    HistoryFixture::settle([&] { return answered; });
+    QCOMPARE(workspace.keepWarmNotice(), QStringLiteral("Claude logged a text with Ana Lee. Ctrl+Z undoes."));
+
+    // No main window yet: the step waits in the workspace's queue.
+    QCOMPARE(workspace.pendingUndos().size(), 1);
+    QCOMPARE(workspace.pendingUndos().first().name, QStringLiteral("Log Text with Ana"));
+    HistoryFixture::settle([&] { return !fixture.historyOf(*ana.id).isEmpty(); });
+    workspace.pendingUndos().first().perform();
+    HistoryFixture::settle([&] { return fixture.historyOf(*ana.id).isEmpty(); });
+    QVERIFY(fixture.historyOf(*ana.id).isEmpty());
+}
+
+void TestAiAppsHost::nothingWithoutAWorkspace()
+{
+    const MCPSession::Host host = aiAppsHost([] { return nullptr; });
+    bool ran = false;
+    host.showNotice(QStringLiteral("x"));
+    host.registerUndo(QStringLiteral("x"), [&] { ran = true; });
+    QVERIFY(!ran);
+}
+
+QTEST_MAIN(TestAiAppsHost)
+#include "tst_aiappshost.moc"
