@@ -2,6 +2,7 @@
 
 #include "history/automatichistory.h"
 #include "ideas/textlines.h"
+#include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/linkedinreminder.h"
 #include "people/routeopener.h"
 #include "people/safelink.h"
@@ -29,14 +30,16 @@ Outreach::Outreach(Environment environment, KeepWarmBoard board)
     }
 }
 
-Outreach Outreach::forApplication(Store &store, Workspace &workspace)
+Outreach Outreach::forApplication(Store &store, Workspace &workspace, KeepWarmBoardSource *source)
 {
     Environment env;
     env.store = &store;
     env.undoStack = mainUndoStack();
     env.workspace = &workspace;
     env.handoffs = &Handoffs::shared();
-    env.currentBoard = [store = QPointer<Store>(&store)] {
+    env.currentBoard = [store = QPointer<Store>(&store), source = QPointer<KeepWarmBoardSource>(source)] {
+        if (source)
+            return source->board();
         if (!store)
             return KeepWarmBoard {};
         return KeepWarmBoard::current(

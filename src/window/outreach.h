@@ -40,6 +40,7 @@
 #include <optional>
 
 class Clipboard;
+class KeepWarmBoardSource;
 class LinkedInReminder;
 class UrlOpener;
 class Workspace;
@@ -82,8 +83,9 @@ public:
     Outreach(Environment environment, KeepWarmBoard board);
 
     // The running application's outreach: its store and window, the main undo stack, the shared
-    // hand-offs, opener, clipboard and reminder, and the board as it is now.
-    static Outreach forApplication(Store &store, Workspace &workspace);
+    // hand-offs, opener, clipboard and reminder, and the board as it is now, read from the
+    // application's board source when one is given (built afresh otherwise).
+    static Outreach forApplication(Store &store, Workspace &workspace, KeepWarmBoardSource *source = nullptr);
 
     const KeepWarmBoard &board() const { return m_board; }
 

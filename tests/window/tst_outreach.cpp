@@ -457,14 +457,14 @@ void TestOutreach::theCongratulationDraftCarriesAFind()
     KeepWarmBoard board = f->board();
     board.jobChanges = { other, idea };
     RecentFind find;
-    find.link = QStringLiteral("https://example.com/piece");
+    find.link = QStringLiteral("https://example.com/article");
     board.jobFinds.insert(sam, find);
     const Outreach outreach = f->outreach(board);
     // Second on the board, shifted by 2: the fourth company template.
     QCOMPARE(outreach.congratulationDraft(idea, 2, false), idea.draft(3));
     QCOMPARE(outreach.congratulationDraft(idea, 2, true), idea.draft(3, find.link));
     QVERIFY(outreach.congratulationDraft(idea, 2, true)
-                .endsWith(QStringLiteral("thought of you: https://example.com/piece")));
+                .endsWith(QStringLiteral("thought of you: https://example.com/article")));
     // Not on the board: position 0; no find for the person: none mentioned.
     board.jobChanges.clear();
     board.jobFinds.clear();
