@@ -1,0 +1,39 @@
+#pragma once
+
+// The MCP helper that is installed beside Velka, and the check that the
+// process at the other end of the MCP socket runs exactly that file, for this
+// user. The socket lives in a folder only the user can enter, so the kernel
+// keeps other accounts out already; the check says it once more with the
+// peer's credentials, and keeps out every other program of the user's own
+// account, a copy of the helper elsewhere included.
+
+#include "aiapps/peerprocess.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <unistd.h>
+
+struct InstalledHelper
+{
+    // The helper's path, symbolic links resolved.
+    QString path;
+    // The SHA-256 of the file as installed.
+    QByteArray digest;
+
+    // The helper at path, read now; without a digest when it can't be read.
+    static InstalledHelper at(const QString &path);
+    // The helper named "velka-mcp" in the folder of the running program.
+    static InstalledHelper besideThisProgram();
+
+    bool isValid() const { return !path.isEmpty() && !digest.isEmpty(); }
+};
+
+// Whether the peer runs the installed helper as this user: the same uid, an
+// executable at the helper's path (not a replaced or deleted file) whose bytes
+// have the helper's digest, and the same process throughout the check: its
+// start time is the same before and after, and where the kernel gives a
+// handle on the peer process itself (processHandle not -1) that process is
+// still alive afterwards, so its number was not handed to another.
+bool runsInstalledHelper(const PeerProcess::Credentials &peer, int processHandle,
+    const InstalledHelper &helper, uint ownUid = ::getuid());

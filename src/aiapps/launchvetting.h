@@ -1,0 +1,67 @@
+#pragma once
+
+// Who launched the helper. The walk goes up from the helper's parent through
+// the shells that do nothing but start the helper, and names the first other
+// program: an interpreter's script, or the program itself. A terminal is
+// refused (AI apps launch the helper themselves), and so is a chain that
+// can't be vouched for: a stopped, traced or dying process, a shell that runs
+// more than the helper, or an environment that loads code into a shell or an
+// interpreter.
+//
+// Identities: "path:" + the executable's path (symbolic links resolved) + "#"
+// + the SHA-256 of the file; "script:" + the script's path + "#" + the
+// SHA-256 of the script, or "#unreadable". A decision about an app thus holds
+// for that file at that path; an update of the file asks again.
+//
+// Plain functions; any thread.
+
+#include "aiapps/codeidentity.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+
+namespace CodeIdentity {
+
+using Identity = std::variant<Client, Refusal>;
+
+// The shells passed through when they only start the helper, as whole paths
+// (their resolved paths count too).
+bool isShell(const QString &executablePath);
+// Environment entries that load code into a shell or an interpreter.
+const QStringList &injectionPrefixes();
+bool isInjected(const QStringList &environment);
+// Terminal programs, by executable file name.
+bool isTerminal(const QString &executablePath);
+// The first terminal among the ancestors of pid (at most 8 steps), by name.
+std::optional<QString> terminalAbove(qint64 pid);
+
+// True when a shell with these arguments does nothing but start the helper.
+bool shellRunsOnlyHelper(const QStringList &arguments);
+// True when the command is an absolute path to a program named "velka-mcp"
+// (optionally after "exec " and within quotes), with no shell metacharacters.
+bool isHelperCommand(const QString &command);
+
+// Script interpreters, by executable file name ("python3.12" and "node22"
+// count as "python3" and "node").
+bool isInterpreter(const QString &name);
+// The script an interpreter runs, or none when it is told code some other way.
+std::optional<QString> scriptPath(const QStringList &arguments, const QStringList &environment);
+
+// The identity of an executable (cached by path, size, times and inode).
+Client client(const QString &path, const QString &name);
+// The identity of a script (not cached; scripts over 32 MiB are not read).
+Client scriptClient(const QString &path);
+// A script's name: its file name without extension, or the folder's name for
+// generic names such as "index" or "cli".
+QString scriptName(const QString &path);
+// A tool's name: its file name, or for a version-numbered file the folder two
+// levels up.
+QString toolName(const QString &path);
+
+// Walks from the helper process pid up to the app that launched it.
+Identity identify(qint64 helperPid);
+
+} // namespace CodeIdentity

@@ -1,0 +1,169 @@
+#include "aiapps/mcpapproval.h"
+
+#include "platform/clock.h"
+#include "platform/graphemes.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+
+MCPApproval::MCPApproval(QObject *parent)
+    : QObject(parent)
+{ }
+
+bool MCPApproval::anyAllowed() const
+{
+    return std::any_of(
+        m_decisions.cbegin(), m_decisions.cend(), [](const MCPDecision &d) { return d.allowed; });
+}
+
+void MCPApproval::approve(
+    const CodeIdentity::Client &client, const std::optional<QString> &saysItIs, Decided decided)
+{
+    for (const MCPDecision &decision : std::as_const(m_decisions)) {
+        if (decision.client.key == client.key) {
+            decided(decision.allowed);
+            return;
+        }
+    }
+    if (!m_othersCanAsk) {
+        decided(false);
+        return;
+    }
+    if (const auto open = m_asking.find(client.key); open != m_asking.end()) {
+        open->append(std::move(decided));
+        return;
+    }
+    const QDateTime now = Clock::now();
+    if (!m_asking.isEmpty() || !m_ask
+        || (m_lastQuestion.isValid() && m_lastQuestion.secsTo(now) <= questionSpacingSeconds)) {
+        decided(false);
+        return;
+    }
+    m_lastQuestion = now;
+    m_asking.insert(client.key, { std::move(decided) });
+    QPointer<MCPApproval> self(this);
+    m_ask(client, saysItIs, [self, client, once = false](bool allowed) mutable {
+        if (!self || std::exchange(once, true))
+            return;
+        self->m_decisions.removeIf([&](const MCPDecision &d) { return d.client.key == client.key; });
+        self->m_decisions.append(MCPDecision { client, allowed });
+        const QList<Decided> waiting = self->m_asking.take(client.key);
+        Q_EMIT self->decisionsChanged();
+        for (const Decided &answer : waiting)
+            answer(allowed);
+    });
+}
+
+void MCPApproval::allowClients(const QList<CodeIdentity::Client> &clients)
+{
+    for (const CodeIdentity::Client &client : clients) {
+        m_decisions.removeIf([&](const MCPDecision &d) { return d.client.key == client.key; });
+        m_decisions.append(MCPDecision { client, true });
+    }
+    Q_EMIT decisionsChanged();
+}
+
+void MCPApproval::forgetClients(const QList<CodeIdentity::Client> &clients)
+{
+    QSet<QString> keys;
+    for (const CodeIdentity::Client &client : clients)
+        keys.insert(client.key);
+    m_decisions.removeIf([&](const MCPDecision &d) { return keys.contains(d.client.key); });
+    Q_EMIT decisionsChanged();
+}
+
+void MCPApproval::setAllowed(const QString &key, bool allowed)
+{
+    for (MCPDecision &decision : m_decisions) {
+        if (decision.client.key == key) {
+            decision.allowed = allowed;
+            Q_EMIT decisionsChanged();
+            return;
+        }
+    }
+}
+
+void MCPApproval::forget(const QString &key)
+{
+    m_decisions.removeIf([&](const MCPDecision &d) { return d.client.key == key; });
+    Q_EMIT decisionsChanged();
+}
+
+QString MCPApproval::displaySafe(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const auto category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format)
+            continue;
+        if ((c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)
+            || c == 0xFEFF)
+            continue;
+        out.append(QString::fromUcs4(&c, 1));
+    }
+    return out;
+}
+
+QString MCPApproval::cut(const QString &text, int limit)
+{
+    if (graphemeCount(text) <= limit)
+        return text;
+    return graphemePrefix(text, limit - 1) + QStringLiteral("…");
+}
+
+MCPApproval::Question MCPApproval::question(
+    const CodeIdentity::Client &client, const std::optional<QString> &saysItIs)
+{
+    const QString name = cut(displaySafe(client.name), nameLimit);
+    QString selfNaming;
+    if (saysItIs && saysItIs->toLower() != client.name.toLower())
+        selfNaming = QStringLiteral(" It calls itself “") + cut(displaySafe(*saysItIs), nameLimit)
+            + QStringLiteral("”.");
+    const QString firstLine = client.signer
+        ? QStringLiteral("Signed by ") + cut(displaySafe(*client.signer), signerLimit) + QLatin1Char('.')
+        : QStringLiteral("NOT SIGNED by a known developer.");
+    Question q;
+    q.message = QStringLiteral("Allow “") + name + QStringLiteral("” to Use Velka?");
+    q.informative = firstLine + QStringLiteral("\n\n") + name
+        + QStringLiteral(
+            " wants to look up the people in Velka — their notes, history, and how you met — log "
+            "touches, and suggest updates for you to review. What it reads goes to ")
+        + name + QStringLiteral(" and the service behind it. Velka gives it no way to send anything.")
+        + selfNaming + QLatin1Char('\n') + cut(displaySafe(client.path), pathLimit)
+        + QStringLiteral("\n\nYou can change this in Settings → AI Apps.");
+    return q;
+}
+
+QByteArray MCPApproval::encode(const QList<MCPDecision> &decisions)
+{
+    QJsonArray array;
+    for (const MCPDecision &decision : decisions) {
+        array.append(QJsonObject { { QStringLiteral("client"), decision.client.toJson() },
+            { QStringLiteral("allowed"), decision.allowed } });
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+QList<MCPDecision> MCPApproval::decode(const QString &text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isArray())
+        return {};
+    QList<MCPDecision> out;
+    for (const QJsonValue &value : document.array()) {
+        const QJsonObject object = value.toObject();
+        const QJsonValue allowed = object.value(QLatin1String("allowed"));
+        const auto client = CodeIdentity::Client::fromJson(object.value(QLatin1String("client")).toObject());
+        if (!value.isObject() || !object.value(QLatin1String("client")).isObject() || !allowed.isBool()
+            || !client)
+            return {};
+        out.append(MCPDecision { *client, allowed.toBool() });
+    }
+    return out;
+}

@@ -1,0 +1,191 @@
+#include "aiapps/mcpconnection.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
+
+MCPConnection::MCPConnection(int fd, std::unique_ptr<LineAnswerer> answerer, QObject *parent)
+    : QObject(parent)
+    , m_fd(fd)
+    , m_answerer(std::move(answerer))
+{
+    const int flags = ::fcntl(m_fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(m_fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+MCPConnection::~MCPConnection()
+{
+    m_onClose = nullptr;
+    close();
+}
+
+void MCPConnection::start()
+{
+    if (m_closed || m_readNotifier)
+        return;
+    m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &MCPConnection::readAvailable);
+    updateReading();
+}
+
+bool MCPConnection::isReading() const
+{
+    return m_readNotifier && m_readNotifier->isEnabled();
+}
+
+void MCPConnection::readAvailable()
+{
+    if (m_closed)
+        return;
+    char buffer[readSize];
+    const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
+    if (count < 0) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            close();
+        return;
+    }
+    if (count == 0) {
+        // The peer ended its side; an unfinished line goes with the connection.
+        close();
+        return;
+    }
+    m_input.append(buffer, count);
+
+    qsizetype start = 0;
+    for (qsizetype end; (end = m_input.indexOf('\n', start)) >= 0; start = end + 1) {
+        const QByteArray line = m_input.mid(start, end - start);
+        if (line.isEmpty())
+            continue;
+        if (m_answerer->isToolCall(line)) {
+            m_calls.append(line);
+        } else {
+            answer(line, false);
+            if (m_closed)
+                return;
+        }
+        if (m_calls.size() + m_answering + (m_busy ? 1 : 0) > outstandingLimit) {
+            close();
+            return;
+        }
+    }
+    m_input.remove(0, start);
+
+    if (m_input.size() > unfinishedLineLimit) {
+        close();
+        return;
+    }
+    runNextCall();
+}
+
+void MCPConnection::runNextCall()
+{
+    if (m_busy || m_calls.isEmpty() || m_closed)
+        return;
+    m_busy = true;
+    answer(m_calls.takeFirst(), true);
+}
+
+void MCPConnection::answer(const QByteArray &line, bool queued)
+{
+    if (!queued)
+        ++m_answering;
+    // The answerer lives as long as this connection, so the answer never
+    // comes to a connection that is gone.
+    m_answerer->handle(
+        line, [this, queued, answered = false](const std::optional<QByteArray> &reply) mutable {
+            if (std::exchange(answered, true))
+                return;
+            if (reply && !reply->isEmpty() && !m_closed)
+                deliver(*reply);
+            if (queued) {
+                m_busy = false;
+                runNextCall();
+            } else {
+                --m_answering;
+            }
+            deleteWhenIdle();
+        });
+}
+
+void MCPConnection::deliver(const QByteArray &reply)
+{
+    if (m_output.size() + reply.size() > outputLimit) {
+        close();
+        return;
+    }
+    m_output.append(reply);
+    flush();
+}
+
+void MCPConnection::flush()
+{
+    while (!m_output.isEmpty() && !m_closed) {
+        const ssize_t written = ::send(m_fd, m_output.constData(), size_t(m_output.size()), MSG_NOSIGNAL);
+        if (written > 0) {
+            m_output.remove(0, written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!m_writeNotifier) {
+                m_writeNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
+                connect(m_writeNotifier, &QSocketNotifier::activated, this, [this] {
+                    m_writeNotifier->setEnabled(false);
+                    m_writeNotifier->deleteLater();
+                    m_writeNotifier = nullptr;
+                    flush();
+                });
+            }
+            updateReading();
+            return;
+        }
+        close();
+        return;
+    }
+    updateReading();
+}
+
+void MCPConnection::updateReading()
+{
+    // A peer that does not read its replies is not read from either, until
+    // it takes what is waiting.
+    if (m_readNotifier && !m_closed)
+        m_readNotifier->setEnabled(m_output.size() < outputPauseSize);
+}
+
+void MCPConnection::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_readNotifier) {
+        m_readNotifier->setEnabled(false);
+        m_readNotifier->deleteLater();
+        m_readNotifier = nullptr;
+    }
+    if (m_writeNotifier) {
+        m_writeNotifier->setEnabled(false);
+        m_writeNotifier->deleteLater();
+        m_writeNotifier = nullptr;
+    }
+    ::close(m_fd);
+    m_calls.clear();
+    m_output.clear();
+    m_input.clear();
+    if (auto onClose = std::exchange(m_onClose, nullptr))
+        onClose();
+    Q_EMIT closed();
+    deleteWhenIdle();
+}
+
+void MCPConnection::deleteWhenIdle()
+{
+    if (m_closed && m_answering == 0 && !m_busy)
+        deleteLater();
+}

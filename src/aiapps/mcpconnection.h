@@ -1,0 +1,85 @@
+#pragma once
+
+// One admitted peer on the MCP socket. Reads the non-blocking descriptor,
+// cuts the bytes into lines at newline bytes, hands each line to its answerer
+// and writes the replies back, keeping what the socket does not take at once.
+// Tool calls wait their turn and run one at a time, in order; every other line
+// is answered at once. A peer may leave at most 64 lines outstanding (queued,
+// running or being answered) and at
+// most 1 MiB of an unfinished line; passing either closes the connection, as
+// does any read or write failure. Nothing is ever reported: the peer simply
+// sees its socket end.
+//
+// Replies that the peer does not read pile up only so far: while 1 MiB waits
+// to be written nothing more is read from the peer, and should the replies
+// still owed push the waiting bytes past 16 MiB the connection is closed.
+// A peer that never reads therefore cannot grow Velka's memory.
+//
+// Main thread only. Made with new: the connection deletes itself once it is
+// closed and no answer it started is still running.
+
+#include "aiapps/lineanswerer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+class MCPConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype readSize = 65536;
+    static constexpr int outstandingLimit = 64;
+    static constexpr qsizetype unfinishedLineLimit = 1024 * 1024;
+    static constexpr qsizetype outputPauseSize = 1024 * 1024;
+    static constexpr qsizetype outputLimit = 16 * 1024 * 1024;
+
+    // Takes the descriptor (made non-blocking here) and the answerer.
+    MCPConnection(int fd, std::unique_ptr<LineAnswerer> answerer, QObject *parent = nullptr);
+    ~MCPConnection() override;
+
+    // Begins reading.
+    void start();
+    // Closes the connection; calling it again does nothing. Replies still
+    // owed are never written and queued tool calls never start.
+    void close();
+
+    bool isClosed() const { return m_closed; }
+    LineAnswerer *answerer() const { return m_answerer.get(); }
+    // Run once, at the moment of closing.
+    void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
+
+    // What is waiting, for tests.
+    qsizetype pendingOutput() const { return m_output.size(); }
+    bool isReading() const;
+
+Q_SIGNALS:
+    void closed();
+
+private:
+    void readAvailable();
+    void runNextCall();
+    void answer(const QByteArray &line, bool queued);
+    void deliver(const QByteArray &reply);
+    void flush();
+    void updateReading();
+    void deleteWhenIdle();
+
+    int m_fd;
+    std::unique_ptr<LineAnswerer> m_answerer;
+    std::function<void()> m_onClose;
+    QSocketNotifier *m_readNotifier = nullptr;
+    QSocketNotifier *m_writeNotifier = nullptr;
+    QByteArray m_input;
+    QByteArray m_output;
+    QList<QByteArray> m_calls;
+    int m_answering = 0;
+    bool m_busy = false;
+    bool m_closed = false;
+};

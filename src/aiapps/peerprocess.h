@@ -1,0 +1,76 @@
+#pragma once
+
+// What Linux tells about another process: the credentials of a socket's
+// peer, and the process table under /proc (parent, state, executable,
+// arguments, environment). Every reading yields nothing when the process is
+// gone or may not be looked at. Any thread.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace PeerProcess {
+
+// The process at the other end of a connected unix socket, as the kernel
+// recorded it when the peer connected.
+struct Credentials
+{
+    qint64 pid = 0;
+    uint uid = 0;
+    uint gid = 0;
+};
+std::optional<Credentials> credentials(int fd);
+
+// A descriptor that stays bound to the peer process itself (not to its
+// number), or -1 where the kernel has none. The caller closes it.
+int peerProcessHandle(int fd);
+// Whether the process behind such a handle is still alive, so that its
+// number still names it.
+bool isAlive(int processHandle);
+
+// A line of /proc/<pid>/stat.
+struct Record
+{
+    qint64 parent = 0;
+    char state = '?';
+    quint64 flags = 0;
+    // Clock ticks after boot at which the process started; a new process
+    // that happens to get the same number has another one.
+    quint64 startTime = 0;
+};
+std::optional<Record> record(qint64 pid);
+
+// Whether a debugger is attached (TracerPid in /proc/<pid>/status).
+bool isTraced(qint64 pid);
+
+// Sound: the record can be read and the process is neither stopped, a
+// zombie, traced nor exiting.
+bool isSound(qint64 pid);
+
+// The executable's path, /proc/<pid>/exe. A replaced or deleted file shows
+// as its old path followed by " (deleted)".
+std::optional<QString> executablePath(qint64 pid);
+
+// The SHA-256 of the executable the process runs (read through
+// /proc/<pid>/exe, so the very file it was started from); empty when it
+// can't be read.
+QByteArray executableDigest(qint64 pid);
+
+// The arguments (argument 0 first) and the environment entries.
+struct Arguments
+{
+    QStringList arguments;
+    QStringList environment;
+};
+std::optional<Arguments> arguments(qint64 pid);
+
+// The working folder of the process.
+std::optional<QString> workingFolder(qint64 pid);
+
+// The SHA-256 of a file, or empty when it can't be read or is larger than
+// maxSize bytes.
+QByteArray fileDigest(const QString &path, qint64 maxSize = -1);
+
+} // namespace PeerProcess

@@ -1,0 +1,45 @@
+#include "mcp-helper/bytepump.h"
+
+#include <cstdlib>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+bool writeAll(int fd, const char *data, qsizetype size)
+{
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t written = ::write(fd, data + done, size_t(size - done));
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    return writeAll(fd, bytes.constData(), bytes.size());
+}
+
+void pumpBytes(int socket, int input, int output)
+{
+    std::thread([socket, output] {
+        static char buffer[65536];
+        for (;;) {
+            const ssize_t count = ::read(socket, buffer, sizeof buffer);
+            if (count <= 0 || !writeAll(output, buffer, count))
+                std::_Exit(0);
+        }
+    }).detach();
+
+    static char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(input, buffer, sizeof buffer);
+        if (count <= 0 || !writeAll(socket, buffer, count))
+            break;
+    }
+    ::shutdown(socket, SHUT_WR);
+    ::usleep(500 * 1000);
+    std::_Exit(0);
+}

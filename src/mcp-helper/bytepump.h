@@ -1,0 +1,16 @@
+#pragma once
+
+// Copying bytes unchanged between the AI app's standard input and output and
+// Velka's socket.
+
+#include <QByteArray>
+
+// Writes every byte; false as soon as a write makes no progress or fails.
+bool writeAll(int fd, const QByteArray &bytes);
+bool writeAll(int fd, const char *data, qsizetype size);
+
+// Copies the socket to output on a thread of its own and input to the socket
+// on this one. Whichever side ends first ends the process with status 0: the
+// socket side at once, the input side after closing the socket's sending half
+// and giving the last answers half a second to arrive.
+[[noreturn]] void pumpBytes(int socket, int input, int output);

@@ -1,0 +1,192 @@
+#include "mcp-helper/helperconnection.h"
+
+#include "platform/datafolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QString ownProgram()
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (n <= 0 || n >= ssize_t(sizeof buffer))
+        return {};
+    return QFile::decodeName(QByteArray(buffer, n));
+}
+
+// The same file: device and inode of what a path (or /proc link) leads to.
+bool sameFile(const QByteArray &a, const QByteArray &b)
+{
+    struct stat first
+    {
+    }, second {};
+    if (::stat(a.constData(), &first) != 0 || ::stat(b.constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::optional<unsigned long long> startTime(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    bool ok = false;
+    const unsigned long long time = fields.value(19).toULongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return time;
+}
+
+int connectOnce(const QString &socketPath)
+{
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address {};
+    if (path.size() + 1 > qsizetype(sizeof address.sun_path))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+HelperPlaces HelperPlaces::forThisHelper()
+{
+    HelperPlaces places;
+    try {
+        places.dataFolder = ::dataFolder();
+    } catch (const DataFolderError &) {
+        // No home folder: nothing to connect to; the offline answers follow.
+    }
+    const QString program = ownProgram();
+    if (!program.isEmpty())
+        places.velkaProgram
+            = QDir(program.section(QLatin1Char('/'), 0, -2)).filePath(QStringLiteral("velka"));
+    return places;
+}
+
+namespace HelperConnection {
+
+bool verifyServer(int fd, const QString &velkaProgram)
+{
+    ucred peer {};
+    socklen_t length = sizeof peer;
+    if (velkaProgram.isEmpty() || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0
+        || length != sizeof peer || peer.pid <= 0)
+        return false;
+    if (peer.uid != ::getuid())
+        return false;
+    const auto before = startTime(peer.pid);
+    const bool isVelka
+        = sameFile(QStringLiteral("/proc/%1/exe").arg(peer.pid).toLatin1(), QFile::encodeName(velkaProgram));
+    const auto after = startTime(peer.pid);
+    return isVelka && before && after && *before == *after;
+}
+
+std::optional<int> connectToVelka(const HelperPlaces &places)
+{
+    if (places.dataFolder.isEmpty())
+        return std::nullopt;
+    const int fd = connectOnce(places.socketPath());
+    if (fd < 0)
+        return std::nullopt;
+    if (!verifyServer(fd, places.velkaProgram)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return fd;
+}
+
+bool isVelkaRunning(const QString &velkaProgram)
+{
+    if (velkaProgram.isEmpty())
+        return false;
+    const QByteArray program = QFile::encodeName(velkaProgram);
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const int pid = entry.toInt(&ok);
+        if (!ok || pid == ::getpid())
+            continue;
+        struct stat info
+        {
+        };
+        const QByteArray folder = QStringLiteral("/proc/%1").arg(pid).toLatin1();
+        if (::stat(folder.constData(), &info) != 0 || info.st_uid != ::getuid())
+            continue;
+        if (sameFile(folder + "/exe", program))
+            return true;
+    }
+    return false;
+}
+
+bool launchVelka(const QString &velkaProgram)
+{
+    if (velkaProgram.isEmpty() || ::access(QFile::encodeName(velkaProgram).constData(), X_OK) != 0)
+        return false;
+    const QByteArray program = QFile::encodeName(velkaProgram);
+    // Started twice removed and in a session of its own, so that Velka
+    // neither holds the AI app's pipes nor ends with the helper.
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        ::setsid();
+        if (::fork() != 0)
+            ::_exit(0);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        // "--login" starts Velka without a window, as at login.
+        const char *arguments[] = { program.constData(), "--login", nullptr };
+        ::execv(program.constData(), const_cast<char *const *>(arguments));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::optional<int> launchAndConnect(const HelperPlaces &places, bool featureOn)
+{
+    if (!featureOn || places.dataFolder.isEmpty())
+        return std::nullopt;
+    // Running but not answering (or not passing the check): never a second copy.
+    if (isVelkaRunning(places.velkaProgram))
+        return std::nullopt;
+    if (!launchVelka(places.velkaProgram))
+        return std::nullopt;
+    for (int attempt = 0; attempt < launchTries; ++attempt) {
+        if (const auto fd = connectToVelka(places))
+            return fd;
+        ::usleep(launchPauseMs * 1000);
+    }
+    return std::nullopt;
+}
+
+} // namespace HelperConnection

@@ -1,0 +1,34 @@
+// velka-mcp: the program AI apps start as their MCP server. It reaches the
+// running Velka through its socket and copies bytes both ways unchanged; when
+// Velka can't be reached it answers on its own. No options, no environment,
+// nothing on standard error; every orderly end is status 0.
+
+#include "mcp-helper/bytepump.h"
+#include "mcp-helper/helperconnection.h"
+#include "mcp-helper/offlineresponder.h"
+
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+int main()
+{
+    // A write to a closed pipe or socket fails instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const HelperPlaces places = HelperPlaces::forThisHelper();
+    const bool featureOn = !places.dataFolder.isEmpty() && QFileInfo::exists(places.markerPath());
+
+    auto socket = HelperConnection::connectToVelka(places);
+    if (!socket)
+        socket = HelperConnection::launchAndConnect(places, featureOn);
+    if (socket)
+        pumpBytes(*socket, STDIN_FILENO, STDOUT_FILENO);
+
+    const QString message
+        = OfflineResponder::message(featureOn, HelperConnection::isVelkaRunning(places.velkaProgram));
+    OfflineResponder::run(STDIN_FILENO, STDOUT_FILENO, message);
+    return EXIT_SUCCESS;
+}

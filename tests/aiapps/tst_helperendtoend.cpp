@@ -1,0 +1,220 @@
+#include "../history/historytesting.h"
+#include "aiapps/launchvetting.h"
+#include "aiapps/mcplistener.h"
+#include "aiapps/mcpsessionlines.h"
+#include "helpertesting.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray request(int id, const char *method, const QJsonObject &params = {})
+{
+    return QJsonDocument(
+               QJsonObject { { QStringLiteral("jsonrpc"), QStringLiteral("2.0") },
+                   { QStringLiteral("id"), id }, { QStringLiteral("method"), QString::fromLatin1(method) },
+                   { QStringLiteral("params"), params } })
+               .toJson(QJsonDocument::Compact)
+        + '\n';
+}
+
+// The next reply line from the helper's output, reading while the event loop
+// turns (the listener lives on this thread).
+QJsonObject nextReply(QProcess &helper, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!helper.canReadLine() && !deadline.hasExpired() && helper.state() != QProcess::NotRunning)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!helper.canReadLine())
+        return {};
+    return QJsonDocument::fromJson(helper.readLine()).object();
+}
+
+void finish(QProcess &helper)
+{
+    helper.closeWriteChannel();
+    QDeadlineTimer deadline(10000);
+    while (helper.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+class TestHelperEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    HelperSandbox m_box;
+    QList<MCPListener::Identity> m_identities;
+
+    // A listener over a real store, serving real sessions; the user allows
+    // every app that asks.
+    std::unique_ptr<MCPListener> listen(HistoryFixture &fixture)
+    {
+        auto listener = std::make_unique<MCPListener>(m_box.dataFolder, InstalledHelper::at(m_box.helper));
+        listener->serveSessions(fixture.store.get(), {});
+        listener->approval().setOthersCanAsk(true);
+        listener->approval().setAsker([this](const CodeIdentity::Client &client,
+                                          const std::optional<QString> &, MCPApproval::Decided answer) {
+            m_identities.append(client);
+            answer(true);
+        });
+        listener->listen();
+        return listener;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!HelperSandbox::available())
+            QSKIP("giving the helper a home folder of its own takes root");
+        m_box = HelperSandbox::make(m_root.path(), QStringLiteral(VELKA_BIN_DIR "/velka-mcp"));
+        QVERIFY(QFileInfo(m_box.helper).isExecutable());
+    }
+
+    void init()
+    {
+        m_identities.clear();
+        QFile::remove(m_box.dataFolder + QStringLiteral("/mcp.on"));
+    }
+
+    void anAppTalksToVelkaThroughTheHelper()
+    {
+        HistoryFixture fixture;
+        fixture.add(QStringLiteral("Ada"), QStringLiteral("Lovelace"));
+        fixture.add(QStringLiteral("Alan"), QStringLiteral("Turing"));
+        auto listener = listen(fixture);
+        QProcess helper;
+        m_box.start(helper, m_box.helper);
+        QVERIFY(helper.waitForStarted());
+
+        helper.write(request(1, "initialize",
+            { { QStringLiteral("protocolVersion"), QStringLiteral("2025-03-26") },
+                { QStringLiteral("clientInfo"),
+                    QJsonObject { { QStringLiteral("name"), QStringLiteral("test") } } } }));
+        const QJsonObject initialized = nextReply(helper).value(QLatin1String("result")).toObject();
+        QCOMPARE(
+            initialized.value(QLatin1String("protocolVersion")).toString(), QStringLiteral("2025-03-26"));
+        QCOMPARE(initialized.value(QLatin1String("instructions")).toString(), MCPSession::instructions());
+        // The app that launched the helper is this test program.
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        QCOMPARE(listener->connected(), QStringList { QFileInfo(self).fileName() });
+
+        helper.write(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+                     "\n");
+        helper.write(request(2, "tools/list"));
+        const QJsonObject tools = nextReply(helper);
+        QCOMPARE(tools.value(QLatin1String("id")).toInt(), 2);
+        QCOMPARE(tools.value(QLatin1String("result")).toObject().value(QLatin1String("tools")).toArray(),
+            MCPSession::tools());
+
+        helper.write(request(3, "tools/call",
+            { { QStringLiteral("name"), QStringLiteral("find_people") },
+                { QStringLiteral("arguments"),
+                    QJsonObject { { QStringLiteral("query"), QStringLiteral("ada") } } } }));
+        const QJsonObject found = nextReply(helper).value(QLatin1String("result")).toObject();
+        QCOMPARE(found.value(QLatin1String("isError")).toBool(), false);
+        const QString text = found.value(QLatin1String("content"))
+                                 .toArray()
+                                 .first()
+                                 .toObject()
+                                 .value(QLatin1String("text"))
+                                 .toString();
+        QVERIFY2(text.contains(QStringLiteral("Ada Lovelace")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Turing")));
+        QVERIFY(found.contains(QLatin1String("structuredContent")));
+
+        // The user was asked once, about this test program.
+        QCOMPARE(m_identities.size(), 1);
+        QCOMPARE(std::get<CodeIdentity::Client>(m_identities.first()).path, self);
+        QCOMPARE(listener->activity()->name, QFileInfo(self).fileName());
+
+        finish(helper);
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), 0);
+        QTRY_COMPARE(listener->connectionCount(), 0);
+    }
+
+    void aCopyOfTheHelperElsewhereIsTurnedAway()
+    {
+        HistoryFixture fixture;
+        auto listener = listen(fixture);
+        const QString other = m_root.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(other));
+        const QString copy = other + QStringLiteral("/velka-mcp");
+        QVERIFY(QFile::copy(m_box.helper, copy));
+        QProcess helper;
+        m_box.start(helper, copy);
+        QVERIFY(helper.waitForStarted());
+        helper.write(request(1, "initialize"));
+        finish(helper);
+        QCOMPARE(helper.exitCode(), 0);
+        // The socket ended without a byte: no answer, no session.
+        QCOMPARE(helper.readAllStandardOutput(), QByteArray());
+        QCOMPARE(listener->connectionCount(), 0);
+        QCOMPARE(listener->tracing(), 0);
+    }
+
+    void offlineAnswers_data()
+    {
+        QTest::addColumn<bool>("marker");
+        QTest::addColumn<bool>("velkaRuns");
+        QTest::addColumn<QString>("message");
+        const QString notConnected = QStringLiteral(
+            "This app isn’t connected to Velka yet. In Velka, open Settings → AI Apps and click Connect.");
+        QTest::newRow("switched off") << false << true << notConnected;
+        QTest::newRow("switched on, Velka runs but doesn't listen") << true << true << notConnected;
+        QTest::newRow("switched on, Velka can't be started")
+            << true << false
+            << QStringLiteral("Velka couldn’t be opened. Open Velka; AI apps can use it while it’s running.");
+    }
+    void offlineAnswers()
+    {
+        QFETCH(bool, marker);
+        QFETCH(bool, velkaRuns);
+        QFETCH(QString, message);
+        if (marker) {
+            QFile on(m_box.dataFolder + QStringLiteral("/mcp.on"));
+            QVERIFY(on.open(QIODevice::WriteOnly));
+        }
+        // No listener: there is no socket. With velkaRuns the Velka beside the
+        // helper is this running test program; otherwise a file that can't run.
+        QProcess helper;
+        m_box.start(helper, m_box.helper, velkaRuns);
+        QVERIFY(helper.waitForStarted());
+        helper.write(request(1, "initialize"));
+        const QJsonObject initialized = nextReply(helper);
+        QCOMPARE(initialized.value(QLatin1String("result"))
+                     .toObject()
+                     .value(QLatin1String("instructions"))
+                     .toString(),
+            message);
+        helper.write(request(2, "tools/list"));
+        QCOMPARE(nextReply(helper)
+                     .value(QLatin1String("result"))
+                     .toObject()
+                     .value(QLatin1String("tools"))
+                     .toArray(),
+            QJsonArray());
+        helper.write(request(3, "tools/call", { { QStringLiteral("name"), QStringLiteral("find_people") } }));
+        const QJsonObject result = nextReply(helper).value(QLatin1String("result")).toObject();
+        QCOMPARE(result.value(QLatin1String("isError")).toBool(), true);
+        QCOMPARE(result.value(QLatin1String("content"))
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value(QLatin1String("text"))
+                     .toString(),
+            message);
+        finish(helper);
+        QCOMPARE(helper.exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(TestHelperEndToEnd)
+#include "tst_helperendtoend.moc"

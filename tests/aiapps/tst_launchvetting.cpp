@@ -1,0 +1,306 @@
+#include "aiapps/launchvetting.h"
+#include "aiapps/peerprocess.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace CodeIdentity;
+
+class TestLaunchVetting : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void shellsIncludeBothFolders_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("shell");
+        QTest::newRow("/bin/sh") << "/bin/sh" << true;
+        QTest::newRow("/usr/bin/bash") << "/usr/bin/bash" << true;
+        QTest::newRow("/usr/bin/zsh") << "/usr/bin/zsh" << true;
+        QTest::newRow("/usr/bin/env") << "/usr/bin/env" << true;
+        QTest::newRow("fish is not passed through") << "/usr/bin/fish" << false;
+        QTest::newRow("a shell elsewhere") << "/tmp/bin/bash" << false;
+    }
+    void shellsIncludeBothFolders()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, shell);
+        QCOMPARE(isShell(path), shell);
+    }
+
+    void whatIsSh()
+    {
+        // The kernel shows /bin/sh by its resolved path (dash or bash).
+        const QString resolved = QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath();
+        if (resolved.isEmpty())
+            QSKIP("no /bin/sh");
+        QVERIFY(isShell(resolved));
+    }
+
+    void helperCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("helper");
+        QTest::newRow("plain") << "/usr/bin/velka-mcp" << true;
+        QTest::newRow("exec, single quotes") << "exec '/usr/bin/velka-mcp'" << true;
+        QTest::newRow("exec, double quotes") << "exec \"/opt/My Apps/velka-mcp\"" << true;
+        QTest::newRow("spaces around") << " \t/usr/bin/velka-mcp  " << true;
+        QTest::newRow("a second command") << "/usr/bin/velka-mcp; curl x" << false;
+        QTest::newRow("a pipe") << "/usr/bin/velka-mcp | tee log" << false;
+        QTest::newRow("a substitution") << "/usr/bin/velka-mcp$(id)" << false;
+        QTest::newRow("a second line") << "/usr/bin/velka-mcp\nid" << false;
+        QTest::newRow("a redirection") << "/usr/bin/velka-mcp > /tmp/x" << false;
+        QTest::newRow("relative") << "bin/velka-mcp" << false;
+        QTest::newRow("another program") << "/usr/bin/velka" << false;
+        QTest::newRow("a name that only ends alike") << "/usr/bin/notvelka-mcp" << false;
+        QTest::newRow("unbalanced quote") << "'/usr/bin/velka-mcp" << false;
+    }
+    void helperCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, helper);
+        QCOMPARE(isHelperCommand(command), helper);
+    }
+
+    void shellArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("onlyHelper");
+        const QString helper = QStringLiteral("/usr/bin/velka-mcp");
+        QTest::newRow("sh -c helper") << QStringList { "/bin/sh", "-c", helper } << true;
+        QTest::newRow("login shell, -l -c, one more")
+            << QStringList { "-zsh", "-l", "-c", helper, "name" } << true;
+        QTest::newRow("-lc") << QStringList { "bash", "-lc", "exec '" + helper + "'" } << true;
+        QTest::newRow("env helper") << QStringList { "/usr/bin/env", helper } << true;
+        QTest::newRow("interactive") << QStringList { "/bin/bash" } << false;
+        QTest::newRow("-c last") << QStringList { "/bin/sh", "-c" } << false;
+        QTest::newRow("another option first") << QStringList { "/bin/sh", "-x", "-c", helper } << false;
+        QTest::newRow("two more after the command")
+            << QStringList { "/bin/sh", "-c", helper, "a", "b" } << false;
+        QTest::newRow("env with an option") << QStringList { "env", "-i", helper } << false;
+        QTest::newRow("env with a variable") << QStringList { "env", "A=1", helper } << false;
+        QTest::newRow("a script") << QStringList { "/bin/sh", "/tmp/run.sh" } << false;
+    }
+    void shellArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, onlyHelper);
+        QCOMPARE(shellRunsOnlyHelper(arguments), onlyHelper);
+    }
+
+    void injectedEnvironments_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("injected");
+        for (const char *name :
+            { "LD_PRELOAD", "LD_AUDIT", "LD_LIBRARY_PATH", "BASH_ENV", "ENV", "PYTHONHOME", "PYTHONPATH",
+                "RUBYLIB", "PERL5LIB", "NODE_OPTIONS", "NODE_PATH", "JAVA_TOOL_OPTIONS",
+                "ELECTRON_RUN_AS_NODE", "PYTHONSTARTUP", "RUBYOPT", "PERL5OPT", "BUN_OPTIONS" })
+            QTest::newRow(name) << QString::fromLatin1(name) + QStringLiteral("=/tmp/x") << true;
+        QTest::newRow("empty value counts") << "LD_PRELOAD=" << true;
+        QTest::newRow("merely contains it") << "NOTE=LD_PRELOAD=/tmp/x" << false;
+        QTest::newRow("lower case") << "ld_preload=/tmp/x" << false;
+        QTest::newRow("a longer name") << "ENVIRONMENT=prod" << false;
+        QTest::newRow("ordinary") << "HOME=/home/me" << false;
+    }
+    void injectedEnvironments()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, injected);
+        QCOMPARE(isInjected({ QStringLiteral("PATH=/usr/bin"), entry }), injected);
+        const auto script = scriptPath({ "node", "/opt/app/cli.js" }, { entry });
+        QCOMPARE(script.has_value(), !injected);
+    }
+
+    void interpreters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("interpreter");
+        QTest::newRow("node") << "node" << true;
+        QTest::newRow("node22") << "node22" << true;
+        QTest::newRow("python3.12") << "python3.12" << true;
+        QTest::newRow("python3") << "python3" << true;
+        QTest::newRow("nodejs") << "nodejs" << false;
+        QTest::newRow("perl") << "perl" << true;
+        QTest::newRow("rubyx") << "rubyx" << false;
+        QTest::newRow("cursor") << "cursor" << false;
+    }
+    void interpreters()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, interpreter);
+        QCOMPARE(isInterpreter(name), interpreter);
+    }
+
+    void scripts_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("script");
+        QTest::newRow("node script") << QStringList { "node", "/opt/app/cli.js", "--flag" }
+                                     << "/opt/app/cli.js";
+        QTest::newRow("an option first") << QStringList { "node", "--no-warnings", "app.js" } << "app.js";
+        QTest::newRow("--inspect") << QStringList { "node", "--inspect", "app.js" } << QString();
+        QTest::newRow("python -c") << QStringList { "python3", "-c", "print(1)" } << QString();
+        QTest::newRow("ruby -e") << QStringList { "ruby", "-e", "puts 1" } << QString();
+        QTest::newRow("--require=") << QStringList { "node", "--require=evil", "app.js" } << QString();
+        QTest::newRow("-m takes the module") << QStringList { "python3", "-m", "server" } << "server";
+        QTest::newRow("no script") << QStringList { "node" } << QString();
+        QTest::newRow("only options") << QStringList { "node", "--version" } << QString();
+    }
+    void scripts()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, script);
+        QCOMPARE(scriptPath(arguments, {}).value_or(QString()), script);
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("script");
+        QTest::newRow("plain") << "/usr/bin/cursor"
+                               << "cursor"
+                               << "cursor";
+        QTest::newRow("a version file") << "/home/me/.local/share/claude/versions/2.0.14"
+                                        << "claude"
+                                        << "2.0";
+        QTest::newRow("index.js") << "/opt/tool/index.js"
+                                  << "index.js"
+                                  << "tool";
+        QTest::newRow("server.py") << "/opt/mcp.d/server.py"
+                                   << "server.py"
+                                   << "mcp.d";
+        QTest::newRow("run.py") << "/opt/tool/run.py"
+                                << "run.py"
+                                << "run";
+    }
+    void names()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, tool);
+        QFETCH(QString, script);
+        QCOMPARE(toolName(path), tool);
+        QCOMPARE(scriptName(path), script);
+    }
+
+    void scriptIdentities()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("index.js"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("console.log(1)\n");
+        file.close();
+        const QString hash = QString::fromLatin1(
+            QCryptographicHash::hash("console.log(1)\n", QCryptographicHash::Sha256).toHex());
+        const Client client = scriptClient(path);
+        QCOMPARE(client.key, QStringLiteral("script:") + path + QLatin1Char('#') + hash);
+        QCOMPARE(client.name, QFileInfo(dir.path()).fileName());
+        QCOMPARE(client.path, path);
+        QVERIFY(!client.signer);
+
+        QCOMPARE(scriptClient(dir.filePath(QStringLiteral("gone.js"))).key,
+            QStringLiteral("script:") + dir.filePath(QStringLiteral("gone.js"))
+                + QStringLiteral("#unreadable"));
+
+        // Exactly 32 MiB is read; one byte more is not.
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(32 * 1024 * 1024));
+        file.close();
+        QVERIFY(!scriptClient(path).key.endsWith(QLatin1String("#unreadable")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(32 * 1024 * 1024 + 1));
+        file.close();
+        QVERIFY(scriptClient(path).key.endsWith(QLatin1String("#unreadable")));
+    }
+
+    void executableIdentitiesFollowTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tool"));
+        const auto write = [&](const QByteArray &bytes) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        };
+        write("first");
+        const Client first = client(path, QStringLiteral("tool"));
+        QCOMPARE(first.key,
+            QStringLiteral("path:") + path + QLatin1Char('#')
+                + QString::fromLatin1(QCryptographicHash::hash("first", QCryptographicHash::Sha256).toHex()));
+        // Replaced by another file of the same size and modification time: a
+        // new inode and change time, so the cache reads it again.
+        const QDateTime modified = QFileInfo(path).lastModified();
+        const QString other = dir.filePath(QStringLiteral("other"));
+        {
+            QFile file(other);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("other");
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+        const Client second = client(path, QStringLiteral("tool"));
+        QVERIFY(second.key != first.key);
+        QCOMPARE(client(dir.filePath(QStringLiteral("missing")), QStringLiteral("m")).key,
+            QStringLiteral("path:") + dir.filePath(QStringLiteral("missing")));
+    }
+
+    void processRecords()
+    {
+        const auto own = PeerProcess::record(::getpid());
+        QVERIFY(own);
+        QCOMPARE(own->parent, qint64(::getppid()));
+        QVERIFY(PeerProcess::isSound(::getpid()));
+        QVERIFY(!PeerProcess::record(0));
+
+        QProcess sleeper;
+        sleeper.start(QStringLiteral("/bin/sleep"), { QStringLiteral("30") });
+        QVERIFY(sleeper.waitForStarted());
+        const qint64 pid = sleeper.processId();
+        QVERIFY(PeerProcess::isSound(pid));
+        // The new program's arguments show once the kernel has finished loading it.
+        QTRY_VERIFY(PeerProcess::arguments(pid));
+        const auto arguments = PeerProcess::arguments(pid);
+        QCOMPARE(arguments->arguments, (QStringList { "/bin/sleep", "30" }));
+        // A stopped process is not sound.
+        ::kill(pid_t(pid), SIGSTOP);
+        QTRY_VERIFY(!PeerProcess::isSound(pid));
+        ::kill(pid_t(pid), SIGCONT);
+        QTRY_VERIFY(PeerProcess::isSound(pid));
+        sleeper.kill();
+        sleeper.waitForFinished();
+    }
+
+    void aChildOfThisProgramIsIdentifiedAsIt()
+    {
+        QProcess child;
+        child.start(QStringLiteral("/bin/sleep"), { QStringLiteral("30") });
+        QVERIFY(child.waitForStarted());
+        const Identity identity = identify(child.processId());
+        child.kill();
+        child.waitForFinished();
+        const auto *found = std::get_if<Client>(&identity);
+        QVERIFY(found);
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        QCOMPARE(found->path, self);
+        QVERIFY(found->key.startsWith(QStringLiteral("path:") + self + QLatin1Char('#')));
+        QCOMPARE(found->name, QFileInfo(self).fileName());
+    }
+
+    void aProcessWithoutAParentIsUnknown()
+    {
+        QVERIFY(std::get<Refusal>(identify(1)) == Refusal::unknown());
+        QVERIFY(std::get<Refusal>(identify(0)) == Refusal::unknown());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLaunchVetting)
+#include "tst_launchvetting.moc"
