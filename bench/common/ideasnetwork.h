@@ -1,51 +1,50 @@
 #pragma once
 
-// The generated network of the idea engine's benchmark, shared with the share flow's: people with
-// roles, tags, hobbies, asks and plans in their notes, a history of touches (shared links with
-// replies among them), projects and idea marks, built straight into a Network snapshot from a
-// seed, so every run of one size sees the same people.
+// The in-memory network the idea and board benchmarks share: people with roles, companies, tags,
+// circles and notes drawn from topic words (a few common, most rare, as interests are), asks and
+// plans in some notes, logged and observed touches, twelve projects (every fourth an event) and a
+// dismissed introduction per fifty people. Made in memory, so the ideas come out the same on
+// every run of a size.
 
 #include "store/network.h"
 
 #include <QDateTime>
-#include <QList>
-#include <QString>
 #include <QStringList>
 
 #include <algorithm>
 #include <random>
 #include <vector>
 
-namespace {
+namespace bench {
 
-const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+inline const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
 
-const QStringList firstNames = { "Ana", "Theo", "Maria", "Jonas", "Priya", "Sam", "Lea", "Omar", "Yuki",
-    "Carlos", "Ines", "Noah", "Zoe", "Ivan", "Mei", "Lucas", "Sara", "Amir", "Elena", "Tom" };
-const QStringList lastNames = { "Lind", "Okafor", "Novak", "Garcia", "Chen", "Dubois", "Rossi", "Khan",
+inline const QStringList firstNames = { "Ana", "Theo", "Maria", "Jonas", "Priya", "Sam", "Lea", "Omar",
+    "Yuki", "Carlos", "Ines", "Noah", "Zoe", "Ivan", "Mei", "Lucas", "Sara", "Amir", "Elena", "Tom" };
+inline const QStringList lastNames = { "Lind", "Okafor", "Novak", "Garcia", "Chen", "Dubois", "Rossi", "Khan",
     "Berg", "Silva", "Tanaka", "Muller", "Haddad", "Kowalski", "Nguyen", "Larsen" };
-const QStringList roles = { "Designer", "Product designer", "Software engineer", "CTO", "Founder", "Investor",
-    "Partner at a seed fund", "Journalist", "Podcast host", "Recruiter", "Lawyer", "Accountant",
+inline const QStringList roles = { "Designer", "Product designer", "Software engineer", "CTO", "Founder",
+    "Investor", "Partner at a seed fund", "Journalist", "Podcast host", "Recruiter", "Lawyer", "Accountant",
     "Marketing lead", "Growth marketer", "Product manager", "Doctor", "Realtor", "Data scientist",
     "Community manager", "Sales lead", "", "", "" };
-const QStringList builtInTags = { "design", "engineering", "founder", "investor", "marketing", "sales",
+inline const QStringList builtInTags = { "design", "engineering", "founder", "investor", "marketing", "sales",
     "product", "ai", "crypto", "finance", "legal", "media", "realestate", "recruiting", "events", "health" };
-const QStringList personalTags = { "friends", "family", "oslo", "berlin", "climbing-club", "school",
+inline const QStringList personalTags = { "friends", "family", "oslo", "berlin", "climbing-club", "school",
     "neighbours", "book-club", "runners", "ex-colleagues" };
-const QStringList hobbies = { "climbing", "sourdough", "pottery", "woodworking", "chess", "sailing",
+inline const QStringList hobbies = { "climbing", "sourdough", "pottery", "woodworking", "chess", "sailing",
     "marathons", "cycling", "birdwatching", "photography", "gardening", "knitting", "surfing", "skiing",
     "jazz", "opera", "poetry", "baking", "beekeeping", "astronomy", "calligraphy", "fermentation", "kayaking",
     "bouldering", "triathlons", "vinyl", "synthesizers", "origami", "tango", "salsa", "kombucha",
     "permaculture", "cheesemaking", "drones", "robotics", "quilting", "hiking", "camping", "fishing", "wine",
     "whisky", "coffee", "tea", "cooking", "painting", "sketching", "sculpture", "ceramics", "guitar",
     "piano" };
-const QStringList asks
+inline const QStringList asks
     = { "Is hiring a designer for her team.", "Raising a seed round and wants a cofounder.",
           "Wants intros to investors in climate.", "Looking for a lawyer who knows leases.",
           "Needs a good accountant for the studio.", "Wants to meet other founders in health.",
           "Asked me for some pricing advice.", "Is looking for office space near the station.",
           "Hiring two engineers for the platform team.", "Wants warm intros to journalists." };
-const QStringList plans = { "About to launch her podcast.", "Moving to Lisbon, which is exciting.",
+inline const QStringList plans = { "About to launch her podcast.", "Moving to Lisbon, which is exciting.",
     "Interviewing for a new role at a bank.", "Writing a book about cities.", "Renovating the old farmhouse.",
     "Training for the Berlin marathon.", "Opening a second cafe in spring.",
     "Shipping the new app next month." };
@@ -170,4 +169,4 @@ private:
     bool m_weightsReady = false;
 };
 
-} // namespace
+} // namespace bench

@@ -26,6 +26,9 @@
 
 namespace {
 
+using bench::Generator;
+using bench::now;
+
 // Peak resident memory since the last reset, in MiB (Linux).
 double peakMiB()
 {

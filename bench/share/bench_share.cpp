@@ -21,6 +21,9 @@
 
 namespace {
 
+using bench::Generator;
+using bench::now;
+
 struct Timing
 {
     double best = 0;

@@ -1,5 +1,7 @@
 #include "history/handoffs.h"
 
+#include "people/sendroute.h"
+
 #include "history/messageshistory.h"
 #include "history/observedhistory.h"
 #include "platform/clock.h"
@@ -96,6 +98,29 @@ bool isDayOld(const QDateTime &at, const QDateTime &now)
 }
 
 } // namespace
+
+Handoffs::Route Handoffs::Route::of(const SendRoute &route)
+{
+    Channel channel = Channel::messages;
+    switch (route.channel) {
+    case SendRoute::Channel::messages:
+        channel = Channel::messages;
+        break;
+    case SendRoute::Channel::email:
+        channel = Channel::email;
+        break;
+    case SendRoute::Channel::whatsApp:
+        channel = Channel::whatsApp;
+        break;
+    case SendRoute::Channel::signal:
+        channel = Channel::signal;
+        break;
+    case SendRoute::Channel::linkedIn:
+        channel = Channel::linkedIn;
+        break;
+    }
+    return Route { channel, route.copyFirst };
+}
 
 Handoffs::Handoff Handoffs::record(const QUuid &id, const Place &place, const QList<qint64> &contactIds,
     const QString &names, const QString &subject, const QString &origin, const QString &find,

@@ -27,6 +27,7 @@
 #include <optional>
 
 class Defaults;
+struct SendRoute;
 class QTimer;
 class Store;
 
@@ -86,6 +87,9 @@ public:
     {
         Channel channel = Channel::messages;
         bool copyFirst = false;
+
+        // The app and the copying of a send route.
+        static Route of(const SendRoute &route);
     };
 
     struct Handoff

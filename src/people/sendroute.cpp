@@ -59,6 +59,11 @@ QString SendRoute::escaped(const QString &text)
     return QString::fromLatin1(encoded);
 }
 
+QString SendRoute::escapedAddress(const QString &address)
+{
+    return escaped(address).replace(QStringLiteral("%40"), QStringLiteral("@"));
+}
+
 const QHash<QString, SendRoute::CallingCode> &SendRoute::callingCodes()
 {
     static const QHash<QString, CallingCode> table = {
@@ -178,8 +183,8 @@ QList<SendRoute> SendRoute::routes(
     }
 
     if (const auto address = validEmail(person.email)) {
-        const QString text = QStringLiteral("mailto:") + *address + QStringLiteral("?subject=")
-            + escaped(subject) + QStringLiteral("&body=") + escaped(body);
+        const QString text = QStringLiteral("mailto:") + escapedAddress(*address)
+            + QStringLiteral("?subject=") + escaped(subject) + QStringLiteral("&body=") + escaped(body);
         if (const auto url = parsedLink(text))
             list.append({ Channel::email, *url, false });
     }

@@ -57,6 +57,8 @@ struct SendRoute
     // The text percent-escaped for a link: every UTF-8 byte outside queryAllowed() becomes a
     // percent sign and two hexadecimal digits.
     static QString escaped(const QString &text);
+    // An e-mail address for a mailto link: escaped like the text, the "@" kept.
+    static QString escapedAddress(const QString &address);
     // The characters that stay as they are inside a link: ASCII letters and digits and -_.!~*'()
     static const QByteArray &queryAllowed();
     // Region code (two upper-case letters) to calling code and whether a trunk 0 is dropped.

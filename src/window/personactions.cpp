@@ -28,23 +28,6 @@ QString undoKeys()
     return shortcutText(QKeySequence(QKeySequence::Undo));
 }
 
-Handoffs::Channel handoffChannel(SendRoute::Channel channel)
-{
-    switch (channel) {
-    case SendRoute::Channel::messages:
-        return Handoffs::Channel::messages;
-    case SendRoute::Channel::email:
-        return Handoffs::Channel::email;
-    case SendRoute::Channel::whatsApp:
-        return Handoffs::Channel::whatsApp;
-    case SendRoute::Channel::signal:
-        return Handoffs::Channel::signal;
-    case SendRoute::Channel::linkedIn:
-        break;
-    }
-    return Handoffs::Channel::linkedIn;
-}
-
 XdgSchemeHandlers &schemeHandlers()
 {
     static XdgSchemeHandlers handlers;
@@ -220,7 +203,7 @@ void PersonActions::sayHello(const Contact &contact, SendRoute::Channel channel,
     QPointer<PersonActions> self(this);
     m_handoffs->record(QUuid::createUuid(), Handoffs::Place::contact(*contact.id), { *contact.id },
         contact.firstName, hello.subject, QStringLiteral("their page"), QString(),
-        Handoffs::Route { handoffChannel(channel), false }, Clock::now(),
+        Handoffs::Route::of(SendRoute { channel, link, false }), Clock::now(),
         [self, contact, hello](bool byMessages) {
             if (self)
                 self->logHello(contact, hello, byMessages);

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void routesPerPerson_data();
     void routesPerPerson();
     void bodyNeverBreaksTheLinksQuery();
+    void anAddressIsEscapedInItsLink();
     void onlyTheFirstLinkedInLinkIsUsed();
     void channelTexts_data();
     void channelTexts();
@@ -287,6 +288,18 @@ void TestSendRoute::bodyNeverBreaksTheLinksQuery()
         QStringLiteral("subject=A & B&body=Fish & chips? #1 + 2 = 3\nsee you \U0001F44B"));
     // Signal's link never carries the line.
     QCOMPARE(linkText(routes[3]), QStringLiteral("https://signal.me/#p/+14155550132"));
+}
+
+void TestSendRoute::anAddressIsEscapedInItsLink()
+{
+    // A plus sign stays a plus sign for every mail program: it goes in escaped, the "@" as it is.
+    const auto routes = SendRoute::routes(
+        person(QString(), " ada+news@example.com "), QStringLiteral("Hi"), QStringLiteral("Hi"), Region());
+    QCOMPARE(routes.size(), 1);
+    QCOMPARE(linkText(routes[0]), QStringLiteral("mailto:ada%2Bnews@example.com?subject=Hi&body=Hi"));
+    QCOMPARE(routes[0].url.path(QUrl::FullyDecoded), QStringLiteral("ada+news@example.com"));
+    QCOMPARE(SendRoute::escapedAddress(QStringLiteral("o'neil.x_y-z@mail.example.org")),
+        QStringLiteral("o'neil.x_y-z@mail.example.org"));
 }
 
 void TestSendRoute::onlyTheFirstLinkedInLinkIsUsed()

@@ -1,0 +1,359 @@
+#include "window/outreach.h"
+
+#include "history/automatichistory.h"
+#include "ideas/textlines.h"
+#include "keepwarm/board/keepwarmboardsource.h"
+#include "keepwarm/linkedinreminder.h"
+#include "people/routeopener.h"
+#include "people/safelink.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/urlopener.h"
+#include "store/failuresentence.h"
+#include "store/network.h"
+#include "ui/undo.h"
+#include "window/outreachsteps.h"
+#include "window/windowlog.h"
+#include "window/workspace.h"
+
+#include <algorithm>
+
+using namespace OutreachSteps;
+
+Outreach::Outreach(Environment environment, KeepWarmBoard board)
+    : m_env(std::move(environment))
+    , m_board(std::move(board))
+{
+    if (!m_env.currentBoard) {
+        // Without a way to build the board afresh, a later confirmation acts on this one.
+        m_env.currentBoard = [board = m_board] { return board; };
+    }
+}
+
+Outreach Outreach::forApplication(Store &store, Workspace &workspace, KeepWarmBoardSource *source)
+{
+    Environment env;
+    env.store = &store;
+    env.undoStack = mainUndoStack();
+    env.workspace = &workspace;
+    env.handoffs = &Handoffs::shared();
+    env.currentBoard = [store = QPointer<Store>(&store), source = QPointer<KeepWarmBoardSource>(source)] {
+        if (source)
+            return source->board();
+        if (!store)
+            return KeepWarmBoard {};
+        return KeepWarmBoard::current(
+            *store, AutomaticHistory::shared(), Handoffs::shared(), LinkedInReminder::shared());
+    };
+    const KeepWarmBoard board = env.currentBoard();
+    return Outreach(std::move(env), board);
+}
+
+// --- Shared pieces ---------------------------------------------------------------------------------
+
+bool Outreach::open(const QUrl &url) const
+{
+    if (!SafeLink::isOpenable(url)) {
+        qCWarning(lcWindow) << "A send link was refused; its scheme is" << url.scheme();
+        return false;
+    }
+    UrlOpener &opener = m_env.opener ? *m_env.opener : UrlOpener::shared();
+    if (!opener.open(url)) {
+        qCWarning(lcWindow) << "No app opened a" << url.scheme() << "link";
+        return false;
+    }
+    return true;
+}
+
+bool Outreach::send(const SendRoute &route, const QString &text) const
+{
+    // The line goes on the clipboard before its link opens, and only for a link that may open.
+    if (route.copyFirst && SafeLink::isOpenable(route.url))
+        copy(text);
+    if (open(route.url))
+        return true;
+    // Nothing took the line: no hand-off waits for an answer that cannot come.
+    if (m_env.workspace)
+        m_env.workspace->setKeepWarmNotice(RouteOpener::noHandlerNote(route.channel));
+    return false;
+}
+
+void Outreach::copy(const QString &text) const
+{
+    Clipboard &clipboard = m_env.clipboard ? *m_env.clipboard : Clipboard::shared();
+    clipboard.setText(text);
+}
+
+QString Outreach::names(const QList<Store::Touch> &touches) const
+{
+    QStringList first;
+    for (const Store::Touch &touch : touches) {
+        if (const std::optional<Contact> person = m_board.person(touch.contactId))
+            first.append(person->firstName);
+    }
+    return first.join(QStringLiteral(" and "));
+}
+
+void Outreach::failed(const QString &what, const std::exception_ptr &error) const
+{
+    const QString sentence = failureSentence(error);
+    qCWarning(lcWindow).noquote() << what << "failed:" << sentence;
+    if (m_env.workspace)
+        m_env.workspace->setFailureNotice(sentence);
+}
+
+std::optional<IdeaMark::State> Outreach::markState(const QString &key) const
+{
+    if (!m_env.store)
+        return std::nullopt;
+    const std::shared_ptr<const Network> network = m_env.store->network();
+    if (!network)
+        return std::nullopt;
+    const auto found = network->ideaMarks.constFind(key);
+    if (found == network->ideaMarks.cend())
+        return std::nullopt;
+    return found->state;
+}
+
+// --- Handing a line off ----------------------------------------------------------------------------
+
+bool Outreach::handOff(const HandOff &request) const
+{
+    if (!m_env.handoffs)
+        return false;
+    if (request.route && !send(*request.route, request.text))
+        return false;
+    auto log = std::make_shared<Log>(Log { m_env, QUuid::createUuid(), request.item, request.touches,
+        request.markKey, request.actionName, request.moveSelection });
+    const Handoffs::Place place = request.place.value_or(Handoffs::Place::keepWarm(request.item));
+    QList<qint64> people;
+    for (const Store::Touch &touch : request.touches)
+        people.append(touch.contactId);
+    const auto confirmed = [log](bool byHistory) { handoffLog(log, byHistory); };
+    if (request.route) {
+        m_env.handoffs->record(log->id, place, people, names(request.touches), request.subject,
+            request.origin, QString(), Handoffs::Route::of(*request.route), Clock::now(), confirmed);
+    } else {
+        m_env.handoffs->add(log->id, place, people, names(request.touches), request.subject, request.origin,
+            QString(), request.status, request.detail, false, Clock::now(), confirmed);
+    }
+    if (request.selectWaiting && m_env.workspace)
+        m_env.workspace->setKeepWarmSelection(KeepWarmItem::waiting(log->id));
+    return true;
+}
+
+void Outreach::handoffLog(const std::shared_ptr<const Log> &log, bool confirmedByHistory)
+{
+    Workspace *workspace = log->env.workspace;
+    if (!confirmedByHistory && workspace
+        && workspace->keepWarmSelection() == std::optional(KeepWarmItem::waiting(log->id)))
+        workspace->setKeepWarmSelection(log->item);
+    const Outreach fresh(log->env, log->env.currentBoard());
+    fresh.logTouches(log->touches, log->markKey, log->item, log->actionName,
+        log->moveSelection && !confirmedByHistory, confirmedByHistory);
+}
+
+// --- Logging touches -------------------------------------------------------------------------------
+
+void Outreach::logTouches(const QList<Store::Touch> &touches, const std::optional<QString> &markKey,
+    const KeepWarmItem &item, const QString &actionName, bool moveSelection, bool confirmedByHistory) const
+{
+    Store *store = m_env.store;
+    if (!store)
+        return;
+    // Everything the step needs is taken now, so two quick actions each act on what was true
+    // when their button was pressed.
+    const std::optional<KeepWarmItem> next = m_board.nextSelection(item);
+    const bool wasSelected
+        = m_env.workspace && m_env.workspace->keepWarmSelection() == std::optional<KeepWarmItem>(item);
+    const bool lastCold = item.kind() == KeepWarmItem::Kind::cold && m_board.allCold.size() == 1;
+    const QString who = names(touches);
+    const std::optional<IdeaMark::State> oldState = markKey ? markState(*markKey) : std::nullopt;
+    const std::optional<IdeaMark::State> doneState
+        = markKey ? std::optional(IdeaMark::State::done) : std::nullopt;
+    const Outreach self = *this;
+    afterWrite(store->logTouches(touches, markKey, doneState), store,
+        [=](QFuture<QList<qint64>> done, const std::exception_ptr &error) {
+            if (error) {
+                // Nothing was logged: no selection change, no notice, nothing to undo.
+                self.failed(actionName, error);
+                return;
+            }
+            auto box = makeUndoBox<QList<qint64>>(done.result());
+            Environment env = self.m_env;
+            // The touch answers the lines that wait at its own place for these people only; other
+            // lines to them (a hello from their page, an ask for a project) still wait.
+            if (env.handoffs) {
+                QSet<qint64> people;
+                for (const Store::Touch &touch : touches)
+                    people.insert(touch.contactId);
+                const Handoffs::Place own = Handoffs::Place::keepWarm(item);
+                const std::optional<Handoffs::Place> fit
+                    = markKey ? std::optional(Handoffs::Place::fit(*markKey)) : std::nullopt;
+                env.handoffs->remove(
+                    [&](const Handoffs::Handoff &h) {
+                        if (h.contactIds.isEmpty() || !(h.place == own || (fit && h.place == *fit)))
+                            return false;
+                        return std::all_of(h.contactIds.cbegin(), h.contactIds.cend(),
+                            [&people](qint64 id) { return people.contains(id); });
+                    },
+                    false);
+            }
+            Workspace *workspace = env.workspace;
+            if (workspace) {
+                if (moveSelection && wasSelected) {
+                    if (lastCold) {
+                        workspace->setKeepWarmSelection(std::nullopt);
+                        workspace->setWarmCleared(true);
+                        workspace->setWarmPulse(true);
+                    } else {
+                        workspace->setKeepWarmSelection(next);
+                    }
+                }
+                workspace->setKeepWarmNotice(confirmedByHistory
+                        ? QStringLiteral("Messages shows it went to ") + who
+                            + QStringLiteral(". Logged a touch.") + undoes()
+                        : QStringLiteral("Logged a touch for ") + who + u'.' + undoes());
+            }
+            const auto undo = [self, box, markKey, oldState, item, moveSelection, wasSelected] {
+                Store *store = self.m_env.store;
+                if (!store)
+                    return;
+                afterWrite(store->unlogTouches(box->value, markKey, oldState), store,
+                    [self, item, moveSelection, wasSelected](QFuture<void>, const std::exception_ptr &error) {
+                        if (error)
+                            self.failed(QStringLiteral("Taking back a touch"), error);
+                        Workspace *workspace = self.m_env.workspace;
+                        if (!workspace)
+                            return;
+                        workspace->setWarmCleared(false);
+                        if (moveSelection && wasSelected)
+                            workspace->setKeepWarmSelection(item);
+                    });
+            };
+            const auto redo = [self, box, touches, markKey, doneState, who] {
+                Store *store = self.m_env.store;
+                if (!store)
+                    return;
+                afterWrite(store->logTouches(touches, markKey, doneState), store,
+                    [self, box, who](QFuture<QList<qint64>> again, const std::exception_ptr &error) {
+                        if (error) {
+                            self.failed(QStringLiteral("Logging a touch again"), error);
+                            return;
+                        }
+                        box->value = again.result();
+                        if (self.m_env.workspace)
+                            self.m_env.workspace->setKeepWarmNotice(
+                                QStringLiteral("Logged a touch for ") + who + u'.' + undoes());
+                    });
+            };
+            push(env.undoStack, actionName, QStringLiteral("Log a Touch with ") + who, redo, undo);
+        });
+}
+
+// --- Yes and Not Yet -------------------------------------------------------------------------------
+
+void Outreach::confirmWaiting(const Handoffs::Place &place) const
+{
+    if (!m_env.handoffs)
+        return;
+    const std::optional<Handoffs::Handoff> handoff = m_env.handoffs->pendingAt(place);
+    if (!handoff)
+        return;
+    const KeepWarmItem waiting = KeepWarmItem::waiting(handoff->id);
+    // The selection moves on before the log runs, so the log finds it elsewhere and leaves it.
+    if (m_env.workspace && m_env.workspace->keepWarmSelection() == std::optional(waiting))
+        m_env.workspace->setKeepWarmSelection(m_board.nextSelection(waiting));
+    m_env.handoffs->confirm(handoff->id, false);
+}
+
+void Outreach::notYet(const Handoffs::Place &place) const
+{
+    if (!m_env.handoffs)
+        return;
+    const std::optional<Handoffs::Handoff> handoff = m_env.handoffs->pendingAt(place);
+    if (!handoff)
+        return;
+    const KeepWarmItem waiting = KeepWarmItem::waiting(handoff->id);
+    std::optional<KeepWarmItem> target = keepWarmItem(handoff->place, m_board);
+    if (!target)
+        target = m_board.nextSelection(waiting);
+    const QUuid id = handoff->id;
+    m_env.handoffs->remove([id](const Handoffs::Handoff &h) { return h.id == id; }, false);
+    if (m_env.workspace && m_env.workspace->keepWarmSelection() == std::optional(waiting))
+        m_env.workspace->setKeepWarmSelection(target);
+}
+
+// --- Reaching out ----------------------------------------------------------------------------------
+
+bool Outreach::checkIn(const Contact &contact, const SendRoute &route, const QString &text) const
+{
+    const qint64 id = contact.id.value_or(-1);
+    HandOff request { route, text,
+        { Store::Touch {
+            id, SendRoute::touchKind(route.channel), QStringLiteral("Reached out from keep-in-touch") } },
+        KeepWarmItem::cold(id), std::nullopt, QStringLiteral("A check-in"), QStringLiteral("Keep Warm"),
+        QStringLiteral("Reach Out to ") + contact.firstName };
+    return handOff(request);
+}
+
+bool Outreach::followUp(const FollowUp &followUp, const SendRoute &route, const QString &text,
+    const std::optional<KeepWarmItem> &item) const
+{
+    HandOff request { route, text,
+        { Store::Touch { followUp.contact.id.value_or(-1), SendRoute::touchKind(route.channel),
+            QStringLiteral("Followed up: ") + followUp.phrase } },
+        item.value_or(KeepWarmItem::followUp(followUp.key)), std::nullopt,
+        QStringLiteral("Asking how ") + followUp.phrase + QStringLiteral(" is going"),
+        QStringLiteral("Keep Warm"), QStringLiteral("Follow Up with ") + followUp.contact.firstName,
+        followUp.key };
+    return handOff(request);
+}
+
+QString Outreach::followUpOpener(const FollowUp &followUp, qint64 shift) const
+{
+    static const QStringList templates {
+        QStringLiteral("Hey {first}! Last I heard you were {phrase}. How’s it going?"),
+        QStringLiteral("Hi {first}, you were {phrase} last time we caught up. Any news?"),
+        QStringLiteral("{first}! You were {phrase} last time we talked. How did it turn out?"),
+        QStringLiteral(
+            "Hey {first}, hope all’s well! You were {phrase} when we last talked. How’s that going?"),
+    };
+    const qint64 position = std::max<qint64>(0, m_board.followUps.indexOf(followUp));
+    const QString line = templates.at(int((shift + position) % templates.size()));
+    return fillSlot(fillSlot(line, QStringLiteral("{first}"), followUp.contact.firstName),
+        QStringLiteral("{phrase}"), followUp.phrase);
+}
+
+void Outreach::caughtUp(const Contact &contact) const
+{
+    const qint64 id = contact.id.value_or(-1);
+    logTouches({ Store::Touch { id, Interaction::Kind::other, QStringLiteral("Already caught up") } },
+        std::nullopt, KeepWarmItem::cold(id), QStringLiteral("Caught Up with ") + contact.firstName, true,
+        false);
+}
+
+bool Outreach::congratulate(const JobChangeIdea &idea, const SendRoute &route, const QString &text) const
+{
+    const QString phrase = movedCompany(idea.change) ? QStringLiteral("the move to ") + idea.change.newCompany
+                                                     : QStringLiteral("the new title");
+    const QString key = idea.id();
+    HandOff request { route, text,
+        { Store::Touch { idea.contact.id.value_or(-1), SendRoute::touchKind(route.channel),
+            QStringLiteral("Congratulated on ") + phrase } },
+        KeepWarmItem::jobChange(key), std::nullopt, QStringLiteral("Congratulations on ") + phrase,
+        QStringLiteral("Keep Warm"), QStringLiteral("Congratulate ") + idea.contact.firstName, key };
+    return handOff(request);
+}
+
+QString Outreach::congratulationDraft(const JobChangeIdea &idea, qint64 shift, bool withFind) const
+{
+    const qint64 position = std::max<qint64>(0, m_board.jobChanges.indexOf(idea));
+    std::optional<QString> link;
+    if (withFind && idea.contact.id) {
+        const auto found = m_board.jobFinds.constFind(*idea.contact.id);
+        if (found != m_board.jobFinds.cend())
+            link = found->link;
+    }
+    return idea.draft(position + shift, link);
+}

@@ -1,0 +1,236 @@
+// Setting ideas aside, the project asks and invitations, marking a project done or deleting it, and
+// saving a find for later.
+
+#include "window/outreach.h"
+
+#include "keepwarm/linkedinreminder.h"
+#include "platform/clock.h"
+#include "window/outreachsteps.h"
+#include "window/windowlog.h"
+#include "window/workspace.h"
+
+using namespace OutreachSteps;
+
+QString Outreach::displayName(const QString &projectName)
+{
+    if (projectName.isEmpty())
+        return projectName;
+    // A character outside the basic plane is two code units; both are upper-cased together.
+    const qsizetype first = projectName.at(0).isHighSurrogate() && projectName.size() > 1 ? 2 : 1;
+    return projectName.left(first).toUpper() + projectName.mid(first);
+}
+
+// --- Setting ideas aside ---------------------------------------------------------------------------
+
+void Outreach::markIdea(const QString &key, std::optional<IdeaMark::State> state, const QString &what) const
+{
+    Store *store = m_env.store;
+    if (!store)
+        return;
+    const Outreach self = *this;
+    afterWrite(store->markIdeas({ key }, state), store,
+        [self, what](QFuture<void>, const std::exception_ptr &error) {
+            if (error)
+                self.failed(what, error);
+        });
+}
+
+void Outreach::dismiss(
+    const QString &key, const KeepWarmItem &item, const QString &actionName, bool moveSelection) const
+{
+    Store *store = m_env.store;
+    if (!store)
+        return;
+    const std::optional<KeepWarmItem> next = m_board.nextSelection(item);
+    const bool wasSelected
+        = m_env.workspace && m_env.workspace->keepWarmSelection() == std::optional<KeepWarmItem>(item);
+    const std::optional<IdeaMark::State> oldState = markState(key);
+    const Outreach self = *this;
+    afterWrite(store->markIdeas({ key }, IdeaMark::State::dismissed), store,
+        [=](QFuture<void>, const std::exception_ptr &error) {
+            if (error) {
+                // The idea is still on the board, and so is any line waiting for it.
+                self.failed(actionName, error);
+                return;
+            }
+            // A line handed off for this idea and not yet confirmed is forgotten.
+            if (Handoffs *handoffs = self.m_env.handoffs) {
+                const Handoffs::Place own = Handoffs::Place::keepWarm(item);
+                const Handoffs::Place fit = Handoffs::Place::fit(key);
+                handoffs->remove(
+                    [&](const Handoffs::Handoff &h) { return h.matches(own) || h.matches(fit); }, false);
+            }
+            if (Workspace *workspace = self.m_env.workspace) {
+                if (moveSelection && wasSelected)
+                    workspace->setKeepWarmSelection(next);
+                workspace->setKeepWarmNotice(QStringLiteral("Won’t suggest that again.") + undoes());
+            }
+            push(
+                self.m_env.undoStack, actionName, actionName,
+                [self, key] {
+                    self.markIdea(key, IdeaMark::State::dismissed, QStringLiteral("Setting an idea aside"));
+                },
+                [self, key, oldState] {
+                    self.markIdea(key, oldState, QStringLiteral("Bringing an idea back"));
+                });
+        });
+}
+
+void Outreach::snoozeLinkedIn() const
+{
+    const std::optional<KeepWarmItem> next = m_board.nextSelection(KeepWarmItem::linkedIn());
+    LinkedInReminder &reminder = m_env.reminder ? *m_env.reminder : LinkedInReminder::shared();
+    reminder.snooze(Clock::now());
+    if (Workspace *workspace = m_env.workspace) {
+        if (workspace->keepWarmSelection() == std::optional(KeepWarmItem::linkedIn()))
+            workspace->setKeepWarmSelection(next);
+        workspace->setKeepWarmNotice(QStringLiteral("Will ask again in a month."));
+    }
+}
+
+// --- Project asks and invitations ------------------------------------------------------------------
+
+bool Outreach::askForHelp(const ProjectFit &fit, const SendRoute &route, const QString &text) const
+{
+    return sendFit(fit, route, text, false);
+}
+
+bool Outreach::invite(const ProjectFit &fit, const SendRoute &route, const QString &text) const
+{
+    return sendFit(fit, route, text, true);
+}
+
+bool Outreach::sendFit(
+    const ProjectFit &fit, const SendRoute &route, const QString &text, bool invitation) const
+{
+    const QString &project = fit.project.name;
+    const std::optional<ProjectFit> known = m_board.fit(fit.key);
+    HandOff request { route, text,
+        { Store::Touch { fit.contact.id.value_or(-1), SendRoute::touchKind(route.channel),
+            (invitation ? QStringLiteral("Invited to ") : QStringLiteral("Asked for help with "))
+                + project } },
+        KeepWarmItem::project(fit.project.id.value_or(-1)), Handoffs::Place::fit(fit.key),
+        (invitation ? QStringLiteral("Inviting them to ") : QStringLiteral("Asking for help with "))
+            + project,
+        known ? displayName(known->project.name) : QStringLiteral("Keep Warm"),
+        (invitation ? QStringLiteral("Invite ") : QStringLiteral("Ask ")) + fit.contact.firstName, fit.key,
+        false, false };
+    return handOff(request);
+}
+
+// --- Projects --------------------------------------------------------------------------------------
+
+void Outreach::markProjectDone(const Project &project) const
+{
+    Store *store = m_env.store;
+    if (!project.id || !store)
+        return;
+    const qint64 id = *project.id;
+    const KeepWarmItem item = KeepWarmItem::project(id);
+    const std::optional<KeepWarmItem> next = m_board.nextSelection(item);
+    const bool wasSelected
+        = m_env.workspace && m_env.workspace->keepWarmSelection() == std::optional<KeepWarmItem>(item);
+    const QString name = displayName(project.name);
+    const QString actionName = QStringLiteral("Mark ") + name + QStringLiteral(" Done");
+    const Outreach self = *this;
+    afterWrite(store->updateProject(id, Project::Status::done), store,
+        [=](QFuture<void>, const std::exception_ptr &error) {
+            if (error) {
+                // The project is still active: the selection stays and there is nothing to undo.
+                self.failed(actionName, error);
+                return;
+            }
+            if (Workspace *workspace = self.m_env.workspace) {
+                if (wasSelected)
+                    workspace->setKeepWarmSelection(next);
+                workspace->setKeepWarmNotice(
+                    QStringLiteral("Marked ") + name + QStringLiteral(" done.") + undoes());
+            }
+            const auto status = [self, id](Project::Status status, const QString &what) {
+                if (Store *store = self.m_env.store)
+                    afterWrite(store->updateProject(id, status), store,
+                        [self, what](QFuture<void>, const std::exception_ptr &error) {
+                            if (error)
+                                self.failed(what, error);
+                        });
+            };
+            push(
+                self.m_env.undoStack, actionName, actionName,
+                [status] { status(Project::Status::done, QStringLiteral("Marking a project done again")); },
+                [status] {
+                    status(Project::Status::active, QStringLiteral("Making a project active again"));
+                });
+        });
+}
+
+void Outreach::deleteProject(std::optional<qint64> projectId) const
+{
+    Store *store = m_env.store;
+    if (!projectId || !store)
+        return;
+    const qint64 id = *projectId;
+    const KeepWarmItem item = KeepWarmItem::project(id);
+    const std::optional<KeepWarmItem> next = m_board.nextSelection(item);
+    const bool wasSelected
+        = m_env.workspace && m_env.workspace->keepWarmSelection() == std::optional<KeepWarmItem>(item);
+    const Outreach self = *this;
+    const auto remove = [id](db::Connection &connection) { return Store::removeProject(connection, id); };
+    afterWrite(store->write<std::optional<Project>>(remove), store,
+        [=](QFuture<std::optional<Project>> done, const std::exception_ptr &error) {
+            if (error) {
+                self.failed(QStringLiteral("Deleting a project"), error);
+                return;
+            }
+            const std::optional<Project> removed = done.result();
+            // Gone already: nothing was deleted, so nothing moves and nothing can be undone.
+            if (!removed)
+                return;
+            if (wasSelected && self.m_env.workspace)
+                self.m_env.workspace->setKeepWarmSelection(next);
+            const Project project = *removed;
+            push(
+                self.m_env.undoStack, QStringLiteral("Delete ") + displayName(project.name),
+                QStringLiteral("Delete ") + displayName(project.name),
+                [self, remove] {
+                    if (Store *store = self.m_env.store)
+                        afterWrite(store->write<std::optional<Project>>(remove), store,
+                            [self](QFuture<std::optional<Project>>, const std::exception_ptr &error) {
+                                if (error)
+                                    self.failed(QStringLiteral("Deleting a project again"), error);
+                            });
+                },
+                [self, project] {
+                    if (Store *store = self.m_env.store)
+                        afterWrite(store->putBackProject(project), store,
+                            [self](QFuture<void>, const std::exception_ptr &error) {
+                                if (error)
+                                    self.failed(QStringLiteral("Putting back a project"), error);
+                            });
+                });
+        });
+}
+
+// --- Finds -----------------------------------------------------------------------------------------
+
+void Outreach::saveForLater(const FeedItem &item) const
+{
+    Store *store = m_env.store;
+    if (!store)
+        return;
+    const QString content = item.shareText();
+    const QString link = item.link;
+    const QString key = Store::savedFindKey(content, link);
+    const QDateTime now = Clock::now();
+    const Outreach self = *this;
+    afterWrite(store->write<SavedFind>([key, now, content, link](db::Connection &connection) {
+        return Store::saveFind(connection, key, now, content, link);
+    }),
+        store, [self](QFuture<SavedFind>, const std::exception_ptr &error) {
+            if (error) {
+                self.failed(QStringLiteral("Save for Later"), error);
+                return;
+            }
+            if (self.m_env.workspace)
+                self.m_env.workspace->setKeepWarmNotice(QStringLiteral("Saved for later, in Recent Finds."));
+        });
+}
