@@ -1,0 +1,428 @@
+#include "keepwarm/board/keepwarmboard.h"
+
+#include "history/automatichistory.h"
+#include "ideas/matcher.h"
+#include "ideas/touchfacts.h"
+#include "keepwarm/linkedinreminder.h"
+#include "platform/clock.h"
+#include "store/store.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// How many of the newest finds are looked at for a person with a new job, and the match score a
+// find needs to go along with the congratulation.
+constexpr qsizetype jobFindCandidates = 20;
+constexpr qint64 jobFindMinimumScore = 8;
+// How many of each project's best fits may give a person their project hint.
+constexpr qsizetype fitsPerProject = 5;
+
+// The board entry a hand-off started from the board carries in its place.
+std::optional<KeepWarmItem> itemOfParts(const Handoffs::Place &place)
+{
+    using Kind = KeepWarmItem::Kind;
+    switch (Kind(place.session())) {
+    case Kind::review:
+        return KeepWarmItem::review(place.text());
+    case Kind::waiting:
+        return KeepWarmItem::waiting(place.uuid());
+    case Kind::meeting:
+        return KeepWarmItem::meeting(place.text());
+    case Kind::cold:
+        return KeepWarmItem::cold(place.number());
+    case Kind::followUp:
+        return KeepWarmItem::followUp(place.text());
+    case Kind::jobChange:
+        return KeepWarmItem::jobChange(place.text());
+    case Kind::found:
+        return KeepWarmItem::found(place.number());
+    case Kind::linkedIn:
+        return KeepWarmItem::linkedIn();
+    case Kind::intro:
+        return KeepWarmItem::intro(place.text());
+    case Kind::project:
+        return KeepWarmItem::project(place.number());
+    case Kind::healthy:
+        return KeepWarmItem::healthy(place.number());
+    }
+    return std::nullopt;
+}
+
+// The item a pending hand-off holds back from its section: the entry it was started from, or the
+// introduction one side of which is being asked.
+std::optional<KeepWarmItem> waitingItem(const Handoffs::Place &place)
+{
+    switch (place.kind()) {
+    case Handoffs::Place::Kind::keepWarm:
+        return itemOfParts(place);
+    case Handoffs::Place::Kind::introAsk:
+        return KeepWarmItem::intro(place.text());
+    case Handoffs::Place::Kind::share:
+    case Handoffs::Place::Kind::fit:
+    case Handoffs::Place::Kind::contact:
+        break;
+    }
+    return std::nullopt;
+}
+
+qint64 idOr(const std::optional<qint64> &id)
+{
+    return id.value_or(-1);
+}
+
+// The engine's introductions with a few left out, by position, without making any of them: a run
+// can hold a million.
+class IntrosWithout : public IntroList::Source
+{
+public:
+    IntrosWithout(IntroList all, QList<qsizetype> leftOut)
+        : m_all(std::move(all))
+        , m_leftOut(std::move(leftOut))
+    {
+        std::sort(m_leftOut.begin(), m_leftOut.end());
+    }
+
+    qsizetype size() const override { return m_all.size() - m_leftOut.size(); }
+    IntroIdea at(qsizetype index) const override { return m_all.at(position(index)); }
+    bool names(qsizetype index, qint64 contactId) const override
+    {
+        return m_all.names(position(index), contactId);
+    }
+
+private:
+    qsizetype position(qsizetype index) const
+    {
+        qsizetype at = index;
+        for (const qsizetype gone : m_leftOut) {
+            if (gone > at)
+                break;
+            ++at;
+        }
+        return at;
+    }
+
+    IntroList m_all;
+    QList<qsizetype> m_leftOut;
+};
+
+// Where the introduction with this key stands in the list; nothing when it is not there. Keys name
+// the two people, so only ideas naming both are made to compare keys.
+std::optional<qsizetype> positionOfIntro(const IntroList &intros, const QString &key)
+{
+    static const QString prefix = QStringLiteral("intro:");
+    if (!key.startsWith(prefix))
+        return std::nullopt;
+    const QStringView ids = QStringView(key).mid(prefix.size());
+    const qsizetype dash = ids.indexOf(QLatin1Char('-'), 1);
+    if (dash < 0)
+        return std::nullopt;
+    bool firstOk = false;
+    bool secondOk = false;
+    const qint64 first = ids.left(dash).toLongLong(&firstOk);
+    const qint64 second = ids.mid(dash + 1).toLongLong(&secondOk);
+    if (!firstOk || !secondOk)
+        return std::nullopt;
+    for (qsizetype i = 0; i < intros.size(); ++i) {
+        if (intros.names(i, first) && intros.names(i, second) && intros.at(i).key == key)
+            return i;
+    }
+    return std::nullopt;
+}
+
+IntroList introsWithout(const IntroList &intros, const QSet<KeepWarmItem> &waitingItems)
+{
+    QList<qsizetype> leftOut;
+    for (const KeepWarmItem &item : waitingItems) {
+        if (item.kind() != KeepWarmItem::Kind::intro)
+            continue;
+        if (const auto at = positionOfIntro(intros, item.text()))
+            leftOut.append(*at);
+    }
+    if (leftOut.isEmpty())
+        return intros;
+    return IntroList(std::make_shared<IntrosWithout>(intros, leftOut));
+}
+
+// For each job change, one of the newest finds not yet sent to the person that fits them well.
+QHash<qint64, RecentFind> findsForJobChanges(
+    const Network &network, const QList<JobChangeIdea> &jobChanges, const QDateTime &now)
+{
+    QHash<qint64, RecentFind> finds;
+    if (jobChanges.isEmpty())
+        return finds;
+    const QList<RecentFind> recent = recentFinds(network, {});
+    const qsizetype candidates = std::min(recent.size(), jobFindCandidates);
+    for (const JobChangeIdea &change : jobChanges) {
+        if (!change.contact.id)
+            continue;
+        const qint64 id = *change.contact.id;
+        // The ranking of one person reads only that person's conversation.
+        Matcher::Options options;
+        options.now = now;
+        const QString conversation = TouchFacts::conversationText(network, id);
+        if (!conversation.isEmpty())
+            options.conversations.insert(id, conversation);
+        for (qsizetype i = 0; i < candidates; ++i) {
+            const RecentFind &find = recent.at(i);
+            if (find.link.isEmpty() || find.people.contains(id))
+                continue;
+            const QList<MatchResult> ranked
+                = Matcher::rank({ change.contact }, find.content, QString(), {}, {}, options);
+            if (!ranked.isEmpty() && ranked.first().score >= jobFindMinimumScore) {
+                finds.insert(id, find);
+                break;
+            }
+        }
+    }
+    return finds;
+}
+
+} // namespace
+
+KeepWarmBoard assembleKeepWarmBoard(const Network &network, const Ideas &ideas,
+    const QList<UpcomingMeeting> &upcoming, const QList<Handoffs::Handoff> &pending, bool linkedInDue,
+    const QDateTime &now)
+{
+    KeepWarmBoard board;
+    board.network = network;
+    board.ideas = ideas;
+    board.linkedInDue = linkedInDue;
+
+    const QList<TouchStatus> statuses = TouchStatus::all(network, now);
+    board.briefs = MeetingBrief::make(upcoming, network, ideas, statuses, now);
+
+    QSet<qint64> meetingPeople;
+    for (const MeetingBrief &brief : std::as_const(board.briefs)) {
+        for (const MeetingBrief::Person &person : brief.people) {
+            if (person.contact.id)
+                meetingPeople.insert(*person.contact.id);
+        }
+    }
+
+    board.waiting = pending;
+    QSet<qint64> waitingPeople;
+    QSet<KeepWarmItem> waitingItems;
+    for (const Handoffs::Handoff &handoff : pending) {
+        for (const qint64 id : handoff.contactIds)
+            waitingPeople.insert(id);
+        if (const auto item = waitingItem(handoff.place))
+            waitingItems.insert(*item);
+    }
+
+    QSet<qint64> jobPeople;
+    for (const JobChangeIdea &change : JobChangeIdea::all(network, now)) {
+        if (waitingItems.contains(change.item()))
+            continue;
+        board.jobChanges.append(change);
+        jobPeople.insert(idOr(change.contact.id));
+    }
+
+    QSet<qint64> coldPeople;
+    for (const TouchStatus &status : statuses) {
+        const qint64 id = idOr(status.contact.id);
+        if (status.overdueBy <= 0) {
+            board.healthy.append(status);
+            continue;
+        }
+        if (meetingPeople.contains(id))
+            continue;
+        board.allCold.append(status);
+        if (status.contact.id)
+            coldPeople.insert(id);
+        if (!waitingPeople.contains(id) && !waitingItems.contains(KeepWarmItem::cold(id))
+            && !jobPeople.contains(id))
+            board.cold.append(status);
+    }
+
+    for (const FollowUp &followUp : ideas.followUps) {
+        if (followUp.contact.id && coldPeople.contains(*followUp.contact.id)
+            && !board.coldFollowUp.contains(*followUp.contact.id))
+            board.coldFollowUp.insert(*followUp.contact.id, followUp);
+    }
+
+    const QSet<qint64> shownElsewhere = coldPeople + meetingPeople + waitingPeople;
+    for (const FollowUp &followUp : ideas.followUps) {
+        if (shownElsewhere.contains(idOr(followUp.contact.id))
+            || waitingItems.contains(KeepWarmItem::followUp(followUp.key)))
+            continue;
+        board.followUps.append(followUp);
+    }
+
+    board.intros = introsWithout(ideas.intros, waitingItems);
+    board.jobFinds = findsForJobChanges(network, board.jobChanges, now);
+
+    for (const Project &project : network.projects) {
+        if (project.status == Project::Status::active)
+            board.projects.append(project);
+    }
+
+    board.lastNote = TouchFacts::latestUserNotes(network.historyByContact);
+
+    QList<qint64> projectIds = ideas.fits.keys();
+    std::sort(projectIds.begin(), projectIds.end());
+    for (const qint64 projectId : std::as_const(projectIds)) {
+        const QList<ProjectFit> &fits = ideas.fits[projectId];
+        for (qsizetype i = 0; i < std::min(fits.size(), fitsPerProject); ++i) {
+            const qint64 key = idOr(fits.at(i).contact.id);
+            if (!board.fitByContact.contains(key))
+                board.fitByContact.insert(key, fits.at(i));
+        }
+    }
+    return board;
+}
+
+KeepWarmBoard KeepWarmBoard::current(const Store &store, const AutomaticHistory &history,
+    const Handoffs &handoffs, const LinkedInReminder &reminder)
+{
+    const std::shared_ptr<const Network> network = store.network();
+    const std::shared_ptr<const Ideas> ideas = store.ideas();
+    const bool linkedInDue = reminder.isDue(*network, Clock::now());
+    const QDateTime now = Clock::now();
+    return assembleKeepWarmBoard(
+        *network, ideas ? *ideas : Ideas(), history.upcoming(), handoffs.pending(), linkedInDue, now);
+}
+
+QList<KeepWarmItem> KeepWarmBoard::items() const
+{
+    QList<KeepWarmItem> items;
+    for (const Handoffs::Handoff &handoff : waiting)
+        items.append(KeepWarmItem::waiting(handoff.id));
+    for (const MeetingBrief &brief : briefs)
+        items.append(KeepWarmItem::meeting(brief.meeting.id));
+    for (const TouchStatus &status : cold) {
+        if (status.contact.id)
+            items.append(KeepWarmItem::cold(*status.contact.id));
+    }
+    for (const FollowUp &followUp : followUps)
+        items.append(KeepWarmItem::followUp(followUp.key));
+    for (const JobChangeIdea &change : jobChanges)
+        items.append(change.item());
+    if (linkedInDue)
+        items.append(KeepWarmItem::linkedIn());
+    for (const IntroIdea &intro : intros)
+        items.append(KeepWarmItem::intro(intro.key));
+    for (const Project &project : projects) {
+        if (project.id)
+            items.append(KeepWarmItem::project(*project.id));
+    }
+    for (const TouchStatus &status : healthy) {
+        if (status.contact.id)
+            items.append(KeepWarmItem::healthy(*status.contact.id));
+    }
+    return items;
+}
+
+std::optional<KeepWarmItem> KeepWarmBoard::nextSelection(const KeepWarmItem &leaving) const
+{
+    const QList<KeepWarmItem> all = items();
+    if (all.isEmpty())
+        return std::nullopt;
+    const qsizetype i = all.indexOf(leaving);
+    if (i < 0)
+        return all.first();
+    if (i + 1 < all.size())
+        return all.at(i + 1);
+    if (i > 0)
+        return all.at(i - 1);
+    return std::nullopt;
+}
+
+QString KeepWarmBoard::summary() const
+{
+    QStringList parts;
+    parts.append(QString::number(cold.size()) + QStringLiteral(" going cold"));
+
+    QSet<qint64> meetingOverdue;
+    for (const MeetingBrief &brief : briefs) {
+        for (const MeetingBrief::Person &person : brief.people) {
+            if (person.overdueBy && person.contact.id)
+                meetingOverdue.insert(*person.contact.id);
+        }
+    }
+    if (!meetingOverdue.isEmpty())
+        parts.append(QString::number(meetingOverdue.size()) + QStringLiteral(" you’re meeting soon"));
+
+    if (!waiting.isEmpty())
+        parts.append(QString::number(waiting.size()) + QStringLiteral(" waiting on your Send"));
+
+    QSet<qint64> jobPeople;
+    for (const JobChangeIdea &change : jobChanges)
+        jobPeople.insert(idOr(change.contact.id));
+    const qsizetype withNewJob = std::count_if(allCold.cbegin(), allCold.cend(),
+        [&](const TouchStatus &status) { return jobPeople.contains(idOr(status.contact.id)); });
+    if (withNewJob > 0)
+        parts.append(QString::number(withNewJob) + QStringLiteral(" with a new job"));
+
+    return parts.join(QStringLiteral(" · "));
+}
+
+std::optional<ProjectFit> KeepWarmBoard::fit(const QString &key) const
+{
+    for (const QHash<qint64, QList<ProjectFit>> *table : { &ideas.fits, &ideas.invites }) {
+        for (const QList<ProjectFit> &fits : *table) {
+            for (const ProjectFit &fit : fits) {
+                if (fit.key == key)
+                    return fit;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Contact> KeepWarmBoard::person(qint64 id) const
+{
+    const auto is = [id](const Contact &contact) { return contact.id && *contact.id == id; };
+    for (const JobChangeIdea &change : jobChanges) {
+        if (is(change.contact))
+            return change.contact;
+    }
+    for (const QList<TouchStatus> *list : { &cold, &healthy }) {
+        for (const TouchStatus &status : *list) {
+            if (is(status.contact))
+                return status.contact;
+        }
+    }
+    for (const FollowUp &followUp : followUps) {
+        if (is(followUp.contact))
+            return followUp.contact;
+    }
+    for (qsizetype i = 0; i < intros.size(); ++i) {
+        if (!intros.names(i, id))
+            continue;
+        const IntroIdea intro = intros.at(i);
+        if (intro.a && is(*intro.a))
+            return *intro.a;
+        if (intro.b && is(*intro.b))
+            return *intro.b;
+    }
+    for (const QList<ProjectFit> &fits : ideas.fits) {
+        for (const ProjectFit &fit : fits) {
+            if (is(fit.contact))
+                return fit.contact;
+        }
+    }
+    // People shown only in the going-cold list held back, a meeting brief or a hand-off.
+    return network.contact(id);
+}
+
+std::optional<KeepWarmItem> keepWarmItem(const Handoffs::Place &place, const KeepWarmBoard &board)
+{
+    switch (place.kind()) {
+    case Handoffs::Place::Kind::keepWarm:
+        return itemOfParts(place);
+    case Handoffs::Place::Kind::fit:
+        if (const auto fit = board.fit(place.text()))
+            return KeepWarmItem::project(idOr(fit->project.id));
+        return std::nullopt;
+    case Handoffs::Place::Kind::introAsk:
+        return KeepWarmItem::intro(place.text());
+    case Handoffs::Place::Kind::share:
+    case Handoffs::Place::Kind::contact:
+        break;
+    }
+    return std::nullopt;
+}

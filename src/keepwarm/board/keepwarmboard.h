@@ -1,0 +1,98 @@
+#pragma once
+
+// The assembled Keep Warm board: one value, built from the data of the moment, that holds every
+// list the Keep Warm screen shows (hand-offs waiting on the user's Send, meeting briefs, people
+// going cold, follow-ups, job changes, the LinkedIn reminder, introductions, projects, people in
+// good shape) and the lookups its rows and pages need. Which section wins when a person or an idea
+// qualifies for several is decided once, here. The board owns copies of all it holds (the lists
+// are implicitly shared, so copies are cheap) and is never written back.
+
+#include "commands/recentfinds.h"
+#include "history/handoffs.h"
+#include "history/meetingbrief.h"
+#include "history/upcomingmeeting.h"
+#include "ideas/followup.h"
+#include "ideas/ideas.h"
+#include "ideas/introlist.h"
+#include "ideas/projectfit.h"
+#include "keepwarm/jobchangeidea.h"
+#include "keepwarm/keepwarmitem.h"
+#include "keepwarm/touchstatus.h"
+#include "store/contact.h"
+#include "store/interaction.h"
+#include "store/network.h"
+#include "store/project.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class AutomaticHistory;
+class LinkedInReminder;
+class Store;
+
+struct KeepWarmBoard
+{
+    // The review batches of the suggested updates come with note reading, not built yet.
+    // Every pending hand-off, whatever its place.
+    QList<Handoffs::Handoff> waiting;
+    QList<MeetingBrief> briefs;
+    // People going cold the board offers to reach out to.
+    QList<TouchStatus> cold;
+    // Everyone going cold who is not in a meeting brief, those held back from `cold` included.
+    QList<TouchStatus> allCold;
+    // People in good shape, meeting soon or waiting on a hand-off or not.
+    QList<TouchStatus> healthy;
+    // Follow-ups shown in their own section.
+    QList<FollowUp> followUps;
+    // contact id → the first follow-up of each person of `allCold` who has one.
+    QHash<qint64, FollowUp> coldFollowUp;
+    QList<JobChangeIdea> jobChanges;
+    // contact id → for a person with a shown job change, a recent find that fits them.
+    QHash<qint64, RecentFind> jobFinds;
+    // The feed finds worth passing on come with the feed sources, not built yet.
+    bool linkedInDue = false;
+    // The engine's introductions without those being asked about.
+    IntroList intros;
+    // The active projects, in stored order.
+    QList<Project> projects;
+    // The idea engine's output the board was built from.
+    Ideas ideas;
+    // contact id → the person's newest note the user wrote.
+    QHash<qint64, Interaction> lastNote;
+    // contact id → one project fit, for the project hint on that person's rows.
+    QHash<qint64, ProjectFit> fitByContact;
+    // The snapshot the board was built from, for finding people by id.
+    Network network;
+
+    // The board's entries in display order.
+    QList<KeepWarmItem> items() const;
+    // What to select once `leaving` is gone: its neighbour after it, else before it; the first
+    // item when it is not on the board; nothing on an empty board or when it was the only item.
+    std::optional<KeepWarmItem> nextSelection(const KeepWarmItem &leaving) const;
+    // The one-line summary: "3 going cold · 1 you’re meeting soon · …".
+    QString summary() const;
+    // The project fit (help or invitation) with this key.
+    std::optional<ProjectFit> fit(const QString &key) const;
+    // The person with this id as the board's sections hold them; a person the sections do not
+    // show is found in the snapshot.
+    std::optional<Contact> person(qint64 id) const;
+
+    // The board for the running application's data at the current time: the store's snapshot and
+    // ideas, the upcoming meetings, the pending hand-offs and the LinkedIn reminder.
+    static KeepWarmBoard current(const Store &store, const AutomaticHistory &history,
+        const Handoffs &handoffs, const LinkedInReminder &reminder);
+};
+
+// The board for these inputs at `now`. Pure.
+KeepWarmBoard assembleKeepWarmBoard(const Network &network, const Ideas &ideas,
+    const QList<UpcomingMeeting> &upcoming, const QList<Handoffs::Handoff> &pending, bool linkedInDue,
+    const QDateTime &now);
+
+// The board entry a pending hand-off belongs to: the entry it was started from, the project of
+// the fit it asks about, or the introduction it asks about; nothing for a share or a person's page,
+// nor for a fit the board no longer has.
+std::optional<KeepWarmItem> keepWarmItem(const Handoffs::Place &place, const KeepWarmBoard &board);
