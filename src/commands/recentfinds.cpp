@@ -133,9 +133,15 @@ QList<RecentFind> recentFinds(const Network &network, const QList<Handoffs::Hand
     // People by ascending id, so a find shared with several people is made the same way each time.
     QList<qint64> people = network.historyByContact.keys();
     std::sort(people.begin(), people.end());
+    // First names by id, looked up once: the snapshot's people are in name order.
+    QHash<qint64, QString> firstNames;
+    firstNames.reserve(network.contacts.size());
+    for (const Contact &contact : network.contacts) {
+        if (contact.id && !firstNames.contains(*contact.id))
+            firstNames.insert(*contact.id, contact.firstName);
+    }
     for (const qint64 personId : std::as_const(people)) {
-        const std::optional<Contact> person = network.contact(personId);
-        const QString firstName = person ? person->firstName : QString();
+        const QString firstName = firstNames.value(personId);
         for (const Interaction &entry : network.historyByContact.value(personId)) {
             if (entry.kind != Interaction::Kind::sharedLink || !entry.note.startsWith(sharedPrefix))
                 continue;

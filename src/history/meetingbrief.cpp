@@ -51,11 +51,23 @@ QList<MeetingBrief> MeetingBrief::make(const QList<UpcomingMeeting> &meetings, c
             overdue.insert(*status.contact.id, status.overdueBy);
     }
 
+    // Who is in each meeting first, so the ideas are looked through once for all of them.
+    const QList<UpcomingMeeting> inOrder = ordered(meetings, now);
+    QList<QList<qint64>> attendees;
+    QSet<qint64> everyone;
+    for (const UpcomingMeeting &meeting : inOrder) {
+        attendees.append(ObservedHistory::peopleInMeeting(meeting.title, meeting.attendeeEmails, index));
+        for (const qint64 id : std::as_const(attendees.last()))
+            everyone.insert(id);
+    }
+    const QHash<qint64, Ideas::ForContact> ideasOf = ideas.forContacts(everyone);
+
     QList<MeetingBrief> briefs;
-    for (const UpcomingMeeting &meeting : ordered(meetings, now)) {
+    for (qsizetype m = 0; m < inOrder.size(); ++m) {
+        const UpcomingMeeting &meeting = inOrder.at(m);
         MeetingBrief brief;
         brief.meeting = meeting;
-        for (qint64 id : ObservedHistory::peopleInMeeting(meeting.title, meeting.attendeeEmails, index)) {
+        for (qint64 id : attendees.at(m)) {
             const std::optional<Contact> contact = network.contact(id);
             if (!contact)
                 continue;
@@ -65,7 +77,7 @@ QList<MeetingBrief> MeetingBrief::make(const QList<UpcomingMeeting> &meetings, c
                 person.lastTouch = *touch;
             if (const auto note = notes.constFind(id); note != notes.cend())
                 person.lastNote = *note;
-            const Ideas::ForContact mine = ideas.forContact(id);
+            const Ideas::ForContact mine = ideasOf.value(id);
             person.followUp = mine.followUp;
             person.fits = mine.fits;
             person.intros = mine.intros;

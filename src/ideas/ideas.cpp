@@ -3,6 +3,7 @@
 #include "ideas/callname.h"
 
 #include <algorithm>
+#include <vector>
 
 Ideas::ForContact Ideas::forContact(std::optional<qint64> contactId) const
 {
@@ -25,6 +26,60 @@ Ideas::ForContact Ideas::forContact(std::optional<qint64> contactId) const
         if (followUp.contact.id == contactId) {
             result.followUp = followUp;
             break;
+        }
+    }
+    return result;
+}
+
+QHash<qint64, Ideas::ForContact> Ideas::forContacts(const QSet<qint64> &contactIds) const
+{
+    QHash<qint64, ForContact> result;
+    for (const qint64 id : contactIds)
+        result.insert(id, ForContact());
+    if (contactIds.isEmpty())
+        return result;
+    // A run can hold a million introductions: ids that are small enough are looked up in a bitmap.
+    const qint64 largest = *std::max_element(contactIds.cbegin(), contactIds.cend());
+    const qint64 smallest = *std::min_element(contactIds.cbegin(), contactIds.cend());
+    std::vector<bool> bitmap;
+    if (smallest >= 0 && largest < (qint64(1) << 24))
+        bitmap.resize(size_t(largest) + 1);
+    for (const qint64 id : contactIds) {
+        if (!bitmap.empty())
+            bitmap[size_t(id)] = true;
+    }
+    const auto wanted = [&](const std::optional<qint64> &id) {
+        if (!id)
+            return false;
+        if (bitmap.empty())
+            return contactIds.contains(*id);
+        return *id >= 0 && *id < qint64(bitmap.size()) && bitmap[size_t(*id)];
+    };
+    for (qsizetype i = 0; i < intros.size(); ++i) {
+        const auto [a, b] = intros.people(i);
+        const bool namesA = wanted(a);
+        const bool namesB = wanted(b) && b != a;
+        if (!namesA && !namesB)
+            continue;
+        const IntroIdea idea = intros.at(i);
+        if (namesA)
+            result[*a].intros.append(idea);
+        if (namesB)
+            result[*b].intros.append(idea);
+    }
+    QList<qint64> projectIds = fits.keys();
+    std::sort(projectIds.begin(), projectIds.end());
+    for (qint64 projectId : projectIds) {
+        for (const ProjectFit &fit : fits.value(projectId)) {
+            if (fit.contact.id && contactIds.contains(*fit.contact.id))
+                result[*fit.contact.id].fits.append(fit);
+        }
+    }
+    for (const FollowUp &followUp : followUps) {
+        if (followUp.contact.id && contactIds.contains(*followUp.contact.id)) {
+            ForContact &mine = result[*followUp.contact.id];
+            if (!mine.followUp)
+                mine.followUp = followUp;
         }
     }
     return result;

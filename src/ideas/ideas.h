@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -44,6 +45,9 @@ struct Ideas
     };
 
     ForContact forContact(std::optional<qint64> contactId) const;
+    // The same for several people at once, with one look at the introductions; a person with no
+    // idea gets an empty entry.
+    QHash<qint64, ForContact> forContacts(const QSet<qint64> &contactIds) const;
     // idea key → a one-line text, for the person's introductions and fits.
     QMap<QString, QString> lines(std::optional<qint64> contactId) const;
 

@@ -164,6 +164,11 @@ public:
         const Kept &idea = kept[size_t(index)];
         return ids[size_t(idea.a)] == contactId || ids[size_t(idea.b)] == contactId;
     }
+    std::pair<std::optional<qint64>, std::optional<qint64>> people(qsizetype index) const override
+    {
+        const Kept &idea = kept[size_t(index)];
+        return { ids[size_t(idea.a)], ids[size_t(idea.b)] };
+    }
     IntroIdea at(qsizetype index) const override;
 
 private:

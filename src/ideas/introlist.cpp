@@ -16,12 +16,23 @@ public:
         const IntroIdea &idea = m_ideas.at(index);
         return (idea.a && idea.a->id == contactId) || (idea.b && idea.b->id == contactId);
     }
+    std::pair<std::optional<qint64>, std::optional<qint64>> people(qsizetype index) const override
+    {
+        const IntroIdea &idea = m_ideas.at(index);
+        return { idea.a ? idea.a->id : std::nullopt, idea.b ? idea.b->id : std::nullopt };
+    }
 
 private:
     QList<IntroIdea> m_ideas;
 };
 
 } // namespace
+
+std::pair<std::optional<qint64>, std::optional<qint64>> IntroList::Source::people(qsizetype index) const
+{
+    const IntroIdea idea = at(index);
+    return { idea.a ? idea.a->id : std::nullopt, idea.b ? idea.b->id : std::nullopt };
+}
 
 IntroList::IntroList(QList<IntroIdea> ideas)
 {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The introductions of a run, best first. A run can find a million of them
 // while a view reads a few, so the engine keeps them compact and an
@@ -25,6 +26,8 @@ public:
         virtual IntroIdea at(qsizetype index) const = 0;
         // Whether the idea names the person, without making it.
         virtual bool names(qsizetype index, qint64 contactId) const = 0;
+        // The ids of the idea's two people (a, then b), without making it.
+        virtual std::pair<std::optional<qint64>, std::optional<qint64>> people(qsizetype index) const;
     };
 
     class const_iterator
@@ -78,6 +81,11 @@ public:
     IntroIdea first() const { return at(0); }
     // Whether the idea at index names the person.
     bool names(qsizetype index, std::optional<qint64> contactId) const;
+    // The ids of the two people of the idea at index, a then b.
+    std::pair<std::optional<qint64>, std::optional<qint64>> people(qsizetype index) const
+    {
+        return m_source->people(index);
+    }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }
     QList<IntroIdea> toList() const;

@@ -86,6 +86,18 @@ private Q_SLOTS:
 
         const auto bo = ideas.forContact(2);
         QVERIFY(!bo.followUp && bo.intros.isEmpty() && bo.fits.isEmpty());
+
+        // The people of a kept introduction, without writing it out.
+        QCOMPARE(ideas.intros.people(0), (std::pair<std::optional<qint64>, std::optional<qint64>>(1, 3)));
+
+        // Several people at once give what each gives alone, ids beyond any bitmap included.
+        for (const QSet<qint64> &ids : { QSet<qint64> { 1, 2, 3, 77 }, QSet<qint64> { 3, qint64(1) << 40 },
+                 QSet<qint64> { -5, 1 }, QSet<qint64>() }) {
+            const QHash<qint64, Ideas::ForContact> all = ideas.forContacts(ids);
+            QCOMPARE(all.size(), ids.size());
+            for (const qint64 id : ids)
+                QCOMPARE(all.value(id), ideas.forContact(id));
+        }
     }
 
     void lines()

@@ -301,6 +301,7 @@ private Q_SLOTS:
         QCOMPARE(keysOf(board.intros), (QStringList { IntroIdea::makeKey(1, 2), IntroIdea::makeKey(2, 3) }));
         QVERIFY(board.intros.names(1, 3));
         QVERIFY(!board.intros.names(1, 1));
+        QCOMPARE(board.intros.people(1), (std::pair<std::optional<qint64>, std::optional<qint64>>(2, 3)));
         QCOMPARE(board.items().count(KeepWarmItem::intro(asked)), 0);
 
         // A hand-off on an introduction's own entry holds it back too; a key of no idea changes nothing.

@@ -92,6 +92,10 @@ public:
     {
         return m_all.names(position(index), contactId);
     }
+    std::pair<std::optional<qint64>, std::optional<qint64>> people(qsizetype index) const override
+    {
+        return m_all.people(position(index));
+    }
 
 private:
     qsizetype position(qsizetype index) const
@@ -122,8 +126,11 @@ std::optional<qsizetype> positionOfIntro(const IntroList &intros, const QString 
     const qint64 second = dash < 0 ? 0 : ids.mid(dash + 1).toLongLong(&secondOk);
     const bool namesTwo = key.startsWith(prefix) && firstOk && secondOk;
     for (qsizetype i = 0; i < intros.size(); ++i) {
-        if (namesTwo && !(intros.names(i, first) && intros.names(i, second)))
-            continue;
+        if (namesTwo) {
+            const auto [a, b] = intros.people(i);
+            if (!((a == first && b == second) || (a == second && b == first)))
+                continue;
+        }
         if (intros.at(i).key == key)
             return i;
     }
@@ -145,32 +152,56 @@ IntroList introsWithout(const IntroList &intros, const QSet<KeepWarmItem> &waiti
 }
 
 // For each job change, one of the newest finds not yet sent to the person that fits them well.
+// Each find is ranked once for all the people with a new job: a person's score does not depend on
+// who else is ranked with them.
 QHash<qint64, RecentFind> findsForJobChanges(
     const Network &network, const QList<JobChangeIdea> &jobChanges, const QDateTime &now)
 {
     QHash<qint64, RecentFind> finds;
     if (jobChanges.isEmpty())
         return finds;
+    QList<Contact> people;
+    Matcher::Options options;
+    options.now = now;
+    for (const JobChangeIdea &change : jobChanges) {
+        if (!change.contact.id || options.conversations.contains(*change.contact.id))
+            continue;
+        people.append(change.contact);
+        // The ranking of a person reads only that person's conversation.
+        options.conversations.insert(
+            *change.contact.id, TouchFacts::conversationText(network, change.contact.id));
+    }
+    for (auto it = options.conversations.begin(); it != options.conversations.end();) {
+        if (it->isEmpty())
+            it = options.conversations.erase(it);
+        else
+            ++it;
+    }
+
     const QList<RecentFind> recent = recentFinds(network, {});
     const qsizetype candidates = std::min(recent.size(), jobFindCandidates);
-    for (const JobChangeIdea &change : jobChanges) {
-        if (!change.contact.id)
+    // candidate position → contact id → score.
+    QList<QHash<qint64, qint64>> scores(candidates);
+    for (qsizetype i = 0; i < candidates; ++i) {
+        const RecentFind &find = recent.at(i);
+        if (find.link.isEmpty())
             continue;
-        const qint64 id = *change.contact.id;
-        // The ranking of one person reads only that person's conversation.
-        Matcher::Options options;
-        options.now = now;
-        const QString conversation = TouchFacts::conversationText(network, id);
-        if (!conversation.isEmpty())
-            options.conversations.insert(id, conversation);
+        QList<Contact> notSentTo;
+        for (const Contact &person : std::as_const(people)) {
+            if (!find.people.contains(*person.id))
+                notSentTo.append(person);
+        }
+        for (const MatchResult &result : Matcher::rank(notSentTo, find.content, QString(), {}, {}, options)) {
+            if (result.contact.id)
+                scores[i].insert(*result.contact.id, result.score);
+        }
+    }
+    for (const JobChangeIdea &change : jobChanges) {
+        if (!change.contact.id || finds.contains(*change.contact.id))
+            continue;
         for (qsizetype i = 0; i < candidates; ++i) {
-            const RecentFind &find = recent.at(i);
-            if (find.link.isEmpty() || find.people.contains(id))
-                continue;
-            const QList<MatchResult> ranked
-                = Matcher::rank({ change.contact }, find.content, QString(), {}, {}, options);
-            if (!ranked.isEmpty() && ranked.first().score >= jobFindMinimumScore) {
-                finds.insert(id, find);
+            if (scores.at(i).value(*change.contact.id, 0) >= jobFindMinimumScore) {
+                finds.insert(*change.contact.id, recent.at(i));
                 break;
             }
         }
@@ -437,7 +468,8 @@ std::optional<Contact> KeepWarmBoard::person(qint64 id) const
             return followUp.contact;
     }
     for (qsizetype i = 0; i < intros.size(); ++i) {
-        if (!intros.names(i, id))
+        const auto [a, b] = intros.people(i);
+        if (a != id && b != id)
             continue;
         const IntroIdea intro = intros.at(i);
         if (intro.a && is(*intro.a))
