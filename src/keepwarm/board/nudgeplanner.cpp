@@ -1,0 +1,103 @@
+#include "keepwarm/board/nudgeplanner.h"
+
+#include "commands/recentfinds.h"
+#include "history/automatichistory.h"
+#include "history/meetingbrief.h"
+#include "ideas/ideas.h"
+#include "keepwarm/nudges.h"
+#include "keepwarm/nudgetime.h"
+#include "keepwarm/touchstatus.h"
+#include "store/network.h"
+#include "store/store.h"
+
+namespace {
+
+const QString goingColdId = QStringLiteral("velka.goingCold");
+const QString laterId = QStringLiteral("velka.goingCold.later");
+
+// The people past their stay-in-touch target at `date`, most overdue first.
+QList<TouchStatus> coldAt(const Network &network, const QDateTime &date)
+{
+    QList<TouchStatus> cold;
+    for (const TouchStatus &status : TouchStatus::all(network, date)) {
+        if (status.overdueBy > 0)
+            cold.append(status);
+    }
+    return cold;
+}
+
+} // namespace
+
+QList<PlannedNudge> NudgePlanner::planGoingColdNudge(
+    const Inputs &inputs, const NudgeSettings &settings, const QDateTime &now, const Calendar &calendar)
+{
+    QList<PlannedNudge> plan;
+    if (!inputs.network)
+        return plan;
+    const Network &network = *inputs.network;
+    if (settings.goingCold) {
+        // Named are those past their target when the nudge fires, which takes in people whose
+        // target runs out between now and then.
+        const QDateTime fireDate
+            = NudgeTime::goingColdFireDate(now, settings.hour, calendar.zone, calendar.locale);
+        if (const std::optional<PlannedNudge> nudge = PlannedNudge::goingCold(coldAt(network, fireDate),
+                fireDate, goingColdId, savedFinds(network), inputs.sourceFits, calendar.region))
+            plan.append(*nudge);
+        // The reminder stays stored as it is: a date that has passed is simply not planned.
+        if (settings.remindAt && *settings.remindAt > now) {
+            const QDateTime remindAt = settings.remindAt->toTimeZone(calendar.zone);
+            if (const std::optional<PlannedNudge> later = PlannedNudge::goingCold(
+                    coldAt(network, remindAt), remindAt, laterId, 0, 0, calendar.region))
+                plan.append(*later);
+        }
+    }
+    if (settings.meetings && !inputs.upcoming.isEmpty()) {
+        const Ideas noIdeas;
+        const QList<MeetingBrief> briefs = MeetingBrief::make(
+            inputs.upcoming, network, inputs.ideas ? *inputs.ideas : noIdeas, std::nullopt, now);
+        plan.append(PlannedNudge::meetingNudges(briefs, now));
+    }
+    return plan;
+}
+
+QList<PlannedNudge> NudgePlanner::planGoingColdNudge(
+    const Inputs &inputs, const NudgeSettings &settings, const QDateTime &now)
+{
+    return planGoingColdNudge(inputs, settings, now, Calendar());
+}
+
+NudgePlanner::Inputs NudgePlanner::inputsOf(const Store *store)
+{
+    Inputs inputs;
+    if (!store)
+        return inputs;
+    inputs.network = store->network();
+    inputs.ideas = store->ideas();
+    inputs.upcoming = AutomaticHistory::shared().upcoming();
+    return inputs;
+}
+
+qint64 NudgePlanner::savedFinds(const Network &network)
+{
+    qint64 saved = 0;
+    for (const RecentFind &find : recentFinds(network, {})) {
+        if (find.savedId && find.people.isEmpty() && find.waiting == 0)
+            ++saved;
+    }
+    return saved;
+}
+
+NotificationRequest NudgePlanner::request(const PlannedNudge &nudge)
+{
+    return Nudges::request(PlannedNudge::rawValue(nudge.kind), nudge.id, nudge.date, nudge.title, nudge.body,
+        nudge.contactID, nudge.actionTitle, nudge.meetingID);
+}
+
+QList<NotificationRequest> NudgePlanner::requests(const QList<PlannedNudge> &plan)
+{
+    QList<NotificationRequest> requests;
+    requests.reserve(plan.size());
+    for (const PlannedNudge &nudge : plan)
+        requests.append(request(nudge));
+    return requests;
+}
