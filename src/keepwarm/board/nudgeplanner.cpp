@@ -79,6 +79,9 @@ NudgePlanner::Inputs NudgePlanner::inputsOf(const Store *store)
 
 qint64 NudgePlanner::savedFinds(const Network &network)
 {
+    // Without a saved find there is nothing to count, and the history need not be read.
+    if (network.savedFinds.isEmpty())
+        return 0;
     qint64 saved = 0;
     for (const RecentFind &find : recentFinds(network, {})) {
         if (find.savedId && find.people.isEmpty() && find.waiting == 0)
