@@ -96,6 +96,18 @@ struct Desk
 
 } // namespace
 
+// Listens on the bus the way a dock does, keeping the last count it was shown.
+class Dock : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QVariantMap> updates;
+
+public Q_SLOTS:
+    void onUpdate(const QString &, const QVariantMap &properties) { updates.append(properties); }
+};
+
 class TestNudgeService : public QObject
 {
     Q_OBJECT
@@ -106,6 +118,7 @@ private Q_SLOTS:
     void remindMeInAnHour();
     void settingsAndDataPlanAgain();
     void anActionForAPersonDeletedMeanwhile();
+    void theLauncherCountsTheBoardsPeopleGoingCold();
 };
 
 void TestNudgeService::initTestCase()
@@ -262,6 +275,36 @@ void TestNudgeService::anActionForAPersonDeletedMeanwhile()
     QCOMPARE(desk.windowShown, 2);
     QCOMPARE(desk.workspace.destination(), before);
     QVERIFY(!desk.workspace.logRequest());
+}
+
+void TestNudgeService::theLauncherCountsTheBoardsPeopleGoingCold()
+{
+    Desk desk;
+    if (!desk.server)
+        QSKIP("dbus-daemon could not be started");
+    QDBusConnection dockBus = QDBusConnection::connectToBus(desk.bus.address(), QStringLiteral("dock"));
+    Dock dock;
+    QVERIFY(dockBus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+        QStringLiteral("Update"), &dock, SLOT(onUpdate(QString, QVariantMap))));
+
+    // Turned on in the settings: Ana is going cold.
+    desk.defaults.setBool(NudgeSettings::dockBadgeKey, true);
+    QTRY_COMPARE(dock.updates.size(), 1);
+    QCOMPARE(dock.updates.last().value(QStringLiteral("count")).toLongLong(), 1);
+    QCOMPARE(dock.updates.last().value(QStringLiteral("count-visible")).toBool(), true);
+
+    // Her check-in waits for the user's answer: the board no longer offers her, and nobody else is
+    // going cold, so the count goes away rather than reading 0.
+    NudgeResponse act;
+    act.kind = QStringLiteral("goingCold");
+    act.action = QStringLiteral("act");
+    act.contactId = desk.anaId;
+    desk.nudges().respond(act);
+    QCOMPARE(Handoffs::shared().pending().size(), 1);
+    QTRY_COMPARE(dock.updates.size(), 2);
+    QCOMPARE(dock.updates.last().value(QStringLiteral("count-visible")).toBool(), false);
+
+    QDBusConnection::disconnectFromBus(QStringLiteral("dock"));
 }
 
 QTEST_MAIN(TestNudgeService)
