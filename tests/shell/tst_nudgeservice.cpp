@@ -119,6 +119,7 @@ private Q_SLOTS:
     void settingsAndDataPlanAgain();
     void anActionForAPersonDeletedMeanwhile();
     void theLauncherCountsTheBoardsPeopleGoingCold();
+    void theSampleNetworksMorningNudge();
 };
 
 void TestNudgeService::initTestCase()
@@ -305,6 +306,37 @@ void TestNudgeService::theLauncherCountsTheBoardsPeopleGoingCold()
     QCOMPARE(dock.updates.last().value(QStringLiteral("count-visible")).toBool(), false);
 
     QDBusConnection::disconnectFromBus(QStringLiteral("dock"));
+}
+
+void TestNudgeService::theSampleNetworksMorningNudge()
+{
+    Desk desk;
+    if (!desk.server)
+        QSKIP("dbus-daemon could not be started");
+    await(desk.history.store->loadSampleNetwork());
+    QVERIFY(HistoryFixture::settle([&] { return desk.history.store->network()->sampleCount() > 0; }));
+    desk.nudges().planNow();
+    const std::optional<NotificationRequest> planned
+        = pendingRequest(desk.center(), QStringLiteral("velka.goingCold"));
+    QVERIFY(planned);
+    desk.clock.set(planned->date);
+    desk.center().deliverDue();
+    QTRY_COMPARE(desk.server->received.size(), 1);
+    const ReceivedNotification shown = desk.server->received.first();
+    QCOMPARE(shown.summary, planned->title);
+
+    // The person the nudge is about is the one its action reaches.
+    const std::optional<Contact> first
+        = desk.history.store->network()->contact(planned->userInfo.value("contact").toLongLong());
+    QVERIFY(first);
+    desk.server->invoke(shown.id, QStringLiteral("act"));
+    if (shown.actions.contains(QStringLiteral("act"))) {
+        QTRY_COMPARE(Handoffs::shared().pending().size(), 1);
+        QCOMPARE(Handoffs::shared().pending().first().contactIds, QList<qint64> { *first->id });
+    }
+    qInfo().noquote() << "The notification server's log:\n" << desk.server->log.join(QLatin1Char('\n'));
+    qInfo().noquote() << "Opened:"
+                      << (desk.opener->opened.isEmpty() ? QString() : desk.opener->opened.first().toString());
 }
 
 QTEST_MAIN(TestNudgeService)
