@@ -71,9 +71,13 @@ NudgeService::NudgeService(
         m_desktop.showMainWindow = [] { showMainWindow(); };
 
     // Each run plans from the settings and the data of that moment and replaces the whole plan.
-    m_nudges->setPlanner([&store, &defaults](const QDateTime &now) {
-        return NudgePlanner::requests(NudgePlanner::planGoingColdNudge(
-            NudgePlanner::inputsOf(&store), NudgeSettings::read(defaults), now));
+    m_nudges->setPlanner([&store, &defaults, handlers = m_desktop.schemeHandlers](const QDateTime &now) {
+        NudgePlanner::Inputs inputs = NudgePlanner::inputsOf(&store);
+        inputs.offered = [handlers](const QList<SendRoute> &routes) {
+            return RouteOpener(UrlOpener::shared(), *handlers).offered(routes);
+        };
+        return NudgePlanner::requests(
+            NudgePlanner::planGoingColdNudge(inputs, NudgeSettings::read(defaults), now));
     });
     // The people going cold the Keep Warm board offers to reach out to.
     m_nudges->setColdCount([&store]() -> std::optional<qint64> {
@@ -119,11 +123,13 @@ void NudgeService::checkIn(const Contact &person)
 {
     if (!person.id)
         return;
-    const std::optional<std::pair<SendRoute, QString>> checkIn = TouchActions::checkInRoute(person, 0);
-    if (!checkIn)
-        return;
-    const auto &[route, line] = *checkIn;
+    // The first way of reaching them that opens here, as the nudge's button named it.
     const RouteOpener opener(UrlOpener::shared(), *m_desktop.schemeHandlers);
+    const auto [routes, line] = TouchActions::checkInRoutes(person, 0);
+    const QList<SendRoute> offered = opener.offered(routes);
+    if (offered.isEmpty())
+        return;
+    const SendRoute &route = offered.first();
     if (opener.send(route, line, Clipboard::shared()) != RouteOpener::Outcome::opened) {
         // Nothing opened, so no line can have gone: no hand-off waits for an answer.
         qCWarning(lcShell) << "A check-in from a notification did not open; its scheme is"

@@ -122,6 +122,8 @@ private Q_SLOTS:
     void savedFindsAreCounted();
     void thousandsGoingColdStillOneNudge();
     void requestsCarryWhatAResponseReads();
+    void theButtonReachesByAWayThatOpensHere_data();
+    void theButtonReachesByAWayThatOpensHere();
 };
 
 void TestNudgePlanner::plan_data()
@@ -346,6 +348,43 @@ void TestNudgePlanner::requestsCarryWhatAResponseReads()
     QCOMPARE(brief.actions.last().title, QStringLiteral("Open Brief"));
     QCOMPARE(requests.at(2).userInfo.value("kind"), QVariant(QStringLiteral("afterMeeting")));
     QCOMPARE(requests.at(2).actions.last().title, QStringLiteral("Log Notes"));
+}
+
+void TestNudgePlanner::theButtonReachesByAWayThatOpensHere_data()
+{
+    QTest::addColumn<QStringList>("schemes");
+    QTest::addColumn<std::optional<QString>>("actionTitle");
+    QTest::newRow("every way opens") << QStringList { "sms", "mailto" }
+                                     << std::optional<QString>(QStringLiteral("Text Ana"));
+    QTest::newRow("no text messages here: e-mail")
+        << QStringList { "mailto" }
+        << std::optional<QString>(SendRoute::actionTitle(SendRoute::Channel::email, QStringLiteral("Ana")));
+    QTest::newRow("nothing opens: no button") << QStringList {} << std::optional<QString>();
+}
+
+void TestNudgePlanner::theButtonReachesByAWayThatOpensHere()
+{
+    QFETCH(QStringList, schemes);
+    QFETCH(std::optional<QString>, actionTitle);
+    NudgePlanner::Inputs inputs = sampleInputs();
+    inputs.offered = [schemes](const QList<SendRoute> &routes) {
+        QList<SendRoute> kept;
+        for (const SendRoute &route : routes) {
+            if (schemes.contains(route.url.scheme()))
+                kept.append(route);
+        }
+        return kept;
+    };
+    NudgeSettings settings;
+    settings.goingCold = true;
+    settings.remindAt = monday.addSecs(3600);
+    const QList<PlannedNudge> plan = NudgePlanner::planGoingColdNudge(inputs, settings, monday, calendar());
+    QCOMPARE(plan.size(), 2);
+    for (const PlannedNudge &nudge : plan)
+        QCOMPARE(nudge.actionTitle, actionTitle);
+    // Without a button there is nothing to act on and nothing to put off.
+    const NotificationRequest request = NudgePlanner::request(plan.first());
+    QCOMPARE(request.actions.size(), actionTitle ? 3 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestNudgePlanner)

@@ -39,7 +39,7 @@ std::optional<NotificationRequest> pendingRequest(const NotificationCenter &cent
 // that keeps a log, with links and the clipboard recorded and the main window counted.
 struct Desk
 {
-    Desk()
+    explicit Desk(const QSet<QString> &openingSchemes = { QStringLiteral("sms") })
         : clock(local(monday))
     {
         UrlOpener::setShared(opener);
@@ -60,8 +60,7 @@ struct Desk
         anaId = await(history.store->addContact(ana));
         history.log(anaId, Interaction::Kind::call, QString(), local(monday).addDays(-40));
 
-        NudgeService::Desktop desktop { app, app,
-            std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("sms") }),
+        NudgeService::Desktop desktop { app, app, std::make_shared<FixedSchemeHandlers>(openingSchemes),
             [this] { ++windowShown; } };
         service = std::make_unique<NudgeService>(*history.store, workspace, defaults, desktop);
         service->start();
@@ -120,6 +119,7 @@ private Q_SLOTS:
     void anActionForAPersonDeletedMeanwhile();
     void theLauncherCountsTheBoardsPeopleGoingCold();
     void theSampleNetworksMorningNudge();
+    void noTextMessagesOnThisComputer();
 };
 
 void TestNudgeService::initTestCase()
@@ -337,6 +337,27 @@ void TestNudgeService::theSampleNetworksMorningNudge()
     qInfo().noquote() << "The notification server's log:\n" << desk.server->log.join(QLatin1Char('\n'));
     qInfo().noquote() << "Opened:"
                       << (desk.opener->opened.isEmpty() ? QString() : desk.opener->opened.first().toString());
+}
+
+void TestNudgeService::noTextMessagesOnThisComputer()
+{
+    // Nothing here opens text messages: the button offers the next way of reaching Ana that opens,
+    // and that is the way its action takes.
+    Desk desk(QSet<QString> {});
+    if (!desk.server)
+        QSKIP("dbus-daemon could not be started");
+    desk.nudges().planNow();
+    desk.clock.set(local("2026-03-02T09:00:00"));
+    desk.center().deliverDue();
+    QTRY_COMPARE(desk.server->received.size(), 1);
+    const ReceivedNotification shown = desk.server->received.first();
+    QCOMPARE(shown.actions.size(), 6);
+    QVERIFY(shown.actions.at(3) != QStringLiteral("Text Ana"));
+    desk.server->invoke(shown.id, QStringLiteral("act"));
+    QTRY_COMPARE(desk.opener->opened.size(), 1);
+    QVERIFY(desk.opener->opened.first().scheme() != QStringLiteral("sms"));
+    QCOMPARE(Handoffs::shared().pending().size(), 1);
+    qInfo().noquote() << shown.actions.at(3) << "opens" << desk.opener->opened.first().toString();
 }
 
 QTEST_MAIN(TestNudgeService)

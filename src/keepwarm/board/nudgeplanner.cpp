@@ -26,6 +26,19 @@ QList<TouchStatus> coldAt(const Network &network, const QDateTime &date)
     return cold;
 }
 
+// The nudge's button reaches its person by their first way that opens here, or is left out.
+PlannedNudge offeredHere(PlannedNudge nudge, const Contact &person, const NudgePlanner::Inputs &inputs,
+    const std::optional<QString> &region)
+{
+    if (!inputs.offered)
+        return nudge;
+    const QList<SendRoute> routes = inputs.offered(SendRoute::routes(person, QString(), QString(), region));
+    nudge.actionTitle = routes.isEmpty()
+        ? std::nullopt
+        : std::optional<QString>(SendRoute::actionTitle(routes.first().channel, person.firstName));
+    return nudge;
+}
+
 } // namespace
 
 QList<PlannedNudge> NudgePlanner::planGoingColdNudge(
@@ -40,15 +53,17 @@ QList<PlannedNudge> NudgePlanner::planGoingColdNudge(
         // target runs out between now and then.
         const QDateTime fireDate
             = NudgeTime::goingColdFireDate(now, settings.hour, calendar.zone, calendar.locale);
-        if (const std::optional<PlannedNudge> nudge = PlannedNudge::goingCold(coldAt(network, fireDate),
-                fireDate, goingColdId, savedFinds(network), inputs.sourceFits, calendar.region))
-            plan.append(*nudge);
+        const QList<TouchStatus> cold = coldAt(network, fireDate);
+        if (const std::optional<PlannedNudge> nudge = PlannedNudge::goingCold(
+                cold, fireDate, goingColdId, savedFinds(network), inputs.sourceFits, calendar.region))
+            plan.append(offeredHere(*nudge, cold.first().contact, inputs, calendar.region));
         // The reminder stays stored as it is: a date that has passed is simply not planned.
         if (settings.remindAt && *settings.remindAt > now) {
             const QDateTime remindAt = settings.remindAt->toTimeZone(calendar.zone);
-            if (const std::optional<PlannedNudge> later = PlannedNudge::goingCold(
-                    coldAt(network, remindAt), remindAt, laterId, 0, 0, calendar.region))
-                plan.append(*later);
+            const QList<TouchStatus> cold = coldAt(network, remindAt);
+            if (const std::optional<PlannedNudge> later
+                = PlannedNudge::goingCold(cold, remindAt, laterId, 0, 0, calendar.region))
+                plan.append(offeredHere(*later, cold.first().contact, inputs, calendar.region));
         }
     }
     if (settings.meetings && !inputs.upcoming.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "history/plannednudge.h"
 #include "history/upcomingmeeting.h"
 #include "keepwarm/nudgesettings.h"
+#include "people/sendroute.h"
 #include "platform/notificationcenter.h"
 
 #include <QDateTime>
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +38,9 @@ public:
         QList<UpcomingMeeting> upcoming;
         // Matching the sources' finds to people is not built yet, so this stays 0.
         qint64 sourceFits = 0;
+        // Keeps the ways of reaching a person that open on this computer, so that a going-cold
+        // nudge offers to reach its person only by a way that opens; none: every way counts.
+        std::function<QList<SendRoute>(const QList<SendRoute> &routes)> offered;
     };
 
     // The user's calendar: where the day and the hour are read, which days are the weekend, and
