@@ -13,6 +13,8 @@
 #include "ideas/touchfacts.h"
 #include "store/network.h"
 
+#include "../common/ideasnetwork.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,157 +26,8 @@
 
 namespace {
 
-const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
-
-const QStringList firstNames = { "Ana", "Theo", "Maria", "Jonas", "Priya", "Sam", "Lea", "Omar", "Yuki",
-    "Carlos", "Ines", "Noah", "Zoe", "Ivan", "Mei", "Lucas", "Sara", "Amir", "Elena", "Tom" };
-const QStringList lastNames = { "Lind", "Okafor", "Novak", "Garcia", "Chen", "Dubois", "Rossi", "Khan",
-    "Berg", "Silva", "Tanaka", "Muller", "Haddad", "Kowalski", "Nguyen", "Larsen" };
-const QStringList roles = { "Designer", "Product designer", "Software engineer", "CTO", "Founder", "Investor",
-    "Partner at a seed fund", "Journalist", "Podcast host", "Recruiter", "Lawyer", "Accountant",
-    "Marketing lead", "Growth marketer", "Product manager", "Doctor", "Realtor", "Data scientist",
-    "Community manager", "Sales lead", "", "", "" };
-const QStringList builtInTags = { "design", "engineering", "founder", "investor", "marketing", "sales",
-    "product", "ai", "crypto", "finance", "legal", "media", "realestate", "recruiting", "events", "health" };
-const QStringList personalTags = { "friends", "family", "oslo", "berlin", "climbing-club", "school",
-    "neighbours", "book-club", "runners", "ex-colleagues" };
-const QStringList hobbies = { "climbing", "sourdough", "pottery", "woodworking", "chess", "sailing",
-    "marathons", "cycling", "birdwatching", "photography", "gardening", "knitting", "surfing", "skiing",
-    "jazz", "opera", "poetry", "baking", "beekeeping", "astronomy", "calligraphy", "fermentation", "kayaking",
-    "bouldering", "triathlons", "vinyl", "synthesizers", "origami", "tango", "salsa", "kombucha",
-    "permaculture", "cheesemaking", "drones", "robotics", "quilting", "hiking", "camping", "fishing", "wine",
-    "whisky", "coffee", "tea", "cooking", "painting", "sketching", "sculpture", "ceramics", "guitar",
-    "piano" };
-const QStringList asks
-    = { "Is hiring a designer for her team.", "Raising a seed round and wants a cofounder.",
-          "Wants intros to investors in climate.", "Looking for a lawyer who knows leases.",
-          "Needs a good accountant for the studio.", "Wants to meet other founders in health.",
-          "Asked me for some pricing advice.", "Is looking for office space near the station.",
-          "Hiring two engineers for the platform team.", "Wants warm intros to journalists." };
-const QStringList plans = { "About to launch her podcast.", "Moving to Lisbon, which is exciting.",
-    "Interviewing for a new role at a bank.", "Writing a book about cities.", "Renovating the old farmhouse.",
-    "Training for the Berlin marathon.", "Opening a second cafe in spring.",
-    "Shipping the new app next month." };
-
-class Generator
-{
-public:
-    // touches: logged touches per person; 0 draws up to four per person.
-    explicit Generator(quint32 seed, int touches = 0)
-        : m_random(seed)
-        , m_touches(touches)
-    {
-        // Topic words: a few thousand made-up but word-like terms, drawn with a
-        // skew so some are common and most are rare, as interests are.
-        const QStringList syllables = { "bar", "len", "tor", "ves", "mar", "kin", "dal", "rou", "sen", "fal",
-            "nor", "vik", "lum", "pra", "tes", "gor", "han", "mel", "ost", "ria" };
-        for (const QString &a : syllables) {
-            for (const QString &b : syllables) {
-                for (const QString &c : { QStringLiteral("a"), QStringLiteral("o"), QStringLiteral("en"),
-                         QStringLiteral("is"), QStringLiteral("um") })
-                    m_topics.append(a + b + c);
-            }
-        }
-        m_topics += hobbies;
-    }
-
-    int pick(int size) { return std::uniform_int_distribution<int>(0, size - 1)(m_random); }
-    bool chance(double p) { return std::bernoulli_distribution(p)(m_random); }
-
-    // Zipf-like: index i is drawn with weight 1 / (i + 10).
-    QString topic()
-    {
-        if (!m_weightsReady) {
-            m_weightsReady = true;
-            std::vector<double> weights;
-            for (int i = 0; i < m_topics.size(); ++i)
-                weights.push_back(1.0 / (i + 10));
-            m_weights = std::discrete_distribution<int>(weights.begin(), weights.end());
-        }
-        return m_topics[m_weights(m_random)];
-    }
-
-    Network network(int people)
-    {
-        Network network;
-        qint64 interactionId = 1;
-        for (int i = 0; i < people; ++i) {
-            Contact c;
-            c.id = i + 1;
-            c.firstName = firstNames[pick(firstNames.size())];
-            c.lastName = lastNames[pick(lastNames.size())];
-            c.role = roles[pick(roles.size())];
-            c.company = chance(0.1) ? QStringLiteral("Freelance")
-                                    : QStringLiteral("Company %1").arg(pick(people / 4 + 1));
-            c.metEvent = chance(0.5) ? QStringLiteral("Web Summit %1").arg(2018 + pick(8)) : QString();
-            c.cadenceDays = chance(0.6) ? 30 * (1 + pick(6)) : 0;
-            c.createdAt = now.addDays(-pick(900));
-            c.isSample = i < 40;
-            if (chance(0.5))
-                c.tags.append(builtInTags[pick(builtInTags.size())]);
-            if (chance(0.3))
-                c.tags.append(personalTags[pick(personalTags.size())]);
-            if (chance(0.2))
-                c.circles.append(QStringLiteral("Circle %1").arg(pick(30)));
-            QStringList notes;
-            notes.append(QStringLiteral("Into %1 and %2.").arg(topic(), topic()));
-            if (chance(0.5))
-                notes.append(QStringLiteral("Talked about %1, %2 and %3.").arg(topic(), topic(), topic()));
-            if (chance(0.3))
-                notes.append(asks[pick(asks.size())]);
-            if (chance(0.2))
-                notes.append(plans[pick(plans.size())]);
-            c.notes = notes.join(u' ');
-            if (chance(0.4))
-                c.metContext = QStringLiteral("Introduced by a friend at a %1 meetup.").arg(topic());
-            network.contacts.append(c);
-
-            const int touches = m_touches > 0 ? m_touches : pick(5);
-            QList<Interaction> history;
-            for (int t = 0; t < touches; ++t) {
-                Interaction touch;
-                touch.id = interactionId++;
-                touch.contactId = *c.id;
-                touch.date = now.addSecs(-qint64(pick(600)) * 86400 - pick(86400));
-                touch.kind = chance(0.2) ? Interaction::Kind::sharedLink : Interaction::Kind::call;
-                touch.note = chance(0.3) ? plans[pick(plans.size())]
-                                         : QStringLiteral("Caught up about %1 and %2.").arg(topic(), topic());
-                history.append(touch);
-            }
-            std::sort(history.begin(), history.end(),
-                [](const Interaction &a, const Interaction &b) { return a.date > b.date; });
-            if (!history.isEmpty())
-                network.historyByContact.insert(*c.id, history);
-            if (chance(0.2))
-                network.observedByContact.insert(*c.id,
-                    { ObservedTouch { *c.id, ObservedTouch::Source::messages, now.addDays(-pick(200)) } });
-        }
-        for (int p = 0; p < 12; ++p) {
-            Project project;
-            project.id = p + 1;
-            project.name = QStringLiteral("Project %1").arg(p + 1);
-            project.need = asks[p % asks.size()];
-            project.isEvent = p % 4 == 0;
-            project.audience = QStringLiteral("founders and designers");
-            project.createdAt = now.addDays(-p);
-            network.projects.append(project);
-        }
-        for (int m = 0; m < people / 50; ++m) {
-            IdeaMark mark;
-            mark.key = QStringLiteral("intro:%1-%2").arg(m + 1).arg(people - m);
-            mark.state = IdeaMark::State::dismissed;
-            network.ideaMarks.insert(mark.key, mark);
-        }
-        return network;
-    }
-
-private:
-    std::mt19937 m_random;
-    int m_touches = 0;
-    QStringList m_topics;
-    std::discrete_distribution<int> m_weights;
-    bool m_weightsReady = false;
-};
+using bench::Generator;
+using bench::now;
 
 // Peak resident memory since the last reset, in MiB (Linux).
 double peakMiB()

@@ -490,6 +490,33 @@ private Q_SLOTS:
         QCOMPARE(board.nextSelection(KeepWarmItem::cold(1)), std::optional(KeepWarmItem::linkedIn()));
     }
 
+    // The neighbours of an introduction, and of the entries around the introductions.
+    void nextSelectionThroughIntroductions()
+    {
+        const Contact ana = person(1, QStringLiteral("Ana"), 30, 3);
+        const Contact ben = person(2, QStringLiteral("Ben"), 0);
+        const Contact cy = person(3, QStringLiteral("Cy"), 0);
+        Network network;
+        network.contacts = { ana, ben, cy };
+        network.projects = { project(7, QStringLiteral("Podcast")) };
+        Ideas ideas;
+        ideas.intros = IntroList({ intro(ana, ben), intro(ana, cy), intro(ben, cy) });
+        const KeepWarmBoard board = assemble(network, ideas);
+        const KeepWarmItem first = KeepWarmItem::intro(IntroIdea::makeKey(1, 2));
+        const KeepWarmItem second = KeepWarmItem::intro(IntroIdea::makeKey(1, 3));
+        const KeepWarmItem third = KeepWarmItem::intro(IntroIdea::makeKey(2, 3));
+        QCOMPARE(board.items(),
+            (QList<KeepWarmItem> { KeepWarmItem::cold(1), first, second, third, KeepWarmItem::project(7) }));
+        QCOMPARE(board.nextSelection(KeepWarmItem::cold(1)), std::optional(first));
+        QCOMPARE(board.nextSelection(second), std::optional(third));
+        QCOMPARE(board.nextSelection(third), std::optional(KeepWarmItem::project(7)));
+        QCOMPARE(board.nextSelection(KeepWarmItem::project(7)), std::optional(third));
+        QCOMPARE(board.nextSelection(KeepWarmItem::intro(QStringLiteral("intro:1-9"))),
+            std::optional(KeepWarmItem::cold(1)));
+        QCOMPARE(board.nextSelection(KeepWarmItem::intro(QStringLiteral("intro:odd"))),
+            std::optional(KeepWarmItem::cold(1)));
+    }
+
     void unsavedEntriesHaveNoItem()
     {
         Network network;

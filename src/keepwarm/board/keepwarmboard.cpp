@@ -109,25 +109,22 @@ private:
     QList<qsizetype> m_leftOut;
 };
 
-// Where the introduction with this key stands in the list; nothing when it is not there. Keys name
-// the two people, so only ideas naming both are made to compare keys.
+// Where the introduction with this key stands in the list; nothing when it is not there. A key
+// names the two people, so only ideas naming both are made to compare keys.
 std::optional<qsizetype> positionOfIntro(const IntroList &intros, const QString &key)
 {
     static const QString prefix = QStringLiteral("intro:");
-    if (!key.startsWith(prefix))
-        return std::nullopt;
     const QStringView ids = QStringView(key).mid(prefix.size());
     const qsizetype dash = ids.indexOf(QLatin1Char('-'), 1);
-    if (dash < 0)
-        return std::nullopt;
     bool firstOk = false;
     bool secondOk = false;
-    const qint64 first = ids.left(dash).toLongLong(&firstOk);
-    const qint64 second = ids.mid(dash + 1).toLongLong(&secondOk);
-    if (!firstOk || !secondOk)
-        return std::nullopt;
+    const qint64 first = dash < 0 ? 0 : ids.left(dash).toLongLong(&firstOk);
+    const qint64 second = dash < 0 ? 0 : ids.mid(dash + 1).toLongLong(&secondOk);
+    const bool namesTwo = key.startsWith(prefix) && firstOk && secondOk;
     for (qsizetype i = 0; i < intros.size(); ++i) {
-        if (intros.names(i, first) && intros.names(i, second) && intros.at(i).key == key)
+        if (namesTwo && !(intros.names(i, first) && intros.names(i, second)))
+            continue;
+        if (intros.at(i).key == key)
             return i;
     }
     return std::nullopt;
@@ -286,48 +283,97 @@ KeepWarmBoard KeepWarmBoard::current(const Store &store, const AutomaticHistory 
         *network, ideas ? *ideas : Ideas(), history.upcoming(), handoffs.pending(), linkedInDue, now);
 }
 
+namespace {
+
+// The display order in three parts: the entries before the introductions, the introductions
+// themselves (a run can hold a million, so they are made only where needed) and the entries after.
+struct DisplayOrder
+{
+    QList<KeepWarmItem> before;
+    IntroList intros;
+    QList<KeepWarmItem> after;
+
+    explicit DisplayOrder(const KeepWarmBoard &board)
+        : intros(board.intros)
+    {
+        for (const Handoffs::Handoff &handoff : board.waiting)
+            before.append(KeepWarmItem::waiting(handoff.id));
+        for (const MeetingBrief &brief : board.briefs)
+            before.append(KeepWarmItem::meeting(brief.meeting.id));
+        for (const TouchStatus &status : board.cold) {
+            if (status.contact.id)
+                before.append(KeepWarmItem::cold(*status.contact.id));
+        }
+        for (const FollowUp &followUp : board.followUps)
+            before.append(KeepWarmItem::followUp(followUp.key));
+        for (const JobChangeIdea &change : board.jobChanges)
+            before.append(change.item());
+        if (board.linkedInDue)
+            before.append(KeepWarmItem::linkedIn());
+        // The finds to pass on come here, once the feed sources give them.
+        for (const Project &project : board.projects) {
+            if (project.id)
+                after.append(KeepWarmItem::project(*project.id));
+        }
+        for (const TouchStatus &status : board.healthy) {
+            if (status.contact.id)
+                after.append(KeepWarmItem::healthy(*status.contact.id));
+        }
+    }
+
+    qsizetype size() const { return before.size() + intros.size() + after.size(); }
+
+    KeepWarmItem at(qsizetype index) const
+    {
+        if (index < before.size())
+            return before.at(index);
+        index -= before.size();
+        if (index < intros.size())
+            return KeepWarmItem::intro(intros.at(index).key);
+        return after.at(index - intros.size());
+    }
+
+    std::optional<qsizetype> indexOf(const KeepWarmItem &item) const
+    {
+        if (item.kind() == KeepWarmItem::Kind::intro) {
+            if (const auto at = positionOfIntro(intros, item.text()))
+                return before.size() + *at;
+            return std::nullopt;
+        }
+        if (const qsizetype at = before.indexOf(item); at >= 0)
+            return at;
+        if (const qsizetype at = after.indexOf(item); at >= 0)
+            return before.size() + intros.size() + at;
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
 QList<KeepWarmItem> KeepWarmBoard::items() const
 {
-    QList<KeepWarmItem> items;
-    for (const Handoffs::Handoff &handoff : waiting)
-        items.append(KeepWarmItem::waiting(handoff.id));
-    for (const MeetingBrief &brief : briefs)
-        items.append(KeepWarmItem::meeting(brief.meeting.id));
-    for (const TouchStatus &status : cold) {
-        if (status.contact.id)
-            items.append(KeepWarmItem::cold(*status.contact.id));
-    }
-    for (const FollowUp &followUp : followUps)
-        items.append(KeepWarmItem::followUp(followUp.key));
-    for (const JobChangeIdea &change : jobChanges)
-        items.append(change.item());
-    if (linkedInDue)
-        items.append(KeepWarmItem::linkedIn());
+    const DisplayOrder order(*this);
+    QList<KeepWarmItem> items = order.before;
+    items.reserve(order.size());
     for (const IntroIdea &intro : intros)
         items.append(KeepWarmItem::intro(intro.key));
-    for (const Project &project : projects) {
-        if (project.id)
-            items.append(KeepWarmItem::project(*project.id));
-    }
-    for (const TouchStatus &status : healthy) {
-        if (status.contact.id)
-            items.append(KeepWarmItem::healthy(*status.contact.id));
-    }
+    items.append(order.after);
     return items;
 }
 
 std::optional<KeepWarmItem> KeepWarmBoard::nextSelection(const KeepWarmItem &leaving) const
 {
-    const QList<KeepWarmItem> all = items();
-    if (all.isEmpty())
+    const DisplayOrder order(*this);
+    const qsizetype count = order.size();
+    if (count == 0)
         return std::nullopt;
-    const qsizetype i = all.indexOf(leaving);
-    if (i < 0)
-        return all.first();
-    if (i + 1 < all.size())
-        return all.at(i + 1);
-    if (i > 0)
-        return all.at(i - 1);
+    const std::optional<qsizetype> i = order.indexOf(leaving);
+    if (!i)
+        return order.at(0);
+    if (*i + 1 < count)
+        return order.at(*i + 1);
+    if (*i > 0)
+        return order.at(*i - 1);
     return std::nullopt;
 }
 

@@ -1,0 +1,149 @@
+#include "keepwarm/board/keepwarmboardsource.h"
+
+#include "history/automatichistory.h"
+#include "history/handoffs.h"
+#include "keepwarm/keepwarmlog.h"
+#include "keepwarm/linkedinreminder.h"
+#include "platform/clock.h"
+#include "store/store.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 secondsPerDay = 86400;
+// The longest a timer waits at once; past it the moment is looked at again.
+constexpr qint64 longestWaitMilliseconds = qint64(6) * 3600 * 1000;
+
+// When a person in good shape goes cold: the day after their target is reached, counted from the
+// same start as the going-cold rule.
+std::optional<QDateTime> goesColdAt(const TouchStatus &status)
+{
+    const QDateTime start = status.lastTouch ? *status.lastTouch
+        : status.contact.touchClockFrom      ? *status.contact.touchClockFrom
+                                             : status.contact.createdAt;
+    if (!start.isValid())
+        return std::nullopt;
+    const qint64 target = std::clamp<qint64>(status.contact.cadenceDays, 0, 3650);
+    return start.addSecs((target + 1) * secondsPerDay);
+}
+
+} // namespace
+
+QDateTime keepWarmBoardValidUntil(
+    const KeepWarmBoard &board, const QList<UpcomingMeeting> &upcoming, const QDateTime &now)
+{
+    const QDateTime local = now.toLocalTime();
+    QDateTime until = QDateTime(local.date().addDays(1), QTime(0, 0), Qt::LocalTime).toUTC();
+    if (!until.isValid() || until <= now)
+        until = now.addSecs(secondsPerDay);
+    const auto consider = [&](const QDateTime &moment) {
+        if (moment.isValid() && moment > now && moment < until)
+            until = moment;
+    };
+    for (const TouchStatus &status : board.healthy) {
+        if (const auto at = goesColdAt(status))
+            consider(*at);
+    }
+    for (const Handoffs::Handoff &handoff : board.waiting)
+        consider(handoff.at.addSecs(Handoffs::lifetimeSeconds));
+    for (const UpcomingMeeting &meeting : upcoming) {
+        consider(meeting.start);
+        consider(meeting.end);
+    }
+    for (const JobChangeIdea &change : board.jobChanges)
+        consider(change.change.date.addSecs(JobChangeIdea::windowSeconds));
+    return until;
+}
+
+KeepWarmBoardSource::KeepWarmBoardSource(
+    Store &store, AutomaticHistory &history, Handoffs &handoffs, LinkedInReminder &reminder, QObject *parent)
+    : QObject(parent)
+    , m_store(&store)
+    , m_history(&history)
+    , m_handoffs(&handoffs)
+    , m_reminder(&reminder)
+    , m_expiry(new QTimer(this))
+{
+    m_expiry->setSingleShot(true);
+    connect(m_expiry, &QTimer::timeout, this, &KeepWarmBoardSource::expiryDue);
+    connect(&store, &Store::networkChanged, this, &KeepWarmBoardSource::inputsChanged);
+    connect(&store, &Store::ideasChanged, this, &KeepWarmBoardSource::inputsChanged);
+    // The feed fits join these once the board lists finds to pass on.
+    connect(&history, &AutomaticHistory::upcomingChanged, this, &KeepWarmBoardSource::inputsChanged);
+    connect(&handoffs, &Handoffs::allChanged, this, &KeepWarmBoardSource::inputsChanged);
+    connect(&reminder, &LinkedInReminder::isOnChanged, this, &KeepWarmBoardSource::inputsChanged);
+    connect(&reminder, &LinkedInReminder::snoozedUntilChanged, this, &KeepWarmBoardSource::inputsChanged);
+}
+
+std::optional<QDateTime> KeepWarmBoardSource::validUntil() const
+{
+    if (!m_board)
+        return std::nullopt;
+    return m_validUntil;
+}
+
+bool KeepWarmBoardSource::isCurrent(const QDateTime &now) const
+{
+    // A clock set back makes the board as stale as one set forward.
+    return m_board && m_builtGeneration == m_generation && now >= m_builtAt && now < m_validUntil;
+}
+
+KeepWarmBoard KeepWarmBoardSource::board()
+{
+    const QDateTime now = Clock::now();
+    if (isCurrent(now))
+        return *m_board;
+    if (!m_store || !m_history || !m_handoffs || !m_reminder)
+        return m_board.value_or(KeepWarmBoard());
+
+    const std::shared_ptr<const Network> network = m_store->network();
+    const std::shared_ptr<const Ideas> ideas = m_store->ideas();
+    const QList<UpcomingMeeting> upcoming = m_history->upcoming();
+    const bool linkedInDue = m_reminder->isDue(*network, now);
+    m_board = assembleKeepWarmBoard(
+        *network, ideas ? *ideas : Ideas(), upcoming, m_handoffs->pending(), linkedInDue, now);
+    m_builtGeneration = m_generation;
+    m_builtAt = now;
+    m_validUntil = keepWarmBoardValidUntil(*m_board, upcoming, now);
+    ++m_builds;
+    qCDebug(lcKeepwarm) << "built the Keep Warm board, generation" << m_generation << "good until"
+                        << m_validUntil;
+    armExpiry(now);
+    return *m_board;
+}
+
+void KeepWarmBoardSource::inputsChanged()
+{
+    ++m_generation;
+    if (m_changeQueued)
+        return;
+    m_changeQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_changeQueued = false;
+            Q_EMIT boardChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void KeepWarmBoardSource::armExpiry(const QDateTime &now)
+{
+    const qint64 wait = std::clamp<qint64>(now.msecsTo(m_validUntil), 0, longestWaitMilliseconds);
+    m_expiry->start(std::chrono::milliseconds(wait));
+}
+
+void KeepWarmBoardSource::expiryDue()
+{
+    const QDateTime now = Clock::now();
+    if (!m_board || isCurrent(now)) {
+        // Woken early (a long wait is cut in parts): wait for the rest.
+        if (m_board)
+            armExpiry(now);
+        return;
+    }
+    inputsChanged();
+}

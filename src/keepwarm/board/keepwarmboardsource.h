@@ -1,0 +1,76 @@
+#pragma once
+
+// The running application's Keep Warm board, kept so that every reader (the list and detail pane,
+// the tray, the sidebar, the command bar, the launcher badge) shares one build. The board is made
+// again only when something it is made from changed: the store's snapshot or ideas, the upcoming
+// meetings, the pending hand-offs, the LinkedIn reminder's settings, or the time passing a moment
+// that moves someone between sections (a person going cold, a hand-off a day old, a meeting
+// ending, a job change leaving its window, local midnight). A change bumps the generation and is
+// told once per turn of the event loop by boardChanged(); the build itself waits for the next read.
+// Main thread only.
+
+#include "keepwarm/board/keepwarmboard.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class AutomaticHistory;
+class Handoffs;
+class LinkedInReminder;
+class QTimer;
+class Store;
+
+class KeepWarmBoardSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Follows the four objects, which must outlive this one.
+    KeepWarmBoardSource(Store &store, AutomaticHistory &history, Handoffs &handoffs,
+        LinkedInReminder &reminder, QObject *parent = nullptr);
+
+    // The board for the data as it is now, built only when the last one is out of date. Cheap to
+    // copy and keep: it never changes under its holder.
+    KeepWarmBoard board();
+
+    // Counts the changes of what the board is made from.
+    quint64 generation() const { return m_generation; }
+    // How many boards were built so far.
+    quint64 builds() const { return m_builds; }
+    // The moment the board last built stops being right even if no data changes; nothing before
+    // the first build.
+    std::optional<QDateTime> validUntil() const;
+
+Q_SIGNALS:
+    // What the board is made from changed: readers read it again.
+    void boardChanged();
+
+private:
+    void inputsChanged();
+    bool isCurrent(const QDateTime &now) const;
+    void armExpiry(const QDateTime &now);
+    void expiryDue();
+
+    QPointer<Store> m_store;
+    QPointer<AutomaticHistory> m_history;
+    QPointer<Handoffs> m_handoffs;
+    QPointer<LinkedInReminder> m_reminder;
+
+    std::optional<KeepWarmBoard> m_board;
+    quint64 m_generation = 0;
+    quint64 m_builtGeneration = 0;
+    quint64 m_builds = 0;
+    QDateTime m_builtAt;
+    QDateTime m_validUntil;
+    bool m_changeQueued = false;
+    QTimer *m_expiry = nullptr;
+};
+
+// The moment a board built at `now` stops being right without any change of data: the first of
+// local midnight, a person in good shape going cold, a pending hand-off turning a day old, a
+// meeting ending and a job change leaving its window.
+QDateTime keepWarmBoardValidUntil(
+    const KeepWarmBoard &board, const QList<UpcomingMeeting> &upcoming, const QDateTime &now);
