@@ -2,7 +2,7 @@
 
 #include "history/automatichistory.h"
 #include "history/handoffs.h"
-#include "keepwarm/board/keepwarmboard.h"
+#include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/board/nudgeplanner.h"
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/nudges.h"
@@ -64,6 +64,8 @@ NudgeService::NudgeService(
     , m_center(std::make_unique<NotificationCenter>(*m_notifications, defaults, m_events.get()))
     , m_badge(std::make_unique<UnityLauncherBadge>(m_desktop.sessionBus, QGuiApplication::desktopFileName()))
     , m_nudges(std::make_unique<Nudges>(*m_center, *m_badge, defaults))
+    , m_board(std::make_unique<KeepWarmBoardSource>(
+          store, AutomaticHistory::shared(), Handoffs::shared(), LinkedInReminder::shared()))
 {
     if (!m_desktop.schemeHandlers)
         m_desktop.schemeHandlers = std::make_shared<XdgSchemeHandlers>();
@@ -80,13 +82,13 @@ NudgeService::NudgeService(
             NudgePlanner::planGoingColdNudge(inputs, NudgeSettings::read(defaults), now));
     });
     // The people going cold the Keep Warm board offers to reach out to.
-    m_nudges->setColdCount([&store]() -> std::optional<qint64> {
-        if (!store.network())
+    m_nudges->setColdCount([this]() -> std::optional<qint64> {
+        if (!m_store.network())
             return std::nullopt;
-        return KeepWarmBoard::current(
-            store, AutomaticHistory::shared(), Handoffs::shared(), LinkedInReminder::shared())
-            .cold.size();
+        return m_board->board().cold.size();
     });
+    // The board also moves with the clock (someone going cold in the afternoon): so does the count.
+    connect(m_board.get(), &KeepWarmBoardSource::boardChanged, m_nudges.get(), &Nudges::updateBadge);
     m_nudges->setResponder(NudgeResponder(
         workspace, [&store] { return store.network(); }, m_desktop.showMainWindow,
         [this](const Contact &person) { checkIn(person); }));

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 
+class DBusNotifications;
 class Defaults;
+class KeepWarmBoardSource;
 class NotificationCenter;
 class Nudges;
 class SchemeHandlers;
@@ -15,7 +17,6 @@ class SystemEvents;
 class UnityLauncherBadge;
 class Workspace;
 struct Contact;
-class DBusNotifications;
 
 // The nudges as the running application has them: the desktop's notification server, the scheduler
 // that delivers at the planned dates, the computer's day, wake and clock events, the launcher count
@@ -63,4 +64,6 @@ private:
     std::unique_ptr<NotificationCenter> m_center;
     std::unique_ptr<UnityLauncherBadge> m_badge;
     std::unique_ptr<Nudges> m_nudges;
+    // The board whose people going cold the launcher counts, built once per change.
+    std::unique_ptr<KeepWarmBoardSource> m_board;
 };
