@@ -1,49 +1,115 @@
 #include "shell/nudgeservice.h"
 
+#include "history/automatichistory.h"
 #include "history/handoffs.h"
+#include "keepwarm/board/keepwarmboardsource.h"
+#include "keepwarm/board/nudgeplanner.h"
+#include "keepwarm/linkedinreminder.h"
 #include "keepwarm/nudges.h"
-#include "keepwarm/touchstatus.h"
+#include "keepwarm/nudgesettings.h"
+#include "people/routeopener.h"
+#include "people/schemehandlers.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dbusnotifications.h"
 #include "platform/launcherbadge.h"
 #include "platform/notificationcenter.h"
 #include "platform/systemevents.h"
+#include "platform/urlopener.h"
 #include "shell/mainwindow.h"
+#include "shell/shelllog.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "window/nudgeresponder.h"
+#include "window/touchactions.h"
+#include "window/workspace.h"
 
 #include <QGuiApplication>
+#include <QPointer>
+
+namespace {
+
+Handoffs::Channel handoffChannel(SendRoute::Channel channel)
+{
+    switch (channel) {
+    case SendRoute::Channel::messages:
+        return Handoffs::Channel::messages;
+    case SendRoute::Channel::email:
+        return Handoffs::Channel::email;
+    case SendRoute::Channel::whatsApp:
+        return Handoffs::Channel::whatsApp;
+    case SendRoute::Channel::signal:
+        return Handoffs::Channel::signal;
+    case SendRoute::Channel::linkedIn:
+        break;
+    }
+    return Handoffs::Channel::linkedIn;
+}
+
+} // namespace
 
 NudgeService::NudgeService(Store &store, Workspace &workspace, Defaults &defaults, QObject *parent)
+    : NudgeService(store, workspace, defaults, Desktop(), parent)
+{ }
+
+NudgeService::NudgeService(
+    Store &store, Workspace &workspace, Defaults &defaults, Desktop desktop, QObject *parent)
     : QObject(parent)
-    , m_notifications(std::make_unique<DBusNotifications>(
-          QDBusConnection::sessionBus(), QGuiApplication::desktopFileName()))
-    , m_events(std::make_unique<SystemEvents>())
+    , m_store(store)
+    , m_workspace(workspace)
+    , m_desktop(std::move(desktop))
+    , m_notifications(
+          std::make_unique<DBusNotifications>(m_desktop.sessionBus, QGuiApplication::desktopFileName()))
+    , m_events(std::make_unique<SystemEvents>(m_desktop.systemBus))
     , m_center(std::make_unique<NotificationCenter>(*m_notifications, defaults, m_events.get()))
-    , m_badge(std::make_unique<UnityLauncherBadge>(
-          QDBusConnection::sessionBus(), QGuiApplication::desktopFileName()))
+    , m_badge(std::make_unique<UnityLauncherBadge>(m_desktop.sessionBus, QGuiApplication::desktopFileName()))
     , m_nudges(std::make_unique<Nudges>(*m_center, *m_badge, defaults))
+    , m_board(std::make_unique<KeepWarmBoardSource>(
+          store, AutomaticHistory::shared(), Handoffs::shared(), LinkedInReminder::shared()))
 {
-    // Nothing is planned yet: each scheduling clears the requests of an earlier run.
-    m_nudges->setPlanner([](const QDateTime &) { return QList<NotificationRequest>(); });
-    // The people past their stay-in-touch target now.
-    m_nudges->setColdCount([&store]() -> std::optional<qint64> {
-        const std::shared_ptr<const Network> network = store.network();
-        if (!network)
-            return std::nullopt;
-        qint64 cold = 0;
-        for (const TouchStatus &status : TouchStatus::all(*network, Clock::now()))
-            cold += status.isGoingCold() ? 1 : 0;
-        return cold;
+    if (!m_desktop.schemeHandlers)
+        m_desktop.schemeHandlers = std::make_shared<XdgSchemeHandlers>();
+    if (!m_desktop.showMainWindow)
+        m_desktop.showMainWindow = [] { showMainWindow(); };
+
+    // Each run plans from the settings and the data of that moment and replaces the whole plan.
+    m_nudges->setPlanner([&store, &defaults, handlers = m_desktop.schemeHandlers](const QDateTime &now) {
+        NudgePlanner::Inputs inputs = NudgePlanner::inputsOf(&store);
+        inputs.offered = [handlers](const QList<SendRoute> &routes) {
+            return RouteOpener(UrlOpener::shared(), *handlers).offered(routes);
+        };
+        return NudgePlanner::requests(
+            NudgePlanner::planGoingColdNudge(inputs, NudgeSettings::read(defaults), now));
     });
+    // The people going cold the Keep Warm board offers to reach out to.
+    m_nudges->setColdCount([this]() -> std::optional<qint64> {
+        if (!m_store.network())
+            return std::nullopt;
+        return m_board->board().cold.size();
+    });
+    // The board also moves with the clock (someone going cold in the afternoon): so does the count.
+    connect(m_board.get(), &KeepWarmBoardSource::boardChanged, m_nudges.get(), &Nudges::updateBadge);
     m_nudges->setResponder(NudgeResponder(
-        workspace, [&store] { return store.network(); }, [] { showMainWindow(); }));
+        workspace, [&store] { return store.network(); }, m_desktop.showMainWindow,
+        [this](const Contact &person) { checkIn(person); }));
     m_nudges->watch(*m_events);
+    // A new day or a wake reads the calendar and Messages again; the plan follows their changes.
+    connect(m_nudges.get(), &Nudges::todayChanged, this, [] { AutomaticHistory::refreshShared(); });
     connect(&store, &Store::networkChanged, m_nudges.get(), &Nudges::refresh);
     connect(&store, &Store::ideasChanged, m_nudges.get(), &Nudges::refresh);
     connect(&store, &Store::feedFitsChanged, m_nudges.get(), &Nudges::refresh);
+    connect(
+        &AutomaticHistory::shared(), &AutomaticHistory::upcomingChanged, m_nudges.get(), &Nudges::refresh);
     connect(&Handoffs::shared(), &Handoffs::allChanged, m_nudges.get(), &Nudges::refresh);
+    // Coming forward, Velka asks again whether notifications can be seen: a notification server
+    // may have started or stopped meanwhile.
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::applicationStateChanged, m_nudges.get(),
+            [nudges = m_nudges.get()](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    nudges->checkPermission();
+            });
+    }
 }
 
 NudgeService::~NudgeService() = default;
@@ -53,4 +119,36 @@ void NudgeService::start()
     m_events->start();
     m_center->start();
     m_nudges->start();
+}
+
+void NudgeService::checkIn(const Contact &person)
+{
+    if (!person.id)
+        return;
+    // The first way of reaching them that opens here, as the nudge's button named it.
+    const RouteOpener opener(UrlOpener::shared(), *m_desktop.schemeHandlers);
+    const auto [routes, line] = TouchActions::checkInRoutes(person, 0);
+    const QList<SendRoute> offered = opener.offered(routes);
+    if (offered.isEmpty())
+        return;
+    const SendRoute &route = offered.first();
+    if (opener.send(route, line, Clipboard::shared()) != RouteOpener::Outcome::opened) {
+        // Nothing opened, so no line can have gone: no hand-off waits for an answer.
+        qCWarning(lcShell) << "A check-in from a notification did not open; its scheme is"
+                           << route.url.scheme();
+        return;
+    }
+    const Contact contact = person;
+    const SendRoute sent = route;
+    QPointer<Store> store(&m_store);
+    QPointer<Workspace> workspace(&m_workspace);
+    const QUuid handoffId = QUuid::createUuid();
+    Handoffs::shared().record(handoffId, Handoffs::Place::keepWarm(KeepWarmItem::cold(*person.id)),
+        { *person.id }, person.firstName, QStringLiteral("A check-in"), QStringLiteral("a notification"),
+        QString(), Handoffs::Route { handoffChannel(route.channel), route.copyFirst }, Clock::now(),
+        [contact, sent, store, workspace, handoffId](bool) {
+            TouchActions::reachOut(
+                contact, sent, store.data(), workspace.data(), &Handoffs::shared(), handoffId);
+        });
+    m_workspace.setKeepWarmSelection(KeepWarmItem::waiting(handoffId));
 }

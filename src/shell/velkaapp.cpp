@@ -195,6 +195,9 @@ void VelkaApp::installServices()
             return AutomaticHistory::shared().messages().kind()
                 == AutomaticHistory::Status::Kind::needsAccess;
         };
+        // Morning reminders count as set up only while a notification can be seen.
+        probes.notificationsBlocked
+            = [this] { return m_nudges && m_nudges->nudges().notificationsBlocked(); };
         Onboarding::shared().setProbes(probes);
         connect(&history, &AutomaticHistory::messagesChanged, &Onboarding::shared(),
             &Onboarding::noteProgressMayHaveChanged);
@@ -207,6 +210,8 @@ void VelkaApp::installServices()
     m_services.install(ServiceStarts::Service::updates, [] { Updates::shared().start(); });
     m_services.install(ServiceStarts::Service::nudges, [this] {
         m_nudges = std::make_unique<NudgeService>(*m_launch.store(), *m_workspace, Defaults::standard());
+        connect(&m_nudges->nudges(), &Nudges::notificationsBlockedChanged, &Onboarding::shared(),
+            &Onboarding::noteProgressMayHaveChanged);
         m_nudges->start();
     });
     // NoteReader: not built yet.

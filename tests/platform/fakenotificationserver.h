@@ -56,8 +56,17 @@ public:
     ~FakeNotificationServer() override;
 
     bool isRegistered() const { return m_registered; }
-    void invoke(uint id, const QString &actionKey) { Q_EMIT m_adaptor->ActionInvoked(id, actionKey); }
-    void close(uint id, uint reason) { Q_EMIT m_adaptor->NotificationClosed(id, reason); }
+    // The user's part goes into the log too.
+    void invoke(uint id, const QString &actionKey)
+    {
+        log.append(QStringLiteral("ActionInvoked %1 %2").arg(id).arg(actionKey));
+        Q_EMIT m_adaptor->ActionInvoked(id, actionKey);
+    }
+    void close(uint id, uint reason)
+    {
+        log.append(QStringLiteral("NotificationClosed %1 %2").arg(id).arg(reason));
+        Q_EMIT m_adaptor->NotificationClosed(id, reason);
+    }
 
     QStringList capabilities;
     QList<ReceivedNotification> received;
