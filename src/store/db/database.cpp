@@ -883,22 +883,13 @@ public:
         future.get();
     }
 
-    QFuture<void> runAsync(std::function<void(Connection &)> fn)
+    void runAsync(std::function<void(Connection &)> fn, std::function<void(std::exception_ptr)> done)
     {
-        auto promise = std::make_shared<QPromise<void>>();
-        QFuture<void> future = promise->future();
-        promise->start();
         try {
-            enqueue({ Kind::Write, std::move(fn), [promise](std::exception_ptr error) {
-                         if (error)
-                             promise->setException(error);
-                         promise->finish();
-                     } });
+            enqueue({ Kind::Write, std::move(fn), done });
         } catch (...) {
-            promise->setException(std::current_exception());
-            promise->finish();
+            done(std::current_exception());
         }
-        return future;
     }
 
     int addObserver(std::function<void(const Commit &)> observer)
@@ -1204,9 +1195,10 @@ void DatabasePool::runWrite(const std::function<void(Connection &)> &job)
     d->writer->runAndWait(WriterCore::Kind::Write, job);
 }
 
-QFuture<void> DatabasePool::runAsyncWrite(std::function<void(Connection &)> job)
+void DatabasePool::runAsyncWrite(
+    std::function<void(Connection &)> job, std::function<void(std::exception_ptr)> done)
 {
-    return d->writer->runAsync(std::move(job));
+    d->writer->runAsync(std::move(job), std::move(done));
 }
 
 void DatabasePool::runRead(const std::function<void(Connection &)> &job)
@@ -1303,9 +1295,10 @@ void DatabaseQueue::runWrite(const std::function<void(Connection &)> &job)
     d->core->runAndWait(WriterCore::Kind::Write, job);
 }
 
-QFuture<void> DatabaseQueue::runAsyncWrite(std::function<void(Connection &)> job)
+void DatabaseQueue::runAsyncWrite(
+    std::function<void(Connection &)> job, std::function<void(std::exception_ptr)> done)
 {
-    return d->core->runAsync(std::move(job));
+    d->core->runAsync(std::move(job), std::move(done));
 }
 
 void DatabaseQueue::runRead(const std::function<void(Connection &)> &job)

@@ -10,6 +10,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QList>
+#include <QPromise>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -261,7 +262,11 @@ public:
 
 protected:
     virtual void runWrite(const std::function<void(Connection &)> &job) = 0;
-    virtual QFuture<void> runAsyncWrite(std::function<void(Connection &)> job) = 0;
+    // Queues job as a write; done is called on the writer thread once the transaction has committed
+    // (with no error) or failed (with its exception), or at once when nothing can be queued.
+    virtual void runAsyncWrite(
+        std::function<void(Connection &)> job, std::function<void(std::exception_ptr)> done)
+        = 0;
     virtual void runRead(const std::function<void(Connection &)> &job) = 0;
 };
 
@@ -285,7 +290,8 @@ public:
 
 protected:
     void runWrite(const std::function<void(Connection &)> &job) override;
-    QFuture<void> runAsyncWrite(std::function<void(Connection &)> job) override;
+    void runAsyncWrite(
+        std::function<void(Connection &)> job, std::function<void(std::exception_ptr)> done) override;
     void runRead(const std::function<void(Connection &)> &job) override;
 
 private:
@@ -314,7 +320,8 @@ public:
 
 protected:
     void runWrite(const std::function<void(Connection &)> &job) override;
-    QFuture<void> runAsyncWrite(std::function<void(Connection &)> job) override;
+    void runAsyncWrite(
+        std::function<void(Connection &)> job, std::function<void(std::exception_ptr)> done) override;
     void runRead(const std::function<void(Connection &)> &job) override;
 
 private:
@@ -334,17 +341,32 @@ template <class T> T DatabaseWriter::write(std::function<T(Connection &)> fn)
 
 template <class T> QFuture<T> DatabaseWriter::asyncWrite(std::function<T(Connection &)> fn)
 {
+    // The future is finished by its own promise from the writer thread, never through a
+    // continuation: attaching one while the writer finishes the future races in Qt 6.4.
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
     if constexpr (std::is_void_v<T>) {
-        return runAsyncWrite(std::move(fn));
+        runAsyncWrite(std::move(fn), [promise](std::exception_ptr error) {
+            if (error)
+                promise->setException(error);
+            promise->finish();
+        });
     } else {
-        // The value travels beside the future and is handed out only once the
-        // transaction has committed; a failure skips the continuation and
-        // carries the exception.
+        // The value is handed out only once the transaction has committed; a failure carries the
+        // exception instead.
         auto result = std::make_shared<std::optional<T>>();
-        QFuture<void> done = runAsyncWrite(
-            [fn = std::move(fn), result](Connection &connection) { result->emplace(fn(connection)); });
-        return done.then([result]() -> T { return std::move(**result); });
+        runAsyncWrite(
+            [fn = std::move(fn), result](Connection &connection) { result->emplace(fn(connection)); },
+            [promise, result](std::exception_ptr error) {
+                if (error)
+                    promise->setException(error);
+                else
+                    promise->addResult(std::move(**result));
+                promise->finish();
+            });
     }
+    return future;
 }
 
 template <class T> T DatabaseWriter::read(std::function<T(Connection &)> fn)
