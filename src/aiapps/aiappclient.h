@@ -1,18 +1,9 @@
 #pragma once
 
-#include <QString>
+#include "aiapps/codeidentity.h"
 
-#include <optional>
-
-// Who an AI app is, as the listener remembers it: the identity key its decisions are matched on, the
-// name shown, the path of its program, and who signed it where that is known. The listener's own
-// client record has the same four fields; the settings pane only carries these between the two.
-struct AIAppClient
-{
-    QString key;
-    QString name;
-    QString path;
-    std::optional<QString> signer;
-
-    friend bool operator==(const AIAppClient &, const AIAppClient &) = default;
-};
+// Who an AI app is, as the listener remembers it and the settings pane shows it: the identity key its
+// decisions are matched on, the name shown, the path of its program, and who signed it where that is
+// known. The found apps' identities are made by the same function as those of the apps that launch the
+// helper (CodeIdentity::client), so a decision made in either place matches in the other.
+using AIAppClient = CodeIdentity::Client;

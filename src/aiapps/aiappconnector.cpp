@@ -1,9 +1,9 @@
 #include "aiapps/aiappconnector.h"
 
-#include "aiapps/aiappidentities.h"
 #include "aiapps/aiappslog.h"
 #include "aiapps/codexconfig.h"
 #include "aiapps/configfile.h"
+#include "aiapps/launchvetting.h"
 #include "aiapps/toolrunner.h"
 #include "platform/whenfinished.h"
 
@@ -113,7 +113,7 @@ std::optional<AIAppTarget> appTarget(const AIAppEnvironment &environment, const 
                 const QString program
                     = QFileInfo(programPath(environment, entry->program)).canonicalFilePath();
                 if (!program.isEmpty())
-                    target.identities.append(AIAppIdentities::client(program, entry->name));
+                    target.identities.append(CodeIdentity::client(program, entry->name));
             }
             return target;
         }
@@ -144,7 +144,7 @@ QList<AIAppClient> toolIdentities(const QStringList &copies)
         const QString resolved = QFileInfo(copy).canonicalFilePath();
         if (resolved.isEmpty())
             continue;
-        const AIAppClient client = AIAppIdentities::client(resolved, AIAppIdentities::toolName(resolved));
+        const AIAppClient client = CodeIdentity::client(resolved, CodeIdentity::toolName(resolved));
         if (!clients.contains(client))
             clients.append(client);
     }
@@ -347,6 +347,26 @@ QStringList claudeArguments(const QStringList &tail)
     return QStringList { QStringLiteral("mcp") } + tail;
 }
 
+// The tool's steps for connecting (with the helper) or disconnecting (without): remove the former
+// product's entry where there is one, remove ours, and add ours again naming the helper. The last
+// step decides the outcome.
+QList<ToolStep> toolSteps(const AIAppTarget::Setup &setup, bool former, const std::optional<QString> &helper)
+{
+    const bool claude = setup.kind == AIAppTarget::Setup::Kind::commandLine;
+    const QStringList scope
+        = claude ? QStringList { QStringLiteral("--scope"), QStringLiteral("user") } : QStringList();
+    const QStringList remove = QStringList { QStringLiteral("remove") } + scope;
+    QList<ToolStep> steps;
+    if (former)
+        steps.append({ claudeArguments(remove + QStringList { AIAppConnector::formerEntryName }), false });
+    steps.append({ claudeArguments(remove + QStringList { AIAppConnector::entryName }), !helper });
+    if (helper)
+        steps.append({ claudeArguments(QStringList { QStringLiteral("add") } + scope
+                           + QStringList { AIAppConnector::entryName, QStringLiteral("--"), *helper }),
+            true });
+    return steps;
+}
+
 } // namespace
 
 namespace AIAppConnector {
@@ -492,21 +512,7 @@ QFuture<void> connect(const AIAppEnvironment &environment, const AIAppTarget &ta
     } catch (...) {
         return failed(std::current_exception());
     }
-    const bool claude = setup.kind == AIAppTarget::Setup::Kind::commandLine;
-    const QStringList scope
-        = claude ? QStringList { QStringLiteral("--scope"), QStringLiteral("user") } : QStringList();
-    QList<ToolStep> steps;
-    if (former)
-        steps.append({ claudeArguments(QStringList { QStringLiteral("remove") } + scope
-                           + QStringList { formerEntryName }),
-            false });
-    steps.append(
-        { claudeArguments(QStringList { QStringLiteral("remove") } + scope + QStringList { entryName }),
-            false });
-    steps.append({ claudeArguments(QStringList { QStringLiteral("add") } + scope
-                       + QStringList { entryName, QStringLiteral("--"), helper }),
-        true });
-    return runTool(setup.file, steps, target.name, environment.toolTimeout);
+    return runTool(setup.file, toolSteps(setup, former, helper), target.name, environment.toolTimeout);
 }
 
 QFuture<void> disconnect(const AIAppEnvironment &environment, const AIAppTarget &target)
@@ -531,18 +537,7 @@ QFuture<void> disconnect(const AIAppEnvironment &environment, const AIAppTarget 
     } catch (...) {
         return failed(std::current_exception());
     }
-    const bool claude = setup.kind == AIAppTarget::Setup::Kind::commandLine;
-    const QStringList scope
-        = claude ? QStringList { QStringLiteral("--scope"), QStringLiteral("user") } : QStringList();
-    QList<ToolStep> steps;
-    if (former)
-        steps.append({ claudeArguments(QStringList { QStringLiteral("remove") } + scope
-                           + QStringList { formerEntryName }),
-            false });
-    steps.append(
-        { claudeArguments(QStringList { QStringLiteral("remove") } + scope + QStringList { entryName }),
-            true });
-    return runTool(setup.file, steps, target.name, environment.toolTimeout);
+    return runTool(setup.file, toolSteps(setup, former, std::nullopt), target.name, environment.toolTimeout);
 }
 
 QFuture<void> repairStaleEntries(const AIAppEnvironment &environment, const QString &helper)

@@ -1,20 +1,15 @@
 #pragma once
 
 #include "aiapps/aiappclient.h"
+#include "aiapps/mcpapproval.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
 
-// A remembered answer about one app.
-struct AIAppDecision
-{
-    AIAppClient client;
-    bool allowed = false;
-
-    friend bool operator==(const AIAppDecision &, const AIAppDecision &) = default;
-};
+// A remembered answer about one app, as the listener keeps it.
+using AIAppDecision = MCPDecision;
 
 // What the AI Apps pane reads from and hands to the MCP listener: its two switches, the apps it
 // remembers, when each app last asked, and allowing or forgetting apps. The listener itself

@@ -16,18 +16,6 @@ QString folded(const QString &name)
     return name.toLower().normalized(QString::NormalizationForm_C);
 }
 
-std::optional<qint64> wholeNumber(const QString &text)
-{
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!decimal.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 number = text.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return number;
-}
-
 QStringList candidateLines(const QList<Contact> &people, qsizetype limit = -1)
 {
     QStringList lines;
@@ -40,6 +28,18 @@ QStringList candidateLines(const QList<Contact> &people, qsizetype limit = -1)
 }
 
 } // namespace
+
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!decimal.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}
 
 Failure::Failure(Case kind, const QString &query, const QStringList &candidates)
     : std::runtime_error("person lookup failed")

@@ -57,4 +57,7 @@ Contact findPerson(const QString &query, const Network &network, const PeopleSea
 // "Sam Lee, Designer · Acme, id 4".
 QString candidateLine(const Contact &contact);
 
+// A whole number written in decimal with an optional sign, or none (also when it is out of range).
+std::optional<qint64> wholeNumber(const QString &text);
+
 } // namespace Assistant

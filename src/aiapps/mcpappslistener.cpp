@@ -2,23 +2,6 @@
 
 #include "aiapps/mcplistener.h"
 
-namespace {
-
-CodeIdentity::Client toClient(const AIAppClient &client)
-{
-    return CodeIdentity::Client { client.key, client.name, client.path, client.signer };
-}
-
-QList<CodeIdentity::Client> toClients(const QList<AIAppClient> &clients)
-{
-    QList<CodeIdentity::Client> out;
-    for (const AIAppClient &client : clients)
-        out.append(toClient(client));
-    return out;
-}
-
-} // namespace
-
 MCPAppsListener::MCPAppsListener(MCPListener *listener, QObject *parent)
     : AIAppsListener(parent)
     , m_listener(listener)
@@ -51,14 +34,7 @@ void MCPAppsListener::setOthersCanAsk(bool on)
 
 QList<AIAppDecision> MCPAppsListener::decisions() const
 {
-    QList<AIAppDecision> out;
-    if (!m_listener)
-        return out;
-    for (const MCPDecision &decision : m_listener->decisions()) {
-        const CodeIdentity::Client &c = decision.client;
-        out.append(AIAppDecision { AIAppClient { c.key, c.name, c.path, c.signer }, decision.allowed });
-    }
-    return out;
+    return m_listener ? m_listener->decisions() : QList<AIAppDecision> {};
 }
 
 QHash<QString, QDateTime> MCPAppsListener::lastAsked() const
@@ -81,11 +57,11 @@ void MCPAppsListener::forget(const QString &key)
 void MCPAppsListener::allowClients(const QList<AIAppClient> &clients)
 {
     if (m_listener)
-        m_listener->approval().allowClients(toClients(clients));
+        m_listener->approval().allowClients(clients);
 }
 
 void MCPAppsListener::forgetClients(const QList<AIAppClient> &clients)
 {
     if (m_listener)
-        m_listener->approval().forgetClients(toClients(clients));
+        m_listener->approval().forgetClients(clients);
 }

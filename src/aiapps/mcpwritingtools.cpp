@@ -50,16 +50,6 @@ QString cut(const QString &text, qsizetype limit)
     return graphemePrefix(text.trimmed(), limit);
 }
 
-std::optional<qint64> wholeNumber(const QString &text)
-{
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!decimal.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 number = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(number) : std::nullopt;
-}
-
 // The kinds an AI app may name; introductions and shared links are Velka's own.
 std::optional<Interaction::Kind> acceptedKind(const QString &raw)
 {
@@ -80,7 +70,7 @@ std::optional<QDateTime> MCPSession::parseDay(const QString &text)
 {
     QList<qint64> numbers;
     for (const QString &piece : text.split(QLatin1Char('-'), Qt::SkipEmptyParts)) {
-        if (const std::optional<qint64> number = wholeNumber(piece))
+        if (const std::optional<qint64> number = Assistant::wholeNumber(piece))
             numbers.append(*number);
     }
     if (numbers.size() != 3)

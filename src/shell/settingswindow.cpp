@@ -1,5 +1,6 @@
 #include "shell/settingswindow.h"
 
+#include "aiapps/mcpappslistener.h"
 #include "aiapps/views/aiappssettings.h"
 #include "history/automatichistory.h"
 #include "history/messageshistory.h"
@@ -180,7 +181,8 @@ QString shortcutLabel(const QString &raw)
 
 } // namespace
 
-SettingsWindow::SettingsWindow(Workspace &workspace, SettingsTab tab, Defaults &defaults, QWidget *parent)
+SettingsWindow::SettingsWindow(
+    Workspace &workspace, SettingsTab tab, Defaults &defaults, MCPListener *aiApps, QWidget *parent)
     : QWidget(parent)
     , m_workspace(workspace)
     , m_defaults(defaults)
@@ -192,7 +194,7 @@ SettingsWindow::SettingsWindow(Workspace &workspace, SettingsTab tab, Defaults &
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(makeGeneralTab(), QStringLiteral("General"));
     m_tabs->addTab(makeKeepWarmTab(), QStringLiteral("Keep Warm"));
-    m_tabs->addTab(makeAIAppsTab(), QStringLiteral("AI Apps"));
+    m_tabs->addTab(makeAIAppsTab(aiApps), QStringLiteral("AI Apps"));
     m_tabs->addTab(makeDataTab(), QStringLiteral("Your Data"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
@@ -676,12 +678,15 @@ QWidget *SettingsWindow::makeKeepWarmTab()
     return page;
 }
 
-QWidget *SettingsWindow::makeAIAppsTab()
+QWidget *SettingsWindow::makeAIAppsTab(MCPListener *aiApps)
 {
     QVBoxLayout *form = nullptr;
     QWidget *page = formPage(&form);
-    // Until the MCP listener runs, the pane's switches and remembered apps live in memory.
-    auto *listener = new MemoryAIAppsListener(page);
+    AIAppsListener *listener = nullptr;
+    if (aiApps)
+        listener = new MCPAppsListener(aiApps, page);
+    else
+        listener = new MemoryAIAppsListener(page);
     auto *pane = new AIAppsPane(AIAppEnvironment::system(), *listener, AIAppConnector::helperCommand(), page);
     auto *settings = new AIAppsSettings(*pane, page);
     settings->setResized([this] { fitShownTab(); });

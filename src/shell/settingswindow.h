@@ -10,6 +10,7 @@
 
 class AutomaticHistory;
 class Defaults;
+class MCPListener;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -26,7 +27,10 @@ class SettingsWindow : public QWidget
     Q_OBJECT
 
 public:
-    SettingsWindow(Workspace &workspace, SettingsTab tab, Defaults &defaults, QWidget *parent = nullptr);
+    // The AI Apps tab shows and changes `aiApps`'s switches and remembered apps; without a listener
+    // (a failed launch, a test) they live in memory.
+    SettingsWindow(Workspace &workspace, SettingsTab tab, Defaults &defaults, MCPListener *aiApps = nullptr,
+        QWidget *parent = nullptr);
 
     SettingsTab tab() const;
     void setTab(SettingsTab tab);
@@ -57,7 +61,7 @@ public:
 private:
     QWidget *makeGeneralTab();
     QWidget *makeKeepWarmTab();
-    QWidget *makeAIAppsTab();
+    QWidget *makeAIAppsTab(MCPListener *aiApps);
     QWidget *makeDataTab();
     QCheckBox *boundToggle(const QString &title, const QString &key, bool defaultValue, QWidget *parent,
         std::function<void(bool)> write = {});

@@ -1,12 +1,19 @@
 #include "shell/velkaapp.h"
 
+#include "aiapps/aiappconnector.h"
+#include "aiapps/aiappenvironment.h"
+#include "aiapps/installedhelper.h"
+#include "aiapps/mcplistener.h"
+#include "aiapps/views/approvalalert.h"
 #include "history/automatichistory.h"
 #include "history/handoffs.h"
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/nudges.h"
+#include "platform/datafolder.h"
 #include "platform/defaults.h"
 #include "platform/sharedinstance.h"
 #include "platform/urlopener.h"
+#include "shell/aiappshost.h"
 #include "shell/feedback.h"
 #include "shell/mainmenu.h"
 #include "shell/mainscene.h"
@@ -100,6 +107,7 @@ void VelkaApp::tearDown()
     m_tray.reset();
     m_menu.reset();
     m_mainScene.reset();
+    m_aiApps.reset();
     m_nudges.reset();
     currentWorkspaceSlot() = nullptr;
     setCurrentStore(nullptr);
@@ -218,7 +226,30 @@ void VelkaApp::installServices()
     // SourcesReader: not built yet.
     // SpotlightIndex: not built yet.
     // WidgetFeed: not built yet.
-    // MCPListener: not built yet.
+    m_services.install(ServiceStarts::Service::mcpListener, [this] { startAIApps(); });
+}
+
+void VelkaApp::startAIApps()
+{
+    Store *store = m_launch.store();
+    // The socket lives beside the database, in the folder velka-mcp works out the same way.
+    m_aiApps = std::make_unique<MCPListener>(dataFolder(), InstalledHelper::besideThisProgram());
+    m_aiApps->serveSessions(store, aiAppsHost(&currentWorkspace));
+    // The question about a new app comes over the main window, made after the services start.
+    m_aiApps->approval().setAsker([this](const CodeIdentity::Client &client,
+                                      const std::optional<QString> &saysItIs, MCPApproval::Decided answered) {
+        approvalAlert(m_mainScene.get())(client, saysItIs, std::move(answered));
+    });
+    m_aiApps->attach(store);
+    // Coming back to Velka makes the socket again should its file have gone.
+    connect(
+        qApp, &QGuiApplication::applicationStateChanged, m_aiApps.get(), [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                m_aiApps->checkSocket();
+        });
+    // AI apps set up for a copy of Velka elsewhere are pointed at this one, whatever the switches say;
+    // nothing waits for it.
+    AIAppConnector::repairStaleEntries(AIAppEnvironment::system(), AIAppConnector::helperCommand());
 }
 
 void VelkaApp::buildScenes()
@@ -267,7 +298,8 @@ void VelkaApp::buildScenes()
 void VelkaApp::openSettings()
 {
     if (!m_settings) {
-        m_settings = new SettingsWindow(*m_workspace, SettingsTab::general, Defaults::standard());
+        m_settings
+            = new SettingsWindow(*m_workspace, SettingsTab::general, Defaults::standard(), m_aiApps.get());
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
         m_settings->setWindowIcon(QIcon(QStringLiteral(":/velka.svg")));
         if (m_nudges) {

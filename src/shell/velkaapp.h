@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class MCPListener;
 class MainMenu;
 class MainScene;
 class NudgeService;
@@ -52,6 +53,7 @@ private:
     void buildScenes();
     void installRouter();
     void installServices();
+    void startAIApps();
     void route(const QStringList &addresses, const QString &workingFolder);
 
     void tearDown();
@@ -68,6 +70,8 @@ private:
     std::unique_ptr<Workspace> m_workspace;
     ServiceStarts m_services;
     std::unique_ptr<NudgeService> m_nudges;
+    // The MCP server for AI apps: made by the last service to start, gone before the Store.
+    std::unique_ptr<MCPListener> m_aiApps;
     std::unique_ptr<MainScene> m_mainScene;
     std::unique_ptr<MainMenu> m_menu;
     std::unique_ptr<TrayIcon> m_tray;

@@ -1,6 +1,8 @@
-// The identities AI apps' programs are remembered under, and their cache.
+// The identities AI apps' programs are remembered under, and their cache: the same function names
+// the apps found here and the apps that launch the helper.
 
-#include "aiapps/aiappidentities.h"
+#include "aiapps/aiappclient.h"
+#include "aiapps/launchvetting.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -43,13 +45,13 @@ void TestAIAppIdentities::keys()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cursor"));
     writeFile(path, "program");
-    const AIAppClient client = AIAppIdentities::client(path, QStringLiteral("Cursor"));
+    const AIAppClient client = CodeIdentity::client(path, QStringLiteral("Cursor"));
     QCOMPARE(client.key, hashKey(path, "program"));
     QCOMPARE(client.name, QStringLiteral("Cursor"));
     QCOMPARE(client.path, path);
     QVERIFY(!client.signer);
     const QString missing = dir.filePath(QStringLiteral("gone"));
-    QCOMPARE(AIAppIdentities::client(missing, QStringLiteral("Gone")).key, QStringLiteral("path:") + missing);
+    QCOMPARE(CodeIdentity::client(missing, QStringLiteral("Gone")).key, QStringLiteral("path:") + missing);
 }
 
 void TestAIAppIdentities::replacedFileIsReadAgain()
@@ -63,7 +65,7 @@ void TestAIAppIdentities::replacedFileIsReadAgain()
     {
     };
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
-    QCOMPARE(AIAppIdentities::client(path, QStringLiteral("claude")).key, hashKey(path, "version-1"));
+    QCOMPARE(CodeIdentity::client(path, QStringLiteral("claude")).key, hashKey(path, "version-1"));
 
     const QString next = dir.filePath(QStringLiteral("claude.new"));
     writeFile(next, "version-2");
@@ -80,7 +82,7 @@ void TestAIAppIdentities::replacedFileIsReadAgain()
     QCOMPARE(after.st_size, before.st_size);
     QCOMPARE(after.st_mtime, before.st_mtime);
 
-    QCOMPARE(AIAppIdentities::client(path, QStringLiteral("claude")).key, hashKey(path, "version-2"));
+    QCOMPARE(CodeIdentity::client(path, QStringLiteral("claude")).key, hashKey(path, "version-2"));
 }
 
 void TestAIAppIdentities::toolNames_data()
@@ -98,7 +100,7 @@ void TestAIAppIdentities::toolNames()
 {
     QFETCH(QString, path);
     QFETCH(QString, name);
-    QCOMPARE(AIAppIdentities::toolName(path), name);
+    QCOMPARE(CodeIdentity::toolName(path), name);
 }
 
 QTEST_GUILESS_MAIN(TestAIAppIdentities)

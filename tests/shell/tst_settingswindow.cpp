@@ -1,3 +1,5 @@
+#include "aiapps/installedhelper.h"
+#include "aiapps/mcplistener.h"
 #include "history/automatichistory.h"
 #include "platform/defaults.h"
 #include "shell/settingswindow.h"
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -63,6 +66,7 @@ private Q_SLOTS:
     void windowFitsTheShownTab();
     void textsNameThisSystemsThings_data();
     void textsNameThisSystemsThings();
+    void aiAppsTabWorksTheListener();
 };
 
 void TestSettingsWindow::tabsInOrder()
@@ -447,6 +451,42 @@ void TestSettingsWindow::textsNameThisSystemsThings()
         texts << window.tabs()->tabText(i);
     for (const QString &text : std::as_const(texts))
         QVERIFY2(!text.contains(word), qPrintable(text));
+}
+
+void TestSettingsWindow::aiAppsTabWorksTheListener()
+{
+    // The AI Apps tab over the running listener: its switches change the listener (which starts
+    // serving when other apps may ask), and a change made elsewhere shows in the tab at once.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    MCPListener listener(folder.path(), InstalledHelper {});
+    Workspace workspace;
+    Defaults defaults(folder.filePath(QStringLiteral("settings.json")));
+    SettingsWindow window(workspace, SettingsTab::aiApps, defaults, &listener);
+
+    QCheckBox *others = findByText<QCheckBox>(&window, QStringLiteral("Let other apps ask to use Velka"));
+    QCheckBox *canLog
+        = findByText<QCheckBox>(&window, QStringLiteral("Let AI apps log touches and suggest updates"));
+    QVERIFY(others);
+    QVERIFY(canLog);
+    QVERIFY(!others->isChecked());
+    QVERIFY(canLog->isChecked());
+
+    others->click();
+    QVERIFY(listener.othersCanAsk());
+    QVERIFY(listener.isListening());
+    QVERIFY(QFile::exists(listener.markerPath()));
+    // The row for setting up another app by hand shows while other apps may ask.
+    QToolButton *copy = findByText<QToolButton>(&window, QStringLiteral("Copy Setup"));
+    QVERIFY(copy);
+    QVERIFY(copy->isVisibleTo(&window));
+
+    listener.setCanLog(false);
+    QVERIFY(!canLog->isChecked());
+    listener.setOthersCanAsk(false);
+    QVERIFY(!others->isChecked());
+    QVERIFY(!listener.isListening());
+    QVERIFY(!QFile::exists(listener.markerPath()));
 }
 
 int main(int argc, char *argv[])
