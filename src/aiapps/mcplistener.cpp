@@ -335,7 +335,8 @@ void MCPListener::serveSessions(Store *store, const MCPSession::Host &host)
     MCPSession::Host withSwitch = host;
     if (!withSwitch.canLog)
         withSwitch.canLog = [self] { return self && self->canLog(); };
-    m_makeSession = [data, self, host = withSwitch](const Identity &identity) -> std::unique_ptr<LineAnswerer> {
+    m_makeSession
+        = [data, self, host = withSwitch](const Identity &identity) -> std::unique_ptr<LineAnswerer> {
         if (const auto *refusal = std::get_if<CodeIdentity::Refusal>(&identity))
             return std::make_unique<MCPSessionLines>(
                 std::make_unique<MCPSession>(data.data(), *refusal, host));
