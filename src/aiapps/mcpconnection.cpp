@@ -1,5 +1,7 @@
 #include "aiapps/mcpconnection.h"
 
+#include <QPointer>
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -96,9 +98,11 @@ void MCPConnection::answer(const QByteArray &line, bool queued)
         ++m_answering;
     // The answerer lives as long as this connection, so the answer never
     // comes to a connection that is gone.
-    m_answerer->handle(
-        line, [this, queued, answered = false](const std::optional<QByteArray> &reply) mutable {
-            if (std::exchange(answered, true))
+    m_answerer->handle(line,
+        [this, self = QPointer<MCPConnection>(this), queued, answered = false](
+            const std::optional<QByteArray> &reply) mutable {
+            // An answer that comes after the connection is gone has nowhere to go.
+            if (std::exchange(answered, true) || !self)
                 return;
             if (reply && !reply->isEmpty() && !m_closed)
                 deliver(*reply);
