@@ -12,6 +12,8 @@ ShareMatches::Row row(std::optional<qint64> id, const QString &message = QString
     ShareMatches::Row made;
     made.match.contact.id = id;
     made.match.contact.firstName = QStringLiteral("P%1").arg(id.value_or(-1));
+    // A fixed creation time: two makings of one row must compare equal.
+    made.match.contact.createdAt = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
     made.match.score = 1;
     made.message = message;
     return made;
