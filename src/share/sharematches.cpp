@@ -17,23 +17,6 @@
 
 namespace {
 
-Handoffs::Channel handoffChannel(SendRoute::Channel channel)
-{
-    switch (channel) {
-    case SendRoute::Channel::messages:
-        return Handoffs::Channel::messages;
-    case SendRoute::Channel::email:
-        return Handoffs::Channel::email;
-    case SendRoute::Channel::whatsApp:
-        return Handoffs::Channel::whatsApp;
-    case SendRoute::Channel::signal:
-        return Handoffs::Channel::signal;
-    case SendRoute::Channel::linkedIn:
-        return Handoffs::Channel::linkedIn;
-    }
-    return Handoffs::Channel::messages;
-}
-
 DraftBook::Find draftFind(const ShareSession &session)
 {
     DraftBook::Find find;
@@ -218,8 +201,7 @@ void ShareMatches::send(const MatchResult &match, const SendRoute &route, const 
     m_context.handoffs->record(QUuid::createUuid(),
         Handoffs::Place::share(m_session->identity(), captured.findKey, person), { person },
         match.contact.firstName, m_session->findTitle(), QStringLiteral("Share"), m_session->content(),
-        Handoffs::Route { handoffChannel(route.channel), route.copyFirst }, Clock::now(),
-        shareHandoffLog(captured, m_session, m_context));
+        Handoffs::Route::of(route), Clock::now(), shareHandoffLog(captured, m_session, m_context));
     if (const std::optional<QString> note = route.copiedNote())
         showNotice(*note, person);
 }

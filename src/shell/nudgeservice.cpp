@@ -27,26 +27,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-namespace {
-
-Handoffs::Channel handoffChannel(SendRoute::Channel channel)
-{
-    switch (channel) {
-    case SendRoute::Channel::messages:
-        return Handoffs::Channel::messages;
-    case SendRoute::Channel::email:
-        return Handoffs::Channel::email;
-    case SendRoute::Channel::whatsApp:
-        return Handoffs::Channel::whatsApp;
-    case SendRoute::Channel::signal:
-        return Handoffs::Channel::signal;
-    case SendRoute::Channel::linkedIn:
-        break;
-    }
-    return Handoffs::Channel::linkedIn;
-}
-
-} // namespace
+namespace { } // namespace
 
 NudgeService::NudgeService(Store &store, Workspace &workspace, Defaults &defaults, QObject *parent)
     : NudgeService(store, workspace, defaults, Desktop(), parent)
@@ -145,7 +126,7 @@ void NudgeService::checkIn(const Contact &person)
     const QUuid handoffId = QUuid::createUuid();
     Handoffs::shared().record(handoffId, Handoffs::Place::keepWarm(KeepWarmItem::cold(*person.id)),
         { *person.id }, person.firstName, QStringLiteral("A check-in"), QStringLiteral("a notification"),
-        QString(), Handoffs::Route { handoffChannel(route.channel), route.copyFirst }, Clock::now(),
+        QString(), Handoffs::Route::of(route), Clock::now(),
         [contact, sent, store, workspace, handoffId](bool) {
             TouchActions::reachOut(
                 contact, sent, store.data(), workspace.data(), &Handoffs::shared(), handoffId);
