@@ -29,8 +29,6 @@ struct KeepWarmPageContext
 // being edited, its scroll and focus) across them. Clock::now() is the time of ages and day labels.
 class KeepWarmPage : public QWidget
 {
-    Q_OBJECT
-
 public:
     KeepWarmPage(KeepWarmItem item, KeepWarmPageContext context, QWidget *parent = nullptr)
         : QWidget(parent)
