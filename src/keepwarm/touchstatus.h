@@ -44,6 +44,8 @@ struct TouchStatus
     // Everyone with a target, most overdue first; equally overdue people in
     // ascending id order.
     static QList<TouchStatus> all(const Network &network, const QDateTime &now);
+    // Those of them going cold, in the same order.
+    static QList<TouchStatus> goingCold(const Network &network, const QDateTime &now);
 
     bool operator==(const TouchStatus &other) const;
 };
