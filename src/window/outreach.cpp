@@ -333,6 +333,13 @@ void Outreach::caughtUp(const Contact &contact) const
         false);
 }
 
+void Outreach::copyLine(const QString &text) const
+{
+    copy(text);
+    if (m_env.workspace)
+        m_env.workspace->setKeepWarmNotice(QStringLiteral("Copied."));
+}
+
 bool Outreach::congratulate(const JobChangeIdea &idea, const SendRoute &route, const QString &text) const
 {
     const QString phrase = movedCompany(idea.change) ? QStringLiteral("the move to ") + idea.change.newCompany

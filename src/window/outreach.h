@@ -102,6 +102,9 @@ public:
     QString congratulationDraft(const JobChangeIdea &idea, qint64 shift, bool withFind) const;
     // "Already Caught Up": logs a touch at once.
     void caughtUp(const Contact &contact) const;
+    // A page's Copy: the line goes on the clipboard as plain text and the notice says "Copied.".
+    // Nothing is logged and there is nothing to undo.
+    void copyLine(const QString &text) const;
 
     // Yes, it went / Not Yet, for the line waiting at the place. Nothing waits there: nothing happens.
     void confirmWaiting(const Handoffs::Place &place) const;

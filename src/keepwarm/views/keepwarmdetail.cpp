@@ -2,9 +2,12 @@
 
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/keepwarmlog.h"
+#include "keepwarm/views/colddetail.h"
 #include "keepwarm/views/everyonecovered.h"
 #include "keepwarm/views/healthydetail.h"
+#include "keepwarm/views/followupdetail.h"
 #include "keepwarm/views/leads.h"
+#include "keepwarm/views/meetingbriefdetail.h"
 #include "keepwarm/views/nothingselected.h"
 #include "keepwarm/views/waitingpage.h"
 #include "people/views/inlinenotice.h"
@@ -100,11 +103,11 @@ KeepWarmPage *KeepWarmDetail::makePage(
     case KeepWarmItem::Kind::waiting:
         return new WaitingPage(item, context, parent);
     case KeepWarmItem::Kind::meeting:
-        return nullptr;
+        return new MeetingBriefDetail(item, context, parent);
     case KeepWarmItem::Kind::cold:
-        return nullptr;
+        return new ColdDetail(item, context, parent);
     case KeepWarmItem::Kind::followUp:
-        return nullptr;
+        return new FollowUpDetail(item, context, parent);
     case KeepWarmItem::Kind::jobChange:
         return nullptr;
     case KeepWarmItem::Kind::found:
