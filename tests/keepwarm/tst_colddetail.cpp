@@ -2,6 +2,7 @@
 
 #include "keepwarm/views/messagedraft.h"
 #include "keepwarm/views/overduepill.h"
+#include "keepwarm/views/pageparts.h"
 #include "keepwarm/views/personhero.h"
 #include "keepwarm/views/sendbar.h"
 #include "keepwarmpagetesting.h"
@@ -46,6 +47,14 @@ struct Page
     ~Page() { delete page; }
 
     bool show() { return page->showBoard(f.source.board()); }
+    // Shown on screen first, as the pane does, then drawn.
+    bool showOnScreen()
+    {
+        page->show();
+        const bool shown = show();
+        QTest::qWait(50);
+        return shown;
+    }
 };
 
 } // namespace
@@ -67,7 +76,7 @@ private Q_SLOTS:
 void TestColdDetail::drawsItsModel()
 {
     Page p;
-    QVERIFY(p.show());
+    QVERIFY(p.showOnScreen());
     const ColdPageModel &model = p.page->model();
     QCOMPARE(p.page->hero()->name(), QStringLiteral("Ana Lind"));
     QCOMPARE(p.page->overduePill()->days(), 5);
@@ -76,12 +85,16 @@ void TestColdDetail::drawsItsModel()
     QCOMPARE(rowsOf(p.page->whyNow()),
         (QStringList { "Last touch: none since you met", "Target: every 30d", "Met: —" }));
     QCOMPARE(p.page->whyNow()->rows().first()->toolTip(), QStringLiteral("From what you’ve logged"));
-    QCOMPARE(p.page->shareButton()->text(), QStringLiteral("Share Something with Ana"));
+    QCOMPARE(p.page->shareButton()->fullText(), QStringLiteral("Share Something with Ana"));
     QCOMPARE(p.page->shareButton()->toolTip(), model.shareHelp);
     QCOMPARE(p.page->shareCaption()->text(),
         QStringLiteral("Share opens for Ana alone. Paste a link and a line is written for them."));
     QCOMPARE(p.page->messageSection()->title(), QStringLiteral("Or just check in"));
     QCOMPARE(p.page->draft()->text(), model.message);
+    QVERIFY(p.page->draft()->isVisibleTo(p.page));
+    QVERIFY2(p.page->draft()->height() >= p.page->draft()->heightForWidth(p.page->draft()->width()),
+        qPrintable(QString::number(p.page->draft()->height())));
+    QVERIFY(p.page->messageSection()->isAncestorOf(p.page->draft()));
     QCOMPARE(model.message, QStringLiteral("Hey Ana! Been a while. How’ve you been?"));
     QCOMPARE(p.page->sendBar()->routes(), model.routes);
     QCOMPARE(p.page->sendBar()->primaryButton()->text(), QStringLiteral("Email"));

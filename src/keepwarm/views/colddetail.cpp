@@ -36,7 +36,7 @@ ColdDetail::ColdDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget *
     , m_hero(new PersonHero(Contact()))
     , m_pill(new OverduePill(0))
     , m_whyNow(new DetailSection(ColdPageModel::whyNowTitle))
-    , m_share(new QPushButton)
+    , m_share(new ElidedButton)
     , m_caption(new QLabel)
     , m_messageSection(new DetailSection(QString()))
     , m_draft(new MessageDraft)
@@ -154,7 +154,8 @@ void ColdDetail::draw()
     drawPrompt();
     drawWhyNow();
 
-    applyLabel(m_share, SendLabel { m_model.shareTitle, QStringLiteral("paperplane") });
+    m_share->setIcon(routeIcon(QStringLiteral("paperplane")));
+    m_share->setFullText(m_model.shareTitle);
     Leads::apply(m_share, m_model.lead == ColdPageModel::Lead::share);
     m_share->setToolTip(m_model.shareHelp);
     m_caption->setText(m_model.shareCaption);
@@ -164,8 +165,10 @@ void ColdDetail::draw()
         auto *section = new DetailSection(m_model.messageTitle);
         const QList<QWidget *> rows = m_messageSection->rows();
         m_messageSection->clearRows(rows);
-        for (QWidget *row : rows)
+        for (QWidget *row : rows) {
             section->addRow(row);
+            row->show();
+        }
         const int at = int(m_page->sections().indexOf(m_messageSection));
         m_page->removeSection(m_messageSection);
         m_page->insertSection(at, section);

@@ -12,6 +12,7 @@ class MessageDraft;
 class OverduePill;
 class PersonHero;
 class QLabel;
+class ElidedButton;
 class QPushButton;
 class SendBar;
 
@@ -41,7 +42,7 @@ public:
     // Only while a line from this page waits.
     HandoffPrompt *prompt() const { return m_prompt; }
     DetailSection *whyNow() const { return m_whyNow; }
-    QPushButton *shareButton() const { return m_share; }
+    ElidedButton *shareButton() const { return m_share; }
     QLabel *shareCaption() const { return m_caption; }
     DetailSection *messageSection() const { return m_messageSection; }
     MessageDraft *draft() const { return m_draft; }
@@ -70,7 +71,7 @@ private:
     OverduePill *m_pill;
     QPointer<HandoffPrompt> m_prompt;
     DetailSection *m_whyNow;
-    QPushButton *m_share;
+    ElidedButton *m_share;
     QLabel *m_caption;
     DetailSection *m_messageSection;
     MessageDraft *m_draft;

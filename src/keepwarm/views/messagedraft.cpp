@@ -42,6 +42,10 @@ public:
             [this] { fitHeight(); });
     }
 
+    // The draft's own layout asks the edit, not the draft, how tall it is for a width.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return heightFor(width); }
+
     int heightFor(int width) const
     {
         QTextDocument measure;

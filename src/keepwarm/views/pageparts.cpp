@@ -6,7 +6,9 @@
 #include "ui/views/appfonts.h"
 #include "ui/views/gentletransition.h"
 
-#include <QPushButton>
+#include <QEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 // The small control size of the look.
@@ -42,4 +44,57 @@ void syncPrompt(DetailPage *page, QPointer<HandoffPrompt> &prompt,
     prompt->hide();
     page->insertSection(index, prompt);
     (new GentleTransition(0.96, prompt))->show(prompt);
+}
+
+ElidedButton::ElidedButton(QWidget *parent)
+    : QPushButton(parent)
+{
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+void ElidedButton::setFullText(const QString &text)
+{
+    m_full = text;
+    setAccessibleName(text);
+    setText(text);
+    updateGeometry();
+    elide();
+}
+
+QSize ElidedButton::sizeHint() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text = m_full;
+    const QSize content(
+        fontMetrics().horizontalAdvance(m_full) + (icon().isNull() ? 0 : iconSize().width() + 4),
+        std::max(fontMetrics().height(), iconSize().height()));
+    return style()->sizeFromContents(QStyle::CT_PushButton, &option, content, this);
+}
+
+QSize ElidedButton::minimumSizeHint() const
+{
+    const QSize full = sizeHint();
+    return { std::min(full.width(), 80), full.height() };
+}
+
+void ElidedButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    elide();
+}
+
+void ElidedButton::changeEvent(QEvent *event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        elide();
+}
+
+void ElidedButton::elide()
+{
+    const int spare = sizeHint().width() - fontMetrics().horizontalAdvance(m_full);
+    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width() - spare));
+    if (shown != text())
+        setText(shown);
 }
