@@ -157,7 +157,7 @@ void ColdDetail::draw()
     m_share->setIcon(routeIcon(QStringLiteral("paperplane")));
     m_share->setFullText(m_model.shareTitle);
     Leads::apply(m_share, m_model.lead == ColdPageModel::Lead::share);
-    m_share->setToolTip(m_model.shareHelp);
+    m_share->setHelp(m_model.shareHelp);
     m_caption->setText(m_model.shareCaption);
 
     if (m_messageSection->title() != m_model.messageTitle) {

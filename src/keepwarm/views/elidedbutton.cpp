@@ -78,5 +78,15 @@ void ElidedButton::elide()
         : fontMetrics().elidedText(m_full.left(4 * measuredLength), Qt::ElideRight, std::max(room, 0));
     if (shown != text())
         setText(shown);
-    setToolTip(shown != m_full ? m_full.left(measuredLength) : QString());
+    if (shown == m_full)
+        setToolTip(m_help);
+    else
+        setToolTip(m_help.isEmpty() ? m_full.left(measuredLength)
+                                    : m_full.left(measuredLength) + QLatin1Char('\n') + m_help);
+}
+
+void ElidedButton::setHelp(const QString &help)
+{
+    m_help = help;
+    elide();
 }

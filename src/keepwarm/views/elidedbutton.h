@@ -15,6 +15,8 @@ public:
     QString fullText() const { return m_full; }
     void setFullText(const QString &title);
     bool isElided() const { return text() != m_full; }
+    // The tooltip while the title shows whole; a cut title's tooltip is the whole title and then it.
+    void setHelp(const QString &help);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -28,4 +30,5 @@ private:
     void elide();
 
     QString m_full;
+    QString m_help;
 };
