@@ -18,6 +18,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -271,7 +272,10 @@ void BoardRowDelegate::paint(
         case Line::Visual::none:
             break;
         }
-        const int x = textLeft(rect);
+        // The pair is wider than the lead's frame: its text starts after it rather than under it.
+        const int x = textLeft(rect)
+            + (line->visual == Line::Visual::pair ? int(std::ceil(PairAvatars::pairWidth(24))) - leadWidth
+                                                  : 0);
         const int width = std::max(0, right - x);
         const QFont titleFont = uiFont(13);
         const QFont detailFont = uiFont(10);

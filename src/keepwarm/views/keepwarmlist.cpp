@@ -256,7 +256,14 @@ void KeepWarmList::showSelection()
     } else {
         const QModelIndex index = m_model->index(row);
         m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        m_view->scrollTo(index);
+        // The first row of the list shows with its section's header above it.
+        bool firstRow = true;
+        for (int i = 0; i < row && firstRow; ++i)
+            firstRow = m_model->line(i).kind == BoardList::Line::Kind::header;
+        if (firstRow)
+            m_view->scrollToTop();
+        else
+            m_view->scrollTo(index);
     }
     m_showingSelection = false;
 }
