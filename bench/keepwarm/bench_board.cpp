@@ -13,6 +13,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -24,19 +25,32 @@ struct Timing
 {
     double best = 0;
     double median = 0;
+    // The least processor time of the thread in one run: on a busy machine the steadier figure.
+    double bestCpu = 0;
 };
+
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 Timing timed(int runs, const std::function<void()> &work)
 {
     QList<double> times;
+    QList<double> cpuTimes;
     QElapsedTimer timer;
     for (int i = 0; i < runs; ++i) {
+        const double cpuStart = threadCpuMs();
         timer.start();
         work();
         times.append(double(timer.nsecsElapsed()) / 1e6);
+        cpuTimes.append(threadCpuMs() - cpuStart);
     }
     std::sort(times.begin(), times.end());
-    return { times.first(), times.at(times.size() / 2) };
+    return { times.first(), times.at(times.size() / 2),
+        *std::min_element(cpuTimes.cbegin(), cpuTimes.cend()) };
 }
 
 QString ms(const Timing &timing)
@@ -156,7 +170,8 @@ int main(int argc, char **argv)
 
         out << "people " << size << ", touches " << touchCount << ", introductions " << ideas.intros.size()
             << ", follow-ups " << ideas.followUps.size() << '\n';
-        out << "  board (best / median of 7)        " << ms(assembly) << '\n';
+        out << "  board (best / median of 7)        " << ms(assembly) << "  (processor time "
+            << QString::number(assembly.bestCpu, 'f', 2) << " ms)\n";
         out << "  summary                           " << ms(summaryTime) << "  \"" << summary << "\"\n";
         out << "  board + summary (best)            "
             << QString::number(assembly.best + summaryTime.best, 'f', 2) << " ms (aim 50 ms at 10,000)\n";

@@ -1,42 +1,30 @@
 #include "keepwarm/touchstatus.h"
 
-#include "keepwarm/stablesorted.h"
 #include "store/network.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr qint64 dayLimit = 36500;
 constexpr qint64 targetLimit = 3650;
 
-std::optional<QDateTime> lastTouchOf(const Network &network, qint64 id)
+// The going-cold rule: days since the touch clock started (the last touch, else the date the clock
+// was set to run from, else when the person was added) and days past the target.
+std::pair<qint64, qint64> daysAndOverdue(
+    const Contact &contact, const QDateTime &now, const std::optional<QDateTime> &lastTouch)
 {
-    std::optional<QDateTime> result;
-    const auto history = network.historyByContact.constFind(id);
-    if (history != network.historyByContact.cend() && !history.value().isEmpty())
-        result = history.value().first().date;
-    const auto observed = network.observedByContact.constFind(id);
-    if (observed != network.observedByContact.cend()) {
-        for (const auto &touch : observed.value()) {
-            if (!result || touch.date > *result)
-                result = touch.date;
-        }
-    }
-    return result;
+    const QDateTime clockStart = lastTouch ? *lastTouch : contact.touchClockFrom.value_or(contact.createdAt);
+    const qint64 daysSince = wholeDaysSince(clockStart, now);
+    return { daysSince, daysSince - std::clamp<qint64>(contact.cadenceDays, 0, targetLimit) };
 }
 
 TouchStatus statusFor(const Contact &contact, const QDateTime &now, std::optional<QDateTime> lastTouch)
 {
-    TouchStatus status;
-    status.contact = contact;
-    status.lastTouch = lastTouch;
-    const QDateTime clockStart
-        = status.lastTouch ? *status.lastTouch : contact.touchClockFrom.value_or(contact.createdAt);
-    status.daysSince = wholeDaysSince(clockStart, now);
-    status.overdueBy = status.daysSince - std::clamp<qint64>(contact.cadenceDays, 0, targetLimit);
-    return status;
+    const auto [daysSince, overdueBy] = daysAndOverdue(contact, now, lastTouch);
+    return { contact, lastTouch, daysSince, overdueBy };
 }
 
 } // namespace
@@ -78,6 +66,22 @@ QHash<qint64, QDateTime> lastTouchesOf(const Network &network)
     return result;
 }
 
+std::optional<QDateTime> lastTouchOf(const Network &network, qint64 id)
+{
+    std::optional<QDateTime> result;
+    const auto history = network.historyByContact.constFind(id);
+    if (history != network.historyByContact.cend() && !history.value().isEmpty())
+        result = history.value().first().date;
+    const auto observed = network.observedByContact.constFind(id);
+    if (observed != network.observedByContact.cend()) {
+        for (const auto &touch : observed.value()) {
+            if (!result || touch.date > *result)
+                result = touch.date;
+        }
+    }
+    return result;
+}
+
 QHash<qint64, QDateTime> staggeredFirstReminders(
     const QList<qint64> &contactIds, qint64 spanDays, const QDateTime &start)
 {
@@ -98,24 +102,56 @@ std::optional<TouchStatus> TouchStatus::make(
     return statusFor(contact, now, lastTouchOf(network, *contact.id));
 }
 
+namespace {
+
+// Everyone with a target (or only those going cold), most overdue first, equally overdue people in
+// ascending id order. The order is worked out on small entries, so each person is copied once, into
+// their status, and people left out are not copied at all.
+QList<TouchStatus> statusesOf(const Network &network, const QDateTime &now, bool goingColdOnly)
+{
+    struct Entry
+    {
+        const Contact *contact;
+        std::optional<QDateTime> lastTouch;
+        qint64 daysSince;
+        qint64 overdueBy;
+    };
+    const auto lastTouches = lastTouchesOf(network);
+    std::vector<Entry> entries;
+    for (const Contact &contact : network.contacts) {
+        if (!contact.id || contact.cadenceDays <= 0)
+            continue;
+        const auto found = lastTouches.constFind(*contact.id);
+        const std::optional<QDateTime> last
+            = found == lastTouches.cend() ? std::nullopt : std::optional<QDateTime>(found.value());
+        const auto [daysSince, overdueBy] = daysAndOverdue(contact, now, last);
+        if (goingColdOnly && overdueBy < 1)
+            continue;
+        entries.push_back({ &contact, last, daysSince, overdueBy });
+    }
+    // Ids are unique, so this order is the stable one of the going-cold rule.
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.overdueBy != b.overdueBy)
+            return a.overdueBy > b.overdueBy;
+        return *a.contact->id < *b.contact->id;
+    });
+    QList<TouchStatus> statuses;
+    statuses.reserve(qsizetype(entries.size()));
+    for (const Entry &entry : entries)
+        statuses.append({ *entry.contact, entry.lastTouch, entry.daysSince, entry.overdueBy });
+    return statuses;
+}
+
+} // namespace
+
 QList<TouchStatus> TouchStatus::all(const Network &network, const QDateTime &now)
 {
-    QList<Contact> kept;
-    for (const Contact &contact : network.contacts) {
-        if (contact.id && contact.cadenceDays > 0)
-            kept.append(contact);
-    }
-    kept = stableSorted(kept, [](const Contact &a, const Contact &b) { return *a.id < *b.id; });
-    const auto lastTouches = lastTouchesOf(network);
-    QList<TouchStatus> statuses;
-    statuses.reserve(kept.size());
-    for (const Contact &contact : kept) {
-        const auto found = lastTouches.constFind(*contact.id);
-        statuses.append(statusFor(contact, now,
-            found == lastTouches.cend() ? std::nullopt : std::optional<QDateTime>(found.value())));
-    }
-    return stableSorted(
-        statuses, [](const TouchStatus &a, const TouchStatus &b) { return a.overdueBy > b.overdueBy; });
+    return statusesOf(network, now, false);
+}
+
+QList<TouchStatus> TouchStatus::goingCold(const Network &network, const QDateTime &now)
+{
+    return statusesOf(network, now, true);
 }
 
 bool TouchStatus::operator==(const TouchStatus &other) const

@@ -17,6 +17,8 @@ qint64 wholeDaysSince(const QDateTime &from, const QDateTime &to);
 // contact id → the later of the newest logged touch and the newest observed
 // one. People with neither have no entry.
 QHash<qint64, QDateTime> lastTouchesOf(const Network &network);
+// The same for one person: nothing when they have neither.
+std::optional<QDateTime> lastTouchOf(const Network &network, qint64 id);
 
 // Spreads the first reminders of people who have never been touched over the
 // first days of their new stay-in-touch span, so they do not all fall due on
@@ -42,6 +44,8 @@ struct TouchStatus
     // Everyone with a target, most overdue first; equally overdue people in
     // ascending id order.
     static QList<TouchStatus> all(const Network &network, const QDateTime &now);
+    // Those of them going cold, in the same order.
+    static QList<TouchStatus> goingCold(const Network &network, const QDateTime &now);
 
     bool operator==(const TouchStatus &other) const;
 };

@@ -152,6 +152,11 @@ private Q_SLOTS:
             ids.append(*status.contact.id);
         QCOMPARE(ids, (QList<qint64> { 5, 3, 9, 1 }));
         QCOMPARE(all.first().overdueBy, qint64(50));
+
+        // Those going cold are the same statuses in the same order, without the people in good shape.
+        const auto cold = TouchStatus::goingCold(network, now);
+        QCOMPARE(cold, all.mid(0, 3));
+        QVERIFY(TouchStatus::goingCold(network, now.addDays(-100)).isEmpty());
     }
 
     void staggered_data()

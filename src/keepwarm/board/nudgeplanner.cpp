@@ -16,16 +16,6 @@ const QString goingColdId = QStringLiteral("velka.goingCold");
 const QString laterId = QStringLiteral("velka.goingCold.later");
 
 // The people past their stay-in-touch target at `date`, most overdue first.
-QList<TouchStatus> coldAt(const Network &network, const QDateTime &date)
-{
-    QList<TouchStatus> cold;
-    for (const TouchStatus &status : TouchStatus::all(network, date)) {
-        if (status.overdueBy > 0)
-            cold.append(status);
-    }
-    return cold;
-}
-
 // The nudge's button reaches its person by their first way that opens here, or is left out.
 PlannedNudge offeredHere(PlannedNudge nudge, const Contact &person, const NudgePlanner::Inputs &inputs,
     const std::optional<QString> &region)
@@ -53,14 +43,14 @@ QList<PlannedNudge> NudgePlanner::planGoingColdNudge(
         // target runs out between now and then.
         const QDateTime fireDate
             = NudgeTime::goingColdFireDate(now, settings.hour, calendar.zone, calendar.locale);
-        const QList<TouchStatus> cold = coldAt(network, fireDate);
+        const QList<TouchStatus> cold = TouchStatus::goingCold(network, fireDate);
         if (const std::optional<PlannedNudge> nudge = PlannedNudge::goingCold(
                 cold, fireDate, goingColdId, savedFinds(network), inputs.sourceFits, calendar.region))
             plan.append(offeredHere(*nudge, cold.first().contact, inputs, calendar.region));
         // The reminder stays stored as it is: a date that has passed is simply not planned.
         if (settings.remindAt && *settings.remindAt > now) {
             const QDateTime remindAt = settings.remindAt->toTimeZone(calendar.zone);
-            const QList<TouchStatus> cold = coldAt(network, remindAt);
+            const QList<TouchStatus> cold = TouchStatus::goingCold(network, remindAt);
             if (const std::optional<PlannedNudge> later
                 = PlannedNudge::goingCold(cold, remindAt, laterId, 0, 0, calendar.region))
                 plan.append(offeredHere(*later, cold.first().contact, inputs, calendar.region));
