@@ -58,10 +58,18 @@ KeepWarmDetail::KeepWarmDetail(
     column->addWidget(m_noticeRow);
     column->addWidget(m_stack, 1);
 
-    auto *cardLayout = new QHBoxLayout(m_cardFrame);
-    cardLayout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    // The card is as wide as the pane allows up to its own width, centred both ways.
+    auto *cardColumn = new QVBoxLayout(m_cardFrame);
+    cardColumn->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    auto *cardRow = new QHBoxLayout;
     m_celebration->setMaximumWidth(cardMaxWidth);
-    cardLayout->addWidget(m_celebration, 1, Qt::AlignCenter);
+    m_celebration->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    cardRow->addStretch(1);
+    cardRow->addWidget(m_celebration, 100);
+    cardRow->addStretch(1);
+    cardColumn->addStretch(1);
+    cardColumn->addLayout(cardRow);
+    cardColumn->addStretch(1);
     m_stack->addWidget(m_blank);
     m_stack->addWidget(m_placeholder);
     m_stack->addWidget(m_cardFrame);
