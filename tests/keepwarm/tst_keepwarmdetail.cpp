@@ -3,6 +3,7 @@
 #include "history/views/handoffprompt.h"
 #include "keepwarm/views/everyonecovered.h"
 #include "keepwarm/views/leads.h"
+#include "keepwarm/views/messagedraft.h"
 #include "keepwarm/views/nothingselected.h"
 #include "keepwarmpagetesting.h"
 #include "share/coveredbeat.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace std::chrono_literals;
 
@@ -207,16 +209,24 @@ void TestKeepWarmDetail::ctrlReturnRunsTheLeadingActionOfThePageShowing()
     QTest::keyClick(&p.window, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(p.probe()->pressed, 1);
 
+    // Also while the user is editing the drafted line.
+    auto *draft = new MessageDraft(QStringLiteral("Hey Ana!"), p.probe());
+    draft->show();
+    draft->editor()->setFocus();
+    QTest::keyClick(draft->editor(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(p.probe()->pressed, 2);
+    QCOMPARE(draft->text(), QStringLiteral("Hey Ana!"));
+
     // Nothing leads: the key does nothing.
     Leads::apply(p.probe()->button, false);
     QTest::keyClick(&p.window, Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(p.probe()->pressed, 1);
+    QCOMPARE(p.probe()->pressed, 2);
 
     // Away from Keep Warm the pane is hidden and its key is idle.
     Leads::apply(p.probe()->button, true);
     p.pane->hide();
     QTest::keyClick(&p.window, Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(p.probe()->pressed, 1);
+    QCOMPARE(p.probe()->pressed, 2);
 }
 
 void TestKeepWarmDetail::ctrlReturnReachesALeadingPromptThatBoundTheKeyItself()

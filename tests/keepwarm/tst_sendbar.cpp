@@ -1,6 +1,7 @@
 #include "keepwarm/views/sendbar.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -176,8 +177,9 @@ void TestSendBar::rewordAndExtra()
     b.bar->setExtra(extra);
     QVERIFY(b.shows(extra));
     // After Reword, before the menu.
-    QVERIFY(extra->x() > b.bar->copyButton()->x());
-    QVERIFY(extra->x() < b.bar->moreButton()->x() || !b.shows(b.bar->moreButton()));
+    QLayout *row = b.bar->layout();
+    QCOMPARE(row->indexOf(extra), row->indexOf(b.bar->rewordButton()) + 1);
+    QCOMPARE(row->indexOf(b.bar->moreButton()), row->indexOf(extra) + 1);
     b.bar->setExtra(nullptr);
     QVERIFY(guard.isNull());
 }

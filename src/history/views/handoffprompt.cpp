@@ -47,6 +47,8 @@ QLabel *titleRow(QWidget *parent, QHBoxLayout *row)
         Qt::AlignVCenter);
     auto *title = new QLabel(parent);
     title->setTextFormat(Qt::PlainText);
+    // Long names wrap rather than push the buttons off a narrow pane.
+    title->setWordWrap(true);
     setScaledFont(title, 12, QFont::Medium);
     tight->addWidget(title, 0, Qt::AlignVCenter);
     row->addLayout(tight);

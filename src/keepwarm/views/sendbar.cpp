@@ -5,9 +5,9 @@
 #include "people/sendroute.h"
 #include "ui/shortcuttext.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/flowlayout.h"
 #include "window/touchactions.h"
 
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -34,7 +34,7 @@ QPushButton *smallButton(QWidget *parent)
 
 SendBar::SendBar(QWidget *parent)
     : QWidget(parent)
-    , m_row(new QHBoxLayout(this))
+    , m_row(new FlowLayout(8, 6, this))
     , m_primary(smallButton(this))
     , m_copy(smallButton(this))
     , m_reword(smallButton(this))
@@ -42,13 +42,9 @@ SendBar::SendBar(QWidget *parent)
     , m_menu(new QMenu(this))
     , m_copyKeys(new QShortcut(copyKeys(), this))
 {
+    // The controls wrap onto a second line in a narrow pane rather than leave it.
     m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(8);
-    m_row->addWidget(m_primary, 0, Qt::AlignVCenter);
-    m_row->addWidget(m_copy, 0, Qt::AlignVCenter);
-    m_row->addWidget(m_reword, 0, Qt::AlignVCenter);
-    m_row->addWidget(m_more, 0, Qt::AlignVCenter);
-    m_row->addStretch(1);
+    arrange();
 
     applyLabel(m_copy, copyMessageLabel(QStringLiteral("Copy")));
     applyLabel(m_reword, rewordLabel());
@@ -121,17 +117,25 @@ void SendBar::setExtra(QWidget *extra)
 {
     if (m_extra == extra)
         return;
-    if (m_extra) {
-        m_row->removeWidget(m_extra);
-        delete m_extra;
-    }
+    delete m_extra;
     m_extra = extra;
-    if (!extra)
-        return;
-    m_row->insertWidget(m_row->indexOf(m_more), extra, 0, Qt::AlignVCenter);
+    if (extra)
+        extra->setParent(this);
+    arrange();
     // Shown at once, unless the page hid it on purpose.
-    if (!extra->testAttribute(Qt::WA_WState_ExplicitShowHide))
+    if (extra && !extra->testAttribute(Qt::WA_WState_ExplicitShowHide))
         extra->show();
+}
+
+void SendBar::arrange()
+{
+    while (QLayoutItem *item = m_row->takeAt(0))
+        delete item;
+    for (QWidget *control : { static_cast<QWidget *>(m_primary), static_cast<QWidget *>(m_copy),
+             static_cast<QWidget *>(m_reword), m_extra.data(), static_cast<QWidget *>(m_more) }) {
+        if (control)
+            m_row->addWidget(control);
+    }
 }
 
 bool SendBar::runLeadingAction()

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class QHBoxLayout;
+class FlowLayout;
 class QMenu;
 class QPushButton;
 class QShortcut;
@@ -65,6 +65,8 @@ public:
 
 private:
     void refresh();
+    // Puts the controls into the row in their order.
+    void arrange();
     void send(const SendRoute &route);
 
     QList<SendRoute> m_routes;
@@ -76,7 +78,7 @@ private:
     std::function<void()> m_onCopy;
     std::function<void()> m_onReword;
 
-    QHBoxLayout *m_row;
+    FlowLayout *m_row;
     QPushButton *m_primary;
     QPushButton *m_copy;
     QPushButton *m_reword;
