@@ -30,11 +30,21 @@
 namespace { } // namespace
 
 NudgeService::NudgeService(Store &store, Workspace &workspace, Defaults &defaults, QObject *parent)
-    : NudgeService(store, workspace, defaults, Desktop(), parent)
+    : NudgeService(store, workspace, defaults, Desktop(), nullptr, parent)
+{ }
+
+NudgeService::NudgeService(
+    Store &store, Workspace &workspace, Defaults &defaults, KeepWarmBoardSource *board, QObject *parent)
+    : NudgeService(store, workspace, defaults, Desktop(), board, parent)
 { }
 
 NudgeService::NudgeService(
     Store &store, Workspace &workspace, Defaults &defaults, Desktop desktop, QObject *parent)
+    : NudgeService(store, workspace, defaults, std::move(desktop), nullptr, parent)
+{ }
+
+NudgeService::NudgeService(Store &store, Workspace &workspace, Defaults &defaults, Desktop desktop,
+    KeepWarmBoardSource *board, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_workspace(workspace)
@@ -45,8 +55,10 @@ NudgeService::NudgeService(
     , m_center(std::make_unique<NotificationCenter>(*m_notifications, defaults, m_events.get()))
     , m_badge(std::make_unique<UnityLauncherBadge>(m_desktop.sessionBus, QGuiApplication::desktopFileName()))
     , m_nudges(std::make_unique<Nudges>(*m_center, *m_badge, defaults))
-    , m_board(std::make_unique<KeepWarmBoardSource>(
-          store, AutomaticHistory::shared(), Handoffs::shared(), LinkedInReminder::shared()))
+    , m_ownBoard(board ? nullptr
+                       : std::make_unique<KeepWarmBoardSource>(
+                           store, AutomaticHistory::shared(), Handoffs::shared(), LinkedInReminder::shared()))
+    , m_board(board ? board : m_ownBoard.get())
 {
     if (!m_desktop.schemeHandlers)
         m_desktop.schemeHandlers = std::make_shared<XdgSchemeHandlers>();
@@ -69,7 +81,7 @@ NudgeService::NudgeService(
         return m_board->board().cold.size();
     });
     // The board also moves with the clock (someone going cold in the afternoon): so does the count.
-    connect(m_board.get(), &KeepWarmBoardSource::boardChanged, m_nudges.get(), &Nudges::updateBadge);
+    connect(m_board, &KeepWarmBoardSource::boardChanged, m_nudges.get(), &Nudges::updateBadge);
     m_nudges->setResponder(NudgeResponder(
         workspace, [&store] { return store.network(); }, m_desktop.showMainWindow,
         [this](const Contact &person) { checkIn(person); }));

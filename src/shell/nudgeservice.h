@@ -45,6 +45,12 @@ public:
     NudgeService(Store &store, Workspace &workspace, Defaults &defaults, QObject *parent = nullptr);
     NudgeService(
         Store &store, Workspace &workspace, Defaults &defaults, Desktop desktop, QObject *parent = nullptr);
+    // Counts from the application's board (which must outlive the service) instead of one of its own;
+    // none: the service makes its own.
+    NudgeService(Store &store, Workspace &workspace, Defaults &defaults, KeepWarmBoardSource *board,
+        QObject *parent = nullptr);
+    NudgeService(Store &store, Workspace &workspace, Defaults &defaults, Desktop desktop,
+        KeepWarmBoardSource *board, QObject *parent = nullptr);
     ~NudgeService() override;
 
     void start();
@@ -65,5 +71,6 @@ private:
     std::unique_ptr<UnityLauncherBadge> m_badge;
     std::unique_ptr<Nudges> m_nudges;
     // The board whose people going cold the launcher counts, built once per change.
-    std::unique_ptr<KeepWarmBoardSource> m_board;
+    std::unique_ptr<KeepWarmBoardSource> m_ownBoard;
+    KeepWarmBoardSource *m_board;
 };

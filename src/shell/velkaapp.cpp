@@ -7,6 +7,7 @@
 #include "aiapps/views/approvalalert.h"
 #include "history/automatichistory.h"
 #include "history/handoffs.h"
+#include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/nudges.h"
 #include "platform/datafolder.h"
@@ -97,6 +98,15 @@ VelkaApp::~VelkaApp()
     tearDown();
 }
 
+KeepWarmBoardSource *VelkaApp::boardSource()
+{
+    if (!m_boardSource && m_launch.store()) {
+        m_boardSource = std::make_unique<KeepWarmBoardSource>(
+            *m_launch.store(), AutomaticHistory::shared(), Handoffs::shared(), LinkedInReminder::shared());
+    }
+    return m_boardSource.get();
+}
+
 void VelkaApp::tearDown()
 {
     // The reverse of the order in which init() and buildScenes() made them: the windows and menus
@@ -109,6 +119,7 @@ void VelkaApp::tearDown()
     m_mainScene.reset();
     m_aiApps.reset();
     m_nudges.reset();
+    m_boardSource.reset();
     currentWorkspaceSlot() = nullptr;
     setCurrentStore(nullptr);
     m_workspace.reset();
@@ -217,7 +228,8 @@ void VelkaApp::installServices()
     });
     m_services.install(ServiceStarts::Service::updates, [] { Updates::shared().start(); });
     m_services.install(ServiceStarts::Service::nudges, [this] {
-        m_nudges = std::make_unique<NudgeService>(*m_launch.store(), *m_workspace, Defaults::standard());
+        m_nudges = std::make_unique<NudgeService>(
+            *m_launch.store(), *m_workspace, Defaults::standard(), boardSource());
         connect(&m_nudges->nudges(), &Nudges::notificationsBlockedChanged, &Onboarding::shared(),
             &Onboarding::noteProgressMayHaveChanged);
         m_nudges->start();
@@ -256,7 +268,7 @@ void VelkaApp::buildScenes()
 {
     m_mainScene = std::make_unique<MainScene>();
     if (m_launch.isReady()) {
-        auto *root = new RootView(m_workspace.get(), m_launch.store());
+        auto *root = new RootView(m_workspace.get(), m_launch.store(), boardSource());
         // The footer's menu: Settings, and feedback only where the build has an address for it.
         root->sidebar()->footer()->openSettings = [this] { openSettings(); };
         if (feedbackAddress())

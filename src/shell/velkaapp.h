@@ -13,6 +13,7 @@
 class MCPListener;
 class MainMenu;
 class MainScene;
+class KeepWarmBoardSource;
 class NudgeService;
 class SettingsWindow;
 class SingleInstance;
@@ -57,6 +58,8 @@ private:
     void route(const QStringList &addresses, const QString &workingFolder);
 
     void tearDown();
+    // The application's Keep Warm board, made with the store on first use.
+    KeepWarmBoardSource *boardSource();
 
     QStringList m_addresses;
     QString m_workingFolder;
@@ -68,6 +71,8 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     Launch m_launch;
     std::unique_ptr<Workspace> m_workspace;
+    // The one Keep Warm board of the application, read by the nudges and every window.
+    std::unique_ptr<KeepWarmBoardSource> m_boardSource;
     ServiceStarts m_services;
     std::unique_ptr<NudgeService> m_nudges;
     // The MCP server for AI apps: made by the last service to start, gone before the Store.

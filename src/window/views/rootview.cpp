@@ -7,6 +7,10 @@
 #include "history/handoffs.h"
 #include "history/views/handoffprompt.h"
 #include "history/views/historypane.h"
+#include "keepwarm/board/keepwarmboardsource.h"
+#include "keepwarm/linkedinreminder.h"
+#include "keepwarm/views/keepwarmdetail.h"
+#include "keepwarm/views/keepwarmlist.h"
 #include "people/peopleselection.h"
 #include "people/personform.h"
 #include "people/views/circlesheet.h"
@@ -109,7 +113,7 @@ private:
     }
 };
 
-RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
+RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boardSource, QWidget *parent)
     : QWidget(parent)
     , m_workspace(workspace)
     , m_store(store)
@@ -124,11 +128,16 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     , m_listStack(new QStackedWidget(m_threePane))
     , m_listPlaceholder(new PlaceholderPane(m_listStack))
     , m_peopleList(new PeopleListView(store, m_listStack))
+    , m_boardSource(boardSource ? boardSource
+                                : new KeepWarmBoardSource(*store, AutomaticHistory::shared(),
+                                    Handoffs::shared(), LinkedInReminder::shared(), this))
+    , m_keepWarmList(new KeepWarmList(workspace, store, m_boardSource, m_listStack))
     , m_divider(new PaneDivider([workspace]() { return workspace->listWidth(); },
           [workspace](double width) { workspace->setListWidth(width); }, m_threePane))
     , m_detailStack(new QStackedWidget(m_threePane))
     , m_detailPlaceholder(new PlaceholderPane(m_detailStack))
     , m_selectionSummary(new SelectionSummaryView(store, m_detailStack))
+    , m_keepWarmDetail(new KeepWarmDetail(workspace, store, m_boardSource, m_detailStack))
     , m_back(new QToolButton(this))
     , m_forward(new QToolButton(this))
     , m_commandBar(new CommandBarLayer(workspace, this))
@@ -205,11 +214,13 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     three->setSpacing(0);
     m_listStack->addWidget(m_listPlaceholder);
     m_listStack->addWidget(m_peopleList);
+    m_listStack->addWidget(m_keepWarmList);
     three->addWidget(m_listStack);
     three->addWidget(m_divider);
     m_detailStack->setMinimumWidth(420);
     m_detailStack->addWidget(m_detailPlaceholder);
     m_detailStack->addWidget(m_selectionSummary);
+    m_detailStack->addWidget(m_keepWarmDetail);
     three->addWidget(m_detailStack, 1);
     setUpPeopleList();
     setUpSelectionSummary();
@@ -390,7 +401,7 @@ void RootView::updatePanes()
         m_listPlaceholder->setContent(QStringLiteral("person.crop.rectangle.stack"),
             m_listCircle ? *m_listCircle : QStringLiteral("Contacts"));
     }
-    m_listStack->setCurrentWidget(keepWarm ? static_cast<QWidget *>(m_listPlaceholder) : m_peopleList);
+    m_listStack->setCurrentWidget(keepWarm ? static_cast<QWidget *>(m_keepWarmList) : m_peopleList);
     if (!keepWarm) {
         m_peopleList->setCircle(m_listCircle);
         m_peopleList->setSelectedIds(m_workspace->selectedContactIds());
@@ -426,7 +437,8 @@ void RootView::updatePanes()
         m_selectionSummary->setSelection({}, std::nullopt);
     m_detailStack->setCurrentWidget(m_detailPane == DetailPane::selectionSummary
             ? static_cast<QWidget *>(m_selectionSummary)
-            : m_detailPlaceholder);
+            : m_detailPane == DetailPane::keepWarmDetail ? static_cast<QWidget *>(m_keepWarmDetail)
+                                                         : m_detailPlaceholder);
     const bool editing = m_detailPane == DetailPane::contactEditor;
     // Hide before showing: both at once would widen the window's least width for a moment.
     if (editing) {

@@ -14,6 +14,9 @@
 #include <optional>
 
 class HistoryPane;
+class KeepWarmBoardSource;
+class KeepWarmDetail;
+class KeepWarmList;
 class PaneDivider;
 class PersonEditor;
 class PersonActions;
@@ -49,7 +52,10 @@ public:
     enum class ListPane { keepWarmList, contactsList };
     enum class DetailPane { keepWarmDetail, contactEditor, selectionSummary, contactDetail, noSelection };
 
-    RootView(Workspace *workspace, Store *store, QWidget *parent = nullptr);
+    // `boardSource` is the application's Keep Warm board (it must outlive the view); none: the view
+    // keeps one of its own.
+    RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boardSource = nullptr,
+        QWidget *parent = nullptr);
     ~RootView() override;
 
     Workspace *workspace() const { return m_workspace; }
@@ -91,6 +97,8 @@ public:
     QString listPaneTitle() const;
     QString detailPaneTitle() const;
     int listPaneWidth() const;
+    KeepWarmList *keepWarmList() const { return m_keepWarmList; }
+    KeepWarmDetail *keepWarmDetail() const { return m_keepWarmDetail; }
 
     // Works the panes out again from the workspace and the data.
     void updatePanes();
@@ -141,12 +149,15 @@ private:
     QStackedWidget *m_listStack;
     PlaceholderPane *m_listPlaceholder;
     PeopleListView *m_peopleList;
+    KeepWarmBoardSource *m_boardSource;
+    KeepWarmList *m_keepWarmList;
     EventMode *m_eventMode = nullptr;
     PaneDivider *m_divider;
     QStackedWidget *m_detailStack;
     PlaceholderPane *m_detailPlaceholder;
     PersonEditor *m_personEditor = nullptr;
     SelectionSummaryView *m_selectionSummary;
+    KeepWarmDetail *m_keepWarmDetail;
     QToolButton *m_back;
     QToolButton *m_forward;
     CommandBarLayer *m_commandBar;

@@ -1,0 +1,488 @@
+#include "keepwarm/pages/boardlist.h"
+
+#include "ideas/textlines.h"
+#include "keepwarm/agetexts.h"
+#include "keepwarm/linkedinreminder.h"
+#include "keepwarm/pages/relativedaylabel.h"
+
+#include <QStringList>
+
+namespace {
+
+using Line = BoardList::Line;
+using Section = BoardList::Section;
+
+qint64 idOr(const std::optional<qint64> &id)
+{
+    return id.value_or(-1);
+}
+
+QString sectionName(Section section)
+{
+    switch (section) {
+    case Section::review:
+        return QStringLiteral("review");
+    case Section::waiting:
+        return QStringLiteral("waiting");
+    case Section::comingUp:
+        return QStringLiteral("comingUp");
+    case Section::cold:
+        return QStringLiteral("cold");
+    case Section::followUp:
+        return QStringLiteral("followUp");
+    case Section::jobs:
+        return QStringLiteral("jobs");
+    case Section::found:
+        return QStringLiteral("found");
+    case Section::intros:
+        return QStringLiteral("intros");
+    case Section::projects:
+        return QStringLiteral("projects");
+    case Section::healthy:
+        return QStringLiteral("healthy");
+    }
+    return {};
+}
+
+QString itemKey(const KeepWarmItem &item)
+{
+    QString payload = item.text();
+    if (item.kind() == KeepWarmItem::Kind::waiting)
+        payload = item.uuid().toString(QUuid::WithoutBraces);
+    else if (payload.isEmpty())
+        payload = QString::number(item.number());
+    return QStringLiteral("item:%1:%2").arg(int(item.kind())).arg(payload);
+}
+
+Line header(Section section, const QString &title, qsizetype count)
+{
+    Line line;
+    line.kind = Line::Kind::header;
+    line.section = section;
+    line.key = QStringLiteral("header:") + sectionName(section);
+    line.title = title;
+    line.count = int(count);
+    return line;
+}
+
+Line row(Section section, const KeepWarmItem &item)
+{
+    Line line;
+    line.kind = Line::Kind::row;
+    line.section = section;
+    line.item = item;
+    line.key = itemKey(item);
+    return line;
+}
+
+Line personRow(Section section, const KeepWarmItem &item, const Contact &person)
+{
+    Line line = row(section, item);
+    line.visual = Line::Visual::avatar;
+    line.first = person;
+    line.title = person.fullName();
+    return line;
+}
+
+// The rows of a capped section, then its show-all line when it has one.
+template <typename T, typename Make>
+void appendCapped(
+    BoardList &list, Section section, const QList<T> &entries, const BoardList::ShowAll &showAll, Make make)
+{
+    const int total = int(entries.size());
+    const int cap = BoardList::cap(section);
+    const int shown = BoardList::shownCount(total, cap, showAll.of(section));
+    for (int i = 0; i < shown; ++i)
+        list.lines.append(make(entries.at(i), i));
+    const QString title = BoardList::showAllTitle(total, cap, showAll.of(section));
+    if (!title.isEmpty()) {
+        Line line;
+        line.kind = Line::Kind::showAll;
+        line.section = section;
+        line.key = QStringLiteral("showAll:") + sectionName(section);
+        line.title = title;
+        line.count = total;
+        list.lines.append(line);
+    }
+}
+
+QString firstUpper(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    const qsizetype width = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
+    return text.left(width).toUpper() + text.mid(width);
+}
+
+} // namespace
+
+bool BoardList::ShowAll::of(Section section) const
+{
+    switch (section) {
+    case Section::cold:
+        return cold;
+    case Section::followUp:
+        return followUps;
+    case Section::jobs:
+        return jobs;
+    case Section::intros:
+        return intros;
+    case Section::healthy:
+        return healthy;
+    default:
+        return false;
+    }
+}
+
+void BoardList::ShowAll::flip(Section section)
+{
+    switch (section) {
+    case Section::cold:
+        cold = !cold;
+        break;
+    case Section::followUp:
+        followUps = !followUps;
+        break;
+    case Section::jobs:
+        jobs = !jobs;
+        break;
+    case Section::intros:
+        intros = !intros;
+        break;
+    case Section::healthy:
+        healthy = !healthy;
+        break;
+    default:
+        break;
+    }
+}
+
+int BoardList::cap(Section section)
+{
+    switch (section) {
+    case Section::cold:
+    case Section::healthy:
+        return 5;
+    case Section::followUp:
+    case Section::jobs:
+    case Section::intros:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+int BoardList::shownCount(int total, int cap, bool showingAll)
+{
+    if (cap <= 0 || showingAll || total <= cap + 1)
+        return total;
+    return cap;
+}
+
+QString BoardList::showAllTitle(int total, int cap, bool showingAll)
+{
+    if (cap <= 0 || total <= cap + 1)
+        return {};
+    return showingAll ? QStringLiteral("Show Few") : QStringLiteral("Show All ") + QString::number(total);
+}
+
+bool BoardList::nobodyOverdue(const KeepWarmBoard &board)
+{
+    if (!board.allCold.isEmpty())
+        return false;
+    // The people met soon are left out of `allCold`; someone overdue among them is no all-clear.
+    for (const MeetingBrief &brief : board.briefs) {
+        for (const MeetingBrief::Person &person : brief.people) {
+            if (person.overdueBy && *person.overdueBy >= 1)
+                return false;
+        }
+    }
+    return true;
+}
+
+BoardList::Answer BoardList::introAnswer(
+    const Network &network, const QString &introKey, const Contact &person)
+{
+    if (!person.id)
+        return Answer::notAsked;
+    const auto mark = network.ideaMarks.constFind(
+        QStringLiteral("introAsk:") + introKey + u':' + QString::number(*person.id));
+    if (mark == network.ideaMarks.cend())
+        return Answer::notAsked;
+    switch (mark->state) {
+    case IdeaMark::State::agreed:
+        return Answer::agreed;
+    case IdeaMark::State::declined:
+        return Answer::declined;
+    default:
+        return Answer::asked;
+    }
+}
+
+std::optional<QString> BoardList::introStatus(const IntroIdea &idea, const Network &network)
+{
+    const Answer a = introAnswer(network, idea.key, *idea.a);
+    const Answer b = introAnswer(network, idea.key, *idea.b);
+    if (a == Answer::agreed && b == Answer::agreed)
+        return QStringLiteral("Both said yes · ready to introduce");
+    if (a == Answer::notAsked && b == Answer::notAsked)
+        return std::nullopt;
+    const auto part = [](const Contact &person, Answer answer) {
+        switch (answer) {
+        case Answer::notAsked:
+            return person.firstName + QStringLiteral(": to ask");
+        case Answer::agreed:
+            return person.firstName + QStringLiteral(": said yes");
+        case Answer::declined:
+            return person.firstName + QStringLiteral(": passed");
+        case Answer::asked:
+            break;
+        }
+        return person.firstName + QStringLiteral(": asked");
+    };
+    return part(*idea.a, a) + QStringLiteral(" · ") + part(*idea.b, b);
+}
+
+QString BoardList::coldDetail(const TouchStatus &status, const std::optional<ProjectFit> &fit,
+    const std::optional<FollowUp> &followUp, const QDateTime &now)
+{
+    if (followUp)
+        return QStringLiteral("Last heard: ") + followUp->phrase;
+    if (fit)
+        return QStringLiteral("Could help with ") + fit->project.name;
+    if (!status.lastTouch)
+        return QStringLiteral("No touch since you met");
+    return QStringLiteral("Last touch ") + daysAgoText(status.lastTouch, now);
+}
+
+QString BoardList::projectLine(const Project &project, const Ideas &ideas)
+{
+    const qint64 id = idOr(project.id);
+    const qsizetype fits = ideas.fits.value(id).size();
+    const qsizetype asked = ideas.asked.value(id).size();
+    const qsizetype invites = ideas.invites.value(id).size();
+    const qsizetype invited = ideas.invited.value(id).size();
+    if (!project.isEvent) {
+        const QString help = fits >= 1 ? QString::number(fits) + QStringLiteral(" could help")
+                                       : QStringLiteral("Nobody fits yet");
+        return asked == 0 ? help : help + QStringLiteral(" · asked ") + QString::number(asked);
+    }
+    QStringList parts;
+    parts.append(invites >= 1 ? QString::number(invites) + QStringLiteral(" to invite")
+                              : QStringLiteral("Nobody to invite yet"));
+    if (fits >= 1)
+        parts.append(QString::number(fits) + QStringLiteral(" could help"));
+    if (invited >= 1)
+        parts.append(QStringLiteral("invited ") + QString::number(invited));
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString BoardList::projectTitle(const QString &name)
+{
+    return firstUpper(name);
+}
+
+QString BoardList::jobDetail(const JobChangeIdea &idea)
+{
+    return movedCompany(idea.change) ? QStringLiteral("Moved to ") + idea.change.newCompany
+                                     : QStringLiteral("New title: ") + idea.change.newRole;
+}
+
+QString BoardList::dueText(const TouchStatus &status)
+{
+    return QStringLiteral("due in ") + QString::number(-status.overdueBy) + u'd';
+}
+
+BoardList BoardList::make(
+    const KeepWarmBoard &board, const ShowAll &showAll, const QDateTime &now, bool loaded)
+{
+    BoardList list;
+    list.showsEmptyState = loaded && board.network.contacts.isEmpty();
+    const Network &network = board.network;
+
+    // Waiting on your Send.
+    if (!board.waiting.isEmpty()) {
+        list.lines.append(
+            header(Section::waiting, QStringLiteral("Waiting on your Send"), board.waiting.size()));
+        for (const Handoffs::Handoff &handoff : board.waiting) {
+            Line line = row(Section::waiting, KeepWarmItem::waiting(handoff.id));
+            QList<Contact> people;
+            for (const qint64 id : handoff.contactIds) {
+                if (const auto contact = network.contact(id))
+                    people.append(*contact);
+            }
+            if (people.size() == 1) {
+                line.visual = Line::Visual::avatar;
+                line.first = people.first();
+            } else if (people.size() >= 2) {
+                line.visual = Line::Visual::pair;
+                line.first = people.at(0);
+                line.second = people.at(1);
+            }
+            line.title = QStringLiteral("Sent to ") + handoff.names + u'?';
+            line.detail = handoff.subject + QStringLiteral(" · ") + handoff.status;
+            line.monoDetail = true;
+            line.toolTip = handoff.subject + QStringLiteral(". ") + handoff.detail + QStringLiteral(" From ")
+                + handoff.origin + u'.';
+            list.lines.append(line);
+        }
+    }
+
+    // Coming up.
+    if (!board.briefs.isEmpty()) {
+        list.lines.append(header(Section::comingUp, QStringLiteral("Coming up"), board.briefs.size()));
+        for (const MeetingBrief &brief : board.briefs) {
+            Line line = row(Section::comingUp, KeepWarmItem::meeting(brief.id()));
+            QStringList names;
+            for (const MeetingBrief::Person &person : brief.people)
+                names.append(person.contact.firstName.isEmpty() ? person.contact.fullName()
+                                                                : person.contact.firstName);
+            if (brief.people.size() == 1) {
+                line.visual = Line::Visual::avatar;
+                line.first = brief.people.first().contact;
+            } else if (brief.people.size() >= 2) {
+                line.visual = Line::Visual::pair;
+                line.first = brief.people.at(0).contact;
+                line.second = brief.people.at(1).contact;
+            }
+            line.title = brief.meeting.title.isEmpty() ? QStringLiteral("Meeting") : brief.meeting.title;
+            line.detail = relativeDayLabel(brief.meeting.start, now) + QStringLiteral(" · ")
+                + names.join(QStringLiteral(", "));
+            line.monoDetail = true;
+            list.lines.append(line);
+        }
+    }
+
+    // Going cold: stands while someone in it is listed, and as the all-clear when nobody is overdue.
+    const bool allWarm = nobodyOverdue(board);
+    if (!board.cold.isEmpty() || allWarm) {
+        list.lines.append(header(Section::cold, QStringLiteral("Going cold"), board.cold.size()));
+        if (allWarm) {
+            Line line;
+            line.kind = Line::Kind::allWarm;
+            line.section = Section::cold;
+            line.key = QStringLiteral("allWarm");
+            line.visual = Line::Visual::symbol;
+            line.symbol = QStringLiteral("flame");
+            line.detail = QStringLiteral("Nobody’s going cold. You’re on top of it.");
+            list.lines.append(line);
+        }
+        appendCapped(list, Section::cold, board.cold, showAll, [&](const TouchStatus &status, int) {
+            const qint64 id = idOr(status.contact.id);
+            Line line = personRow(Section::cold, KeepWarmItem::cold(id), status.contact);
+            line.overdueDays = status.overdueBy;
+            const auto fit = board.fitByContact.constFind(id);
+            const auto followUp = board.coldFollowUp.constFind(id);
+            line.detail = coldDetail(status,
+                fit == board.fitByContact.cend() ? std::nullopt : std::optional<ProjectFit>(*fit),
+                followUp == board.coldFollowUp.cend() ? std::nullopt : std::optional<FollowUp>(*followUp),
+                now);
+            line.monoDetail = true;
+            return line;
+        });
+    }
+
+    // Follow up.
+    if (!board.followUps.isEmpty()) {
+        list.lines.append(header(Section::followUp, QStringLiteral("Follow up"), board.followUps.size()));
+        appendCapped(list, Section::followUp, board.followUps, showAll, [&](const FollowUp &followUp, int) {
+            Line line = personRow(Section::followUp, KeepWarmItem::followUp(followUp.key), followUp.contact);
+            line.detail = QStringLiteral("Last heard: ") + followUp.phrase;
+            return line;
+        });
+    }
+
+    // New jobs, with the LinkedIn reminder after them.
+    if (!board.jobChanges.isEmpty() || board.linkedInDue) {
+        list.lines.append(header(Section::jobs, QStringLiteral("New jobs"), board.jobChanges.size()));
+        appendCapped(list, Section::jobs, board.jobChanges, showAll, [&](const JobChangeIdea &idea, int) {
+            Line line = personRow(Section::jobs, idea.item(), idea.contact);
+            line.detail = jobDetail(idea);
+            return line;
+        });
+        if (board.linkedInDue) {
+            Line line = row(Section::jobs, KeepWarmItem::linkedIn());
+            line.visual = Line::Visual::symbol;
+            line.symbol = QStringLiteral("arrow.triangle.2.circlepath");
+            line.title = QStringLiteral("Bring in your LinkedIn connections again");
+            line.detail = LinkedInReminder::lastBroughtInLabel(network, now)
+                + QStringLiteral(" · finds who changed jobs");
+            line.monoDetail = true;
+            list.lines.append(line);
+        }
+    }
+
+    // Intros you could make.
+    if (!board.intros.isEmpty()) {
+        list.lines.append(
+            header(Section::intros, QStringLiteral("Intros you could make"), board.intros.size()));
+        // Only the shown ideas are made: a run can hold very many.
+        const int total = int(board.intros.size());
+        QList<IntroIdea> shown;
+        const int count = shownCount(total, cap(Section::intros), showAll.intros);
+        for (int i = 0; i < count; ++i)
+            shown.append(board.intros.at(i));
+        for (const IntroIdea &idea : shown) {
+            Line line = row(Section::intros, KeepWarmItem::intro(idea.key));
+            line.visual = Line::Visual::pair;
+            line.first = *idea.a;
+            line.second = *idea.b;
+            line.title = idea.a->firstName + QStringLiteral(" & ") + idea.b->firstName;
+            line.strength = idea.score;
+            line.detail = introStatus(idea, network)
+                              .value_or(idea.reasons.isEmpty() ? QString() : idea.reasons.first());
+            line.monoDetail = true;
+            list.lines.append(line);
+        }
+        const QString title = showAllTitle(total, cap(Section::intros), showAll.intros);
+        if (!title.isEmpty()) {
+            Line line;
+            line.kind = Line::Kind::showAll;
+            line.section = Section::intros;
+            line.key = QStringLiteral("showAll:intros");
+            line.title = title;
+            line.count = total;
+            list.lines.append(line);
+        }
+    }
+
+    // Your projects: always.
+    {
+        Line head = header(Section::projects, QStringLiteral("Your projects"), board.projects.size());
+        head.newProjectAction = !board.projects.isEmpty();
+        list.lines.append(head);
+        if (board.projects.isEmpty()) {
+            Line line;
+            line.kind = Line::Kind::projectsNote;
+            line.section = Section::projects;
+            line.key = QStringLiteral("projectsNote");
+            line.detail
+                = QStringLiteral("Tell Velka what you’re working on — raising a round, hiring, launching "
+                                 "something, planning an event — and it finds who in your network can help.");
+            line.title = QStringLiteral("Add a Project…");
+            list.lines.append(line);
+        }
+        for (const Project &project : board.projects) {
+            Line line = row(Section::projects, KeepWarmItem::project(idOr(project.id)));
+            line.visual = Line::Visual::glyph;
+            line.isEvent = project.isEvent;
+            line.title = projectTitle(project.name);
+            line.detail = projectLine(project, board.ideas);
+            line.monoDetail = true;
+            list.lines.append(line);
+        }
+    }
+
+    // In good shape.
+    if (!board.healthy.isEmpty()) {
+        list.lines.append(header(Section::healthy, QStringLiteral("In good shape"), board.healthy.size()));
+        appendCapped(list, Section::healthy, board.healthy, showAll, [&](const TouchStatus &status, int) {
+            Line line
+                = personRow(Section::healthy, KeepWarmItem::healthy(idOr(status.contact.id)), status.contact);
+            line.compact = true;
+            line.trailing = dueText(status);
+            return line;
+        });
+    }
+    return list;
+}

@@ -1,0 +1,154 @@
+#include "keepwarm/pages/keepwarmlistmodel.h"
+#include "keepwarm/views/keepwarmlist.h"
+#include "keepwarmpagetesting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListView>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QStringList entries(QMenu *menu)
+{
+    QStringList titles;
+    if (!menu)
+        return titles;
+    for (QAction *action : menu->actions())
+        titles.append(action->isSeparator() ? QStringLiteral("—") : action->text());
+    return titles;
+}
+
+} // namespace
+
+// The list over a real store: its selection is the window's, its rows' menus act through Outreach.
+class TestKeepWarmList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void selectsTheFirstItemAndFollowsTheWindow();
+    void showAllOpensAndClosesASection();
+    void coldRowMenuActs();
+    void newProjectAsksForTheSheet();
+    void emptyNetworkShowsTheEmptyState();
+};
+
+void TestKeepWarmList::selectsTheFirstItemAndFollowsTheWindow()
+{
+    KeepWarmPageFixture f;
+    const Contact ana = f.addPerson("Ana", 30, 10);
+    const Contact ben = f.addPerson("Ben", 30, 5);
+    KeepWarmList list(&f.workspace, &f.store(), &f.source);
+    list.setOutreach([&f] { return f.outreach(); });
+    list.show();
+    QVERIFY(f.settle([&] { return f.workspace.keepWarmSelection() == KeepWarmItem::cold(*ana.id); }));
+
+    // Picking a row in the list selects its item in the window.
+    const int benRow = list.model()->rowOf(KeepWarmItem::cold(*ben.id));
+    QVERIFY(benRow > 0);
+    list.view()->setCurrentIndex(list.model()->index(benRow));
+    QCOMPARE(f.workspace.keepWarmSelection(), KeepWarmItem::cold(*ben.id));
+    // And the window's selection shows in the list.
+    f.workspace.setKeepWarmSelection(KeepWarmItem::cold(*ana.id));
+    QCOMPARE(list.view()->currentIndex().row(), list.model()->rowOf(KeepWarmItem::cold(*ana.id)));
+
+    // A header cannot be selected.
+    list.view()->setCurrentIndex(list.model()->index(0));
+    QCOMPARE(f.workspace.keepWarmSelection(), KeepWarmItem::cold(*ana.id));
+
+    // The selected person leaves the board: the first item is selected.
+    await(f.store().removeContacts({ *ana.id }));
+    QVERIFY(f.settle([&] { return f.workspace.keepWarmSelection() == KeepWarmItem::cold(*ben.id); }));
+}
+
+void TestKeepWarmList::showAllOpensAndClosesASection()
+{
+    KeepWarmPageFixture f;
+    for (int i = 0; i < 7; ++i)
+        f.addPerson(QStringLiteral("P%1").arg(i), 30, 10 + i);
+    KeepWarmList list(&f.workspace, &f.store(), &f.source);
+    list.show();
+    QVERIFY(f.settle([&] { return list.model()->rowCount() > 0; }));
+    const auto showAllRow = [&] {
+        for (int row = 0; row < list.model()->rowCount(); ++row) {
+            if (list.model()->line(row).kind == BoardList::Line::Kind::showAll)
+                return row;
+        }
+        return -1;
+    };
+    QVERIFY(showAllRow() > 0);
+    QCOMPARE(list.model()->line(showAllRow()).title, "Show All 7");
+    list.activateLine(showAllRow());
+    QVERIFY(list.showAll().cold);
+    QCOMPARE(list.model()->line(showAllRow()).title, "Show Few");
+    // A new board keeps the section open.
+    f.addPerson("Late", 30, 1);
+    QVERIFY(f.settle([&] { return list.model()->line(showAllRow()).title == "Show Few"; }));
+    list.activateLine(showAllRow());
+    QCOMPARE(list.model()->line(showAllRow()).title, "Show All 8");
+}
+
+void TestKeepWarmList::coldRowMenuActs()
+{
+    KeepWarmPageFixture f;
+    const Contact ana = f.addPerson("Ana", 30, 10, "ana@example.com");
+    KeepWarmList list(&f.workspace, &f.store(), &f.source);
+    list.setOutreach([&f] { return f.outreach(); });
+    list.show();
+    const int row = list.model()->rowOf(KeepWarmItem::cold(*ana.id));
+    QVERIFY(row > 0);
+    std::unique_ptr<QMenu> menu(list.menuFor(row, nullptr));
+    const QStringList titles = entries(menu.get());
+    QCOMPARE(titles.first(), "Email");
+    QCOMPARE(titles.mid(titles.indexOf("Copy Message")),
+        QStringList(
+            { "Copy Message", "Already Caught Up", "—", "Share Something with Ana", "Open Profile" }));
+
+    // Copy Message puts the line on the clipboard and says so.
+    auto clipboard = std::make_shared<RecordingClipboard>();
+    Clipboard::setShared(clipboard);
+    menu->actions().at(titles.indexOf("Copy Message"))->trigger();
+    Clipboard::setShared(nullptr);
+    QCOMPARE(clipboard->copied.size(), 1);
+    QVERIFY(clipboard->copied.first().contains("Ana"));
+    QCOMPARE(f.workspace.keepWarmNotice(), "Copied.");
+
+    // Open Profile goes to the people list with the person selected.
+    menu->actions().at(titles.indexOf("Open Profile"))->trigger();
+    QCOMPARE(f.workspace.destination(), Destination::contacts());
+    QCOMPARE(f.workspace.selectedContactIds(), QSet<qint64>({ *ana.id }));
+
+    // Headers have no menu.
+    QVERIFY(!list.menuFor(0, nullptr));
+}
+
+void TestKeepWarmList::newProjectAsksForTheSheet()
+{
+    KeepWarmPageFixture f;
+    f.addPerson("Ana", 30, 10);
+    KeepWarmList list(&f.workspace, &f.store(), &f.source);
+    QVERIFY(!f.workspace.projectRequest());
+    list.newProjectButton()->click();
+    QVERIFY(f.workspace.projectRequest());
+    QVERIFY(!f.workspace.projectRequest()->project);
+    QVERIFY(
+        list.newProjectButton()->toolTip().startsWith("New Project… — tell Velka what you’re working on ("));
+}
+
+void TestKeepWarmList::emptyNetworkShowsTheEmptyState()
+{
+    KeepWarmPageFixture f;
+    KeepWarmList list(&f.workspace, &f.store(), &f.source);
+    list.show();
+    QVERIFY(f.settle([&] { return f.store().isLoaded(); }));
+    list.refresh();
+    QVERIFY(list.emptyState()->isVisible());
+    f.addPerson("Ana", 30, 10);
+    QVERIFY(f.settle([&] { return !list.emptyState()->isVisible(); }));
+}
+
+QTEST_MAIN(TestKeepWarmList)
+#include "tst_keepwarmlist.moc"
