@@ -1,13 +1,6 @@
 #include "keepwarm/pages/fitrowmodel.h"
 
-QString FitRowModel::strengthWordFor(int score)
-{
-    if (score >= 14)
-        return QStringLiteral("strong match");
-    if (score >= 8)
-        return QStringLiteral("good match");
-    return QStringLiteral("worth a shot");
-}
+#include "keepwarm/pages/strength.h"
 
 QString FitRowModel::sendMenuLabel(const SendRoute &route, const QList<SendRoute> &routes, bool waiting)
 {
@@ -29,8 +22,8 @@ FitRowModel FitRowModel::make(const Input &input)
     m.name = person.fullName();
     m.showsSample = person.isSample && !input.fit.project.isSample;
     if (!addedByHand)
-        m.strengthWord = strengthWordFor(input.fit.score);
-    m.strengthPhrase = addedByHand ? QStringLiteral("you added them") : strengthWordFor(input.fit.score);
+        m.strengthWord = Strength::word(input.fit.score);
+    m.strengthPhrase = addedByHand ? QStringLiteral("you added them") : Strength::word(input.fit.score);
     if (input.isSelected || input.isHovered)
         m.trailing = Trailing::sendControls;
     else if (waiting)

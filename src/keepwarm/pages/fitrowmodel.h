@@ -105,6 +105,4 @@ struct FitRowModel
     // The label of a route's entry in the row's menus: the route's text, with " Again" for the
     // first route while a line waits.
     static QString sendMenuLabel(const SendRoute &route, const QList<SendRoute> &routes, bool waiting);
-    // "strong match" (14 and over), "good match" (8 to 13), "worth a shot" (below 8).
-    static QString strengthWordFor(int score);
 };

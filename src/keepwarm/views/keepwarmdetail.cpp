@@ -5,6 +5,7 @@
 #include "keepwarm/views/everyonecovered.h"
 #include "keepwarm/views/leads.h"
 #include "keepwarm/views/nothingselected.h"
+#include "keepwarm/views/projectdetail.h"
 #include "people/views/inlinenotice.h"
 #include "store/store.h"
 #include "window/workspace.h"
@@ -86,6 +87,9 @@ KeepWarmPage *KeepWarmDetail::makePage(
     case KeepWarmItem::Kind::review:
         return nullptr;
     case KeepWarmItem::Kind::waiting:
+        // A line sent from a project's row waits on the project's page.
+        if (context.boardSource && ProjectPageModel::projectFor(context.boardSource->board(), item))
+            return new ProjectDetail(item, context, parent);
         return nullptr;
     case KeepWarmItem::Kind::meeting:
         return nullptr;
@@ -102,7 +106,7 @@ KeepWarmPage *KeepWarmDetail::makePage(
     case KeepWarmItem::Kind::intro:
         return nullptr;
     case KeepWarmItem::Kind::project:
-        return nullptr;
+        return new ProjectDetail(item, context, parent);
     case KeepWarmItem::Kind::healthy:
         return nullptr;
     }
