@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -100,11 +101,13 @@ FitRow::FitRow(QWidget *parent)
     // The name line, at least 22 points tall.
     auto *nameLine = new QWidget(this);
     nameLine->setMinimumHeight(22);
-    auto *names = new QHBoxLayout(nameLine);
+    auto *names = m_nameLine = new QHBoxLayout(nameLine);
     names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(8);
     m_name = new ElidedLabel(nameLine);
     setScaledFont(m_name, 13, QFont::DemiBold);
+    // As wide as the name while there is room, cut with an ellipsis once the controls need it.
+    m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_sample = smallLabel(QStringLiteral("Sample"), nameLine);
     m_strength = new StrengthWord(0, nameLine);
     names->addWidget(m_name, 0);
@@ -134,6 +137,8 @@ FitRow::FitRow(QWidget *parent)
         setScaledFont(control, 11);
         controls->addWidget(control);
     }
+    // Never wider than the line it stands in: placeControls moves it down before it would be cut.
+    m_controls->setMinimumWidth(1);
     names->addWidget(m_controls);
 
     m_status = new QWidget(nameLine);
@@ -146,6 +151,9 @@ FitRow::FitRow(QWidget *parent)
     status->addWidget(m_statusText);
     names->addWidget(m_status);
     m_column->addWidget(nameLine);
+    m_controlsLine = new QHBoxLayout;
+    m_controlsLine->setContentsMargins(0, 0, 0, 0);
+    m_column->addLayout(m_controlsLine);
 
     // Why they fit, after a small dot sitting on the text's baseline.
     auto *reasonsLine = new QHBoxLayout;
@@ -154,7 +162,8 @@ FitRow::FitRow(QWidget *parent)
     m_reasons = new MonoNums(QString(), 11, this);
     setScaledFont(m_reasons, 11);
     applyTextStyle(m_reasons, TextStyle::secondary);
-    m_reasons->setWordWrap(true);
+    // One line; a long list of reasons is cut at the row's edge.
+    m_reasons->setMinimumWidth(1);
     reasonsLine->addWidget(dot, 0, Qt::AlignVCenter);
     reasonsLine->addWidget(m_reasons, 1);
     m_column->addLayout(reasonsLine);
@@ -213,6 +222,7 @@ void FitRow::setRow(const FitRowModel::Input &input, const FitRowModel &look)
     m_message->setText(look.message);
     setAccessibleName(look.accessibleName);
 
+    placeControls();
     if (!sameWaiting)
         placePrompt();
     else if (m_prompt && input.waiting)
@@ -324,6 +334,34 @@ void FitRow::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
     Q_EMIT clicked();
+}
+
+void FitRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void FitRow::placeControls()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int line = width() - margins.left() - margins.right() - m_avatar->width() - 12;
+    int needed = m_name->minimumSizeHint().width() + 8 + m_controls->sizeHint().width();
+    if (m_sample->isVisibleTo(this))
+        needed += m_sample->sizeHint().width() + 8;
+    if (m_strength->isVisibleTo(this))
+        needed += m_strength->sizeHint().width() + 8;
+    const bool below = needed > line;
+    if (below == m_controlsBelow)
+        return;
+    m_controlsBelow = below;
+    if (below) {
+        m_nameLine->removeWidget(m_controls);
+        m_controlsLine->addWidget(m_controls, 0, Qt::AlignLeft);
+    } else {
+        m_controlsLine->removeWidget(m_controls);
+        m_nameLine->addWidget(m_controls);
+    }
 }
 
 void FitRow::contextMenuEvent(QContextMenuEvent *event)

@@ -71,9 +71,13 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void placePrompt();
+    // The send controls stand at the end of the name line while it has room for them, and on a
+    // line of their own under it in a narrow pane or at a large text size.
+    void placeControls();
 
     FitRowModel::Input m_input;
     FitRowModel m_look;
@@ -93,5 +97,8 @@ private:
     MonoNums *m_reasons;
     WrappedText *m_message;
     QVBoxLayout *m_column;
+    QHBoxLayout *m_nameLine;
+    QHBoxLayout *m_controlsLine;
+    bool m_controlsBelow = false;
     QPointer<HandoffPrompt> m_prompt;
 };

@@ -82,6 +82,7 @@ ProjectDetail::ProjectDetail(KeepWarmItem item, KeepWarmPageContext context, QWi
     titleLine->setSpacing(8);
     m_title = new ElidedLabel;
     setScaledFont(m_title, 20, QFont::DemiBold);
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_sample = new QLabel(QStringLiteral("Sample"));
     setScaledFont(m_sample, 11, QFont::Medium);
