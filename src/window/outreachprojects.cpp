@@ -103,6 +103,17 @@ bool Outreach::invite(const ProjectFit &fit, const SendRoute &route, const QStri
 bool Outreach::sendFit(
     const ProjectFit &fit, const SendRoute &route, const QString &text, bool invitation) const
 {
+    // A person deleted since the page was drawn (or never stored) has no one to log the line for:
+    // nothing is sent, and the notice says why.
+    const bool stored = fit.contact.id
+        && (!m_env.store || !m_env.store->network() || m_env.store->network()->contact(*fit.contact.id));
+    if (!stored) {
+        qCWarning(lcWindow) << "A project line was not sent: its person is no longer stored";
+        if (m_env.workspace)
+            m_env.workspace->setKeepWarmNotice(fit.contact.fullName()
+                + QStringLiteral(" is no longer among your people, so nothing was sent."));
+        return false;
+    }
     const QString &project = fit.project.name;
     const std::optional<ProjectFit> known = m_board.fit(fit.key);
     HandOff request { route, text,

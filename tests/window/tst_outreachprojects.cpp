@@ -26,10 +26,13 @@ private Q_SLOTS:
     void askingForHelpWaitsForTheLine_data();
     void askingForHelpWaitsForTheLine();
     void anInvitationIsLoggedAsOne();
+    void aLineForSomeoneGoneIsRefused_data();
+    void aLineForSomeoneGoneIsRefused();
     void aProjectIsMarkedDoneWithUndo_data();
     void aProjectIsMarkedDoneWithUndo();
     void aDeletedProjectComesBackWithItsId();
     void failingProjectWritesAreShownAndLeaveNothingToUndo();
+    void aConfirmedAskThatCannotBeLoggedIsShown();
     void aFindIsSavedOnceUnderItsKey_data();
     void aFindIsSavedOnceUnderItsKey();
     void aFailedSaveIsShown();
@@ -247,14 +250,58 @@ void TestOutreachProjects::anInvitationIsLoggedAsOne()
     QTRY_COMPARE(f->history(sam).size(), 1);
     QCOMPARE(f->history(sam).first().note, QStringLiteral("Invited to Summer party"));
 
-    // Someone nobody knows gives the line no name.
+    // Someone the board does not know yet gives the line no name.
+    const KeepWarmBoard before = f->board();
+    const qint64 zed = f->add(person(QStringLiteral("Zed"), QString()));
     ProjectFit stranger = invited;
-    stranger.contact = person(QStringLiteral("Zed"), QString());
-    stranger.contact.id = 999;
-    stranger.key = QStringLiteral("invite:77:999");
-    QVERIFY(
-        f->outreach(f->board()).invite(stranger, route(SendRoute::Channel::email), QStringLiteral("Come!")));
+    stranger.contact = f->stored(zed);
+    stranger.key = QStringLiteral("invite:77:%1").arg(zed);
+    QVERIFY(f->outreach(before).invite(stranger, route(SendRoute::Channel::email), QStringLiteral("Come!")));
     QCOMPARE(f->handoffs.pendingAt(Handoffs::Place::fit(stranger.key))->names, QString());
+}
+
+void TestOutreachProjects::aLineForSomeoneGoneIsRefused_data()
+{
+    QTest::addColumn<bool>("invitation");
+    QTest::addColumn<bool>("everStored");
+    QTest::newRow("ask, deleted") << false << true;
+    QTest::newRow("invite, deleted") << true << true;
+    QTest::newRow("ask, never stored") << false << false;
+}
+
+void TestOutreachProjects::aLineForSomeoneGoneIsRefused()
+{
+    QFETCH(bool, invitation);
+    QFETCH(bool, everStored);
+    const qint64 id = addProject(QStringLiteral("garden club"));
+    const qint64 zed = f->add(person(QStringLiteral("Zed"), QStringLiteral("Stone")));
+    ProjectFit gone = fit(id, QStringLiteral("garden club"));
+    gone.contact = f->stored(zed);
+    gone.key = QStringLiteral("ask:%1:%2").arg(id).arg(zed);
+    // The page was drawn while the person was there.
+    KeepWarmBoard board = f->board();
+    board.ideas.fits.insert(id, { gone });
+    if (everStored) {
+        await(f->store->removeContacts({ zed }));
+        QTRY_VERIFY(!f->store->network()->contact(zed));
+    } else {
+        gone.contact.id.reset();
+    }
+    f->workspace.setKeepWarmSelection(KeepWarmItem::project(id));
+    QTest::ignoreMessage(QtWarningMsg, "A project line was not sent: its person is no longer stored");
+    const Outreach outreach = f->outreach(board);
+    const SendRoute by = route(SendRoute::Channel::signal, true);
+    QVERIFY(!(invitation ? outreach.invite(gone, by, QStringLiteral("Come!"))
+                         : outreach.askForHelp(gone, by, QStringLiteral("Help?"))));
+    QCOMPARE(f->workspace.keepWarmNotice(),
+        std::optional(QStringLiteral("Zed Stone is no longer among your people, so nothing was sent.")));
+    // Nothing opened, nothing copied, nothing waits, nothing is logged.
+    QVERIFY(f->opener.clipboardAtOpen.isEmpty());
+    QVERIFY(f->clipboard.copied.isEmpty());
+    QVERIFY(f->handoffs.pending().isEmpty());
+    QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::project(id)));
+    QCOMPARE(f->undo.count(), 0);
+    QVERIFY(f->history(-1).isEmpty());
 }
 
 void TestOutreachProjects::aProjectIsMarkedDoneWithUndo_data()
@@ -344,6 +391,28 @@ void TestOutreachProjects::failingProjectWritesAreShownAndLeaveNothingToUndo()
     QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::project(id)));
     QCOMPARE(f->undo.count(), 0);
     QCOMPARE(project(id)->status, Project::Status::active);
+}
+
+void TestOutreachProjects::aConfirmedAskThatCannotBeLoggedIsShown()
+{
+    const qint64 id = addProject(QStringLiteral("garden club"));
+    const ProjectFit asked = fit(id, QStringLiteral("garden club"));
+    KeepWarmBoard board = f->board();
+    board.projects = { *project(id) };
+    board.ideas.fits.insert(id, { asked });
+    f->workspace.setKeepWarmSelection(KeepWarmItem::project(id));
+    QVERIFY(f->outreach(board).askForHelp(asked, route(SendRoute::Channel::email), QStringLiteral("Help?")));
+    f->refuse(QStringLiteral("interaction"), QStringLiteral("INSERT"));
+    QSignalSpy failures(&f->workspace, &Workspace::failureNoticeChanged);
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("Ask Sam failed:.*The disk said no")));
+    f->outreach(board).confirmWaiting(Handoffs::Place::fit(asked.key));
+    QTRY_COMPARE(failures.count(), 1);
+    QVERIFY(!f->workspace.keepWarmNotice());
+    QCOMPARE(f->undo.count(), 0);
+    QVERIFY(f->history(sam).isEmpty());
+    QVERIFY(!f->mark(asked.key));
+    QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::project(id)));
 }
 
 void TestOutreachProjects::aFindIsSavedOnceUnderItsKey_data()

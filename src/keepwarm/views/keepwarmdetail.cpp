@@ -2,13 +2,15 @@
 
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/keepwarmlog.h"
+#include "keepwarm/pages/projectpagemodel.h"
 #include "keepwarm/views/colddetail.h"
 #include "keepwarm/views/everyonecovered.h"
-#include "keepwarm/views/healthydetail.h"
 #include "keepwarm/views/followupdetail.h"
+#include "keepwarm/views/healthydetail.h"
 #include "keepwarm/views/leads.h"
 #include "keepwarm/views/meetingbriefdetail.h"
 #include "keepwarm/views/nothingselected.h"
+#include "keepwarm/views/projectdetail.h"
 #include "keepwarm/views/waitingpage.h"
 #include "people/views/inlinenotice.h"
 #include "store/store.h"
@@ -101,6 +103,9 @@ KeepWarmPage *KeepWarmDetail::makePage(
     case KeepWarmItem::Kind::review:
         return nullptr;
     case KeepWarmItem::Kind::waiting:
+        // A line sent from a project's row waits on the project's page.
+        if (context.boardSource && ProjectPageModel::projectFor(context.boardSource->board(), item))
+            return new ProjectDetail(item, context, parent);
         return new WaitingPage(item, context, parent);
     case KeepWarmItem::Kind::meeting:
         return new MeetingBriefDetail(item, context, parent);
@@ -117,7 +122,7 @@ KeepWarmPage *KeepWarmDetail::makePage(
     case KeepWarmItem::Kind::intro:
         return nullptr;
     case KeepWarmItem::Kind::project:
-        return nullptr;
+        return new ProjectDetail(item, context, parent);
     case KeepWarmItem::Kind::healthy:
         return new HealthyDetail(item, context, parent);
     }
