@@ -40,7 +40,12 @@ void OverduePill::setDays(int days)
 
 QString OverduePill::text() const
 {
-    return QStringLiteral("%1d over").arg(m_days);
+    return text(m_days);
+}
+
+QString OverduePill::text(int days)
+{
+    return QStringLiteral("%1d over").arg(days);
 }
 
 QString OverduePill::spokenText(int days)
@@ -52,20 +57,32 @@ QString OverduePill::spokenText(int days)
 
 QSize OverduePill::sizeHint() const
 {
+    return sizeFor(m_days);
+}
+
+QSize OverduePill::sizeFor(int days)
+{
     const QFontMetrics metrics(monoFont(fontPoints, QFont::Medium));
-    return { metrics.horizontalAdvance(text()) + 2 * padX, metrics.height() + 2 * padY };
+    return { metrics.horizontalAdvance(text(days)) + 2 * padX, metrics.height() + 2 * padY };
+}
+
+void OverduePill::paint(QPainter *painter, const QRect &rect, int days)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const auto appearance = Appearance::shared().state();
+    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Theme::skyWash(appearance));
+    painter->drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter->setFont(monoFont(fontPoints, QFont::Medium));
+    painter->setPen(Theme::sky(appearance));
+    painter->drawText(rect, Qt::AlignCenter, text(days));
+    painter->restore();
 }
 
 void OverduePill::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const auto appearance = Appearance::shared().state();
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::skyWash(appearance));
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.setFont(monoFont(fontPoints, QFont::Medium));
-    painter.setPen(Theme::sky(appearance));
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    paint(&painter, rect(), m_days);
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 // "12d over": how many days someone is past their stay-in-touch target, in the going-cold colour
 // on a pale capsule, at its natural size (it never wraps or elides).
 class OverduePill : public QWidget
@@ -20,6 +22,11 @@ public:
 
     // "1 day past your stay-in-touch target", the tooltip and the spoken label.
     static QString spokenText(int days);
+    static QString text(int days);
+    // The pill's natural size at the current text size.
+    static QSize sizeFor(int days);
+    // Draws the pill of `days` in `box` (its natural size), for delegates that have no widget per row.
+    static void paint(QPainter *painter, const QRect &box, int days);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
