@@ -3,6 +3,7 @@
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/keepwarmlog.h"
 #include "keepwarm/views/everyonecovered.h"
+#include "keepwarm/views/introdetail.h"
 #include "keepwarm/views/leads.h"
 #include "keepwarm/views/nothingselected.h"
 #include "people/views/inlinenotice.h"
@@ -100,7 +101,7 @@ KeepWarmPage *KeepWarmDetail::makePage(
     case KeepWarmItem::Kind::linkedIn:
         return nullptr;
     case KeepWarmItem::Kind::intro:
-        return nullptr;
+        return new IntroDetail(item, context, parent);
     case KeepWarmItem::Kind::project:
         return nullptr;
     case KeepWarmItem::Kind::healthy:
