@@ -159,6 +159,11 @@ void TestIntroDetail::drawsItsModelBeforeAnyoneIsAsked()
     QVERIFY(!Leads::leads(detail->primaryButton()));
     QVERIFY(!detail->copyButton()->isVisible());
     QCOMPARE(detail->subjectLabel()->text(), idea().introMessage().subject);
+    // Laid out in the page's sections, each draft is as tall as its lines.
+    for (MessageDraft *draft : { detail->introductionDraft(), a->draft(), b->draft() }) {
+        QTRY_VERIFY(draft->editor()->height() >= int(draft->editor()->document()->size().height()));
+        QVERIFY(draft->height() > draft->editor()->height());
+    }
     QCOMPARE(detail->openButton(0)->text(), QStringLiteral("Open Ann"));
     QCOMPARE(detail->openButton(1)->text(), QStringLiteral("Open Ben"));
 }

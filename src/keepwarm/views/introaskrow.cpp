@@ -72,12 +72,13 @@ IntroAskRow::IntroAskRow(QWidget *parent)
     m_questionLabel->setTextFormat(Qt::PlainText);
     setScaledFont(m_questionLabel, 12);
     applyTextStyle(m_questionLabel, TextStyle::secondary);
-    ask->addWidget(m_questionLabel, 1);
+    ask->addWidget(m_questionLabel);
     for (QPushButton *button : { m_yes, m_no }) {
         setScaledFont(button, 11);
         button->setAutoDefault(false);
         ask->addWidget(button);
     }
+    ask->addStretch(1);
     stack->addWidget(m_questionRow);
     connect(m_yes, &QPushButton::clicked, this, [this] { Q_EMIT answerRecorded(true); });
     connect(m_no, &QPushButton::clicked, this, [this] { Q_EMIT answerRecorded(false); });

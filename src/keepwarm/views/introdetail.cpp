@@ -53,6 +53,17 @@ protected:
     }
 };
 
+// An "Open …" button keeps to its share of the row: a long first name is cut with an ellipsis, and
+// the whole title is the tooltip.
+void elideOpen(TextAction *button, const QString &title)
+{
+    constexpr int widest = 240;
+    const QString shown = QFontMetrics(button->font()).elidedText(title, Qt::ElideRight, widest);
+    button->setText(shown);
+    button->setToolTip(shown == title ? QString() : title);
+    button->setAccessibleName(title);
+}
+
 QWidget *reasonLine(const QString &reason, QWidget *parent)
 {
     auto *line = new QWidget(parent);
@@ -136,10 +147,13 @@ IntroDetail::IntroDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget
     }
     m_page->addSection(m_ask);
 
-    m_introduction->addRow(m_notReady);
     auto *message = new QVBoxLayout(m_message);
-    message->setContentsMargins(0, 8, 0, 0);
+    message->setContentsMargins(0, 0, 0, 0);
     message->setSpacing(6);
+    // The note sits with the text it speaks of, so no rule is left behind once it goes.
+    m_notReady->setParent(m_message);
+    message->addWidget(m_notReady);
+    message->addSpacing(2);
     m_subject->setTextFormat(Qt::PlainText);
     m_subject->setWordWrap(true);
     m_subject->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -284,8 +298,8 @@ void IntroDetail::redraw()
     m_copy->setVisible(m.showsCopy);
     m_copy->setToolTip(m.copyHelp);
     m_dismiss->setToolTip(m.dismissHelp);
-    m_open[0]->setText(m.openA);
-    m_open[1]->setText(m.openB);
+    elideOpen(m_open[0], m.openA);
+    elideOpen(m_open[1], m.openB);
 }
 
 bool IntroDetail::runLeadingAction()
