@@ -19,23 +19,6 @@ namespace Assistant {
 
 namespace {
 
-// The later of the person's newest logged touch and newest observed one.
-std::optional<QDateTime> lastTouchOf(const Network &network, qint64 id)
-{
-    std::optional<QDateTime> result;
-    const auto history = network.historyByContact.constFind(id);
-    if (history != network.historyByContact.cend() && !history->isEmpty())
-        result = history->first().date;
-    const auto observed = network.observedByContact.constFind(id);
-    if (observed != network.observedByContact.cend()) {
-        for (const ObservedTouch &touch : *observed) {
-            if (!result || touch.date > *result)
-                result = touch.date;
-        }
-    }
-    return result;
-}
-
 QString age(const QDateTime &date, const QDateTime &now)
 {
     return daysAgoText(date, now);

@@ -42,14 +42,6 @@ QList<MeetingBrief> MeetingBrief::make(const QList<UpcomingMeeting> &meetings, c
 
     // Every lookup once per call, not once per meeting: the board makes briefs on every rebuild.
     const ObservedHistory::MeetingIndex index = ObservedHistory::meetingIndex(network.contacts);
-    const QHash<qint64, QDateTime> lastTouches = TouchFacts::lastTouches(network);
-    const QHash<qint64, Interaction> notes = TouchFacts::latestUserNotes(network.historyByContact);
-    QHash<qint64, qint64> overdue;
-    const QList<TouchStatus> computed = statuses ? QList<TouchStatus>() : TouchStatus::all(network, now);
-    for (const TouchStatus &status : statuses ? *statuses : computed) {
-        if (status.contact.id && status.overdueBy > 0)
-            overdue.insert(*status.contact.id, status.overdueBy);
-    }
 
     // Who is in each meeting first, so the ideas are looked through once for all of them.
     const QList<UpcomingMeeting> inOrder = ordered(meetings, now);
@@ -61,6 +53,34 @@ QList<MeetingBrief> MeetingBrief::make(const QList<UpcomingMeeting> &meetings, c
             everyone.insert(id);
     }
     const QHash<qint64, Ideas::ForContact> ideasOf = ideas.forContacts(everyone);
+    // Last touches and notes of the people in the meetings only: a walk through everyone's history
+    // would cost more than all the briefs.
+    QHash<qint64, QDateTime> lastTouches;
+    QHash<qint64, Interaction> notes;
+    for (const qint64 id : std::as_const(everyone)) {
+        if (const std::optional<QDateTime> last = lastTouchOf(network, id))
+            lastTouches.insert(id, *last);
+        const QList<Interaction> history = network.historyByContact.value(id);
+        const auto note = std::find_if(history.cbegin(), history.cend(), &TouchFacts::isUserNote);
+        if (note != history.cend())
+            notes.insert(id, *note);
+    }
+    QHash<qint64, qint64> overdue;
+    const auto addOverdue = [&overdue](const TouchStatus &status) {
+        if (status.contact.id && status.overdueBy > 0)
+            overdue.insert(*status.contact.id, status.overdueBy);
+    };
+    if (statuses) {
+        for (const TouchStatus &status : *statuses)
+            addOverdue(status);
+    } else {
+        for (const qint64 id : std::as_const(everyone)) {
+            if (const std::optional<Contact> contact = network.contact(id)) {
+                if (const std::optional<TouchStatus> status = TouchStatus::make(*contact, now, network))
+                    addOverdue(*status);
+            }
+        }
+    }
 
     QList<MeetingBrief> briefs;
     for (qsizetype m = 0; m < inOrder.size(); ++m) {

@@ -328,8 +328,8 @@ QString AskQuery::namedKnownValue(
     if (!run.isEmpty())
         phrases.append(run.join(u' '));
 
-    phrases = stableSorted(
-        phrases, [](const QString &a, const QString &b) { return graphemeCount(a) > graphemeCount(b); });
+    phrases = stableSorted(std::move(phrases),
+        [](const QString &a, const QString &b) { return graphemeCount(a) > graphemeCount(b); });
 
     for (const QString &phrase : phrases) {
         if (graphemeCount(phrase) < 3 || excluded.contains(phrase.toLower()))

@@ -502,7 +502,7 @@ std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position,
             // The map's order is arbitrary: name order first, then the stable count order.
             std::sort(topics.begin(), topics.end(),
                 [](const WhatLanded::Topic &a, const WhatLanded::Topic &b) { return a.name < b.name; });
-            topics = stableSorted(topics,
+            topics = stableSorted(std::move(topics),
                 [](const WhatLanded::Topic &a, const WhatLanded::Topic &b) { return a.replies > b.replies; });
             if (!topics.isEmpty()) {
                 const QList<WhatLanded::Topic> firstTwo = topics.mid(0, 2);

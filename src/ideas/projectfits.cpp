@@ -137,7 +137,7 @@ ProjectFits::Pass ProjectFits::forProject(const Project &project, const QString 
         else if (fits[size_t(index)])
             pass.fits.append(std::move(*fits[size_t(index)]));
     }
-    pass.fits = stableSorted(pass.fits, [](const ProjectFit &a, const ProjectFit &b) {
+    pass.fits = stableSorted(std::move(pass.fits), [](const ProjectFit &a, const ProjectFit &b) {
         if (a.picked != b.picked)
             return a.picked;
         return a.score > b.score;

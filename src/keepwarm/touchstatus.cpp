@@ -5,27 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr qint64 dayLimit = 36500;
 constexpr qint64 targetLimit = 3650;
-
-std::optional<QDateTime> lastTouchOf(const Network &network, qint64 id)
-{
-    std::optional<QDateTime> result;
-    const auto history = network.historyByContact.constFind(id);
-    if (history != network.historyByContact.cend() && !history.value().isEmpty())
-        result = history.value().first().date;
-    const auto observed = network.observedByContact.constFind(id);
-    if (observed != network.observedByContact.cend()) {
-        for (const auto &touch : observed.value()) {
-            if (!result || touch.date > *result)
-                result = touch.date;
-        }
-    }
-    return result;
-}
 
 TouchStatus statusFor(const Contact &contact, const QDateTime &now, std::optional<QDateTime> lastTouch)
 {
@@ -78,6 +63,22 @@ QHash<qint64, QDateTime> lastTouchesOf(const Network &network)
     return result;
 }
 
+std::optional<QDateTime> lastTouchOf(const Network &network, qint64 id)
+{
+    std::optional<QDateTime> result;
+    const auto history = network.historyByContact.constFind(id);
+    if (history != network.historyByContact.cend() && !history.value().isEmpty())
+        result = history.value().first().date;
+    const auto observed = network.observedByContact.constFind(id);
+    if (observed != network.observedByContact.cend()) {
+        for (const auto &touch : observed.value()) {
+            if (!result || touch.date > *result)
+                result = touch.date;
+        }
+    }
+    return result;
+}
+
 QHash<qint64, QDateTime> staggeredFirstReminders(
     const QList<qint64> &contactIds, qint64 spanDays, const QDateTime &start)
 {
@@ -100,22 +101,24 @@ std::optional<TouchStatus> TouchStatus::make(
 
 QList<TouchStatus> TouchStatus::all(const Network &network, const QDateTime &now)
 {
-    QList<Contact> kept;
+    // Pointers are sorted, not people: each person is copied once, into their status.
+    std::vector<const Contact *> kept;
     for (const Contact &contact : network.contacts) {
         if (contact.id && contact.cadenceDays > 0)
-            kept.append(contact);
+            kept.push_back(&contact);
     }
-    kept = stableSorted(kept, [](const Contact &a, const Contact &b) { return *a.id < *b.id; });
+    std::stable_sort(
+        kept.begin(), kept.end(), [](const Contact *a, const Contact *b) { return *a->id < *b->id; });
     const auto lastTouches = lastTouchesOf(network);
     QList<TouchStatus> statuses;
-    statuses.reserve(kept.size());
-    for (const Contact &contact : kept) {
-        const auto found = lastTouches.constFind(*contact.id);
-        statuses.append(statusFor(contact, now,
+    statuses.reserve(qsizetype(kept.size()));
+    for (const Contact *contact : kept) {
+        const auto found = lastTouches.constFind(*contact->id);
+        statuses.append(statusFor(*contact, now,
             found == lastTouches.cend() ? std::nullopt : std::optional<QDateTime>(found.value())));
     }
-    return stableSorted(
-        statuses, [](const TouchStatus &a, const TouchStatus &b) { return a.overdueBy > b.overdueBy; });
+    return stableSorted(std::move(statuses),
+        [](const TouchStatus &a, const TouchStatus &b) { return a.overdueBy > b.overdueBy; });
 }
 
 bool TouchStatus::operator==(const TouchStatus &other) const

@@ -17,6 +17,8 @@ qint64 wholeDaysSince(const QDateTime &from, const QDateTime &to);
 // contact id → the later of the newest logged touch and the newest observed
 // one. People with neither have no entry.
 QHash<qint64, QDateTime> lastTouchesOf(const Network &network);
+// The same for one person: nothing when they have neither.
+std::optional<QDateTime> lastTouchOf(const Network &network, qint64 id);
 
 // Spreads the first reminders of people who have never been touched over the
 // first days of their new stay-in-touch span, so they do not all fall due on
