@@ -138,6 +138,7 @@ void TestProjectSheet::savingAddsSelectsAndFinishes()
     QTest::keyClicks(s->needEditor(), QStringLiteral("a venue"));
     QTest::mouseClick(s->primaryButton(), Qt::LeftButton);
     QTRY_COMPARE(saved.count(), 1);
+    QTRY_COMPARE(f->store->network()->projects.size(), 1);
     const QList<Project> projects = f->store->network()->projects;
     QCOMPARE(projects.size(), 1);
     QCOMPARE(projects.first().name, QStringLiteral("Founder meetup"));
@@ -190,7 +191,7 @@ void TestProjectSheet::theWindowPresentsTheSheetForARequest()
     // The sheet closes once saved, and the request goes with it.
     QTRY_VERIFY(!presenter.dialog());
     QTRY_VERIFY(!f->workspace.projectRequest());
-    QCOMPARE(f->store->network()->projects.first().name, QStringLiteral("Website rewrite"));
+    QTRY_COMPARE(f->store->network()->projects.first().name, QStringLiteral("Website rewrite"));
     QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::project(id)));
 
     // Cancel closes without writing.

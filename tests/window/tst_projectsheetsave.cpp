@@ -90,7 +90,7 @@ void TestProjectSheetSave::anAddIsSelectedOnKeepWarmAndUndoneAndRedone()
     sheet.setNeed(QStringLiteral("a venue"));
     sheet.setAudience(QStringLiteral(" founders "));
     QCOMPARE(save(sheet), std::nullopt);
-    QCOMPARE(f->store->network()->projects.size(), 1);
+    QTRY_COMPARE(f->store->network()->projects.size(), 1);
     const Project added = f->store->network()->projects.first();
     QCOMPARE(added.name, QStringLiteral("Founder dinner"));
     QCOMPARE(added.audience, QStringLiteral("founders"));
@@ -161,7 +161,7 @@ void TestProjectSheetSave::withoutAnUndoStackTheSaveStillSelects()
     ProjectSheetModel sheet;
     sheet.setName(QStringLiteral("Book"));
     QCOMPARE(save(sheet), std::nullopt);
-    QCOMPARE(f->store->network()->projects.size(), 1);
+    QTRY_COMPARE(f->store->network()->projects.size(), 1);
     QCOMPARE(f->workspace.keepWarmSelection(),
         std::optional(KeepWarmItem::project(*f->store->network()->projects.first().id)));
     QCOMPARE(f->undo.count(), 0);
@@ -201,6 +201,7 @@ void TestProjectSheetSave::anUndoOfAnAddWhoseRowIsGoneLeavesNothingToRedo()
     ProjectSheetModel sheet;
     sheet.setName(QStringLiteral("Book"));
     QCOMPARE(save(sheet), std::nullopt);
+    QTRY_COMPARE(f->store->network()->projects.size(), 1);
     const qint64 id = *f->store->network()->projects.first().id;
     // Deleted elsewhere before the undo.
     await(f->store->write<int>([id](db::Connection &connection) {
