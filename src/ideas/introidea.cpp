@@ -7,6 +7,11 @@ QString IntroIdea::makeKey(qint64 first, qint64 second)
     return QStringLiteral("intro:%1-%2").arg(std::min(first, second)).arg(std::max(first, second));
 }
 
+QString IntroIdea::askKey(const QString &introKey, qint64 personId)
+{
+    return QStringLiteral("introAsk:") + introKey + u':' + QString::number(personId);
+}
+
 QString IntroIdea::workAside(const Contact &contact)
 {
     QStringList parts;

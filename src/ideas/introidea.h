@@ -28,6 +28,8 @@ struct IntroIdea
     };
 
     static QString makeKey(qint64 first, qint64 second);
+    // The key of the user's mark on asking one side: "introAsk:" + the intro's key + ":" + the id.
+    static QString askKey(const QString &introKey, qint64 personId);
 
     // " (Role, Company)" with the non-empty trimmed parts; empty without both.
     static QString workAside(const Contact &contact);

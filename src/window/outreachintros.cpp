@@ -36,7 +36,7 @@ QFuture<void> setMarks(Store &store, const QList<std::pair<QString, std::optiona
 
 QString Outreach::askKey(const QString &introKey, qint64 personId)
 {
-    return QStringLiteral("introAsk:") + introKey + u':' + QString::number(personId);
+    return IntroIdea::askKey(introKey, personId);
 }
 
 Outreach::IntroAnswer Outreach::introAnswer(const QString &introKey, const Contact &person) const

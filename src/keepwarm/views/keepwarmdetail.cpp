@@ -7,6 +7,7 @@
 #include "keepwarm/views/everyonecovered.h"
 #include "keepwarm/views/followupdetail.h"
 #include "keepwarm/views/healthydetail.h"
+#include "keepwarm/views/introdetail.h"
 #include "keepwarm/views/leads.h"
 #include "keepwarm/views/meetingbriefdetail.h"
 #include "keepwarm/views/nothingselected.h"
@@ -120,7 +121,7 @@ KeepWarmPage *KeepWarmDetail::makePage(
     case KeepWarmItem::Kind::linkedIn:
         return nullptr;
     case KeepWarmItem::Kind::intro:
-        return nullptr;
+        return new IntroDetail(item, context, parent);
     case KeepWarmItem::Kind::project:
         return new ProjectDetail(item, context, parent);
     case KeepWarmItem::Kind::healthy:

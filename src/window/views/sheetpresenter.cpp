@@ -1,5 +1,6 @@
 #include "window/views/sheetpresenter.h"
 
+#include "ideas/views/projectsheet.h"
 #include "people/views/deleteconfirmation.h"
 #include "window/peopleactions.h"
 
@@ -53,6 +54,19 @@ SheetPresenter::SheetPresenter(Workspace *workspace, Store *store, QWidget *wind
         { &Workspace::isImportingChanged, &Workspace::circleRequestChanged, &Workspace::projectRequestChanged,
             &Workspace::backupRequestChanged, &Workspace::peopleToDeleteChanged })
         connect(workspace, signal, this, &SheetPresenter::update);
+    // The project sheet adds the request's project, or edits it; the request is cleared on closing.
+    setBuilder(Sheet::projectSheet, [](QDialog *dialog, Workspace *workspace, Store *store) {
+        const ProjectRequest request = workspace->projectRequest().value_or(ProjectRequest {});
+        auto *sheet = new ProjectSheet(
+            request.project, ProjectSheetSave { store, mainUndoStack(), workspace }, dialog);
+        auto *content = new QVBoxLayout(dialog);
+        content->setContentsMargins(0, 0, 0, 0);
+        content->setSizeConstraint(QLayout::SetFixedSize);
+        content->addWidget(sheet);
+        dialog->setWindowTitle(sheet->model().title());
+        QObject::connect(sheet, &ProjectSheet::saved, dialog, &QDialog::accept);
+        QObject::connect(sheet, &ProjectSheet::cancelled, dialog, &QDialog::reject);
+    });
     update();
 }
 
