@@ -3,8 +3,10 @@
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/keepwarmlog.h"
 #include "keepwarm/views/everyonecovered.h"
+#include "keepwarm/views/healthydetail.h"
 #include "keepwarm/views/leads.h"
 #include "keepwarm/views/nothingselected.h"
+#include "keepwarm/views/waitingpage.h"
 #include "people/views/inlinenotice.h"
 #include "store/store.h"
 #include "window/workspace.h"
@@ -41,6 +43,8 @@ KeepWarmDetail::KeepWarmDetail(
     m_context.store = store;
     m_context.workspace = workspace;
     m_context.boardSource = boardSource;
+    // The pages reach Outreach through the pane, so a change reaches the pages already made.
+    m_context.outreach = [this] { return m_outreach(); };
     setOutreach({});
 
     auto *column = new QVBoxLayout(this);
@@ -86,7 +90,7 @@ KeepWarmPage *KeepWarmDetail::makePage(
     case KeepWarmItem::Kind::review:
         return nullptr;
     case KeepWarmItem::Kind::waiting:
-        return nullptr;
+        return new WaitingPage(item, context, parent);
     case KeepWarmItem::Kind::meeting:
         return nullptr;
     case KeepWarmItem::Kind::cold:
@@ -104,10 +108,8 @@ KeepWarmPage *KeepWarmDetail::makePage(
     case KeepWarmItem::Kind::project:
         return nullptr;
     case KeepWarmItem::Kind::healthy:
-        return nullptr;
+        return new HealthyDetail(item, context, parent);
     }
-    Q_UNUSED(context)
-    Q_UNUSED(parent)
     return nullptr;
 }
 
@@ -120,7 +122,7 @@ void KeepWarmDetail::setOutreach(std::function<Outreach()> outreach)
         outreach
             = [store, workspace, source] { return Outreach::forApplication(*store, *workspace, source); };
     }
-    m_context.outreach = std::move(outreach);
+    m_outreach = std::move(outreach);
 }
 
 void KeepWarmDetail::setPageMaker(PageMaker maker)

@@ -51,7 +51,7 @@ public:
     static KeepWarmPage *makePage(
         const KeepWarmItem &item, const KeepWarmPageContext &context, QWidget *parent);
 
-    // How the pages' buttons reach Outreach; the application's by default. Applies to pages made later.
+    // How the pages' buttons reach Outreach; the application's by default.
     void setOutreach(std::function<Outreach()> outreach);
     // Makes the pages in place of makePage (tests).
     void setPageMaker(PageMaker maker);
@@ -95,6 +95,7 @@ private:
     QPointer<KeepWarmBoardSource> m_source;
     KeepWarmPageContext m_context;
     PageMaker m_makePage;
+    std::function<Outreach()> m_outreach;
 
     QWidget *m_noticeRow;
     InlineNotice *m_notice;
