@@ -55,6 +55,11 @@ public:
         return int(std::ceil(measure.size().height()));
     }
 
+    // A layout asks the draft's own layout, not the draft, for the height at a width: the editor
+    // answers it, so the draft is as tall as its lines wherever it is laid out.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return heightFor(width); }
+
     void fitHeight()
     {
         const int wanted = heightFor(viewport()->width() > 1 ? viewport()->width() : width());
