@@ -2,6 +2,7 @@
 
 #include "keepwarm/board/keepwarmboard.h"
 #include "keepwarm/keepwarmitem.h"
+#include "keepwarm/views/leads.h"
 #include "window/outreach.h"
 
 #include <QPointer>
@@ -44,7 +45,10 @@ public:
     virtual bool showBoard(const KeepWarmBoard &board) = 0;
     // The window's one Ctrl+Return runs the leading action of the page showing; false when the page
     // has none at the moment (nothing leads while a confirmation from the history is being shown).
-    virtual bool runLeadingAction() { return false; }
+    // The pane owns the key: a page binds no Ctrl+Return of its own. By default the page's leading
+    // control runs: a button marked by Leads (a send bar's leading primary), or a leading hand-off
+    // prompt's "Yes" once it may be pressed.
+    virtual bool runLeadingAction() { return Leads::press(this); }
 
 private:
     KeepWarmItem m_item;

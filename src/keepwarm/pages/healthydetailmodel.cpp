@@ -1,0 +1,26 @@
+#include "keepwarm/pages/healthydetailmodel.h"
+
+#include "keepwarm/agetexts.h"
+
+std::optional<HealthyDetailModel> HealthyDetailModel::make(
+    const KeepWarmBoard &board, qint64 contactId, const QDateTime &now)
+{
+    for (const TouchStatus &status : board.healthy) {
+        if (status.contact.id && *status.contact.id == contactId)
+            return of(status, now);
+    }
+    return std::nullopt;
+}
+
+HealthyDetailModel HealthyDetailModel::of(const TouchStatus &status, const QDateTime &now)
+{
+    HealthyDetailModel model;
+    model.status = status;
+    model.target = QStringLiteral("every %1d").arg(status.contact.cadenceDays);
+    model.lastTouch
+        = status.lastTouch ? daysAgoText(status.lastTouch, now) : QStringLiteral("none since you met");
+    const qint64 daysLeft = -status.overdueBy;
+    model.due = daysLeft == 0 ? QStringLiteral("today") : QStringLiteral("in %1d").arg(daysLeft);
+    model.shareTitle = QStringLiteral("Share Something with ") + status.contact.firstName;
+    return model;
+}

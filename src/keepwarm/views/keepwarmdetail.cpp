@@ -1,0 +1,300 @@
+#include "keepwarm/views/keepwarmdetail.h"
+
+#include "keepwarm/board/keepwarmboardsource.h"
+#include "keepwarm/keepwarmlog.h"
+#include "keepwarm/views/everyonecovered.h"
+#include "keepwarm/views/healthydetail.h"
+#include "keepwarm/views/leads.h"
+#include "keepwarm/views/nothingselected.h"
+#include "keepwarm/views/waitingpage.h"
+#include "people/views/inlinenotice.h"
+#include "store/store.h"
+#include "window/workspace.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int cardMaxWidth = 420;
+constexpr int cardPadding = 28;
+} // namespace
+
+KeepWarmDetail::KeepWarmDetail(
+    Workspace *workspace, Store *store, KeepWarmBoardSource *boardSource, QWidget *parent)
+    : QWidget(parent)
+    , m_workspace(workspace)
+    , m_store(store)
+    , m_source(boardSource)
+    , m_makePage(&KeepWarmDetail::makePage)
+    , m_noticeRow(new QWidget(this))
+    , m_notice(new InlineNotice(m_noticeRow))
+    , m_stack(new QStackedWidget(this))
+    , m_blank(new QWidget(m_stack))
+    , m_placeholder(new NothingSelected(QStringLiteral("flame"), QStringLiteral("Nothing Selected"),
+          QStringLiteral("Pick someone to see why now and the message to send."), m_stack))
+    , m_cardFrame(new QWidget(m_stack))
+    , m_celebration(new EveryoneCovered(QStringLiteral("Everyone’s warm."),
+          QStringLiteral("Nobody’s past their stay-in-touch target. Nice work."), m_cardFrame))
+    , m_leadingKey(new QShortcut(Leads::key(), this))
+{
+    m_context.store = store;
+    m_context.workspace = workspace;
+    m_context.boardSource = boardSource;
+    // The pages reach Outreach through the pane, so a change reaches the pages already made.
+    m_context.outreach = [this] { return m_outreach(); };
+    setOutreach({});
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *noticeLayout = new QHBoxLayout(m_noticeRow);
+    noticeLayout->setContentsMargins(28, 14, 28, 0);
+    noticeLayout->setSpacing(0);
+    noticeLayout->addWidget(m_notice, 1);
+    m_noticeRow->hide();
+    column->addWidget(m_noticeRow);
+    column->addWidget(m_stack, 1);
+
+    auto *cardLayout = new QHBoxLayout(m_cardFrame);
+    cardLayout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    m_celebration->setMaximumWidth(cardMaxWidth);
+    cardLayout->addWidget(m_celebration, 1, Qt::AlignCenter);
+    m_stack->addWidget(m_blank);
+    m_stack->addWidget(m_placeholder);
+    m_stack->addWidget(m_cardFrame);
+    m_stack->setCurrentWidget(m_blank);
+
+    m_leadingKey->setContext(Qt::WindowShortcut);
+    connect(m_leadingKey, &QShortcut::activated, this, [this] { runLeadingAction(); });
+
+    if (workspace) {
+        connect(workspace, &Workspace::keepWarmSelectionChanged, this, &KeepWarmDetail::scheduleRefresh);
+        connect(workspace, &Workspace::warmClearedChanged, this, &KeepWarmDetail::scheduleRefresh);
+        connect(workspace, &Workspace::keepWarmNoticeChanged, this, &KeepWarmDetail::updateNotice);
+        connect(workspace, &Workspace::warmPulseChanged, this, &KeepWarmDetail::celebrateIfRaised);
+    }
+    if (boardSource)
+        connect(boardSource, &KeepWarmBoardSource::boardChanged, this, &KeepWarmDetail::scheduleRefresh);
+    refresh();
+    updateNotice();
+}
+
+KeepWarmPage *KeepWarmDetail::makePage(
+    const KeepWarmItem &item, const KeepWarmPageContext &context, QWidget *parent)
+{
+    // One line per kind; a kind without a page of its own shows an empty pane.
+    switch (item.kind()) {
+    case KeepWarmItem::Kind::review:
+        return nullptr;
+    case KeepWarmItem::Kind::waiting:
+        return new WaitingPage(item, context, parent);
+    case KeepWarmItem::Kind::meeting:
+        return nullptr;
+    case KeepWarmItem::Kind::cold:
+        return nullptr;
+    case KeepWarmItem::Kind::followUp:
+        return nullptr;
+    case KeepWarmItem::Kind::jobChange:
+        return nullptr;
+    case KeepWarmItem::Kind::found:
+        return nullptr;
+    case KeepWarmItem::Kind::linkedIn:
+        return nullptr;
+    case KeepWarmItem::Kind::intro:
+        return nullptr;
+    case KeepWarmItem::Kind::project:
+        return nullptr;
+    case KeepWarmItem::Kind::healthy:
+        return new HealthyDetail(item, context, parent);
+    }
+    return nullptr;
+}
+
+void KeepWarmDetail::setOutreach(std::function<Outreach()> outreach)
+{
+    if (!outreach) {
+        QPointer<Store> store = m_store;
+        QPointer<Workspace> workspace = m_workspace;
+        QPointer<KeepWarmBoardSource> source = m_source;
+        outreach
+            = [store, workspace, source] { return Outreach::forApplication(*store, *workspace, source); };
+    }
+    m_outreach = std::move(outreach);
+}
+
+void KeepWarmDetail::setPageMaker(PageMaker maker)
+{
+    m_makePage = maker ? std::move(maker) : PageMaker(&KeepWarmDetail::makePage);
+    dropPage();
+    refresh();
+}
+
+bool KeepWarmDetail::runLeadingAction()
+{
+    KeepWarmPage *shown = page();
+    return shown && shown->runLeadingAction();
+}
+
+KeepWarmPage *KeepWarmDetail::page() const
+{
+    return m_showing == Showing::page ? m_page.data() : nullptr;
+}
+
+QString KeepWarmDetail::notice() const
+{
+    return m_notice->text();
+}
+
+bool KeepWarmDetail::showsNotice() const
+{
+    return m_noticeRow->isVisibleTo(this);
+}
+
+bool KeepWarmDetail::appearsActive() const
+{
+    return isVisible() && window()->isActiveWindow();
+}
+
+void KeepWarmDetail::scheduleRefresh()
+{
+    // Changes arrive while a page's button is still running (an action moves the selection): the
+    // pane follows once the turn is over, and once for many changes.
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(this, &KeepWarmDetail::refresh, Qt::QueuedConnection);
+}
+
+void KeepWarmDetail::refresh()
+{
+    m_refreshQueued = false;
+    const std::optional<KeepWarmItem> selection
+        = m_workspace ? m_workspace->keepWarmSelection() : std::optional<KeepWarmItem>();
+    if (!selection) {
+        dropPage();
+        display(m_workspace && m_workspace->warmCleared() ? Showing::everyoneWarm : Showing::nothingSelected);
+        return;
+    }
+    if (m_page && !(m_page->item() == *selection))
+        dropPage();
+    if (!m_page) {
+        m_page = m_makePage(*selection, m_context, m_stack);
+        if (m_page)
+            m_stack->addWidget(m_page);
+    }
+    if (!m_page || !m_source) {
+        display(Showing::nothing);
+        return;
+    }
+    const bool onBoard = m_page->showBoard(m_source->board());
+    silenceLeadingKeys(m_page);
+    display(onBoard ? Showing::page : Showing::nothing);
+}
+
+void KeepWarmDetail::display(Showing showing)
+{
+    const bool cardWasShown = m_showing == Showing::everyoneWarm;
+    m_showing = showing;
+    switch (showing) {
+    case Showing::nothing:
+        m_stack->setCurrentWidget(m_blank);
+        break;
+    case Showing::page:
+        m_stack->setCurrentWidget(m_page);
+        break;
+    case Showing::nothingSelected:
+        m_stack->setCurrentWidget(m_placeholder);
+        break;
+    case Showing::everyoneWarm:
+        m_stack->setCurrentWidget(m_cardFrame);
+        if (!cardWasShown)
+            celebrateIfRaised();
+        break;
+    }
+}
+
+void KeepWarmDetail::dropPage()
+{
+    if (!m_page)
+        return;
+    // The page may be the one whose button is running this: it goes once the turn is over.
+    KeepWarmPage *old = m_page;
+    m_page = nullptr;
+    m_stack->removeWidget(old);
+    old->hide();
+    old->deleteLater();
+}
+
+void KeepWarmDetail::updateNotice()
+{
+    const std::optional<QString> notice
+        = m_workspace ? m_workspace->keepWarmNotice() : std::optional<QString>();
+    const bool shows = notice && !notice->isEmpty();
+    m_notice->setNotice(shows ? *notice : QString(), false);
+    m_noticeRow->setVisible(shows);
+    updateNoticeTimer();
+}
+
+void KeepWarmDetail::updateNoticeTimer()
+{
+    const std::optional<QString> notice
+        = m_workspace ? m_workspace->keepWarmNotice() : std::optional<QString>();
+    std::optional<NoticeTimer> wanted;
+    // The timer runs with the bar: while the pane shows a notice.
+    if (notice && !notice->isEmpty() && isVisible())
+        wanted = NoticeTimer { *notice, appearsActive() };
+    if (wanted == m_timer)
+        return;
+    if (m_cancelTimer)
+        std::exchange(m_cancelTimer, {})();
+    m_timer = wanted;
+    // In the background the notice stays; the timer starts over when the window comes forward.
+    if (m_timer && m_timer->inFront && m_workspace)
+        m_cancelTimer = m_workspace->expireKeepWarmNotice(m_timer->notice);
+}
+
+void KeepWarmDetail::celebrateIfRaised()
+{
+    if (m_showing != Showing::everyoneWarm || !m_workspace)
+        return;
+    QPointer<Workspace> workspace = m_workspace;
+    m_celebration->celebrate(m_workspace->warmPulse(), [workspace] {
+        if (workspace)
+            workspace->setWarmPulse(false);
+    });
+}
+
+void KeepWarmDetail::silenceLeadingKeys(QWidget *page)
+{
+    for (QShortcut *shortcut : page->findChildren<QShortcut *>()) {
+        if (shortcut->key() == Leads::key() && shortcut->isEnabled()) {
+            qCDebug(lcKeepwarm) << "a page part's own Ctrl+Return is switched off; the pane routes the key";
+            shortcut->setEnabled(false);
+        }
+    }
+}
+
+bool KeepWarmDetail::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The window came forward or went to the background (children hear of it through these).
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate
+        || event->type() == QEvent::ActivationChange)
+        updateNoticeTimer();
+    return handled;
+}
+
+void KeepWarmDetail::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateNoticeTimer();
+}
+
+void KeepWarmDetail::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    updateNoticeTimer();
+}
