@@ -3,8 +3,11 @@
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/keepwarmlog.h"
 #include "keepwarm/views/everyonecovered.h"
+#include "keepwarm/views/founddetail.h"
 #include "keepwarm/views/healthydetail.h"
+#include "keepwarm/views/jobchangedetail.h"
 #include "keepwarm/views/leads.h"
+#include "keepwarm/views/linkedindetail.h"
 #include "keepwarm/views/nothingselected.h"
 #include "keepwarm/views/waitingpage.h"
 #include "people/views/inlinenotice.h"
@@ -98,11 +101,11 @@ KeepWarmPage *KeepWarmDetail::makePage(
     case KeepWarmItem::Kind::followUp:
         return nullptr;
     case KeepWarmItem::Kind::jobChange:
-        return nullptr;
+        return new JobChangeDetail(item, context, parent);
     case KeepWarmItem::Kind::found:
-        return nullptr;
+        return new FoundDetail(item, context, parent);
     case KeepWarmItem::Kind::linkedIn:
-        return nullptr;
+        return new LinkedInDetail(item, context, parent);
     case KeepWarmItem::Kind::intro:
         return nullptr;
     case KeepWarmItem::Kind::project:
