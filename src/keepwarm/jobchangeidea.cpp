@@ -75,16 +75,30 @@ QString JobChangeIdea::idFor(const ProfileChange &change)
 QString JobChangeIdea::draft(qint64 seed, const std::optional<QString> &findLink) const
 {
     QString line;
-    if (movedCompany(change) || change.newRole.isEmpty())
+    if (change.newCompany.trimmed().isEmpty()) {
+        // Only the title lines can do without a company; the one naming the role needs a role.
+        QList<QString> lines(titleTemplates.cbegin(), titleTemplates.cend());
+        if (change.newRole.trimmed().isEmpty())
+            lines.removeAt(1);
+        line = lines.at(qsizetype(seed % qint64(lines.size())));
+    } else if (movedCompany(change) || change.newRole.isEmpty()) {
         line = companyTemplates.at(size_t(seed % qint64(companyTemplates.size())));
-    else
+    } else {
         line = titleTemplates.at(size_t(seed % qint64(titleTemplates.size())));
+    }
     fillFirst(line, QLatin1StringView("{first}"), contact.firstName);
     fillFirst(line, QLatin1StringView("{company}"), change.newCompany);
     fillFirst(line, QLatin1StringView("{role}"), change.newRole);
     if (findLink)
         line += QStringLiteral("\n\nAlso saw this and thought of you: ") + *findLink;
     return line;
+}
+
+QString JobChangeIdea::congratulationPhrase() const
+{
+    if (movedCompany(change) && !change.newCompany.trimmed().isEmpty())
+        return QStringLiteral("the move to ") + change.newCompany;
+    return QStringLiteral("the new title");
 }
 
 size_t qHash(const JobChangeIdea &idea, size_t seed)

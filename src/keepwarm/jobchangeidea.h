@@ -37,8 +37,13 @@ struct JobChangeIdea
 
     // The congratulation line: the template at seed modulo the list's length, counted from zero,
     // with the first "{first}", "{company}" and "{role}" filled in as stored. With a find's link, the
-    // line goes on to mention it. The seed is never negative.
+    // line goes on to mention it. The seed is never negative. A change that names no new company
+    // (nothing but whitespace) is congratulated on the new title or role, never on "the move to ",
+    // and without the line that would name an empty role.
     QString draft(qint64 seed, const std::optional<QString> &findLink = std::nullopt) const;
+    // What the congratulation is on: "the move to " and the new company for a move to a company
+    // that is named, else "the new title".
+    QString congratulationPhrase() const;
 
     // Every field of the change, then every field of the person.
     friend bool operator==(const JobChangeIdea &, const JobChangeIdea &) = default;

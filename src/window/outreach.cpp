@@ -342,8 +342,7 @@ void Outreach::copyLine(const QString &text) const
 
 bool Outreach::congratulate(const JobChangeIdea &idea, const SendRoute &route, const QString &text) const
 {
-    const QString phrase = movedCompany(idea.change) ? QStringLiteral("the move to ") + idea.change.newCompany
-                                                     : QStringLiteral("the new title");
+    const QString phrase = idea.congratulationPhrase();
     const QString key = idea.id();
     HandOff request { route, text,
         { Store::Touch { idea.contact.id.value_or(-1), SendRoute::touchKind(route.channel),
@@ -357,8 +356,8 @@ QString Outreach::congratulationDraft(const JobChangeIdea &idea, qint64 shift, b
 {
     const qint64 position = std::max<qint64>(0, m_board.jobChanges.indexOf(idea));
     std::optional<QString> link;
-    if (withFind && idea.contact.id) {
-        const auto found = m_board.jobFinds.constFind(*idea.contact.id);
+    if (withFind) {
+        const auto found = m_board.jobFinds.constFind(idea.contact.id.value_or(-1));
         if (found != m_board.jobFinds.cend())
             link = found->link;
     }

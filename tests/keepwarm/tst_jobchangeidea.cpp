@@ -328,6 +328,79 @@ private Q_SLOTS:
             << "Ada" << std::numeric_limits<qint64>::max()
             << QStringLiteral("Hi Ada, congrats on joining Beta! Would love to hear how it\u2019s going.");
     }
+    // A move to a company that is not named would read "Congrats on the move to , Ada!": such a
+    // change is congratulated on the title, leaving out the line that names the role when there is
+    // none.
+    void draftWithoutANewCompany_data()
+    {
+        QTest::addColumn<QString>("newCompany");
+        QTest::addColumn<QString>("newRole");
+        QTest::addColumn<qint64>("seed");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("no company, no role, seed 0")
+            << ""
+            << "" << qint64(0) << "Congrats on the new title, Ada! Well deserved.";
+        QTest::newRow("no company, no role, seed 1 skips the role line")
+            << ""
+            << "" << qint64(1) << "Ada! Congrats on the new role. How are you liking it so far?";
+        QTest::newRow("no company, no role, seed 2 comes round again")
+            << ""
+            << "" << qint64(2) << "Congrats on the new title, Ada! Well deserved.";
+        QTest::newRow("a blank company counts as none")
+            << " \t"
+            << "" << qint64(0) << "Congrats on the new title, Ada! Well deserved.";
+        QTest::newRow("no company with a role names the role")
+            << ""
+            << "CTO" << qint64(1)
+            << QStringLiteral("Hey Ada, saw the news. CTO! Congrats, that\u2019s a big one.");
+        QTest::newRow("no company with a role, seed 2")
+            << ""
+            << "CTO" << qint64(2) << "Ada! Congrats on the new role. How are you liking it so far?";
+    }
+    void draftWithoutANewCompany()
+    {
+        QFETCH(QString, newCompany);
+        QFETCH(QString, newRole);
+        QFETCH(qint64, seed);
+        QFETCH(QString, line);
+        const JobChangeIdea idea { change(1, 1, 0, QStringLiteral("Acme"), newCompany,
+                                       QStringLiteral("Engineer"), newRole),
+            person(1, QStringLiteral("Ada")) };
+        QCOMPARE(idea.draft(seed), line);
+        QVERIFY(!idea.draft(seed).contains(QStringLiteral(" , ")));
+    }
+
+    void congratulationPhrase_data()
+    {
+        QTest::addColumn<QString>("oldCompany");
+        QTest::addColumn<QString>("newCompany");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("a move") << "Acme"
+                                << "Beta"
+                                << "the move to Beta";
+        QTest::newRow("the same company") << "Acme"
+                                          << "Acme Inc."
+                                          << "the new title";
+        QTest::newRow("no old company") << ""
+                                        << "Beta"
+                                        << "the new title";
+        QTest::newRow("no new company") << "Acme"
+                                        << ""
+                                        << "the new title";
+        QTest::newRow("a blank new company") << "Acme"
+                                             << "  "
+                                             << "the new title";
+    }
+    void congratulationPhrase()
+    {
+        QFETCH(QString, oldCompany);
+        QFETCH(QString, newCompany);
+        QFETCH(QString, phrase);
+        const JobChangeIdea idea { change(1, 1, 0, oldCompany, newCompany),
+            person(1, QStringLiteral("Ada")) };
+        QCOMPARE(idea.congratulationPhrase(), phrase);
+    }
+
     void draft()
     {
         QFETCH(QString, oldCompany);

@@ -341,7 +341,8 @@ struct DisplayOrder
             before.append(change.item());
         if (board.linkedInDue)
             before.append(KeepWarmItem::linkedIn());
-        // The finds to pass on come here, once the feed sources give them.
+        for (const FeedFit &fit : board.found)
+            before.append(KeepWarmItem::found(fit.itemId()));
         for (const Project &project : board.projects) {
             if (project.id)
                 after.append(KeepWarmItem::project(*project.id));

@@ -15,6 +15,7 @@
 #include "ideas/ideas.h"
 #include "ideas/introlist.h"
 #include "ideas/projectfit.h"
+#include "keepwarm/board/feedfit.h"
 #include "keepwarm/jobchangeidea.h"
 #include "keepwarm/keepwarmitem.h"
 #include "keepwarm/touchstatus.h"
@@ -53,7 +54,8 @@ struct KeepWarmBoard
     QList<JobChangeIdea> jobChanges;
     // contact id → for a person with a shown job change, a recent find that fits them.
     QHash<qint64, RecentFind> jobFinds;
-    // The feed finds worth passing on come with the feed sources, not built yet.
+    // Feed items that fit people going cold; empty until the feed sources give them.
+    QList<FeedFit> found;
     bool linkedInDue = false;
     // The engine's introductions without those being asked about.
     IntroList intros;

@@ -6,9 +6,12 @@
 #include "keepwarm/views/colddetail.h"
 #include "keepwarm/views/everyonecovered.h"
 #include "keepwarm/views/followupdetail.h"
+#include "keepwarm/views/founddetail.h"
 #include "keepwarm/views/healthydetail.h"
 #include "keepwarm/views/introdetail.h"
+#include "keepwarm/views/jobchangedetail.h"
 #include "keepwarm/views/leads.h"
+#include "keepwarm/views/linkedindetail.h"
 #include "keepwarm/views/meetingbriefdetail.h"
 #include "keepwarm/views/nothingselected.h"
 #include "keepwarm/views/projectdetail.h"
@@ -115,11 +118,11 @@ KeepWarmPage *KeepWarmDetail::makePage(
     case KeepWarmItem::Kind::followUp:
         return new FollowUpDetail(item, context, parent);
     case KeepWarmItem::Kind::jobChange:
-        return nullptr;
+        return new JobChangeDetail(item, context, parent);
     case KeepWarmItem::Kind::found:
-        return nullptr;
+        return new FoundDetail(item, context, parent);
     case KeepWarmItem::Kind::linkedIn:
-        return nullptr;
+        return new LinkedInDetail(item, context, parent);
     case KeepWarmItem::Kind::intro:
         return new IntroDetail(item, context, parent);
     case KeepWarmItem::Kind::project:

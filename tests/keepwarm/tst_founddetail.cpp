@@ -1,0 +1,147 @@
+#include "keepwarm/views/founddetail.h"
+
+#include "keepwarm/views/elidedlabel.h"
+#include "keepwarmpagetesting.h"
+#include "people/views/detailnote.h"
+#include "people/views/detailsection.h"
+#include "window/destination.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+struct Found
+{
+    KeepWarmPageFixture f;
+    std::shared_ptr<RecordingUrlOpener> browser = std::make_shared<RecordingUrlOpener>();
+
+    Found() { UrlOpener::setShared(browser); }
+
+    // A board with one find as the feed sources will give it: item 42 of a followed feed, fitting Ana.
+    KeepWarmBoard board(const QString &link = QStringLiteral("https://www.example.org/small-models/")) const
+    {
+        KeepWarmBoard board;
+        FeedSource source;
+        source.id = 3;
+        source.title = QStringLiteral("Small Models Weekly");
+        board.network.feedSources = { source };
+        FeedItem item;
+        item.id = 42;
+        item.sourceId = 3;
+        item.title = QStringLiteral("Notes on small models");
+        item.summary = QStringLiteral("What they are good for.");
+        item.link = link;
+        Contact ana;
+        ana.id = 1;
+        ana.firstName = QStringLiteral("Ana");
+        ana.lastName = QStringLiteral("Lima");
+        board.found = { FeedFit { item, { ana } } };
+        return board;
+    }
+
+    std::unique_ptr<FoundDetail> open(const KeepWarmBoard &board)
+    {
+        auto page = std::make_unique<FoundDetail>(KeepWarmItem::found(42), f.context());
+        if (!page->showBoard(board))
+            return nullptr;
+        return page;
+    }
+};
+
+} // namespace
+
+class TestFoundDetail : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void drawsItsModel()
+    {
+        Found s;
+        const auto page = s.open(s.board());
+        QVERIFY(page);
+        QCOMPARE(page->titleLabel()->text(), QStringLiteral("Notes on small models"));
+        QCOMPARE(page->titleLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(page->sourceLabel()->fullText(), QStringLiteral("Small Models Weekly"));
+        QCOMPARE(static_cast<DetailNote *>(page->peopleSection()->rows().first())->text(),
+            QStringLiteral("Ana Lima"));
+        QCOMPARE(page->shareButton()->text(), QStringLiteral("Open in Share"));
+        QCOMPARE(page->shareButton()->toolTip(),
+            QStringLiteral("Share, with tags, circles, and a comment for everyone"));
+        QCOMPARE(page->saveButton()->text(), QStringLiteral("Save for Later"));
+        QVERIFY(page->saveButton()->isEnabled());
+        QCOMPARE(page->notNowButton()->toolTip(),
+            QStringLiteral("Won’t suggest this again (Ctrl+Z brings it back)"));
+        QVERIFY(!page->browserButton()->isHidden());
+        // Nothing on this page leads.
+        QVERIFY(!page->runLeadingAction());
+    }
+
+    void noBrowserButtonWithoutAWebLink()
+    {
+        Found s;
+        const auto page = s.open(s.board(QString()));
+        QVERIFY(page->browserButton()->isHidden());
+    }
+
+    void leavesWhenTheFindIsGone()
+    {
+        Found s;
+        QVERIFY(!s.open(KeepWarmBoard {}));
+        const auto page = s.open(s.board());
+        QVERIFY(!page->showBoard(KeepWarmBoard {}));
+    }
+
+    // Saved stays saved across a new board, and one row is written under the link's key.
+    void saveForLaterKeepsItsStateAcrossANewBoard()
+    {
+        Found s;
+        const auto page = s.open(s.board());
+        page->saveButton()->click();
+        QCOMPARE(page->saveButton()->text(), QStringLiteral("Saved"));
+        QVERIFY(!page->saveButton()->isEnabled());
+        QVERIFY(page->showBoard(s.board()));
+        QCOMPARE(page->saveButton()->text(), QStringLiteral("Saved"));
+        QVERIFY(!page->saveButton()->isEnabled());
+        QVERIFY(
+            KeepWarmPageFixture::settle([&] { return s.f.data.store->network()->savedFinds.size() == 1; }));
+        QCOMPARE(s.f.data.store->network()->savedFinds.first().content,
+            QStringLiteral("Notes on small models https://www.example.org/small-models/"));
+        QCOMPARE(s.f.workspace.keepWarmNotice(),
+            std::optional(QStringLiteral("Saved for later, in Recent Finds.")));
+    }
+
+    void shareHandsTheTextToTheSharePage()
+    {
+        Found s;
+        const auto page = s.open(s.board());
+        page->shareButton()->click();
+        QCOMPARE(s.f.workspace.destination(), std::optional(Destination::share()));
+        QVERIFY(s.f.data.store->network()->ideaMarks.isEmpty());
+    }
+
+    void notNowSetsTheFindAside()
+    {
+        Found s;
+        const auto page = s.open(s.board());
+        page->notNowButton()->click();
+        QVERIFY(KeepWarmPageFixture::settle(
+            [&] { return s.f.data.store->network()->ideaMarks.contains(QStringLiteral("feed:42")); }));
+        QVERIFY(KeepWarmPageFixture::settle([&] { return s.f.undo.count() == 1; }));
+        QCOMPARE(s.f.undo.undoText(), QStringLiteral("Dismiss Find"));
+    }
+
+    void readsInTheBrowser()
+    {
+        Found s;
+        const auto page = s.open(s.board());
+        page->browserButton()->click();
+        QCOMPARE(
+            s.browser->opened, QList<QUrl> { QUrl(QStringLiteral("https://www.example.org/small-models/")) });
+    }
+};
+
+QTEST_MAIN(TestFoundDetail)
+#include "tst_founddetail.moc"

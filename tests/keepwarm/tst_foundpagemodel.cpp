@@ -1,0 +1,201 @@
+#include "keepwarm/pages/foundpagemodel.h"
+
+#include <QTest>
+
+namespace {
+
+FeedItem feedItem(std::optional<qint64> id, const QString &title, const QString &link, qint64 sourceId = 3)
+{
+    FeedItem item;
+    item.id = id;
+    item.sourceId = sourceId;
+    item.title = title;
+    item.link = link;
+    item.summary = QStringLiteral("What small models are good for.");
+    return item;
+}
+
+FeedSource source(qint64 id, const QString &title)
+{
+    FeedSource source;
+    source.id = id;
+    source.title = title;
+    source.feedURL = QStringLiteral("https://example.org/feed.xml");
+    return source;
+}
+
+Contact person(qint64 id, const QString &first)
+{
+    Contact contact;
+    contact.id = id;
+    contact.firstName = first;
+    return contact;
+}
+
+// The board as the feed sources will fill it: two finds, one feed followed.
+KeepWarmBoard board()
+{
+    KeepWarmBoard board;
+    board.network.feedSources
+        = { source(2, QStringLiteral("Other")), source(3, QStringLiteral("Small Models Weekly")) };
+    board.found = {
+        FeedFit {
+            feedItem(42, QStringLiteral("Notes on small models"), QStringLiteral("https://example.org/a")),
+            { person(1, QStringLiteral("Ana")), person(2, QStringLiteral("Bo")) } },
+        FeedFit { feedItem(43, QStringLiteral("Second"), QString()), { person(2, QStringLiteral("Bo")) } },
+    };
+    return board;
+}
+
+} // namespace
+
+class TestFoundPageModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findsItsEntry()
+    {
+        const auto model = FoundPageModel::make(board(), 42, {});
+        QVERIFY(model);
+        QCOMPARE(model->key, QStringLiteral("feed:42"));
+        QCOMPARE(model->item, KeepWarmItem::found(42));
+        QCOMPARE(model->title, QStringLiteral("Notes on small models"));
+        QCOMPARE(model->summary, QStringLiteral("What small models are good for."));
+        QCOMPARE(model->shareText, QStringLiteral("Notes on small models https://example.org/a"));
+        QCOMPARE(model->people.size(), 2);
+        QCOMPARE(model->shareTitle, QStringLiteral("Open in Share"));
+        QCOMPARE(model->shareHelp, QStringLiteral("Share, with tags, circles, and a comment for everyone"));
+        QVERIFY(!FoundPageModel::make(board(), 44, {}));
+        QVERIFY(!FoundPageModel::make(KeepWarmBoard {}, 42, {}));
+    }
+
+    // Two fits of one item: the first in board order.
+    void theFirstMatchWins()
+    {
+        KeepWarmBoard twice = board();
+        twice.found.append(FeedFit { feedItem(42, QStringLiteral("Later copy"), QString()), {} });
+        QCOMPARE(FoundPageModel::make(twice, 42, {})->title, QStringLiteral("Notes on small models"));
+    }
+
+    void anItemWithoutAnIdIsMinusOne()
+    {
+        KeepWarmBoard unsaved;
+        unsaved.found = { FeedFit { feedItem(std::nullopt, QStringLiteral("Unsaved"), QString()), {} } };
+        const auto model = FoundPageModel::make(unsaved, -1, {});
+        QVERIFY(model);
+        QCOMPARE(model->key, QStringLiteral("feed:-1"));
+        QCOMPARE(model->item, KeepWarmItem::found(-1));
+    }
+
+    void source_data()
+    {
+        QTest::addColumn<qint64>("sourceId");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("followed") << qint64(3) << "Small Models Weekly";
+        QTest::newRow("removed since") << qint64(9) << "";
+    }
+    void source()
+    {
+        QFETCH(qint64, sourceId);
+        QFETCH(QString, name);
+        KeepWarmBoard b = board();
+        b.found.first().item.sourceId = sourceId;
+        const auto model = FoundPageModel::make(b, 42, {});
+        QVERIFY(model);
+        QCOMPARE(bool(model->source), !name.isEmpty());
+        QCOMPARE(model->sourceName, name);
+    }
+
+    void aSourceWithoutATitleShowsItsAddress()
+    {
+        KeepWarmBoard b = board();
+        b.network.feedSources[1].title.clear();
+        QCOMPARE(FoundPageModel::make(b, 42, {})->sourceName, QStringLiteral("https://example.org/feed.xml"));
+    }
+
+    void browserLink_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("https") << "https://example.org/a" << true;
+        QTest::newRow("http") << "http://example.org/a" << true;
+        QTest::newRow("upper-case scheme") << "HTTPS://example.org/a" << true;
+        QTest::newRow("none") << "" << false;
+        QTest::newRow("no host") << "https:///a" << false;
+        QTest::newRow("a file") << "file:///etc/passwd" << false;
+        QTest::newRow("a script") << "javascript:alert(1)" << false;
+        QTest::newRow("not a link") << "see the article" << false;
+    }
+    void browserLink()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, shown);
+        KeepWarmBoard b = board();
+        b.found.first().item.link = link;
+        const auto model = FoundPageModel::make(b, 42, {});
+        QCOMPARE(bool(model->browserLink), shown);
+    }
+
+    void title_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("shareText");
+        QTest::newRow("title and link") << "A"
+                                        << "https://x.org"
+                                        << "A"
+                                        << "A https://x.org";
+        QTest::newRow("no title") << ""
+                                  << "https://x.org"
+                                  << "https://x.org"
+                                  << "https://x.org";
+        QTest::newRow("no link") << "A"
+                                 << ""
+                                 << "A"
+                                 << "A";
+    }
+    void title()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, link);
+        QFETCH(QString, shown);
+        QFETCH(QString, shareText);
+        KeepWarmBoard b = board();
+        b.found.first().item.title = title;
+        b.found.first().item.link = link;
+        const auto model = FoundPageModel::make(b, 42, {});
+        QCOMPARE(model->title, shown);
+        QCOMPARE(model->shareText, shareText);
+    }
+
+    void saveForLater_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("not yet") << false << "Save for Later" << true;
+        QTest::newRow("pressed") << true << "Saved" << false;
+    }
+    void saveForLater()
+    {
+        QFETCH(bool, saved);
+        QFETCH(QString, label);
+        QFETCH(bool, enabled);
+        const auto model = FoundPageModel::make(board(), 42, { saved });
+        QCOMPARE(model->saveTitle, label);
+        QCOMPARE(model->saveEnabled, enabled);
+    }
+
+    // The board's order puts the finds among its entries.
+    void theBoardListsItsFinds()
+    {
+        const QList<KeepWarmItem> items = board().items();
+        QCOMPARE(items, (QList<KeepWarmItem> { KeepWarmItem::found(42), KeepWarmItem::found(43) }));
+        QCOMPARE(board().nextSelection(KeepWarmItem::found(42)), std::optional(KeepWarmItem::found(43)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFoundPageModel)
+#include "tst_foundpagemodel.moc"
