@@ -229,13 +229,16 @@ void FindComposerView::fitFindHeight()
     // The find grows with its text from its minimum to 180 points, then scrolls.
     const double scale = TextSize::shared().scale();
     const QFontMetricsF metrics(m_find->font());
-    const int width = std::max(40, m_find->viewport()->width() - 10);
+    const double margin = m_find->document()->documentMargin();
+    const int width = std::max(40, int(m_find->viewport()->width() - 2 * margin));
     const QRectF text = metrics.boundingRect(
         QRectF(0, 0, width, 100000), Qt::TextWordWrap, m_find->toPlainText() + QStringLiteral(" "));
-    const double minimum
-        = std::max(m_roomy ? 60.0 : 22.0, metrics.lineSpacing() + 2) * (m_roomy ? scale : 1.0);
-    const int height
-        = qRound(std::clamp(text.height() + 2 * m_find->document()->documentMargin(), minimum, 180.0));
+    const QMargins frame = m_find->contentsMargins();
+    const double wanted = text.height() + 2 * margin + frame.top() + frame.bottom() + 2;
+    const double minimum = std::max(m_roomy ? 60.0 * scale : 22.0, metrics.lineSpacing() + 2 * margin + 2);
+    const double maximum = std::max(180.0, minimum);
+    const int height = qRound(std::clamp(wanted, minimum, maximum));
+    m_find->setVerticalScrollBarPolicy(wanted > maximum ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_find->setFixedHeight(height);
 }
 

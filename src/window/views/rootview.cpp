@@ -16,6 +16,8 @@
 #include "people/views/selectionsummaryview.h"
 #include "platform/clock.h"
 #include "platform/whenfinished.h"
+#include "share/sharelog.h"
+#include "share/views/sharepage.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "ui/onboarding.h"
@@ -109,6 +111,21 @@ private:
     }
 };
 
+// The share page's writes: the window's store and hand-offs, each logged send one step on the
+// window's undo stack.
+static ShareContext shareContext(Store *store)
+{
+    ShareContext context;
+    context.store = store;
+    context.handoffs = &Handoffs::shared();
+    context.registerUndo = [](const QString &name, std::function<void()> redo, std::function<void()> undo,
+                               const QString &secondName) {
+        pushTwoWayUndo(mainUndoStack(), name, std::move(redo), std::move(undo), secondName);
+    };
+    context.failed = [](const QString &sentence) { qCWarning(lcShare) << "share write failed:" << sentence; };
+    return context;
+}
+
 RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     : QWidget(parent)
     , m_workspace(workspace)
@@ -118,7 +135,7 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     , m_sidebar(new Sidebar(
           workspace, store, [this]() { return m_reactions->recents(); }, this))
     , m_bodyStack(new QStackedWidget(this))
-    , m_sharePage(new PlaceholderPane(this))
+    , m_sharePage(new SharePage(&workspace->share(), shareContext(store), this))
     , m_sourcesPage(new PlaceholderPane(this))
     , m_threePane(new QWidget(this))
     , m_listStack(new QStackedWidget(m_threePane))
@@ -217,7 +234,7 @@ RootView::RootView(Workspace *workspace, Store *store, QWidget *parent)
     setUpPersonPage();
     setUpCircleSheet();
 
-    m_sharePage->setContent(QStringLiteral("paperplane"), QStringLiteral("Share"));
+    m_sharePage->newFind = [workspace](const QSet<QString> &keys) { workspace->newFind(keys, true); };
     m_sourcesPage->setContent(QStringLiteral("dot.radiowaves.up.forward"), QStringLiteral("Sources"));
     m_bodyStack->addWidget(m_sharePage);
     m_bodyStack->addWidget(m_sourcesPage);
@@ -575,6 +592,8 @@ QString RootView::listPaneTitle() const
 
 QString RootView::detailPaneTitle() const
 {
+    if (m_body == Body::sharePage)
+        return m_sharePage->title();
     return m_body == Body::threePane ? m_detailPlaceholder->title()
                                      : static_cast<PlaceholderPane *>(m_bodyStack->currentWidget())->title();
 }
