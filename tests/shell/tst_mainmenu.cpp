@@ -58,22 +58,33 @@ QAction *TestMainMenu::item(const QString &title) const
     return nullptr;
 }
 
-// Every key is claimed once in the main window: by a menu item, a widget's action or a shortcut.
+// Every key is claimed once in the main window: by a menu item, a widget's action or a window-wide
+// shortcut of a part on show. A shortcut of a hidden part (the share page's while Keep Warm shows)
+// is not live, and one that works only while the focus is inside its widget (the Keep Warm list's
+// and the share page's Ctrl+N) may share its key with another such one, but never with a live
+// window-wide owner: Qt would find the key ambiguous there and neither would fire.
 void TestMainMenu::oneOwnerPerKey()
 {
     QHash<QKeySequence, QStringList> owners;
+    QHash<QKeySequence, QStringList> focusOwners;
     for (const QAction *action : m_app->mainScene()->findChildren<QAction *>()) {
         for (const QKeySequence &key : action->shortcuts())
             owners[key].append(action->text());
     }
     for (const QShortcut *shortcut : m_app->mainScene()->findChildren<QShortcut *>()) {
+        if (shortcut->parentWidget() && !shortcut->parentWidget()->isVisible())
+            continue;
+        auto &claims = shortcut->context() == Qt::WidgetWithChildrenShortcut ? focusOwners : owners;
         for (const QKeySequence &key : shortcut->keys())
-            owners[key].append(shortcut->objectName());
+            claims[key].append(shortcut->objectName());
     }
     QVERIFY(!owners.isEmpty());
-    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
         QVERIFY2(it->size() == 1,
             qPrintable(it.key().toString() + QStringLiteral(" is claimed by ") + it->join(u", ")));
+        QVERIFY2(!focusOwners.contains(it.key()),
+            qPrintable(it.key().toString() + QStringLiteral(" is claimed window-wide and inside a widget")));
+    }
 }
 
 void TestMainMenu::textSizeKeys_data()

@@ -20,6 +20,8 @@
 #include "people/views/selectionsummaryview.h"
 #include "platform/clock.h"
 #include "platform/whenfinished.h"
+#include "share/sharelog.h"
+#include "share/views/sharepage.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "ui/onboarding.h"
@@ -113,6 +115,25 @@ private:
     }
 };
 
+// The share page's writes: the window's store and hand-offs, each logged send one step on the
+// window's undo stack, a failed write's sentence shown by the window.
+static ShareContext shareContext(Store *store, Workspace *workspace)
+{
+    ShareContext context;
+    context.store = store;
+    context.handoffs = &Handoffs::shared();
+    context.registerUndo = [](const QString &name, std::function<void()> redo, std::function<void()> undo,
+                               const QString &secondName) {
+        pushTwoWayUndo(mainUndoStack(), name, std::move(redo), std::move(undo), secondName);
+    };
+    context.failed = [workspace = QPointer<Workspace>(workspace)](const QString &sentence) {
+        qCWarning(lcShare) << "share write failed:" << sentence;
+        if (workspace)
+            workspace->setFailureNotice(sentence);
+    };
+    return context;
+}
+
 RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boardSource, QWidget *parent)
     : QWidget(parent)
     , m_workspace(workspace)
@@ -122,7 +143,7 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     , m_sidebar(new Sidebar(
           workspace, store, [this]() { return m_reactions->recents(); }, this))
     , m_bodyStack(new QStackedWidget(this))
-    , m_sharePage(new PlaceholderPane(this))
+    , m_sharePage(new SharePage(&workspace->share(), shareContext(store, workspace), this))
     , m_sourcesPage(new PlaceholderPane(this))
     , m_threePane(new QWidget(this))
     , m_listStack(new QStackedWidget(m_threePane))
@@ -228,7 +249,7 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     setUpPersonPage();
     setUpCircleSheet();
 
-    m_sharePage->setContent(QStringLiteral("paperplane"), QStringLiteral("Share"));
+    m_sharePage->newFind = [workspace](const QSet<QString> &keys) { workspace->newFind(keys, true); };
     m_sourcesPage->setContent(QStringLiteral("dot.radiowaves.up.forward"), QStringLiteral("Sources"));
     m_bodyStack->addWidget(m_sharePage);
     m_bodyStack->addWidget(m_sourcesPage);
@@ -587,6 +608,8 @@ QString RootView::listPaneTitle() const
 
 QString RootView::detailPaneTitle() const
 {
+    if (m_body == Body::sharePage)
+        return m_sharePage->title();
     return m_body == Body::threePane ? m_detailPlaceholder->title()
                                      : static_cast<PlaceholderPane *>(m_bodyStack->currentWidget())->title();
 }

@@ -26,6 +26,7 @@ class PeopleListView;
 class SelectionSummaryView;
 class QMimeData;
 class PlaceholderPane;
+class SharePage;
 class QStackedWidget;
 class QToolButton;
 class RootReactions;
@@ -143,7 +144,7 @@ private:
     QPointer<QMessageBox> m_failureAlert;
     SetupList *m_setupList = nullptr;
     QStackedWidget *m_bodyStack;
-    PlaceholderPane *m_sharePage;
+    SharePage *m_sharePage;
     PlaceholderPane *m_sourcesPage;
     QWidget *m_threePane;
     QStackedWidget *m_listStack;

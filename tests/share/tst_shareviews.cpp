@@ -1,0 +1,307 @@
+// The share page's widgets, offscreen, over a real store: the match rows and their actions, the
+// find composer's keys and menus, the link card, the phrasing editor, the brief on one person and
+// the everyone-covered row; and the whole road of a find: a pasted link shows its preview from a
+// local server, the ranked people get their lines, a send through a route leaves a hand-off, and
+// confirming it logs the touch in the history as one undo step.
+
+#include "share/views/everyonecoveredview.h"
+#include "share/views/findcomposerview.h"
+#include "share/views/linkpreviewview.h"
+#include "share/views/matchlistview.h"
+#include "share/views/phrasingeditordialog.h"
+#include "share/views/recipientpromptview.h"
+#include "share/views/sharepage.h"
+
+#include "../capture/capturetesting.h"
+#include "sharetesting.h"
+
+#include "capture/pagefetch.h"
+#include "history/handoffs.h"
+#include "platform/clipboard.h"
+#include "platform/urlopener.h"
+#include "share/coveredbeat.h"
+#include "share/linkpreviewloader.h"
+#include "share/sharematches.h"
+#include "share/sharematchmodel.h"
+#include "share/sharesession.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
+
+using namespace std::chrono_literals;
+
+class TestShareViews : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void matchListRowsAndActions();
+    void composerKeysAndPieces();
+    void linkCardStates();
+    void phrasingEditor();
+    void recipientPrompt();
+    void everyoneCovered();
+    void pastedLinkToLoggedSend();
+
+private:
+    Contact kayaker(
+        ShareFixture &fixture, const QString &first, const QString &phone = QStringLiteral("+15550100"))
+    {
+        Contact contact;
+        contact.firstName = first;
+        contact.lastName = QStringLiteral("Paddle");
+        contact.phone = phone;
+        contact.tags = { QStringLiteral("kayak") };
+        const qint64 id = await(fixture.store->addContact(contact));
+        fixture.settle([&] { return bool(fixture.store->network()->contact(id)); });
+        return *fixture.store->network()->contact(id);
+    }
+
+    Handoffs m_handoffs;
+    std::shared_ptr<RecordingClipboard> m_clipboard;
+    std::shared_ptr<RecordingUrlOpener> m_opener;
+};
+
+void TestShareViews::init()
+{
+    m_handoffs.reset();
+    m_clipboard = std::make_shared<RecordingClipboard>();
+    m_opener = std::make_shared<RecordingUrlOpener>();
+    Clipboard::setShared(m_clipboard);
+    UrlOpener::setShared(m_opener);
+}
+
+void TestShareViews::cleanup()
+{
+    m_handoffs.reset();
+}
+
+void TestShareViews::matchListRowsAndActions()
+{
+    ShareFixture fixture;
+    kayaker(fixture, QStringLiteral("Ada"));
+    kayaker(fixture, QStringLiteral("Bo"), QString());
+    ShareSession session;
+    session.setContent(QStringLiteral("kayak trips"));
+    MatchListView view(&session, fixture.context(&m_handoffs));
+    view.resize(640, 600);
+    view.show();
+    view.refresh();
+    QCOMPARE(view.model()->rowCount(), 2);
+    QCOMPARE(view.headerTitle()->text(), QStringLiteral("Who should get this?"));
+    QVERIFY(!view.showsEmptyState());
+    QVERIFY(view.list()->height() > 100);
+    QVERIFY(!view.showSwitch()->isVisibleTo(&view));
+
+    // Copy puts the line on the clipboard and shows the notice under that row.
+    const int ada = view.model()->row(0).match.contact.firstName == QStringLiteral("Ada") ? 0 : 1;
+    view.act(ada, MatchRowLook::Action::copy, -1);
+    QCOMPARE(m_clipboard->text(), view.model()->row(ada).message);
+    view.refresh();
+    QCOMPARE(view.model()->row(ada).notice, std::optional<QString>(ShareMatches::copiedNotice()));
+
+    // Ctrl+Shift+C acts on the selected row only.
+    session.setSelectedId(view.model()->row(1 - ada).id());
+    view.refresh();
+    QApplication::setActiveWindow(&view);
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    view.list()->setFocus();
+    QTest::keyClick(view.list(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_clipboard->text(), view.model()->row(1 - ada).message);
+
+    // The arrow keys of the list move its highlight through the session.
+    const std::optional<qint64> before = session.selectedId();
+    QTest::keyClick(view.list(), ada == 0 ? Qt::Key_Up : Qt::Key_Down);
+    view.refresh();
+    QVERIFY(session.selectedId() != before || view.model()->rowCount() == 1);
+
+    // A find that fits nobody.
+    session.setContent(QStringLiteral("zebra finance"));
+    view.refresh();
+    QVERIFY(view.showsEmptyState());
+}
+
+void TestShareViews::composerKeysAndPieces()
+{
+    ShareFixture fixture;
+    kayaker(fixture, QStringLiteral("Ada"));
+    ShareSession session;
+    FindComposerView composer(&session, fixture.store.get());
+    composer.resize(600, 300);
+    composer.show();
+    QVERIFY(
+        composer.findField()->placeholderText().startsWith(QStringLiteral("Paste a link, or describe it")));
+    QVERIFY(!composer.commentField()->isVisibleTo(&composer));
+
+    QTest::keyClicks(composer.findField(), QStringLiteral("kayak trips"));
+    QCOMPARE(session.content(), QStringLiteral("kayak trips"));
+    QVERIFY(composer.noLinkLine()->isVisibleTo(&composer));
+    QVERIFY(!composer.preview()->isVisibleTo(&composer));
+    QVERIFY(composer.commentField()->isVisibleTo(&composer));
+
+    // Ctrl+N nudges and types nothing; Tab goes to the comment.
+    QTest::keyClick(composer.findField(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(session.nudge(), (ShareSession::Nudge { 1, 1 }));
+    QCOMPARE(session.content(), QStringLiteral("kayak trips"));
+    composer.findField()->setFocus();
+    QTest::keyClick(composer.findField(), Qt::Key_Tab);
+    QCOMPARE(session.content(), QStringLiteral("kayak trips"));
+    QTest::keyClicks(composer.commentField(), QStringLiteral("for you"));
+    QCOMPARE(session.comment(), QStringLiteral("for you"));
+    QTest::keyClick(composer.commentField(), Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(session.nudge(), (ShareSession::Nudge { -1, 2 }));
+    QTest::keyClick(composer.commentField(), Qt::Key_Tab);
+    QCOMPARE(session.focusMatches(), 1);
+
+    QCOMPARE(composer.tagsButton()->text(), QStringLiteral("Any Tag"));
+    QCOMPARE(composer.audienceButton()->text(), QStringLiteral("Everyone"));
+    QCOMPARE(composer.phrasingsButton()->text(), QStringLiteral("7 phrasings"));
+
+    // The find grows with its text, up to 180 points.
+    const int small = composer.findField()->height();
+    composer.findField()->setPlainText(QString(QStringLiteral("line\n")).repeated(40));
+    QVERIFY(composer.findField()->height() > small);
+    QVERIFY(composer.findField()->height() <= 180);
+}
+
+void TestShareViews::linkCardStates()
+{
+    ShareSession session;
+    LinkPreviewView card(&session, 8);
+    card.resize(500, 80);
+    card.show();
+    card.setUrl(QStringLiteral("https://www.linkedin.com/in/ada"));
+    QCOMPARE(card.primaryText(), QStringLiteral("linkedin.com"));
+    QCOMPARE(card.secondaryText(), LinkPreviewLoader::linkedInText());
+    card.setUrl(QStringLiteral("http://example.com/a"));
+    QCOMPARE(card.secondaryText(), LinkPreviewLoader::refusedText());
+}
+
+void TestShareViews::phrasingEditor()
+{
+    ShareFixture fixture;
+    PhrasingEditorDialog dialog(fixture.store.get());
+    QCOMPARE(dialog.countText(), QStringLiteral("7 phrasings in rotation"));
+    QVERIFY(!dialog.restoreButton()->isVisibleTo(&dialog));
+    dialog.editor()->setPlainText(QStringLiteral("  Hi {first_name} {link}\n\n"));
+    QCOMPARE(dialog.countText(), QStringLiteral("1 phrasing in rotation"));
+    QVERIFY(dialog.restoreButton()->isVisibleTo(&dialog));
+    dialog.saveButton()->click();
+    QVERIFY(fixture.settle([&] {
+        return fixture.store->network()->settings.value(QStringLiteral("shareTemplate"))
+            == QStringLiteral("Hi {first_name} {link}");
+    }));
+}
+
+void TestShareViews::recipientPrompt()
+{
+    ShareFixture fixture;
+    Contact ada = kayaker(fixture, QStringLiteral("Ada"));
+    RecipientPromptView view;
+    view.show(ada,
+        RecipientPrompt::lines(ada, *fixture.store->network(), nullptr, QDateTime::currentDateTimeUtc()));
+    QCOMPARE(view.lines().size(), 1);
+    QCOMPARE(view.lines().first().label, QStringLiteral("Into"));
+    QVERIFY(view.instruction().contains(QStringLiteral("It goes to Ada alone")));
+}
+
+void TestShareViews::everyoneCovered()
+{
+    EveryoneCoveredView view;
+    view.setTexts(ShareMatches::coveredTitle(), ShareMatches::coveredDetail(1));
+    QCOMPARE(view.detail(), QStringLiteral("1 thoughtful touch sent — your network just got warmer."));
+    QList<std::function<void()>> pending;
+    view.beat()->setLater([&](std::chrono::milliseconds, QObject *, std::function<void()> action) {
+        pending.append(std::move(action));
+    });
+    bool lowered = false;
+    view.celebrate(true, [&] { lowered = true; });
+    QVERIFY(view.beat()->isBeating());
+    while (!pending.isEmpty())
+        pending.takeFirst()();
+    QVERIFY(lowered);
+    QVERIFY(!view.beat()->isBeating());
+}
+
+void TestShareViews::pastedLinkToLoggedSend()
+{
+    TestHttpServer server;
+    server.route("/kayak",
+        TestHttpServer::page("<html><head><title>Fjord kayaking</title>"
+                             "<meta name=\"description\" content=\"Ten quiet routes.\"></head></html>"));
+    FakeResolver resolver;
+    resolver.set(QStringLiteral("pages.test"), { "127.0.0.1" });
+    PageFetch fetch(loopbackGuard(resolver, 3000ms));
+
+    ShareFixture fixture;
+    const Contact ada = kayaker(fixture, QStringLiteral("Ada"));
+    kayaker(fixture, QStringLiteral("Bo"));
+    ShareSession session;
+    SharePage page(&session, fixture.context(&m_handoffs));
+    page.composer()->preview()->loader()->setFetch(&fetch);
+    page.resize(900, 700);
+    page.show();
+    QCOMPARE(page.title(), QStringLiteral("Share"));
+    QVERIFY(page.exampleButton()->isVisibleTo(&page));
+
+    const QString link = QStringLiteral("http://pages.test:%1/kayak").arg(server.port());
+    m_clipboard->setText(QStringLiteral("kayak trips ") + link);
+    page.setFocus();
+    QTest::keyClick(&page, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(session.content(), QStringLiteral("kayak trips ") + link);
+
+    // The preview, from the local server.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return page.composer()->preview()->primaryText() == QStringLiteral("Fjord kayaking"); },
+        10000));
+    QVERIFY(QTest::qWaitFor([&] { return page.title() == QStringLiteral("Fjord kayaking"); }, 5000));
+    QVERIFY(!page.exampleButton()->isVisibleTo(&page));
+    QVERIFY(page.saveButton()->isVisibleTo(&page));
+
+    // The ranked people, each with a line.
+    MatchListView *list = page.matchList();
+    list->refresh();
+    QCOMPARE(list->model()->rowCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(list->model()->row(i).message.contains(link));
+
+    // Send to Ada through her route: the route opens and a hand-off waits.
+    const int position = list->model()->positionOf(*ada.id);
+    QVERIFY(!list->model()->row(position).routes.isEmpty());
+    list->act(position, MatchRowLook::Action::send, 0);
+    QCOMPARE(m_opener->opened.size(), 1);
+    QCOMPARE(m_handoffs.pending().size(), 1);
+    list->refresh();
+    QVERIFY(list->model()->row(position).waiting.has_value());
+    QVERIFY(!list->model()->row(position).isSent);
+
+    // Confirming it logs the touch in the history, as one undo step.
+    list->act(position, MatchRowLook::Action::markSent, -1);
+    QVERIFY(fixture.settle([&] {
+        for (const Interaction &entry : fixture.historyOf(*ada.id)) {
+            if (entry.kind == Interaction::Kind::sharedLink)
+                return true;
+        }
+        return false;
+    }));
+    const Interaction logged = fixture.historyOf(*ada.id).first();
+    QCOMPARE(logged.note, QStringLiteral("Shared: kayak trips ") + link);
+    QCOMPARE(logged.link, link);
+    QVERIFY(fixture.settle([&] { return fixture.undo.count() == 1; }));
+    QCOMPARE(fixture.undo.undoText(), QStringLiteral("Send to Ada"));
+    QVERIFY(m_handoffs.pending().isEmpty());
+    list->refresh();
+    QVERIFY(list->model()->row(position).isSent);
+}
+
+QTEST_MAIN(TestShareViews)
+#include "tst_shareviews.moc"
