@@ -3,11 +3,13 @@
 #include "../share/sharetesting.h"
 #include "quickcapturetesting.h"
 
+#include "capture/pagefetch.h"
 #include "history/handoffs.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
 #include "share/sharesession.h"
 
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void controllerStateShows();
     void rowTexts_data();
     void rowTexts();
+    void previewFromThePageHead_data();
+    void previewFromThePageHead();
 
 private:
     // `count` people who match the find, in ascending id order; with `phone` they can get a text.
@@ -56,6 +60,9 @@ private:
     RecordingUrlOpener m_opener;
     DrivenTimers m_timers;
     std::unique_ptr<FixedClock> m_clock;
+    // The page heads asked for, and what the fetch answers; no test reaches the network.
+    QList<QUrl> m_fetched;
+    CapturePanel::FetchHead m_answer;
 };
 
 void TestCapturePanel::init()
@@ -65,6 +72,8 @@ void TestCapturePanel::init()
     m_opener.opened.clear();
     m_timers = DrivenTimers();
     m_clock = std::make_unique<FixedClock>(start);
+    m_fetched.clear();
+    m_answer = [](const QUrl &) { return QtFuture::makeReadyFuture(std::optional<PageMetadata>()); };
 }
 
 void TestCapturePanel::cleanup()
@@ -103,6 +112,10 @@ std::unique_ptr<CapturePanel> TestCapturePanel::panel(ShareFixture &fixture, Qui
     made->setUrlOpener(&m_opener);
     made->setLater(m_timers.later());
     made->setRegion(QStringLiteral("US"));
+    made->setFetchHead([this](const QUrl &url) {
+        m_fetched.append(url);
+        return m_answer(url);
+    });
     return made;
 }
 
@@ -576,6 +589,95 @@ void TestCapturePanel::rowTexts()
     }
     QCOMPARE(CapturePanel::reasonsText(row), reasonsText);
     QCOMPARE(CapturePanel::accessibleLabel(row), label);
+}
+
+void TestCapturePanel::previewFromThePageHead_data()
+{
+    QTest::addColumn<QString>("answer"); // "head", "none", "refused", "slow"
+    QTest::addColumn<QString>("linkTitle");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("site");
+    using Status = CapturePanel::Preview::Status;
+    QTest::newRow("the page's head") << "head"
+                                     << "" << int(Status::loaded) << "Kayak trips"
+                                     << "Paddle Weekly";
+    QTest::newRow("the page's head over the tab's title")
+        << "head"
+        << "From the tab" << int(Status::loaded) << "Kayak trips"
+        << "Paddle Weekly";
+    QTest::newRow("a head without a title") << "none"
+                                            << "" << int(Status::failed) << ""
+                                            << "example.com";
+    QTest::newRow("refused by the guard") << "refused"
+                                          << "" << int(Status::failed) << ""
+                                          << "example.com";
+    QTest::newRow("refused, the tab's title stays") << "refused"
+                                                    << "From the tab" << int(Status::failed) << "From the tab"
+                                                    << "example.com";
+    QTest::newRow("still loading") << "slow"
+                                   << "From the tab" << int(Status::loading) << "From the tab"
+                                   << "example.com";
+}
+
+void TestCapturePanel::previewFromThePageHead()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, linkTitle);
+    QFETCH(int, status);
+    QFETCH(QString, title);
+    QFETCH(QString, site);
+    QPromise<std::optional<PageMetadata>> slow;
+    m_answer = [&](const QUrl &) -> QFuture<std::optional<PageMetadata>> {
+        if (answer == QLatin1String("head")) {
+            PageMetadata head;
+            head.title = QStringLiteral("Kayak trips");
+            head.siteName = QStringLiteral("Paddle Weekly");
+            return QtFuture::makeReadyFuture(std::optional<PageMetadata>(head));
+        }
+        if (answer == QLatin1String("refused")) {
+            QPromise<std::optional<PageMetadata>> refused;
+            refused.start();
+            refused.setException(PageFetchFailure(PageFetchFailure::Kind::Refused));
+            refused.finish();
+            return refused.future();
+        }
+        if (answer == QLatin1String("slow")) {
+            slow.start();
+            return slow.future();
+        }
+        return QtFuture::makeReadyFuture(std::optional<PageMetadata>());
+    };
+    ShareFixture fixture;
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    // Typing the link asks for nothing until it rests.
+    capture.session()->setContent(QStringLiteral("https://example.co"));
+    m_timers.advance(std::chrono::milliseconds(100));
+    capture.session()->setContent(QStringLiteral("https://example.com/kayak"));
+    if (!linkTitle.isEmpty())
+        capture.session()->setLinkTitle(
+            ShareSession::LinkTitle { QStringLiteral("https://example.com/kayak"), linkTitle, QString() });
+    QCOMPARE(list->state().preview->status, CapturePanel::Preview::Status::loading);
+    m_timers.advance(CapturePanel::previewDelay);
+    QVERIFY(fixture.settle([&] {
+        return list->state().preview->status != CapturePanel::Preview::Status::loading
+            || answer == QLatin1String("slow");
+    }));
+    QCOMPARE(m_fetched, QList<QUrl> { QUrl(QStringLiteral("https://example.com/kayak")) });
+    const CapturePanel::Preview preview = *list->state().preview;
+    QCOMPARE(int(preview.status), status);
+    QCOMPARE(preview.title, title);
+    QCOMPARE(preview.site, site);
+    // The answer is kept for the run: the same link again asks nothing.
+    capture.session()->setContent(QStringLiteral("kayaks"));
+    capture.session()->setContent(QStringLiteral("https://example.com/kayak again"));
+    m_timers.advance(CapturePanel::previewDelay);
+    QCOMPARE(m_fetched.size(), 1);
+    if (answer == QLatin1String("slow")) {
+        slow.addResult(std::optional<PageMetadata>());
+        slow.finish();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCapturePanel)

@@ -1,10 +1,13 @@
 #include "capture/quick/capturepanel.h"
 
+#include "capture/capturelog.h"
+#include "capture/pagefetch.h"
 #include "ideas/draftbook.h"
 #include "ideas/textlines.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
+#include "platform/whenfinished.h"
 #include "share/ideasforyou.h"
 #include "share/savedfinds.h"
 #include "share/sharesend.h"
@@ -89,6 +92,7 @@ CapturePanel::CapturePanel(QuickCapture *capture, ShareContext context, QObject 
             m_matchKey = key;
             restartDrafting();
         }
+        fetchPreview();
         Q_EMIT changed();
     });
     connect(capture, &QuickCapture::changed, this, [this] {
@@ -102,6 +106,7 @@ CapturePanel::CapturePanel(QuickCapture *capture, ShareContext context, QObject 
     if (m_context.store)
         connect(m_context.store.data(), &Store::networkChanged, this, &CapturePanel::changed);
     restartDrafting();
+    fetchPreview();
 }
 
 ShareSession *CapturePanel::session() const
@@ -238,6 +243,16 @@ CapturePanel::State CapturePanel::state() const
         state.previewLink = *link;
     if (state.previewLink && find->linkTitle() && find->linkTitle()->url == *state.previewLink)
         state.linkTitle = find->linkTitle();
+    if (state.previewLink) {
+        Preview preview = m_previews.value(*state.previewLink);
+        preview.link = *state.previewLink;
+        if (preview.site.isEmpty())
+            preview.site = QUrl(preview.link).host();
+        // A title that came with the link stands until the page's own arrives.
+        if (preview.status != Preview::Status::loaded && state.linkTitle && !state.linkTitle->title.isEmpty())
+            preview.title = state.linkTitle->title;
+        state.preview = preview;
+    }
     state.waitingElsewhere = find->handoffs(false, *m_context.handoffs).mid(0, waitingShown);
     state.notice = m_notice;
 
@@ -509,6 +524,48 @@ void CapturePanel::showNotice(const QString &text)
             m_notice.reset();
             Q_EMIT changed();
         }
+    });
+}
+
+void CapturePanel::fetchPreview()
+{
+    ShareSession *find = session();
+    if (!find)
+        return;
+    const std::optional<QString> link = firstLink(find->content());
+    if (!link || link->isEmpty() || m_previews.contains(*link))
+        return;
+    // Typing a link letter by letter asks for nothing until it rests.
+    const QString key = *link;
+    m_later(previewDelay, this, [this, key] {
+        ShareSession *find = session();
+        if (!find || firstLink(find->content()) != key || m_previews.contains(key))
+            return;
+        Preview loading;
+        loading.link = key;
+        m_previews.insert(key, loading);
+        QFuture<std::optional<PageMetadata>> future
+            = m_fetchHead ? m_fetchHead(QUrl(key)) : PageFetch::shared().head(QUrl(key));
+        whenFinished(future, this, [this, key](QFuture<std::optional<PageMetadata>> done) {
+            Preview &preview = m_previews[key];
+            try {
+                if (const std::optional<PageMetadata> head = done.result()) {
+                    preview.status = Preview::Status::loaded;
+                    preview.title = head->title;
+                    preview.summary = head->summary;
+                    if (!head->siteName.isEmpty())
+                        preview.site = head->siteName;
+                } else {
+                    preview.status = Preview::Status::failed;
+                }
+            } catch (const std::exception &error) {
+                // The preview then shows the host alone; nothing else is said of it.
+                qCInfo(lcCapture) << "No preview for a captured link:" << error.what();
+                preview.status = Preview::Status::failed;
+            }
+            Q_EMIT changed();
+        });
+        Q_EMIT changed();
     });
 }
 

@@ -9,6 +9,7 @@
 // current line, a new find with one undo step, save for later, open in the main window.
 // The widgets draw state(). Main thread only.
 
+#include "capture/pagemetadata.h"
 #include "capture/quick/quickcapture.h"
 #include "history/handoffs.h"
 #include "ideas/matchresult.h"
@@ -16,6 +17,8 @@
 #include "share/sharecontext.h"
 #include "share/sharematches.h"
 
+#include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -38,10 +41,29 @@ class CapturePanel : public QObject
     Q_OBJECT
 
 public:
+    // What the panel shows of the find's link.
+    struct Preview
+    {
+        enum class Status { loading, loaded, failed };
+
+        QString link;
+        Status status = Status::loading;
+        QString title;
+        QString summary;
+        // The site's name, else the link's host.
+        QString site;
+
+        friend bool operator==(const Preview &, const Preview &) = default;
+    };
+
+    // Reads a page's head through the guarded fetcher.
+    using FetchHead = std::function<QFuture<std::optional<PageMetadata>>(const QUrl &)>;
+
     static constexpr int shownCap = 5;
     static constexpr int waitingShown = 2;
     static constexpr std::chrono::milliseconds noticeLifetime { 4000 };
     static constexpr std::chrono::milliseconds draftingDelay { 700 };
+    static constexpr std::chrono::milliseconds previewDelay { 400 };
     // A hand-off younger than this is not confirmed by Return: that Return may have sent it.
     static constexpr qint64 confirmAfterMilliseconds = 1000;
 
@@ -61,6 +83,7 @@ public:
         std::optional<QuickCapture::Hint> hint;
         // The find's first link, previewed under the field; none without one.
         std::optional<QString> previewLink;
+        std::optional<Preview> preview;
         std::optional<ShareSession::LinkTitle> linkTitle;
         // Lines of earlier finds that still wait, the first two.
         QList<Handoffs::Handoff> waitingElsewhere;
@@ -91,6 +114,8 @@ public:
     void setRegion(const std::optional<QString> &region) { m_region = region; }
     // The undo keys as this desktop writes them, for "⌘Z undoes.".
     void setUndoKeys(const QString &keys) { m_undoKeys = keys; }
+    // PageFetch::shared() unless replaced.
+    void setFetchHead(FetchHead fetch) { m_fetchHead = std::move(fetch); }
 
     QuickCapture *capture() const { return m_capture; }
     ShareSession *session() const;
@@ -156,6 +181,8 @@ Q_SIGNALS:
 private:
     QList<MatchResult> shownPeople() const;
     void restartDrafting();
+    // Starts reading the head of the find's link when nothing is known of it yet.
+    void fetchPreview();
     QList<SendRoute> routesFor(const Contact &contact, const QString &line) const;
 
     QPointer<QuickCapture> m_capture;
@@ -167,6 +194,9 @@ private:
     std::optional<QString> m_region;
     QString m_undoKeys = QStringLiteral("Ctrl+Z");
 
+    FetchHead m_fetchHead;
+    // What each link's head said, for the rest of the run; a failure is remembered too.
+    QHash<QString, Preview> m_previews;
     std::optional<qint64> m_hovered;
     std::optional<QString> m_notice;
     QString m_matchKey;

@@ -263,14 +263,15 @@ void QuickCaptureView::refresh()
     m_source->setText(state.sourceLabel.value_or(QString()));
     m_source->setVisible(state.sourceLabel.has_value());
 
-    m_preview->setVisible(state.previewLink.has_value());
-    if (state.previewLink) {
-        const QUrl link(*state.previewLink);
-        const QString title
-            = state.linkTitle && !state.linkTitle->title.isEmpty() ? state.linkTitle->title : link.host();
-        m_previewTitle->setText(title);
-        m_previewSite->setText(link.host() + link.path());
-        m_previewSite->setVisible(title != link.host() || !link.path().isEmpty());
+    m_preview->setVisible(state.preview.has_value());
+    if (state.preview) {
+        const CapturePanel::Preview &preview = *state.preview;
+        const QUrl link(preview.link);
+        const QString where = link.host() + link.path();
+        m_previewTitle->setText(preview.title.isEmpty() ? where : preview.title);
+        m_previewSite->setText(
+            preview.title.isEmpty() ? preview.site : preview.site + QStringLiteral(" · ") + where);
+        m_previewSite->setVisible(!preview.site.isEmpty());
     }
 
     m_hintRow->setVisible(state.hint.has_value());
