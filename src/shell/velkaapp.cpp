@@ -10,6 +10,7 @@
 #include "capture/quick/quickcapture.h"
 #include "capture/views/quickcapturepanel.h"
 #include "history/automatichistory.h"
+#include "ideas/draftbook.h"
 #include "history/handoffs.h"
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/nudges.h"
@@ -250,6 +251,7 @@ void VelkaApp::startQuickCapture()
     };
     auto *panel = new CapturePanel(&capture, context, &capture);
     panel->setUndoKeys(shortcutText(QKeySequence::Undo));
+    panel->setDraftBook(&DraftBook::shared());
     capture.setPanelMaker([&capture, panel] { return new QuickCapturePanel(&capture, panel); });
     QuickCapture::Neighbours neighbours;
     neighbours.markCaptureTried = [] { Onboarding::shared().markCaptureTried(); };

@@ -1,6 +1,11 @@
 #include "capture/fronttab.h"
 
 #include "frontstage.h"
+#include "ownxserver.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 #include <QTest>
 
@@ -21,6 +26,7 @@ private Q_SLOTS:
     void clipboardLinks();
     void readerPaths_data();
     void readerPaths();
+    void activeWindowOnARealXServer();
 };
 
 void TestFrontTab::scriptOutput_data()
@@ -265,6 +271,67 @@ void TestFrontTab::readerPaths()
     QCOMPARE(result.page.url, url);
     QCOMPARE(result.page.title, title);
     QCOMPARE(result.browser, source);
+}
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, quint16(qstrlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+void TestFrontTab::activeWindowOnARealXServer()
+{
+    OwnXServer server(190);
+    if (server.display.isEmpty())
+        QSKIP("No Xvfb to read windows from");
+    // No window manager names an active window yet.
+    QVERIFY(!ActiveWindow::read(server.display));
+
+    // A browser window, announced as the active one the way a window manager does.
+    xcb_connection_t *connection = xcb_connect(server.display.toLocal8Bit().constData(), nullptr);
+    QVERIFY(!xcb_connection_has_error(connection));
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 100, 100, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const QByteArray title = QStringLiteral("Kayak trips — Mozilla Firefox").toUtf8();
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, internAtom(connection, "_NET_WM_NAME"),
+        internAtom(connection, "UTF8_STRING"), 8, quint32(title.size()), title.constData());
+    const QByteArray classes("Navigator\0firefox\0", 18);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+        quint32(classes.size()), classes.constData());
+    const quint32 pid = 4242;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, internAtom(connection, "_NET_WM_PID"),
+        XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root,
+        internAtom(connection, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &window);
+    xcb_flush(connection);
+    xcb_get_input_focus_reply_t *sync
+        = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    std::free(sync);
+
+    const std::optional<ActiveWindow> active = ActiveWindow::read(server.display);
+    QVERIFY(active);
+    QCOMPARE(active->title, QStringLiteral("Kayak trips — Mozilla Firefox"));
+    QCOMPARE(active->windowClass, QStringLiteral("firefox"));
+    QCOMPARE(active->pid, qint64(4242));
+
+    // A window with only the old title property, in Latin-1.
+    const QByteArray legacy("Caf\xe9 - Google Chrome", 20);
+    xcb_delete_property(connection, window, internAtom(connection, "_NET_WM_NAME"));
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+        quint32(legacy.size()), legacy.constData());
+    sync = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    std::free(sync);
+    QCOMPARE(ActiveWindow::read(server.display)->title, QStringLiteral("Café - Google Chrome"));
+    xcb_disconnect(connection);
 }
 
 QTEST_GUILESS_MAIN(TestFrontTab)

@@ -5,6 +5,8 @@
 #include "capture/x11hotkeys.h"
 #include "platform/defaults.h"
 
+#include "ownxserver.h"
+
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -20,46 +22,6 @@ constexpr quint16 ctrl = QuickCaptureShortcut::controlMask;
 constexpr quint16 alt = QuickCaptureShortcut::mod1Mask;
 constexpr quint16 super = QuickCaptureShortcut::mod4Mask;
 constexpr quint16 shift = QuickCaptureShortcut::shiftMask;
-
-// An X server of the test's own on a free display, when Xvfb is installed.
-class OwnXServer
-{
-public:
-    OwnXServer()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return;
-        for (int number = 180; number < 200 && display.isEmpty(); ++number) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
-                || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            m_server.start(xvfb,
-                { QStringLiteral(":%1").arg(number), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-            if (!m_server.waitForStarted(5000))
-                return;
-            for (int i = 0; i < 100; ++i) {
-                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
-                    display = QStringLiteral(":%1").arg(number);
-                    break;
-                }
-                QTest::qWait(50);
-            }
-            if (display.isEmpty())
-                m_server.kill();
-        }
-    }
-    ~OwnXServer()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(3000);
-    }
-
-    QString display;
-
-private:
-    QProcess m_server;
-};
 
 } // namespace
 
@@ -136,8 +98,8 @@ void TestGlobalHotKey::keyParsing_data()
                                      << std::optional<Grab>(Grab { 'e', quint16(super | alt) });
     QTest::newRow("no modifier") << QKeySequence(Qt::Key_E) << std::optional<Grab>();
     QTest::newRow("only Shift") << QKeySequence(Qt::SHIFT | Qt::Key_E) << std::optional<Grab>();
-    QTest::newRow("keypad modifier") << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_5))
-                                     << std::optional<Grab>();
+    QTest::newRow("keypad modifier") << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier,
+        Qt::Key_5)) << std::optional<Grab>();
     QTest::newRow("a key no combination ends in")
         << QKeySequence(Qt::CTRL | Qt::Key_Escape) << std::optional<Grab>();
     QTest::newRow("two chords") << QKeySequence(QStringLiteral("Ctrl+K, Ctrl+E")) << std::optional<Grab>();
@@ -260,7 +222,7 @@ void TestGlobalHotKey::unavailable()
 
 void TestGlobalHotKey::grabOnARealXServer()
 {
-    OwnXServer server;
+    OwnXServer server(180);
     if (server.display.isEmpty())
         QSKIP("No Xvfb to grab keys on");
     std::unique_ptr<X11HotKeys> ours = X11HotKeys::connectTo(server.display);

@@ -131,7 +131,7 @@ QuickCaptureView::QuickCaptureView(CapturePanel *panel, QWidget *parent)
     connect(m_panel, &CapturePanel::changed, this, &QuickCaptureView::refresh);
     connect(m_panel, &CapturePanel::focusField, this, [this] {
         m_field->setFocus(Qt::OtherFocusReason);
-        m_field->selectAll();
+        m_field->end(false);
     });
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, &QuickCaptureView::refresh);
     refresh();
