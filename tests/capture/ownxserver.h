@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
 // An X server of the test's own on a free display, when Xvfb is installed.
 class OwnXServer
 {
@@ -30,7 +32,9 @@ public:
             for (int i = 0; i < 100; ++i) {
                 if (m_server.state() != QProcess::Running)
                     break;
-                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
+                // The socket can show before the server answers on it.
+                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+                    && answers(QStringLiteral(":%1").arg(number))) {
                     display = QStringLiteral(":%1").arg(number);
                     break;
                 }
@@ -51,5 +55,13 @@ public:
     QString display;
 
 private:
+    static bool answers(const QString &name)
+    {
+        xcb_connection_t *connection = xcb_connect(name.toLocal8Bit().constData(), nullptr);
+        const bool ok = !xcb_connection_has_error(connection);
+        xcb_disconnect(connection);
+        return ok;
+    }
+
     QProcess m_server;
 };

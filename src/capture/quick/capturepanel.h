@@ -112,7 +112,7 @@ public:
     void setLater(Later later) { m_later = std::move(later); }
     void setDraftBook(DraftBook *book);
     void setRegion(const std::optional<QString> &region) { m_region = region; }
-    // The undo keys as this desktop writes them, for "⌘Z undoes.".
+    // The undo keys as this desktop writes them ("Ctrl+Z"), for "… undoes.".
     void setUndoKeys(const QString &keys) { m_undoKeys = keys; }
     // PageFetch::shared() unless replaced.
     void setFetchHead(FetchHead fetch) { m_fetchHead = std::move(fetch); }

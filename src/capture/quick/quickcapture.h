@@ -111,7 +111,7 @@ public:
     void hide();
     // A send route is about to open `url` in another program: the panel stays up meanwhile.
     void noteSendTarget(const QUrl &url);
-    // ⌘O: moves the find to the main window's share page; the panel's find stays as it is.
+    // Ctrl+O: moves the find to the main window's share page; the panel's find stays as it is.
     void openInMainWindow();
     // The panel lost or took the keyboard focus.
     void panelResignedKey();
