@@ -342,8 +342,9 @@ void TestCapturePanel::markSentLogsOneUndoableTouch()
     QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Logged for P0. Ctrl+Z undoes.")));
     QVERIFY(fixture.settle([&] { return fixture.undo.count() == 1; }));
     QCOMPARE(fixture.undo.undoText(), QStringLiteral("Send to P0"));
+    // The snapshot with the touch may come a moment after the write that registered the step.
+    QVERIFY(fixture.settle([&] { return fixture.historyOf(*all.at(0).id).size() == 1; }));
     const QList<Interaction> history = fixture.historyOf(*all.at(0).id);
-    QCOMPARE(history.size(), 1);
     QCOMPARE(history.first().note, QStringLiteral("Shared: ") + longFind.left(120));
 
     fixture.undoStep();
