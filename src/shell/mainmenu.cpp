@@ -1,5 +1,9 @@
 #include "shell/mainmenu.h"
 
+#include "capture/quick/quickcapture.h"
+#include "capture/quickcaptureshortcut.h"
+#include "platform/defaults.h"
+
 #include "commands/recentfinds.h"
 #include "history/handoffs.h"
 #include "shell/feedback.h"
@@ -76,8 +80,15 @@ void MainMenu::buildFile()
     add(file, QStringLiteral("New Circle…"), true, [this] {
         m_workspace.setCircleRequest(CircleRequest {});
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    // Quick capture is not built yet; the item is there and does nothing.
-    add(file, QStringLiteral("Quick Capture"), true, [] {});
+    // The item names the global hot key, which reaches the panel from any program.
+    QAction *capture
+        = add(file, QStringLiteral("Quick Capture"), true, [] { QuickCapture::shared().show(); });
+    const auto nameHotKey = [capture] {
+        capture->setShortcut(
+            QuickCaptureShortcut::keySequence(QuickCaptureShortcut::current(Defaults::standard())));
+    };
+    nameHotKey();
+    Defaults::standard().onChange(QuickCaptureShortcut::settingsKey(), capture, nameHotKey);
     file->addSeparator();
     add(file, QStringLiteral("Import Contacts…"), true, [this] {
         m_workspace.setImporting(true);

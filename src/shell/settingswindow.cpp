@@ -1,5 +1,7 @@
 #include "shell/settingswindow.h"
 
+#include "capture/globalhotkey.h"
+
 #include "aiapps/mcpappslistener.h"
 #include "aiapps/views/aiappssettings.h"
 #include "history/automatichistory.h"
@@ -541,11 +543,15 @@ QWidget *SettingsWindow::makeGeneralTab()
             m_defaults.setString(QStringLiteral("quickCaptureShortcut"), picker->currentData().toString());
         });
         row->addWidget(picker);
+        m_hotKeyWarning = plainLabel(QString(), page);
+        m_hotKeyWarning->setObjectName(QStringLiteral("hotKeyWarning"));
+        m_hotKeyWarning->hide();
+        section.rows->addWidget(m_hotKeyWarning);
         section.rows->addWidget(plainLabel(
             QStringLiteral(
                 "Opens from any app with the page you’re on in your browser — Firefox, Chrome, Brave, "
-                "Edge, or Vivaldi — and who’d like it. The first time, the system asks whether Velka may "
-                "control that browser; Velka only reads the page’s address and title."),
+                "Edge, or Vivaldi — and who’d like it. Velka only reads the browser window’s title and "
+                "a link you copied (Ctrl+L, Ctrl+C)."),
             page, true));
     }
 
@@ -555,6 +561,17 @@ QWidget *SettingsWindow::makeGeneralTab()
 
     form->addStretch();
     return page;
+}
+
+void SettingsWindow::attachHotKey(GlobalHotKey &hotKey)
+{
+    const auto show = [this, &hotKey] {
+        const QString warning = hotKey.settingsWarning();
+        m_hotKeyWarning->setText(warning);
+        m_hotKeyWarning->setVisible(!warning.isEmpty());
+    };
+    show();
+    connect(&hotKey, &GlobalHotKey::takenChanged, m_hotKeyWarning, show);
 }
 
 QWidget *SettingsWindow::makeKeepWarmTab()

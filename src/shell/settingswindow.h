@@ -9,6 +9,7 @@
 #include <functional>
 
 class AutomaticHistory;
+class GlobalHotKey;
 class Defaults;
 class MCPListener;
 class QCheckBox;
@@ -56,6 +57,10 @@ public:
     // runs its refresh, and the Messages row is left out while this computer has no chat database.
     // Until then the switches only store their keys.
     void attachHistory(AutomaticHistory &history);
+    // Says under the Quick Capture shortcut when another program holds it, or why it cannot work
+    // on this desktop.
+    void attachHotKey(GlobalHotKey &hotKey);
+    QLabel *hotKeyWarning() const { return m_hotKeyWarning; }
     static NoteReaderState initialNoteReaderState();
 
 private:
@@ -79,6 +84,7 @@ private:
     QPushButton *m_bigger = nullptr;
     QPushButton *m_normal = nullptr;
     QLabel *m_textSizeLabel = nullptr;
+    QLabel *m_hotKeyWarning = nullptr;
     QWidget *m_hourRow = nullptr;
     QComboBox *m_hourPicker = nullptr;
     QWidget *m_briefsWarning = nullptr;

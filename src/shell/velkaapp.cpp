@@ -5,8 +5,13 @@
 #include "aiapps/installedhelper.h"
 #include "aiapps/mcplistener.h"
 #include "aiapps/views/approvalalert.h"
+#include "capture/globalhotkey.h"
+#include "capture/quick/capturepanel.h"
+#include "capture/quick/quickcapture.h"
+#include "capture/views/quickcapturepanel.h"
 #include "history/automatichistory.h"
 #include "history/handoffs.h"
+#include "ideas/draftbook.h"
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/nudges.h"
@@ -14,6 +19,7 @@
 #include "platform/defaults.h"
 #include "platform/sharedinstance.h"
 #include "platform/urlopener.h"
+#include "share/sharesession.h"
 #include "shell/aiappshost.h"
 #include "shell/feedback.h"
 #include "shell/mainmenu.h"
@@ -31,8 +37,10 @@
 #include "ui/appearance.h"
 #include "ui/onboarding.h"
 #include "ui/setupmemory.h"
+#include "ui/shortcuttext.h"
 #include "ui/testharness.h"
 #include "ui/textsize.h"
+#include "ui/undo.h"
 #include "ui/views/accessibleannouncer.h"
 #include "ui/views/appfonts.h"
 #include "window/views/onthiscomputer.h"
@@ -198,7 +206,7 @@ bool VelkaApp::init()
 void VelkaApp::installServices()
 {
     // In table order; the start-up runs them in that order whatever the order here.
-    // QuickCapture: not built yet.
+    m_services.install(ServiceStarts::Service::quickCapture, [this] { startQuickCapture(); });
     m_services.install(ServiceStarts::Service::automaticHistory, [this] {
         AutomaticHistory &history = AutomaticHistory::shared();
         history.start(*m_launch.store());
@@ -239,6 +247,41 @@ void VelkaApp::installServices()
     // SpotlightIndex: not built yet.
     // WidgetFeed: not built yet.
     m_services.install(ServiceStarts::Service::mcpListener, [this] { startAIApps(); });
+}
+
+void VelkaApp::startQuickCapture()
+{
+    QuickCapture &capture = QuickCapture::shared();
+    Store *store = m_launch.store();
+    ShareContext context;
+    context.store = store;
+    context.handoffs = &Handoffs::shared();
+    context.registerUndo = [](const QString &name, std::function<void()> redo, std::function<void()> undo,
+                               const QString &secondName) {
+        // The panel has no undo history of its own: its steps go on the main window's.
+        pushTwoWayUndo(mainUndoStack(), name, std::move(redo), std::move(undo), secondName);
+    };
+    auto *panel = new CapturePanel(&capture, context, &capture);
+    panel->setUndoKeys(shortcutText(QKeySequence::Undo));
+    panel->setDraftBook(&DraftBook::shared());
+    capture.setPanelMaker([&capture, panel] { return new QuickCapturePanel(&capture, panel); });
+    QuickCapture::Neighbours neighbours;
+    neighbours.markCaptureTried = [] { Onboarding::shared().markCaptureTried(); };
+    neighbours.openInMainWindow = [](const ShareSession &find) {
+        Workspace *workspace = currentWorkspace();
+        if (!workspace)
+            return;
+        ShareSession &share = workspace->share();
+        share.clear();
+        share.setContent(find.content());
+        share.setComment(find.comment());
+        share.setLinkTitle(find.linkTitle());
+        workspace->setDestination(Destination::share());
+        showMainWindow();
+    };
+    // The hot key is left alone under the test harness, as the other platform's entry does.
+    capture.start(store, neighbours, isRunningTests() ? nullptr : &GlobalHotKey::shared());
+    m_workspace->neighbours().resetQuickCapture = [] { QuickCapture::shared().reset(); };
 }
 
 void VelkaApp::startAIApps()
@@ -321,6 +364,8 @@ void VelkaApp::openSettings()
                 &SettingsWindow::setNotificationsBlocked);
         }
         m_settings->attachHistory(AutomaticHistory::shared());
+        if (!isRunningTests())
+            m_settings->attachHotKey(GlobalHotKey::shared());
     }
     m_settings->show();
     m_settings->raise();
@@ -346,7 +391,14 @@ void VelkaApp::installRouter()
         if (Workspace *workspace = currentWorkspace())
             workspace->setKeepWarmSelection(KeepWarmItem::intro(key));
     };
-    // showCapture stays empty until quick capture runs: a capture address is then dropped.
+    // A capture address is dropped until quick capture runs.
+    targets.showCapture = [](const std::optional<QString> &link, const std::optional<QString> &text) {
+        // A bare address (a desktop shortcut's command) opens the panel as the hot key does.
+        if (!link && !text)
+            QuickCapture::shared().show();
+        else
+            QuickCapture::shared().showShared(link, text);
+    };
     m_router.setTargets(targets);
 }
 

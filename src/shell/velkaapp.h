@@ -54,6 +54,7 @@ private:
     void buildScenes();
     void installRouter();
     void installServices();
+    void startQuickCapture();
     void startAIApps();
     void route(const QStringList &addresses, const QString &workingFolder);
 

@@ -1,0 +1,685 @@
+#include "capture/quick/capturepanel.h"
+
+#include "../share/sharetesting.h"
+#include "quickcapturetesting.h"
+
+#include "capture/pagefetch.h"
+#include "history/handoffs.h"
+#include "platform/clock.h"
+#include "platform/urlopener.h"
+#include "share/sharesession.h"
+
+#include <QPromise>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUndoStack>
+
+namespace {
+
+const QString findText = QStringLiteral("Kayak trips on the fjords https://example.com/kayak");
+const QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
+} // namespace
+
+class TestCapturePanel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void showsTheFirstFive_data();
+    void showsTheFirstFive();
+    void textsOfEachState_data();
+    void textsOfEachState();
+    void currentPersonAndKeys();
+    void sendThenConfirmWithReturn();
+    void sendWithoutARouteCopies();
+    void copyFirstRoute();
+    void markSentLogsOneUndoableTouch();
+    void markSentMovesTheSelection();
+    void aFindChangedBeforeTheConfirmation();
+    void notYet();
+    void newFindUndoes();
+    void saveForLaterOnce();
+    void copyCurrent();
+    void noticesLastFourSeconds();
+    void controllerStateShows();
+    void rowTexts_data();
+    void rowTexts();
+    void previewFromThePageHead_data();
+    void previewFromThePageHead();
+
+private:
+    // `count` people who match the find, in ascending id order; with `phone` they can get a text.
+    QList<Contact> people(ShareFixture &fixture, int count, bool phone = false);
+    std::unique_ptr<CapturePanel> panel(ShareFixture &fixture, QuickCapture &capture);
+
+    Handoffs m_handoffs;
+    RecordingClipboard m_clipboard;
+    RecordingUrlOpener m_opener;
+    DrivenTimers m_timers;
+    std::unique_ptr<FixedClock> m_clock;
+    // The page heads asked for, and what the fetch answers; no test reaches the network.
+    QList<QUrl> m_fetched;
+    CapturePanel::FetchHead m_answer;
+};
+
+void TestCapturePanel::init()
+{
+    m_handoffs.reset();
+    m_clipboard = RecordingClipboard();
+    m_opener.opened.clear();
+    m_timers = DrivenTimers();
+    m_clock = std::make_unique<FixedClock>(start);
+    m_fetched.clear();
+    m_answer = [](const QUrl &) { return QtFuture::makeReadyFuture(std::optional<PageMetadata>()); };
+}
+
+void TestCapturePanel::cleanup()
+{
+    m_handoffs.reset();
+    m_clock.reset();
+}
+
+QList<Contact> TestCapturePanel::people(ShareFixture &fixture, int count, bool phone)
+{
+    QList<Contact> list;
+    for (int i = 0; i < count; ++i) {
+        Contact contact;
+        contact.firstName = QStringLiteral("P%1").arg(i);
+        contact.lastName = QStringLiteral("Example");
+        contact.notes = QStringLiteral("Loves kayak trips.");
+        contact.email = QStringLiteral("p%1@example.com").arg(i);
+        if (phone)
+            contact.phone = QStringLiteral("+1555010%1").arg(i);
+        contact.id = await(fixture.store->addContact(contact));
+        list.append(contact);
+    }
+    HistoryFixture::settle([&] { return fixture.store->network()->contacts.size() >= count; });
+    for (Contact &contact : list)
+        contact = *fixture.store->network()->contact(contact.id);
+    return list;
+}
+
+std::unique_ptr<CapturePanel> TestCapturePanel::panel(ShareFixture &fixture, QuickCapture &capture)
+{
+    capture.setHandoffs(&m_handoffs);
+    capture.setLater(m_timers.later());
+    capture.start(fixture.store.get(), {});
+    auto made = std::make_unique<CapturePanel>(&capture, fixture.context(&m_handoffs));
+    made->setClipboard(&m_clipboard);
+    made->setUrlOpener(&m_opener);
+    made->setLater(m_timers.later());
+    made->setRegion(QStringLiteral("US"));
+    made->setFetchHead([this](const QUrl &url) {
+        m_fetched.append(url);
+        return m_answer(url);
+    });
+    return made;
+}
+
+void TestCapturePanel::showsTheFirstFive_data()
+{
+    QTest::addColumn<int>("people");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("covered");
+    QTest::newRow("one") << 1 << 1 << "1 thoughtful touch sent — your network just got warmer.";
+    QTest::newRow("two") << 2 << 2 << "2 thoughtful touches sent — your network just got warmer.";
+    QTest::newRow("five") << 5 << 5 << "5 thoughtful touches sent — your network just got warmer.";
+    QTest::newRow("seven, five shown")
+        << 7 << 5 << "5 thoughtful touches sent — your network just got warmer.";
+}
+
+void TestCapturePanel::showsTheFirstFive()
+{
+    QFETCH(int, people);
+    QFETCH(int, rows);
+    QFETCH(QString, covered);
+    ShareFixture fixture;
+    this->people(fixture, people);
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    capture.session()->setContent(findText);
+    CapturePanel::State state = list->state();
+    QCOMPARE(state.rows.size(), rows);
+    QVERIFY(!state.everyoneCovered);
+    for (int i = 0; i < rows; ++i) {
+        const ShareMatches::Row row = state.rows.at(i);
+        QVERIFY(!row.message.isEmpty());
+        QCOMPARE(row.routes.value(0).channel, SendRoute::Channel::email);
+    }
+    // Marking everyone shown celebrates once; the count is of the people shown.
+    for (const ShareMatches::Row &row : std::as_const(state.rows))
+        list->markSent(row.match, row.hook);
+    QVERIFY(capture.session()->celebrate());
+    state = list->state();
+    QVERIFY(state.everyoneCovered);
+    QCOMPARE(state.coveredTitle, QStringLiteral("Everyone’s covered."));
+    QCOMPARE(state.coveredDetail, covered);
+    // With everyone sent and nobody chosen, the first is current.
+    capture.session()->setSelectedId(std::nullopt);
+    QCOMPARE(list->state().current, state.rows.first().id());
+    capture.session()->setCelebrate(false);
+    list->markSent(state.rows.first().match, std::nullopt);
+    QVERIFY(!capture.session()->celebrate());
+    fixture.drain();
+}
+
+void TestCapturePanel::textsOfEachState_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("emptyText");
+    QTest::addColumn<QString>("keyHint");
+    QTest::addColumn<bool>("canCopy");
+    QTest::addColumn<bool>("newFind");
+    QTest::addColumn<bool>("saveForLater");
+    QTest::addColumn<QString>("preview");
+    QTest::newRow("blank") << "  " << CapturePanel::blankText() << "Esc to close" << false << false << false
+                           << "";
+    QTest::newRow("nobody fits") << "quantum chromodynamics" << CapturePanel::nobodyText() << "Esc to close"
+                                 << false << true << true << "";
+    QTest::newRow("people") << findText << ""
+                            << "↩ Send  ·  ↑↓ Choose  ·  Esc Close" << true << true << true
+                            << "https://example.com/kayak";
+    QTest::newRow("two links preview the first")
+        << "kayak https://example.com/a and https://example.com/b"
+        << ""
+        << "↩ Send  ·  ↑↓ Choose  ·  Esc Close" << true << true << true << "https://example.com/a";
+}
+
+void TestCapturePanel::textsOfEachState()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, emptyText);
+    QFETCH(QString, keyHint);
+    QFETCH(bool, canCopy);
+    QFETCH(bool, newFind);
+    QFETCH(bool, saveForLater);
+    QFETCH(QString, preview);
+    ShareFixture fixture;
+    people(fixture, 2);
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    capture.session()->setContent(content);
+    const CapturePanel::State state = list->state();
+    QCOMPARE(state.emptyText, emptyText);
+    QCOMPARE(state.rows.isEmpty(), !emptyText.isEmpty());
+    QCOMPARE(state.keyHint, keyHint);
+    QCOMPARE(state.canCopy, canCopy);
+    QCOMPARE(state.showsNewFind, newFind);
+    QCOMPARE(state.showsSaveForLater, saveForLater);
+    QCOMPARE(state.previewLink.value_or(QString()), preview);
+    QCOMPARE(state.placeholder, QStringLiteral("Paste a link, or describe what you found"));
+}
+
+void TestCapturePanel::currentPersonAndKeys()
+{
+    ShareFixture fixture;
+    const QList<Contact> all = people(fixture, 3);
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    // Nobody shown: the arrows change nothing.
+    list->moveSelection(1);
+    QVERIFY(!capture.session()->selectedId());
+
+    capture.session()->setContent(findText);
+    QCOMPARE(list->state().current, all.at(0).id);
+    QVERIFY(list->state().rows.at(0).isSelected);
+    list->moveSelection(-1);
+    QCOMPARE(capture.session()->selectedId(), all.at(0).id);
+    list->moveSelection(1);
+    list->moveSelection(1);
+    list->moveSelection(1);
+    QCOMPARE(capture.session()->selectedId(), all.at(2).id);
+    // The move holds the line the user is looking at.
+    QVERIFY(capture.session()->holds().contains(*all.at(2).id));
+    list->select(*all.at(1).id, std::nullopt);
+    QCOMPARE(list->state().current, all.at(1).id);
+
+    // Hover: leaving a row already left for another keeps the other.
+    list->hover(*all.at(0).id, std::nullopt, true);
+    list->hover(*all.at(1).id, std::nullopt, true);
+    list->hover(*all.at(0).id, std::nullopt, false);
+    QCOMPARE(list->hovered(), all.at(1).id);
+    QVERIFY(list->state().rows.at(1).isHovered);
+    list->hover(*all.at(1).id, std::nullopt, false);
+    QVERIFY(!list->hovered());
+}
+
+void TestCapturePanel::sendThenConfirmWithReturn()
+{
+    ShareFixture fixture;
+    const QList<Contact> all = people(fixture, 2, true);
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    capture.session()->setContent(findText);
+    const QString line = list->state().rows.at(0).message;
+
+    list->sendCurrent();
+    QCOMPARE(m_opener.opened.size(), 1);
+    QCOMPARE(m_opener.opened.first().scheme(), QStringLiteral("sms"));
+    QCOMPARE(capture.sendTarget(), std::optional<QString>(QStringLiteral("sms")));
+    QCOMPARE(list->notice(),
+        std::optional<QString>(QStringLiteral("Written in Messages for P0. Press Send there, then ↩ here.")));
+    QCOMPARE(m_handoffs.pending().size(), 1);
+    QCOMPARE(m_handoffs.pending().first().origin, QStringLiteral("Quick Capture"));
+    CapturePanel::State state = list->state();
+    QVERIFY(state.rows.at(0).waiting);
+    QVERIFY(!state.rows.at(0).isSent);
+    QCOMPARE(state.keyHint, QStringLiteral("↩ Yes  ·  ↑↓ Choose  ·  Esc Close"));
+
+    // The Return that sent it, or a repeat within a second, does not confirm it.
+    m_clock->advanceMilliseconds(999);
+    list->sendCurrent();
+    QCOMPARE(m_opener.opened.size(), 1);
+    QVERIFY(list->state().rows.at(0).waiting);
+    m_clock->advanceMilliseconds(1);
+    list->sendCurrent();
+    QVERIFY(m_handoffs.pending().isEmpty());
+    QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Logged for P0. Ctrl+Z undoes.")));
+    QVERIFY(fixture.settle([&] { return fixture.historyOf(*all.at(0).id).size() == 1; }));
+    const Interaction touch = fixture.historyOf(*all.at(0).id).first();
+    QCOMPARE(touch.kind, Interaction::Kind::sharedLink);
+    QCOMPARE(touch.note, QStringLiteral("Shared: ") + findText);
+    QCOMPARE(touch.link, QStringLiteral("https://example.com/kayak"));
+    state = list->state();
+    QVERIFY(state.rows.at(0).isSent);
+    // The selection moved on to the next person still to do.
+    QCOMPARE(state.current, all.at(1).id);
+    QCOMPARE(state.keyHint, QStringLiteral("↩ Send  ·  ↑↓ Choose  ·  Esc Close"));
+    QVERIFY(!line.isEmpty());
+}
+
+void TestCapturePanel::sendWithoutARouteCopies()
+{
+    ShareFixture fixture;
+    Contact contact;
+    contact.firstName = QStringLiteral("Noroute");
+    contact.notes = QStringLiteral("Loves kayak trips.");
+    const qint64 id = await(fixture.store->addContact(contact));
+    HistoryFixture::settle([&] { return bool(fixture.store->network()->contact(id)); });
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    capture.session()->setContent(findText);
+    const CapturePanel::State state = list->state();
+    QCOMPARE(state.rows.size(), 1);
+    QVERIFY(state.rows.first().routes.isEmpty());
+    list->sendCurrent();
+    QCOMPARE(m_clipboard.copied, QStringList { state.rows.first().message });
+    QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Copied.")));
+    QVERIFY(m_opener.opened.isEmpty());
+    QVERIFY(m_handoffs.pending().isEmpty());
+}
+
+void TestCapturePanel::copyFirstRoute()
+{
+    ShareFixture fixture;
+    const QList<Contact> all = people(fixture, 1);
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    capture.session()->setContent(findText);
+    const ShareMatches::Row row = list->state().rows.first();
+    const SendRoute linkedIn { SendRoute::Channel::linkedIn,
+        QUrl(QStringLiteral("https://www.linkedin.com/in/p0")), true };
+    list->send(row.match, linkedIn, row.message, row.hook);
+    QCOMPARE(m_clipboard.copied, QStringList { row.message });
+    QCOMPARE(list->notice(), linkedIn.copiedNote());
+    QVERIFY(list->state().rows.first().waiting);
+    QVERIFY(!list->state().rows.first().isSent);
+}
+
+void TestCapturePanel::markSentLogsOneUndoableTouch()
+{
+    ShareFixture fixture;
+    const QList<Contact> all = people(fixture, 2);
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    const QString longFind = findText + QStringLiteral(" ") + QString(200, u'x');
+    capture.session()->setContent(longFind);
+    const ShareMatches::Row row = list->state().rows.first();
+    list->markSent(row.match, row.hook);
+    QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Logged for P0. Ctrl+Z undoes.")));
+    QVERIFY(fixture.settle([&] { return fixture.undo.count() == 1; }));
+    QCOMPARE(fixture.undo.undoText(), QStringLiteral("Send to P0"));
+    // The snapshot with the touch may come a moment after the write that registered the step.
+    QVERIFY(fixture.settle([&] { return fixture.historyOf(*all.at(0).id).size() == 1; }));
+    const QList<Interaction> history = fixture.historyOf(*all.at(0).id);
+    QCOMPARE(history.first().note, QStringLiteral("Shared: ") + longFind.left(120));
+
+    fixture.undoStep();
+    QVERIFY(fixture.settle([&] { return fixture.historyOf(*all.at(0).id).isEmpty(); }));
+    QVERIFY(!list->state().rows.first().isSent);
+    QCOMPARE(fixture.undo.redoText(), QStringLiteral("Mark P0 as Sent"));
+    fixture.redoStep();
+    QVERIFY(fixture.settle([&] { return fixture.historyOf(*all.at(0).id).size() == 1; }));
+    QVERIFY(list->state().rows.first().isSent);
+    // The undo after a redo deletes the row the redo wrote.
+    fixture.undoStep();
+    QVERIFY(fixture.settle([&] { return fixture.historyOf(*all.at(0).id).isEmpty(); }));
+}
+
+void TestCapturePanel::markSentMovesTheSelection()
+{
+    ShareFixture fixture;
+    const QList<Contact> all = people(fixture, 3, true);
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    capture.session()->setContent(findText);
+    CapturePanel::State state = list->state();
+    // The second person waits on a hand-off: the selection skips them.
+    list->send(
+        state.rows.at(1).match, state.rows.at(1).routes.first(), state.rows.at(1).message, std::nullopt);
+    capture.session()->setSelectedId(all.at(0).id);
+    list->markSent(state.rows.at(0).match, std::nullopt);
+    QCOMPARE(capture.session()->selectedId(), all.at(2).id);
+    // Marking a person while another is selected leaves the selection alone.
+    capture.session()->setSelectedId(all.at(0).id);
+    list->markSent(state.rows.at(2).match, std::nullopt);
+    QCOMPARE(capture.session()->selectedId(), all.at(0).id);
+    fixture.drain();
+}
+
+void TestCapturePanel::aFindChangedBeforeTheConfirmation()
+{
+    ShareFixture fixture;
+    const QList<Contact> all = people(fixture, 1, true);
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    capture.session()->setContent(findText);
+    const ShareMatches::Row row = list->state().rows.first();
+    list->send(row.match, row.routes.first(), row.message, row.hook);
+    const QUuid handoff = m_handoffs.pending().first().id;
+    capture.session()->setContent(QStringLiteral("Sailing https://example.org/sailing"));
+    m_handoffs.confirm(handoff, false);
+    // The session shows another find: only the touch is written, of the find as it was sent.
+    QVERIFY(fixture.settle([&] { return fixture.historyOf(*all.at(0).id).size() == 1; }));
+    QCOMPARE(fixture.historyOf(*all.at(0).id).first().link, QStringLiteral("https://example.com/kayak"));
+    QVERIFY(capture.session()->sent().isEmpty());
+}
+
+void TestCapturePanel::notYet()
+{
+    ShareFixture fixture;
+    people(fixture, 1, true);
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    capture.session()->setContent(findText);
+    const ShareMatches::Row row = list->state().rows.first();
+    list->sendCurrent();
+    QVERIFY(list->notice());
+    list->notYet(*row.id());
+    QVERIFY(!list->notice());
+    QVERIFY(m_handoffs.pending().isEmpty());
+    QVERIFY(!list->state().rows.first().isSent);
+    QVERIFY(!list->state().rows.first().waiting);
+    // Return sends again through the first route.
+    list->sendCurrent();
+    QCOMPARE(m_opener.opened.size(), 2);
+}
+
+void TestCapturePanel::newFindUndoes()
+{
+    ShareFixture fixture;
+    const QList<Contact> all = people(fixture, 2);
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    QSignalSpy focus(list.get(), &CapturePanel::focusField);
+    // Not started: cleared without a step.
+    list->newFind();
+    QCOMPARE(fixture.undo.count(), 0);
+    QCOMPARE(focus.size(), 1);
+
+    capture.session()->setContent(findText);
+    capture.session()->setComment(QStringLiteral("for the summer"));
+    capture.session()->setSelectedId(all.at(1).id);
+    list->newFind();
+    QCOMPARE(capture.session()->content(), QString());
+    QCOMPARE(focus.size(), 2);
+    QCOMPARE(fixture.undo.count(), 1);
+    QCOMPARE(fixture.undo.undoText(), QStringLiteral("New Find"));
+    fixture.undoStep();
+    QCOMPARE(capture.session()->content(), findText);
+    QCOMPARE(capture.session()->comment(), QStringLiteral("for the summer"));
+    QCOMPARE(capture.session()->selectedId(), all.at(1).id);
+    QCOMPARE(fixture.undo.redoText(), QStringLiteral("New Find"));
+    fixture.redoStep();
+    QCOMPARE(capture.session()->content(), QString());
+}
+
+void TestCapturePanel::saveForLaterOnce()
+{
+    ShareFixture fixture;
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    capture.session()->setContent(QStringLiteral("  ") + findText);
+    list->saveForLater();
+    QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Saved for later, in Recent Finds.")));
+    QVERIFY(fixture.settle([&] { return fixture.store->network()->savedFinds.size() == 1; }));
+    list->notYet(0);
+    list->saveForLater();
+    QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Saved for later, in Recent Finds.")));
+    fixture.drain();
+    QCOMPARE(fixture.store->network()->savedFinds.size(), 1);
+    QCOMPARE(fixture.store->network()->savedFinds.first().content, findText);
+}
+
+void TestCapturePanel::copyCurrent()
+{
+    ShareFixture fixture;
+    const QList<Contact> all = people(fixture, 2);
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    list->copyCurrent();
+    QVERIFY(m_clipboard.copied.isEmpty());
+    QVERIFY(!list->notice());
+
+    capture.session()->setContent(findText);
+    list->moveSelection(1);
+    const QString line = list->state().rows.at(1).message;
+    list->copyCurrent();
+    QCOMPARE(m_clipboard.copied, QStringList { line });
+    QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Copied.")));
+    QVERIFY(capture.session()->holds().contains(*all.at(1).id));
+}
+
+void TestCapturePanel::noticesLastFourSeconds()
+{
+    ShareFixture fixture;
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    list->showNotice(QStringLiteral("Copied."));
+    m_timers.advance(std::chrono::milliseconds(3999));
+    QCOMPARE(list->state().notice, std::optional<QString>(QStringLiteral("Copied.")));
+    m_timers.advance(std::chrono::milliseconds(1));
+    QVERIFY(!list->state().notice);
+    QCOMPARE(list->state().keyHint, QStringLiteral("Esc to close"));
+
+    // A different notice two seconds later stays its own four seconds.
+    list->showNotice(QStringLiteral("Copied."));
+    m_timers.advance(std::chrono::milliseconds(2000));
+    list->showNotice(QStringLiteral("Saved for later, in Recent Finds."));
+    m_timers.advance(std::chrono::milliseconds(2000));
+    QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Saved for later, in Recent Finds.")));
+    m_timers.advance(std::chrono::milliseconds(2000));
+    QVERIFY(!list->notice());
+
+    // The same text twice goes four seconds after the first.
+    list->showNotice(QStringLiteral("Copied."));
+    m_timers.advance(std::chrono::milliseconds(2000));
+    list->showNotice(QStringLiteral("Copied."));
+    m_timers.advance(std::chrono::milliseconds(2000));
+    QVERIFY(!list->notice());
+}
+
+void TestCapturePanel::controllerStateShows()
+{
+    ShareFixture fixture;
+    FrontStage stage;
+    RecordingPanel window;
+    QuickCapture capture;
+    capture.setFrontTabReader(&stage.reader);
+    capture.setPanelMaker([&window] { return &window; });
+    auto list = panel(fixture, capture);
+    QSignalSpy focus(list.get(), &CapturePanel::focusField);
+    stage.browser(QStringLiteral("Kayak trips — Mozilla Firefox"));
+    stage.copy(QStringLiteral("https://example.com/kayak"));
+    capture.show();
+    QCOMPARE(focus.size(), 1);
+    QCOMPARE(list->state().placeholder, QStringLiteral("Reading Firefox…"));
+    m_timers.advance(QuickCapture::readDelay);
+    CapturePanel::State state = list->state();
+    QCOMPARE(state.placeholder, QStringLiteral("Paste a link, or describe what you found"));
+    QCOMPARE(state.sourceLabel, std::optional<QString>(QStringLiteral("from Firefox")));
+    QCOMPARE(state.previewLink, std::optional<QString>(QStringLiteral("https://example.com/kayak")));
+    QCOMPARE(state.linkTitle->title, QStringLiteral("Kayak trips"));
+    list->hide();
+    QVERIFY(!window.shown);
+}
+
+void TestCapturePanel::rowTexts_data()
+{
+    QTest::addColumn<int>("score");
+    QTest::addColumn<QStringList>("reasons");
+    QTest::addColumn<bool>("personal");
+    QTest::addColumn<QString>("state"); // "", "sent", "waiting"
+    QTest::addColumn<QString>("reasonsText");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("in circle") << 0 << QStringList() << false << ""
+                               << ""
+                               << "Ada Lovelace, in circle";
+    QTest::newRow("below zero") << -3 << QStringList() << false << ""
+                                << ""
+                                << "Ada Lovelace, in circle";
+    QTest::newRow("weak") << 5 << QStringList { "kayaks" } << false << ""
+                          << "kayaks"
+                          << "Ada Lovelace, worth a shot";
+    QTest::newRow("good, personal") << 8 << QStringList { "kayaks", "met at a fjord" } << true << ""
+                                    << "kayaks; met at a fjord; line from your notes"
+                                    << "Ada Lovelace, good match";
+    QTest::newRow("personal without reasons") << 13 << QStringList() << true << ""
+                                              << "line from your notes"
+                                              << "Ada Lovelace, good match";
+    QTest::newRow("strong and sent") << 15 << QStringList() << false << "sent"
+                                     << ""
+                                     << "Ada Lovelace, strong match, sent";
+    QTest::newRow("waiting") << 14 << QStringList() << false << "waiting"
+                             << ""
+                             << "Ada Lovelace, strong match, waiting: In Messages";
+}
+
+void TestCapturePanel::rowTexts()
+{
+    QFETCH(int, score);
+    QFETCH(QStringList, reasons);
+    QFETCH(bool, personal);
+    QFETCH(QString, state);
+    QFETCH(QString, reasonsText);
+    QFETCH(QString, label);
+    ShareMatches::Row row;
+    row.match.contact.firstName = QStringLiteral("Ada");
+    row.match.contact.lastName = QStringLiteral("Lovelace");
+    row.match.score = score;
+    row.match.reasons = reasons;
+    row.isPersonal = personal;
+    row.isSent = state == QLatin1String("sent");
+    if (state == QLatin1String("waiting")) {
+        Handoffs::Handoff waiting;
+        waiting.status = QStringLiteral("In Messages");
+        row.waiting = waiting;
+    }
+    QCOMPARE(CapturePanel::reasonsText(row), reasonsText);
+    QCOMPARE(CapturePanel::accessibleLabel(row), label);
+}
+
+void TestCapturePanel::previewFromThePageHead_data()
+{
+    QTest::addColumn<QString>("answer"); // "head", "none", "refused", "slow"
+    QTest::addColumn<QString>("linkTitle");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("site");
+    using Status = CapturePanel::Preview::Status;
+    QTest::newRow("the page's head") << "head"
+                                     << "" << int(Status::loaded) << "Kayak trips"
+                                     << "Paddle Weekly";
+    QTest::newRow("the page's head over the tab's title")
+        << "head"
+        << "From the tab" << int(Status::loaded) << "Kayak trips"
+        << "Paddle Weekly";
+    QTest::newRow("a head without a title") << "none"
+                                            << "" << int(Status::failed) << ""
+                                            << "example.com";
+    QTest::newRow("refused by the guard") << "refused"
+                                          << "" << int(Status::failed) << ""
+                                          << "example.com";
+    QTest::newRow("refused, the tab's title stays") << "refused"
+                                                    << "From the tab" << int(Status::failed) << "From the tab"
+                                                    << "example.com";
+    QTest::newRow("still loading") << "slow"
+                                   << "From the tab" << int(Status::loading) << "From the tab"
+                                   << "example.com";
+}
+
+void TestCapturePanel::previewFromThePageHead()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, linkTitle);
+    QFETCH(int, status);
+    QFETCH(QString, title);
+    QFETCH(QString, site);
+    QPromise<std::optional<PageMetadata>> slow;
+    m_answer = [&](const QUrl &) -> QFuture<std::optional<PageMetadata>> {
+        if (answer == QLatin1String("head")) {
+            PageMetadata head;
+            head.title = QStringLiteral("Kayak trips");
+            head.siteName = QStringLiteral("Paddle Weekly");
+            return QtFuture::makeReadyFuture(std::optional<PageMetadata>(head));
+        }
+        if (answer == QLatin1String("refused")) {
+            QPromise<std::optional<PageMetadata>> refused;
+            refused.start();
+            refused.setException(PageFetchFailure(PageFetchFailure::Kind::Refused));
+            refused.finish();
+            return refused.future();
+        }
+        if (answer == QLatin1String("slow")) {
+            slow.start();
+            return slow.future();
+        }
+        return QtFuture::makeReadyFuture(std::optional<PageMetadata>());
+    };
+    ShareFixture fixture;
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    // Typing the link asks for nothing until it rests.
+    capture.session()->setContent(QStringLiteral("https://example.co"));
+    m_timers.advance(std::chrono::milliseconds(100));
+    capture.session()->setContent(QStringLiteral("https://example.com/kayak"));
+    if (!linkTitle.isEmpty())
+        capture.session()->setLinkTitle(
+            ShareSession::LinkTitle { QStringLiteral("https://example.com/kayak"), linkTitle, QString() });
+    QCOMPARE(list->state().preview->status, CapturePanel::Preview::Status::loading);
+    m_timers.advance(CapturePanel::previewDelay);
+    QVERIFY(fixture.settle([&] {
+        return list->state().preview->status != CapturePanel::Preview::Status::loading
+            || answer == QLatin1String("slow");
+    }));
+    QCOMPARE(m_fetched, QList<QUrl> { QUrl(QStringLiteral("https://example.com/kayak")) });
+    const CapturePanel::Preview preview = *list->state().preview;
+    QCOMPARE(int(preview.status), status);
+    QCOMPARE(preview.title, title);
+    QCOMPARE(preview.site, site);
+    // The answer is kept for the run: the same link again asks nothing.
+    capture.session()->setContent(QStringLiteral("kayaks"));
+    capture.session()->setContent(QStringLiteral("https://example.com/kayak again"));
+    m_timers.advance(CapturePanel::previewDelay);
+    QCOMPARE(m_fetched.size(), 1);
+    if (answer == QLatin1String("slow")) {
+        slow.addResult(std::optional<PageMetadata>());
+        slow.finish();
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCapturePanel)
+#include "tst_capturepanel.moc"
