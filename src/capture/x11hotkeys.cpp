@@ -130,7 +130,9 @@ void X11HotKeys::release(const QuickCaptureShortcut::Grab &combination)
         for (const quint16 modifiers : modifierVariants(combination.modifiers))
             xcb_ungrab_key(m_connection, code, m_root, modifiers);
     }
-    xcb_flush(m_connection);
+    // A round trip, so the key is free on the server when this returns: another program (or a grab
+    // of ours on another connection) may take it at once.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
 void X11HotKeys::readEvents()

@@ -80,13 +80,7 @@ std::optional<PlannedNudge::Kind> PlannedNudge::kindFromRawValue(const QString &
 
 std::optional<QString> PlannedNudge::localeRegion()
 {
-    const QLocale locale = QLocale::system();
-    if (locale.territory() == QLocale::AnyTerritory)
-        return std::nullopt;
-    const QString code = QLocale::territoryToCode(locale.territory());
-    if (code.isEmpty())
-        return std::nullopt;
-    return code;
+    return SendRoute::localeRegion();
 }
 
 std::optional<PlannedNudge> PlannedNudge::goingCold(const QList<TouchStatus> &cold, const QDateTime &date,

@@ -1,5 +1,7 @@
 #include "people/sendroute.h"
 
+#include <QLocale>
+
 #include "people/profilelinks.h"
 
 #include <QChar>
@@ -372,4 +374,15 @@ size_t qHash(SendRoute::Channel channel, size_t seed)
 size_t qHash(const SendRoute &route, size_t seed)
 {
     return qHashMulti(seed, SendRoute::rawValue(route.channel), route.url, route.copyFirst);
+}
+
+std::optional<QString> SendRoute::localeRegion()
+{
+    const QLocale::Territory territory = QLocale::system().territory();
+    if (territory == QLocale::AnyTerritory)
+        return std::nullopt;
+    const QString code = QLocale::territoryToCode(territory);
+    if (code.isEmpty())
+        return std::nullopt;
+    return code;
 }

@@ -45,6 +45,8 @@ struct SendRoute
         const std::optional<QString> &region);
 
     // A plus sign and 8 to 15 digits, or nothing.
+    // The two-letter region of the user's locale, or none: the region phone numbers are read in.
+    static std::optional<QString> localeRegion();
     static std::optional<QString> internationalNumber(
         const QString &phone, const std::optional<QString> &region);
     // The number characters (any with a Unicode numeric value) and plus signs of the text, in order.

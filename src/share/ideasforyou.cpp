@@ -1,5 +1,7 @@
 #include "share/ideasforyou.h"
 
+#include "history/relativedaylabel.h"
+
 #include <QLocale>
 
 QString IdeasForYou::strengthWord(int score)
@@ -9,21 +11,6 @@ QString IdeasForYou::strengthWord(int score)
     if (score >= 8)
         return QStringLiteral("good match");
     return QStringLiteral("worth a shot");
-}
-
-QString IdeasForYou::relativeDayLabel(const QDateTime &date, const QDateTime &now)
-{
-    const QLocale locale = QLocale::system();
-    const QDateTime local = date.toLocalTime();
-    const QString time = locale.toString(local.time(), QLocale::ShortFormat);
-    const qint64 days = now.toLocalTime().date().daysTo(local.date());
-    if (days == 0)
-        return QStringLiteral("Today ") + time;
-    if (days == 1)
-        return QStringLiteral("Tomorrow ") + time;
-    if (days == -1)
-        return QStringLiteral("Yesterday ") + time;
-    return locale.dayName(local.date().dayOfWeek(), QLocale::ShortFormat) + u' ' + time;
 }
 
 QList<IdeasForYou::Idea> IdeasForYou::ideas(const Board &board, const QDateTime &now)

@@ -63,6 +63,4 @@ public:
     static QString keepWarmHelp() { return QStringLiteral("Everything Keep Warm has for you"); }
     // "worth a shot" below 8, "good match" to 13, "strong match" from 14.
     static QString strengthWord(int score);
-    // "Today 9:30 AM", "Tomorrow …", "Yesterday …", else the short weekday and the time.
-    static QString relativeDayLabel(const QDateTime &date, const QDateTime &now);
 };

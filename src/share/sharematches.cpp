@@ -3,6 +3,7 @@
 #include "ideas/draftbook.h"
 #include "ideas/textlines.h"
 #include "ideas/touchfacts.h"
+#include "people/sendroute.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
@@ -15,33 +16,11 @@
 #include <QTimer>
 #include <QUuid>
 
-namespace {
-
-DraftBook::Find draftFind(const ShareSession &session)
-{
-    DraftBook::Find find;
-    find.content = session.content();
-    if (const auto title = session.linkTitle())
-        find.linkTitle = DraftBook::Find::LinkTitle { title->url, title->title, title->summary };
-    find.isBlank = session.isBlank();
-    return find;
-}
-
-std::optional<QString> localeRegion()
-{
-    const QLocale::Territory territory = QLocale::system().territory();
-    if (territory == QLocale::AnyTerritory)
-        return std::nullopt;
-    return QLocale::territoryToCode(territory);
-}
-
-} // namespace
-
 ShareMatches::ShareMatches(ShareSession *session, ShareContext context, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_context(std::move(context))
-    , m_region(localeRegion())
+    , m_region(SendRoute::localeRegion())
 {
     if (!m_context.handoffs)
         m_context.handoffs = &Handoffs::shared();
@@ -366,4 +345,14 @@ void ShareMatches::restartDrafting()
             people.append(row.match.contact);
         m_drafts->prepare(people, draftFind(*m_session), *network);
     });
+}
+
+DraftBook::Find ShareMatches::draftFind(const ShareSession &session)
+{
+    DraftBook::Find find;
+    find.content = session.content();
+    if (const auto title = session.linkTitle())
+        find.linkTitle = DraftBook::Find::LinkTitle { title->url, title->title, title->summary };
+    find.isBlank = session.isBlank();
+    return find;
 }

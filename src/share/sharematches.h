@@ -10,6 +10,7 @@
 // draws what state() gives. Main thread only.
 
 #include "history/handoffs.h"
+#include "ideas/draftbook.h"
 #include "ideas/matchresult.h"
 #include "people/sendroute.h"
 #include "share/sharecontext.h"
@@ -30,7 +31,6 @@
 #include <optional>
 
 class Clipboard;
-class DraftBook;
 class UrlOpener;
 
 class ShareMatches : public QObject
@@ -119,6 +119,8 @@ public:
     State state() const;
 
     static QString emptyTitle();
+    // The find as the drafter reads it: its text, the link's title and whether it is blank.
+    static DraftBook::Find draftFind(const ShareSession &session);
     static QString emptyDescription();
     static QString coveredTitle();
     static QString coveredDetail(int count);

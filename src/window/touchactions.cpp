@@ -61,13 +61,7 @@ QString checkInSubject()
 
 std::optional<QString> localeRegion()
 {
-    const QLocale::Territory territory = QLocale::system().territory();
-    if (territory == QLocale::AnyTerritory)
-        return std::nullopt;
-    const QString code = QLocale::territoryToCode(territory);
-    if (code.isEmpty())
-        return std::nullopt;
-    return code;
+    return SendRoute::localeRegion();
 }
 
 std::pair<QList<SendRoute>, QString> checkInRoutes(

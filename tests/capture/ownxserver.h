@@ -25,8 +25,11 @@ public:
             if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
                 || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
                 continue;
+            // -noreset: by default the server starts over when its last client leaves, and the
+            // check below is such a client; a test connecting during the reset would be refused.
             m_server.start(xvfb,
-                { QStringLiteral(":%1").arg(number), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+                { QStringLiteral(":%1").arg(number), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                    QStringLiteral("-noreset") });
             if (!m_server.waitForStarted(5000))
                 return;
             for (int i = 0; i < 100; ++i) {

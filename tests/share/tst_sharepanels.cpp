@@ -1,6 +1,7 @@
 // The small panels of the share page without their widgets: the phrasing editor, the brief on
 // the one person a find is for, the everyone-covered beat and the ideas of a blank page.
 
+#include "history/relativedaylabel.h"
 #include "share/coveredbeat.h"
 #include "share/ideasforyou.h"
 #include "share/phrasingeditor.h"
@@ -326,7 +327,7 @@ void TestSharePanels::ideasOfTheBoard()
     QCOMPARE(meeting.title, QStringLiteral("Meeting m2"));
     QCOMPARE(meeting.meta,
         (std::optional<std::variant<IdeasForYou::Idea::Overdue, QString>>(
-            IdeasForYou::relativeDayLabel(now.addSecs(-600), now))));
+            relativeDayLabel(now.addSecs(-600), now))));
     QVERIFY(std::get<QString>(*meeting.meta).startsWith(QLatin1String("Today ")));
     QCOMPARE(meeting.help, QStringLiteral("Open the brief: what to bring up with Ana"));
     QCOMPARE(std::get<KeepWarmItem>(meeting.action), KeepWarmItem::meeting(QStringLiteral("m2")));

@@ -4,6 +4,7 @@
 #include "capture/pagefetch.h"
 #include "ideas/draftbook.h"
 #include "ideas/textlines.h"
+#include "people/sendroute.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
@@ -20,24 +21,6 @@
 #include <QUuid>
 
 namespace {
-
-DraftBook::Find draftFind(const ShareSession &session)
-{
-    DraftBook::Find find;
-    find.content = session.content();
-    if (const auto title = session.linkTitle())
-        find.linkTitle = DraftBook::Find::LinkTitle { title->url, title->title, title->summary };
-    find.isBlank = session.isBlank();
-    return find;
-}
-
-std::optional<QString> localeRegion()
-{
-    const QLocale::Territory territory = QLocale::system().territory();
-    if (territory == QLocale::AnyTerritory)
-        return std::nullopt;
-    return QLocale::territoryToCode(territory);
-}
 
 bool isSentIn(const ShareSession &session, const Contact &contact)
 {
@@ -75,7 +58,7 @@ CapturePanel::CapturePanel(QuickCapture *capture, ShareContext context, QObject 
     : QObject(parent)
     , m_capture(capture)
     , m_context(std::move(context))
-    , m_region(localeRegion())
+    , m_region(SendRoute::localeRegion())
 {
     if (!m_context.handoffs)
         m_context.handoffs = &capture->handoffs();
@@ -221,7 +204,8 @@ std::pair<QString, std::optional<QString>> CapturePanel::lineFor(
     if (match.contact.id) {
         std::optional<QString> fresh;
         if (m_drafts && phrasings == ShareSession::builtInPhrasings())
-            fresh = m_drafts->draft(match.contact, draftFind(*find), *m_context.store->network());
+            fresh
+                = m_drafts->draft(match.contact, ShareMatches::draftFind(*find), *m_context.store->network());
         hook = find->hook(*match.contact.id, fresh);
     }
     return { find->line(match.contact, position, phrasings, hook), hook };
@@ -347,7 +331,8 @@ void CapturePanel::moveSelection(int step)
         const QStringList phrasings = ShareSession::phrasings(*m_context.store->network());
         std::optional<QString> fresh;
         if (m_drafts && phrasings == ShareSession::builtInPhrasings())
-            fresh = m_drafts->draft(next.contact, draftFind(*find), *m_context.store->network());
+            fresh
+                = m_drafts->draft(next.contact, ShareMatches::draftFind(*find), *m_context.store->network());
         find->holdHook(*next.contact.id, find->hook(*next.contact.id, fresh));
     }
     find->setSelectedId(next.contact.id);
@@ -585,7 +570,7 @@ void CapturePanel::restartDrafting()
         QList<Contact> people;
         for (const MatchResult &match : shownPeople())
             people.append(match.contact);
-        m_drafts->prepare(people, draftFind(*session()), *m_context.store->network());
+        m_drafts->prepare(people, ShareMatches::draftFind(*session()), *m_context.store->network());
     });
 }
 

@@ -1,9 +1,9 @@
 #include "keepwarm/pages/boardlist.h"
 
+#include "history/relativedaylabel.h"
 #include "ideas/textlines.h"
 #include "keepwarm/agetexts.h"
 #include "keepwarm/linkedinreminder.h"
-#include "keepwarm/pages/relativedaylabel.h"
 
 #include <QStringList>
 

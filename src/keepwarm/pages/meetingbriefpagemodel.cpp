@@ -1,7 +1,7 @@
 #include "keepwarm/pages/meetingbriefpagemodel.h"
 
+#include "history/relativedaylabel.h"
 #include "keepwarm/board/keepwarmboard.h"
-#include "keepwarm/pages/relativedaylabel.h"
 
 std::optional<MeetingBriefPageModel> MeetingBriefPageModel::find(
     const KeepWarmBoard &board, const QString &meetingId, const QDateTime &now, const QLocale &locale)

@@ -1,4 +1,4 @@
-#include "keepwarm/pages/relativedaylabel.h"
+#include "history/relativedaylabel.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "keepwarm/pages/relativedaylabel.h"
+#include "history/relativedaylabel.h"
 
 QString relativeDayLabel(const QDateTime &date, const QDateTime &now, const QLocale &locale)
 {
