@@ -8,9 +8,11 @@
 #include <QHashFunctions>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -127,41 +129,58 @@ QList<RecentFind> recentFinds(const Network &network, const QList<Handoffs::Hand
 {
     QHash<QString, RecentFind> finds;
 
-    // People by ascending id, so a find shared with several people is made the same way each time.
-    QList<qint64> people = network.historyByContact.keys();
-    std::sort(people.begin(), people.end());
-    // First names by id, looked up once: the snapshot's people are in name order.
-    QHash<qint64, QString> firstNames;
-    firstNames.reserve(network.contacts.size());
-    for (const Contact &contact : network.contacts) {
-        if (contact.id && !firstNames.contains(*contact.id))
-            firstNames.insert(*contact.id, contact.firstName);
-    }
-    for (const qint64 personId : std::as_const(people)) {
-        const QString firstName = firstNames.value(personId);
-        for (const Interaction &entry : network.historyByContact.value(personId)) {
-            if (entry.kind != Interaction::Kind::sharedLink || !entry.note.startsWith(sharedPrefix))
-                continue;
-            const QString text = entry.note.mid(sharedPrefix.size());
-            const QString key = RecentFind::makeKey(text, entry.link);
-            auto found = finds.find(key);
-            if (found == finds.end())
-                found = finds.insert(key,
-                    newFind(key, RecentFind::displayTitle(text, entry.link),
-                        RecentFind::joinedContent(text, entry.link), entry.link, entry.date));
-            RecentFind &find = *found;
-            if (!find.people.contains(personId)) {
-                find.people.append(personId);
-                if (!firstName.isEmpty())
-                    find.names.append(firstName);
-            }
-            if (entry.id && !firstName.isEmpty() && !find.replied.contains(firstName)) {
-                const auto outcome = network.outcomes.constFind(*entry.id);
-                if (outcome != network.outcomes.cend() && outcome->source != ShareOutcome::Source::notReplied)
-                    find.replied.append(firstName);
-            }
-            find.date = std::max(find.date, entry.date);
+    // The shared links first, in one pass over every history without copying any; then by
+    // ascending person id (each history in its own order), so a find shared with several people is
+    // made the same way each time.
+    struct Shared
+    {
+        qint64 personId;
+        const Interaction *entry;
+    };
+    std::vector<Shared> shared;
+    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it) {
+        for (const Interaction &entry : it.value()) {
+            if (entry.kind == Interaction::Kind::sharedLink && entry.note.startsWith(sharedPrefix))
+                shared.push_back({ it.key(), &entry });
         }
+    }
+    std::stable_sort(shared.begin(), shared.end(),
+        [](const Shared &a, const Shared &b) { return a.personId < b.personId; });
+    // First names by id, of the people who were sent something only: the snapshot's people are in
+    // name order.
+    QHash<qint64, QString> firstNames;
+    if (!shared.empty()) {
+        QSet<qint64> sentTo;
+        for (const Shared &one : shared)
+            sentTo.insert(one.personId);
+        for (const Contact &contact : network.contacts) {
+            if (contact.id && sentTo.contains(*contact.id) && !firstNames.contains(*contact.id))
+                firstNames.insert(*contact.id, contact.firstName);
+        }
+    }
+    for (const Shared &one : shared) {
+        const qint64 personId = one.personId;
+        const Interaction &entry = *one.entry;
+        const QString firstName = firstNames.value(personId);
+        const QString text = entry.note.mid(sharedPrefix.size());
+        const QString key = RecentFind::makeKey(text, entry.link);
+        auto found = finds.find(key);
+        if (found == finds.end())
+            found = finds.insert(key,
+                newFind(key, RecentFind::displayTitle(text, entry.link),
+                    RecentFind::joinedContent(text, entry.link), entry.link, entry.date));
+        RecentFind &find = *found;
+        if (!find.people.contains(personId)) {
+            find.people.append(personId);
+            if (!firstName.isEmpty())
+                find.names.append(firstName);
+        }
+        if (entry.id && !firstName.isEmpty() && !find.replied.contains(firstName)) {
+            const auto outcome = network.outcomes.constFind(*entry.id);
+            if (outcome != network.outcomes.cend() && outcome->source != ShareOutcome::Source::notReplied)
+                find.replied.append(firstName);
+        }
+        find.date = std::max(find.date, entry.date);
     }
 
     for (const Handoffs::Handoff &handoff : pending) {

@@ -52,7 +52,7 @@ QList<MeetingBrief> MeetingBrief::make(const QList<UpcomingMeeting> &meetings, c
         for (const qint64 id : std::as_const(attendees.last()))
             everyone.insert(id);
     }
-    const QHash<qint64, Ideas::ForContact> ideasOf = ideas.forContacts(everyone);
+    const QHash<qint64, Ideas::ForContact> ideasOf = ideas.forContacts(everyone, 1);
     // Last touches and notes of the people in the meetings only: a walk through everyone's history
     // would cost more than all the briefs.
     QHash<qint64, QDateTime> lastTouches;

@@ -36,7 +36,8 @@ struct MeetingBrief
         std::optional<FollowUp> followUp;
         // The projects this person could help with, in the idea engine's order.
         QList<ProjectFit> fits;
-        // Suggested introductions in which this person is either side.
+        // The first suggested introduction in which this person is either side, the one the brief
+        // names (a run can hold hundreds per person).
         QList<IntroIdea> intros;
         // Whole days past the stay-in-touch target: only when at least one.
         std::optional<qint64> overdueBy;

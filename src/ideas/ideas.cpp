@@ -31,41 +31,25 @@ Ideas::ForContact Ideas::forContact(std::optional<qint64> contactId) const
     return result;
 }
 
-QHash<qint64, Ideas::ForContact> Ideas::forContacts(const QSet<qint64> &contactIds) const
+QHash<qint64, Ideas::ForContact> Ideas::forContacts(
+    const QSet<qint64> &contactIds, qsizetype introsEach) const
 {
     QHash<qint64, ForContact> result;
     for (const qint64 id : contactIds)
         result.insert(id, ForContact());
     if (contactIds.isEmpty())
         return result;
-    // A run can hold a million introductions: ids that are small enough are looked up in a bitmap.
-    const qint64 largest = *std::max_element(contactIds.cbegin(), contactIds.cend());
-    const qint64 smallest = *std::min_element(contactIds.cbegin(), contactIds.cend());
-    std::vector<bool> bitmap;
-    if (smallest >= 0 && largest < (qint64(1) << 24))
-        bitmap.resize(size_t(largest) + 1);
-    for (const qint64 id : contactIds) {
-        if (!bitmap.empty())
-            bitmap[size_t(id)] = true;
-    }
-    const auto wanted = [&](const std::optional<qint64> &id) {
-        if (!id)
-            return false;
-        if (bitmap.empty())
-            return contactIds.contains(*id);
-        return *id >= 0 && *id < qint64(bitmap.size()) && bitmap[size_t(*id)];
-    };
-    for (qsizetype i = 0; i < intros.size(); ++i) {
-        const auto [a, b] = intros.people(i);
-        const bool namesA = wanted(a);
-        const bool namesB = wanted(b) && b != a;
-        if (!namesA && !namesB)
-            continue;
-        const IntroIdea idea = intros.at(i);
-        if (namesA)
-            result[*a].intros.append(idea);
-        if (namesB)
-            result[*b].intros.append(idea);
+    // A run can hold a million introductions: only those naming the people are made.
+    for (const qsizetype position : intros.naming(contactIds, introsEach)) {
+        const auto [a, b] = intros.people(position);
+        const IntroIdea idea = intros.at(position);
+        for (const std::optional<qint64> &id : { a, b == a ? std::optional<qint64>() : b }) {
+            if (!id || !contactIds.contains(*id))
+                continue;
+            QList<IntroIdea> &mine = result[*id].intros;
+            if (introsEach < 0 || mine.size() < introsEach)
+                mine.append(idea);
+        }
     }
     QList<qint64> projectIds = fits.keys();
     std::sort(projectIds.begin(), projectIds.end());

@@ -46,8 +46,9 @@ struct Ideas
 
     ForContact forContact(std::optional<qint64> contactId) const;
     // The same for several people at once, with one look at the introductions; a person with no
-    // idea gets an empty entry.
-    QHash<qint64, ForContact> forContacts(const QSet<qint64> &contactIds) const;
+    // idea gets an empty entry. With introsEach, each person keeps only their first that many
+    // introductions: a run can hold hundreds per person, and each one kept is written out.
+    QHash<qint64, ForContact> forContacts(const QSet<qint64> &contactIds, qsizetype introsEach = -1) const;
     // idea key → a one-line text, for the person's introductions and fits.
     QMap<QString, QString> lines(std::optional<qint64> contactId) const;
 

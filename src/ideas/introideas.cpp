@@ -170,6 +170,44 @@ public:
         return { ids[size_t(idea.a)], ids[size_t(idea.b)] };
     }
     IntroIdea at(qsizetype index) const override;
+    QList<qsizetype> naming(const QSet<qint64> &contactIds, qsizetype perPerson) const override
+    {
+        QList<qsizetype> found;
+        if (contactIds.isEmpty() || perPerson == 0)
+            return found;
+        // Each wanted person's room, found once by position, so the look through the pairs reads
+        // nothing else.
+        constexpr int unlimited = std::numeric_limits<int>::max();
+        std::vector<int> slotOf(ids.size(), -1);
+        std::vector<int> room;
+        QHash<qint64, int> slots;
+        for (size_t position = 0; position < ids.size(); ++position) {
+            if (!contactIds.contains(ids[position]))
+                continue;
+            auto slot = slots.constFind(ids[position]);
+            if (slot == slots.cend()) {
+                slot = slots.insert(ids[position], int(room.size()));
+                room.push_back(
+                    perPerson < 0 ? unlimited : int(std::min<qsizetype>(perPerson, unlimited - 1)));
+            }
+            slotOf[position] = *slot;
+        }
+        qsizetype open = qsizetype(room.size());
+        for (size_t i = 0; i < kept.size() && open > 0; ++i) {
+            const int a = slotOf[size_t(kept[i].a)];
+            const int b = slotOf[size_t(kept[i].b)];
+            const bool namesA = a >= 0 && room[size_t(a)] > 0;
+            const bool namesB = b >= 0 && b != a && room[size_t(b)] > 0;
+            if (!namesA && !namesB)
+                continue;
+            found.append(qsizetype(i));
+            for (const int slot : { namesA ? a : -1, namesB ? b : -1 }) {
+                if (slot >= 0 && room[size_t(slot)] != unlimited && --room[size_t(slot)] == 0)
+                    --open;
+            }
+        }
+        return found;
+    }
 
 private:
     QString phrase(const Kept &idea, QStringView tail) const;

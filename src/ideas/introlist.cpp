@@ -1,5 +1,7 @@
 #include "ideas/introlist.h"
 
+#include <QHash>
+
 namespace {
 
 // Ideas made beforehand, held as they are.
@@ -32,6 +34,30 @@ std::pair<std::optional<qint64>, std::optional<qint64>> IntroList::Source::peopl
 {
     const IntroIdea idea = at(index);
     return { idea.a ? idea.a->id : std::nullopt, idea.b ? idea.b->id : std::nullopt };
+}
+
+QList<qsizetype> IntroList::Source::naming(const QSet<qint64> &contactIds, qsizetype perPerson) const
+{
+    QList<qsizetype> positions;
+    if (contactIds.isEmpty() || perPerson == 0)
+        return positions;
+    QHash<qint64, qsizetype> counts;
+    const auto hasRoom = [&](const std::optional<qint64> &id) {
+        return id && contactIds.contains(*id) && (perPerson < 0 || counts.value(*id) < perPerson);
+    };
+    for (qsizetype i = 0; i < size(); ++i) {
+        const auto [a, b] = people(i);
+        const bool namesA = hasRoom(a);
+        const bool namesB = b != a && hasRoom(b);
+        if (!namesA && !namesB)
+            continue;
+        positions.append(i);
+        if (namesA)
+            ++counts[*a];
+        if (namesB)
+            ++counts[*b];
+    }
+    return positions;
 }
 
 IntroList::IntroList(QList<IntroIdea> ideas)

@@ -3,6 +3,7 @@
 #include "ideas/introidea.h"
 
 #include <QList>
+#include <QSet>
 
 #include <initializer_list>
 #include <iterator>
@@ -28,6 +29,9 @@ public:
         virtual bool names(qsizetype index, qint64 contactId) const = 0;
         // The ids of the idea's two people (a, then b), without making it.
         virtual std::pair<std::optional<qint64>, std::optional<qint64>> people(qsizetype index) const;
+        // The positions of the ideas naming any of the people, in order, without making any; with
+        // perPerson not negative, an idea is left out once each person it names has that many.
+        virtual QList<qsizetype> naming(const QSet<qint64> &contactIds, qsizetype perPerson) const;
     };
 
     class const_iterator
@@ -85,6 +89,10 @@ public:
     std::pair<std::optional<qint64>, std::optional<qint64>> people(qsizetype index) const
     {
         return m_source->people(index);
+    }
+    QList<qsizetype> naming(const QSet<qint64> &contactIds, qsizetype perPerson = -1) const
+    {
+        return m_source ? m_source->naming(contactIds, perPerson) : QList<qsizetype>();
     }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }

@@ -292,6 +292,43 @@ private Q_SLOTS:
         QCOMPARE(kept, expected);
     }
 
+    // The run's compact list finds the ideas naming some people by itself; it must find what a
+    // look through every idea's two people finds, with and without a limit per person.
+    void namingMatchesALookThroughEveryIdea_data()
+    {
+        QTest::addColumn<QList<qint64>>("people");
+        QTest::addColumn<qsizetype>("perPerson");
+        QTest::newRow("one person, all") << QList<qint64> { 1 } << qsizetype(-1);
+        QTest::newRow("one person, first") << QList<qint64> { 1 } << qsizetype(1);
+        QTest::newRow("askers and helpers, two each") << QList<qint64> { 1, 2, 12 } << qsizetype(2);
+        QTest::newRow("both sides of ideas, all") << QList<qint64> { 1, 10, 11, 12 } << qsizetype(-1);
+        QTest::newRow("both sides of ideas, first") << QList<qint64> { 1, 2, 10, 11, 12 } << qsizetype(1);
+        QTest::newRow("no room") << QList<qint64> { 1, 2 } << qsizetype(0);
+        QTest::newRow("someone in no idea") << QList<qint64> { 99 } << qsizetype(1);
+        QTest::newRow("nobody") << QList<qint64> {} << qsizetype(-1);
+    }
+
+    void namingMatchesALookThroughEveryIdea()
+    {
+        QFETCH(QList<qint64>, people);
+        QFETCH(qsizetype, perPerson);
+        // Two askers, and helpers for one or both of them.
+        QList<Contact> contacts = { contact({ 1, "Maria", "Is hiring a designer" }),
+            contact({ 2, "Theo", "Is hiring an engineer" }) };
+        for (qint64 id = 10; id < 22; ++id) {
+            const QStringList tags = id % 3 == 0 ? QStringList { "design", "engineering" }
+                : id % 3 == 1                    ? QStringList { "design" }
+                                                 : QStringList { "engineering" };
+            contacts.append(contact({ id, QStringLiteral("H%1").arg(id), "", tags }));
+        }
+        const IntroList compact = IntroIdeas::find(PersonDigest::people(contacts, {}, {}), {}, 20);
+        const IntroList madeOut(compact.toList());
+        QVERIFY(!compact.isSharedWith(madeOut));
+        QCOMPARE(compact.size(), 16);
+        const QSet<qint64> ids(people.cbegin(), people.cend());
+        QCOMPARE(compact.naming(ids, perPerson), madeOut.naming(ids, perPerson));
+    }
+
     void equalScoresKeepCreationOrder()
     {
         const auto ideas = intros({ { 1, "Ana", "climbing sourdough" }, { 2, "Bo", "pottery woodworking" },
