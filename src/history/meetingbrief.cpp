@@ -8,7 +8,10 @@
 #include "platform/graphemes.h"
 #include "store/network.h"
 
+#include <QMutex>
+
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -17,6 +20,23 @@ const qsizetype noteLength = 90;
 bool endsAfter(const UpcomingMeeting &meeting, const QDateTime &now)
 {
     return meeting.end > now;
+}
+
+// Everyone's addresses and names, indexed again only when the people change: briefs are made on
+// every change to the board, and most changes (a touch, a send, a hand-off) leave the people as they
+// were. The kept list shares the data the index was made from, so that data can be neither freed
+// nor changed in place while it is kept, and the same data means the same people.
+ObservedHistory::MeetingIndex meetingIndexOf(const QList<Contact> &people)
+{
+    static QMutex mutex;
+    static QList<Contact> indexed;
+    static std::optional<ObservedHistory::MeetingIndex> index;
+    const QMutexLocker lock(&mutex);
+    if (!index || indexed.constData() != people.constData() || indexed.size() != people.size()) {
+        index = ObservedHistory::meetingIndex(people);
+        indexed = people;
+    }
+    return *index;
 }
 
 } // namespace
@@ -41,7 +61,7 @@ QList<MeetingBrief> MeetingBrief::make(const QList<UpcomingMeeting> &meetings, c
         return {};
 
     // Every lookup once per call, not once per meeting: the board makes briefs on every rebuild.
-    const ObservedHistory::MeetingIndex index = ObservedHistory::meetingIndex(network.contacts);
+    const ObservedHistory::MeetingIndex index = meetingIndexOf(network.contacts);
 
     // Who is in each meeting first, so the ideas are looked through once for all of them.
     const QList<UpcomingMeeting> inOrder = ordered(meetings, now);

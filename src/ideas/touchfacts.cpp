@@ -74,7 +74,7 @@ bool TouchFacts::isUserNote(const Interaction &touch)
         return false;
     if (touch.kind == Interaction::Kind::sharedLink || touch.kind == Interaction::Kind::intro)
         return false;
-    if (touch.note.trimmed().isEmpty())
+    if (std::all_of(touch.note.cbegin(), touch.note.cend(), [](QChar c) { return c.isSpace(); }))
         return false;
     if (automaticNotes().contains(touch.note))
         return false;
@@ -89,6 +89,7 @@ QHash<qint64, Interaction> TouchFacts::latestUserNotes(
     const QHash<qint64, QList<Interaction>> &historyByContact)
 {
     QHash<qint64, Interaction> notes;
+    notes.reserve(historyByContact.size());
     for (auto it = historyByContact.cbegin(); it != historyByContact.cend(); ++it) {
         const auto note = std::find_if(it->cbegin(), it->cend(), &TouchFacts::isUserNote);
         if (note != it->cend())

@@ -44,6 +44,7 @@ qint64 wholeDaysSince(const QDateTime &from, const QDateTime &to)
 QHash<qint64, QDateTime> lastTouchesOf(const Network &network)
 {
     QHash<qint64, QDateTime> result;
+    result.reserve(network.historyByContact.size());
     for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it) {
         if (!it.value().isEmpty())
             result.insert(it.key(), it.value().first().date);

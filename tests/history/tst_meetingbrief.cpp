@@ -106,6 +106,7 @@ private Q_SLOTS:
     void noMeetingsNoBriefs();
     void peopleOfAMeeting();
     void briefsComeInMeetingOrder();
+    void changedPeopleAreFoundAgain();
     void whatIsKnownOfEachPerson();
     void overdueDays_data();
     void overdueDays();
@@ -195,6 +196,28 @@ void TestMeetingBrief::briefsComeInMeetingOrder()
     QCOMPARE(ids,
         (QStringList { QStringLiteral("in1h"), QStringLiteral("in2h"), QStringLiteral("ended10m"),
             QStringLiteral("ended2h") }));
+}
+
+void TestMeetingBrief::changedPeopleAreFoundAgain()
+{
+    // Briefs made again from the same people, then from a copy of them with an address and a name
+    // changed: each must find the people as they are now, however the index of them is kept.
+    const QList<UpcomingMeeting> meetings = { meetingWith(QStringLiteral("m"),
+        QStringLiteral("Lunch with Eve Stone"), { QStringLiteral("mailto:new@example.com") }) };
+    Network before = network();
+    QCOMPARE(firstNames(MeetingBrief::make(meetings, before, Ideas(), std::nullopt, now).value(0)),
+        (QStringList { QStringLiteral("Eve") }));
+    QCOMPARE(firstNames(MeetingBrief::make(meetings, before, Ideas(), std::nullopt, now).value(0)),
+        (QStringList { QStringLiteral("Eve") }));
+
+    Network after = before;
+    after.contacts[0].email = QStringLiteral("new@example.com"); // Ana
+    after.contacts[3].lastName = QStringLiteral("Marsh"); // Eve is no longer named in the title
+    QCOMPARE(firstNames(MeetingBrief::make(meetings, after, Ideas(), std::nullopt, now).value(0)),
+        (QStringList { QStringLiteral("Ana") }));
+    // The old people are still the old people.
+    QCOMPARE(firstNames(MeetingBrief::make(meetings, before, Ideas(), std::nullopt, now).value(0)),
+        (QStringList { QStringLiteral("Eve") }));
 }
 
 void TestMeetingBrief::whatIsKnownOfEachPerson()
