@@ -158,6 +158,16 @@ int main(int argc, char **argv)
         KeepWarmBoard board;
         const Timing assembly
             = timed(7, [&] { board = assembleKeepWarmBoard(network, ideas, meetings, pending, true, now); });
+        // The meeting briefs index everyone's addresses and names once per change to the people:
+        // the board after such a change, on copies of the people made beforehand.
+        QList<Network> peopleChanged(3, network);
+        for (Network &changed : peopleChanged)
+            changed.contacts.detach();
+        qsizetype nextChanged = 0;
+        const Timing afterPeopleChange = timed(3, [&] {
+            board
+                = assembleKeepWarmBoard(peopleChanged.at(nextChanged++), ideas, meetings, pending, true, now);
+        });
         QString summary;
         const Timing summaryTime = timed(7, [&] { summary = board.summary(); });
         QList<KeepWarmItem> items;
@@ -172,6 +182,7 @@ int main(int argc, char **argv)
             << ", follow-ups " << ideas.followUps.size() << '\n';
         out << "  board (best / median of 7)        " << ms(assembly) << "  (processor time "
             << QString::number(assembly.bestCpu, 'f', 2) << " ms)\n";
+        out << "  board after a change to people    " << ms(afterPeopleChange) << "  (of 3)\n";
         out << "  summary                           " << ms(summaryTime) << "  \"" << summary << "\"\n";
         out << "  board + summary (best)            "
             << QString::number(assembly.best + summaryTime.best, 'f', 2) << " ms (aim 50 ms at 10,000)\n";

@@ -5,6 +5,7 @@
 #include "ideas/touchfacts.h"
 #include "platform/defaults.h"
 #include "platform/languagemodel.h"
+#include "platform/whenfinished.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -156,7 +157,8 @@ void DraftBook::step()
         }
         const DraftWriter::Context context
             = DraftWriter::Context::make(key.contact, key.conversation, key.find, key.title, key.summary);
-        m_write(context).then(this, [this, key](QFuture<std::optional<QString>> done) {
+        // Not QFuture::then(this, …): a write that ends after the book is gone would post to it.
+        whenFinished(m_write(context), this, [this, key](QFuture<std::optional<QString>> done) {
             const auto passingFailure = [this] {
                 ++m_failures;
                 if (m_failures < 4)

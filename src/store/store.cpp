@@ -1,5 +1,7 @@
 #include "store/store.h"
 
+#include "platform/whenfinished.h"
+
 #include "store/fulltextsearch.h"
 #include "store/network.h"
 #include "store/storelog.h"
@@ -141,8 +143,13 @@ void Store::recomputeDerived()
           });
     m_running.removeIf([](const QFuture<std::optional<Derived>> &older) { return older.isFinished(); });
     m_running.append(run);
-    run.then(this, [this, generation, cancelled](const std::optional<Derived> &result) {
-        if (generation != m_generation || cancelled->load() || !result)
+    // Not QFuture::then(this, …): its continuation runs on the pool thread after the run finishes
+    // and posts to the store, which may by then be going away; a watcher is the store's own child.
+    whenFinished(run, this, [this, generation, cancelled](QFuture<std::optional<Derived>> done) {
+        if (generation != m_generation || cancelled->load() || done.resultCount() == 0)
+            return;
+        const std::optional<Derived> result = done.result();
+        if (!result)
             return;
         m_cancelRunning.reset();
         const bool ideasDiffer = result->ideas != m_derived.ideas;

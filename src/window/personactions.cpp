@@ -9,6 +9,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
+#include "platform/whenfinished.h"
 #include "store/pin.h"
 #include "store/store.h"
 #include "ui/shortcuttext.h"
@@ -69,7 +70,7 @@ void PersonActions::changeContact(
     QPointer<Store> store = m_store;
     QPointer<Workspace> workspace = m_workspace;
     QPointer<PersonActions> self(this);
-    m_store->updateContact(id, change).then(this, [=](QFuture<void> done) {
+    whenFinished(m_store->updateContact(id, change), this, [=](QFuture<void> done) {
         try {
             done.waitForFinished();
         } catch (...) {
@@ -133,7 +134,7 @@ void PersonActions::addLandedTag(const Contact &shown, const QString &topic)
     QPointer<Store> store = m_store;
     QPointer<Workspace> workspace = m_workspace;
     QPointer<PersonActions> self(this);
-    m_store->updateContact(id, change).then(this, [=](QFuture<void> done) {
+    whenFinished(m_store->updateContact(id, change), this, [=](QFuture<void> done) {
         try {
             done.waitForFinished();
         } catch (...) {
@@ -166,7 +167,7 @@ void PersonActions::dismissLandedTag(const Contact &shown, const QString &topic)
     QPointer<Store> store = m_store;
     QPointer<Workspace> workspace = m_workspace;
     QPointer<PersonActions> self(this);
-    m_store->markIdeas(keys, IdeaMark::State::dismissed).then(this, [=](QFuture<void> done) {
+    whenFinished(m_store->markIdeas(keys, IdeaMark::State::dismissed), this, [=](QFuture<void> done) {
         try {
             done.waitForFinished();
         } catch (...) {
@@ -229,7 +230,7 @@ void PersonActions::logHello(const Contact &contact, const PersonPage::Hello &he
     QPointer<Store> store = m_store;
     QPointer<Workspace> workspace = m_workspace;
     QPointer<PersonActions> self(this);
-    m_store->logTouches({ touch }).then(this, [=](QFuture<QList<qint64>> done) {
+    whenFinished(m_store->logTouches({ touch }), this, [=](QFuture<QList<qint64>> done) {
         QList<qint64> ids;
         try {
             ids = done.result();
@@ -249,16 +250,17 @@ void PersonActions::logHello(const Contact &contact, const PersonPage::Hello &he
             [store, workspace, touch, box] {
                 if (!store)
                     return;
-                store->logTouches({ touch }).then(store, [workspace, box](QFuture<QList<qint64>> again) {
-                    try {
-                        box->value = again.result();
-                    } catch (...) {
-                        const QString sentence = failureSentence(std::current_exception());
-                        qCWarning(lcWindow).noquote() << "Logging a hello again failed:" << sentence;
-                        if (workspace)
-                            workspace->setFailureNotice(sentence);
-                    }
-                });
+                whenFinished(
+                    store->logTouches({ touch }), store, [workspace, box](QFuture<QList<qint64>> again) {
+                        try {
+                            box->value = again.result();
+                        } catch (...) {
+                            const QString sentence = failureSentence(std::current_exception());
+                            qCWarning(lcWindow).noquote() << "Logging a hello again failed:" << sentence;
+                            if (workspace)
+                                workspace->setFailureNotice(sentence);
+                        }
+                    });
             },
             [store, workspace, box] {
                 if (store && workspace)
@@ -350,7 +352,7 @@ void PersonActions::addToCircle(const QString &circle, const QSet<qint64> &picke
     QPointer<Store> store = m_store;
     QPointer<Workspace> workspace = m_workspace;
     const QSet<qint64> joined(newcomers.cbegin(), newcomers.cend());
-    m_store->joinCircle(circle, picked).then(this, [=](QFuture<void> written) {
+    whenFinished(m_store->joinCircle(circle, picked), this, [=](QFuture<void> written) {
         try {
             written.waitForFinished();
         } catch (...) {

@@ -1,5 +1,6 @@
 #include "window/writefailure.h"
 
+#include "platform/whenfinished.h"
 #include "store/db/database.h"
 #include "window/windowlog.h"
 
@@ -9,7 +10,7 @@ void reportWriteFailure(QFuture<void> write, QObject *context, const QString &wh
     std::function<void(const QString &sentence)> show)
 {
     QPointer<QObject> guard(context);
-    write.then(context, [guard, what, show](QFuture<void> done) {
+    whenFinished(write, context, [guard, what, show](QFuture<void> done) {
         try {
             done.waitForFinished();
         } catch (...) {
