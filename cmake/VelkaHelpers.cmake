@@ -1,9 +1,16 @@
 # velka_add_library(<name> SOURCES ... DEPENDS ...)
 # One static library per subsystem folder; include paths are rooted at src/,
 # so code includes "store/contact.h", "platform/keychain.h" and so on.
+# With VELKA_SHARED_LIBS the same libraries are shared instead, for the
+# sanitizer tree: instrumented code is large, and two hundred test programs
+# each linking their own copy of it would not fit on a build machine's disk.
 function(velka_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-    add_library(${name} STATIC ${ARG_SOURCES})
+    if(VELKA_SHARED_LIBS)
+        add_library(${name} SHARED ${ARG_SOURCES})
+    else()
+        add_library(${name} STATIC ${ARG_SOURCES})
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()

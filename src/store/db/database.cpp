@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <openssl/crypto.h>
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -43,6 +44,12 @@ RecordNotFoundError::RecordNotFoundError(const QString &table, const QString &ke
 { }
 
 namespace {
+
+// SQLCipher encrypts with OpenSSL, which by default frees its state in an exit handler. A worker
+// thread that used it and ends while the process exits (a thread pool's, joined by a static's
+// destructor) then runs OpenSSL's thread-exit handler over that freed state and crashes the exit.
+// So OpenSSL is told, before anything else starts it, to leave its state to the system at exit.
+const bool openSslKeptUntilExit = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
 
 DatabaseError closedError()
 {
