@@ -319,12 +319,7 @@ void CapturePanel::moveSelection(int step)
     const QList<MatchResult> shown = shownPeople();
     if (shown.isEmpty())
         return;
-    const std::optional<qint64> current = currentOf(*find, shown);
-    int at = 0;
-    for (int i = 0; i < shown.size(); ++i) {
-        if (shown.at(i).contact.id.value_or(-1) == current)
-            at = i;
-    }
+    const int at = std::max(currentPosition(*find, shown), 0);
     const int target = std::clamp(at + step, 0, int(shown.size()) - 1);
     const MatchResult &next = shown.at(target);
     if (next.contact.id) {
@@ -421,22 +416,18 @@ void CapturePanel::sendCurrent()
     if (!find || !m_context.store)
         return;
     const QList<MatchResult> shown = shownPeople();
-    const std::optional<qint64> current = currentOf(*find, shown);
-    for (int i = 0; i < shown.size(); ++i) {
-        const MatchResult &match = shown.at(i);
-        if (!match.contact.id || match.contact.id != current)
-            continue;
-        const QStringList phrasings = ShareSession::phrasings(*m_context.store->network());
-        const auto [line, hook] = lineFor(match, i, phrasings);
-        if (const auto waiting = find->handoff(match.contact.id, *m_context.handoffs)) {
-            if (waiting->at.msecsTo(Clock::now()) >= confirmAfterMilliseconds)
-                markSent(match, hook);
-            return;
-        }
-        const QList<SendRoute> routes = routesFor(match.contact, line);
-        send(match, routes.isEmpty() ? std::nullopt : std::optional<SendRoute>(routes.first()), line, hook);
+    const int at = currentPosition(*find, shown);
+    if (at < 0)
+        return;
+    const MatchResult &match = shown.at(at);
+    const auto [line, hook] = lineFor(match, at, ShareSession::phrasings(*m_context.store->network()));
+    if (const auto waiting = find->handoff(match.contact.id, *m_context.handoffs)) {
+        if (waiting->at.msecsTo(Clock::now()) >= confirmAfterMilliseconds)
+            markSent(match, hook);
         return;
     }
+    const QList<SendRoute> routes = routesFor(match.contact, line);
+    send(match, routes.isEmpty() ? std::nullopt : std::optional<SendRoute>(routes.first()), line, hook);
 }
 
 void CapturePanel::copyCurrent()
@@ -445,17 +436,24 @@ void CapturePanel::copyCurrent()
     if (!find || !m_context.store)
         return;
     const QList<MatchResult> shown = shownPeople();
-    const std::optional<qint64> current = currentOf(*find, shown);
-    for (int i = 0; i < shown.size(); ++i) {
-        const MatchResult &match = shown.at(i);
-        if (!match.contact.id || match.contact.id != current)
-            continue;
-        const auto [line, hook] = lineFor(match, i, ShareSession::phrasings(*m_context.store->network()));
-        find->holdHook(*match.contact.id, hook);
-        (m_clipboard ? *m_clipboard : Clipboard::shared()).setText(line);
-        showNotice(copiedNotice());
+    const int at = currentPosition(*find, shown);
+    if (at < 0)
         return;
+    const MatchResult &match = shown.at(at);
+    const auto [line, hook] = lineFor(match, at, ShareSession::phrasings(*m_context.store->network()));
+    find->holdHook(*match.contact.id, hook);
+    (m_clipboard ? *m_clipboard : Clipboard::shared()).setText(line);
+    showNotice(copiedNotice());
+}
+
+int CapturePanel::currentPosition(const ShareSession &find, const QList<MatchResult> &shown)
+{
+    const std::optional<qint64> current = currentOf(find, shown);
+    for (int i = 0; i < shown.size(); ++i) {
+        if (shown.at(i).contact.id && shown.at(i).contact.id == current)
+            return i;
     }
+    return -1;
 }
 
 void CapturePanel::newFind()

@@ -180,6 +180,8 @@ Q_SIGNALS:
 
 private:
     QList<MatchResult> shownPeople() const;
+    // Where the find's current person stands in the shown list; -1 when nowhere.
+    static int currentPosition(const ShareSession &find, const QList<MatchResult> &shown);
     void restartDrafting();
     // Starts reading the head of the find's link when nothing is known of it yet.
     void fetchPreview();
