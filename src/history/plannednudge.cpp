@@ -78,15 +78,10 @@ std::optional<PlannedNudge::Kind> PlannedNudge::kindFromRawValue(const QString &
     return std::nullopt;
 }
 
-std::optional<QString> PlannedNudge::localeRegion()
-{
-    return SendRoute::localeRegion();
-}
-
 std::optional<PlannedNudge> PlannedNudge::goingCold(const QList<TouchStatus> &cold, const QDateTime &date,
     const QString &id, qint64 savedFinds, qint64 sourceFinds)
 {
-    return goingCold(cold, date, id, savedFinds, sourceFinds, localeRegion());
+    return goingCold(cold, date, id, savedFinds, sourceFinds, SendRoute::localeRegion());
 }
 
 std::optional<PlannedNudge> PlannedNudge::goingCold(const QList<TouchStatus> &cold, const QDateTime &date,

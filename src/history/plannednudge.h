@@ -53,9 +53,6 @@ struct PlannedNudge
     // The brief and after-meeting nudges still ahead of `now`, earliest first.
     static QList<PlannedNudge> meetingNudges(const QList<MeetingBrief> &briefs, const QDateTime &now);
 
-    // The region of the user's locale, or none when the locale has none.
-    static std::optional<QString> localeRegion();
-
     friend bool operator==(const PlannedNudge &, const PlannedNudge &) = default;
 };
 

@@ -59,11 +59,6 @@ QString checkInSubject()
     return QStringLiteral("Checking in");
 }
 
-std::optional<QString> localeRegion()
-{
-    return SendRoute::localeRegion();
-}
-
 std::pair<QList<SendRoute>, QString> checkInRoutes(
     const Contact &contact, qint64 templateIndex, const std::optional<QString> &region)
 {

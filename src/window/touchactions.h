@@ -26,16 +26,14 @@ namespace TouchActions {
 
 // The subject of every check-in by e-mail.
 QString checkInSubject();
-// The region of the user's locale as a two-letter code, or none when the locale names no region.
-std::optional<QString> localeRegion();
 
 // The check-in line for the person (the template chosen by index) and every route that can carry it,
 // in the order the routes are always listed; no routes when the person cannot be reached.
-std::pair<QList<SendRoute>, QString> checkInRoutes(
-    const Contact &contact, qint64 templateIndex, const std::optional<QString> &region = localeRegion());
+std::pair<QList<SendRoute>, QString> checkInRoutes(const Contact &contact, qint64 templateIndex,
+    const std::optional<QString> &region = SendRoute::localeRegion());
 // The first of those routes with the line, or nothing when there is no route.
-std::optional<std::pair<SendRoute, QString>> checkInRoute(
-    const Contact &contact, qint64 templateIndex, const std::optional<QString> &region = localeRegion());
+std::optional<std::pair<SendRoute, QString>> checkInRoute(const Contact &contact, qint64 templateIndex,
+    const std::optional<QString> &region = SendRoute::localeRegion());
 
 // What a record logs and how its undo step is named.
 struct Record

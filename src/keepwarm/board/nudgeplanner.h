@@ -49,7 +49,7 @@ public:
     {
         QTimeZone zone = QTimeZone::systemTimeZone();
         QLocale locale;
-        std::optional<QString> region = PlannedNudge::localeRegion();
+        std::optional<QString> region = SendRoute::localeRegion();
     };
 
     // The run started at `now`: the going-cold nudge, the later reminder, then the meeting nudges,

@@ -10,13 +10,13 @@
 #include "keepwarm/views/personhero.h"
 #include "keepwarm/views/sendbar.h"
 #include "keepwarm/views/sendlabel.h"
+#include "people/sendroute.h"
 #include "people/views/detailnote.h"
 #include "people/views/detailrow.h"
 #include "people/views/detailsection.h"
 #include "platform/clock.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/textstyle.h"
-#include "window/touchactions.h"
 #include "window/workspace.h"
 
 #include <QLabel>
@@ -117,7 +117,7 @@ ColdPageModel::Input ColdDetail::input() const
     ColdPageModel::Input in;
     in.shift = m_shift;
     in.historyJustConfirmed = Handoffs::shared().historyJustConfirmed();
-    in.region = TouchActions::localeRegion();
+    in.region = SendRoute::localeRegion();
     in.now = Clock::now();
     return in;
 }

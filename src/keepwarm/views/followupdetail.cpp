@@ -8,11 +8,11 @@
 #include "keepwarm/views/pageparts.h"
 #include "keepwarm/views/personhero.h"
 #include "keepwarm/views/sendbar.h"
+#include "people/sendroute.h"
 #include "people/views/detailnote.h"
 #include "people/views/detailrow.h"
 #include "people/views/detailsection.h"
 #include "platform/clock.h"
-#include "window/touchactions.h"
 #include "window/workspace.h"
 
 #include <QPushButton>
@@ -79,7 +79,7 @@ FollowUpPageModel::Input FollowUpDetail::input() const
     FollowUpPageModel::Input in;
     in.shift = m_shift;
     in.historyJustConfirmed = Handoffs::shared().historyJustConfirmed();
-    in.region = TouchActions::localeRegion();
+    in.region = SendRoute::localeRegion();
     in.now = Clock::now();
     return in;
 }

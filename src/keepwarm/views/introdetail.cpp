@@ -10,6 +10,7 @@
 #include "keepwarm/views/pairavatars.h"
 #include "keepwarm/views/sendlabel.h"
 #include "keepwarm/views/strengthword.h"
+#include "people/sendroute.h"
 #include "people/views/detailnote.h"
 #include "people/views/detailsection.h"
 #include "people/views/textaction.h"
@@ -240,8 +241,7 @@ void IntroDetail::redraw()
     const IntroPageModel::Keys keys { shortcutText(QKeySequence(QKeySequence::Undo)),
         shortcutText(copyKeys) };
     const std::optional<IntroPageModel> made = IntroPageModel::make(m_board, item().text(), m_board.waiting,
-        Handoffs::shared().historyJustConfirmed(), canEmail, Clock::now(), PlannedNudge::localeRegion(),
-        keys);
+        Handoffs::shared().historyJustConfirmed(), canEmail, Clock::now(), SendRoute::localeRegion(), keys);
     if (!made)
         return;
     m_model = *made;

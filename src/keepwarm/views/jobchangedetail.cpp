@@ -9,13 +9,13 @@
 #include "keepwarm/views/openprofile.h"
 #include "keepwarm/views/personhero.h"
 #include "keepwarm/views/sendbar.h"
+#include "people/sendroute.h"
 #include "people/views/detailrow.h"
 #include "people/views/detailsection.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/textstyle.h"
-#include "window/touchactions.h"
 #include "window/workspace.h"
 
 #include <QCheckBox>
@@ -123,7 +123,7 @@ bool JobChangeDetail::showBoard(const KeepWarmBoard &board)
 void JobChangeDetail::redraw()
 {
     m_model = JobChangePageModel::make(m_board, item().text(), m_state, Clock::now(),
-        Handoffs::shared().historyJustConfirmed(), TouchActions::localeRegion());
+        Handoffs::shared().historyJustConfirmed(), SendRoute::localeRegion());
     if (!m_model)
         return;
     const JobChangePageModel &model = *m_model;

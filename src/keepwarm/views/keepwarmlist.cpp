@@ -7,6 +7,7 @@
 #include "keepwarm/pages/keepwarmlistmodel.h"
 #include "keepwarm/views/boardrowdelegate.h"
 #include "keepwarm/views/sendlabel.h"
+#include "people/sendroute.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
@@ -358,7 +359,7 @@ QMenu *KeepWarmList::menuFor(int row, QWidget *parent)
     const Outreach outreach = m_outreach();
     const KeepWarmBoard &board = outreach.board();
     const QPointer<Workspace> workspace = m_workspace;
-    const std::optional<QString> region = PlannedNudge::localeRegion();
+    const std::optional<QString> region = SendRoute::localeRegion();
     auto *menu = new QMenu(parent);
     const auto add = [menu](const QString &title, std::function<void()> action) {
         QObject::connect(menu->addAction(title), &QAction::triggered, menu, std::move(action));

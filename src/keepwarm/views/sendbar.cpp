@@ -6,7 +6,6 @@
 #include "ui/shortcuttext.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/flowlayout.h"
-#include "window/touchactions.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -149,7 +148,7 @@ bool SendBar::runLeadingAction()
 SendRoute SendBar::withText(
     const SendRoute &route, const Contact &person, const QString &text, const QString &subject)
 {
-    for (const SendRoute &fresh : SendRoute::routes(person, text, subject, TouchActions::localeRegion())) {
+    for (const SendRoute &fresh : SendRoute::routes(person, text, subject, SendRoute::localeRegion())) {
         if (fresh.channel == route.channel)
             return fresh;
     }
