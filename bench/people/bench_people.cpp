@@ -6,10 +6,10 @@
 #include "../common/generatednetwork.h"
 #include "people/peoplelist.h"
 #include "people/peoplelistmodel.h"
-#include "people/peoplesearch.h"
 #include "store/appdatabase.h"
 #include "store/databasekey.h"
 #include "store/network.h"
+#include "store/peoplesearch.h"
 #include "store/store.h"
 
 #include <QCollator>
@@ -92,7 +92,13 @@ Typing type(
         std::optional<QStringList> terms;
         if (index)
             terms = PeopleSearch::terms(query);
-        const QList<Contact> found = terms ? index->search(*terms) : store.search(query);
+        QList<Contact> found;
+        if (terms) {
+            for (const int position : index->search(*terms))
+                found.append(store.network()->contacts.at(position));
+        } else {
+            found = store.search(query);
+        }
         const qint64 searched = timer.nsecsElapsed();
         const PeopleList::View view = PeopleList::compute(*store.network(), found, inputs);
         const qint64 computed = timer.nsecsElapsed();

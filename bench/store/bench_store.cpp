@@ -182,6 +182,8 @@ static void run(int people)
         QString query;
         qint64 best = std::numeric_limits<qint64>::max();
         qsizetype found = 0;
+        qint64 fromMemoryBest = std::numeric_limits<qint64>::max();
+        qsizetype fromMemoryFound = 0;
     };
     QList<Find> finds = { { QStringLiteral("coffee") }, { QStringLiteral("ann coffee") },
         { QStringLiteral("podcast funding") } };
@@ -193,6 +195,25 @@ static void run(int people)
             find.found = found.size();
         }
     }
+    // The same searches once the snapshot's words are indexed in memory (a
+    // search asks for that index; the store answers from it once it is built;
+    // bench_people times building it).
+    store.prepareSearch();
+    {
+        QEventLoop wait;
+        QObject::connect(&store, &Store::searchIndexReady, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    for (Find &find : finds) {
+        for (int i = 0; i < 5; ++i) {
+            timer.restart();
+            const QList<Contact> found = store.search(find.query);
+            find.fromMemoryBest = std::min(find.fromMemoryBest, timer.nsecsElapsed());
+            find.fromMemoryFound = found.size();
+        }
+    }
+    const double residentIndexed = residentMegabytes();
+
     // Where a search's time goes: the two full-text indexes alone (every
     // matching rowid stepped through), and placing the hits by the snapshot.
     qint64 indexesBest = std::numeric_limits<qint64>::max();
@@ -229,8 +250,13 @@ static void run(int people)
     }
     std::printf("    the indexes alone     %9.1f ms; placed by the snapshot %.1f ms (\"%s\")\n",
         ms(indexesBest), ms(placedBest), qPrintable(finds.first().query));
+    for (const Find &find : std::as_const(finds)) {
+        std::printf("  search from memory      %9.1f ms (\"%s\", %lld found)\n", ms(find.fromMemoryBest),
+            qPrintable(find.query), static_cast<long long>(find.fromMemoryFound));
+    }
     std::printf("  resident, loaded        %9.0f MiB (the snapshot %.0f MiB)\n", residentLoaded,
         residentLoaded - residentBefore);
+    std::printf("  resident, words indexed %9.0f MiB\n", residentIndexed);
     std::printf("  peak memory so far      %9ld MiB\n", peakMegabytes());
     std::fflush(stdout);
 }

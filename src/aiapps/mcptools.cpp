@@ -10,7 +10,6 @@
 #include "ideas/touchfacts.h"
 #include "ideas/whatlanded.h"
 #include "platform/clock.h"
-#include "store/fulltextsearch.h"
 #include "store/network.h"
 #include "store/store.h"
 
@@ -103,38 +102,18 @@ QJsonObject MCPSession::structuredResult(const QJsonObject &page)
 
 QSet<qint64> MCPSession::searchPeople(const QString &query, const Store &store)
 {
-    if (hasTooManyWords(query))
+    if (query.trimmed().isEmpty() || hasTooManyWords(query))
         return {};
-    const std::optional<QString> pattern = FullTextSearch::prefixPattern(query);
-    if (!pattern)
-        return {};
-    const std::shared_ptr<const Network> network = store.network();
-    try {
-        return store.database().writer()->read<QSet<qint64>>([&](db::Connection &connection) {
-            return FullTextSearch::search(connection, *pattern, *network);
-        });
-    } catch (...) {
-        qCWarning(lcAiapps) << "Searching people for an AI app failed; it finds nobody";
-        return {};
-    }
+    return store.searchIds(query);
 }
 
 QJsonObject MCPSession::findPeople(const QJsonObject &arguments) const
 {
     const std::shared_ptr<const Network> network = m_store->network();
     const QString query = textArgument(arguments, QStringLiteral("query")).trimmed();
-    QList<Contact> people;
-    if (query.isEmpty()) {
-        people = network->contacts.mid(0, findLimit);
-    } else {
-        const QSet<qint64> ids = searchPeople(query, *m_store);
-        for (const Contact &contact : network->contacts) {
-            if (people.size() >= findLimit)
-                break;
-            if (contact.id && ids.contains(*contact.id))
-                people.append(contact);
-        }
-    }
+    // A blank query lists the first people; one of too many words finds nobody.
+    const QList<Contact> people
+        = hasTooManyWords(query) ? QList<Contact>() : m_store->search(query, findLimit);
     const QDateTime now = Clock::now();
     QList<Assistant::Person> found;
     for (const Contact &contact : people)

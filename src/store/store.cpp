@@ -11,6 +11,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -33,6 +34,7 @@ Store::Store(AppDatabase database, QObject *parent)
     : QObject(parent)
     , m_database(std::move(database))
     , m_network(std::make_shared<const Network>())
+    , m_searchIndex(new PeopleSearchCache(this))
     , m_people(m_database.writer())
     , m_history(m_database.writer())
     , m_projects(m_database.writer())
@@ -41,6 +43,7 @@ Store::Store(AppDatabase database, QObject *parent)
     , m_feeds(m_database.writer())
     , m_suggestions(m_database.writer())
 {
+    connect(m_searchIndex, &PeopleSearchCache::ready, this, &Store::searchIndexReady);
     startObserving();
 }
 
@@ -172,29 +175,76 @@ void Store::closeDatabase()
     }
 }
 
-QList<Contact> Store::search(const QString &query) const
+QList<Contact> Store::search(const QString &query, qsizetype limit) const
 {
+    const QList<Contact> &everyone = m_network->contacts;
+    const qsizetype most = limit < 0 ? everyone.size() : std::min(limit, everyone.size());
     const QString trimmed = query.trimmed();
     if (trimmed.isEmpty())
-        return m_network->contacts;
-    const std::optional<QString> pattern = FullTextSearch::prefixPattern(trimmed);
+        return everyone.mid(0, most);
+    QList<Contact> found;
+    prepareSearch();
+    if (const std::optional<std::vector<int>> positions = m_searchIndex->search(trimmed, m_network)) {
+        found.reserve(std::min(most, qsizetype(positions->size())));
+        for (const int position : *positions) {
+            if (found.size() >= most)
+                break;
+            found.append(everyone.at(position));
+        }
+        return found;
+    }
+    const QSet<qint64> ids = fullTextSearch(trimmed);
+    for (const Contact &contact : everyone) {
+        if (found.size() >= most)
+            break;
+        if (contact.id && ids.contains(*contact.id))
+            found.append(contact);
+    }
+    return found;
+}
+
+QSet<qint64> Store::searchIds(const QString &query) const
+{
+    const QString trimmed = query.trimmed();
+    QSet<qint64> ids;
+    if (trimmed.isEmpty()) {
+        for (const Contact &contact : m_network->contacts) {
+            if (contact.id)
+                ids.insert(*contact.id);
+        }
+        return ids;
+    }
+    prepareSearch();
+    if (const std::optional<std::vector<int>> positions = m_searchIndex->search(trimmed, m_network)) {
+        ids.reserve(qsizetype(positions->size()));
+        for (const int position : *positions) {
+            if (const std::optional<qint64> id = m_network->contacts.at(position).id)
+                ids.insert(*id);
+        }
+        return ids;
+    }
+    return fullTextSearch(trimmed);
+}
+
+QSet<qint64> Store::fullTextSearch(const QString &query) const
+{
+    const std::optional<QString> pattern = FullTextSearch::prefixPattern(query);
     if (!pattern)
         return {};
-    QSet<qint64> ids;
     try {
-        ids = m_database.writer()->read<QSet<qint64>>([&](db::Connection &connection) {
+        return m_database.writer()->read<QSet<qint64>>([&](db::Connection &connection) {
             return FullTextSearch::search(connection, *pattern, *m_network);
         });
     } catch (...) {
         qCWarning(lcStore).noquote() << "Searching failed:" << whatOf(std::current_exception());
         return {};
     }
-    QList<Contact> found;
-    for (const Contact &contact : m_network->contacts) {
-        if (contact.id && ids.contains(*contact.id))
-            found.append(contact);
-    }
-    return found;
+}
+
+void Store::prepareSearch() const
+{
+    if (m_isLoaded)
+        m_searchIndex->setNetwork(m_network);
 }
 
 QList<Contact> Store::people(const QSet<qint64> &ids) const

@@ -21,6 +21,7 @@
 #include "store/notereading.h"
 #include "store/observedtouch.h"
 #include "store/parsedfeed.h"
+#include "store/peoplesearch.h"
 #include "store/peoplewrites.h"
 #include "store/profilechange.h"
 #include "store/project.h"
@@ -116,9 +117,17 @@ public:
 
     // --- Queries ---------------------------------------------------------
 
-    // People by free text, in the snapshot's order; every person for a blank
-    // query; nobody for a query without words or when the search fails.
-    QList<Contact> search(const QString &query) const;
+    // People by free text, in the snapshot's order (the first `limit` of
+    // them, or all when it is negative); every person for a blank query;
+    // nobody for a query without words or when the search fails. Answered
+    // from memory once the snapshot's words are indexed, by the full-text
+    // index until then; a search asks for that index.
+    QList<Contact> search(const QString &query, qsizetype limit = -1) const;
+    // The ids of the people search finds, without copying them.
+    QSet<qint64> searchIds(const QString &query) const;
+    // Indexes the current snapshot's words now (on the pool), so the next
+    // searches answer from memory; searchIndexReady follows.
+    void prepareSearch() const;
     // The stored people with these ids, in the snapshot's order.
     QList<Contact> people(const QSet<qint64> &ids) const;
     // The idea lines for contactId that a fresh look at the data finds and
@@ -325,12 +334,14 @@ Q_SIGNALS:
     void observationErrorChanged();
     void ideasChanged();
     void feedFitsChanged();
+    void searchIndexReady();
 
 private:
     void startObserving();
     void handleSnapshot(const std::shared_ptr<const Network> &snapshot);
     void setObservationError(const QString &message);
     void recomputeDerived();
+    QSet<qint64> fullTextSearch(const QString &query) const;
 
     AppDatabase m_database;
     std::shared_ptr<const Network> m_network;
@@ -339,6 +350,8 @@ private:
     Derived m_derived;
     Recompute m_recompute;
     PersonLines m_personLines;
+    // Built only for a snapshot someone searches; kept for the last one.
+    PeopleSearchCache *m_searchIndex;
     db::ValueObservation m_observation;
     // The newest recomputation's generation and cancellation flag; an older
     // run's result is dropped.

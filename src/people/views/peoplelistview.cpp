@@ -4,7 +4,6 @@
 #include "people/peopledrag.h"
 #include "people/peoplelistmodel.h"
 #include "people/peoplemenu.h"
-#include "people/peoplesearch.h"
 #include "people/peopleselection.h"
 #include "people/views/deleteconfirmation.h"
 #include "people/views/personrowdelegate.h"
@@ -47,7 +46,6 @@ PeopleListView::PeopleListView(Store *store, QWidget *parent)
     , m_count(new MonoNums(QString(), 11, this))
     , m_list(new QListView(this))
     , m_model(new PeopleListModel(this))
-    , m_searchCache(new PeopleSearchCache(this))
     , m_delegate(new PersonRowDelegate(this))
     , m_empty(new QWidget(this))
     , m_emptySymbol(new SymbolView(
@@ -183,12 +181,12 @@ PeopleListView::PeopleListView(Store *store, QWidget *parent)
         = new QShortcut(QKeySequence(Qt::Key_Backspace), m_list, nullptr, nullptr, Qt::WidgetShortcut);
     connect(backspace, &QShortcut::activated, this, &PeopleListView::deleteSelection);
 
-    // A search answered from memory once the snapshot's words are indexed; the store answers until then.
-    connect(m_searchCache, &PeopleSearchCache::ready, this, [this]() {
-        if (!m_search->text().trimmed().isEmpty())
-            refresh();
-    });
     if (store) {
+        // A search is answered from memory once the snapshot's words are indexed.
+        connect(store, &Store::searchIndexReady, this, [this]() {
+            if (!m_search->text().trimmed().isEmpty())
+                refresh();
+        });
         connect(store, &Store::networkChanged, this, &PeopleListView::prepareSearch);
         connect(store, &Store::networkChanged, this, &PeopleListView::refresh);
         connect(store, &Store::loadedChanged, this, &PeopleListView::refresh);
@@ -255,12 +253,7 @@ void PeopleListView::refresh()
     inputs.circle = m_circle;
     inputs.query = m_search->text();
     inputs.loaded = m_store->isLoaded();
-    std::optional<QList<Contact>> results;
-    if (!inputs.query.trimmed().isEmpty())
-        results = m_searchCache->search(inputs.query, network);
-    if (!results)
-        results = m_store->search(inputs.query);
-    m_view = PeopleList::compute(*network, *results, inputs);
+    m_view = PeopleList::compute(*network, m_store->search(inputs.query), inputs);
     // Rows leaving the list (a search, a delete) are not the user unselecting them: the window's
     // selection stays as it is.
     m_applyingSelection = true;
@@ -480,7 +473,7 @@ void PeopleListView::prepareSearch()
 {
     // The words of each snapshot are indexed only while the search is in use.
     if (m_store && (m_search->hasFocus() || !m_search->text().isEmpty()))
-        m_searchCache->setNetwork(m_store->network());
+        m_store->prepareSearch();
 }
 
 bool PeopleListView::eventFilter(QObject *watched, QEvent *event)

@@ -15,7 +15,6 @@
 
 class MonoNums;
 class PeopleListModel;
-class PeopleSearchCache;
 class PersonRowDelegate;
 class QLabel;
 class QLineEdit;
@@ -122,7 +121,6 @@ private:
     MonoNums *m_count;
     QListView *m_list;
     PeopleListModel *m_model;
-    PeopleSearchCache *m_searchCache;
     PersonRowDelegate *m_delegate;
     QWidget *m_empty;
     SymbolView *m_emptySymbol;

@@ -1,11 +1,21 @@
-#include "peopletesting.h"
-
-#include "people/peoplesearch.h"
+#include "store/appdatabase.h"
+#include "store/fulltextsearch.h"
+#include "store/network.h"
+#include "store/peoplesearch.h"
+#include "store/store.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
+
+template <typename T> T await(QFuture<T> future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if constexpr (!std::is_void_v<T>)
+        return future.result();
+}
 
 QStringList namesOf(const QList<Contact> &people)
 {
@@ -13,6 +23,25 @@ QStringList namesOf(const QList<Contact> &people)
     for (const Contact &c : people)
         names.append(c.fullName());
     return names;
+}
+
+QStringList namesOf(const std::vector<int> &positions, const Network &network)
+{
+    QStringList names;
+    for (const int position : positions)
+        names.append(network.contacts.at(position).fullName());
+    return names;
+}
+
+// Whom the full-text index alone finds, in the snapshot's order.
+QList<Contact> byFullText(const Store &store, const QString &query)
+{
+    const std::optional<QString> pattern = FullTextSearch::prefixPattern(query.trimmed());
+    if (!pattern)
+        return {};
+    const std::shared_ptr<const Network> network = store.network();
+    return store.people(store.database().writer()->read<QSet<qint64>>(
+        [&](db::Connection &connection) { return FullTextSearch::search(connection, *pattern, *network); }));
 }
 
 } // namespace
@@ -32,22 +61,23 @@ private Q_SLOTS:
     void words_data();
     void words();
     void cacheAnswersOnlyForItsSnapshot();
+    void theStoreAnswersFromTheIndexOfItsSnapshot();
 
 private:
-    std::unique_ptr<StoreFixture> m_fixture;
+    std::unique_ptr<Store> m_store;
 };
 
 void TestPeopleSearch::initTestCase()
 {
-    m_fixture = std::make_unique<StoreFixture>();
-    StoreFixture &f = *m_fixture;
+    m_store = std::make_unique<Store>(AppDatabase::inMemory());
+    QTRY_VERIFY(m_store->isLoaded());
     const auto add = [&](const QString &first, const QString &last, std::function<void(Contact &)> more) {
         Contact c;
         c.firstName = first;
         c.lastName = last;
         if (more)
             more(c);
-        return await(f.store->addContact(c));
+        return await(m_store->addContact(c));
     };
     add("Ann", "Lee", [](Contact &c) {
         c.company = "Acme Robotics";
@@ -70,15 +100,15 @@ void TestPeopleSearch::initTestCase()
     add("Bo", "Kim", [](Contact &c) { c.notes = "x²+y² fan; ﬁne print; Straße"; });
     const qint64 cy = add("Cy", "Ng", {});
     const qint64 di = add("Di", "Moss", {});
-    await(f.store->logTouches({ { cy, Interaction::Kind::call, "coffee about the podcast launch" },
+    await(m_store->logTouches({ { cy, Interaction::Kind::call, "coffee about the podcast launch" },
         { cy, Interaction::Kind::text, "funding round" }, { di, Interaction::Kind::meeting, "podcast" },
         { di, Interaction::Kind::email, "FUNDING talk, Ångström units" } }));
-    QVERIFY(StoreFixture::settle([&] { return f.store->network()->historyByContact.size() == 2; }));
+    QTRY_COMPARE(m_store->network()->historyByContact.size(), 2);
 }
 
 void TestPeopleSearch::cleanupTestCase()
 {
-    m_fixture.reset();
+    m_store.reset();
 }
 
 void TestPeopleSearch::sameAsTheStore_data()
@@ -96,10 +126,10 @@ void TestPeopleSearch::sameAsTheStore_data()
 void TestPeopleSearch::sameAsTheStore()
 {
     QFETCH(QString, query);
-    const std::shared_ptr<const PeopleSearch> index = PeopleSearch::build(m_fixture->store->network());
+    const std::shared_ptr<const PeopleSearch> index = PeopleSearch::build(m_store->network());
     const std::optional<QStringList> terms = PeopleSearch::terms(query);
     QVERIFY(terms);
-    QCOMPARE(namesOf(index->search(*terms)), namesOf(m_fixture->store->search(query)));
+    QCOMPARE(namesOf(index->search(*terms), *index->network()), namesOf(byFullText(*m_store, query)));
 }
 
 void TestPeopleSearch::leavesOtherQueriesToTheStore_data()
@@ -140,17 +170,54 @@ void TestPeopleSearch::words()
 
 void TestPeopleSearch::cacheAnswersOnlyForItsSnapshot()
 {
-    StoreFixture &f = *m_fixture;
     PeopleSearchCache cache;
     QSignalSpy ready(&cache, &PeopleSearchCache::ready);
-    const std::shared_ptr<const Network> first = f.store->network();
+    const std::shared_ptr<const Network> first = m_store->network();
     cache.setNetwork(first);
     QVERIFY(!cache.search(QStringLiteral("lee"), first)); // not built yet
     QVERIFY(ready.wait());
-    QCOMPARE(namesOf(*cache.search(QStringLiteral("lee"), first)), QStringList { "Ann Lee" });
+    QCOMPARE(namesOf(*cache.search(QStringLiteral("lee"), first), *first), QStringList { "Ann Lee" });
     QVERIFY(!cache.search(QStringLiteral("josé"), first));
     const std::shared_ptr<const Network> later = std::make_shared<const Network>(*first);
     QVERIFY(!cache.search(QStringLiteral("lee"), later));
+}
+
+// A store's search answers from the index only for the snapshot it shows: a person added since the
+// index was built is found, by the full-text index until the new snapshot's words are indexed.
+void TestPeopleSearch::theStoreAnswersFromTheIndexOfItsSnapshot()
+{
+    Store store(AppDatabase::inMemory());
+    QTRY_VERIFY(store.isLoaded());
+    Contact ann;
+    ann.firstName = QStringLiteral("Ann");
+    ann.notes = QStringLiteral("garden podcast");
+    await(store.addContact(ann));
+    QTRY_COMPARE(store.network()->contacts.size(), 1);
+
+    QSignalSpy ready(&store, &Store::searchIndexReady);
+    QCOMPARE(namesOf(store.search(QStringLiteral("garden"))), QStringList { "Ann" }); // asks for the index
+    QVERIFY(ready.wait());
+    QCOMPARE(namesOf(store.search(QStringLiteral("gard pod"))), QStringList { "Ann" });
+    QCOMPARE(namesOf(store.search(QStringLiteral("  "))), QStringList { "Ann" }); // blank: everyone
+
+    Contact bo;
+    bo.firstName = QStringLiteral("Bo");
+    const qint64 boId = await(store.addContact(bo));
+    QTRY_COMPARE(store.network()->contacts.size(), 2);
+    await(store.logTouches({ { boId, Interaction::Kind::call, QStringLiteral("the garden tour") } }));
+    QTRY_COMPARE(store.network()->historyByContact.size(), 1);
+    // The same answers by the full-text index (the new snapshot is not indexed yet) and from memory.
+    const auto answers = [&]() {
+        QCOMPARE(namesOf(store.search(QStringLiteral("garden"))), (QStringList { "Ann", "Bo" }));
+        QCOMPARE(namesOf(store.search(QStringLiteral("garden"), 1)), QStringList { "Ann" });
+        QCOMPARE(namesOf(store.search(QStringLiteral(""), 1)), QStringList { "Ann" });
+        QCOMPARE(namesOf(store.search(QStringLiteral("tour"))), QStringList { "Bo" });
+        QCOMPARE(store.searchIds(QStringLiteral("tour")), QSet<qint64> { boId });
+        QCOMPARE(store.searchIds(QStringLiteral("garden")).size(), 2);
+    };
+    answers();
+    QVERIFY(ready.wait());
+    answers();
 }
 
 QTEST_MAIN(TestPeopleSearch)

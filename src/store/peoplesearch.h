@@ -14,26 +14,26 @@
 
 struct Network;
 
-// The people list's search, answered from memory so that typing stays quick with many people: every
-// word of the people's own indexed fields and of their history notes, folded the way the store's
-// full-text index folds them (letter case and the accents of Latin letters ignored), kept sorted, so
-// each typed word is a range of words. It finds exactly whom the store's search finds for queries of
-// plain letters and digits; a query with any other letter is left to the store. Built once per
-// snapshot, away from the main thread.
+// Finding people from memory, so that typing stays quick with many people: every word of the
+// people's own indexed fields and of their history notes, folded the way the full-text index folds
+// them (letter case and the accents of Latin letters ignored), kept sorted, so each typed word is a
+// range of words. It finds exactly whom the full-text search finds for queries of plain letters and
+// digits; a query with any other letter is left to the full-text index. Built once per snapshot,
+// away from the main thread.
 class PeopleSearch
 {
 public:
     // The index of one snapshot. Slow: run it on a pool thread.
     static std::shared_ptr<const PeopleSearch> build(std::shared_ptr<const Network> network);
 
-    // The query's words the way the store's search splits them, when each is made of ASCII letters
+    // The query's words the way the full-text search splits them, when each is made of ASCII letters
     // and digits only (lower-cased); none for a query this index cannot answer, including a query
     // without any word (the store answers those too: everyone or nobody).
     static std::optional<QStringList> terms(const QString &query);
 
-    // The people matching every term by their own fields, or all within one history note, in the
-    // snapshot's order.
-    QList<Contact> search(const QStringList &terms) const;
+    // The people matching every term by their own fields, or all within one history note: their
+    // positions in the snapshot's people, in order.
+    std::vector<int> search(const QStringList &terms) const;
 
     const std::shared_ptr<const Network> &network() const { return m_network; }
 
@@ -77,8 +77,8 @@ private:
     std::vector<int> m_noteOwner; // note → position of its person
 };
 
-// Keeps the index of the store's latest snapshot: a new snapshot starts a new build on the pool; a
-// build overtaken by a newer snapshot is dropped. Main thread only.
+// Keeps the index of the store's latest searched snapshot: a new snapshot starts a new build on the
+// pool; a build overtaken by a newer snapshot is dropped. Main thread only.
 class PeopleSearchCache : public QObject
 {
     Q_OBJECT
@@ -87,9 +87,10 @@ public:
     using QObject::QObject;
 
     void setNetwork(std::shared_ptr<const Network> network);
-    // The people the index finds for `query` in `network`, or none when the index cannot answer: it
-    // is not built yet for that very snapshot, or the query is not plain letters and digits.
-    std::optional<QList<Contact>> search(
+    // The positions of the people the index finds for `query` in `network`, or none when the index
+    // cannot answer: it is not built yet for that very snapshot, or the query is not plain letters
+    // and digits.
+    std::optional<std::vector<int>> search(
         const QString &query, const std::shared_ptr<const Network> &network) const;
     bool isReady(const std::shared_ptr<const Network> &network) const;
 

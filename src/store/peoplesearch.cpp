@@ -1,8 +1,8 @@
-#include "people/peoplesearch.h"
-#include "people/peoplelog.h"
-#include "platform/whenfinished.h"
+#include "store/peoplesearch.h"
 
+#include "platform/whenfinished.h"
 #include "store/network.h"
+#include "store/storelog.h"
 
 #include <QFuture>
 #include <QHash>
@@ -242,9 +242,8 @@ std::vector<char> PeopleSearch::matching(
     return found;
 }
 
-QList<Contact> PeopleSearch::search(const QStringList &terms) const
+std::vector<int> PeopleSearch::search(const QStringList &terms) const
 {
-    const QList<Contact> &people = m_network->contacts;
     if (terms.isEmpty())
         return {};
     std::vector<Range> ranges;
@@ -265,10 +264,10 @@ QList<Contact> PeopleSearch::search(const QStringList &terms) const
                 matched[size_t(m_noteOwner[note])] = 1;
         }
     }
-    QList<Contact> found;
+    std::vector<int> found;
     for (size_t p = 0; p < matched.size(); ++p) {
         if (matched[p])
-            found.append(people.at(qsizetype(p)));
+            found.push_back(int(p));
     }
     return found;
 }
@@ -287,9 +286,9 @@ void PeopleSearchCache::setNetwork(std::shared_ptr<const Network> network)
             try {
                 self->m_index = built.result();
             } catch (const std::exception &error) {
-                qCWarning(lcPeople) << "Building the people search index failed:" << error.what();
+                qCWarning(lcStore) << "Building the people search index failed:" << error.what();
                 self->m_building.reset();
-                return; // the list keeps asking the store
+                return; // the full-text index keeps answering
             }
             self->m_building.reset();
             Q_EMIT self->ready();
@@ -301,7 +300,7 @@ bool PeopleSearchCache::isReady(const std::shared_ptr<const Network> &network) c
     return m_index && m_index->network() == network;
 }
 
-std::optional<QList<Contact>> PeopleSearchCache::search(
+std::optional<std::vector<int>> PeopleSearchCache::search(
     const QString &query, const std::shared_ptr<const Network> &network) const
 {
     if (!isReady(network))
