@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -70,6 +71,53 @@ private Q_SLOTS:
         Avatar avatar(Contact(), 40);
         QCOMPARE(avatar.initialsPixelSize(), 23); // 22.8
         QCOMPARE(avatar.sizeHint(), QSize(40, 40)); // frames are not scaled
+    }
+
+    // A badge partly covered by its neighbour in a stack keeps its initials out of the covered part.
+    void stackedBadgesKeepTheirInitialsInView_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("coveredLeft");
+        QTest::addColumn<double>("coveredRight");
+        QTest::newRow("right, 100%") << 1.0 << 0.0 << 7.2;
+        QTest::newRow("right, 150%") << 1.5 << 0.0 << 7.2;
+        QTest::newRow("left, 150%") << 1.5 << 6.0 << 0.0;
+    }
+    void stackedBadgesKeepTheirInitialsInView()
+    {
+        QFETCH(double, scale);
+        QFETCH(double, coveredLeft);
+        QFETCH(double, coveredRight);
+        registerAppFonts();
+        TextSize::shared().setScale(scale);
+        Contact wide;
+        wide.firstName = QStringLiteral("Mia");
+        wide.lastName = QStringLiteral("Wong");
+        const int side = 24;
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            Avatar::paint(&painter, QRectF(0, 0, side, side), wide, false, coveredLeft, coveredRight);
+        }
+        const auto [tone, hue] = AvatarHue::hueAndTone(wide.fullName());
+        const QColor background = AvatarHue::background(false, tone, hue);
+        int inkInView = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                const bool ink = pixel.alpha() == 255
+                    && (std::abs(pixel.red() - background.red()) > 8
+                        || std::abs(pixel.green() - background.green()) > 8
+                        || std::abs(pixel.blue() - background.blue()) > 8);
+                if (!ink)
+                    continue;
+                QVERIFY2(x >= coveredLeft && x < side - coveredRight,
+                    qPrintable(QStringLiteral("ink at x = %1").arg(x)));
+                ++inkInView;
+            }
+        }
+        QVERIFY(inkInView > 0); // the initials are drawn
     }
 
     // Windows, menus and dialogs without a face of their own use the UI face at the body size, scaled.

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -48,8 +49,12 @@ void PairAvatars::paint(QPainter *painter, const QPointF &topLeft, const Contact
 {
     const QRectF first(topLeft, QSizeF(size, size));
     const QRectF second = first.translated(size * (1 - overlap), 0);
-    Avatar::paint(painter, first, a, dark);
-    Avatar::paint(painter, second, b, dark);
+    // The first badge's initials fit beside the second, and both show at one size.
+    const double room = size * (1 - overlap) * 0.78;
+    const int pixels
+        = std::min(Avatar::initialsPixelsWithin(size, a, room), Avatar::initialsPixelsWithin(size, b, room));
+    Avatar::paint(painter, first, a, dark, 0, size * overlap, pixels);
+    Avatar::paint(painter, second, b, dark, 0, 0, pixels);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setBrush(Qt::NoBrush);

@@ -137,7 +137,7 @@ QPixmap dragBadge(const QList<Contact> &people, const QPalette &palette, qreal d
     const bool dark = isDark(palette);
     for (int i = faces - 1; i >= 0; --i) { // the first badge lies on top
         const QRectF circle(10 + i * (badge - overlap), (height - badge) / 2.0, badge, badge);
-        Avatar::paint(&painter, circle, people.at(i), dark);
+        Avatar::paint(&painter, circle, people.at(i), dark, i > 0 ? overlap : 0);
     }
     painter.setFont(font);
     painter.setPen(palette.color(QPalette::WindowText));

@@ -56,7 +56,8 @@ protected:
         const bool dark = palette().color(QPalette::Window).lightnessF() < 0.5;
         for (int i = 0; i < m_people.size(); ++i) {
             const QRectF circle(1 + i * (faceSize - faceOverlap), 1, faceSize, faceSize);
-            Avatar::paint(&painter, circle, m_people.at(i), dark);
+            Avatar::paint(
+                &painter, circle, m_people.at(i), dark, 0, i + 1 < m_people.size() ? faceOverlap : 0);
             painter.setPen(QPen(palette().color(QPalette::Window), 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(circle);

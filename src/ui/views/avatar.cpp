@@ -48,9 +48,21 @@ void Avatar::paintEvent(QPaintEvent *)
         Appearance::shared().isDark());
 }
 
-void Avatar::paint(QPainter *painter, const QRectF &circle, const Contact &contact, bool dark)
+int Avatar::initialsPixelsWithin(double size, const Contact &contact, double room)
+{
+    const QFont font = uiFont(size * 0.38, QFont::Bold);
+    const QString initials = AvatarHue::initials(contact.firstName, contact.lastName);
+    const int width = QFontMetrics(font).horizontalAdvance(initials);
+    if (width <= room || font.pixelSize() <= 0)
+        return font.pixelSize();
+    return std::max(1, int(font.pixelSize() * room / width));
+}
+
+void Avatar::paint(QPainter *painter, const QRectF &circle, const Contact &contact, bool dark,
+    double coveredLeft, double coveredRight, int initialsPixels)
 {
     const double size = circle.width();
+    const QRectF shown = circle.adjusted(coveredLeft, 0, -coveredRight, 0);
     const auto [tone, hue] = AvatarHue::hueAndTone(contact.fullName());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -62,13 +74,15 @@ void Avatar::paint(QPainter *painter, const QRectF &circle, const Contact &conta
     const QString initials = AvatarHue::initials(contact.firstName, contact.lastName);
     if (!initials.isEmpty()) {
         painter->setPen(foreground);
-        // Wide initials at a large text size stay inside the circle.
+        // Wide initials at a large text size stay inside the part of the circle in view.
         QFont font = uiFont(size * 0.38, QFont::Bold);
-        const int width = QFontMetrics(font).horizontalAdvance(initials);
-        if (width > size * 0.78 && font.pixelSize() > 0)
-            font.setPixelSize(std::max(1, int(font.pixelSize() * size * 0.78 / width)));
+        int pixels = initialsPixelsWithin(size, contact, shown.width() * 0.78);
+        if (initialsPixels > 0)
+            pixels = std::min(pixels, initialsPixels);
+        if (font.pixelSize() > 0)
+            font.setPixelSize(pixels);
         painter->setFont(font);
-        painter->drawText(circle, Qt::AlignCenter, initials);
+        painter->drawText(shown, Qt::AlignCenter, initials);
         painter->restore();
         return;
     }
@@ -76,7 +90,7 @@ void Avatar::paint(QPainter *painter, const QRectF &circle, const Contact &conta
     QColor symbolColor = foreground;
     symbolColor.setAlphaF(0.7f);
     const QRect target(
-        int(circle.center().x() - pixels / 2.0), int(circle.center().y() - pixels / 2.0), pixels, pixels);
+        int(shown.center().x() - pixels / 2.0), int(shown.center().y() - pixels / 2.0), pixels, pixels);
     symbolIcon(QStringLiteral("person.fill"), symbolColor).paint(painter, target);
     painter->restore();
 }

@@ -32,8 +32,14 @@ public:
     // The initials' pixel size at the current text scale (size × 0.38 × scale, bold).
     int initialsPixelSize() const;
     // Draws the badge of `contact` filling `circle`, for delegates and drag images that have no widget
-    // per person.
-    static void paint(QPainter *painter, const QRectF &circle, const Contact &contact, bool dark);
+    // per person. In a stack of badges, `coveredLeft` and `coveredRight` are how far the neighbours
+    // drawn over it reach in from either side: the initials fit in the part that stays in view, at
+    // `initialsPixels` at most when it is given, so that badges side by side can show one size.
+    static void paint(QPainter *painter, const QRectF &circle, const Contact &contact, bool dark,
+        double coveredLeft = 0, double coveredRight = 0, int initialsPixels = 0);
+    // The pixel size of `contact`'s initials on a badge of diameter `size` when they must fit within
+    // `room` points.
+    static int initialsPixelsWithin(double size, const Contact &contact, double room);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
