@@ -1,20 +1,14 @@
 #include "keepwarm/views/colddetail.h"
 
-#include "history/handoffs.h"
-#include "history/views/handoffprompt.h"
 #include "keepwarm/views/detailpage.h"
-#include "keepwarm/views/messagedraft.h"
-#include "keepwarm/views/openprofile.h"
 #include "keepwarm/views/overduepill.h"
 #include "keepwarm/views/pageparts.h"
-#include "keepwarm/views/personhero.h"
 #include "keepwarm/views/sendbar.h"
 #include "keepwarm/views/sendlabel.h"
 #include "people/sendroute.h"
 #include "people/views/detailnote.h"
 #include "people/views/detailrow.h"
 #include "people/views/detailsection.h"
-#include "platform/clock.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/textstyle.h"
 #include "window/workspace.h"
@@ -30,31 +24,21 @@ constexpr double captionPoints = 11;
 } // namespace
 
 ColdDetail::ColdDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget *parent, Lookup lookup)
-    : KeepWarmPage(std::move(item), std::move(context), parent)
+    : OnePersonPage(std::move(item), std::move(context), parent)
     , m_lookup(lookup)
-    , m_page(new DetailPage(this))
-    , m_hero(new PersonHero(Contact()))
     , m_pill(new OverduePill(0))
     , m_whyNow(new DetailSection(ColdPageModel::whyNowTitle))
     , m_share(new ElidedButton)
     , m_caption(new QLabel)
     , m_messageSection(new DetailSection(QString()))
-    , m_draft(new MessageDraft)
-    , m_bar(new SendBar)
-    , m_caughtUp(smallButton(ColdPageModel::caughtUpTitle, nullptr))
-    , m_openProfile(smallButton(QStringLiteral("Open Profile"), nullptr))
+    , m_caughtUp(smallButton(ColdPageModel::caughtUpTitle))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page);
-
     // The pill sits 3 points under the work line.
     auto *pillBox = new QWidget;
     auto *pillLayout = new QVBoxLayout(pillBox);
     pillLayout->setContentsMargins(0, 3, 0, 0);
     pillLayout->addWidget(m_pill, 0, Qt::AlignLeft);
     m_hero->setExtra(pillBox);
-    m_page->addSection(m_hero);
     m_page->addSection(m_whyNow);
 
     auto *shareBox = new QWidget;
@@ -81,45 +65,16 @@ ColdDetail::ColdDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget *
     m_page->addSection(m_messageSection);
 
     m_caughtUp->setToolTip(ColdPageModel::caughtUpHelp);
-    m_bar->setCanReword(true);
     m_bar->setLeads(false);
-    m_bar->setCopyKey(true);
     m_bar->setExtra(m_caughtUp);
     m_page->addSection(m_openProfile);
     m_page->column()->layout()->setAlignment(m_openProfile, Qt::AlignLeft);
 
-    m_bar->setOnSend([this](const SendRoute &route) { send(route); });
-    m_bar->setOnCopy([this] { outreach().copyLine(m_draft->text()); });
-    m_bar->setOnReword([this] {
-        ++m_shift;
-        if (const std::optional<ColdPageModel> model = lookUp(m_board)) {
-            m_model = *model;
-            m_draft->replace(m_model.message);
-            draw();
-        }
-    });
     connect(m_caughtUp, &QPushButton::clicked, this, [this] { outreach().caughtUp(m_model.contact()); });
     connect(m_share, &QPushButton::clicked, this, [this] {
         if (Workspace *workspace = this->context().workspace)
             workspace->shareJustFor(m_model.contact().id);
     });
-    connect(m_openProfile, &QPushButton::clicked, this,
-        [this] { openProfile(m_model.contact(), this->context().workspace); });
-    // Nothing leads for the moment the Messages history shows a line went.
-    connect(&Handoffs::shared(), &Handoffs::historyJustConfirmedChanged, this, [this] {
-        if (m_shown)
-            showBoard(m_board);
-    });
-}
-
-ColdPageModel::Input ColdDetail::input() const
-{
-    ColdPageModel::Input in;
-    in.shift = m_shift;
-    in.historyJustConfirmed = Handoffs::shared().historyJustConfirmed();
-    in.region = SendRoute::localeRegion();
-    in.now = Clock::now();
-    return in;
 }
 
 std::optional<ColdPageModel> ColdDetail::lookUp(const KeepWarmBoard &board) const
@@ -130,28 +85,10 @@ std::optional<ColdPageModel> ColdDetail::lookUp(const KeepWarmBoard &board) cons
                                        : ColdPageModel::findAnyCold(board, item().number(), input());
 }
 
-Outreach ColdDetail::outreach() const
-{
-    return context().outreach();
-}
-
-bool ColdDetail::showBoard(const KeepWarmBoard &board)
-{
-    const std::optional<ColdPageModel> model = lookUp(board);
-    if (!model)
-        return false;
-    m_board = board;
-    m_shown = true;
-    m_model = *model;
-    draw();
-    return true;
-}
-
 void ColdDetail::draw()
 {
-    m_hero->setContact(m_model.contact());
+    drawPerson();
     m_pill->setDays(int(m_model.status.overdueBy));
-    drawPrompt();
     drawWhyNow();
 
     m_share->setIcon(routeIcon(QStringLiteral("paperplane")));
@@ -174,16 +111,7 @@ void ColdDetail::draw()
         m_page->insertSection(at, section);
         m_messageSection = section;
     }
-    m_draft->setDrafted(m_model.message);
-    m_bar->setRoutes(m_model.routes);
-    m_bar->setPrimaryLabel(m_model.primaryLabel);
-}
-
-void ColdDetail::drawPrompt()
-{
-    syncPrompt(
-        m_page, m_prompt, m_model.pending, 1, [this] { outreach().confirmWaiting(m_model.place); },
-        [this] { outreach().notYet(m_model.place); });
+    drawLine();
 }
 
 void ColdDetail::drawWhyNow()
