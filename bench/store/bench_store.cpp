@@ -261,9 +261,32 @@ static void run(int people)
     std::fflush(stdout);
 }
 
+// Writes the generated people into an existing encrypted database, for a
+// look at the application itself with that many people (bench/README.md).
+static int writeInto(const QString &path, const QString &keyPath, int people)
+{
+    QFile keyFile(keyPath);
+    if (!QFile::exists(path) || !keyFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "bench_store --into: the database or the key file is missing\n");
+        return 1;
+    }
+    const QByteArray key = keyFile.readAll();
+    try {
+        build(AppDatabase::openEncrypted(path, key), people);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_store --into: %s\n", error.what());
+        return 1;
+    }
+    std::printf("%d generated people written into %s\n", people, qPrintable(path));
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--into"))
+        return writeInto(arguments.at(2), arguments.at(3), arguments.at(4).toInt());
     QList<int> sizes = { 1000, 10000, 50000 };
     if (argc > 1) {
         sizes.clear();
