@@ -324,7 +324,7 @@ Page page(const Contact &contact, const Network &network, const ::Ideas &ideas, 
     for (const IntroIdea &intro : mine.intros)
         page.ideas.append(introLine(intro, contact.id));
     for (const ProjectFit &fit : mine.fits) {
-        page.ideas.append(QStringLiteral("They could help with ") + fit.project.name + QStringLiteral(": ")
+        page.ideas.append(QStringLiteral("They could help with ") + fit.project->name + QStringLiteral(": ")
             + (fit.reasons.isEmpty() ? QString() : redact(fit.reasons.first())));
     }
     page.person = Person::make(contact, network, now);
@@ -388,7 +388,7 @@ Ideas ideas(const IntroList &intros, const QList<FollowUp> &followUps,
         const QList<ProjectFit> projectFits = fits.value(project.id.value_or(-1));
         for (qsizetype i = 0; i < projectFits.size() && i < fitsPerProject; ++i) {
             const ProjectFit &fit = projectFits.at(i);
-            result.projectHelp.append(fit.contact.fullName() + QStringLiteral(" could help with ")
+            result.projectHelp.append(fit.contact->fullName() + QStringLiteral(" could help with ")
                 + project.name + QStringLiteral(": ") + redact(fit.reasons).join(QStringLiteral("; ")));
         }
     }

@@ -162,7 +162,7 @@ QString MeetingBrief::Person::line() const
     if (lastNote)
         return QStringLiteral("Last time: ") + shortNote(lastNote->note);
     if (!fits.isEmpty())
-        return QStringLiteral("Could help with ") + fits.first().project.name + u'.';
+        return QStringLiteral("Could help with ") + fits.first().project->name + u'.';
     if (!contact.notes.isEmpty())
         return QStringLiteral("Into: ") + shortNote(contact.notes);
     const QString met = contact.metLine();
@@ -176,13 +176,13 @@ QString MeetingBrief::Person::nudgeText() const
     if (followUp)
         return QStringLiteral("There’s a follow-up to ask about. It’s in the brief.");
     if (!fits.isEmpty())
-        return QStringLiteral("Could help with ") + fits.first().project.name + u'.';
+        return QStringLiteral("Could help with ") + fits.first().project->name + u'.';
     return QStringLiteral("Open the brief for what to bring up.");
 }
 
 QString MeetingBrief::Person::fitText(const ProjectFit &fit)
 {
-    const QString opening = QStringLiteral("They could help with ") + fit.project.name;
+    const QString opening = QStringLiteral("They could help with ") + fit.project->name;
     const auto reason = std::find_if(fit.reasons.cbegin(), fit.reasons.cend(), [](const QString &reason) {
         // Silence is why the person is worth asking, not why they fit.
         return !reason.startsWith(QStringLiteral("no touch in"))

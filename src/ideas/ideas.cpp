@@ -18,7 +18,7 @@ Ideas::ForContact Ideas::forContact(std::optional<qint64> contactId) const
     std::sort(projectIds.begin(), projectIds.end());
     for (qint64 projectId : projectIds) {
         for (const ProjectFit &fit : fits.value(projectId)) {
-            if (fit.contact.id == contactId)
+            if (fit.contact->id == contactId)
                 result.fits.append(fit);
         }
     }
@@ -55,8 +55,8 @@ QHash<qint64, Ideas::ForContact> Ideas::forContacts(
     std::sort(projectIds.begin(), projectIds.end());
     for (qint64 projectId : projectIds) {
         for (const ProjectFit &fit : fits.value(projectId)) {
-            if (fit.contact.id && contactIds.contains(*fit.contact.id))
-                result[*fit.contact.id].fits.append(fit);
+            if (fit.contact->id && contactIds.contains(*fit.contact->id))
+                result[*fit.contact->id].fits.append(fit);
         }
     }
     for (const FollowUp &followUp : followUps) {
@@ -82,7 +82,7 @@ QMap<QString, QString> Ideas::lines(std::optional<qint64> contactId) const
     }
     for (const ProjectFit &fit : mine.fits)
         result.insert(
-            fit.key, callName(fit.contact) + QStringLiteral(" could help with ") + fit.project.name);
+            fit.key, callName(fit.contact) + QStringLiteral(" could help with ") + fit.project->name);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ideas/sharedrecord.h"
 #include "store/contact.h"
 #include "store/project.h"
 
@@ -11,8 +12,10 @@
 struct ProjectFit
 {
     QString key;
-    Project project;
-    Contact contact;
+    // Shared with the run's other fits of the same project and person: a run can hold a fit for
+    // most people of every project.
+    SharedRecord<Project> project;
+    SharedRecord<Contact> contact;
     int score = 0;
     QStringList reasons;
     bool picked = false; // the user added this person to the project

@@ -21,26 +21,28 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
             hasRealPeople = true;
     }
     Found result;
+    std::vector<SharedRecord<Contact>> shared(size_t(people.size()));
     for (const Project &project : projects) {
         if (project.status != Project::Status::active || !project.id)
             continue;
         const qint64 id = *project.id;
+        const SharedRecord<Project> sharedProject(project);
         const QString askText
             = project.isEvent && !project.need.isEmpty() ? project.need : project.name + u' ' + project.need;
-        Pass asks = forProject(project, askText, allTags, people, marks, hasRealPeople, daysSince, lastTouch,
-            QStringLiteral("ask:"));
+        Pass asks = forProject(sharedProject, askText, allTags, people, marks, hasRealPeople, daysSince,
+            lastTouch, QStringLiteral("ask:"), shared);
         result.asked.insert(id, asks.done);
         if (project.isEvent) {
-            const Pass invites = forProject(project, project.name + u' ' + project.audience, allTags, people,
-                marks, hasRealPeople, daysSince, lastTouch, QStringLiteral("invite:"));
+            const Pass invites = forProject(sharedProject, project.name + u' ' + project.audience, allTags,
+                people, marks, hasRealPeople, daysSince, lastTouch, QStringLiteral("invite:"), shared);
             result.invites.insert(id, invites.fits);
             result.invited.insert(id, invites.done);
             QSet<qint64> invitees;
             for (const ProjectFit &fit : invites.fits)
-                invitees.insert(fit.contact.id.value_or(0));
+                invitees.insert(fit.contact->id.value_or(0));
             QList<ProjectFit> kept;
             for (const ProjectFit &fit : std::as_const(asks.fits)) {
-                if (fit.picked || !invitees.contains(fit.contact.id.value_or(0)))
+                if (fit.picked || !invitees.contains(fit.contact->id.value_or(0)))
                     kept.append(fit);
             }
             asks.fits = kept;
@@ -50,11 +52,12 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
     return result;
 }
 
-ProjectFits::Pass ProjectFits::forProject(const Project &project, const QString &text,
+ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedProject, const QString &text,
     const QSet<QString> &allTags, const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks,
     bool hasRealPeople, const DaysSince &daysSince, const QHash<qint64, QDateTime> &lastTouch,
-    const QString &prefix)
+    const QString &prefix, std::vector<SharedRecord<Contact>> &shared)
 {
+    const Project &project = sharedProject.get();
     Pass pass;
     const OrderedMap concepts = TextReading::concepts(text, allTags);
     const QStringList words = TextReading::keywords(text).items;
@@ -129,7 +132,11 @@ ProjectFits::Pass ProjectFits::forProject(const Project &project, const QString 
         }
         if (picked)
             reasons.prepend(QStringLiteral("you added them"));
-        fits[size_t(index)] = ProjectFit { key, project, person.contact, score, reasons, picked };
+        // Each person's slot is only ever touched by the thread reading that person.
+        SharedRecord<Contact> &record = shared[size_t(index)];
+        if (record.isNull())
+            record = person.contact;
+        fits[size_t(index)] = ProjectFit { key, sharedProject, record, score, reasons, picked };
     });
     for (qsizetype index = 0; index < people.size(); ++index) {
         if (done[size_t(index)])

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QString>
 
+#include <vector>
+
 // People who could help with the user's projects, and people worth inviting
 // to the user's events.
 class ProjectFits
@@ -36,7 +38,10 @@ public:
     static Found find(const QList<PersonDigest> &people, const QList<Project> &projects,
         const QHash<qint64, QDateTime> &lastTouch, const QHash<QString, IdeaMark> &marks,
         const DaysSince &daysSince);
-    static Pass forProject(const Project &project, const QString &text, const QSet<QString> &allTags,
-        const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, bool hasRealPeople,
-        const DaysSince &daysSince, const QHash<qint64, QDateTime> &lastTouch, const QString &prefix);
+    // `shared` holds each person's record once for all the projects' fits, made on first use.
+    static Pass forProject(const SharedRecord<Project> &project, const QString &text,
+        const QSet<QString> &allTags, const QList<PersonDigest> &people,
+        const QHash<QString, IdeaMark> &marks, bool hasRealPeople, const DaysSince &daysSince,
+        const QHash<qint64, QDateTime> &lastTouch, const QString &prefix,
+        std::vector<SharedRecord<Contact>> &shared);
 };

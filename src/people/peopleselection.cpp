@@ -131,8 +131,8 @@ QList<Project> PeopleSelection::projectChoices(
         if (ideas) {
             const auto &map = project.isEvent ? ideas->invites : ideas->fits;
             for (const ProjectFit &fit : map.value(*project.id)) {
-                if (fit.contact.id)
-                    listed.insert(*fit.contact.id);
+                if (fit.contact->id)
+                    listed.insert(*fit.contact->id);
             }
         }
         for (const Contact &contact : chosen) {

@@ -186,9 +186,9 @@ void fillIdeas(PersonPage &page, const Contact &contact, const PersonPage::Input
             idea.reasons.value(0), { PersonPage::IdeaTarget::Kind::intro, idea.key, -1 } });
     }
     for (const ProjectFit &fit : mine.fits) {
-        page.ideas.append({ QStringLiteral("folder"), QStringLiteral("Could help with ") + fit.project.name,
+        page.ideas.append({ QStringLiteral("folder"), QStringLiteral("Could help with ") + fit.project->name,
             std::nullopt, fit.reasons.join(QStringLiteral("; ")),
-            { PersonPage::IdeaTarget::Kind::project, fit.key, fit.project.id.value_or(-1) } });
+            { PersonPage::IdeaTarget::Kind::project, fit.key, fit.project->id.value_or(-1) } });
     }
     if (const auto follow = mine.followUp) {
         page.ideas.append({ QStringLiteral("bubble.left.and.bubble.right"),

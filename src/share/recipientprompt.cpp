@@ -24,7 +24,7 @@ QList<RecipientPrompt::Line> RecipientPrompt::lines(
             lines.append(Line { QStringLiteral("Last you heard"), mine.followUp->phrase, std::nullopt });
         // Across projects in ascending project id: a fixed order, of which the first two show.
         for (const ProjectFit &fit : mine.fits.mid(0, 2))
-            lines.append(Line { QStringLiteral("Could help with"), fit.project.name, std::nullopt });
+            lines.append(Line { QStringLiteral("Could help with"), fit.project->name, std::nullopt });
     }
     if (!contact.notes.isEmpty())
         lines.append(Line { QStringLiteral("Your notes"), contact.notes, std::nullopt });

@@ -105,26 +105,26 @@ bool Outreach::sendFit(
 {
     // A person deleted since the page was drawn (or never stored) has no one to log the line for:
     // nothing is sent, and the notice says why.
-    const bool stored = fit.contact.id
-        && (!m_env.store || !m_env.store->network() || m_env.store->network()->contact(*fit.contact.id));
+    const bool stored = fit.contact->id
+        && (!m_env.store || !m_env.store->network() || m_env.store->network()->contact(*fit.contact->id));
     if (!stored) {
         qCWarning(lcWindow) << "A project line was not sent: its person is no longer stored";
         if (m_env.workspace)
-            m_env.workspace->setKeepWarmNotice(fit.contact.fullName()
+            m_env.workspace->setKeepWarmNotice(fit.contact->fullName()
                 + QStringLiteral(" is no longer among your people, so nothing was sent."));
         return false;
     }
-    const QString &project = fit.project.name;
+    const QString &project = fit.project->name;
     const std::optional<ProjectFit> known = m_board.fit(fit.key);
     HandOff request { route, text,
-        { Store::Touch { fit.contact.id.value_or(-1), SendRoute::touchKind(route.channel),
+        { Store::Touch { fit.contact->id.value_or(-1), SendRoute::touchKind(route.channel),
             (invitation ? QStringLiteral("Invited to ") : QStringLiteral("Asked for help with "))
                 + project } },
-        KeepWarmItem::project(fit.project.id.value_or(-1)), Handoffs::Place::fit(fit.key),
+        KeepWarmItem::project(fit.project->id.value_or(-1)), Handoffs::Place::fit(fit.key),
         (invitation ? QStringLiteral("Inviting them to ") : QStringLiteral("Asking for help with "))
             + project,
-        known ? displayName(known->project.name) : QStringLiteral("Keep Warm"),
-        (invitation ? QStringLiteral("Invite ") : QStringLiteral("Ask ")) + fit.contact.firstName, fit.key,
+        known ? displayName(known->project->name) : QStringLiteral("Keep Warm"),
+        (invitation ? QStringLiteral("Invite ") : QStringLiteral("Ask ")) + fit.contact->firstName, fit.key,
         false, false };
     return handOff(request);
 }

@@ -28,7 +28,9 @@ MeetingBrief::Person briefPerson(const Contact &contact)
 ProjectFit fit(const QString &project, const QStringList &reasons = {})
 {
     ProjectFit f;
-    f.project.name = project;
+    Project named;
+    named.name = project;
+    f.project = named;
     f.reasons = reasons;
     return f;
 }
@@ -247,8 +249,10 @@ void TestMeetingBrief::whatIsKnownOfEachPerson()
     loop.phrase = QStringLiteral("moving to Lisbon");
     ideas.followUps = { loop };
     ProjectFit atlas;
-    atlas.project.id = 7;
-    atlas.project.name = QStringLiteral("Atlas");
+    Project atlasProject;
+    atlasProject.id = 7;
+    atlasProject.name = QStringLiteral("Atlas");
+    atlas.project = atlasProject;
     atlas.contact = n.contacts.at(2);
     ideas.fits[7] = { atlas };
 

@@ -53,7 +53,9 @@ MeetingBrief brief(const QString &id, const QString &title, const QDateTime &sta
         p.contact.lastName = QStringLiteral("Moreau");
         if (!nudgeFit.isEmpty()) {
             ProjectFit f;
-            f.project.name = nudgeFit;
+            Project named;
+            named.name = nudgeFit;
+            f.project = named;
             p.fits = { f };
         }
         b.people.append(p);

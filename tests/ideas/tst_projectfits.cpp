@@ -91,6 +91,31 @@ private Q_SLOTS:
         QVERIFY(!ideas.invites.contains(7));
     }
 
+    // A person who fits two projects is held once for both, and editing one fit's copy leaves the
+    // other as it was.
+    void fitsShareTheirRecords()
+    {
+        Network network;
+        network.contacts = { person(
+            42, QStringLiteral("Ana"), { QStringLiteral("media") }, QStringLiteral("Audio editor")) };
+        network.projects = { project(7, QStringLiteral("Launch podcast"), QStringLiteral("audio editor")),
+            project(8, QStringLiteral("Radio show"), QStringLiteral("audio editor")) };
+        const Ideas ideas = IdeaEngine::ideas(network, now);
+        QCOMPARE(ideas.fits.value(7).size(), 1);
+        QCOMPARE(ideas.fits.value(8).size(), 1);
+        const ProjectFit &first = ideas.fits.value(7).first();
+        ProjectFit second = ideas.fits.value(8).first();
+        QCOMPARE(&first.contact.get(), &second.contact.get());
+        QCOMPARE(first.contact->firstName, QStringLiteral("Ana"));
+
+        second.contact.edit().firstName = QStringLiteral("Anna");
+        QCOMPARE(first.contact->firstName, QStringLiteral("Ana"));
+        QCOMPARE(second.contact->firstName, QStringLiteral("Anna"));
+        QVERIFY(!(first.contact == second.contact));
+        second.contact.edit().firstName = QStringLiteral("Ana");
+        QVERIFY(first.contact == second.contact); // equal records, held apart
+    }
+
     void threshold()
     {
         Network network;

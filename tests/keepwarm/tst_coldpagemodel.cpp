@@ -225,8 +225,8 @@ void TestColdPageModel::whyNow()
     if (withFit) {
         ProjectFit fit;
         fit.key = QStringLiteral("ask:7:1");
-        fit.project.id = 7;
-        fit.project.name = QStringLiteral("garden beds");
+        fit.project.edit().id = 7;
+        fit.project.edit().name = QStringLiteral("garden beds");
         fit.contact = ana;
         board.fitByContact.insert(1, fit);
     }

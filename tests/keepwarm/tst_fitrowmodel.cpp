@@ -42,11 +42,11 @@ FitRowModel::Input input()
 {
     FitRowModel::Input in;
     in.fit.key = QStringLiteral("ask:4:7");
-    in.fit.project.id = 4;
-    in.fit.project.name = QStringLiteral("garden club");
-    in.fit.contact.id = 7;
-    in.fit.contact.firstName = QStringLiteral("Sam");
-    in.fit.contact.lastName = QStringLiteral("Hill");
+    in.fit.project.edit().id = 4;
+    in.fit.project.edit().name = QStringLiteral("garden club");
+    in.fit.contact.edit().id = 7;
+    in.fit.contact.edit().firstName = QStringLiteral("Sam");
+    in.fit.contact.edit().lastName = QStringLiteral("Hill");
     in.fit.score = 10;
     in.fit.reasons = { QStringLiteral("tagged gardening"), QStringLiteral("no touch in 40 days") };
     in.message = QStringLiteral("Hey Sam! …");
@@ -129,8 +129,8 @@ void TestFitRowModel::sampleShowsOnlyOnARealProject()
     QFETCH(bool, sampleProject);
     QFETCH(bool, shows);
     FitRowModel::Input in = input();
-    in.fit.contact.isSample = samplePerson;
-    in.fit.project.isSample = sampleProject;
+    in.fit.contact.edit().isSample = samplePerson;
+    in.fit.project.edit().isSample = sampleProject;
     QCOMPARE(FitRowModel::make(in).showsSample, shows);
 }
 

@@ -334,14 +334,14 @@ private Q_SLOTS:
         QCOMPARE(board.projects.size(), 3);
         QCOMPARE(board.projects.at(2).name, QStringLiteral("Draft"));
         QCOMPARE(board.fitByContact.size(), 5);
-        QCOMPARE(board.fitByContact.value(2).project.id, std::optional<qint64>(3));
-        QCOMPARE(board.fitByContact.value(1).project.id, std::optional<qint64>(7));
+        QCOMPARE(board.fitByContact.value(2).project->id, std::optional<qint64>(3));
+        QCOMPARE(board.fitByContact.value(1).project->id, std::optional<qint64>(7));
         QVERIFY(!board.fitByContact.contains(6));
         // The unsaved project has no entry.
         QCOMPARE(board.items(), (QList<KeepWarmItem> { KeepWarmItem::project(7), KeepWarmItem::project(3) }));
 
-        QCOMPARE(board.fit(QStringLiteral("ask:7:6"))->contact.id, std::optional<qint64>(6));
-        QCOMPARE(board.fit(QStringLiteral("invite:3:6"))->project.name, QStringLiteral("Garden"));
+        QCOMPARE(board.fit(QStringLiteral("ask:7:6"))->contact->id, std::optional<qint64>(6));
+        QCOMPARE(board.fit(QStringLiteral("invite:3:6"))->project->name, QStringLiteral("Garden"));
         QCOMPARE(board.fit(QStringLiteral("ask:3:6")), std::nullopt);
     }
 

@@ -35,8 +35,8 @@ ProjectFit fit(const QString &project)
 {
     ProjectFit f;
     f.key = QStringLiteral("ask:7:1");
-    f.project.id = 7;
-    f.project.name = project;
+    f.project.edit().id = 7;
+    f.project.edit().name = project;
     f.contact = ana;
     return f;
 }

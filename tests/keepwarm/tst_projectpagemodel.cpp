@@ -373,7 +373,7 @@ void TestProjectPageModel::messagesComeFromTheTemplates()
 
     // Only the first slot of each is filled; an empty first name leaves the slot empty.
     ProjectFit odd = fit(project(4, QStringLiteral("{first} night")), 1);
-    odd.contact.firstName.clear();
+    odd.contact.edit().firstName.clear();
     QCOMPARE(ProjectPageModel::message(true, 3, 0, odd),
         QStringLiteral("Hey , quick one: I’m organizing {first} night. Any chance you’d come?"));
     QCOMPARE(ProjectPageModel::message(false, 1, 3, odd), ProjectPageModel::message(false, 0, 0, odd));
@@ -407,8 +407,8 @@ void TestProjectPageModel::rowsCarryRoutesAndWaitingLines()
     const Project p = project(4, QStringLiteral("garden club"));
     KeepWarmBoard b = board(p);
     b.ideas.fits.insert(4, fits(p, 2));
-    b.ideas.fits[4][1].contact.phone.clear();
-    b.ideas.fits[4][1].contact.email.clear();
+    b.ideas.fits[4][1].contact.edit().phone.clear();
+    b.ideas.fits[4][1].contact.edit().email.clear();
     b.waiting = { waiting(QStringLiteral("ask:4:1")) };
     ProjectPageModel::State state;
     state.hoveredFit = QStringLiteral("ask:4:2");
@@ -462,8 +462,8 @@ void TestProjectPageModel::theLeadingActionFollowsTheCurrentRow()
     state.selectedFit = QStringLiteral("ask:4:2");
     QCOMPARE(make(b, state).leading, ProjectPageModel::Leading::send);
     // A person with no way to reach them: nothing to send.
-    b.ideas.fits[4][1].contact.phone.clear();
-    b.ideas.fits[4][1].contact.email.clear();
+    b.ideas.fits[4][1].contact.edit().phone.clear();
+    b.ideas.fits[4][1].contact.edit().email.clear();
     QCOMPARE(make(b, state).leading, ProjectPageModel::Leading::nothing);
     QCOMPARE(make(board(p), {}).leading, ProjectPageModel::Leading::nothing);
 }

@@ -369,8 +369,10 @@ void TestPersonPage::ideasSection()
     ideas->intros.append(asA);
     ProjectFit fit;
     fit.key = QStringLiteral("ask:3:5");
-    fit.project.id = 3;
-    fit.project.name = QStringLiteral("Seed round");
+    Project seedRound;
+    seedRound.id = 3;
+    seedRound.name = QStringLiteral("Seed round");
+    fit.project = seedRound;
     fit.contact = *me;
     fit.reasons = { QStringLiteral("investor"), QStringLiteral("met twice") };
     ideas->fits[3] = { fit };

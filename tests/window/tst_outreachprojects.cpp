@@ -82,8 +82,8 @@ std::optional<Project> TestOutreachProjects::project(qint64 id) const
 ProjectFit TestOutreachProjects::fit(qint64 projectId, const QString &projectName) const
 {
     ProjectFit fit;
-    fit.project.id = projectId;
-    fit.project.name = projectName;
+    fit.project.edit().id = projectId;
+    fit.project.edit().name = projectName;
     fit.contact = f->stored(sam);
     fit.key = QStringLiteral("ask:%1:%2").arg(projectId).arg(sam);
     return fit;
@@ -285,7 +285,7 @@ void TestOutreachProjects::aLineForSomeoneGoneIsRefused()
         await(f->store->removeContacts({ zed }));
         QTRY_VERIFY(!f->store->network()->contact(zed));
     } else {
-        gone.contact.id.reset();
+        gone.contact.edit().id.reset();
     }
     f->workspace.setKeepWarmSelection(KeepWarmItem::project(id));
     QTest::ignoreMessage(QtWarningMsg, "A project line was not sent: its person is no longer stored");

@@ -295,7 +295,7 @@ KeepWarmBoard assembleKeepWarmBoard(const Network &network, const Ideas &ideas,
     for (const qint64 projectId : std::as_const(projectIds)) {
         const QList<ProjectFit> &fits = ideas.fits[projectId];
         for (qsizetype i = 0; i < std::min(fits.size(), fitsPerProject); ++i) {
-            const qint64 key = idOr(fits.at(i).contact.id);
+            const qint64 key = idOr(fits.at(i).contact->id);
             if (!board.fitByContact.contains(key))
                 board.fitByContact.insert(key, fits.at(i));
         }
@@ -495,7 +495,7 @@ std::optional<KeepWarmItem> keepWarmItem(const Handoffs::Place &place, const Kee
         return itemOfParts(place);
     case Handoffs::Place::Kind::fit:
         if (const auto fit = board.fit(place.text()))
-            return KeepWarmItem::project(idOr(fit->project.id));
+            return KeepWarmItem::project(idOr(fit->project->id));
         return std::nullopt;
     case Handoffs::Place::Kind::introAsk:
         return KeepWarmItem::intro(place.text());

@@ -249,7 +249,7 @@ QString BoardList::coldDetail(const TouchStatus &status, const std::optional<Pro
     if (followUp)
         return QStringLiteral("Last heard: ") + followUp->phrase;
     if (fit)
-        return QStringLiteral("Could help with ") + fit->project.name;
+        return QStringLiteral("Could help with ") + fit->project->name;
     if (!status.lastTouch)
         return QStringLiteral("No touch since you met");
     return QStringLiteral("Last touch ") + daysAgoText(status.lastTouch, now);

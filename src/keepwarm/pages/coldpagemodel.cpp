@@ -67,7 +67,7 @@ QList<ColdPageModel::Fact> whyNowFacts(
     }
     if (page.fit)
         facts.append(Fact { Fact::Kind::row, QStringLiteral("Could help with"),
-            upperFirst(page.fit->project.name), {}, false });
+            upperFirst(page.fit->project->name), {}, false });
     return facts;
 }
 

@@ -20,7 +20,7 @@ FitRowModel FitRowModel::make(const Input &input)
     const bool addedByHand = input.fit.picked && input.fit.score < 7;
 
     m.name = person.fullName();
-    m.showsSample = person.isSample && !input.fit.project.isSample;
+    m.showsSample = person.isSample && !input.fit.project->isSample;
     if (!addedByHand)
         m.strengthWord = Strength::word(input.fit.score);
     m.strengthPhrase = addedByHand ? QStringLiteral("you added them") : Strength::word(input.fit.score);

@@ -78,8 +78,8 @@ QString ProjectPageModel::message(bool invitation, int position, int shift, cons
     const QStringList &templates = invitation ? inviteTemplates() : askTemplates();
     const qsizetype count = templates.size();
     const QString line = templates.at(((qint64(position) + shift) % count + count) % count);
-    return fillSlot(fillSlot(line, QStringLiteral("{first}"), fit.contact.firstName),
-        QStringLiteral("{project}"), fit.project.name.trimmed());
+    return fillSlot(fillSlot(line, QStringLiteral("{first}"), fit.contact->firstName),
+        QStringLiteral("{project}"), fit.project->name.trimmed());
 }
 
 QString ProjectPageModel::setAsideActionName(bool invitation, const QString &firstName)
@@ -113,7 +113,7 @@ std::optional<Project> ProjectPageModel::projectFor(const KeepWarmBoard &board, 
                 continue;
             if (handoff.place.kind() == Handoffs::Place::Kind::fit) {
                 if (const std::optional<ProjectFit> fit = board.fit(handoff.place.text()))
-                    id = fit->project.id;
+                    id = fit->project->id;
             }
             break;
         }
@@ -187,7 +187,7 @@ ProjectPageModel ProjectPageModel::make(const KeepWarmBoard &board, const Projec
             row.invitation = invitation;
             row.position = position++;
             row.message = message(invitation, row.position, state.shifts.value(fit.key), fit);
-            row.subject = capitalized(fit.project.name);
+            row.subject = capitalized(fit.project->name);
             row.waiting = waitingAt(board, fit.key);
             made.append(row);
         }

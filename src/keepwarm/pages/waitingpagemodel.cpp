@@ -78,10 +78,10 @@ std::optional<KeepWarmItem> WaitingPageModel::sourceEntry(
     }
     if (place.kind() == Handoffs::Place::Kind::fit) {
         const std::optional<ProjectFit> fit = board.fit(place.text());
-        if (!fit || !fit->project.id)
+        if (!fit || !fit->project->id)
             return std::nullopt;
         for (const Project &project : board.projects) {
-            if (project.id == fit->project.id)
+            if (project.id == fit->project->id)
                 return KeepWarmItem::project(*project.id);
         }
         return std::nullopt;

@@ -303,7 +303,8 @@ FitRow *ProjectDetail::rowFor(const ProjectPageModel::Row &row)
             if (!shown)
                 return;
             outreach().dismiss(key, KeepWarmItem::project(m_model.project.id.value_or(-1)),
-                ProjectPageModel::setAsideActionName(shown->invitation, shown->fit.contact.firstName), false);
+                ProjectPageModel::setAsideActionName(shown->invitation, shown->fit.contact->firstName),
+                false);
         });
         connect(view, &FitRow::openRequested, this, [this, key] {
             const ProjectPageModel::Row *shown = m_model.row(key);
@@ -311,7 +312,7 @@ FitRow *ProjectDetail::rowFor(const ProjectPageModel::Row &row)
             if (!shown || !workspace)
                 return;
             workspace->setDestination(Destination::contacts());
-            workspace->selectContact(shown->fit.contact.id);
+            workspace->selectContact(shown->fit.contact->id);
         });
         connect(view, &FitRow::clicked, this, [this, key] { select(key, true); });
         connect(view, &FitRow::hoverChanged, this, [this, key](bool inside) {
