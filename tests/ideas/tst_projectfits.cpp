@@ -103,7 +103,7 @@ private Q_SLOTS:
         const Ideas ideas = IdeaEngine::ideas(network, now);
         QCOMPARE(ideas.fits.value(7).size(), 1);
         QCOMPARE(ideas.fits.value(8).size(), 1);
-        const ProjectFit &first = ideas.fits.value(7).first();
+        const ProjectFit first = ideas.fits.value(7).first();
         ProjectFit second = ideas.fits.value(8).first();
         QCOMPARE(&first.contact.get(), &second.contact.get());
         QCOMPARE(first.contact->firstName, QStringLiteral("Ana"));
