@@ -13,23 +13,58 @@ function(velka_add_library name)
     endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    # Parsing the headers is most of a source's compile time, so the sources of a library are
+    # compiled in batches: each batch parses Qt and our headers once.
+    if(VELKA_UNITY_BUILD)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELKA_UNITY_BATCH})
+    endif()
 endfunction()
 
-# velka_add_test(<folder> <concept> LIBS ...)
-# Builds tests/<folder>/tst_<concept>.cpp into one QtTest executable run by CTest.
+# velka_add_test(<folder> <concept> LIBS ... SOURCES ... DEPENDS <programs the test runs>)
+# Adds tests/<folder>/tst_<concept>.cpp to the folder's one test program, tests/tst_<folder>,
+# and registers it with CTest as <folder>/<concept>, which runs that program for this file's
+# test alone ("tst_<folder> <concept>"): a failure keeps its name and every test its own
+# process, while the folder is linked once and its sources are compiled in batches.
 # Widget tests run offscreen, so the plain ctest command needs no display.
 function(velka_add_test folder concept)
-    cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
-    set(target tst_${folder}_${concept})
-    string(REPLACE "-" "_" target ${target})
-    add_executable(${target} tst_${concept}.cpp ${ARG_SOURCES})
-    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LIBS})
-    target_compile_definitions(${target} PRIVATE
-        VELKA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-        VELKA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-    add_test(NAME ${folder}/${concept} COMMAND ${target})
+    cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;DEPENDS" ${ARGN})
+    set(program tst_${folder})
+    string(REPLACE "-" "_" program ${program})
+    set(sources ${CMAKE_CURRENT_SOURCE_DIR}/tst_${concept}.cpp)
+    foreach(source IN LISTS ARG_SOURCES)
+        get_filename_component(source ${source} ABSOLUTE)
+        list(APPEND sources ${source})
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY VELKA_TEST_SOURCES ${sources})
+    set_property(DIRECTORY APPEND PROPERTY VELKA_TEST_LIBS ${ARG_LIBS})
+    set_property(DIRECTORY APPEND PROPERTY VELKA_TEST_DEPENDS ${ARG_DEPENDS})
+    get_property(pending DIRECTORY PROPERTY VELKA_TEST_PROGRAM)
+    if(NOT pending)
+        set_property(DIRECTORY PROPERTY VELKA_TEST_PROGRAM ${program})
+        cmake_language(DEFER CALL _velka_add_test_program)
+    endif()
+    add_test(NAME ${folder}/${concept} COMMAND ${program} ${concept})
     set_tests_properties(${folder}/${concept} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         TIMEOUT 300)
+endfunction()
+
+# Called once at the end of a test folder's CMakeLists.txt: the folder's program from every
+# test file and helper source its tests named, linked with every library they named.
+function(_velka_add_test_program)
+    get_property(program DIRECTORY PROPERTY VELKA_TEST_PROGRAM)
+    get_property(sources DIRECTORY PROPERTY VELKA_TEST_SOURCES)
+    get_property(libs DIRECTORY PROPERTY VELKA_TEST_LIBS)
+    get_property(programs DIRECTORY PROPERTY VELKA_TEST_DEPENDS)
+    list(REMOVE_DUPLICATES sources)
+    list(REMOVE_DUPLICATES libs)
+    add_executable(${program} ${sources})
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${program} PRIVATE velka_test_support Qt6::Test ${libs})
+    target_compile_definitions(${program} PRIVATE
+        VELKA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+        VELKA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    if(programs)
+        add_dependencies(${program} ${programs})
+    endif()
 endfunction()

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString messagesKey = QStringLiteral("history.messages");
-const QString calendarKey = QStringLiteral("history.calendar");
 const QString calendarFilesKey = QStringLiteral("history.calendarFiles");
 const QString ownAddressesKey = QStringLiteral("history.ownAddresses");
 
@@ -110,12 +108,12 @@ QFuture<void> AutomaticHistory::refreshShared()
 
 bool AutomaticHistory::messagesOn() const
 {
-    return m_defaults.boolValue(messagesKey, false);
+    return m_defaults.boolValue(messagesKey(), false);
 }
 
 bool AutomaticHistory::calendarOn() const
 {
-    return m_defaults.boolValue(calendarKey, false);
+    return m_defaults.boolValue(calendarKey(), false);
 }
 
 AutomaticHistory::CalendarFiles AutomaticHistory::calendarFiles() const
@@ -341,7 +339,7 @@ QFuture<void> AutomaticHistory::refreshCalendar()
 
 QFuture<void> AutomaticHistory::setMessages(bool on)
 {
-    m_defaults.setBool(messagesKey, on);
+    m_defaults.setBool(messagesKey(), on);
     // Without access the status says so; there is no guide to open on this system, and the next
     // run (an activation, "Check Again") finds the access once it is there.
     if (on)
@@ -369,7 +367,7 @@ QFuture<void> AutomaticHistory::setMessages(bool on)
 
 QFuture<void> AutomaticHistory::setCalendar(bool on)
 {
-    m_defaults.setBool(calendarKey, on);
+    m_defaults.setBool(calendarKey(), on);
     watchCalendar(on);
     if (on)
         return refreshCalendar();
@@ -473,4 +471,14 @@ void AutomaticHistory::setHappening(const QList<CalendarEvent> &happening)
         return;
     m_happening = happening;
     Q_EMIT happeningChanged();
+}
+
+QString AutomaticHistory::messagesKey()
+{
+    return QStringLiteral("history.messages");
+}
+
+QString AutomaticHistory::calendarKey()
+{
+    return QStringLiteral("history.calendar");
 }

@@ -135,6 +135,10 @@ public:
         static Sources system();
     };
 
+    // The settings that switch each source on ("history.messages", "history.calendar").
+    static QString messagesKey();
+    static QString calendarKey();
+
     // How long after the last run an activation starts another.
     static constexpr qint64 activationQuietSeconds = 900;
     // Calendar changes are acted on this long after the last one.

@@ -1,5 +1,6 @@
 #include "history/eventmode.h"
 
+#include "history/automatichistory.h"
 #include "history/historylog.h"
 #include "ideas/textlines.h"
 #include "platform/clock.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QString calendarKey = QStringLiteral("history.calendar");
 const qint64 longEventSeconds = 10800;
 
 const QRegularExpression &excludedWords()
@@ -82,7 +82,7 @@ EventMode::EventMode(Store *store, Defaults *defaults, QObject *parent)
     , m_defaults(defaults)
 {
     if (m_defaults)
-        m_defaults->onChange(calendarKey, this, [this]() { Q_EMIT changed(); });
+        m_defaults->onChange(AutomaticHistory::calendarKey(), this, [this]() { Q_EMIT changed(); });
     if (m_store) {
         auto lastSettings = std::make_shared<QHash<QString, QString>>(settings());
         connect(m_store, &Store::networkChanged, this, [this, lastSettings]() {
@@ -209,7 +209,7 @@ QHash<QString, QString> EventMode::settings() const
 
 std::optional<CalendarEvent> EventMode::current() const
 {
-    if (!m_defaults || !m_defaults->boolValue(calendarKey, false))
+    if (!m_defaults || !m_defaults->boolValue(AutomaticHistory::calendarKey(), false))
         return std::nullopt;
     return pick(m_happening, Clock::now());
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
+constexpr auto unicodeWords = QRegularExpression::UseUnicodePropertiesOption;
 constexpr auto unicodeCaseless
     = QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption;
 
@@ -300,8 +300,8 @@ std::optional<QString> DraftWriter::check(const QString &raw, const Context &con
 
 QString DraftWriter::clean(const QString &text)
 {
-    static const QRegularExpression address(QStringLiteral("https?://\\S+"), unicode);
-    static const QRegularExpression space(QStringLiteral("\\s+"), unicode);
+    static const QRegularExpression address(QStringLiteral("https?://\\S+"), unicodeWords);
+    static const QRegularExpression space(QStringLiteral("\\s+"), unicodeWords);
     QString out = text;
     out.remove(address);
     out.replace(space, QStringLiteral(" "));

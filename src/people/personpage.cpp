@@ -4,6 +4,7 @@
 #include "keepwarm/agetexts.h"
 #include "keepwarm/touchstatus.h"
 #include "people/circles.h"
+#include "people/personform.h"
 #include "people/profilelinks.h"
 #include "people/routeopener.h"
 #include "store/pin.h"
@@ -46,15 +47,6 @@ QString sourceName(ObservedTouch::Source source)
 
 // Trimmed, runs of white space made one space, lower-cased: how a circle name is compared with
 // where the user met someone.
-QString loosely(const QString &text)
-{
-    static const QRegularExpression spaces(
-        QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    QString out = text.trimmed();
-    out.replace(spaces, QStringLiteral(" "));
-    return out.toLower();
-}
-
 void fillHeader(
     PersonPage &page, const Contact &contact, const Network &network, const PersonPage::Inputs &in)
 {
@@ -341,15 +333,7 @@ QStringList PersonPage::knownCirclesOf(const Network &network)
 
 QStringList PersonPage::suggestedCirclesFor(const Contact &contact, const QStringList &known)
 {
-    QStringList out;
-    if (contact.metEvent.isEmpty())
-        return out;
-    const QString met = loosely(contact.metEvent);
-    for (const QString &name : known) {
-        if (loosely(name) == met)
-            out.append(name);
-    }
-    return out;
+    return PersonForm::circleSuggestions(contact, known);
 }
 
 QString PersonPage::addCircleName(const QString &circle, const QStringList &known)

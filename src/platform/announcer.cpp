@@ -4,7 +4,7 @@
 
 namespace {
 
-std::shared_ptr<Announcer> &sharedSlot()
+std::shared_ptr<Announcer> &announcerSlot()
 {
     static std::shared_ptr<Announcer> slot;
     return slot;
@@ -14,7 +14,7 @@ std::shared_ptr<Announcer> &sharedSlot()
 
 Announcer &Announcer::shared()
 {
-    std::shared_ptr<Announcer> &slot = sharedSlot();
+    std::shared_ptr<Announcer> &slot = announcerSlot();
     if (!slot)
         slot = std::make_shared<QuietAnnouncer>();
     return *slot;
@@ -22,7 +22,7 @@ Announcer &Announcer::shared()
 
 void Announcer::setShared(std::shared_ptr<Announcer> announcer)
 {
-    sharedSlot() = std::move(announcer);
+    announcerSlot() = std::move(announcer);
 }
 
 void announce(const QString &sentence)

@@ -7,9 +7,9 @@
 
 namespace {
 
-QMutex sharedMutex;
+QMutex clipboardMutex;
 
-std::shared_ptr<Clipboard> &sharedSlot()
+std::shared_ptr<Clipboard> &clipboardSlot()
 {
     static std::shared_ptr<Clipboard> slot;
     return slot;
@@ -19,8 +19,8 @@ std::shared_ptr<Clipboard> &sharedSlot()
 
 Clipboard &Clipboard::shared()
 {
-    QMutexLocker lock(&sharedMutex);
-    std::shared_ptr<Clipboard> &slot = sharedSlot();
+    QMutexLocker lock(&clipboardMutex);
+    std::shared_ptr<Clipboard> &slot = clipboardSlot();
     if (!slot)
         slot = std::make_shared<SystemClipboard>();
     return *slot;
@@ -28,8 +28,8 @@ Clipboard &Clipboard::shared()
 
 void Clipboard::setShared(std::shared_ptr<Clipboard> clipboard)
 {
-    QMutexLocker lock(&sharedMutex);
-    sharedSlot() = std::move(clipboard);
+    QMutexLocker lock(&clipboardMutex);
+    clipboardSlot() = std::move(clipboard);
 }
 
 void SystemClipboard::setText(const QString &text)

@@ -80,13 +80,13 @@ public:
     }
 };
 
-QMutex &sharedMutex()
+QMutex &languageModelMutex()
 {
     static QMutex mutex;
     return mutex;
 }
 
-std::shared_ptr<LanguageModel> &sharedSlot()
+std::shared_ptr<LanguageModel> &languageModelSlot()
 {
     static std::shared_ptr<LanguageModel> slot;
     return slot;
@@ -110,8 +110,8 @@ std::unique_ptr<LanguageModelSession> UnsupportedLanguageModel::makeSession(cons
 
 std::shared_ptr<LanguageModel> LanguageModel::shared()
 {
-    QMutexLocker lock(&sharedMutex());
-    auto &slot = sharedSlot();
+    QMutexLocker lock(&languageModelMutex());
+    auto &slot = languageModelSlot();
     if (!slot)
         slot = std::make_shared<UnsupportedLanguageModel>();
     return slot;
@@ -119,8 +119,8 @@ std::shared_ptr<LanguageModel> LanguageModel::shared()
 
 void LanguageModel::setShared(std::shared_ptr<LanguageModel> model)
 {
-    QMutexLocker lock(&sharedMutex());
-    sharedSlot() = std::move(model);
+    QMutexLocker lock(&languageModelMutex());
+    languageModelSlot() = std::move(model);
 }
 
 QString generatedText(const QJsonObject &content, const QString &name)

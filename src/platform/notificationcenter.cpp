@@ -82,7 +82,7 @@ QJsonObject encode(const NotificationRequest &request)
         { "relevantUntil", dateText(request.relevantUntil) } };
 }
 
-std::optional<NotificationRequest> decode(const QJsonValue &value)
+std::optional<NotificationRequest> decodeRequest(const QJsonValue &value)
 {
     const QJsonObject object = value.toObject();
     NotificationRequest request;
@@ -257,7 +257,7 @@ void NotificationCenter::load()
     QStringList seen;
     const QJsonDocument document = QJsonDocument::fromJson(m_defaults.stringValue(pendingKey).toUtf8());
     for (const QJsonValue &value : document.array()) {
-        const std::optional<NotificationRequest> request = decode(value);
+        const std::optional<NotificationRequest> request = decodeRequest(value);
         if (!request || seen.contains(request->id))
             continue;
         seen.append(request->id);

@@ -10,9 +10,9 @@
 
 namespace {
 
-QMutex sharedMutex;
+QMutex urlOpenerMutex;
 
-std::shared_ptr<UrlOpener> &sharedSlot()
+std::shared_ptr<UrlOpener> &urlOpenerSlot()
 {
     static std::shared_ptr<UrlOpener> slot;
     return slot;
@@ -22,8 +22,8 @@ std::shared_ptr<UrlOpener> &sharedSlot()
 
 UrlOpener &UrlOpener::shared()
 {
-    QMutexLocker lock(&sharedMutex);
-    std::shared_ptr<UrlOpener> &slot = sharedSlot();
+    QMutexLocker lock(&urlOpenerMutex);
+    std::shared_ptr<UrlOpener> &slot = urlOpenerSlot();
     if (!slot)
         slot = std::make_shared<SystemUrlOpener>();
     return *slot;
@@ -31,8 +31,8 @@ UrlOpener &UrlOpener::shared()
 
 void UrlOpener::setShared(std::shared_ptr<UrlOpener> opener)
 {
-    QMutexLocker lock(&sharedMutex);
-    sharedSlot() = std::move(opener);
+    QMutexLocker lock(&urlOpenerMutex);
+    urlOpenerSlot() = std::move(opener);
 }
 
 bool SystemUrlOpener::open(const QUrl &url)

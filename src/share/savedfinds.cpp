@@ -11,14 +11,6 @@
 
 namespace {
 
-void reportFailure(const ShareContext &context, const std::exception_ptr &error, const char *what)
-{
-    const QString sentence = failureSentence(error);
-    qCWarning(lcShare) << what << sentence;
-    if (context.failed)
-        context.failed(sentence);
-}
-
 // Runs a write whose result nobody waits for, telling of a failure.
 template <typename T> void quietly(QFuture<T> future, const ShareContext &context, const char *what)
 {
@@ -26,7 +18,7 @@ template <typename T> void quietly(QFuture<T> future, const ShareContext &contex
         try {
             done.waitForFinished();
         } catch (...) {
-            reportFailure(context, std::current_exception(), what);
+            context.reportFailure(std::current_exception(), what);
         }
     });
 }
@@ -78,7 +70,7 @@ void SavedFinds::saveForLater(const ShareSession &session, const ShareContext &c
         try {
             saved = finished.result();
         } catch (...) {
-            reportFailure(context, std::current_exception(), "Saving a find for later failed:");
+            context.reportFailure(std::current_exception(), "Saving a find for later failed:");
         }
         if (saved && saved->find.id && context.registerUndo) {
             const Saved result = *saved;

@@ -28,14 +28,6 @@ bool allSent(const ShareSession &session, const QList<MatchResult> &all)
     return true;
 }
 
-void reportFailure(const ShareContext &context, const std::exception_ptr &error, const char *what)
-{
-    const QString sentence = failureSentence(error);
-    qCWarning(lcShare) << what << sentence;
-    if (context.failed)
-        context.failed(sentence);
-}
-
 QFuture<qint64> writeTouch(Store &store, const ShareSend &send)
 {
     const qint64 person = *send.contact.id;
@@ -128,7 +120,7 @@ void logSharedTouch(const ShareSend &send, QPointer<ShareSession> session, const
             try {
                 id = done.result();
             } catch (...) {
-                reportFailure(context, std::current_exception(), "Logging a send failed:");
+                context.reportFailure(std::current_exception(), "Logging a send failed:");
                 return;
             }
             if (!context.registerUndo)
@@ -156,7 +148,7 @@ void undoShareSend(QPointer<ShareSession> session, const QString &findKey, qint6
         try {
             done.waitForFinished();
         } catch (...) {
-            reportFailure(context, std::current_exception(), "Taking back a logged send failed:");
+            context.reportFailure(std::current_exception(), "Taking back a logged send failed:");
         }
     });
 }
@@ -172,7 +164,7 @@ void redoShareSend(QPointer<ShareSession> session, const ShareSend &send, const 
         try {
             *touch = done.result();
         } catch (...) {
-            reportFailure(context, std::current_exception(), "Logging a send again failed:");
+            context.reportFailure(std::current_exception(), "Logging a send again failed:");
         }
     });
 }

@@ -13,11 +13,11 @@
 
 namespace {
 
-const QString placePrefix = QStringLiteral("place:");
-const QString pinPrefix = QStringLiteral("pin:");
-const QString circlePrefix = QStringLiteral("circle:");
-const QString projectPrefix = QStringLiteral("project:");
-const QString findPrefix = QStringLiteral("find:");
+const QString placeRowPrefix = QStringLiteral("place:");
+const QString pinRowPrefix = QStringLiteral("pin:");
+const QString circleRowPrefix = QStringLiteral("circle:");
+const QString projectRowPrefix = QStringLiteral("project:");
+const QString findRowPrefix = QStringLiteral("find:");
 
 QString peopleCount(qint64 count)
 {
@@ -99,7 +99,7 @@ SidebarEntry personRow(
 void appendPlaces(QList<SidebarEntry> &entries, const Network &network, const SidebarRows::Inputs &inputs)
 {
     SidebarEntry newFind;
-    newFind.key = placePrefix + QStringLiteral("share");
+    newFind.key = placeRowPrefix + QStringLiteral("share");
     newFind.destination = Destination::share();
     newFind.title = QStringLiteral("New Find");
     newFind.mediumTitle = true;
@@ -111,7 +111,7 @@ void appendPlaces(QList<SidebarEntry> &entries, const Network &network, const Si
     entries.append(newFind);
 
     SidebarEntry keepWarm;
-    keepWarm.key = placePrefix + QStringLiteral("keepWarm");
+    keepWarm.key = placeRowPrefix + QStringLiteral("keepWarm");
     keepWarm.destination = Destination::keepWarm();
     keepWarm.title = QStringLiteral("Keep Warm");
     keepWarm.symbol = QStringLiteral("flame");
@@ -122,7 +122,7 @@ void appendPlaces(QList<SidebarEntry> &entries, const Network &network, const Si
     entries.append(keepWarm);
 
     SidebarEntry contacts;
-    contacts.key = placePrefix + QStringLiteral("contacts");
+    contacts.key = placeRowPrefix + QStringLiteral("contacts");
     contacts.destination = Destination::contacts();
     contacts.title = QStringLiteral("Contacts");
     contacts.symbol = QStringLiteral("person.crop.rectangle.stack");
@@ -131,7 +131,7 @@ void appendPlaces(QList<SidebarEntry> &entries, const Network &network, const Si
     entries.append(contacts);
 
     SidebarEntry sources;
-    sources.key = placePrefix + QStringLiteral("sources");
+    sources.key = placeRowPrefix + QStringLiteral("sources");
     sources.destination = Destination::sources();
     sources.title = QStringLiteral("Sources");
     sources.symbol = QStringLiteral("dot.radiowaves.up.forward");
@@ -185,7 +185,7 @@ void appendFinds(QList<SidebarEntry> &entries, const SidebarRows::Inputs &inputs
     for (int i = 0; i < candidates.size() && i < limit; ++i) {
         const RecentFind &find = candidates.at(i);
         SidebarEntry data;
-        data.key = findPrefix + find.key;
+        data.key = findRowPrefix + find.key;
         data.destination = Destination::find(find.key);
         data.title = find.title;
         data.tooltip = find.statusLine();
@@ -262,13 +262,13 @@ QList<SidebarEntry> SidebarRows::compute(const Network &network, const Ideas *id
             switch (pin.kind()) {
             case Pin::Kind::person:
                 if (const auto contact = network.contact(pin.id()))
-                    entries.append(personRow(pinPrefix + QStringLiteral("person:%1").arg(pin.id()), *contact,
-                        network, inputs.now));
+                    entries.append(personRow(pinRowPrefix + QStringLiteral("person:%1").arg(pin.id()),
+                        *contact, network, inputs.now));
                 break;
             case Pin::Kind::circle:
                 for (const Circles::Summary &summary : summaries) {
                     if (summary.name == pin.name()) {
-                        entries.append(circleRow(pinPrefix + circlePrefix + summary.name, summary));
+                        entries.append(circleRow(pinRowPrefix + circleRowPrefix + summary.name, summary));
                         break;
                     }
                 }
@@ -277,7 +277,7 @@ QList<SidebarEntry> SidebarRows::compute(const Network &network, const Ideas *id
                 for (const Project &project : network.projects) {
                     if (project.id && *project.id == pin.id()) {
                         entries.append(projectRow(
-                            pinPrefix + projectPrefix + QString::number(*project.id), project, ideas));
+                            pinRowPrefix + projectRowPrefix + QString::number(*project.id), project, ideas));
                         break;
                     }
                 }
@@ -301,7 +301,7 @@ QList<SidebarEntry> SidebarRows::compute(const Network &network, const Ideas *id
         if (inputs.circlesOpen) {
             for (const Circles::Summary &summary : summaries) {
                 if (!pinnedCircles.contains(summary.name))
-                    entries.append(circleRow(circlePrefix + summary.name, summary));
+                    entries.append(circleRow(circleRowPrefix + summary.name, summary));
             }
         }
     }
@@ -324,7 +324,7 @@ QList<SidebarEntry> SidebarRows::compute(const Network &network, const Ideas *id
         entries.append(section);
         if (inputs.projectsOpen) {
             for (const Project &project : projects)
-                entries.append(projectRow(projectPrefix + QString::number(*project.id), project, ideas));
+                entries.append(projectRow(projectRowPrefix + QString::number(*project.id), project, ideas));
         }
     }
 

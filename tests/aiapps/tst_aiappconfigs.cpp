@@ -4,6 +4,7 @@
 #include "aiapps/aiappconnector.h"
 #include "aiapps/codexconfig.h"
 #include "aiapps/configfile.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -486,5 +487,5 @@ void TestAIAppConfigs::codexFileConnect()
     QCOMPARE(readFile(file), QByteArray("mcp_servers.velka.command = '/x'\n"));
 }
 
-QTEST_GUILESS_MAIN(TestAIAppConfigs)
+VELKA_TEST_GUILESS_MAIN(TestAIAppConfigs)
 #include "tst_aiappconfigs.moc"

@@ -3,6 +3,7 @@
 
 #include "aiapps/aiappclient.h"
 #include "aiapps/launchvetting.h"
+#include "support/testmain.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -103,5 +104,5 @@ void TestAIAppIdentities::toolNames()
     QCOMPARE(CodeIdentity::toolName(path), name);
 }
 
-QTEST_GUILESS_MAIN(TestAIAppIdentities)
+VELKA_TEST_GUILESS_MAIN(TestAIAppIdentities)
 #include "tst_aiappidentities.moc"

@@ -4,6 +4,7 @@
 #include "aiapps/setuptexts.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -398,5 +399,5 @@ void TestAIAppsPane::setupTexts()
     QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), path);
 }
 
-QTEST_GUILESS_MAIN(TestAIAppsPane)
+VELKA_TEST_GUILESS_MAIN(TestAIAppsPane)
 #include "tst_aiappspane.moc"

@@ -3,6 +3,7 @@
 #include "aiapps/views/aiappssettings.h"
 #include "aiapps/views/applabelview.h"
 #include "platform/clipboard.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -130,5 +131,5 @@ void TestAIAppsSettings::drawsAndConnects()
     Clipboard::setShared(nullptr);
 }
 
-QTEST_MAIN(TestAIAppsSettings)
+VELKA_TEST_WIDGETS_MAIN(TestAIAppsSettings)
 #include "tst_aiappssettings.moc"

@@ -1,4 +1,5 @@
 #include "aiapps/views/approvalalert.h"
+#include "support/testmain.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -60,5 +61,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestApprovalAlert)
+VELKA_TEST_WIDGETS_MAIN(TestApprovalAlert)
 #include "tst_approvalalert.moc"

@@ -2,6 +2,7 @@
 // or a chat.
 
 #include "aiapps/assistantmasking.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -117,5 +118,5 @@ void TestAssistantMasking::shareableLinks()
     QCOMPARE(Assistant::isShareableLink(link), shareable);
 }
 
-QTEST_APPLESS_MAIN(TestAssistantMasking)
+VELKA_TEST_APPLESS_MAIN(TestAssistantMasking)
 #include "tst_assistantmasking.moc"

@@ -8,6 +8,7 @@
 #include "ideas/matchresult.h"
 #include "ideas/projectfit.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -420,5 +421,5 @@ void TestAssistantPages::jsonForms()
         std::nullopt);
 }
 
-QTEST_APPLESS_MAIN(TestAssistantPages)
+VELKA_TEST_APPLESS_MAIN(TestAssistantPages)
 #include "tst_assistantpages.moc"

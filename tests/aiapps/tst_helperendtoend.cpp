@@ -3,6 +3,7 @@
 #include "aiapps/mcplistener.h"
 #include "aiapps/mcpsessionlines.h"
 #include "helpertesting.h"
+#include "support/testmain.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -216,5 +217,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHelperEndToEnd)
+VELKA_TEST_GUI_MAIN(TestHelperEndToEnd)
 #include "tst_helperendtoend.moc"

@@ -1,5 +1,6 @@
 #include "aiapps/launchvetting.h"
 #include "aiapps/peerprocess.h"
+#include "support/testmain.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -302,5 +303,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLaunchVetting)
+VELKA_TEST_GUILESS_MAIN(TestLaunchVetting)
 #include "tst_launchvetting.moc"

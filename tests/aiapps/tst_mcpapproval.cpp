@@ -1,5 +1,6 @@
 #include "aiapps/mcpapproval.h"
 #include "platform/clock.h"
+#include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -224,5 +225,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMCPApproval)
+VELKA_TEST_GUILESS_MAIN(TestMCPApproval)
 #include "tst_mcpapproval.moc"

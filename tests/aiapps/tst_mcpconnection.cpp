@@ -1,5 +1,6 @@
 #include "aiapps/mcpconnection.h"
 #include "sockettesting.h"
+#include "support/testmain.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -249,5 +250,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMCPConnection)
+VELKA_TEST_GUILESS_MAIN(TestMCPConnection)
 #include "tst_mcpconnection.moc"

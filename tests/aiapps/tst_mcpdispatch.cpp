@@ -2,6 +2,7 @@
 // may send. Replies are compared as JSON values, since the order of keys is free.
 
 #include "aiapps/mcpsession.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -520,5 +521,5 @@ void TestMcpDispatch::clientRecordsReadAndWrite()
     QVERIFY(qHash(unsigned_) != qHash(claude));
 }
 
-QTEST_GUILESS_MAIN(TestMcpDispatch)
+VELKA_TEST_GUILESS_MAIN(TestMcpDispatch)
 #include "tst_mcpdispatch.moc"

@@ -1,6 +1,7 @@
 #include "aiapps/mcpconnection.h"
 #include "aiapps/mcplistener.h"
 #include "sockettesting.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -212,7 +213,9 @@ private Q_SLOTS:
         const QString copy = m_dir.filePath(QStringLiteral("copy-of-helper"));
         QVERIFY(QFile::copy(ownProgram(), copy));
         QProcess peer;
-        peer.start(copy, { QStringLiteral("--peer"), listener->socketPath(), QStringLiteral("echo hello") });
+        peer.start(copy,
+            { TestMain::currentName(), QStringLiteral("--peer"), listener->socketPath(),
+                QStringLiteral("echo hello") });
         QVERIFY(peer.waitForStarted());
         while (peer.state() != QProcess::NotRunning)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -258,7 +261,9 @@ private Q_SLOTS:
                     ::_exit(9);
             });
         }
-        peer.start(helper, { QStringLiteral("--peer"), listener.socketPath(), QStringLiteral("echo hello") });
+        peer.start(helper,
+            { TestMain::currentName(), QStringLiteral("--peer"), listener.socketPath(),
+                QStringLiteral("echo hello") });
         QVERIFY(peer.waitForStarted());
         while (peer.state() != QProcess::NotRunning) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -372,7 +377,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[])
+static int runMcpListenerTests(int argc, char *argv[])
 {
     if (argc == 4 && qstrcmp(argv[1], "--peer") == 0)
         return runAsPeer(argv[2], argv[3]);
@@ -380,5 +385,6 @@ int main(int argc, char *argv[])
     TestMCPListener test;
     return QTest::qExec(&test, argc, argv);
 }
+VELKA_TEST_ENTRY(runMcpListenerTests)
 
 #include "tst_mcplistener.moc"

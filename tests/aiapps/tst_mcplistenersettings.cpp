@@ -2,6 +2,7 @@
 #include "aiapps/mcpappslistener.h"
 #include "aiapps/mcplistener.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -196,5 +197,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMCPListenerSettings)
+VELKA_TEST_GUI_MAIN(TestMCPListenerSettings)
 #include "tst_mcplistenersettings.moc"

@@ -1,6 +1,7 @@
 // The five reading tools over the sample network in a real store, called through the session.
 
 #include "mcptesting.h"
+#include "support/testmain.h"
 
 #include "store/fulltextsearch.h"
 
@@ -324,5 +325,5 @@ void TestMcpReadingTools::hugeArguments()
     }
 }
 
-QTEST_GUILESS_MAIN(TestMcpReadingTools)
+VELKA_TEST_GUILESS_MAIN(TestMcpReadingTools)
 #include "tst_mcpreadingtools.moc"

@@ -3,6 +3,7 @@
 // differ in the evening.
 
 #include "mcptesting.h"
+#include "support/testmain.h"
 
 #include "platform/clock.h"
 #include "platform/graphemes.h"
@@ -415,7 +416,7 @@ void TestMcpWritingTools::suggestUpdatesAllFailing()
     QVERIFY(fixture.notices.isEmpty());
 }
 
-int main(int argc, char *argv[])
+static int runMcpWritingToolsTests(int argc, char *argv[])
 {
     // Five hours behind UTC in June: an evening's local day is the next day in UTC.
     qputenv("TZ", "America/New_York");
@@ -424,5 +425,6 @@ int main(int argc, char *argv[])
     TestMcpWritingTools test;
     return QTest::qExec(&test, argc, argv);
 }
+VELKA_TEST_ENTRY(runMcpWritingToolsTests)
 
 #include "tst_mcpwritingtools.moc"

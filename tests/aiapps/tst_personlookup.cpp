@@ -3,6 +3,7 @@
 
 #include "aiapps/assistantlookup.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -180,5 +181,5 @@ void TestPersonLookup::sentences()
     QVERIFY(!(Assistant::Failure::notFound("a") == Assistant::Failure::notFound("A")));
 }
 
-QTEST_APPLESS_MAIN(TestPersonLookup)
+VELKA_TEST_APPLESS_MAIN(TestPersonLookup)
 #include "tst_personlookup.moc"

@@ -3,6 +3,7 @@
 
 #include "aiapps/aiappconnector.h"
 #include "aiapps/toolrunner.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -168,5 +169,5 @@ void TestToolRunner::codexDisconnect()
         QStringLiteral("Codex didn’t accept the change. Copy the setup and add it yourself."));
 }
 
-QTEST_GUILESS_MAIN(TestToolRunner)
+VELKA_TEST_GUILESS_MAIN(TestToolRunner)
 #include "tst_toolrunner.moc"

@@ -5,6 +5,7 @@
 #include "capture/pagefetch.h"
 #include "capturetesting.h"
 #include "store/feedsource.h"
+#include "support/testmain.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
@@ -205,5 +206,5 @@ void TestArticleShelf::iconNeedsAnId()
     QVERIFY(m_server->requests().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestArticleShelf)
+VELKA_TEST_GUILESS_MAIN(TestArticleShelf)
 #include "tst_articleshelf.moc"

@@ -3,6 +3,7 @@
 
 #include "capture/articletext.h"
 #include "capture/pagetextdecoder.h"
+#include "support/testmain.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -328,5 +329,5 @@ void TestArticleText::readingTime()
     QCOMPARE(article.readingTime(), label);
 }
 
-QTEST_GUILESS_MAIN(TestArticleText)
+VELKA_TEST_GUILESS_MAIN(TestArticleText)
 #include "tst_articletext.moc"

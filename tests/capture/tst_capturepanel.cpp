@@ -1,4 +1,5 @@
 #include "capture/quick/capturepanel.h"
+#include "support/testmain.h"
 
 #include "../share/sharetesting.h"
 #include "quickcapturetesting.h"
@@ -681,5 +682,5 @@ void TestCapturePanel::previewFromThePageHead()
     }
 }
 
-QTEST_GUILESS_MAIN(TestCapturePanel)
+VELKA_TEST_GUILESS_MAIN(TestCapturePanel)
 #include "tst_capturepanel.moc"

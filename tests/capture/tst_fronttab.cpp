@@ -1,4 +1,5 @@
 #include "capture/fronttab.h"
+#include "support/testmain.h"
 
 #include "frontstage.h"
 #include "ownxserver.h"
@@ -334,5 +335,5 @@ void TestFrontTab::activeWindowOnARealXServer()
     xcb_disconnect(connection);
 }
 
-QTEST_GUILESS_MAIN(TestFrontTab)
+VELKA_TEST_GUILESS_MAIN(TestFrontTab)
 #include "tst_fronttab.moc"

@@ -1,4 +1,5 @@
 #include "capture/globalhotkey.h"
+#include "support/testmain.h"
 
 #include "capture/hotkeybackend.h"
 #include "capture/quickcaptureshortcut.h"
@@ -253,5 +254,5 @@ void TestGlobalHotKey::grabOnARealXServer()
     QCOMPARE(pressed.size(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestGlobalHotKey)
+VELKA_TEST_GUILESS_MAIN(TestGlobalHotKey)
 #include "tst_globalhotkey.moc"

@@ -3,6 +3,7 @@
 
 #include "capture/fetchguard.h"
 #include "capture/linkguard.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -234,5 +235,5 @@ void TestLinkGuard::productionResolverRefusesLocalNames()
     QVERIFY(isPublicHost(QStringLiteral("8.8.8.8")));
 }
 
-QTEST_GUILESS_MAIN(TestLinkGuard)
+VELKA_TEST_GUILESS_MAIN(TestLinkGuard)
 #include "tst_linkguard.moc"

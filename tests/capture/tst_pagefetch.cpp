@@ -4,6 +4,7 @@
 
 #include "capture/pagefetch.h"
 #include "capturetesting.h"
+#include "support/testmain.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -487,5 +488,5 @@ void TestPageFetch::headers()
     QVERIFY(!request.contains("cookie"));
 }
 
-QTEST_GUILESS_MAIN(TestPageFetch)
+VELKA_TEST_GUILESS_MAIN(TestPageFetch)
 #include "tst_pagefetch.moc"

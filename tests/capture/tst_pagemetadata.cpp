@@ -1,6 +1,7 @@
 // Reading a page's head: title, summary, site name, image, icon, author and handle.
 
 #include "capture/pagemetadata.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -231,5 +232,5 @@ void TestPageMetadata::tidyParagraphs()
         QStringLiteral("one two\nthree\n\nfour"));
 }
 
-QTEST_GUILESS_MAIN(TestPageMetadata)
+VELKA_TEST_GUILESS_MAIN(TestPageMetadata)
 #include "tst_pagemetadata.moc"

@@ -1,6 +1,7 @@
 // Turning a page's bytes into text: the charset from the header, a meta tag or a byte-order mark.
 
 #include "capture/pagetextdecoder.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -84,5 +85,5 @@ void TestPageTextDecoder::contentType()
     QCOMPARE(charsetOfContentType(value), charset);
 }
 
-QTEST_GUILESS_MAIN(TestPageTextDecoder)
+VELKA_TEST_GUILESS_MAIN(TestPageTextDecoder)
 #include "tst_pagetextdecoder.moc"

@@ -1,4 +1,5 @@
 #include "capture/quick/quickcapture.h"
+#include "support/testmain.h"
 
 #include "../share/sharetesting.h"
 #include "quickcapturetesting.h"
@@ -476,5 +477,5 @@ void TestQuickCapture::hotKeyFollowsTheSetting()
     QVERIFY(!hotKey.isTaken());
 }
 
-QTEST_GUILESS_MAIN(TestQuickCapture)
+VELKA_TEST_GUILESS_MAIN(TestQuickCapture)
 #include "tst_quickcapture.moc"

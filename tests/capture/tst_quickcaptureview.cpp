@@ -1,4 +1,5 @@
 #include "capture/views/quickcaptureview.h"
+#include "support/testmain.h"
 
 #include "../share/sharetesting.h"
 #include "quickcapturetesting.h"
@@ -219,5 +220,5 @@ void TestQuickCaptureView::footerFitsAtEveryTextSize()
     QVERIFY(r->view->leadLabel()->width() >= r->view->leadLabel()->sizeHint().width());
 }
 
-QTEST_MAIN(TestQuickCaptureView)
+VELKA_TEST_WIDGETS_MAIN(TestQuickCaptureView)
 #include "tst_quickcaptureview.moc"

@@ -1,5 +1,6 @@
 #include "commands/recentfinds.h"
 #include "platform/clock.h"
+#include "support/testmain.h"
 
 #include <QLocale>
 #include <QTest>
@@ -253,5 +254,5 @@ void TestRecentFinds::equalDatesByKey()
     QCOMPARE(finds.at(2).statusLine(), QStringLiteral("Saved for later · 1mo ago"));
 }
 
-QTEST_GUILESS_MAIN(TestRecentFinds)
+VELKA_TEST_GUILESS_MAIN(TestRecentFinds)
 #include "tst_recentfinds.moc"

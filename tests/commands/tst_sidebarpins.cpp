@@ -1,5 +1,6 @@
 #include "commands/sidebarpins.h"
 #include "people/circles.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -148,5 +149,5 @@ void TestSidebarPins::resolving()
     QVERIFY(!pinnedItems(network).contains(Pin::circle("Book club")));
 }
 
-QTEST_GUILESS_MAIN(TestSidebarPins)
+VELKA_TEST_GUILESS_MAIN(TestSidebarPins)
 #include "tst_sidebarpins.moc"

@@ -5,6 +5,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QMutex>
@@ -820,5 +821,5 @@ private:
     std::unique_ptr<AutomaticHistory> m_history;
 };
 
-QTEST_MAIN(TestAutomaticHistory)
+VELKA_TEST_GUI_MAIN(TestAutomaticHistory)
 #include "tst_automatichistory.moc"

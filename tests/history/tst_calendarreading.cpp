@@ -1,4 +1,5 @@
 #include "history/calendarreading.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -633,7 +634,7 @@ void TestCalendarReading::readsOnSeveralThreadsAtOnce()
     }
 }
 
-int main(int argc, char **argv)
+static int runCalendarReadingTests(int argc, char *argv[])
 {
     qputenv("TZ", "Asia/Kolkata");
     tzset();
@@ -641,5 +642,6 @@ int main(int argc, char **argv)
     TestCalendarReading test;
     return QTest::qExec(&test, argc, argv);
 }
+VELKA_TEST_ENTRY(runCalendarReadingTests)
 
 #include "tst_calendarreading.moc"

@@ -1,4 +1,5 @@
 #include "history/calendarwatch.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,5 +218,5 @@ void TestCalendarWatch::setFilesRearms()
     QVERIFY(changed.wait(noticeMs));
 }
 
-QTEST_GUILESS_MAIN(TestCalendarWatch)
+VELKA_TEST_GUILESS_MAIN(TestCalendarWatch)
 #include "tst_calendarwatch.moc"

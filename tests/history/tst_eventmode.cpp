@@ -4,6 +4,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/testmain.h"
 #include "ui/undo.h"
 
 #include <QSignalSpy>
@@ -420,5 +421,5 @@ void TestEventMode::redrawsWhenInputsChange()
     QVERIFY(settle([&] { return changed.count() == 4; }));
 }
 
-QTEST_MAIN(TestEventMode)
+VELKA_TEST_GUI_MAIN(TestEventMode)
 #include "tst_eventmode.moc"

@@ -5,6 +5,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/testmain.h"
 #include "ui/undo.h"
 
 #include <QLabel>
@@ -222,5 +223,5 @@ void TestEventModeBanner::failedUseItKeepsWhatWasTyped()
     QCOMPARE(m_undo.count(), 0);
 }
 
-QTEST_MAIN(TestEventModeBanner)
+VELKA_TEST_WIDGETS_MAIN(TestEventModeBanner)
 #include "tst_eventmodebanner.moc"

@@ -4,6 +4,7 @@
 #include "history/views/handoffprompt.h"
 #include "platform/announcer.h"
 #include "platform/clock.h"
+#include "support/testmain.h"
 #include "ui/theme.h"
 
 #include <QGuiApplication>
@@ -309,5 +310,5 @@ void TestHandoffPrompt::stillWaitingWorksOutReadinessWhenDrawn()
     QVERIFY(row.yesButton()->isEnabled());
 }
 
-QTEST_MAIN(TestHandoffPrompt)
+VELKA_TEST_WIDGETS_MAIN(TestHandoffPrompt)
 #include "tst_handoffprompt.moc"

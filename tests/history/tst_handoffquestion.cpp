@@ -1,4 +1,5 @@
 #include "history/handoffquestion.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -125,5 +126,5 @@ void TestHandoffQuestion::yesWaitsASecondFromTheHandoff()
     QCOMPARE(HandoffQuestion::msecsUntilReady(start, start.addMSecs(sinceHandoff)), wait);
 }
 
-QTEST_GUILESS_MAIN(TestHandoffQuestion)
+VELKA_TEST_GUILESS_MAIN(TestHandoffQuestion)
 #include "tst_handoffquestion.moc"

@@ -1,5 +1,6 @@
 #include "history/handoffs.h"
 #include "platform/clock.h"
+#include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -255,5 +256,5 @@ void TestHandoffs::resetForgetsAndStopsTheWatch()
     QVERIFY(handoffs.historyJustConfirmed()); // the flag keeps its value
 }
 
-QTEST_GUILESS_MAIN(TestHandoffs)
+VELKA_TEST_GUILESS_MAIN(TestHandoffs)
 #include "tst_handoffs.moc"

@@ -5,6 +5,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -347,5 +348,5 @@ void TestHandoffWatch::timingsAreThoseOfTheWatch()
     QCOMPARE(Handoffs::watchWindowSeconds, qint64(1800));
 }
 
-QTEST_GUILESS_MAIN(TestHandoffWatch)
+VELKA_TEST_GUILESS_MAIN(TestHandoffWatch)
 #include "tst_handoffwatch.moc"

@@ -2,6 +2,7 @@
 // makes (note, reply, delete), each one undo step registered once its write committed.
 
 #include "historytesting.h"
+#include "support/testmain.h"
 
 #include "history/deleteloggedtouch.h"
 #include "history/historyedits.h"
@@ -461,5 +462,5 @@ void TestHistoryEdits::deleteLoggedTouchAlone()
     QVERIFY(f.touch(*other.id));
 }
 
-QTEST_GUILESS_MAIN(TestHistoryEdits)
+VELKA_TEST_GUILESS_MAIN(TestHistoryEdits)
 #include "tst_historyedits.moc"

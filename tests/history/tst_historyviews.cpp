@@ -3,6 +3,7 @@
 // the voice control, and the history rows' buttons, menu, editor and folding.
 
 #include "historytesting.h"
+#include "support/testmain.h"
 
 #include "history/handoffs.h"
 #include "history/historyedits.h"
@@ -307,5 +308,5 @@ void TestHistoryViews::longNotesFold()
     QCOMPARE(pane.list()->list()->height(), folded);
 }
 
-QTEST_MAIN(TestHistoryViews)
+VELKA_TEST_WIDGETS_MAIN(TestHistoryViews)
 #include "tst_historyviews.moc"

@@ -2,6 +2,7 @@
 // its undo step, the hand-offs it settles, the new-idea notice and the log requests it takes.
 
 #include "historytesting.h"
+#include "support/testmain.h"
 
 #include "history/handoffs.h"
 #include "history/logcomposer.h"
@@ -463,5 +464,5 @@ void TestLogComposer::texts()
         QStringLiteral("Save to history (Ctrl+Return while writing)"));
 }
 
-QTEST_GUILESS_MAIN(TestLogComposer)
+VELKA_TEST_GUILESS_MAIN(TestLogComposer)
 #include "tst_logcomposer.moc"

@@ -2,6 +2,7 @@
 #include "ideas/ideas.h"
 #include "keepwarm/touchstatus.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -493,5 +494,5 @@ void TestMeetingBrief::fitText()
     QCOMPARE(MeetingBrief::Person::fitText(fit(QStringLiteral("Atlas"), reasons)), expected);
 }
 
-QTEST_GUILESS_MAIN(TestMeetingBrief)
+VELKA_TEST_GUILESS_MAIN(TestMeetingBrief)
 #include "tst_meetingbrief.moc"

@@ -1,5 +1,6 @@
 #include "chatdatabase.h"
 #include "history/messageshistory.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -334,5 +335,5 @@ void TestMessagesHistory::pathIsInTheHomeFolder()
     QCOMPARE(MessagesHistory::databasePath(), QDir::homePath() + QStringLiteral("/Library/Messages/chat.db"));
 }
 
-QTEST_GUILESS_MAIN(TestMessagesHistory)
+VELKA_TEST_GUILESS_MAIN(TestMessagesHistory)
 #include "tst_messageshistory.moc"

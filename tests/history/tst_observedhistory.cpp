@@ -1,4 +1,5 @@
 #include "history/observedhistory.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -321,5 +322,5 @@ void TestObservedHistory::nobodyToMatch()
             .isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestObservedHistory)
+VELKA_TEST_GUILESS_MAIN(TestObservedHistory)
 #include "tst_observedhistory.moc"

@@ -1,5 +1,6 @@
 #include "history/plannednudge.h"
 #include "keepwarm/touchstatus.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -316,5 +317,5 @@ void TestPlannedNudge::meetingNudgesInDateOrder()
             QStringLiteral("velka.after.late"), QStringLiteral("velka.after.same") }));
 }
 
-QTEST_GUILESS_MAIN(TestPlannedNudge)
+VELKA_TEST_GUILESS_MAIN(TestPlannedNudge)
 #include "tst_plannednudge.moc"

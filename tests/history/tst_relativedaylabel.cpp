@@ -1,4 +1,5 @@
 #include "history/relativedaylabel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -54,5 +55,5 @@ void TestRelativeDayLabel::wordsStayEnglish()
     QCOMPARE(relativeDayLabel(QDateTime(QDate(2026, 12, 18), QTime(9, 0)), now, german), "Fr. 09:00");
 }
 
-QTEST_GUILESS_MAIN(TestRelativeDayLabel)
+VELKA_TEST_GUILESS_MAIN(TestRelativeDayLabel)
 #include "tst_relativedaylabel.moc"

@@ -3,6 +3,7 @@
 #include "people/views/inlinenotice.h"
 #include "platform/clock.h"
 #include "platform/fakeaudioinput.h"
+#include "support/testmain.h"
 #include "ui/views/mononums.h"
 
 #include <QApplication>
@@ -310,5 +311,5 @@ void TestVoiceControl::minimisingKeepsRecording()
     page.cancel()->click();
 }
 
-QTEST_MAIN(TestVoiceControl)
+VELKA_TEST_WIDGETS_MAIN(TestVoiceControl)
 #include "tst_voicecontrol.moc"

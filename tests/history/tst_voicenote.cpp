@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/fakeaudioinput.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -731,5 +732,5 @@ void TestVoiceNote::realTranscriptionOfARecording()
     QVERIFY(recordingsIn(m_folder->path()).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestVoiceNote)
+VELKA_TEST_GUILESS_MAIN(TestVoiceNote)
 #include "tst_voicenote.moc"

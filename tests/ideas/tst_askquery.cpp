@@ -2,6 +2,7 @@
 #include "ideas/askreader.h"
 #include "ideas/followup.h"
 #include "platform/fakelanguagemodel.h"
+#include "support/testmain.h"
 
 #include <QLocale>
 #include <QTest>
@@ -510,5 +511,5 @@ void TestAskQuery::readerFallsBackOnError()
         AskQuery::parse(QStringLiteral("who likes climbing"), n));
 }
 
-QTEST_GUILESS_MAIN(TestAskQuery)
+VELKA_TEST_GUILESS_MAIN(TestAskQuery)
 #include "tst_askquery.moc"

@@ -1,6 +1,7 @@
 #include "ideas/digestcache.h"
 #include "ideas/ideaengine.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -116,5 +117,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDigestCache)
+VELKA_TEST_GUILESS_MAIN(TestDigestCache)
 #include "tst_digestcache.moc"

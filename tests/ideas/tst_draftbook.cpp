@@ -1,6 +1,7 @@
 #include "ideas/draftbook.h"
 #include "platform/defaults.h"
 #include "platform/fakelanguagemodel.h"
+#include "support/testmain.h"
 
 #include <QElapsedTimer>
 #include <QPromise>
@@ -384,5 +385,5 @@ void TestDraftBook::throughTheModelOffTheMainThread()
     QVERIFY(book.waiting().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestDraftBook)
+VELKA_TEST_GUILESS_MAIN(TestDraftBook)
 #include "tst_draftbook.moc"

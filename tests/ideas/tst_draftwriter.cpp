@@ -1,5 +1,6 @@
 #include "ideas/draftwriter.h"
 #include "platform/fakelanguagemodel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -256,5 +257,5 @@ void TestDraftWriter::modelErrorsReachTheCaller()
         LanguageModelError, DraftWriter::writeNow(bakeryContext(), UnsupportedLanguageModel()));
 }
 
-QTEST_GUILESS_MAIN(TestDraftWriter)
+VELKA_TEST_GUILESS_MAIN(TestDraftWriter)
 #include "tst_draftwriter.moc"

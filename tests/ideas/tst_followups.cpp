@@ -3,6 +3,7 @@
 #include "ideas/notetexts.h"
 #include "ideas/textlines.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -156,5 +157,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFollowUps)
+VELKA_TEST_GUILESS_MAIN(TestFollowUps)
 #include "tst_followups.moc"

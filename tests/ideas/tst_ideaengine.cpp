@@ -4,6 +4,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -242,5 +243,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIdeaEngine)
+VELKA_TEST_GUILESS_MAIN(TestIdeaEngine)
 #include "tst_ideaengine.moc"

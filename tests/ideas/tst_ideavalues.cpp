@@ -1,6 +1,7 @@
 #include "ideas/jsregex.h"
 #include "ideas/orderedmap.h"
 #include "ideas/orderedset.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -97,5 +98,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIdeaValues)
+VELKA_TEST_GUILESS_MAIN(TestIdeaValues)
 #include "tst_ideavalues.moc"

@@ -1,6 +1,7 @@
 #include "ideas/ideaengine.h"
 #include "ideas/introideas.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -417,5 +418,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIntroIdeas)
+VELKA_TEST_GUILESS_MAIN(TestIntroIdeas)
 #include "tst_introideas.moc"

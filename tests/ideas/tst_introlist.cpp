@@ -1,5 +1,6 @@
 #include "ideas/introideas.h"
 #include "ideas/introlist.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -104,5 +105,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIntroList)
+VELKA_TEST_GUILESS_MAIN(TestIntroList)
 #include "tst_introlist.moc"

@@ -1,4 +1,5 @@
 #include "ideas/matcher.h"
+#include "support/testmain.h"
 
 #include <QLocale>
 #include <QTest>
@@ -308,5 +309,5 @@ void TestMatcher::rankKeepsInputOrderOnTies()
         (QStringList { "Ben", "Cy", "Ana" }));
 }
 
-QTEST_GUILESS_MAIN(TestMatcher)
+VELKA_TEST_GUILESS_MAIN(TestMatcher)
 #include "tst_matcher.moc"

@@ -1,5 +1,6 @@
 #include "ideas/notetexts.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -152,5 +153,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNoteTexts)
+VELKA_TEST_GUILESS_MAIN(TestNoteTexts)
 #include "tst_notetexts.moc"

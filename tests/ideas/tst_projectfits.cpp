@@ -1,5 +1,6 @@
 #include "ideas/ideaengine.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -243,5 +244,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProjectFits)
+VELKA_TEST_GUILESS_MAIN(TestProjectFits)
 #include "tst_projectfits.moc"

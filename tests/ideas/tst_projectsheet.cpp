@@ -5,6 +5,7 @@
 #include "ideas/views/projectsheet.h"
 #include "people/views/editfield.h"
 #include "people/views/noteeditor.h"
+#include "support/testmain.h"
 #include "window/views/sheetpresenter.h"
 
 #include <QCheckBox>
@@ -205,5 +206,5 @@ void TestProjectSheet::theWindowPresentsTheSheetForARequest()
     QCOMPARE(f->store->network()->projects.size(), 1);
 }
 
-QTEST_MAIN(TestProjectSheet)
+VELKA_TEST_WIDGETS_MAIN(TestProjectSheet)
 #include "tst_projectsheet.moc"

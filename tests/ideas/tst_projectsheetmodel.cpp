@@ -2,6 +2,7 @@
 // that follow, and the records a save writes.
 
 #include "ideas/projectsheetmodel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -224,5 +225,5 @@ void TestProjectSheetModel::anAddIsTidiedAndActive()
     QVERIFY(!sheet.added(now).isEvent);
 }
 
-QTEST_GUILESS_MAIN(TestProjectSheetModel)
+VELKA_TEST_GUILESS_MAIN(TestProjectSheetModel)
 #include "tst_projectsheetmodel.moc"

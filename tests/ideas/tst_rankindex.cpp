@@ -2,6 +2,7 @@
 #include "ideas/rankindex.h"
 #include "ideas/touchfacts.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -219,5 +220,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRankIndex)
+VELKA_TEST_GUILESS_MAIN(TestRankIndex)
 #include "tst_rankindex.moc"

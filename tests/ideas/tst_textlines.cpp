@@ -1,5 +1,6 @@
 #include "ideas/textlines.h"
 #include "store/contact.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -150,5 +151,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextLines)
+VELKA_TEST_GUILESS_MAIN(TestTextLines)
 #include "tst_textlines.moc"

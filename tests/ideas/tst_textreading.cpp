@@ -1,5 +1,6 @@
 #include "ideas/notetexts.h"
 #include "ideas/textreading.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -233,5 +234,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextReading)
+VELKA_TEST_GUILESS_MAIN(TestTextReading)
 #include "tst_textreading.moc"

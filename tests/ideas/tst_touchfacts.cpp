@@ -1,4 +1,5 @@
 #include "ideas/touchfacts.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -150,5 +151,5 @@ void TestTouchFacts::latestUserNotes()
     QCOMPARE(notes.value(3).note, QStringLiteral("Lunch"));
 }
 
-QTEST_GUILESS_MAIN(TestTouchFacts)
+VELKA_TEST_GUILESS_MAIN(TestTouchFacts)
 #include "tst_touchfacts.moc"

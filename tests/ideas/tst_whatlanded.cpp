@@ -1,4 +1,5 @@
 #include "ideas/whatlanded.h"
+#include "support/testmain.h"
 
 #include <QLocale>
 #include <QTest>
@@ -249,5 +250,5 @@ void TestWhatLanded::incomingByContactDropsUnknownHandles()
         byContact.value(3), (QList<QDateTime> { at("2026-03-01T10:00:00Z"), at("2026-03-02T10:00:00Z") }));
 }
 
-QTEST_GUILESS_MAIN(TestWhatLanded)
+VELKA_TEST_GUILESS_MAIN(TestWhatLanded)
 #include "tst_whatlanded.moc"

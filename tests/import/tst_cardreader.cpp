@@ -1,5 +1,6 @@
 #include "import/cardreader.h"
 #include "import/splitwords.h"
+#include "support/testmain.h"
 
 #include <QFile>
 #include <QTest>
@@ -389,5 +390,5 @@ void TestCardReader::freeMailLabelsAreNine()
         QCOMPARE(label, label.toLower());
 }
 
-QTEST_GUILESS_MAIN(TestCardReader)
+VELKA_TEST_GUILESS_MAIN(TestCardReader)
 #include "tst_cardreader.moc"

@@ -1,5 +1,6 @@
 #include "import/cardscan.h"
 #include "platform/fakelanguagemodel.h"
+#include "support/testmain.h"
 
 #include <QFont>
 #include <QJsonObject>
@@ -234,5 +235,5 @@ void TestCardScan::anUnavailableOrFailingModelGivesNothing()
     QCOMPARE(CardScan::askModel({ "Maya Lindqvist" }, model), Answer());
 }
 
-QTEST_MAIN(TestCardScan)
+VELKA_TEST_GUI_MAIN(TestCardScan)
 #include "tst_cardscan.moc"

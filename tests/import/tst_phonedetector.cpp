@@ -1,4 +1,5 @@
 #include "import/phonedetector.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -76,5 +77,5 @@ void TestPhoneDetector::firstNumber()
     QCOMPARE(number ? number->international : QString(), international);
 }
 
-QTEST_GUILESS_MAIN(TestPhoneDetector)
+VELKA_TEST_GUILESS_MAIN(TestPhoneDetector)
 #include "tst_phonedetector.moc"

@@ -1,4 +1,5 @@
 #include "keepwarm/agetexts.h"
+#include "support/testmain.h"
 
 #include <QLocale>
 #include <QTest>
@@ -93,5 +94,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAgeTexts)
+VELKA_TEST_GUILESS_MAIN(TestAgeTexts)
 #include "tst_agetexts.moc"

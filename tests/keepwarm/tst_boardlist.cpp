@@ -1,5 +1,6 @@
 #include "keepwarm/pages/boardlist.h"
 #include "keepwarm/pages/keepwarmlistmodel.h"
+#include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -509,5 +510,5 @@ void TestBoardList::modelKeepsRowsByKey()
     QCOMPARE(model.line(1).kind, Line::Kind::allWarm);
 }
 
-QTEST_APPLESS_MAIN(TestBoardList)
+VELKA_TEST_APPLESS_MAIN(TestBoardList)
 #include "tst_boardlist.moc"

@@ -1,4 +1,5 @@
 #include "keepwarm/views/colddetail.h"
+#include "support/testmain.h"
 
 #include "keepwarm/views/messagedraft.h"
 #include "keepwarm/views/overduepill.h"
@@ -216,5 +217,5 @@ void TestColdDetail::closesWhenThePersonIsDeleted()
     QVERIFY(!p.show());
 }
 
-QTEST_MAIN(TestColdDetail)
+VELKA_TEST_WIDGETS_MAIN(TestColdDetail)
 #include "tst_colddetail.moc"

@@ -1,5 +1,6 @@
 #include "keepwarm/board/keepwarmboard.h"
 #include "keepwarm/pages/coldpagemodel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 #include <QUrlQuery>
@@ -418,5 +419,5 @@ void TestColdPageModel::routesCarryTheDraft()
     QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), page->message);
 }
 
-QTEST_GUILESS_MAIN(TestColdPageModel)
+VELKA_TEST_GUILESS_MAIN(TestColdPageModel)
 #include "tst_coldpagemodel.moc"

@@ -6,6 +6,7 @@
 #include "keepwarm/views/openprofile.h"
 #include "keepwarm/views/personhero.h"
 #include "platform/clock.h"
+#include "support/testmain.h"
 #include "ui/textsize.h"
 #include "ui/views/avatar.h"
 #include "window/destination.h"
@@ -272,5 +273,5 @@ void TestDetailFrame::openProfileGoesToThePerson()
     QVERIFY(workspace.selectedContactIds().isEmpty());
 }
 
-QTEST_MAIN(TestDetailFrame)
+VELKA_TEST_WIDGETS_MAIN(TestDetailFrame)
 #include "tst_detailframe.moc"

@@ -1,6 +1,7 @@
 // One person's row on a project page: which controls, texts, shortcuts and menu entries it offers.
 
 #include "keepwarm/pages/fitrowmodel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -288,5 +289,5 @@ void TestFitRowModel::fillFollowsSelectionAndHover()
     QCOMPARE(m.trailing, trailing);
 }
 
-QTEST_GUILESS_MAIN(TestFitRowModel)
+VELKA_TEST_GUILESS_MAIN(TestFitRowModel)
 #include "tst_fitrowmodel.moc"

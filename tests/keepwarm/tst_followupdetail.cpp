@@ -1,4 +1,5 @@
 #include "keepwarm/views/followupdetail.h"
+#include "support/testmain.h"
 
 #include "keepwarm/views/messagedraft.h"
 #include "keepwarm/views/personhero.h"
@@ -163,5 +164,5 @@ void TestFollowUpDetail::closesWhenTheFollowUpLeaves()
     QVERIFY(!p.page->showBoard(p.f.source.board()));
 }
 
-QTEST_MAIN(TestFollowUpDetail)
+VELKA_TEST_WIDGETS_MAIN(TestFollowUpDetail)
 #include "tst_followupdetail.moc"

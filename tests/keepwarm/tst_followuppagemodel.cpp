@@ -1,5 +1,6 @@
 #include "keepwarm/board/keepwarmboard.h"
 #include "keepwarm/pages/followuppagemodel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 #include <QUrlQuery>
@@ -230,5 +231,5 @@ void TestFollowUpPageModel::texts()
     QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), page->message);
 }
 
-QTEST_GUILESS_MAIN(TestFollowUpPageModel)
+VELKA_TEST_GUILESS_MAIN(TestFollowUpPageModel)
 #include "tst_followuppagemodel.moc"

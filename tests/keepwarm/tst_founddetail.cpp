@@ -1,4 +1,5 @@
 #include "keepwarm/views/founddetail.h"
+#include "support/testmain.h"
 
 #include "keepwarm/views/elidedlabel.h"
 #include "keepwarmpagetesting.h"
@@ -143,5 +144,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFoundDetail)
+VELKA_TEST_WIDGETS_MAIN(TestFoundDetail)
 #include "tst_founddetail.moc"

@@ -1,4 +1,5 @@
 #include "keepwarm/pages/foundpagemodel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -197,5 +198,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFoundPageModel)
+VELKA_TEST_GUILESS_MAIN(TestFoundPageModel)
 #include "tst_foundpagemodel.moc"

@@ -1,4 +1,5 @@
 #include "keepwarm/views/healthydetail.h"
+#include "support/testmain.h"
 
 #include "keepwarm/views/detailpage.h"
 #include "keepwarm/views/elidedbutton.h"
@@ -118,5 +119,5 @@ void TestHealthyDetail::aLongNameElidesInsideThePane()
         page.shareButton()->accessibleName(), QStringLiteral("Share Something with ") + longName.firstName);
 }
 
-QTEST_MAIN(TestHealthyDetail)
+VELKA_TEST_WIDGETS_MAIN(TestHealthyDetail)
 #include "tst_healthydetail.moc"

@@ -1,4 +1,5 @@
 #include "keepwarm/pages/healthydetailmodel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -115,5 +116,5 @@ void TestHealthyDetailModel::findsThePersonOnlyAmongThoseInGoodShape()
     QVERIFY(HealthyDetailModel::make(board, 9, now));
 }
 
-QTEST_GUILESS_MAIN(TestHealthyDetailModel)
+VELKA_TEST_GUILESS_MAIN(TestHealthyDetailModel)
 #include "tst_healthydetailmodel.moc"

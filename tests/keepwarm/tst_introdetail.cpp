@@ -14,6 +14,7 @@
 #include "people/views/detailsection.h"
 #include "people/views/textaction.h"
 #include "platform/clock.h"
+#include "support/testmain.h"
 #include "ui/views/mononums.h"
 #include "window/outreachsteps.h"
 
@@ -399,5 +400,5 @@ void TestIntroDetail::thePaneMakesThisPageForAnIntroduction()
     QVERIFY(made->showBoard(board()));
 }
 
-QTEST_MAIN(TestIntroDetail)
+VELKA_TEST_WIDGETS_MAIN(TestIntroDetail)
 #include "tst_introdetail.moc"

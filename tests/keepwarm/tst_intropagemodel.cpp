@@ -2,6 +2,7 @@
 // itself offers, through the both-say-yes flow.
 
 #include "keepwarm/pages/intropagemodel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -403,5 +404,5 @@ void TestIntroPageModel::sidesWithoutIdsNeverLead()
     QCOMPARE(m->sides[1].subject, QStringLiteral("An intro to Ann?"));
 }
 
-QTEST_GUILESS_MAIN(TestIntroPageModel)
+VELKA_TEST_GUILESS_MAIN(TestIntroPageModel)
 #include "tst_intropagemodel.moc"

@@ -1,4 +1,5 @@
 #include "keepwarm/views/jobchangedetail.h"
+#include "support/testmain.h"
 
 #include "keepwarm/views/elidedlabel.h"
 #include "keepwarm/views/messagedraft.h"
@@ -197,5 +198,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestJobChangeDetail)
+VELKA_TEST_WIDGETS_MAIN(TestJobChangeDetail)
 #include "tst_jobchangedetail.moc"

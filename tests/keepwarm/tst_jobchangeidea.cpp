@@ -1,5 +1,6 @@
 #include "keepwarm/jobchangeidea.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QSet>
 #include <QTest>
@@ -451,5 +452,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJobChangeIdea)
+VELKA_TEST_GUILESS_MAIN(TestJobChangeIdea)
 #include "tst_jobchangeidea.moc"

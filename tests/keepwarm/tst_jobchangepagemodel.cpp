@@ -1,4 +1,5 @@
 #include "keepwarm/pages/jobchangepagemodel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -352,5 +353,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJobChangePageModel)
+VELKA_TEST_GUILESS_MAIN(TestJobChangePageModel)
 #include "tst_jobchangepagemodel.moc"

@@ -1,4 +1,5 @@
 #include "keepwarm/board/keepwarmboard.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -673,5 +674,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeepWarmBoard)
+VELKA_TEST_GUILESS_MAIN(TestKeepWarmBoard)
 #include "tst_keepwarmboard.moc"

@@ -1,4 +1,5 @@
 #include "keepwarm/board/keepwarmboardsource.h"
+#include "support/testmain.h"
 
 #include "../history/historytesting.h"
 #include "history/automatichistory.h"
@@ -269,5 +270,5 @@ private:
     std::unique_ptr<KeepWarmBoardSource> m_source;
 };
 
-QTEST_GUILESS_MAIN(TestKeepWarmBoardSource)
+VELKA_TEST_GUILESS_MAIN(TestKeepWarmBoardSource)
 #include "tst_keepwarmboardsource.moc"

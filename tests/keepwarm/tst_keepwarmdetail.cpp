@@ -1,4 +1,5 @@
 #include "keepwarm/views/keepwarmdetail.h"
+#include "support/testmain.h"
 
 #include "history/views/handoffprompt.h"
 #include "keepwarm/views/everyonecovered.h"
@@ -316,5 +317,5 @@ void TestKeepWarmDetail::theSameNoticeAgainDoesNotStartOver()
     QVERIFY(!p.f.workspace.keepWarmNotice());
 }
 
-QTEST_MAIN(TestKeepWarmDetail)
+VELKA_TEST_WIDGETS_MAIN(TestKeepWarmDetail)
 #include "tst_keepwarmdetail.moc"

@@ -1,4 +1,5 @@
 #include "keepwarm/keepwarmitem.h"
+#include "support/testmain.h"
 
 #include <QSet>
 #include <QTest>
@@ -118,5 +119,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeepWarmItem)
+VELKA_TEST_GUILESS_MAIN(TestKeepWarmItem)
 #include "tst_keepwarmitem.moc"

@@ -1,6 +1,7 @@
 #include "keepwarm/pages/keepwarmlistmodel.h"
 #include "keepwarm/views/keepwarmlist.h"
 #include "keepwarmpagetesting.h"
+#include "support/testmain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,5 +151,5 @@ void TestKeepWarmList::emptyNetworkShowsTheEmptyState()
     QVERIFY(f.settle([&] { return !list.emptyState()->isVisible(); }));
 }
 
-QTEST_MAIN(TestKeepWarmList)
+VELKA_TEST_WIDGETS_MAIN(TestKeepWarmList)
 #include "tst_keepwarmlist.moc"

@@ -1,4 +1,5 @@
 #include "keepwarm/views/linkedindetail.h"
+#include "support/testmain.h"
 
 #include "keepwarm/views/leads.h"
 #include "keepwarmpagetesting.h"
@@ -115,5 +116,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLinkedInDetail)
+VELKA_TEST_WIDGETS_MAIN(TestLinkedInDetail)
 #include "tst_linkedindetail.moc"

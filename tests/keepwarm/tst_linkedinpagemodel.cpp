@@ -1,5 +1,6 @@
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/pages/linkedinpagemodel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -83,5 +84,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLinkedInPageModel)
+VELKA_TEST_GUILESS_MAIN(TestLinkedInPageModel)
 #include "tst_linkedinpagemodel.moc"

@@ -1,6 +1,7 @@
 #include "keepwarm/linkedinreminder.h"
 #include "platform/defaults.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -222,5 +223,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLinkedInReminder)
+VELKA_TEST_GUILESS_MAIN(TestLinkedInReminder)
 #include "tst_linkedinreminder.moc"

@@ -1,4 +1,5 @@
 #include "keepwarm/views/meetingbriefdetail.h"
+#include "support/testmain.h"
 
 #include "keepwarm/views/elidedlabel.h"
 #include "keepwarm/views/overduepill.h"
@@ -154,5 +155,5 @@ void TestMeetingBriefDetail::closesWhenTheMeetingLeavesTheBoard()
     QVERIFY(!p.page->showBoard(p.f.source.board()));
 }
 
-QTEST_MAIN(TestMeetingBriefDetail)
+VELKA_TEST_WIDGETS_MAIN(TestMeetingBriefDetail)
 #include "tst_meetingbriefdetail.moc"

@@ -1,5 +1,6 @@
 #include "keepwarm/board/keepwarmboard.h"
 #include "keepwarm/pages/meetingbriefpagemodel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -147,5 +148,5 @@ void TestMeetingBriefPageModel::rowOverdueBy()
         MeetingBriefPageModel::rowOverdueBy(b), largest > 0 ? std::optional<qint64>(largest) : std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(TestMeetingBriefPageModel)
+VELKA_TEST_GUILESS_MAIN(TestMeetingBriefPageModel)
 #include "tst_meetingbriefpagemodel.moc"

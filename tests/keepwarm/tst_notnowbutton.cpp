@@ -1,5 +1,6 @@
 #include "keepwarm/views/keepwarmpage.h"
 #include "keepwarm/views/notnowbutton.h"
+#include "support/testmain.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -50,5 +51,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNotNowButton)
+VELKA_TEST_WIDGETS_MAIN(TestNotNowButton)
 #include "tst_notnowbutton.moc"

@@ -2,6 +2,7 @@
 #include "keepwarm/nudgesettings.h"
 #include "platform/defaults.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -387,5 +388,5 @@ void TestNudgePlanner::theButtonReachesByAWayThatOpensHere()
     QCOMPARE(request.actions.size(), actionTitle ? 3 : 1);
 }
 
-QTEST_GUILESS_MAIN(TestNudgePlanner)
+VELKA_TEST_GUILESS_MAIN(TestNudgePlanner)
 #include "tst_nudgeplanner.moc"

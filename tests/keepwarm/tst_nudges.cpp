@@ -8,6 +8,7 @@
 #include "platform/launcherbadge.h"
 #include "platform/systemevents.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -375,5 +376,5 @@ void TestNudges::theMorningNudgeOnARealServer()
     QDBusConnection::disconnectFromBus(QStringLiteral("app"));
 }
 
-QTEST_GUILESS_MAIN(TestNudges)
+VELKA_TEST_GUILESS_MAIN(TestNudges)
 #include "tst_nudges.moc"

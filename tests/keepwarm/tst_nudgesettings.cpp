@@ -1,6 +1,7 @@
 #include "keepwarm/nudgesettings.h"
 #include "keepwarm/nudgetime.h"
 #include "platform/defaults.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -156,5 +157,5 @@ void TestNudgeSettings::fireDate()
     QCOMPARE(date.toUTC(), fires.toUTC());
 }
 
-QTEST_GUILESS_MAIN(TestNudgeSettings)
+VELKA_TEST_GUILESS_MAIN(TestNudgeSettings)
 #include "tst_nudgesettings.moc"

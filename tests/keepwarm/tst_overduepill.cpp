@@ -1,4 +1,5 @@
 #include "keepwarm/views/overduepill.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QTest>
@@ -44,5 +45,5 @@ void TestOverduePill::growsWithItsNumber()
     QCOMPARE(pill.minimumSizeHint(), pill.sizeHint());
 }
 
-QTEST_MAIN(TestOverduePill)
+VELKA_TEST_WIDGETS_MAIN(TestOverduePill)
 #include "tst_overduepill.moc"

@@ -11,6 +11,7 @@
 #include "keepwarm/views/personhero.h"
 #include "keepwarm/views/sendbar.h"
 #include "keepwarmpagetesting.h"
+#include "support/testmain.h"
 #include "ui/textsize.h"
 
 #include <QAbstractButton>
@@ -140,5 +141,5 @@ void TestPageLook::pagesStayInsideThePane()
     checkInside(&frame);
 }
 
-QTEST_MAIN(TestPageLook)
+VELKA_TEST_WIDGETS_MAIN(TestPageLook)
 #include "tst_pagelook.moc"

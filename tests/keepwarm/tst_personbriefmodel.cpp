@@ -1,4 +1,5 @@
 #include "keepwarm/pages/personbriefmodel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -276,5 +277,5 @@ void TestPersonBriefModel::identity()
     QCOMPARE(brief.statusLine, QStringLiteral("No touch since you met"));
 }
 
-QTEST_GUILESS_MAIN(TestPersonBriefModel)
+VELKA_TEST_GUILESS_MAIN(TestPersonBriefModel)
 #include "tst_personbriefmodel.moc"

@@ -2,6 +2,7 @@
 // boards, sends from a row and selects it, asks before deleting, and closes when its project goes.
 
 #include "keepwarm/views/projectdetail.h"
+#include "support/testmain.h"
 
 #include "history/views/handoffprompt.h"
 #include "keepwarm/views/confirmprojectdelete.h"
@@ -240,5 +241,5 @@ void TestProjectDetail::thePaneShowsThePageForTheProjectAndItsWaitingLines()
     QVERIFY(!dynamic_cast<ProjectDetail *>(page.get()));
 }
 
-QTEST_MAIN(TestProjectDetail)
+VELKA_TEST_WIDGETS_MAIN(TestProjectDetail)
 #include "tst_projectdetail.moc"

@@ -2,6 +2,7 @@
 // lists with their notes and toggles, each row's line and routes, the selected row and the arrows.
 
 #include "keepwarm/pages/projectpagemodel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -490,5 +491,5 @@ void TestProjectPageModel::setAsideAndDeleteTexts()
         QStringLiteral("Who you asked stays in their history. You can undo this with Ctrl+Z."));
 }
 
-QTEST_GUILESS_MAIN(TestProjectPageModel)
+VELKA_TEST_GUILESS_MAIN(TestProjectPageModel)
 #include "tst_projectpagemodel.moc"

@@ -2,6 +2,7 @@
 #include "keepwarm/views/pairavatars.h"
 #include "keepwarm/views/projectglyph.h"
 #include "keepwarm/views/strengthword.h"
+#include "support/testmain.h"
 #include "ui/textsize.h"
 
 #include <QApplication>
@@ -115,5 +116,5 @@ void TestRowPieces::pillPaintsLikeTheWidget()
     QCOMPARE(fromHelper, fromWidget);
 }
 
-QTEST_MAIN(TestRowPieces)
+VELKA_TEST_WIDGETS_MAIN(TestRowPieces)
 #include "tst_rowpieces.moc"

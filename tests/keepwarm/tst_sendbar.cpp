@@ -1,4 +1,5 @@
 #include "keepwarm/views/sendbar.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -204,5 +205,5 @@ void TestSendBar::anEditedLineGoesOutInItsRoute()
     QCOMPARE(SendBar::withText(drafted.at(1), gone, QStringLiteral("x")), drafted.at(1));
 }
 
-QTEST_MAIN(TestSendBar)
+VELKA_TEST_WIDGETS_MAIN(TestSendBar)
 #include "tst_sendbar.moc"

@@ -1,4 +1,5 @@
 #include "keepwarm/views/sendlabel.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -92,5 +93,5 @@ void TestSendLabel::labelsGoOnButtonsAndMenus()
     QVERIFY(!action->icon().isNull());
 }
 
-QTEST_MAIN(TestSendLabel)
+VELKA_TEST_WIDGETS_MAIN(TestSendLabel)
 #include "tst_sendlabel.moc"

@@ -1,4 +1,5 @@
 #include "keepwarm/pages/strength.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -34,5 +35,5 @@ void TestStrength::words()
     QCOMPARE(Strength::isStrong(score), strong);
 }
 
-QTEST_APPLESS_MAIN(TestStrength)
+VELKA_TEST_APPLESS_MAIN(TestStrength)
 #include "tst_strength.moc"

@@ -1,6 +1,7 @@
 #include "keepwarm/stablesorted.h"
 #include "keepwarm/touchstatus.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -208,5 +209,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTouchStatus)
+VELKA_TEST_GUILESS_MAIN(TestTouchStatus)
 #include "tst_touchstatus.moc"

@@ -1,4 +1,5 @@
 #include "keepwarm/views/waitingpage.h"
+#include "support/testmain.h"
 
 #include "history/views/handoffprompt.h"
 #include "keepwarm/views/elidedlabel.h"
@@ -217,5 +218,5 @@ void TestWaitingPage::aFailedLogShowsTheFailureAndNoSuccess()
     QCOMPARE(w.f.undo.count(), 0);
 }
 
-QTEST_MAIN(TestWaitingPage)
+VELKA_TEST_WIDGETS_MAIN(TestWaitingPage)
 #include "tst_waitingpage.moc"

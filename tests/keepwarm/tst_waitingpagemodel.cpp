@@ -1,4 +1,5 @@
 #include "keepwarm/pages/waitingpagemodel.h"
+#include "support/testmain.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -201,5 +202,5 @@ void TestWaitingPageModel::aLineNoLongerWaitingHasNoPage()
     QVERIFY(!WaitingPageModel::make(board, QUuid::createUuid(), now));
 }
 
-QTEST_GUILESS_MAIN(TestWaitingPageModel)
+VELKA_TEST_GUILESS_MAIN(TestWaitingPageModel)
 #include "tst_waitingpagemodel.moc"

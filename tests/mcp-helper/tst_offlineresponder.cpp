@@ -1,4 +1,5 @@
 #include "mcp-helper/offlineresponder.h"
+#include "support/testmain.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -133,5 +134,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOfflineResponder)
+VELKA_TEST_GUILESS_MAIN(TestOfflineResponder)
 #include "tst_offlineresponder.moc"

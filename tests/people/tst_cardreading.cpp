@@ -1,5 +1,6 @@
 #include "import/cardscan.h"
 #include "people/cardreading.h"
+#include "support/testmain.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -209,5 +210,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCardReading)
+VELKA_TEST_GUILESS_MAIN(TestCardReading)
 #include "tst_cardreading.moc"

@@ -1,5 +1,6 @@
 #include "people/circles.h"
 #include "platform/clock.h"
+#include "support/testmain.h"
 
 #include <QLocale>
 #include <QTest>
@@ -196,5 +197,5 @@ void TestCircles::eventCirclesWithImportedIds()
     QCOMPARE(Circles::addEventCircles(people).size(), 4);
 }
 
-QTEST_GUILESS_MAIN(TestCircles)
+VELKA_TEST_GUILESS_MAIN(TestCircles)
 #include "tst_circles.moc"

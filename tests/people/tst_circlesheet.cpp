@@ -2,6 +2,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -96,5 +97,5 @@ void TestCircleSheet::pickAndCommit()
     QCOMPARE(cancelled.count(), 1);
 }
 
-QTEST_MAIN(TestCircleSheet)
+VELKA_TEST_WIDGETS_MAIN(TestCircleSheet)
 #include "tst_circlesheet.moc"

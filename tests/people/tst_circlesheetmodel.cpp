@@ -1,4 +1,5 @@
 #include "people/circlesheetmodel.h"
+#include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -151,5 +152,5 @@ void TestCircleSheetModel::newcomersAreTheTickedNonMembers()
     QCOMPARE(CircleSheetModel::undoName(model.circleName()), QStringLiteral("Add to Book club"));
 }
 
-QTEST_GUILESS_MAIN(TestCircleSheetModel)
+VELKA_TEST_GUILESS_MAIN(TestCircleSheetModel)
 #include "tst_circlesheetmodel.moc"

@@ -1,4 +1,5 @@
 #include "people/linkfields.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -139,5 +140,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLinkFields)
+VELKA_TEST_GUILESS_MAIN(TestLinkFields)
 #include "tst_linkfields.moc"

@@ -3,6 +3,7 @@
 #include "people/peoplemenu.h"
 #include "people/selectionsummary.h"
 #include "store/network.h"
+#include "support/testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -428,5 +429,5 @@ void TestPeopleList::menus()
     QVERIFY(menu.projects.isEmpty());
 }
 
-QTEST_MAIN(TestPeopleList)
+VELKA_TEST_GUI_MAIN(TestPeopleList)
 #include "tst_peoplelist.moc"

@@ -1,4 +1,5 @@
 #include "peopletesting.h"
+#include "support/testmain.h"
 
 #include "people/peopledrag.h"
 #include "people/peoplelistmodel.h"
@@ -365,5 +366,5 @@ void TestPeopleListView::summaryView()
     QVERIFY(!view.removeButton()->isVisible());
 }
 
-QTEST_MAIN(TestPeopleListView)
+VELKA_TEST_WIDGETS_MAIN(TestPeopleListView)
 #include "tst_peoplelistview.moc"

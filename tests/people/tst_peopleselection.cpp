@@ -1,4 +1,5 @@
 #include "peopletesting.h"
+#include "support/testmain.h"
 
 #include "people/peopleselection.h"
 #include "platform/clock.h"
@@ -391,5 +392,5 @@ void TestPeopleSelection::projectChoicesAndAdding()
     QCOMPARE(PeopleSelection::addToProject(idsOf({ a }), project, f.context()), 0);
 }
 
-QTEST_MAIN(TestPeopleSelection)
+VELKA_TEST_GUI_MAIN(TestPeopleSelection)
 #include "tst_peopleselection.moc"

@@ -11,6 +11,7 @@
 #include "people/views/textaction.h"
 #include "people/views/token.h"
 #include "platform/announcer.h"
+#include "support/testmain.h"
 
 #include <QComboBox>
 #include <QMimeData>
@@ -373,5 +374,5 @@ private:
     std::unique_ptr<PersonEditor> m_editor;
 };
 
-QTEST_MAIN(TestPersonEditor)
+VELKA_TEST_WIDGETS_MAIN(TestPersonEditor)
 #include "tst_personeditor.moc"

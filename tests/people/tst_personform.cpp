@@ -1,5 +1,6 @@
 #include "people/passingnotice.h"
 #include "people/personform.h"
+#include "support/testmain.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -283,5 +284,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPersonForm)
+VELKA_TEST_GUILESS_MAIN(TestPersonForm)
 #include "tst_personform.moc"

@@ -1,5 +1,6 @@
 #include "people/personpage.h"
 #include "store/pin.h"
+#include "support/testmain.h"
 
 #include <QLocale>
 #include <QTest>
@@ -648,5 +649,5 @@ void TestPersonPage::newIdeaNotice()
     QVERIFY(!p.newIdeaTarget); // no place on the board: no button
 }
 
-QTEST_GUILESS_MAIN(TestPersonPage)
+VELKA_TEST_GUILESS_MAIN(TestPersonPage)
 #include "tst_personpage.moc"

@@ -4,6 +4,7 @@
 #include "people/views/personpageview.h"
 #include "people/views/wrappedtext.h"
 #include "platform/clock.h"
+#include "support/testmain.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -243,5 +244,5 @@ void TestPersonPageView::noteGrowsWhenItsWidthShrinks()
     }
 }
 
-QTEST_MAIN(TestPersonPageView)
+VELKA_TEST_WIDGETS_MAIN(TestPersonPageView)
 #include "tst_personpageview.moc"

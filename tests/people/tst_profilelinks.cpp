@@ -1,4 +1,5 @@
 #include "people/profilelinks.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -284,5 +285,5 @@ void TestProfileLinks::personalMailDomainsAreSixtyOne()
     QVERIFY(ProfileLink::personalMailDomains().contains(QStringLiteral("privaterelay.appleid.com")));
 }
 
-QTEST_GUILESS_MAIN(TestProfileLinks)
+VELKA_TEST_GUILESS_MAIN(TestProfileLinks)
 #include "tst_profilelinks.moc"

@@ -2,6 +2,7 @@
 #include "people/safelink.h"
 #include "platform/clipboard.h"
 #include "platform/urlopener.h"
+#include "support/testmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -247,5 +248,5 @@ void TestRouteOpener::xdgMimeNamesTheHandlers()
     QCOMPARE(opensHere, opens);
 }
 
-QTEST_GUILESS_MAIN(TestRouteOpener)
+VELKA_TEST_GUILESS_MAIN(TestRouteOpener)
 #include "tst_routeopener.moc"

@@ -1,4 +1,5 @@
 #include "people/searchlinks.h"
+#include "support/testmain.h"
 
 #include <QTest>
 #include <QUrl>
@@ -162,5 +163,5 @@ void TestSearchLinks::linksParseAsWebAddresses()
     }
 }
 
-QTEST_GUILESS_MAIN(TestSearchLinks)
+VELKA_TEST_GUILESS_MAIN(TestSearchLinks)
 #include "tst_searchlinks.moc"

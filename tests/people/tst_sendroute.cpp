@@ -1,4 +1,5 @@
 #include "people/sendroute.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -411,5 +412,5 @@ void TestSendRoute::equalityAndHashCoverEveryField()
     QVERIFY(a != b);
 }
 
-QTEST_GUILESS_MAIN(TestSendRoute)
+VELKA_TEST_GUILESS_MAIN(TestSendRoute)
 #include "tst_sendroute.moc"

@@ -1,5 +1,6 @@
 #include "people/circletokens.h"
 #include "people/tagtokens.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -139,5 +140,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTokenFields)
+VELKA_TEST_GUILESS_MAIN(TestTokenFields)
 #include "tst_tokenfields.moc"

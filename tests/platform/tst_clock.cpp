@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "support/testmain.h"
 
 #include <QTest>
 #include <QThread>
@@ -130,5 +131,5 @@ void TestClock::readingWhileClocksComeAndGo()
     QCOMPARE(bad.load(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestClock)
+VELKA_TEST_GUILESS_MAIN(TestClock)
 #include "tst_clock.moc"

@@ -1,4 +1,5 @@
 #include "platform/datafolder.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,5 +80,5 @@ void TestDataFolder::fileInTheWayFails()
     QVERIFY_THROWS_EXCEPTION(DataFolderError, makeDataFolder(path + QStringLiteral("/inside")));
 }
 
-QTEST_GUILESS_MAIN(TestDataFolder)
+VELKA_TEST_GUILESS_MAIN(TestDataFolder)
 #include "tst_datafolder.moc"

@@ -1,6 +1,7 @@
 #include "fakenotificationserver.h"
 #include "platform/dbusnotifications.h"
 #include "privatebus.h"
+#include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -234,5 +235,5 @@ void TestDBusNotifications::aServerThatAppearsLaterIsUsed()
     QCOMPARE(notifications.status(), Notifications::Status::allowed);
 }
 
-QTEST_GUILESS_MAIN(TestDBusNotifications)
+VELKA_TEST_GUILESS_MAIN(TestDBusNotifications)
 #include "tst_dbusnotifications.moc"

@@ -1,4 +1,5 @@
 #include "platform/defaults.h"
+#include "support/testmain.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -279,7 +280,7 @@ void TestDefaults::setValueRefusesOtherTypes()
     QCOMPARE(defaults.kind(QStringLiteral("k")), Defaults::Kind::Int);
 }
 
-int main(int argc, char *argv[])
+static int runDefaultsTests(int argc, char *argv[])
 {
     // The test harness marker: the standard store must be a scratch store.
     qputenv("XCTestConfigurationFilePath", "");
@@ -287,5 +288,6 @@ int main(int argc, char *argv[])
     TestDefaults test;
     return QTest::qExec(&test, argc, argv);
 }
+VELKA_TEST_ENTRY(runDefaultsTests)
 
 #include "tst_defaults.moc"

@@ -1,4 +1,5 @@
 #include "platform/keychain.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QDBusInterface>
@@ -185,13 +186,13 @@ void TestKeychain::secretServiceInItsOwnSession()
     process.start(runSession,
         { QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
             QStringLiteral("echo -n throwaway | \"$1\" --unlock --components=secrets >/dev/null && "
-                           "exec \"$2\" secretServiceInItsOwnSession"),
-            QStringLiteral("sh"), daemon, QCoreApplication::applicationFilePath() });
+                           "exec \"$2\" \"$3\" secretServiceInItsOwnSession"),
+            QStringLiteral("sh"), daemon, QCoreApplication::applicationFilePath(), TestMain::currentName() });
     QVERIFY(process.waitForFinished(60000));
     const QByteArray output = process.readAll();
     QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
     QVERIFY2(output.contains("PASS   : TestKeychain::secretServiceInItsOwnSession()"), output.constData());
 }
 
-QTEST_GUILESS_MAIN(TestKeychain)
+VELKA_TEST_GUILESS_MAIN(TestKeychain)
 #include "tst_keychain.moc"

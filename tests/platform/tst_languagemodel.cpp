@@ -1,5 +1,6 @@
 #include "platform/fakelanguagemodel.h"
 #include "platform/languagemodel.h"
+#include "support/testmain.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -112,5 +113,5 @@ void TestLanguageModel::fakeRecordsRequestsFromAnyThread()
         QStringLiteral("the prompt"));
 }
 
-QTEST_GUILESS_MAIN(TestLanguageModel)
+VELKA_TEST_GUILESS_MAIN(TestLanguageModel)
 #include "tst_languagemodel.moc"

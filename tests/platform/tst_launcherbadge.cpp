@@ -1,5 +1,6 @@
 #include "platform/launcherbadge.h"
 #include "privatebus.h"
+#include "support/testmain.h"
 
 #include <QDBusConnection>
 #include <QSignalSpy>
@@ -78,5 +79,5 @@ void TestLauncherBadge::withoutABusNothingHappens()
     badge.setCount(std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(TestLauncherBadge)
+VELKA_TEST_GUILESS_MAIN(TestLauncherBadge)
 #include "tst_launcherbadge.moc"

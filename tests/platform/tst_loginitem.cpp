@@ -1,4 +1,5 @@
 #include "platform/loginitem.h"
+#include "support/testmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,5 +51,5 @@ void TestLoginItem::anEntryRemovedElsewhereReadsAsOff()
     QVERIFY(!item.isEnabled());
 }
 
-QTEST_GUILESS_MAIN(TestLoginItem)
+VELKA_TEST_GUILESS_MAIN(TestLoginItem)
 #include "tst_loginitem.moc"

@@ -3,6 +3,7 @@
 #include "platform/notificationcenter.h"
 #include "platform/systemevents.h"
 #include "privatebus.h"
+#include "support/testmain.h"
 
 #include <QDBusMessage>
 #include <QSignalSpy>
@@ -414,5 +415,5 @@ void TestNotificationCenter::thousandsOfRequestsAreCapped()
         center.pending().last().id, QStringLiteral("velka.brief.%1").arg(NotificationCenter::maxPending));
 }
 
-QTEST_GUILESS_MAIN(TestNotificationCenter)
+VELKA_TEST_GUILESS_MAIN(TestNotificationCenter)
 #include "tst_notificationcenter.moc"

@@ -1,5 +1,6 @@
 #include "platform/hexstring.h"
 #include "platform/securerandom.h"
+#include "support/testmain.h"
 
 #include <QSet>
 #include <QTest>
@@ -65,5 +66,5 @@ void TestSecureRandom::hexStringIsLowerCaseWithoutSeparators()
     QCOMPARE(hexString(SecureRandom::bytes(32)).size(), 64);
 }
 
-QTEST_GUILESS_MAIN(TestSecureRandom)
+VELKA_TEST_GUILESS_MAIN(TestSecureRandom)
 #include "tst_securerandom.moc"

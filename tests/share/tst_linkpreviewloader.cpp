@@ -4,6 +4,7 @@
 // LinkedIn and broken links end in their sentences without a request.
 
 #include "share/linkpreviewloader.h"
+#include "support/testmain.h"
 
 #include "../capture/capturetesting.h"
 
@@ -200,5 +201,5 @@ void TestLinkPreviewLoader::aNewLinkCancelsTheRun()
     QCOMPARE(session.linkTitle()->title, QStringLiteral("Two"));
 }
 
-QTEST_GUILESS_MAIN(TestLinkPreviewLoader)
+VELKA_TEST_GUILESS_MAIN(TestLinkPreviewLoader)
 #include "tst_linkpreviewloader.moc"

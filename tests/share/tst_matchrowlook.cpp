@@ -2,6 +2,7 @@
 // trailing area, the action bar, the row menu in each state, and what a screen reader hears.
 
 #include "share/matchrowlook.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -254,5 +255,5 @@ void TestMatchRowLook::accessibility()
     QCOMPARE(titles(look.accessibleActions), (QStringList { "Copy Message", "Reword" }));
 }
 
-QTEST_GUILESS_MAIN(TestMatchRowLook)
+VELKA_TEST_GUILESS_MAIN(TestMatchRowLook)
 #include "tst_matchrowlook.moc"

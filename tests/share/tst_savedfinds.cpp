@@ -1,4 +1,5 @@
 #include "share/savedfinds.h"
+#include "support/testmain.h"
 
 #include "sharetesting.h"
 
@@ -213,5 +214,5 @@ void TestSavedFinds::failedSaveTellsAndRegistersNothing()
     QVERIFY(fixture.store->network()->savedFinds.isEmpty());
 }
 
-QTEST_MAIN(TestSavedFinds)
+VELKA_TEST_GUI_MAIN(TestSavedFinds)
 #include "tst_savedfinds.moc"

@@ -1,4 +1,5 @@
 #include "share/sharesession.h"
+#include "support/testmain.h"
 
 #include "ideas/textlines.h"
 #include "store/network.h"
@@ -269,5 +270,5 @@ void TestShareLines::rewordAgainMovesFurther()
     QCOMPARE(session.shifts().value(1), 5);
 }
 
-QTEST_MAIN(TestShareLines)
+VELKA_TEST_GUI_MAIN(TestShareLines)
 #include "tst_sharelines.moc"

@@ -1,4 +1,5 @@
 #include "share/sharematches.h"
+#include "support/testmain.h"
 
 #include "sharetesting.h"
 
@@ -479,5 +480,5 @@ void TestShareMatches::draftingWaitsForTheFindToSettle()
     QCOMPARE(book.waiting().size() + asked.size(), 12);
 }
 
-QTEST_MAIN(TestShareMatches)
+VELKA_TEST_GUI_MAIN(TestShareMatches)
 #include "tst_sharematches.moc"

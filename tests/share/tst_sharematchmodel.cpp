@@ -1,4 +1,5 @@
 #include "share/sharematchmodel.h"
+#include "support/testmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -123,5 +124,5 @@ void TestShareMatchModel::roles()
     QCOMPARE(model.positionOf(8), -1);
 }
 
-QTEST_MAIN(TestShareMatchModel)
+VELKA_TEST_GUI_MAIN(TestShareMatchModel)
 #include "tst_sharematchmodel.moc"

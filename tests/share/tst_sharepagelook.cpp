@@ -4,6 +4,7 @@
 
 #include "share/findcomposerlook.h"
 #include "share/sharepagelook.h"
+#include "support/testmain.h"
 
 #include "store/network.h"
 
@@ -279,5 +280,5 @@ void TestSharePageLook::phrasingsButton()
     QCOMPARE(look.phrasingsAccessibleName, QStringLiteral("1 phrasing. Edit phrasings"));
 }
 
-QTEST_GUILESS_MAIN(TestSharePageLook)
+VELKA_TEST_GUILESS_MAIN(TestSharePageLook)
 #include "tst_sharepagelook.moc"

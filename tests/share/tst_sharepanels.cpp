@@ -6,6 +6,7 @@
 #include "share/ideasforyou.h"
 #include "share/phrasingeditor.h"
 #include "share/recipientprompt.h"
+#include "support/testmain.h"
 
 #include "sharetesting.h"
 
@@ -376,5 +377,5 @@ void TestSharePanels::introductionStrength()
     QCOMPARE(IdeasForYou::strengthWord(score), word);
 }
 
-QTEST_MAIN(TestSharePanels)
+VELKA_TEST_GUI_MAIN(TestSharePanels)
 #include "tst_sharepanels.moc"

@@ -1,4 +1,5 @@
 #include "share/sharesession.h"
+#include "support/testmain.h"
 
 #include "../history/historytesting.h"
 
@@ -277,5 +278,5 @@ void TestShareRanking::indexRanksAsTheList()
     QCOMPARE(circleByIndex.matches(network, index.get()), members);
 }
 
-QTEST_MAIN(TestShareRanking)
+VELKA_TEST_GUI_MAIN(TestShareRanking)
 #include "tst_shareranking.moc"

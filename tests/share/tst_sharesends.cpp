@@ -1,4 +1,5 @@
 #include "share/sharesend.h"
+#include "support/testmain.h"
 
 #include "sharetesting.h"
 
@@ -279,5 +280,5 @@ void TestShareSends::noteCutAtCharacters()
     QCOMPARE(ShareSend::noteFor(QStringLiteral("short")), QStringLiteral("Shared: short"));
 }
 
-QTEST_MAIN(TestShareSends)
+VELKA_TEST_GUI_MAIN(TestShareSends)
 #include "tst_sharesends.moc"

@@ -1,4 +1,5 @@
 #include "share/sharesession.h"
+#include "support/testmain.h"
 
 #include "store/store.h"
 
@@ -300,5 +301,5 @@ void TestShareSession::lockKeepsTheFirstText()
     QCOMPARE(session.lockedText(), session.matchText());
 }
 
-QTEST_GUILESS_MAIN(TestShareSession)
+VELKA_TEST_GUILESS_MAIN(TestShareSession)
 #include "tst_sharesession.moc"

@@ -11,6 +11,7 @@
 #include "share/views/phrasingeditordialog.h"
 #include "share/views/recipientpromptview.h"
 #include "share/views/sharepage.h"
+#include "support/testmain.h"
 
 #include "../capture/capturetesting.h"
 #include "sharetesting.h"
@@ -303,5 +304,5 @@ void TestShareViews::pastedLinkToLoggedSend()
     QVERIFY(list->model()->row(position).isSent);
 }
 
-QTEST_MAIN(TestShareViews)
+VELKA_TEST_WIDGETS_MAIN(TestShareViews)
 #include "tst_shareviews.moc"

@@ -5,6 +5,7 @@
 #include "../history/historytesting.h"
 #include "aiapps/mcpsession.h"
 #include "shell/aiappshost.h"
+#include "support/testmain.h"
 #include "window/workspace.h"
 
 #include <QApplication>
@@ -62,5 +63,5 @@ void TestAiAppsHost::nothingWithoutAWorkspace()
     QVERIFY(!ran);
 }
 
-QTEST_MAIN(TestAiAppsHost)
+VELKA_TEST_WIDGETS_MAIN(TestAiAppsHost)
 #include "tst_aiappshost.moc"

@@ -4,6 +4,7 @@
 #include "shell/updates.h"
 #include "shell/velkaapp.h"
 #include "store/store.h"
+#include "support/testmain.h"
 #include "ui/appearance.h"
 #include "ui/onboarding.h"
 #include "ui/textsize.h"
@@ -95,5 +96,5 @@ void TestAppLifetime::tearsDownInReverseOrder()
     QCOMPARE(&AutomaticHistory::shared(), outsideHistory);
 }
 
-QTEST_MAIN(TestAppLifetime)
+VELKA_TEST_WIDGETS_MAIN(TestAppLifetime)
 #include "tst_applifetime.moc"

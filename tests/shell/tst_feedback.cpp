@@ -1,5 +1,6 @@
 #include "platform/defaults.h"
 #include "shell/feedback.h"
+#include "support/testmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -112,5 +113,5 @@ void TestFeedback::noAddressNoOffer()
     QVERIFY(!defaults.contains(QStringLiteral("feedback.crashAsked")));
 }
 
-QTEST_GUILESS_MAIN(TestFeedback)
+VELKA_TEST_GUILESS_MAIN(TestFeedback)
 #include "tst_feedback.moc"

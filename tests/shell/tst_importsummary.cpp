@@ -1,4 +1,5 @@
 #include "shell/prototypeimportsummary.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -39,5 +40,5 @@ void TestImportSummary::message()
     QCOMPARE(summary.message(), expected);
 }
 
-QTEST_GUILESS_MAIN(TestImportSummary)
+VELKA_TEST_GUILESS_MAIN(TestImportSummary)
 #include "tst_importsummary.moc"

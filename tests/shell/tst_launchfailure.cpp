@@ -1,4 +1,5 @@
 #include "shell/views/launchfailure.h"
+#include "support/testmain.h"
 #include "ui/textsize.h"
 
 #include <QLabel>
@@ -85,5 +86,5 @@ void TestLaunchFailure::wholeReasonShowsAtAnySize()
     TextSize::shared().setScale(1.0);
 }
 
-QTEST_MAIN(TestLaunchFailure)
+VELKA_TEST_WIDGETS_MAIN(TestLaunchFailure)
 #include "tst_launchfailure.moc"

@@ -4,6 +4,7 @@
 #include "shell/mainscene.h"
 #include "shell/velkaapp.h"
 #include "store/store.h"
+#include "support/testmain.h"
 #include "ui/textsize.h"
 #include "window/workspace.h"
 
@@ -162,5 +163,5 @@ void TestMainMenu::sentFindIsReplaced()
     QCOMPARE(workspace->share().content() == text, !replaced);
 }
 
-QTEST_MAIN(TestMainMenu)
+VELKA_TEST_WIDGETS_MAIN(TestMainMenu)
 #include "tst_mainmenu.moc"

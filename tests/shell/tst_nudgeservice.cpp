@@ -11,6 +11,7 @@
 #include "platform/notificationcenter.h"
 #include "platform/urlopener.h"
 #include "shell/nudgeservice.h"
+#include "support/testmain.h"
 #include "window/workspace.h"
 
 #include <QTest>
@@ -360,5 +361,5 @@ void TestNudgeService::noTextMessagesOnThisComputer()
     qInfo().noquote() << shown.actions.at(3) << "opens" << desk.opener->opened.first().toString();
 }
 
-QTEST_MAIN(TestNudgeService)
+VELKA_TEST_WIDGETS_MAIN(TestNudgeService)
 #include "tst_nudgeservice.moc"

@@ -5,6 +5,7 @@
 #include "shell/settingswindow.h"
 #include "store/appdatabase.h"
 #include "store/store.h"
+#include "support/testmain.h"
 #include "ui/textsize.h"
 #include "ui/views/mononums.h"
 
@@ -489,12 +490,13 @@ void TestSettingsWindow::aiAppsTabWorksTheListener()
     QVERIFY(!QFile::exists(listener.markerPath()));
 }
 
-int main(int argc, char *argv[])
+static int runSettingsWindowTests(int argc, char *argv[])
 {
     qputenv("XCTestConfigurationFilePath", "");
     QApplication app(argc, argv);
     TestSettingsWindow test;
     return QTest::qExec(&test, argc, argv);
 }
+VELKA_TEST_ENTRY(runSettingsWindowTests)
 
 #include "tst_settingswindow.moc"

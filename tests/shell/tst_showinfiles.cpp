@@ -1,6 +1,7 @@
 #include "platform/defaults.h"
 #include "shell/settingswindow.h"
 #include "store/appdatabase.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QDBusAbstractAdaptor>
@@ -128,7 +129,7 @@ void TestShowInFiles::showsTheFileSelected()
     QDBusConnection::disconnectFromBus(QStringLiteral("file-manager"));
 }
 
-int main(int argc, char *argv[])
+static int runShowInFilesTests(int argc, char *argv[])
 {
     qputenv("XCTestConfigurationFilePath", "");
     // A private session bus for this test alone, with nothing on it but what the test puts there.
@@ -151,5 +152,6 @@ int main(int argc, char *argv[])
     bus.waitForFinished(10000);
     return status;
 }
+VELKA_TEST_ENTRY(runShowInFilesTests)
 
 #include "tst_showinfiles.moc"

@@ -1,4 +1,5 @@
 #include "shell/singleinstance.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -484,5 +485,5 @@ void TestSingleInstance::socketFolder()
     }
 }
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+VELKA_TEST_GUILESS_MAIN(TestSingleInstance)
 #include "tst_singleinstance.moc"

@@ -2,6 +2,7 @@
 #include "shell/servicestarts.h"
 #include "store/appdatabase.h"
 #include "store/store.h"
+#include "support/testmain.h"
 #include "ui/testharness.h"
 
 #include <QTest>
@@ -184,5 +185,5 @@ void TestStartUp::currentStoreClearsWithTheStore()
     QCOMPARE(currentStore(), nullptr);
 }
 
-QTEST_GUILESS_MAIN(TestStartUp)
+VELKA_TEST_GUILESS_MAIN(TestStartUp)
 #include "tst_startup.moc"

@@ -1,4 +1,5 @@
 #include "shell/urlrouter.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -153,5 +154,5 @@ void TestUrlRouting::emptyTargetsNeverCrash()
     partial.route(QStringLiteral("/tmp/a.velkabackup"));
 }
 
-QTEST_GUILESS_MAIN(TestUrlRouting)
+VELKA_TEST_GUILESS_MAIN(TestUrlRouting)
 #include "tst_urlrouting.moc"

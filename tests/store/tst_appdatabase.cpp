@@ -10,6 +10,7 @@
 #include "store/migrations.h"
 #include "store/project.h"
 #include "store/setting.h"
+#include "support/testmain.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -678,5 +679,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppDatabase)
+VELKA_TEST_GUILESS_MAIN(TestAppDatabase)
 #include "tst_appdatabase.moc"

@@ -1,4 +1,5 @@
 #include "store/db/codec.h"
+#include "support/testmain.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -571,5 +572,5 @@ void TestCodec::tableColumnsFollowTheSchema()
     });
 }
 
-QTEST_GUILESS_MAIN(TestCodec)
+VELKA_TEST_GUILESS_MAIN(TestCodec)
 #include "tst_codec.moc"

@@ -1,5 +1,6 @@
 #include "store/contacttidy.h"
 #include "store/linkforms.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -147,5 +148,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestContactTidy)
+VELKA_TEST_GUILESS_MAIN(TestContactTidy)
 #include "tst_contacttidy.moc"

@@ -1,4 +1,5 @@
 #include "store/db/database.h"
+#include "support/testmain.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -633,5 +634,5 @@ void TestDatabase::writeAheadLogStaysBounded()
     QCOMPARE(count(*pool, QStringLiteral("note")), load == QLatin1String("large") ? 6001 : 3001);
 }
 
-QTEST_GUILESS_MAIN(TestDatabase)
+VELKA_TEST_GUILESS_MAIN(TestDatabase)
 #include "tst_database.moc"

@@ -5,6 +5,7 @@
 #include "store/migrations.h"
 #include "store/network.h"
 #include "store/table.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -208,5 +209,5 @@ void TestFullTextSearch::aMalformedExpressionThrows()
     }));
 }
 
-QTEST_GUILESS_MAIN(TestFullTextSearch)
+VELKA_TEST_GUILESS_MAIN(TestFullTextSearch)
 #include "tst_fulltextsearch.moc"

@@ -4,6 +4,7 @@
 #include "store/fulltextsearch.h"
 #include "store/migrations.h"
 #include "store/project.h"
+#include "support/testmain.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -442,5 +443,5 @@ void TestMigrations::reopeningAMigratedFileChangesNothing()
     QCOMPARE(column(rows(*pool, "SELECT firstName FROM contact")), QStringList { "Ada" });
 }
 
-QTEST_GUILESS_MAIN(TestMigrations)
+VELKA_TEST_GUILESS_MAIN(TestMigrations)
 #include "tst_migrations.moc"

@@ -1,4 +1,5 @@
 #include "store/db/migrator.h"
+#include "support/testmain.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -222,5 +223,5 @@ void TestMigrator::migratesAnEncryptedPool()
     QVERIFY(hasTable(*pool, QStringLiteral("child")));
 }
 
-QTEST_GUILESS_MAIN(TestMigrator)
+VELKA_TEST_GUILESS_MAIN(TestMigrator)
 #include "tst_migrator.moc"

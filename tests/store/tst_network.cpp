@@ -2,6 +2,7 @@
 #include "store/migrations.h"
 #include "store/network.h"
 #include "store/setting.h"
+#include "support/testmain.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -336,5 +337,5 @@ void TestNetwork::anUnreadableRowFailsTheWholeFetch()
     QVERIFY_THROWS_EXCEPTION(db::DecodingError, fetch());
 }
 
-QTEST_GUILESS_MAIN(TestNetwork)
+VELKA_TEST_GUILESS_MAIN(TestNetwork)
 #include "tst_network.moc"

@@ -7,6 +7,7 @@
 #include "store/network.h"
 #include "store/setting.h"
 #include "store/table.h"
+#include "support/testmain.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -505,5 +506,5 @@ void TestNetworkChanges::aSchemaChangeIsReadWhole()
     QVERIFY(after == fetch());
 }
 
-QTEST_GUILESS_MAIN(TestNetworkChanges)
+VELKA_TEST_GUILESS_MAIN(TestNetworkChanges)
 #include "tst_networkchanges.moc"

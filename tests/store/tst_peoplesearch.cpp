@@ -3,6 +3,7 @@
 #include "store/network.h"
 #include "store/peoplesearch.h"
 #include "store/store.h"
+#include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -220,5 +221,5 @@ void TestPeopleSearch::theStoreAnswersFromTheIndexOfItsSnapshot()
     answers();
 }
 
-QTEST_MAIN(TestPeopleSearch)
+VELKA_TEST_GUI_MAIN(TestPeopleSearch)
 #include "tst_peoplesearch.moc"

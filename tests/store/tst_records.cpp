@@ -13,6 +13,7 @@
 #include "store/setting.h"
 #include "store/shareoutcome.h"
 #include "store/suggestion.h"
+#include "support/testmain.h"
 
 #include <QSet>
 #include <QTest>
@@ -539,5 +540,5 @@ void TestRecords::newValuesTakeTheirDefaults()
     QCOMPARE(suggestion.createdAt, at(20));
 }
 
-QTEST_GUILESS_MAIN(TestRecords)
+VELKA_TEST_GUILESS_MAIN(TestRecords)
 #include "tst_records.moc"

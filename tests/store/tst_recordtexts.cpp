@@ -3,6 +3,7 @@
 #include "store/project.h"
 #include "store/suggestion.h"
 #include "store/wordpatterns.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -169,5 +170,5 @@ void TestRecordTexts::feedItemHelpers()
     QVERIFY(FeedItem::newestFirst(low, noId));
 }
 
-QTEST_GUILESS_MAIN(TestRecordTexts)
+VELKA_TEST_GUILESS_MAIN(TestRecordTexts)
 #include "tst_recordtexts.moc"

@@ -1,6 +1,7 @@
 #include "store/db/codec.h"
 #include "store/db/database.h"
 #include "store/db/rowreader.h"
+#include "support/testmain.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -230,5 +231,5 @@ void TestRowReader::failsAsStrictlyAsNamedAccess()
     QCOMPARE(failure([&] { Visit::decode(rows.at(1)); }), message);
 }
 
-QTEST_GUILESS_MAIN(TestRowReader)
+VELKA_TEST_GUILESS_MAIN(TestRowReader)
 #include "tst_rowreader.moc"

@@ -3,6 +3,7 @@
 #include "store/network.h"
 #include "store/samplenetwork.h"
 #include "store/setting.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -115,5 +116,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSampleNetwork)
+VELKA_TEST_GUILESS_MAIN(TestSampleNetwork)
 #include "tst_samplenetwork.moc"

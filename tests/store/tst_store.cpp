@@ -2,6 +2,7 @@
 #include "store/contact.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/testmain.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -285,5 +286,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStore)
+VELKA_TEST_GUILESS_MAIN(TestStore)
 #include "tst_store.moc"

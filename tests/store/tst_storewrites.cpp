@@ -3,6 +3,7 @@
 #include "store/network.h"
 #include "store/pin.h"
 #include "store/store.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -615,5 +616,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStoreWrites)
+VELKA_TEST_GUILESS_MAIN(TestStoreWrites)
 #include "tst_storewrites.moc"

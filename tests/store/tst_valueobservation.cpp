@@ -1,4 +1,5 @@
 #include "store/db/valueobservation.h"
+#include "support/testmain.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -322,5 +323,5 @@ void TestValueObservation::refetchPatchesTheLastValue()
         QVERIFY(values.at(i) != values.at(i - 1));
 }
 
-QTEST_GUILESS_MAIN(TestValueObservation)
+VELKA_TEST_GUILESS_MAIN(TestValueObservation)
 #include "tst_valueobservation.moc"

@@ -1,4 +1,5 @@
 #include "platform/announcer.h"
+#include "support/testmain.h"
 #include "ui/views/accessibleannouncer.h"
 
 #include <QApplication>
@@ -115,5 +116,5 @@ void TestAnnouncer::emptySentencesAreNotAnnounced()
     QVERIFY(recording.announced.isEmpty());
 }
 
-QTEST_MAIN(TestAnnouncer)
+VELKA_TEST_WIDGETS_MAIN(TestAnnouncer)
 #include "tst_announcer.moc"

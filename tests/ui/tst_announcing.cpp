@@ -1,4 +1,5 @@
 #include "platform/announcer.h"
+#include "support/testmain.h"
 #include "ui/views/announcing.h"
 
 #include <QLabel>
@@ -61,5 +62,5 @@ private:
     std::shared_ptr<RecordingAnnouncer> m_recording;
 };
 
-QTEST_MAIN(TestAnnouncing)
+VELKA_TEST_WIDGETS_MAIN(TestAnnouncing)
 #include "tst_announcing.moc"

@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "ui/appearance.h"
 
 #include <QDBusAbstractAdaptor>
@@ -106,5 +107,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppearance)
+VELKA_TEST_GUILESS_MAIN(TestAppearance)
 #include "tst_appearance.moc"

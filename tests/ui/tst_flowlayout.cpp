@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "ui/flowgeometry.h"
 
 #include <QTest>
@@ -51,5 +52,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFlowLayout)
+VELKA_TEST_GUILESS_MAIN(TestFlowLayout)
 #include "tst_flowlayout.moc"

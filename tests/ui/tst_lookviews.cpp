@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "ui/appearance.h"
 #include "ui/textsize.h"
 #include "ui/theme.h"
@@ -251,5 +252,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLookViews)
+VELKA_TEST_WIDGETS_MAIN(TestLookViews)
 #include "tst_lookviews.moc"

@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "ui/mononumsruns.h"
 
 #include <QTest>
@@ -43,5 +44,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMonoNums)
+VELKA_TEST_GUILESS_MAIN(TestMonoNums)
 #include "tst_mononums.moc"

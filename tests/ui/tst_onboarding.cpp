@@ -1,6 +1,7 @@
 #include "platform/defaults.h"
 #include "platform/fakelanguagemodel.h"
 #include "store/contact.h"
+#include "support/testmain.h"
 #include "ui/onboarding.h"
 
 #include <QSignalSpy>
@@ -243,12 +244,13 @@ void TestOnboarding::sharedInstanceUsesScratchMemoryUnderTheHarness()
     QVERIFY(!Defaults::standard().contains(QStringLiteral("setup.showsList")));
 }
 
-int main(int argc, char *argv[])
+static int runOnboardingTests(int argc, char *argv[])
 {
     qputenv("XCTestConfigurationFilePath", "");
     QCoreApplication app(argc, argv);
     TestOnboarding test;
     return QTest::qExec(&test, argc, argv);
 }
+VELKA_TEST_ENTRY(runOnboardingTests)
 
 #include "tst_onboarding.moc"

@@ -1,6 +1,7 @@
 #include "platform/defaults.h"
 #include "platform/fakelanguagemodel.h"
 #include "store/contact.h"
+#include "support/testmain.h"
 #include "ui/onboarding.h"
 #include "ui/views/setuplist.h"
 
@@ -301,5 +302,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSetupList)
+VELKA_TEST_WIDGETS_MAIN(TestSetupList)
 #include "tst_setuplist.moc"

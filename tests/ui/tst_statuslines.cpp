@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "ui/statuslines.h"
 
 #include <QTest>
@@ -64,5 +65,5 @@ void TestStatusLines::noteReaderTexts()
         QStringLiteral("Paused while Velka is in the background — it picks up when you open Velka."));
 }
 
-QTEST_GUILESS_MAIN(TestStatusLines)
+VELKA_TEST_GUILESS_MAIN(TestStatusLines)
 #include "tst_statuslines.moc"

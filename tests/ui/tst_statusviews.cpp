@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "ui/views/statusviews.h"
 
 #include <QApplication>
@@ -129,5 +130,5 @@ void TestStatusViews::readingWithNoTotalShowsAnEmptyBar()
     QCOMPARE(bar->value(), 0);
 }
 
-QTEST_MAIN(TestStatusViews)
+VELKA_TEST_WIDGETS_MAIN(TestStatusViews)
 #include "tst_statusviews.moc"

@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "ui/symbolicons.h"
 #include "ui/views/symbolview.h"
 
@@ -70,5 +71,5 @@ void TestSymbolIcons::ownImages()
     QVERIFY(painted < 32 * 32 * 4 / 5);
 }
 
-QTEST_MAIN(TestSymbolIcons)
+VELKA_TEST_WIDGETS_MAIN(TestSymbolIcons)
 #include "tst_symbolicons.moc"

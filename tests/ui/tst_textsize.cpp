@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "ui/setupmemory.h"
 #include "ui/textsize.h"
 
@@ -108,5 +109,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextSize)
+VELKA_TEST_GUILESS_MAIN(TestTextSize)
 #include "tst_textsize.moc"

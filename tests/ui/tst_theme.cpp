@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "ui/avatarhue.h"
 #include "ui/theme.h"
 
@@ -202,5 +203,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTheme)
+VELKA_TEST_GUILESS_MAIN(TestTheme)
 #include "tst_theme.moc"

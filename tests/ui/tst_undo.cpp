@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "ui/undo.h"
 
 #include <QCoreApplication>
@@ -160,5 +161,5 @@ void TestUndo::mainStackForgetsADeletedStack()
     QCOMPARE(workspace.pendingUndos().size(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestUndo)
+VELKA_TEST_GUILESS_MAIN(TestUndo)
 #include "tst_undo.moc"

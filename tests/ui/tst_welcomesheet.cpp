@@ -1,4 +1,5 @@
 #include "platform/defaults.h"
+#include "support/testmain.h"
 #include "ui/onboarding.h"
 #include "ui/views/intelligencestatus.h"
 #include "ui/views/welcomesheet.h"
@@ -141,5 +142,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWelcomeSheet)
+VELKA_TEST_WIDGETS_MAIN(TestWelcomeSheet)
 #include "tst_welcomesheet.moc"

@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "window/destination.h"
 
 #include <QTest>
@@ -71,5 +72,5 @@ void TestDestination::equalityAndHash()
     QVERIFY(Destination::find("x") != Destination::circle("x"));
 }
 
-QTEST_GUILESS_MAIN(TestDestination)
+VELKA_TEST_GUILESS_MAIN(TestDestination)
 #include "tst_destination.moc"

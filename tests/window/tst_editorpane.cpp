@@ -8,6 +8,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/testmain.h"
 #include "ui/undo.h"
 #include "window/rootreactions.h"
 #include "window/views/rootview.h"
@@ -207,5 +208,5 @@ private:
     qint64 m_ada = 0;
 };
 
-QTEST_MAIN(TestEditorPane)
+VELKA_TEST_WIDGETS_MAIN(TestEditorPane)
 #include "tst_editorpane.moc"

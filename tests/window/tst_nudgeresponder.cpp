@@ -1,4 +1,5 @@
 #include "store/network.h"
+#include "support/testmain.h"
 #include "window/nudgeresponder.h"
 #include "window/workspace.h"
 
@@ -110,5 +111,5 @@ void TestNudgeResponder::routes()
     early({ kind, action, contact, meeting });
 }
 
-QTEST_GUILESS_MAIN(TestNudgeResponder)
+VELKA_TEST_GUILESS_MAIN(TestNudgeResponder)
 #include "tst_nudgeresponder.moc"

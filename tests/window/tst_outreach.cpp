@@ -2,6 +2,7 @@
 // with undo and redo, Yes and Not Yet, and what a failing store leaves behind.
 
 #include "outreachtesting.h"
+#include "support/testmain.h"
 
 #include "people/routeopener.h"
 
@@ -471,5 +472,5 @@ void TestOutreach::theCongratulationDraftCarriesAFind()
     QCOMPARE(f->outreach(board).congratulationDraft(idea, 1, true), idea.draft(1));
 }
 
-QTEST_MAIN(TestOutreach)
+VELKA_TEST_GUI_MAIN(TestOutreach)
 #include "tst_outreach.moc"

@@ -2,6 +2,7 @@
 // both and the introduction itself.
 
 #include "outreachtesting.h"
+#include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QUrlQuery>
@@ -314,5 +315,5 @@ void TestOutreachIntros::introducingWithoutMailCopiesForAGroupChat()
     QCOMPARE(line->detail, QStringLiteral("Copied, to paste in a group chat with both of them."));
 }
 
-QTEST_MAIN(TestOutreachIntros)
+VELKA_TEST_GUI_MAIN(TestOutreachIntros)
 #include "tst_outreachintros.moc"

@@ -2,6 +2,7 @@
 // saving a find for later.
 
 #include "outreachtesting.h"
+#include "support/testmain.h"
 
 #include "platform/clock.h"
 
@@ -469,5 +470,5 @@ void TestOutreachProjects::aFailedSaveIsShown()
     QVERIFY(f->store->network()->savedFinds.isEmpty());
 }
 
-QTEST_MAIN(TestOutreachProjects)
+VELKA_TEST_GUI_MAIN(TestOutreachProjects)
 #include "tst_outreachprojects.moc"

@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "window/views/panedivider.h"
 
 #include <QAccessible>
@@ -69,5 +70,5 @@ void TestPaneDivider::accessibleAdjustment()
     QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("339 points"));
 }
 
-QTEST_MAIN(TestPaneDivider)
+VELKA_TEST_WIDGETS_MAIN(TestPaneDivider)
 #include "tst_panedivider.moc"

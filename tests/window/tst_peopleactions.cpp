@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "windowtesting.h"
 
 #include "store/appdatabase.h"
@@ -185,5 +186,5 @@ void TestPeopleActions::failuresBecomeTheWindowsNotice()
     QVERIFY(m_store->network()->contact(ada));
 }
 
-QTEST_MAIN(TestPeopleActions)
+VELKA_TEST_GUI_MAIN(TestPeopleActions)
 #include "tst_peopleactions.moc"

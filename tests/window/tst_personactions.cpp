@@ -3,6 +3,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/testmain.h"
 #include "ui/undo.h"
 #include "window/personactions.h"
 #include "window/workspace.h"
@@ -320,5 +321,5 @@ void TestPersonActions::unsafeLinksNeverOpen()
     QTEST(m_opened.contains(url), "opens");
 }
 
-QTEST_MAIN(TestPersonActions)
+VELKA_TEST_GUI_MAIN(TestPersonActions)
 #include "tst_personactions.moc"

@@ -2,6 +2,7 @@
 // goes afterwards, and writes that fail.
 
 #include "outreachtesting.h"
+#include "support/testmain.h"
 #include "window/projectsheetsave.h"
 
 #include <QSignalSpy>
@@ -217,5 +218,5 @@ void TestProjectSheetSave::anUndoOfAnAddWhoseRowIsGoneLeavesNothingToRedo()
     QVERIFY(!f->workspace.failureNotice());
 }
 
-QTEST_MAIN(TestProjectSheetSave)
+VELKA_TEST_GUI_MAIN(TestProjectSheetSave)
 #include "tst_projectsheetsave.moc"

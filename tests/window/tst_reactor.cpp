@@ -1,3 +1,4 @@
+#include "support/testmain.h"
 #include "window/reactor.h"
 
 #include <QTest>
@@ -77,5 +78,5 @@ void TestReactor::alsoAtStartRunsOnce()
     QCOMPARE(calls, 1);
 }
 
-QTEST_GUILESS_MAIN(TestReactor)
+VELKA_TEST_GUILESS_MAIN(TestReactor)
 #include "tst_reactor.moc"

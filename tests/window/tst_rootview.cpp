@@ -15,6 +15,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/testmain.h"
 #include "ui/onboarding.h"
 #include "ui/textsize.h"
 #include "ui/undo.h"
@@ -619,5 +620,5 @@ void TestRootView::logRequestIsTakenByThatPersonsComposer()
     QCOMPARE(composer->kind(), Interaction::Kind::meeting);
 }
 
-QTEST_MAIN(TestRootView)
+VELKA_TEST_WIDGETS_MAIN(TestRootView)
 #include "tst_rootview.moc"

@@ -3,6 +3,7 @@
 #include "ideas/ideas.h"
 #include "platform/clock.h"
 #include "store/network.h"
+#include "support/testmain.h"
 #include "window/sidebarmodel.h"
 #include "window/sidebarrows.h"
 
@@ -434,5 +435,5 @@ void TestSidebarRows::modelMarksTheDropTarget()
     QCOMPARE(changed.count(), 3);
 }
 
-QTEST_GUILESS_MAIN(TestSidebarRows)
+VELKA_TEST_GUILESS_MAIN(TestSidebarRows)
 #include "tst_sidebarrows.moc"

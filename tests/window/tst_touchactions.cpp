@@ -5,6 +5,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/testmain.h"
 #include "ui/undo.h"
 #include "window/touchactions.h"
 #include "window/workspace.h"
@@ -294,5 +295,5 @@ void TestTouchActions::anEmptyFirstNameStaysEmpty()
     QCOMPARE(TouchActions::caughtUpRecord(spaced).undoName, QStringLiteral("Caught Up with  Sam "));
 }
 
-QTEST_MAIN(TestTouchActions)
+VELKA_TEST_GUI_MAIN(TestTouchActions)
 #include "tst_touchactions.moc"

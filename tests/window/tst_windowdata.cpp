@@ -6,6 +6,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/testmain.h"
 #include "ui/undo.h"
 #include "window/pinning.h"
 #include "window/rootreactions.h"
@@ -349,5 +350,5 @@ void TestWindowData::controlCharactersCannotForgePins()
     QCOMPARE(m_undo->count(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestWindowData)
+VELKA_TEST_GUILESS_MAIN(TestWindowData)
 #include "tst_windowdata.moc"

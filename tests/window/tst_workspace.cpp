@@ -2,6 +2,7 @@
 // back/forward history. No display and no data needed.
 
 #include "platform/defaults.h"
+#include "support/testmain.h"
 #include "window/workspace.h"
 
 #include <QSignalSpy>
@@ -472,5 +473,5 @@ void TestWorkspace::findKeys()
     QCOMPARE(Workspace::recentFindKey(a) == Workspace::recentFindKey(b), same);
 }
 
-QTEST_GUILESS_MAIN(TestWorkspace)
+VELKA_TEST_GUILESS_MAIN(TestWorkspace)
 #include "tst_workspace.moc"

@@ -56,14 +56,6 @@ QLabel *titleRow(QWidget *parent, QHBoxLayout *row)
 }
 
 // A small control of the question.
-QPushButton *smallButton(const QString &title, QWidget *parent)
-{
-    auto *button = new QPushButton(title, parent);
-    setScaledFont(button, 12);
-    button->setAutoDefault(false);
-    return button;
-}
-
 // The look of the prompt's "Yes": the page's main action when the prompt leads, with Ctrl+Return
 // when asked for; a plain bordered button with no key otherwise.
 QShortcut *leadsWith(QPushButton *button, bool leads, bool shortcut, QWidget *prompt)
@@ -139,11 +131,11 @@ HandoffPrompt::HandoffPrompt(
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     m_title = titleRow(this, row);
-    m_yes = smallButton(QStringLiteral("Yes"), this);
+    m_yes = newSmallButton(QStringLiteral("Yes"), this);
     m_yesKeys = leadsWith(m_yes, leads, shortcut, this);
     m_yes->setEnabled(false);
     row->addWidget(m_yes, 0, Qt::AlignVCenter);
-    m_notYet = smallButton(QStringLiteral("Not Yet"), this);
+    m_notYet = newSmallButton(QStringLiteral("Not Yet"), this);
     prominentWhen(m_notYet, false);
     row->addWidget(m_notYet, 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -269,10 +261,10 @@ StillWaiting::StillWaiting(const Handoffs::Handoff &handoff, Handoffs *handoffs,
     row->addWidget(m_subject, 1, Qt::AlignVCenter);
     row->addSpacing(8);
     // Both in the default look: the row is never the page's main question.
-    m_yes = smallButton(QStringLiteral("Yes"), this);
+    m_yes = newSmallButton(QStringLiteral("Yes"), this);
     prominentWhen(m_yes, false);
     row->addWidget(m_yes, 0, Qt::AlignVCenter);
-    m_notYet = smallButton(QStringLiteral("Not Yet"), this);
+    m_notYet = newSmallButton(QStringLiteral("Not Yet"), this);
     prominentWhen(m_notYet, false);
     row->addWidget(m_notYet, 0, Qt::AlignVCenter);
 

@@ -5,6 +5,7 @@
 #include "people/views/textaction.h"
 #include "platform/clock.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/controlstyle.h"
 #include "ui/views/mononums.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
@@ -19,14 +20,6 @@
 namespace {
 
 // The header row's controls are at the small size.
-QPushButton *smallButton(const QString &title, QWidget *parent)
-{
-    auto *button = new QPushButton(title, parent);
-    setScaledFont(button, 12);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QHBoxLayout *row(QWidget *owner, int spacing)
 {
     auto *layout = new QHBoxLayout(owner);
@@ -57,11 +50,11 @@ QString VoiceControl::elapsedSpoken(qint64 seconds)
 VoiceControl::VoiceControl(VoiceNote *voice, QWidget *parent)
     : QWidget(parent)
     , m_voice(voice ? voice : new VoiceNote(this))
-    , m_record(smallButton(QStringLiteral("Record a Note"), this))
+    , m_record(newSmallButton(QStringLiteral("Record a Note"), this))
     , m_recordingRow(new QWidget(this))
     , m_elapsed(new MonoNums(elapsedText(0), 11, m_recordingRow))
-    , m_cancel(smallButton(QStringLiteral("Cancel"), m_recordingRow))
-    , m_stop(smallButton(QStringLiteral("Stop"), m_recordingRow))
+    , m_cancel(newSmallButton(QStringLiteral("Cancel"), m_recordingRow))
+    , m_stop(newSmallButton(QStringLiteral("Stop"), m_recordingRow))
     , m_writingRow(new QWidget(this))
     , m_spinner(new QProgressBar(m_writingRow))
     , m_writingText(new QLabel(QStringLiteral("Writing it down…"), m_writingRow))

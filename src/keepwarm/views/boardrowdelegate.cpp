@@ -25,7 +25,7 @@ namespace {
 using Line = BoardList::Line;
 
 constexpr int sideMargin = 6;
-constexpr int padding = 10;
+constexpr int rowPadding = 10;
 constexpr int leadWidth = 30;
 constexpr int spacing = 10;
 constexpr qsizetype shownCharacters = 400;
@@ -104,7 +104,7 @@ int rowHeight(const Line &line)
 
 int textLeft(const QRect &rect)
 {
-    return rect.left() + sideMargin + padding + leadWidth + spacing;
+    return rect.left() + sideMargin + rowPadding + leadWidth + spacing;
 }
 
 int noteHeight(const QString &text, int width)
@@ -119,13 +119,14 @@ QRect BoardRowDelegate::newProjectRect(const QRect &lineRect)
 {
     const QFontMetrics metrics(uiFont(11));
     const int width = metrics.horizontalAdvance(QStringLiteral("New Project…"));
-    return QRect(lineRect.right() - sideMargin - padding - width, lineRect.top(), width, lineRect.height());
+    return QRect(
+        lineRect.right() - sideMargin - rowPadding - width, lineRect.top(), width, lineRect.height());
 }
 
 QRect BoardRowDelegate::addProjectRect(const QRect &lineRect, const QString &text)
 {
-    const int left = lineRect.left() + sideMargin + padding;
-    const int width = lineRect.right() - sideMargin - padding - left;
+    const int left = lineRect.left() + sideMargin + rowPadding;
+    const int width = lineRect.right() - sideMargin - rowPadding - left;
     const int top = lineRect.top() + 4 + noteHeight(text, width) + 6;
     const QFontMetrics metrics(uiFont(12));
     return QRect(left, top, metrics.horizontalAdvance(QStringLiteral("Add a Project…")), metrics.height());
@@ -143,7 +144,7 @@ QSize BoardRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     case Line::Kind::allWarm:
         return QSize(width, QFontMetrics(uiFont(12)).height() + 8 + 4);
     case Line::Kind::projectsNote: {
-        const int textWidth = width - 2 * (sideMargin + padding);
+        const int textWidth = width - 2 * (sideMargin + rowPadding);
         return QSize(
             width, 4 + noteHeight(line->detail, textWidth) + 6 + QFontMetrics(uiFont(12)).height() + 4 + 4);
     }
@@ -165,8 +166,8 @@ void BoardRowDelegate::paint(
     const QWidget *widget = option.widget;
     const QColor primary = textColor(TextStyle::primary, widget);
     const QColor secondary = textColor(TextStyle::secondary, widget);
-    const int left = rect.left() + sideMargin + padding;
-    const int right = rect.right() - sideMargin - padding;
+    const int left = rect.left() + sideMargin + rowPadding;
+    const int right = rect.right() - sideMargin - rowPadding;
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

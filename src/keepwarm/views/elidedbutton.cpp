@@ -6,7 +6,7 @@
 #include <QStyleOptionButton>
 
 namespace {
-constexpr qsizetype measuredLength = 300;
+constexpr qsizetype measuredTitleLength = 300;
 }
 
 ElidedButton::ElidedButton(const QString &title, QWidget *parent)
@@ -42,7 +42,7 @@ QSize ElidedButton::sizeFor(const QString &title) const
 
 QSize ElidedButton::sizeHint() const
 {
-    return sizeFor(m_full.left(measuredLength));
+    return sizeFor(m_full.left(measuredTitleLength));
 }
 
 QSize ElidedButton::minimumSizeHint() const
@@ -69,20 +69,20 @@ void ElidedButton::changeEvent(QEvent *event)
 void ElidedButton::elide()
 {
     // What the frame and icon take of the width, measured on the whole title.
-    const QString measured = m_full.left(measuredLength);
+    const QString measured = m_full.left(measuredTitleLength);
     const int chrome = sizeFor(measured).width() - fontMetrics().horizontalAdvance(measured);
     const int room = width() - chrome;
     const bool fits = measured == m_full && room >= fontMetrics().horizontalAdvance(measured);
     const QString shown = width() <= 0 || fits
         ? m_full
-        : fontMetrics().elidedText(m_full.left(4 * measuredLength), Qt::ElideRight, std::max(room, 0));
+        : fontMetrics().elidedText(m_full.left(4 * measuredTitleLength), Qt::ElideRight, std::max(room, 0));
     if (shown != text())
         setText(shown);
     if (shown == m_full)
         setToolTip(m_help);
     else
-        setToolTip(m_help.isEmpty() ? m_full.left(measuredLength)
-                                    : m_full.left(measuredLength) + QLatin1Char('\n') + m_help);
+        setToolTip(m_help.isEmpty() ? m_full.left(measuredTitleLength)
+                                    : m_full.left(measuredTitleLength) + QLatin1Char('\n') + m_help);
 }
 
 void ElidedButton::setHelp(const QString &help)

@@ -5,7 +5,7 @@
 
 namespace {
 // A text longer than this is never shown whole on one line of a pane; measuring stops here.
-constexpr qsizetype measuredLength = 400;
+constexpr qsizetype measuredTextLength = 400;
 }
 
 ElidedLabel::ElidedLabel(QWidget *parent)
@@ -39,7 +39,7 @@ bool ElidedLabel::isElided() const
 
 QSize ElidedLabel::sizeHint() const
 {
-    const QString measured = m_full.left(measuredLength);
+    const QString measured = m_full.left(measuredTextLength);
     return { fontMetrics().horizontalAdvance(measured) + 2 * margin() + 2, QLabel::sizeHint().height() };
 }
 
@@ -65,10 +65,10 @@ void ElidedLabel::changeEvent(QEvent *event)
 
 void ElidedLabel::elide()
 {
-    const QString shown
-        = fontMetrics().elidedText(m_full.left(4 * measuredLength), Qt::ElideRight, contentsRect().width());
+    const QString shown = fontMetrics().elidedText(
+        m_full.left(4 * measuredTextLength), Qt::ElideRight, contentsRect().width());
     QLabel::setText(shown);
     const bool cut = shown != m_full;
-    setToolTip(cut ? m_full.left(measuredLength) : QString());
+    setToolTip(cut ? m_full.left(measuredTextLength) : QString());
     setAccessibleName(m_full);
 }

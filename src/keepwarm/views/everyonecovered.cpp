@@ -14,7 +14,7 @@
 
 namespace {
 constexpr double flamePoints = 30;
-constexpr double titlePoints = 17;
+constexpr double coveredTitlePoints = 17;
 constexpr double detailPoints = 13;
 } // namespace
 
@@ -66,7 +66,7 @@ EveryoneCovered::EveryoneCovered(const QString &title, const QString &detail, QW
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setWordWrap(true);
-    setScaledFont(m_title, titlePoints, QFont::DemiBold);
+    setScaledFont(m_title, coveredTitlePoints, QFont::DemiBold);
     column->addWidget(m_title);
     m_detail->setTextFormat(Qt::PlainText);
     m_detail->setAlignment(Qt::AlignHCenter);

@@ -5,6 +5,7 @@
 #include "keepwarm/views/elidedlabel.h"
 #include "keepwarm/views/leads.h"
 #include "keepwarm/views/notnowbutton.h"
+#include "keepwarm/views/pageparts.h"
 #include "people/views/detailnote.h"
 #include "people/views/detailsection.h"
 #include "platform/urlopener.h"
@@ -18,9 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr double titlePoints = 20;
 constexpr double sourcePoints = 12;
-constexpr double controlPoints = 12;
 } // namespace
 
 FoundDetail::FoundDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget *parent)
@@ -51,7 +50,7 @@ FoundDetail::FoundDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setScaledFont(m_title, titlePoints, QFont::DemiBold);
+    setScaledFont(m_title, pageTitlePoints, QFont::DemiBold);
     setScaledFont(m_source, sourcePoints);
     applyTextStyle(m_source, TextStyle::secondary);
     headerLayout->addWidget(m_title);

@@ -4,6 +4,7 @@
 #include "keepwarm/views/elidedbutton.h"
 #include "keepwarm/views/leads.h"
 #include "keepwarm/views/openprofile.h"
+#include "keepwarm/views/pageparts.h"
 #include "keepwarm/views/personhero.h"
 #include "people/views/detailrow.h"
 #include "people/views/detailsection.h"
@@ -15,9 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-constexpr double controlPoints = 12;
-}
+namespace { }
 
 HealthyDetail::HealthyDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget *parent)
     : KeepWarmPage(std::move(item), std::move(context), parent)

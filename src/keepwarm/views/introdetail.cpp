@@ -30,13 +30,13 @@
 
 namespace {
 
-const QKeySequence copyKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+const QKeySequence copyLineKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
 
 // A small round bullet whose bottom sits on the first line's baseline of the text beside it.
-class ReasonDot : public QWidget
+class BaselineDot : public QWidget
 {
 public:
-    explicit ReasonDot(const QFont &font, QWidget *parent)
+    explicit BaselineDot(const QFont &font, QWidget *parent)
         : QWidget(parent)
     {
         const QFontMetrics metrics(font);
@@ -75,7 +75,7 @@ QWidget *reasonLine(const QString &reason, QWidget *parent)
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     setScaledFont(text, 13);
-    row->addWidget(new ReasonDot(text->font(), line), 0, Qt::AlignTop);
+    row->addWidget(new BaselineDot(text->font(), line), 0, Qt::AlignTop);
     row->addWidget(text, 1);
     return line;
 }
@@ -179,7 +179,7 @@ IntroDetail::IntroDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget
     }
     buttons->addStretch(1);
     applyLabel(m_copy, copyMessageLabel(QStringLiteral("Copy")));
-    m_copy->setShortcut(copyKeys);
+    m_copy->setShortcut(copyLineKeys);
     connect(m_primary, &QPushButton::clicked, this, [this] {
         if (m_model.primaryEnabled)
             outreach().introduce(m_model.idea);
@@ -239,7 +239,7 @@ void IntroDetail::redraw()
     const std::optional<IntroIdea> idea = IntroPageModel::find(m_board, item().text());
     const bool canEmail = idea && Outreach::introEmailURL(*idea).has_value();
     const IntroPageModel::Keys keys { shortcutText(QKeySequence(QKeySequence::Undo)),
-        shortcutText(copyKeys) };
+        shortcutText(copyLineKeys) };
     const std::optional<IntroPageModel> made = IntroPageModel::make(m_board, item().text(), m_board.waiting,
         Handoffs::shared().historyJustConfirmed(), canEmail, Clock::now(), SendRoute::localeRegion(), keys);
     if (!made)

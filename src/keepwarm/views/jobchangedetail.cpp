@@ -7,6 +7,7 @@
 #include "keepwarm/views/messagedraft.h"
 #include "keepwarm/views/notnowbutton.h"
 #include "keepwarm/views/openprofile.h"
+#include "keepwarm/views/pageparts.h"
 #include "keepwarm/views/personhero.h"
 #include "keepwarm/views/sendbar.h"
 #include "people/sendroute.h"
@@ -27,7 +28,6 @@
 namespace {
 constexpr double findTitlePoints = 13;
 constexpr double findNotePoints = 11;
-constexpr double controlPoints = 12;
 } // namespace
 
 JobChangeDetail::JobChangeDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget *parent)

@@ -4,6 +4,7 @@
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/views/detailpage.h"
 #include "keepwarm/views/leads.h"
+#include "keepwarm/views/pageparts.h"
 #include "people/views/detailnote.h"
 #include "people/views/detailsection.h"
 #include "platform/clock.h"
@@ -19,7 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr double titlePoints = 20;
 constexpr double lastPoints = 12;
 constexpr double lastNumberPoints = 11;
 constexpr double numberPoints = 12;
@@ -54,7 +54,7 @@ LinkedInDetail::LinkedInDetail(KeepWarmItem item, KeepWarmPageContext context, Q
     headerLayout->setSpacing(6);
     m_title->setText(texts->title);
     m_title->setWordWrap(true);
-    setScaledFont(m_title, titlePoints, QFont::DemiBold);
+    setScaledFont(m_title, pageTitlePoints, QFont::DemiBold);
     setScaledFont(m_last, lastPoints);
     applyTextStyle(m_last, TextStyle::secondary);
     headerLayout->addWidget(m_title);

@@ -1,6 +1,7 @@
 #include "keepwarm/views/meetingbriefdetail.h"
 
 #include "keepwarm/views/detailpage.h"
+#include "keepwarm/views/pageparts.h"
 #include "keepwarm/views/personbrief.h"
 #include "platform/clock.h"
 #include "ui/views/appfonts.h"
@@ -12,7 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr double titlePoints = 20;
 constexpr double timePoints = 13;
 } // namespace
 
@@ -33,7 +33,7 @@ MeetingBriefDetail::MeetingBriefDetail(KeepWarmItem item, KeepWarmPageContext co
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setScaledFont(m_title, titlePoints, QFont::DemiBold);
+    setScaledFont(m_title, pageTitlePoints, QFont::DemiBold);
     lines->addWidget(m_title);
     setScaledFont(m_time, timePoints);
     applyTextStyle(m_time, TextStyle::secondary);

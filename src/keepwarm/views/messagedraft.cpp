@@ -15,7 +15,7 @@
 namespace {
 constexpr double textPoints = 13;
 constexpr int indent = 10;
-constexpr int padding = 10;
+constexpr int draftPadding = 10;
 }
 
 // The editable text: frameless, no scroll bars, exactly as tall as its wrapped lines.
@@ -88,7 +88,7 @@ MessageDraft::MessageDraft(const QString &drafted, QWidget *parent)
     , m_edit(new DraftEdit(this))
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(indent, padding, 0, padding);
+    layout->setContentsMargins(indent, draftPadding, 0, draftPadding);
     layout->setSpacing(0);
     layout->addWidget(m_edit);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -143,7 +143,7 @@ void MessageDraft::fill(const QString &text)
 
 int MessageDraft::heightForWidth(int width) const
 {
-    return m_edit->heightFor(width - indent) + 2 * padding;
+    return m_edit->heightFor(width - indent) + 2 * draftPadding;
 }
 
 QSize MessageDraft::sizeHint() const
@@ -160,5 +160,5 @@ QSize MessageDraft::minimumSizeHint() const
 void MessageDraft::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(QRect(0, padding, 1, height() - 2 * padding), Look::hairline());
+    painter.fillRect(QRect(0, draftPadding, 1, height() - 2 * draftPadding), Look::hairline());
 }

@@ -1,5 +1,7 @@
 #include "keepwarm/views/pageparts.h"
 
+#include "ui/views/controlstyle.h"
+
 #include "history/views/handoffprompt.h"
 #include "keepwarm/views/detailpage.h"
 #include "keepwarm/views/leads.h"
@@ -10,16 +12,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-namespace {
-// The small control size of the look.
-constexpr double controlPoints = 12;
-} // namespace
-
 QPushButton *smallButton(const QString &title, QWidget *parent)
 {
-    auto *button = new QPushButton(title, parent);
-    setScaledFont(button, controlPoints);
-    button->setAutoDefault(false);
+    auto *button = newSmallButton(title, parent);
     Leads::apply(button, false);
     return button;
 }

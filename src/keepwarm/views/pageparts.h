@@ -18,6 +18,10 @@ class DetailPage;
 class HandoffPrompt;
 class QWidget;
 
+// The pages' small control size and the size of a page's title, in points.
+inline constexpr double controlPoints = 12;
+inline constexpr double pageTitlePoints = 20;
+
 // A plain bordered button at the small control size, not the page's default button.
 QPushButton *smallButton(const QString &title, QWidget *parent = nullptr);
 

@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr double avatarSize = 40;
-constexpr double namePoints = 15;
+constexpr double briefAvatarSize = 40;
+constexpr double briefNamePoints = 15;
 constexpr double linePoints = 12;
 constexpr double agePoints = 13;
 } // namespace
@@ -28,7 +28,7 @@ constexpr double agePoints = 13;
 PersonBrief::PersonBrief(const PersonBriefModel &model, Workspace *workspace, QWidget *parent)
     : QWidget(parent)
     , m_workspace(workspace)
-    , m_avatar(new Avatar(model.person.contact, avatarSize, this))
+    , m_avatar(new Avatar(model.person.contact, briefAvatarSize, this))
     , m_name(new ElidedLabel(this))
     , m_pill(new OverduePill(0, this))
     , m_work(new ElidedLabel(this))
@@ -48,7 +48,7 @@ PersonBrief::PersonBrief(const PersonBriefModel &model, Workspace *workspace, QW
     lines->setSpacing(3);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    setScaledFont(m_name, namePoints, QFont::DemiBold);
+    setScaledFont(m_name, briefNamePoints, QFont::DemiBold);
     nameRow->addWidget(m_name, 1, Qt::AlignVCenter);
     nameRow->addWidget(m_pill, 0, Qt::AlignVCenter);
     lines->addLayout(nameRow);

@@ -1,6 +1,7 @@
 #include "keepwarm/views/sendbar.h"
 
 #include "keepwarm/views/leads.h"
+#include "keepwarm/views/pageparts.h"
 #include "keepwarm/views/sendlabel.h"
 #include "people/sendroute.h"
 #include "ui/shortcuttext.h"
@@ -14,7 +15,6 @@
 
 namespace {
 // The small control size of the look.
-constexpr double controlPoints = 12;
 const QString sendHint = QStringLiteral(" — you press Send");
 
 QKeySequence copyKeys()

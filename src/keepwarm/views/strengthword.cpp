@@ -10,7 +10,7 @@
 #include <QPainter>
 
 namespace {
-constexpr double fontPoints = 11;
+constexpr double wordPoints = 11;
 }
 
 StrengthWord::StrengthWord(int score, QWidget *parent)
@@ -43,7 +43,7 @@ QString StrengthWord::text() const
 
 QFont StrengthWord::font()
 {
-    return uiFont(fontPoints, QFont::Medium);
+    return uiFont(wordPoints, QFont::Medium);
 }
 
 QSize StrengthWord::sizeFor(int score)

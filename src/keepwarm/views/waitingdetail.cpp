@@ -6,6 +6,7 @@
 #include "keepwarm/views/leads.h"
 #include "keepwarm/views/openprofile.h"
 #include "keepwarm/views/overduepill.h"
+#include "keepwarm/views/pageparts.h"
 #include "keepwarm/views/personhero.h"
 #include "people/views/detailnote.h"
 #include "people/views/detailrow.h"
@@ -19,7 +20,6 @@
 
 namespace {
 constexpr double headerPoints = 20;
-constexpr double controlPoints = 12;
 
 // The overdue pill with 3 points of space above it, as the hero's extra line.
 QWidget *pillOf(qint64 days)

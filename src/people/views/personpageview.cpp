@@ -181,14 +181,6 @@ private:
     QLabel *m_title = nullptr;
 };
 
-QPushButton *smallButton(const QString &title, QWidget *parent)
-{
-    auto *button = new QPushButton(title, parent);
-    setScaledFont(button, 12);
-    button->setAutoDefault(false);
-    return button;
-}
-
 // A small round "remove" button beside a chip or a link.
 QToolButton *removeButton(const QString &accessibleName, QWidget *parent)
 {
@@ -216,7 +208,7 @@ PersonPageView::PersonPageView(QWidget *parent)
     , m_overdue(plainLabel(QString(), 11, m_column, QFont::Medium))
     , m_newIdea(new QWidget(m_column))
     , m_newIdeaText(plainLabel(QString(), 11, m_newIdea, QFont::Medium))
-    , m_newIdeaShow(smallButton(QStringLiteral("Show in Keep Warm"), m_newIdea))
+    , m_newIdeaShow(newSmallButton(QStringLiteral("Show in Keep Warm"), m_newIdea))
     , m_actions(new QWidget(m_column))
     , m_actionsLayout(new FlowLayout(8, 8, m_actions))
     , m_more(new QToolButton(m_actions))
@@ -462,7 +454,7 @@ void PersonPageView::rebuildActions()
     }
     const Contact contact = page.contact;
 
-    auto *share = smallButton(page.shareTitle, m_actions);
+    auto *share = newSmallButton(page.shareTitle, m_actions);
     share->setIcon(
         symbolIcon(QStringLiteral("paperplane"), [share] { return share->palette().buttonText().color(); }));
     share->setToolTip(page.shareHelp);
@@ -472,7 +464,7 @@ void PersonPageView::rebuildActions()
     m_actionsLayout->addWidget(share);
 
     if (page.messageUrl) {
-        auto *message = smallButton(QStringLiteral("Message"), m_actions);
+        auto *message = newSmallButton(QStringLiteral("Message"), m_actions);
         message->setToolTip(QStringLiteral("Open Messages with a hello — you press Send"));
         const QUrl link = *page.messageUrl;
         connect(message, &QPushButton::clicked, this,
@@ -480,14 +472,14 @@ void PersonPageView::rebuildActions()
         m_actionsLayout->addWidget(message);
     }
     if (page.mailUrl) {
-        auto *mail = smallButton(QStringLiteral("Email"), m_actions);
+        auto *mail = newSmallButton(QStringLiteral("Email"), m_actions);
         mail->setToolTip(QStringLiteral("Open Mail with a hello — you press Send"));
         const QUrl link = *page.mailUrl;
         connect(mail, &QPushButton::clicked, this,
             [this, contact, link] { Q_EMIT helloRequested(contact, SendRoute::Channel::email, link); });
         m_actionsLayout->addWidget(mail);
     }
-    auto *edit = smallButton(QStringLiteral("Edit"), m_actions);
+    auto *edit = newSmallButton(QStringLiteral("Edit"), m_actions);
     edit->setToolTip(page.editHelp);
     edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(edit, &QPushButton::clicked, this, [this, contact] { Q_EMIT editRequested(contact); });
@@ -604,9 +596,9 @@ void PersonPageView::fillLands()
         symbol->setFrameWidth(18);
         line->addWidget(symbol, 0, Qt::AlignTop);
         line->addWidget(new WrappedText(offer.sentence, 13, QFont::Normal, row), 1);
-        auto *notNow = smallButton(QStringLiteral("Not Now"), row);
+        auto *notNow = newSmallButton(QStringLiteral("Not Now"), row);
         makeBorderless(notNow);
-        auto *add = smallButton(offer.addTitle, row);
+        auto *add = newSmallButton(offer.addTitle, row);
         makeProminent(add);
         connect(notNow, &QPushButton::clicked, this,
             [this, contact, offer] { Q_EMIT landedTagDismissed(contact, offer.topic); });
@@ -733,7 +725,7 @@ void PersonPageView::fillProfiles()
         const QList<std::pair<QString, QString>> targets { { QStringLiteral("LinkedIn"), searches.linkedIn },
             { QStringLiteral("X"), searches.x }, { QStringLiteral("Google"), searches.google } };
         for (const auto &[name, link] : targets) {
-            auto *button = smallButton(name, row);
+            auto *button = newSmallButton(name, row);
             const QUrl url(link);
             connect(button, &QPushButton::clicked, this, [this, url] { Q_EMIT linkOpened(url); });
             line->addWidget(button);

@@ -1,5 +1,7 @@
 #include "ui/views/controlstyle.h"
 
+#include "ui/views/appfonts.h"
+
 #include "ui/appearance.h"
 #include "ui/theme.h"
 
@@ -56,4 +58,12 @@ void makeBorderless(QPushButton *button)
     button->setFlat(true);
     button->setStyleSheet(
         QStringLiteral("QPushButton { border: none; padding: 0px; background: transparent; }"));
+}
+
+QPushButton *newSmallButton(const QString &title, QWidget *parent)
+{
+    auto *button = new QPushButton(title, parent);
+    setScaledFont(button, 12);
+    button->setAutoDefault(false);
+    return button;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 class QPushButton;
+class QString;
+class QWidget;
 
 // Buttons of the look. A prominent button is filled with the warm fill under white text (the primary
 // action of a sheet or card) and follows the appearance; a borderless one shows only its label.
@@ -11,3 +13,7 @@ void makeBorderless(QPushButton *button);
 // the desktop's ordinary bordered button, untinted. Called again with another value, it switches the
 // look at the next redraw; it binds no key.
 void prominentWhen(QPushButton *button, bool on);
+
+// A plain bordered button at the small control size, which never becomes its window's default
+// button.
+QPushButton *newSmallButton(const QString &title, QWidget *parent);

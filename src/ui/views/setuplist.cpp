@@ -25,7 +25,7 @@ namespace {
 using Step = Onboarding::Step;
 using State = AppleIntelligence::State;
 constexpr int markWidth = 22;
-constexpr int refreshMilliseconds = 30 * 1000;
+constexpr int stepsRefreshMilliseconds = 30 * 1000;
 
 // The card's window: a popup beside the row that closes when the user clicks elsewhere or presses
 // Escape, and tells the row when it has gone.
@@ -276,7 +276,7 @@ SetupList::SetupList(
         if (state == Qt::ApplicationActive)
             m_onboarding.noteProgressMayHaveChanged();
     });
-    m_tick->setInterval(refreshMilliseconds);
+    m_tick->setInterval(stepsRefreshMilliseconds);
     connect(m_tick, &QTimer::timeout, this, [this] { m_onboarding.noteProgressMayHaveChanged(); });
     refresh();
 }

@@ -20,7 +20,7 @@
 
 namespace {
 constexpr int sheetWidth = 480;
-constexpr int refreshMilliseconds = 30 * 1000;
+constexpr int welcomeRefreshMilliseconds = 30 * 1000;
 
 QLabel *textLabel(const QString &text, double points, QFont::Weight weight, QWidget *parent,
     TextStyle style = TextStyle::primary)
@@ -164,7 +164,7 @@ WelcomeSheet::WelcomeSheet(Onboarding &onboarding, int sampleCount, std::functio
     // Fonts follow the text size; the sheet's height follows them.
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, &WelcomeSheet::fitHeight);
     m_tick = new QTimer(this);
-    m_tick->setInterval(refreshMilliseconds);
+    m_tick->setInterval(welcomeRefreshMilliseconds);
     connect(m_tick, &QTimer::timeout, this, &WelcomeSheet::refreshIntelligence);
     if (m_intelligence == AppleIntelligence::State::gettingReady)
         m_tick->start();
