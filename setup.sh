@@ -60,6 +60,10 @@ fi
 
 LAUNCHER=()
 command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# Clones side by side share the compiler cache: paths below the folder that holds them are
+# hashed relative to the build folder, and the build folder itself is not hashed.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$(pwd)")}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 GENERATOR=()
 command -v ninja >/dev/null && [ ! -f build/CMakeCache.txt ] && GENERATOR=(-G Ninja)
 

@@ -60,6 +60,11 @@ function(_velka_add_test_program)
     list(REMOVE_DUPLICATES libs)
     add_executable(${program} ${sources})
     set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # Each test file keeps its names in a namespace of its own (tst_<concept>), so the files of a
+    # folder compile in batches as a library's do.
+    if(VELKA_UNITY_BUILD)
+        set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELKA_UNITY_BATCH})
+    endif()
     target_link_libraries(${program} PRIVATE velka_test_support Qt6::Test ${libs})
     target_compile_definitions(${program} PRIVATE
         VELKA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"

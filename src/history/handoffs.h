@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -236,3 +237,5 @@ private:
 };
 
 size_t qHash(const Handoffs::Place &place, size_t seed = 0);
+
+Q_DECLARE_METATYPE(Handoffs::Place)

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <QMetaType>
+
 #include <optional>
 
 struct SendRoute
@@ -96,3 +98,5 @@ struct SendRoute
 
 size_t qHash(SendRoute::Channel channel, size_t seed = 0);
 size_t qHash(const SendRoute &route, size_t seed = 0);
+
+Q_DECLARE_METATYPE(SendRoute::Channel)

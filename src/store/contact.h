@@ -7,6 +7,7 @@
 #include "store/table.h"
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -63,3 +64,5 @@ struct Contact
     // Field by field; dates compare as instants.
     friend bool operator==(const Contact &, const Contact &) = default;
 };
+
+Q_DECLARE_METATYPE(Contact)

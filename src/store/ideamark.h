@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QMetaType>
+
 #include <optional>
 
 struct IdeaMark
@@ -48,3 +50,5 @@ struct IdeaMark
 
 // "done", "dismissed", "picked", "asked", "agreed", "declined".
 QString rawValue(IdeaMark::State state);
+
+Q_DECLARE_METATYPE(std::optional<IdeaMark::State>)

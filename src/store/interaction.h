@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QMetaType>
+
 #include <optional>
 
 struct Interaction
@@ -65,3 +67,7 @@ Q_DECLARE_TYPEINFO(Interaction, Q_RELOCATABLE_TYPE);
 
 // "shared-link", "text", "email", "call", "meeting", "intro", "other".
 QString rawValue(Interaction::Kind kind);
+
+// Kinds travel in table-driven tests and queued signals.
+Q_DECLARE_METATYPE(Interaction::Kind)
+Q_DECLARE_METATYPE(std::optional<Interaction::Kind>)

@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+namespace tst_aiappconfigs {
+
 namespace {
 
 const QString helper = QStringLiteral("/opt/velka/bin/velka-mcp");
@@ -488,4 +490,5 @@ void TestAIAppConfigs::codexFileConnect()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestAIAppConfigs)
+} // namespace tst_aiappconfigs
 #include "tst_aiappconfigs.moc"

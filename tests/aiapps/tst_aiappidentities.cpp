@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+namespace tst_aiappidentities {
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -105,4 +107,5 @@ void TestAIAppIdentities::toolNames()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestAIAppIdentities)
+} // namespace tst_aiappidentities
 #include "tst_aiappidentities.moc"

@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+namespace tst_aiappspane {
+
 namespace {
 
 const QString helper = QStringLiteral("/opt/velka/bin/velka-mcp");
@@ -400,4 +402,5 @@ void TestAIAppsPane::setupTexts()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestAIAppsPane)
+} // namespace tst_aiappspane
 #include "tst_aiappspane.moc"

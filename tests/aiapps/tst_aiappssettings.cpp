@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+namespace tst_aiappssettings {
+
 namespace {
 
 const QString helper = QStringLiteral("/opt/velka/bin/velka-mcp");
@@ -132,4 +134,5 @@ void TestAIAppsSettings::drawsAndConnects()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestAIAppsSettings)
+} // namespace tst_aiappssettings
 #include "tst_aiappssettings.moc"

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tst_approvalalert {
+
 class TestApprovalAlert : public QObject
 {
     Q_OBJECT
@@ -62,4 +64,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_WIDGETS_MAIN(TestApprovalAlert)
+} // namespace tst_approvalalert
 #include "tst_approvalalert.moc"

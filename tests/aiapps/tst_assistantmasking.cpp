@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_assistantmasking {
+
 class TestAssistantMasking : public QObject
 {
     Q_OBJECT
@@ -119,4 +121,5 @@ void TestAssistantMasking::shareableLinks()
 }
 
 VELKA_TEST_APPLESS_MAIN(TestAssistantMasking)
+} // namespace tst_assistantmasking
 #include "tst_assistantmasking.moc"

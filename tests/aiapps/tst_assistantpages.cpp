@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+namespace tst_assistantpages {
+
 namespace {
 
 const QDateTime now(QDate(2025, 3, 17), QTime(15, 0), QTimeZone::utc());
@@ -422,4 +424,5 @@ void TestAssistantPages::jsonForms()
 }
 
 VELKA_TEST_APPLESS_MAIN(TestAssistantPages)
+} // namespace tst_assistantpages
 #include "tst_assistantpages.moc"

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_helperendtoend {
+
 namespace {
 
 QByteArray request(int id, const char *method, const QJsonObject &params = {})
@@ -218,4 +220,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUI_MAIN(TestHelperEndToEnd)
+} // namespace tst_helperendtoend
 #include "tst_helperendtoend.moc"

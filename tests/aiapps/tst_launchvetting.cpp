@@ -11,6 +11,8 @@
 #include <csignal>
 #include <unistd.h>
 
+namespace tst_launchvetting {
+
 using namespace CodeIdentity;
 
 class TestLaunchVetting : public QObject
@@ -304,4 +306,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestLaunchVetting)
+} // namespace tst_launchvetting
 #include "tst_launchvetting.moc"

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_mcpapproval {
+
 namespace {
 
 CodeIdentity::Client app(const QString &key, const QString &name = QStringLiteral("Cursor"))
@@ -226,4 +228,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestMCPApproval)
+} // namespace tst_mcpapproval
 #include "tst_mcpapproval.moc"

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_mcpconnection {
+
 class TestMCPConnection : public QObject
 {
     Q_OBJECT
@@ -251,4 +253,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestMCPConnection)
+} // namespace tst_mcpconnection
 #include "tst_mcpconnection.moc"

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace tst_mcpdispatch {
+
 namespace {
 
 const CodeIdentity::Client claude { QStringLiteral("team:ABC:com.example.claude"), QStringLiteral("Claude"),
@@ -522,4 +524,5 @@ void TestMcpDispatch::clientRecordsReadAndWrite()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestMcpDispatch)
+} // namespace tst_mcpdispatch
 #include "tst_mcpdispatch.moc"

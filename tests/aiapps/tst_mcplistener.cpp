@@ -17,6 +17,8 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 
+namespace tst_mcplistener {
+
 namespace {
 
 // Connects to the socket at path; -1 when that fails. Blocking descriptor.
@@ -386,5 +388,6 @@ static int runMcpListenerTests(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 VELKA_TEST_ENTRY(runMcpListenerTests)
+} // namespace tst_mcplistener
 
 #include "tst_mcplistener.moc"

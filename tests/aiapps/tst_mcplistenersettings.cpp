@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_mcplistenersettings {
+
 class TestMCPListenerSettings : public QObject
 {
     Q_OBJECT
@@ -198,4 +200,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUI_MAIN(TestMCPListenerSettings)
+} // namespace tst_mcplistenersettings
 #include "tst_mcplistenersettings.moc"

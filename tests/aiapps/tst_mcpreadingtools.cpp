@@ -5,6 +5,8 @@
 
 #include "store/fulltextsearch.h"
 
+namespace tst_mcpreadingtools {
+
 namespace {
 
 QStringList namesOf(const QJsonArray &cards)
@@ -326,4 +328,5 @@ void TestMcpReadingTools::hugeArguments()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestMcpReadingTools)
+} // namespace tst_mcpreadingtools
 #include "tst_mcpreadingtools.moc"

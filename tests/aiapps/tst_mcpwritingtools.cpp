@@ -13,6 +13,8 @@
 
 #include <ctime>
 
+namespace tst_mcpwritingtools {
+
 namespace {
 
 QDateTime local(int y, int m, int d, int h, int min = 0)
@@ -426,5 +428,6 @@ static int runMcpWritingToolsTests(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 VELKA_TEST_ENTRY(runMcpWritingToolsTests)
+} // namespace tst_mcpwritingtools
 
 #include "tst_mcpwritingtools.moc"

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_personlookup {
+
 namespace {
 
 Contact person(std::optional<qint64> id, const QString &first, const QString &last = {},
@@ -182,4 +184,5 @@ void TestPersonLookup::sentences()
 }
 
 VELKA_TEST_APPLESS_MAIN(TestPersonLookup)
+} // namespace tst_personlookup
 #include "tst_personlookup.moc"

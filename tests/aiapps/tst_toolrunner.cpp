@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+namespace tst_toolrunner {
+
 namespace {
 
 // A tool that writes its arguments (one a line) and what it read from standard input to files
@@ -170,4 +172,5 @@ void TestToolRunner::codexDisconnect()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestToolRunner)
+} // namespace tst_toolrunner
 #include "tst_toolrunner.moc"

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace tst_articleshelf {
+
 using namespace std::chrono_literals;
 using State = ArticleShelf::Article::State;
 
@@ -207,4 +209,5 @@ void TestArticleShelf::iconNeedsAnId()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestArticleShelf)
+} // namespace tst_articleshelf
 #include "tst_articleshelf.moc"

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTest>
 
+namespace tst_articletext {
+
 using Kind = ArticleText::Kind;
 
 namespace {
@@ -330,4 +332,5 @@ void TestArticleText::readingTime()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestArticleText)
+} // namespace tst_articletext
 #include "tst_articletext.moc"

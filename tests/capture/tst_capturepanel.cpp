@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+namespace tst_capturepanel {
+
 namespace {
 
 const QString findText = QStringLiteral("Kayak trips on the fjords https://example.com/kayak");
@@ -683,4 +685,5 @@ void TestCapturePanel::previewFromThePageHead()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestCapturePanel)
+} // namespace tst_capturepanel
 #include "tst_capturepanel.moc"

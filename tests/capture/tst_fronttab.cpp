@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+namespace tst_fronttab {
+
 using Kind = FrontTab::Result::Kind;
 
 class TestFrontTab : public QObject
@@ -336,4 +338,5 @@ void TestFrontTab::activeWindowOnARealXServer()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestFrontTab)
+} // namespace tst_fronttab
 #include "tst_fronttab.moc"

@@ -13,9 +13,13 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace tst_globalhotkey {
+
 using Grab = QuickCaptureShortcut::Grab;
 using Choice = QuickCaptureShortcut::Choice;
-Q_DECLARE_METATYPE(std::optional<Grab>)
+} // namespace tst_globalhotkey
+Q_DECLARE_METATYPE(std::optional<tst_globalhotkey::Grab>)
+namespace tst_globalhotkey {
 
 namespace {
 
@@ -255,4 +259,5 @@ void TestGlobalHotKey::grabOnARealXServer()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestGlobalHotKey)
+} // namespace tst_globalhotkey
 #include "tst_globalhotkey.moc"

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_linkguard {
+
 class TestLinkGuard : public QObject
 {
     Q_OBJECT
@@ -236,4 +238,5 @@ void TestLinkGuard::productionResolverRefusesLocalNames()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestLinkGuard)
+} // namespace tst_linkguard
 #include "tst_linkguard.moc"

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+namespace tst_pagefetch {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -489,4 +491,5 @@ void TestPageFetch::headers()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestPageFetch)
+} // namespace tst_pagefetch
 #include "tst_pagefetch.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_pagemetadata {
+
 namespace {
 
 const QUrl base(QStringLiteral("https://news.example.com/2024/story?id=3"));
@@ -233,4 +235,5 @@ void TestPageMetadata::tidyParagraphs()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestPageMetadata)
+} // namespace tst_pagemetadata
 #include "tst_pagemetadata.moc"

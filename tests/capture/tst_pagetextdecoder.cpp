@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_pagetextdecoder {
+
 class TestPageTextDecoder : public QObject
 {
     Q_OBJECT
@@ -86,4 +88,5 @@ void TestPageTextDecoder::contentType()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestPageTextDecoder)
+} // namespace tst_pagetextdecoder
 #include "tst_pagetextdecoder.moc"

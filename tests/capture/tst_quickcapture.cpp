@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QUuid>
 
+namespace tst_quickcapture {
+
 namespace {
 
 const QString pageLink = QStringLiteral("https://example.com/kayak-trips");
@@ -478,4 +480,5 @@ void TestQuickCapture::hotKeyFollowsTheSetting()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestQuickCapture)
+} // namespace tst_quickcapture
 #include "tst_quickcapture.moc"

@@ -17,6 +17,8 @@
 #include <QListView>
 #include <QTest>
 
+namespace tst_quickcaptureview {
+
 namespace {
 
 const QString findText = QStringLiteral("Kayak trips on the fjords https://example.com/kayak");
@@ -221,4 +223,5 @@ void TestQuickCaptureView::footerFitsAtEveryTextSize()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestQuickCaptureView)
+} // namespace tst_quickcaptureview
 #include "tst_quickcaptureview.moc"

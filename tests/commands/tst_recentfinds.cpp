@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTest>
 
+namespace tst_recentfinds {
+
 namespace {
 
 const QDateTime now(QDate(2026, 5, 10), QTime(12, 0), Qt::UTC);
@@ -255,4 +257,5 @@ void TestRecentFinds::equalDatesByKey()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestRecentFinds)
+} // namespace tst_recentfinds
 #include "tst_recentfinds.moc"

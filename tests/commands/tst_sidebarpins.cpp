@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_sidebarpins {
+
 namespace {
 
 Network networkWith(const QString &pins)
@@ -150,4 +152,5 @@ void TestSidebarPins::resolving()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestSidebarPins)
+} // namespace tst_sidebarpins
 #include "tst_sidebarpins.moc"

@@ -6,6 +6,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/await.h"
 #include "ui/undo.h"
 
 #include <QCoreApplication>
@@ -17,16 +18,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-
-template <typename T> T await(QFuture<T> future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if constexpr (std::is_void_v<T>)
-        future.waitForFinished();
-    else
-        return future.result();
-}
 
 // Delays that run only when the test says so.
 class DrivenTimers

@@ -5,6 +5,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/await.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -20,38 +21,30 @@
 #include <atomic>
 #include <memory>
 
-using Status = AutomaticHistory::Status;
-using Message = AutomaticHistory::Message;
-
-Q_DECLARE_METATYPE(AutomaticHistory::Status)
-Q_DECLARE_METATYPE(std::optional<qint64>)
-
 // How a status reads in a failed comparison.
 char *toString(const AutomaticHistory::Status &status)
 {
     static const char *const kinds[] = { "updated", "failed", "off", "needsAccess", "working" };
     QString text = QString::fromLatin1(kinds[int(status.kind())]);
-    if (status.kind() == Status::Kind::updated)
+    if (status.kind() == AutomaticHistory::Status::Kind::updated)
         text += QStringLiteral("(%1, %2)").arg(status.people()).arg(status.at().toString(Qt::ISODateWithMs));
-    if (status.kind() == Status::Kind::failed)
+    if (status.kind() == AutomaticHistory::Status::Kind::failed)
         text += QStringLiteral("(%1)").arg(status.sentence());
     return qstrdup(text.toUtf8().constData());
 }
+
+Q_DECLARE_METATYPE(AutomaticHistory::Status)
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
+namespace tst_automatichistory {
+
+using Status = AutomaticHistory::Status;
+using Message = AutomaticHistory::Message;
 
 namespace {
 
 const QDateTime startTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
 const QString noHistory = QStringLiteral("There’s no Messages history on this computer.");
-
-template <typename T> T await(QFuture<T> future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if constexpr (std::is_void_v<T>)
-        future.waitForFinished();
-    else
-        return future.result();
-}
 
 // Runs the event loop until `done` holds (at most thirty seconds; a met condition returns at once).
 template <typename F> bool settle(F done)
@@ -822,4 +815,5 @@ private:
 };
 
 VELKA_TEST_GUI_MAIN(TestAutomaticHistory)
+} // namespace tst_automatichistory
 #include "tst_automatichistory.moc"

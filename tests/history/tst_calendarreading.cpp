@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace tst_calendarreading {
+
 // Every case reads against one fixed moment, on a computer whose local time is India's (UTC+5:30,
 // no clock changes): local days then start at 18:30 UTC, so a day taken in UTC by mistake shows.
 namespace {
@@ -643,5 +645,6 @@ static int runCalendarReadingTests(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 VELKA_TEST_ENTRY(runCalendarReadingTests)
+} // namespace tst_calendarreading
 
 #include "tst_calendarreading.moc"

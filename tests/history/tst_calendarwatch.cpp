@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+namespace tst_calendarwatch {
+
 namespace {
 
 // Long enough for the system's file notices on a loaded machine; a notice ends the wait at once.
@@ -219,4 +221,5 @@ void TestCalendarWatch::setFilesRearms()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestCalendarWatch)
+} // namespace tst_calendarwatch
 #include "tst_calendarwatch.moc"

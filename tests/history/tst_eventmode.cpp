@@ -4,6 +4,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/await.h"
 #include "support/testmain.h"
 #include "ui/undo.h"
 
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
+
+namespace tst_eventmode {
 
 namespace {
 
@@ -27,16 +30,6 @@ CalendarEvent happening(const QString &title, qint64 startSeconds, qint64 endSec
     e.hasLocation = hasLocation;
     e.isAllDay = isAllDay;
     return e;
-}
-
-template <typename T> T await(QFuture<T> future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if constexpr (std::is_void_v<T>)
-        future.waitForFinished();
-    else
-        return future.result();
 }
 
 // Runs the event loop until `done` holds (at most thirty seconds on a loaded machine).
@@ -422,4 +415,5 @@ void TestEventMode::redrawsWhenInputsChange()
 }
 
 VELKA_TEST_GUI_MAIN(TestEventMode)
+} // namespace tst_eventmode
 #include "tst_eventmode.moc"

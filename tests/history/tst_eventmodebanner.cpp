@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+namespace tst_eventmodebanner {
+
 namespace {
 
 const QDateTime now(QDate(2026, 6, 4), QTime(14, 0), Qt::UTC);
@@ -224,4 +226,5 @@ void TestEventModeBanner::failedUseItKeepsWhatWasTyped()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestEventModeBanner)
+} // namespace tst_eventmodebanner
 #include "tst_eventmodebanner.moc"

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace tst_handoffprompt {
+
 namespace {
 
 const QDateTime start(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
@@ -311,4 +313,5 @@ void TestHandoffPrompt::stillWaitingWorksOutReadinessWhenDrawn()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestHandoffPrompt)
+} // namespace tst_handoffprompt
 #include "tst_handoffprompt.moc"

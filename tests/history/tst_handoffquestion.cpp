@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_handoffquestion {
+
 namespace {
 
 const QDateTime start(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
@@ -127,4 +129,5 @@ void TestHandoffQuestion::yesWaitsASecondFromTheHandoff()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestHandoffQuestion)
+} // namespace tst_handoffquestion
 #include "tst_handoffquestion.moc"

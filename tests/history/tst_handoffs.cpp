@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_handoffs {
+
 namespace {
 
 const QDateTime start(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
@@ -257,4 +259,5 @@ void TestHandoffs::resetForgetsAndStopsTheWatch()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestHandoffs)
+} // namespace tst_handoffs
 #include "tst_handoffs.moc"

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_handoffwatch {
+
 namespace {
 
 const QDateTime start(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
@@ -349,4 +351,5 @@ void TestHandoffWatch::timingsAreThoseOfTheWatch()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestHandoffWatch)
+} // namespace tst_handoffwatch
 #include "tst_handoffwatch.moc"

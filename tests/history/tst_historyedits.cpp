@@ -16,10 +16,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+namespace tst_historyedits {
+
 using Kind = Interaction::Kind;
 using Source = ShareOutcome::Source;
-
-Q_DECLARE_METATYPE(Interaction::Kind)
 
 class TestHistoryEdits : public QObject
 {
@@ -463,4 +463,5 @@ void TestHistoryEdits::deleteLoggedTouchAlone()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestHistoryEdits)
+} // namespace tst_historyedits
 #include "tst_historyedits.moc"

@@ -29,6 +29,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+namespace tst_historyviews {
+
 class TestHistoryViews : public QObject
 {
     Q_OBJECT
@@ -309,4 +311,5 @@ void TestHistoryViews::longNotesFold()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestHistoryViews)
+} // namespace tst_historyviews
 #include "tst_historyviews.moc"

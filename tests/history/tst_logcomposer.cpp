@@ -14,11 +14,10 @@
 
 #include <atomic>
 
+namespace tst_logcomposer {
+
 using namespace std::chrono_literals;
 using Kind = Interaction::Kind;
-
-Q_DECLARE_METATYPE(Interaction::Kind)
-Q_DECLARE_METATYPE(std::optional<Interaction::Kind>)
 
 namespace {
 
@@ -465,4 +464,5 @@ void TestLogComposer::texts()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestLogComposer)
+} // namespace tst_logcomposer
 #include "tst_logcomposer.moc"

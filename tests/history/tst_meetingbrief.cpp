@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_meetingbrief {
+
 namespace {
 
 const QDateTime now(QDate(2026, 5, 12), QTime(9, 0), Qt::UTC);
@@ -431,7 +433,7 @@ void TestMeetingBrief::noteRule()
     QCOMPARE(MeetingBrief::shortNote(note), expected);
 
     MeetingBrief::Person p = briefPerson(person(QStringLiteral("Ana")));
-    p.lastNote = ::note(note);
+    p.lastNote = tst_meetingbrief::note(note);
     QCOMPARE(p.line(), QStringLiteral("Last time: ") + expected);
     p.lastNote.reset();
     p.contact.notes = note;
@@ -495,4 +497,5 @@ void TestMeetingBrief::fitText()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestMeetingBrief)
+} // namespace tst_meetingbrief
 #include "tst_meetingbrief.moc"

@@ -10,6 +10,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+namespace tst_messageshistory {
+
 using MessagesHistory::Failure;
 using MessagesHistory::Row;
 
@@ -45,7 +47,9 @@ bool canList(const QString &folder)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Failure)
+} // namespace tst_messageshistory
+Q_DECLARE_METATYPE(tst_messageshistory::Failure)
+namespace tst_messageshistory {
 
 class TestMessagesHistory : public QObject
 {
@@ -336,4 +340,5 @@ void TestMessagesHistory::pathIsInTheHomeFolder()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestMessagesHistory)
+} // namespace tst_messageshistory
 #include "tst_messageshistory.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_observedhistory {
+
 using namespace ObservedHistory;
 
 namespace {
@@ -323,4 +325,5 @@ void TestObservedHistory::nobodyToMatch()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestObservedHistory)
+} // namespace tst_observedhistory
 #include "tst_observedhistory.moc"

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_plannednudge {
+
 using Region = std::optional<QString>;
 
 namespace {
@@ -318,4 +320,5 @@ void TestPlannedNudge::meetingNudgesInDateOrder()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestPlannedNudge)
+} // namespace tst_plannednudge
 #include "tst_plannednudge.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_relativedaylabel {
+
 class TestRelativeDayLabel : public QObject
 {
     Q_OBJECT
@@ -56,4 +58,5 @@ void TestRelativeDayLabel::wordsStayEnglish()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestRelativeDayLabel)
+} // namespace tst_relativedaylabel
 #include "tst_relativedaylabel.moc"

@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <QtTest/qtestspontaneevent.h>
 
+namespace tst_voicecontrol {
+
 namespace {
 
 const QDateTime start(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
@@ -312,4 +314,5 @@ void TestVoiceControl::minimisingKeepsRecording()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestVoiceControl)
+} // namespace tst_voicecontrol
 #include "tst_voicecontrol.moc"

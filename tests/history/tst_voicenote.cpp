@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+namespace tst_voicenote {
+
 namespace {
 
 const QDateTime start(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
@@ -733,4 +735,5 @@ void TestVoiceNote::realTranscriptionOfARecording()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestVoiceNote)
+} // namespace tst_voicenote
 #include "tst_voicenote.moc"

@@ -10,6 +10,8 @@
 Q_DECLARE_METATYPE(AskReading)
 Q_DECLARE_METATYPE(AskQuery)
 
+namespace tst_askquery {
+
 namespace {
 
 const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-10T12:00:00Z"), Qt::ISODate);
@@ -512,4 +514,5 @@ void TestAskQuery::readerFallsBackOnError()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestAskQuery)
+} // namespace tst_askquery
 #include "tst_askquery.moc"

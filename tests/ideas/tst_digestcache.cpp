@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_digestcache {
+
 namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
@@ -118,4 +120,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestDigestCache)
+} // namespace tst_digestcache
 #include "tst_digestcache.moc"

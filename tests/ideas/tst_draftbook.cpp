@@ -11,6 +11,8 @@
 
 #include <deque>
 
+namespace tst_draftbook {
+
 namespace {
 
 using Result = std::optional<QString>;
@@ -386,4 +388,5 @@ void TestDraftBook::throughTheModelOffTheMainThread()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestDraftBook)
+} // namespace tst_draftbook
 #include "tst_draftbook.moc"

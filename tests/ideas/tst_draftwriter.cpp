@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_draftwriter {
+
 namespace {
 
 DraftWriter::Context bakeryContext()
@@ -258,4 +260,5 @@ void TestDraftWriter::modelErrorsReachTheCaller()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestDraftWriter)
+} // namespace tst_draftwriter
 #include "tst_draftwriter.moc"

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+namespace tst_followups {
+
 namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
@@ -158,4 +160,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestFollowUps)
+} // namespace tst_followups
 #include "tst_followups.moc"

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+namespace tst_ideaengine {
+
 namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
@@ -244,4 +246,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestIdeaEngine)
+} // namespace tst_ideaengine
 #include "tst_ideaengine.moc"

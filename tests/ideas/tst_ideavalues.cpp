@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+namespace tst_ideavalues {
+
 class TestIdeaValues : public QObject
 {
     Q_OBJECT
@@ -99,4 +101,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestIdeaValues)
+} // namespace tst_ideavalues
 #include "tst_ideavalues.moc"

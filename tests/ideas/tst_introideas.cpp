@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+namespace tst_introideas {
+
 namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
@@ -419,4 +421,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestIntroIdeas)
+} // namespace tst_introideas
 #include "tst_introideas.moc"

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_introlist {
+
 namespace {
 
 Contact person(qint64 id, const QString &first, const QString &notes, const QStringList &tags = {})
@@ -106,4 +108,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestIntroList)
+} // namespace tst_introlist
 #include "tst_introlist.moc"

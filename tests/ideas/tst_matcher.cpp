@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QTest>
 
+namespace tst_matcher {
+
 namespace {
 
 QDateTime at(const char *iso)
@@ -310,4 +312,5 @@ void TestMatcher::rankKeepsInputOrderOnTies()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestMatcher)
+} // namespace tst_matcher
 #include "tst_matcher.moc"

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace tst_notetexts {
+
 namespace {
 
 NoteReading reading(const QList<std::pair<NoteReading::Kind, QString>> &facts, bool refused = false)
@@ -154,4 +156,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestNoteTexts)
+} // namespace tst_notetexts
 #include "tst_notetexts.moc"

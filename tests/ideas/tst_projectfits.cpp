@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace tst_projectfits {
+
 namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
@@ -245,4 +247,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestProjectFits)
+} // namespace tst_projectfits
 #include "tst_projectfits.moc"

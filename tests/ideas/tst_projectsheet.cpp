@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+namespace tst_projectsheet {
+
 class TestProjectSheet : public QObject
 {
     Q_OBJECT
@@ -207,4 +209,5 @@ void TestProjectSheet::theWindowPresentsTheSheetForARequest()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestProjectSheet)
+} // namespace tst_projectsheet
 #include "tst_projectsheet.moc"

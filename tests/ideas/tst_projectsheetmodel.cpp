@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_projectsheetmodel {
+
 namespace {
 
 Project stored(bool isEvent, Project::Status status = Project::Status::active)
@@ -226,4 +228,5 @@ void TestProjectSheetModel::anAddIsTidiedAndActive()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestProjectSheetModel)
+} // namespace tst_projectsheetmodel
 #include "tst_projectsheetmodel.moc"

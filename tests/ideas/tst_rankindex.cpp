@@ -8,6 +8,8 @@
 
 #include <random>
 
+namespace tst_rankindex {
+
 namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
@@ -221,4 +223,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestRankIndex)
+} // namespace tst_rankindex
 #include "tst_rankindex.moc"

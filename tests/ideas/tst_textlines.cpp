@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace tst_textlines {
+
 class TestTextLines : public QObject
 {
     Q_OBJECT
@@ -152,4 +154,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestTextLines)
+} // namespace tst_textlines
 #include "tst_textlines.moc"

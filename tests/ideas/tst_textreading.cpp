@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace tst_textreading {
+
 namespace {
 
 QString conceptsText(const OrderedMap &map)
@@ -235,4 +237,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestTextReading)
+} // namespace tst_textreading
 #include "tst_textreading.moc"

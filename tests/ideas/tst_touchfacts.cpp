@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_touchfacts {
+
 namespace {
 
 QDateTime at(const char *iso)
@@ -152,4 +154,5 @@ void TestTouchFacts::latestUserNotes()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestTouchFacts)
+} // namespace tst_touchfacts
 #include "tst_touchfacts.moc"

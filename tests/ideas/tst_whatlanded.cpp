@@ -6,6 +6,8 @@
 
 Q_DECLARE_METATYPE(WhatLanded::Topic)
 
+namespace tst_whatlanded {
+
 using SecondsById = QHash<qint64, qint64>;
 
 namespace {
@@ -251,4 +253,5 @@ void TestWhatLanded::incomingByContactDropsUnknownHandles()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestWhatLanded)
+} // namespace tst_whatlanded
 #include "tst_whatlanded.moc"

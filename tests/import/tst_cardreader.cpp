@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTest>
 
+namespace tst_cardreader {
+
 namespace {
 
 QStringList cardLines(const QString &name)
@@ -391,4 +393,5 @@ void TestCardReader::freeMailLabelsAreNine()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestCardReader)
+} // namespace tst_cardreader
 #include "tst_cardreader.moc"

@@ -8,10 +8,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_cardscan {
+
 using Kind = CardScanFailure::Kind;
 using Answer = std::optional<CardScan::Sorted>;
 
-Q_DECLARE_METATYPE(Answer)
+} // namespace tst_cardscan
+Q_DECLARE_METATYPE(tst_cardscan::Answer)
+namespace tst_cardscan {
 
 namespace {
 
@@ -236,4 +240,5 @@ void TestCardScan::anUnavailableOrFailingModelGivesNothing()
 }
 
 VELKA_TEST_GUI_MAIN(TestCardScan)
+} // namespace tst_cardscan
 #include "tst_cardscan.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_phonedetector {
+
 class TestPhoneDetector : public QObject
 {
     Q_OBJECT
@@ -78,4 +80,5 @@ void TestPhoneDetector::firstNumber()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestPhoneDetector)
+} // namespace tst_phonedetector
 #include "tst_phonedetector.moc"

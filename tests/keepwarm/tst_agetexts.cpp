@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QTest>
 
+namespace tst_agetexts {
+
 class TestAgeTexts : public QObject
 {
     Q_OBJECT
@@ -95,4 +97,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestAgeTexts)
+} // namespace tst_agetexts
 #include "tst_agetexts.moc"

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_boardlist {
+
 namespace {
 
 using Line = BoardList::Line;
@@ -511,4 +513,5 @@ void TestBoardList::modelKeepsRowsByKey()
 }
 
 VELKA_TEST_APPLESS_MAIN(TestBoardList)
+} // namespace tst_boardlist
 #include "tst_boardlist.moc"

@@ -18,6 +18,8 @@
 #include <QTextEdit>
 #include <QUrlQuery>
 
+namespace tst_colddetail {
+
 namespace {
 
 QStringList rowsOf(const DetailSection *section)
@@ -218,4 +220,5 @@ void TestColdDetail::closesWhenThePersonIsDeleted()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestColdDetail)
+} // namespace tst_colddetail
 #include "tst_colddetail.moc"

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+namespace tst_coldpagemodel {
+
 namespace {
 
 const QDateTime now(QDate(2026, 5, 10), QTime(9, 0), Qt::UTC);
@@ -234,7 +236,7 @@ void TestColdPageModel::whyNow()
 
     const std::optional<ColdPageModel> page = ColdPageModel::find(board, 1, input());
     QVERIFY(page);
-    QCOMPARE(::rows(page->whyNow), rows);
+    QCOMPARE(tst_coldpagemodel::rows(page->whyNow), rows);
     // The facts of the clock are set with monospaced digits; the user's own words are not.
     QVERIFY(page->whyNow.at(0).monoNums && page->whyNow.at(1).monoNums && page->whyNow.at(2).monoNums);
     for (qsizetype i = 3; i < page->whyNow.size(); ++i)
@@ -420,4 +422,5 @@ void TestColdPageModel::routesCarryTheDraft()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestColdPageModel)
+} // namespace tst_coldpagemodel
 #include "tst_coldpagemodel.moc"

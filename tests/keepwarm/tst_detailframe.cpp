@@ -20,7 +20,7 @@
 #include <QTextEdit>
 #include <QTimeZone>
 
-Q_DECLARE_METATYPE(Contact)
+namespace tst_detailframe {
 
 namespace {
 Contact contact(
@@ -274,4 +274,5 @@ void TestDetailFrame::openProfileGoesToThePerson()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestDetailFrame)
+} // namespace tst_detailframe
 #include "tst_detailframe.moc"

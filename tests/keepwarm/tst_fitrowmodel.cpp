@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_fitrowmodel {
+
 using Entry = FitRowModel::MenuEntry;
 using Kind = FitRowModel::MenuEntry::Kind;
 
@@ -290,4 +292,5 @@ void TestFitRowModel::fillFollowsSelectionAndHover()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestFitRowModel)
+} // namespace tst_fitrowmodel
 #include "tst_fitrowmodel.moc"

@@ -14,6 +14,8 @@
 #include <QTextEdit>
 #include <QUrlQuery>
 
+namespace tst_followupdetail {
+
 namespace {
 
 QStringList rowsOf(const DetailSection *section)
@@ -165,4 +167,5 @@ void TestFollowUpDetail::closesWhenTheFollowUpLeaves()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestFollowUpDetail)
+} // namespace tst_followupdetail
 #include "tst_followupdetail.moc"

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+namespace tst_followuppagemodel {
+
 namespace {
 
 const QDateTime now(QDate(2026, 5, 10), QTime(9, 0), Qt::UTC);
@@ -232,4 +234,5 @@ void TestFollowUpPageModel::texts()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestFollowUpPageModel)
+} // namespace tst_followuppagemodel
 #include "tst_followuppagemodel.moc"

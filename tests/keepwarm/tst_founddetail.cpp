@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tst_founddetail {
+
 namespace {
 
 struct Found
@@ -145,4 +147,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_WIDGETS_MAIN(TestFoundDetail)
+} // namespace tst_founddetail
 #include "tst_founddetail.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_foundpagemodel {
+
 namespace {
 
 FeedItem feedItem(std::optional<qint64> id, const QString &title, const QString &link, qint64 sourceId = 3)
@@ -199,4 +201,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestFoundPageModel)
+} // namespace tst_foundpagemodel
 #include "tst_foundpagemodel.moc"

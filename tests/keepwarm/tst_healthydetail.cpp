@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tst_healthydetail {
+
 class TestHealthyDetail : public QObject
 {
     Q_OBJECT
@@ -120,4 +122,5 @@ void TestHealthyDetail::aLongNameElidesInsideThePane()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestHealthyDetail)
+} // namespace tst_healthydetail
 #include "tst_healthydetail.moc"

@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+namespace tst_healthydetailmodel {
+
 namespace {
 const QDateTime now(QDate(2026, 5, 12), QTime(9, 30), QTimeZone::utc());
 
@@ -117,4 +119,5 @@ void TestHealthyDetailModel::findsThePersonOnlyAmongThoseInGoodShape()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestHealthyDetailModel)
+} // namespace tst_healthydetailmodel
 #include "tst_healthydetailmodel.moc"

@@ -24,6 +24,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+namespace tst_introdetail {
+
 class TestIntroDetail : public QObject
 {
     Q_OBJECT
@@ -401,4 +403,5 @@ void TestIntroDetail::thePaneMakesThisPageForAnIntroduction()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestIntroDetail)
+} // namespace tst_introdetail
 #include "tst_introdetail.moc"

@@ -12,6 +12,8 @@ Q_DECLARE_METATYPE(IntroPageModel::Answer)
 Q_DECLARE_METATYPE(IntroPageModel::Under)
 Q_DECLARE_METATYPE(IntroPageModel::Lead)
 
+namespace tst_intropagemodel {
+
 namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 5, 10), QTime(9, 0), Qt::UTC);
@@ -405,4 +407,5 @@ void TestIntroPageModel::sidesWithoutIdsNeverLead()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestIntroPageModel)
+} // namespace tst_intropagemodel
 #include "tst_intropagemodel.moc"

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tst_jobchangedetail {
+
 namespace {
 
 const QString findLink = QStringLiteral("https://example.org/small-models");
@@ -199,4 +201,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_WIDGETS_MAIN(TestJobChangeDetail)
+} // namespace tst_jobchangedetail
 #include "tst_jobchangedetail.moc"

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QTest>
 
+namespace tst_jobchangeidea {
+
 namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 5, 10), QTime(9, 0), Qt::UTC);
@@ -453,4 +455,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestJobChangeIdea)
+} // namespace tst_jobchangeidea
 #include "tst_jobchangeidea.moc"

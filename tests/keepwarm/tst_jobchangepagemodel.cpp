@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_jobchangepagemodel {
+
 namespace {
 
 const QDateTime now(QDate(2026, 5, 10), QTime(9, 0), Qt::UTC);
@@ -354,4 +356,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestJobChangePageModel)
+} // namespace tst_jobchangepagemodel
 #include "tst_jobchangepagemodel.moc"

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace tst_keepwarmboard {
+
 namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 5, 10), QTime(9, 0), Qt::UTC);
@@ -675,4 +677,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestKeepWarmBoard)
+} // namespace tst_keepwarmboard
 #include "tst_keepwarmboard.moc"

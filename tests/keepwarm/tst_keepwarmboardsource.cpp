@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_keepwarmboardsource {
+
 namespace {
 
 // Noon on a weekday, in the zone the test runs in, so local midnight is twelve hours away.
@@ -271,4 +273,5 @@ private:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestKeepWarmBoardSource)
+} // namespace tst_keepwarmboardsource
 #include "tst_keepwarmboardsource.moc"

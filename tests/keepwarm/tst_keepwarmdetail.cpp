@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+namespace tst_keepwarmdetail {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -318,4 +320,5 @@ void TestKeepWarmDetail::theSameNoticeAgainDoesNotStartOver()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestKeepWarmDetail)
+} // namespace tst_keepwarmdetail
 #include "tst_keepwarmdetail.moc"

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QTest>
 
+namespace tst_keepwarmitem {
+
 // One item of every kind, with payloads that collide across kinds on purpose: equal texts, equal
 // numbers.
 static QList<KeepWarmItem> oneOfEach()
@@ -120,4 +122,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestKeepWarmItem)
+} // namespace tst_keepwarmitem
 #include "tst_keepwarmitem.moc"

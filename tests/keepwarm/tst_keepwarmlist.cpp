@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_keepwarmlist {
+
 namespace {
 
 QStringList entries(QMenu *menu)
@@ -152,4 +154,5 @@ void TestKeepWarmList::emptyNetworkShowsTheEmptyState()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestKeepWarmList)
+} // namespace tst_keepwarmlist
 #include "tst_keepwarmlist.moc"

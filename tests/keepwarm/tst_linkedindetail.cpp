@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tst_linkedindetail {
+
 namespace {
 
 struct LinkedIn
@@ -117,4 +119,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_WIDGETS_MAIN(TestLinkedInDetail)
+} // namespace tst_linkedindetail
 #include "tst_linkedindetail.moc"

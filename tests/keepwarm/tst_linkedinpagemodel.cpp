@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_linkedinpagemodel {
+
 namespace {
 
 const QDateTime now(QDate(2026, 5, 10), QTime(9, 0), Qt::UTC);
@@ -85,4 +87,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestLinkedInPageModel)
+} // namespace tst_linkedinpagemodel
 #include "tst_linkedinpagemodel.moc"

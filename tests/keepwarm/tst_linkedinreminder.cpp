@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_linkedinreminder {
+
 namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 4, 1), QTime(10, 0), Qt::UTC);
@@ -224,4 +226,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestLinkedInReminder)
+} // namespace tst_linkedinreminder
 #include "tst_linkedinreminder.moc"

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tst_meetingbriefdetail {
+
 namespace {
 
 QStringList pointsOf(const PersonBrief *brief)
@@ -156,4 +158,5 @@ void TestMeetingBriefDetail::closesWhenTheMeetingLeavesTheBoard()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestMeetingBriefDetail)
+} // namespace tst_meetingbriefdetail
 #include "tst_meetingbriefdetail.moc"

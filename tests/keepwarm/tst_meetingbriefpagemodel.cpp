@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_meetingbriefpagemodel {
+
 namespace {
 
 // Sunday 10 May 2026, 14:30 local time.
@@ -149,4 +151,5 @@ void TestMeetingBriefPageModel::rowOverdueBy()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestMeetingBriefPageModel)
+} // namespace tst_meetingbriefpagemodel
 #include "tst_meetingbriefpagemodel.moc"

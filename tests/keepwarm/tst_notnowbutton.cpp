@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace tst_notnowbutton {
+
 class TestNotNowButton : public QObject
 {
     Q_OBJECT
@@ -52,4 +54,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_WIDGETS_MAIN(TestNotNowButton)
+} // namespace tst_notnowbutton
 #include "tst_notnowbutton.moc"

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_nudgeplanner {
+
 namespace {
 
 const QTimeZone berlin("Europe/Berlin");
@@ -235,8 +237,8 @@ void TestNudgePlanner::plan()
 
     const QList<PlannedNudge> plan
         = NudgePlanner::planGoingColdNudge(sampleInputs(), NudgeSettings::read(defaults), now, calendar());
-    QCOMPARE(::ids(plan), ids);
-    QCOMPARE(::dates(plan), dates);
+    QCOMPARE(tst_nudgeplanner::ids(plan), ids);
+    QCOMPARE(tst_nudgeplanner::dates(plan), dates);
     if (!plan.isEmpty())
         QCOMPARE(plan.first().title, title);
     // Planning writes nothing: the reminder date stays as it was, passed or not.
@@ -389,4 +391,5 @@ void TestNudgePlanner::theButtonReachesByAWayThatOpensHere()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestNudgePlanner)
+} // namespace tst_nudgeplanner
 #include "tst_nudgeplanner.moc"

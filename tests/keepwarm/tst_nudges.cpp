@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_nudges {
+
 namespace {
 
 const QTimeZone berlin("Europe/Berlin");
@@ -377,4 +379,5 @@ void TestNudges::theMorningNudgeOnARealServer()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestNudges)
+} // namespace tst_nudges
 #include "tst_nudges.moc"

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+namespace tst_nudgesettings {
+
 namespace {
 
 const QTimeZone berlin("Europe/Berlin");
@@ -158,4 +160,5 @@ void TestNudgeSettings::fireDate()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestNudgeSettings)
+} // namespace tst_nudgesettings
 #include "tst_nudgesettings.moc"

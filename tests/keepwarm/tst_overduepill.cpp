@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QTest>
 
+namespace tst_overduepill {
+
 class TestOverduePill : public QObject
 {
     Q_OBJECT
@@ -46,4 +48,5 @@ void TestOverduePill::growsWithItsNumber()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestOverduePill)
+} // namespace tst_overduepill
 #include "tst_overduepill.moc"

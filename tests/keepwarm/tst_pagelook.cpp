@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QTest>
 
+namespace tst_pagelook {
+
 namespace {
 
 // The detail pane of the window at its minimum size (960 wide: sidebar 200, list 290), and a roomy one.
@@ -142,4 +144,5 @@ void TestPageLook::pagesStayInsideThePane()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestPageLook)
+} // namespace tst_pagelook
 #include "tst_pagelook.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_personbriefmodel {
+
 namespace {
 
 const QDateTime now(QDate(2026, 5, 10), QTime(9, 0), Qt::UTC);
@@ -278,4 +280,5 @@ void TestPersonBriefModel::identity()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestPersonBriefModel)
+} // namespace tst_personbriefmodel
 #include "tst_personbriefmodel.moc"

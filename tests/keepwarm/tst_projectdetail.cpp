@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_projectdetail {
+
 class TestProjectDetail : public QObject
 {
     Q_OBJECT
@@ -242,4 +244,5 @@ void TestProjectDetail::thePaneShowsThePageForTheProjectAndItsWaitingLines()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestProjectDetail)
+} // namespace tst_projectdetail
 #include "tst_projectdetail.moc"

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_projectpagemodel {
+
 class TestProjectPageModel : public QObject
 {
     Q_OBJECT
@@ -492,4 +494,5 @@ void TestProjectPageModel::setAsideAndDeleteTexts()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestProjectPageModel)
+} // namespace tst_projectpagemodel
 #include "tst_projectpagemodel.moc"

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTest>
 
+namespace tst_rowpieces {
+
 namespace {
 
 Contact person(const QString &first, const QString &last)
@@ -117,4 +119,5 @@ void TestRowPieces::pillPaintsLikeTheWidget()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestRowPieces)
+} // namespace tst_rowpieces
 #include "tst_rowpieces.moc"

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_sendbar {
+
 namespace {
 SendRoute route(SendRoute::Channel channel)
 {
@@ -206,4 +208,5 @@ void TestSendBar::anEditedLineGoesOutInItsRoute()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestSendBar)
+} // namespace tst_sendbar
 #include "tst_sendbar.moc"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-Q_DECLARE_METATYPE(SendRoute::Channel)
+namespace tst_sendlabel {
 
 namespace {
 SendRoute route(SendRoute::Channel channel, const QString &url)
@@ -94,4 +94,5 @@ void TestSendLabel::labelsGoOnButtonsAndMenus()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestSendLabel)
+} // namespace tst_sendlabel
 #include "tst_sendlabel.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_strength {
+
 class TestStrength : public QObject
 {
     Q_OBJECT
@@ -36,4 +38,5 @@ void TestStrength::words()
 }
 
 VELKA_TEST_APPLESS_MAIN(TestStrength)
+} // namespace tst_strength
 #include "tst_strength.moc"

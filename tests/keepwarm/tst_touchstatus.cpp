@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+namespace tst_touchstatus {
+
 namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
@@ -210,4 +212,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestTouchStatus)
+} // namespace tst_touchstatus
 #include "tst_touchstatus.moc"

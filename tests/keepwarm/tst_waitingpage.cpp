@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_waitingpage {
+
 namespace {
 
 struct Waiting
@@ -219,4 +221,5 @@ void TestWaitingPage::aFailedLogShowsTheFailureAndNoSuccess()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestWaitingPage)
+} // namespace tst_waitingpage
 #include "tst_waitingpage.moc"

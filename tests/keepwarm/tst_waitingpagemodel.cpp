@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+namespace tst_waitingpagemodel {
+
 namespace {
 const QDateTime now(QDate(2026, 5, 12), QTime(9, 30), QTimeZone::utc());
 
@@ -76,8 +78,6 @@ KeepWarmBoard sampleBoard()
     return board;
 }
 } // namespace
-
-Q_DECLARE_METATYPE(Handoffs::Place)
 
 class TestWaitingPageModel : public QObject
 {
@@ -203,4 +203,5 @@ void TestWaitingPageModel::aLineNoLongerWaitingHasNoPage()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestWaitingPageModel)
+} // namespace tst_waitingpagemodel
 #include "tst_waitingpagemodel.moc"

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+namespace tst_offlineresponder {
+
 namespace {
 
 const QString notConnected = QStringLiteral(
@@ -135,4 +137,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestOfflineResponder)
+} // namespace tst_offlineresponder
 #include "tst_offlineresponder.moc"

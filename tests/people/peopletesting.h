@@ -7,6 +7,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/await.h"
 #include "ui/undo.h"
 
 #include <QCoreApplication>
@@ -15,16 +16,6 @@
 #include <QUndoStack>
 
 #include <memory>
-
-template <typename T> T await(QFuture<T> future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if constexpr (std::is_void_v<T>)
-        future.waitForFinished();
-    else
-        return future.result();
-}
 
 class StoreFixture
 {

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace tst_cardreading {
+
 namespace {
 
 CardReader::Card card(
@@ -211,4 +213,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestCardReading)
+} // namespace tst_cardreading
 #include "tst_cardreading.moc"

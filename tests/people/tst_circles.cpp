@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTest>
 
+namespace tst_circles {
+
 namespace {
 
 Contact person(qint64 id, const QStringList &circles, const QString &event = QString())
@@ -198,4 +200,5 @@ void TestCircles::eventCirclesWithImportedIds()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestCircles)
+} // namespace tst_circles
 #include "tst_circles.moc"

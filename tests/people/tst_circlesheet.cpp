@@ -2,6 +2,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/await.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -13,16 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace tst_circlesheet {
 
-template <typename T> T await(QFuture<T> future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return future.result();
-}
-
-} // namespace
+namespace { } // namespace
 
 class TestCircleSheet : public QObject
 {
@@ -98,4 +92,5 @@ void TestCircleSheet::pickAndCommit()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestCircleSheet)
+} // namespace tst_circlesheet
 #include "tst_circlesheet.moc"

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_circlesheetmodel {
+
 namespace {
 
 Contact person(qint64 id, const QString &first, const QStringList &circles = {})
@@ -153,4 +155,5 @@ void TestCircleSheetModel::newcomersAreTheTickedNonMembers()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestCircleSheetModel)
+} // namespace tst_circlesheetmodel
 #include "tst_circlesheetmodel.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_linkfields {
+
 using Notice = LinkFields::Notice;
 
 class TestLinkFields : public QObject
@@ -141,4 +143,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestLinkFields)
+} // namespace tst_linkfields
 #include "tst_linkfields.moc"

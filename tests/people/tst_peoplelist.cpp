@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_peoplelist {
+
 namespace {
 
 Contact person(qint64 id, const QString &first, const QStringList &circles = {})
@@ -430,4 +432,5 @@ void TestPeopleList::menus()
 }
 
 VELKA_TEST_GUI_MAIN(TestPeopleList)
+} // namespace tst_peoplelist
 #include "tst_peoplelist.moc"

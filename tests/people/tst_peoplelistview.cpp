@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_peoplelistview {
+
 namespace {
 
 QStringList actionTexts(const QMenu *menu)
@@ -367,4 +369,5 @@ void TestPeopleListView::summaryView()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestPeopleListView)
+} // namespace tst_peoplelistview
 #include "tst_peoplelistview.moc"

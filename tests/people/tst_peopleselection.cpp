@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+namespace tst_peopleselection {
+
 namespace {
 
 QSet<qint64> idsOf(const QList<Contact> &people)
@@ -393,4 +395,5 @@ void TestPeopleSelection::projectChoicesAndAdding()
 }
 
 VELKA_TEST_GUI_MAIN(TestPeopleSelection)
+} // namespace tst_peopleselection
 #include "tst_peopleselection.moc"

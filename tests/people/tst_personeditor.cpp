@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_personeditor {
+
 namespace {
 
 Contact ada()
@@ -375,4 +377,5 @@ private:
 };
 
 VELKA_TEST_WIDGETS_MAIN(TestPersonEditor)
+} // namespace tst_personeditor
 #include "tst_personeditor.moc"

@@ -8,6 +8,8 @@
 
 #include <map>
 
+namespace tst_personform {
+
 namespace {
 
 Contact named(const QString &first, const QString &last = QString())
@@ -285,4 +287,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestPersonForm)
+} // namespace tst_personform
 #include "tst_personform.moc"

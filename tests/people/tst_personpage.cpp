@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTest>
 
+namespace tst_personpage {
+
 namespace {
 
 const QDateTime now = QDateTime::fromString(QStringLiteral("2026-06-10T12:00:00Z"), Qt::ISODate);
@@ -650,4 +652,5 @@ void TestPersonPage::newIdeaNotice()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestPersonPage)
+} // namespace tst_personpage
 #include "tst_personpage.moc"

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_personpageview {
+
 namespace {
 
 const QDateTime now = QDateTime::fromString(QStringLiteral("2026-06-10T12:00:00Z"), Qt::ISODate);
@@ -245,4 +247,5 @@ void TestPersonPageView::noteGrowsWhenItsWidthShrinks()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestPersonPageView)
+} // namespace tst_personpageview
 #include "tst_personpageview.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_profilelinks {
+
 using Kind = ProfileLink::Kind;
 
 class TestProfileLinks : public QObject
@@ -286,4 +288,5 @@ void TestProfileLinks::personalMailDomainsAreSixtyOne()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestProfileLinks)
+} // namespace tst_profilelinks
 #include "tst_profilelinks.moc"

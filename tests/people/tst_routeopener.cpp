@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_routeopener {
+
 using Channel = SendRoute::Channel;
 
 namespace {
@@ -249,4 +251,5 @@ void TestRouteOpener::xdgMimeNamesTheHandlers()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestRouteOpener)
+} // namespace tst_routeopener
 #include "tst_routeopener.moc"

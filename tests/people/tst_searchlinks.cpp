@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QUrl>
 
+namespace tst_searchlinks {
+
 class TestSearchLinks : public QObject
 {
     Q_OBJECT
@@ -164,4 +166,5 @@ void TestSearchLinks::linksParseAsWebAddresses()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestSearchLinks)
+} // namespace tst_searchlinks
 #include "tst_searchlinks.moc"

@@ -3,10 +3,14 @@
 
 #include <QTest>
 
+namespace tst_sendroute {
+
 using Channel = SendRoute::Channel;
 using Region = std::optional<QString>;
 
-Q_DECLARE_METATYPE(Region)
+} // namespace tst_sendroute
+Q_DECLARE_METATYPE(tst_sendroute::Region)
+namespace tst_sendroute {
 
 namespace {
 
@@ -413,4 +417,5 @@ void TestSendRoute::equalityAndHashCoverEveryField()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestSendRoute)
+} // namespace tst_sendroute
 #include "tst_sendroute.moc"

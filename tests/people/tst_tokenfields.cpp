@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_tokenfields {
+
 class TestTokenFields : public QObject
 {
     Q_OBJECT
@@ -141,4 +143,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestTokenFields)
+} // namespace tst_tokenfields
 #include "tst_tokenfields.moc"

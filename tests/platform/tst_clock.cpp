@@ -7,6 +7,8 @@
 #include <atomic>
 #include <memory>
 
+namespace tst_clock {
+
 class TestClock : public QObject
 {
     Q_OBJECT
@@ -132,4 +134,5 @@ void TestClock::readingWhileClocksComeAndGo()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestClock)
+} // namespace tst_clock
 #include "tst_clock.moc"

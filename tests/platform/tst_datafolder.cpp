@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tst_datafolder {
+
 class TestDataFolder : public QObject
 {
     Q_OBJECT
@@ -81,4 +83,5 @@ void TestDataFolder::fileInTheWayFails()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestDataFolder)
+} // namespace tst_datafolder
 #include "tst_datafolder.moc"

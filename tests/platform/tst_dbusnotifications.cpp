@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace tst_dbusnotifications {
+
 // The desktop notifications over D-Bus, against a notification server of our own on a private bus.
 class TestDBusNotifications : public QObject
 {
@@ -236,4 +238,5 @@ void TestDBusNotifications::aServerThatAppearsLaterIsUsed()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestDBusNotifications)
+} // namespace tst_dbusnotifications
 #include "tst_dbusnotifications.moc"

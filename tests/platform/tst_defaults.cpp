@@ -10,6 +10,8 @@
 
 #include <limits>
 
+namespace tst_defaults {
+
 class TestDefaults : public QObject
 {
     Q_OBJECT
@@ -289,5 +291,6 @@ static int runDefaultsTests(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 VELKA_TEST_ENTRY(runDefaultsTests)
+} // namespace tst_defaults
 
 #include "tst_defaults.moc"

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_keychain {
+
 namespace {
 
 const QString service = QStringLiteral("com.tavemoor.velka.test");
@@ -191,8 +193,10 @@ void TestKeychain::secretServiceInItsOwnSession()
     QVERIFY(process.waitForFinished(60000));
     const QByteArray output = process.readAll();
     QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
-    QVERIFY2(output.contains("PASS   : TestKeychain::secretServiceInItsOwnSession()"), output.constData());
+    QVERIFY2(output.contains("PASS   : tst_keychain::TestKeychain::secretServiceInItsOwnSession()"),
+        output.constData());
 }
 
 VELKA_TEST_GUILESS_MAIN(TestKeychain)
+} // namespace tst_keychain
 #include "tst_keychain.moc"

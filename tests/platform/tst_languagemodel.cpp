@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
+namespace tst_languagemodel {
+
 class TestLanguageModel : public QObject
 {
     Q_OBJECT
@@ -114,4 +116,5 @@ void TestLanguageModel::fakeRecordsRequestsFromAnyThread()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestLanguageModel)
+} // namespace tst_languagemodel
 #include "tst_languagemodel.moc"

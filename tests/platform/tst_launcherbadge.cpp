@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QVariantMap>
 
+namespace tst_launcherbadge {
+
 // Listens on the bus the way a dock does.
 class Dock : public QObject
 {
@@ -80,4 +82,5 @@ void TestLauncherBadge::withoutABusNothingHappens()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestLauncherBadge)
+} // namespace tst_launcherbadge
 #include "tst_launcherbadge.moc"

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace tst_loginitem {
+
 class TestLoginItem : public QObject
 {
     Q_OBJECT
@@ -52,4 +54,5 @@ void TestLoginItem::anEntryRemovedElsewhereReadsAsOff()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestLoginItem)
+} // namespace tst_loginitem
 #include "tst_loginitem.moc"

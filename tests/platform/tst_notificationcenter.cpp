@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace tst_notificationcenter {
+
 namespace {
 
 const QTimeZone berlin("Europe/Berlin");
@@ -416,4 +418,5 @@ void TestNotificationCenter::thousandsOfRequestsAreCapped()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestNotificationCenter)
+} // namespace tst_notificationcenter
 #include "tst_notificationcenter.moc"

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QTest>
 
+namespace tst_securerandom {
+
 class TestSecureRandom : public QObject
 {
     Q_OBJECT
@@ -67,4 +69,5 @@ void TestSecureRandom::hexStringIsLowerCaseWithoutSeparators()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestSecureRandom)
+} // namespace tst_securerandom
 #include "tst_securerandom.moc"

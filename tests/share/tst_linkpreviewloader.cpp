@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_linkpreviewloader {
+
 using namespace std::chrono_literals;
 
 class TestLinkPreviewLoader : public QObject
@@ -202,4 +204,5 @@ void TestLinkPreviewLoader::aNewLinkCancelsTheRun()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestLinkPreviewLoader)
+} // namespace tst_linkpreviewloader
 #include "tst_linkpreviewloader.moc"

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_matchrowlook {
+
 namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 5, 10), QTime(12, 0), Qt::UTC);
@@ -256,4 +258,5 @@ void TestMatchRowLook::accessibility()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestMatchRowLook)
+} // namespace tst_matchrowlook
 #include "tst_matchrowlook.moc"

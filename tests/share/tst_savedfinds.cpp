@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_savedfinds {
+
 namespace {
 
 SavedFind storedFind(ShareFixture &fixture, const QString &content, const QString &link, const QDateTime &at)
@@ -215,4 +217,5 @@ void TestSavedFinds::failedSaveTellsAndRegistersNothing()
 }
 
 VELKA_TEST_GUI_MAIN(TestSavedFinds)
+} // namespace tst_savedfinds
 #include "tst_savedfinds.moc"

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_sharelines {
+
 namespace {
 
 // stableHash of each is a multiple of 42, so with no recipient and no shift a row's phrasing is
@@ -37,7 +39,9 @@ Network withTemplate(const std::optional<QString> &value)
 } // namespace
 
 using OptionalText = std::optional<QString>;
-Q_DECLARE_METATYPE(OptionalText)
+} // namespace tst_sharelines
+Q_DECLARE_METATYPE(tst_sharelines::OptionalText)
+namespace tst_sharelines {
 
 class TestShareLines : public QObject
 {
@@ -271,4 +275,5 @@ void TestShareLines::rewordAgainMovesFurther()
 }
 
 VELKA_TEST_GUI_MAIN(TestShareLines)
+} // namespace tst_sharelines
 #include "tst_sharelines.moc"

@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+namespace tst_sharematches {
+
 namespace {
 
 const QString findText = QStringLiteral("Kayak trips on the fjords https://example.com/kayak");
@@ -481,4 +483,5 @@ void TestShareMatches::draftingWaitsForTheFindToSettle()
 }
 
 VELKA_TEST_GUI_MAIN(TestShareMatches)
+} // namespace tst_sharematches
 #include "tst_sharematches.moc"

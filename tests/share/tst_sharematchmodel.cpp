@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_sharematchmodel {
+
 namespace {
 
 ShareMatches::Row row(std::optional<qint64> id, const QString &message = QStringLiteral("line"))
@@ -125,4 +127,5 @@ void TestShareMatchModel::roles()
 }
 
 VELKA_TEST_GUI_MAIN(TestShareMatchModel)
+} // namespace tst_sharematchmodel
 #include "tst_sharematchmodel.moc"

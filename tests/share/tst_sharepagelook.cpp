@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+namespace tst_sharepagelook {
+
 namespace {
 
 Contact person(qint64 id, const QString &first, QStringList tags = {}, QStringList circles = {})
@@ -281,4 +283,5 @@ void TestSharePageLook::phrasingsButton()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestSharePageLook)
+} // namespace tst_sharepagelook
 #include "tst_sharepagelook.moc"

@@ -16,6 +16,8 @@
 
 #include <QTest>
 
+namespace tst_sharepanels {
+
 using OptionalText = std::optional<QString>;
 
 namespace {
@@ -378,4 +380,5 @@ void TestSharePanels::introductionStrength()
 }
 
 VELKA_TEST_GUI_MAIN(TestSharePanels)
+} // namespace tst_sharepanels
 #include "tst_sharepanels.moc"

@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QTest>
 
+namespace tst_shareranking {
+
 namespace {
 
 Contact person(qint64 id, const QString &first, const QString &notes, const QStringList &tags = {})
@@ -279,4 +281,5 @@ void TestShareRanking::indexRanksAsTheList()
 }
 
 VELKA_TEST_GUI_MAIN(TestShareRanking)
+} // namespace tst_shareranking
 #include "tst_shareranking.moc"

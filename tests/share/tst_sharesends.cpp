@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+namespace tst_sharesends {
+
 namespace {
 
 const QString findText = QStringLiteral("Sourdough notes for climbers https://example.com/bread");
@@ -281,4 +283,5 @@ void TestShareSends::noteCutAtCharacters()
 }
 
 VELKA_TEST_GUI_MAIN(TestShareSends)
+} // namespace tst_sharesends
 #include "tst_sharesends.moc"

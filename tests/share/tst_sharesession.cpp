@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_sharesession {
+
 class TestShareSession : public QObject
 {
     Q_OBJECT
@@ -302,4 +304,5 @@ void TestShareSession::lockKeepsTheFirstText()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestShareSession)
+} // namespace tst_sharesession
 #include "tst_sharesession.moc"

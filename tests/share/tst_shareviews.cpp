@@ -36,6 +36,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+namespace tst_shareviews {
+
 using namespace std::chrono_literals;
 
 class TestShareViews : public QObject
@@ -305,4 +307,5 @@ void TestShareViews::pastedLinkToLoggedSend()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestShareViews)
+} // namespace tst_shareviews
 #include "tst_shareviews.moc"

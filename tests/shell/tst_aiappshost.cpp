@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+namespace tst_aiappshost {
+
 class TestAiAppsHost : public QObject
 {
     Q_OBJECT
@@ -64,4 +66,5 @@ void TestAiAppsHost::nothingWithoutAWorkspace()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestAiAppsHost)
+} // namespace tst_aiappshost
 #include "tst_aiappshost.moc"

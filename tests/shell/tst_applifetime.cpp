@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QTest>
 
+namespace tst_applifetime {
+
 // The application object makes what it shares in a fixed order and destroys it in the reverse order:
 // no view outlives the Store or the Workspace, the published globals are cleared, and the shared
 // instances go last. Runs under the test harness (in-memory data, no single-instance socket).
@@ -97,4 +99,5 @@ void TestAppLifetime::tearsDownInReverseOrder()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestAppLifetime)
+} // namespace tst_applifetime
 #include "tst_applifetime.moc"

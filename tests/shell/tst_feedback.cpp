@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+namespace tst_feedback {
+
 class TestFeedback : public QObject
 {
     Q_OBJECT
@@ -114,4 +116,5 @@ void TestFeedback::noAddressNoOffer()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestFeedback)
+} // namespace tst_feedback
 #include "tst_feedback.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_importsummary {
+
 class TestImportSummary : public QObject
 {
     Q_OBJECT
@@ -41,4 +43,5 @@ void TestImportSummary::message()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestImportSummary)
+} // namespace tst_importsummary
 #include "tst_importsummary.moc"

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tst_launchfailure {
+
 class TestLaunchFailure : public QObject
 {
     Q_OBJECT
@@ -87,4 +89,5 @@ void TestLaunchFailure::wholeReasonShowsAtAnySize()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestLaunchFailure)
+} // namespace tst_launchfailure
 #include "tst_launchfailure.moc"

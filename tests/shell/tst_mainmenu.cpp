@@ -16,6 +16,8 @@
 #include <QShortcut>
 #include <QTest>
 
+namespace tst_mainmenu {
+
 // The main menu as the application wires it: a whole VelkaApp under the test harness (in-memory
 // data), its main window, root view and menus.
 class TestMainMenu : public QObject
@@ -164,4 +166,5 @@ void TestMainMenu::sentFindIsReplaced()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestMainMenu)
+} // namespace tst_mainmenu
 #include "tst_mainmenu.moc"

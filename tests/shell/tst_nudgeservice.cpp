@@ -16,6 +16,8 @@
 
 #include <QTest>
 
+namespace tst_nudgeservice {
+
 namespace {
 
 QDateTime local(const QString &text)
@@ -362,4 +364,5 @@ void TestNudgeService::noTextMessagesOnThisComputer()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestNudgeService)
+} // namespace tst_nudgeservice
 #include "tst_nudgeservice.moc"

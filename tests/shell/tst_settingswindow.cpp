@@ -27,6 +27,8 @@
 
 #include <cmath>
 
+namespace tst_settingswindow {
+
 namespace {
 
 template <class T> T *findByText(QWidget *root, const QString &text)
@@ -498,5 +500,6 @@ static int runSettingsWindowTests(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 VELKA_TEST_ENTRY(runSettingsWindowTests)
+} // namespace tst_settingswindow
 
 #include "tst_settingswindow.moc"

@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QUrl>
 
+namespace tst_showinfiles {
+
 // A file manager on the private session bus: records the items it was asked to show.
 class FakeFileManager : public QObject
 {
@@ -153,5 +155,6 @@ static int runShowInFilesTests(int argc, char *argv[])
     return status;
 }
 VELKA_TEST_ENTRY(runShowInFilesTests)
+} // namespace tst_showinfiles
 
 #include "tst_showinfiles.moc"

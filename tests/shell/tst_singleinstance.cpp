@@ -23,6 +23,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace tst_singleinstance {
+
 namespace {
 
 const QString program = QStringLiteral(VELKA_BIN_DIR "/velka");
@@ -486,4 +488,5 @@ void TestSingleInstance::socketFolder()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestSingleInstance)
+} // namespace tst_singleinstance
 #include "tst_singleinstance.moc"

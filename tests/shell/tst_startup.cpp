@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+namespace tst_startup {
+
 // Switches the test-harness marker for one scope.
 class Harness
 {
@@ -186,4 +188,5 @@ void TestStartUp::currentStoreClearsWithTheStore()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestStartUp)
+} // namespace tst_startup
 #include "tst_startup.moc"

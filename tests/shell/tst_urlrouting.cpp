@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_urlrouting {
+
 // What the router asked of the application, in order.
 struct Calls
 {
@@ -155,4 +157,5 @@ void TestUrlRouting::emptyTargetsNeverCrash()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestUrlRouting)
+} // namespace tst_urlrouting
 #include "tst_urlrouting.moc"

@@ -24,6 +24,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace tst_appdatabase {
+
 namespace {
 
 // Root passes every permission check, so read-only files would read as
@@ -680,4 +682,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestAppDatabase)
+} // namespace tst_appdatabase
 #include "tst_appdatabase.moc"

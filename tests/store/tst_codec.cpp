@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+namespace tst_codec {
+
 using namespace db;
 
 class TestCodec : public QObject
@@ -573,4 +575,5 @@ void TestCodec::tableColumnsFollowTheSchema()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestCodec)
+} // namespace tst_codec
 #include "tst_codec.moc"

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace tst_contacttidy {
+
 class TestContactTidy : public QObject
 {
     Q_OBJECT
@@ -149,4 +151,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestContactTidy)
+} // namespace tst_contacttidy
 #include "tst_contacttidy.moc"

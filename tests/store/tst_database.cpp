@@ -13,6 +13,8 @@
 #include <future>
 #include <thread>
 
+namespace tst_database {
+
 using namespace db;
 
 namespace {
@@ -635,4 +637,5 @@ void TestDatabase::writeAheadLogStaysBounded()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestDatabase)
+} // namespace tst_database
 #include "tst_database.moc"

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+namespace tst_fulltextsearch {
+
 namespace {
 
 struct Person
@@ -210,4 +212,5 @@ void TestFullTextSearch::aMalformedExpressionThrows()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestFullTextSearch)
+} // namespace tst_fulltextsearch
 #include "tst_fulltextsearch.moc"

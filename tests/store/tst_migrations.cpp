@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_migrations {
+
 namespace {
 
 std::shared_ptr<db::DatabaseQueue> migratedQueue(const QString &upTo = {})
@@ -444,4 +446,5 @@ void TestMigrations::reopeningAMigratedFileChangesNothing()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestMigrations)
+} // namespace tst_migrations
 #include "tst_migrations.moc"

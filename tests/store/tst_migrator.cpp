@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+namespace tst_migrator {
+
 using namespace db;
 
 namespace {
@@ -224,4 +226,5 @@ void TestMigrator::migratesAnEncryptedPool()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestMigrator)
+} // namespace tst_migrator
 #include "tst_migrator.moc"

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace tst_network {
+
 namespace {
 
 QDateTime at(int day, int hour = 12)
@@ -338,4 +340,5 @@ void TestNetwork::anUnreadableRowFailsTheWholeFetch()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestNetwork)
+} // namespace tst_network
 #include "tst_network.moc"

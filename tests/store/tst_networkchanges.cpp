@@ -15,6 +15,8 @@
 
 #include <mutex>
 
+namespace tst_networkchanges {
+
 namespace {
 
 // The first field in which two snapshots differ, for the failure message.
@@ -507,4 +509,5 @@ void TestNetworkChanges::aSchemaChangeIsReadWhole()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestNetworkChanges)
+} // namespace tst_networkchanges
 #include "tst_networkchanges.moc"

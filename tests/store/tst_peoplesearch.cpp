@@ -3,20 +3,15 @@
 #include "store/network.h"
 #include "store/peoplesearch.h"
 #include "store/store.h"
+#include "support/await.h"
 #include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace tst_peoplesearch {
 
-template <typename T> T await(QFuture<T> future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if constexpr (!std::is_void_v<T>)
-        return future.result();
-}
+namespace {
 
 QStringList namesOf(const QList<Contact> &people)
 {
@@ -222,4 +217,5 @@ void TestPeopleSearch::theStoreAnswersFromTheIndexOfItsSnapshot()
 }
 
 VELKA_TEST_GUI_MAIN(TestPeopleSearch)
+} // namespace tst_peoplesearch
 #include "tst_peoplesearch.moc"

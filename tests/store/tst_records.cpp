@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+namespace tst_records {
+
 namespace {
 
 const QDateTime at(int day, int ms = 0)
@@ -541,4 +543,5 @@ void TestRecords::newValuesTakeTheirDefaults()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestRecords)
+} // namespace tst_records
 #include "tst_records.moc"

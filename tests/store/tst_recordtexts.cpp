@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_recordtexts {
+
 class TestRecordTexts : public QObject
 {
     Q_OBJECT
@@ -171,4 +173,5 @@ void TestRecordTexts::feedItemHelpers()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestRecordTexts)
+} // namespace tst_recordtexts
 #include "tst_recordtexts.moc"

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+namespace tst_rowreader {
+
 using namespace db;
 
 namespace {
@@ -232,4 +234,5 @@ void TestRowReader::failsAsStrictlyAsNamedAccess()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestRowReader)
+} // namespace tst_rowreader
 #include "tst_rowreader.moc"

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+namespace tst_samplenetwork {
+
 class TestSampleNetwork : public QObject
 {
     Q_OBJECT
@@ -117,4 +119,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestSampleNetwork)
+} // namespace tst_samplenetwork
 #include "tst_samplenetwork.moc"

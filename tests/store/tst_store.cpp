@@ -10,7 +10,8 @@
 #include <QThreadPool>
 #include <QtTest>
 
-// Stand-ins for the engines' results: the store only passes them around.
+// Stand-ins for the engines' results: the store only passes them around. They complete the
+// store's own declarations, so they live where those do.
 struct Ideas
 {
     qsizetype people = 0;
@@ -18,6 +19,8 @@ struct Ideas
 struct FeedFits
 {
 };
+
+namespace tst_store {
 
 static Contact person(const QString &first)
 {
@@ -287,4 +290,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestStore)
+} // namespace tst_store
 #include "tst_store.moc"

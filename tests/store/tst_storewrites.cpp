@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+namespace tst_storewrites {
+
 template <class T> static T wait(QFuture<T> future)
 {
     future.waitForFinished();
@@ -617,4 +619,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestStoreWrites)
+} // namespace tst_storewrites
 #include "tst_storewrites.moc"

@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+namespace tst_valueobservation {
+
 using namespace db;
 
 namespace {
@@ -324,4 +326,5 @@ void TestValueObservation::refetchPatchesTheLastValue()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestValueObservation)
+} // namespace tst_valueobservation
 #include "tst_valueobservation.moc"

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace tst_announcer {
+
 // The accessibility bus itself is not reachable on the offscreen platform; these tests follow
 // what the screen reader would read: the focused widget's description.
 class TestAnnouncer : public QObject
@@ -117,4 +119,5 @@ void TestAnnouncer::emptySentencesAreNotAnnounced()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestAnnouncer)
+} // namespace tst_announcer
 #include "tst_announcer.moc"

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace tst_announcing {
+
 // Spoken feedback through the shared announcer, recorded.
 class TestAnnouncing : public QObject
 {
@@ -63,4 +65,5 @@ private:
 };
 
 VELKA_TEST_WIDGETS_MAIN(TestAnnouncing)
+} // namespace tst_announcing
 #include "tst_announcing.moc"

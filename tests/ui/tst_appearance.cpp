@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace tst_appearance {
+
 using Namespaces = QMap<QString, QVariantMap>;
 
 // A stand-in for the desktop portal's settings on a private session bus.
@@ -108,4 +110,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestAppearance)
+} // namespace tst_appearance
 #include "tst_appearance.moc"

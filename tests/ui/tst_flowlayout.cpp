@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace tst_flowlayout {
+
 class TestFlowLayout : public QObject
 {
     Q_OBJECT
@@ -53,4 +55,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestFlowLayout)
+} // namespace tst_flowlayout
 #include "tst_flowlayout.moc"

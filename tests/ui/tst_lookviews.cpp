@@ -20,6 +20,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+namespace tst_lookviews {
+
 class TestLookViews : public QObject
 {
     Q_OBJECT
@@ -253,4 +255,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_WIDGETS_MAIN(TestLookViews)
+} // namespace tst_lookviews
 #include "tst_lookviews.moc"

@@ -3,8 +3,12 @@
 
 #include <QTest>
 
+namespace tst_mononums {
+
 using Runs = QList<MonoNumsRun>;
-Q_DECLARE_METATYPE(Runs)
+} // namespace tst_mononums
+Q_DECLARE_METATYPE(tst_mononums::Runs)
+namespace tst_mononums {
 
 class TestMonoNums : public QObject
 {
@@ -45,4 +49,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestMonoNums)
+} // namespace tst_mononums
 #include "tst_mononums.moc"

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_onboarding {
+
 class TestOnboarding : public QObject
 {
     Q_OBJECT
@@ -252,5 +254,6 @@ static int runOnboardingTests(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 VELKA_TEST_ENTRY(runOnboardingTests)
+} // namespace tst_onboarding
 
 #include "tst_onboarding.moc"

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace tst_setuplist {
+
 using Step = Onboarding::Step;
 using State = AppleIntelligence::State;
 
@@ -303,4 +305,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_WIDGETS_MAIN(TestSetupList)
+} // namespace tst_setuplist
 #include "tst_setuplist.moc"

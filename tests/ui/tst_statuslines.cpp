@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+namespace tst_statuslines {
+
 class TestStatusLines : public QObject
 {
     Q_OBJECT
@@ -66,4 +68,5 @@ void TestStatusLines::noteReaderTexts()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestStatusLines)
+} // namespace tst_statuslines
 #include "tst_statuslines.moc"

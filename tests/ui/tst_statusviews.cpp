@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+namespace tst_statusviews {
+
 namespace {
 
 QStringList texts(const QWidget &widget)
@@ -131,4 +133,5 @@ void TestStatusViews::readingWithNoTotalShowsAnEmptyBar()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestStatusViews)
+} // namespace tst_statusviews
 #include "tst_statusviews.moc"

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QTest>
 
+namespace tst_symbolicons {
+
 namespace {
 
 // How many pixels of a 32-point drawing of the symbol are painted.
@@ -72,4 +74,5 @@ void TestSymbolIcons::ownImages()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestSymbolIcons)
+} // namespace tst_symbolicons
 #include "tst_symbolicons.moc"

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace tst_textsize {
+
 class TestTextSize : public QObject
 {
     Q_OBJECT
@@ -110,4 +112,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestTextSize)
+} // namespace tst_textsize
 #include "tst_textsize.moc"

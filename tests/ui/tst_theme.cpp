@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_theme {
+
 namespace {
 bool near(double a, double b, double tolerance = 0.002)
 {
@@ -204,4 +206,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_GUILESS_MAIN(TestTheme)
+} // namespace tst_theme
 #include "tst_theme.moc"

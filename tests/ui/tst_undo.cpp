@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+namespace tst_undo {
+
 // A stand-in for the Workspace's queue, with the same two members the registration uses.
 class FakeWorkspace
 {
@@ -162,4 +164,5 @@ void TestUndo::mainStackForgetsADeletedStack()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestUndo)
+} // namespace tst_undo
 #include "tst_undo.moc"

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace tst_welcomesheet {
+
 namespace {
 QStringList labelTexts(const QWidget &widget)
 {
@@ -143,4 +145,5 @@ private Q_SLOTS:
 };
 
 VELKA_TEST_WIDGETS_MAIN(TestWelcomeSheet)
+} // namespace tst_welcomesheet
 #include "tst_welcomesheet.moc"

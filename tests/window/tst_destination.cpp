@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_destination {
+
 class TestDestination : public QObject
 {
     Q_OBJECT
@@ -73,4 +75,5 @@ void TestDestination::equalityAndHash()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestDestination)
+} // namespace tst_destination
 #include "tst_destination.moc"

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+namespace tst_editorpane {
+
 class TestEditorPane : public QObject
 {
     Q_OBJECT
@@ -209,4 +211,5 @@ private:
 };
 
 VELKA_TEST_WIDGETS_MAIN(TestEditorPane)
+} // namespace tst_editorpane
 #include "tst_editorpane.moc"

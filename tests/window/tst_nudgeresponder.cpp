@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_nudgeresponder {
+
 // What answering a nudge opens: routed by its kind and action to the right place and person.
 class TestNudgeResponder : public QObject
 {
@@ -112,4 +114,5 @@ void TestNudgeResponder::routes()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestNudgeResponder)
+} // namespace tst_nudgeresponder
 #include "tst_nudgeresponder.moc"

@@ -8,9 +8,7 @@
 
 #include <QSignalSpy>
 
-Q_DECLARE_METATYPE(SendRoute::Channel)
-Q_DECLARE_METATYPE(Interaction::Kind)
-Q_DECLARE_METATYPE(std::optional<IdeaMark::State>)
+namespace tst_outreach {
 
 class TestOutreach : public QObject
 {
@@ -473,4 +471,5 @@ void TestOutreach::theCongratulationDraftCarriesAFind()
 }
 
 VELKA_TEST_GUI_MAIN(TestOutreach)
+} // namespace tst_outreach
 #include "tst_outreach.moc"

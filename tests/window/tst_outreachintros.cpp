@@ -7,8 +7,9 @@
 #include <QSignalSpy>
 #include <QUrlQuery>
 
-Q_DECLARE_METATYPE(std::optional<IdeaMark::State>)
 Q_DECLARE_METATYPE(Outreach::IntroAnswer::Kind)
+
+namespace tst_outreachintros {
 
 class TestOutreachIntros : public QObject
 {
@@ -316,4 +317,5 @@ void TestOutreachIntros::introducingWithoutMailCopiesForAGroupChat()
 }
 
 VELKA_TEST_GUI_MAIN(TestOutreachIntros)
+} // namespace tst_outreachintros
 #include "tst_outreachintros.moc"

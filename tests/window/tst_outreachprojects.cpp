@@ -8,9 +8,7 @@
 
 #include <QSignalSpy>
 
-Q_DECLARE_METATYPE(SendRoute::Channel)
-Q_DECLARE_METATYPE(Interaction::Kind)
-Q_DECLARE_METATYPE(std::optional<IdeaMark::State>)
+namespace tst_outreachprojects {
 
 class TestOutreachProjects : public QObject
 {
@@ -471,4 +469,5 @@ void TestOutreachProjects::aFailedSaveIsShown()
 }
 
 VELKA_TEST_GUI_MAIN(TestOutreachProjects)
+} // namespace tst_outreachprojects
 #include "tst_outreachprojects.moc"

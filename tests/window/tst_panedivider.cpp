@@ -5,6 +5,8 @@
 #include <QAccessibleValueInterface>
 #include <QTest>
 
+namespace tst_panedivider {
+
 class TestPaneDivider : public QObject
 {
     Q_OBJECT
@@ -71,4 +73,5 @@ void TestPaneDivider::accessibleAdjustment()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestPaneDivider)
+} // namespace tst_panedivider
 #include "tst_panedivider.moc"

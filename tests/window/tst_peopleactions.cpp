@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace tst_peopleactions {
+
 // Starting a new person, or editing another, while someone is open in the editor: what was typed is
 // saved first, and kept when it cannot be.
 class TestPeopleActions : public QObject
@@ -187,4 +189,5 @@ void TestPeopleActions::failuresBecomeTheWindowsNotice()
 }
 
 VELKA_TEST_GUI_MAIN(TestPeopleActions)
+} // namespace tst_peopleactions
 #include "tst_peopleactions.moc"

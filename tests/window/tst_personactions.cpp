@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+namespace tst_personactions {
+
 class TestPersonActions : public QObject
 {
     Q_OBJECT
@@ -322,4 +324,5 @@ void TestPersonActions::unsafeLinksNeverOpen()
 }
 
 VELKA_TEST_GUI_MAIN(TestPersonActions)
+} // namespace tst_personactions
 #include "tst_personactions.moc"

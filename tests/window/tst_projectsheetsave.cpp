@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 
+namespace tst_projectsheetsave {
+
 class TestProjectSheetSave : public QObject
 {
     Q_OBJECT
@@ -219,4 +221,5 @@ void TestProjectSheetSave::anUndoOfAnAddWhoseRowIsGoneLeavesNothingToRedo()
 }
 
 VELKA_TEST_GUI_MAIN(TestProjectSheetSave)
+} // namespace tst_projectsheetsave
 #include "tst_projectsheetsave.moc"

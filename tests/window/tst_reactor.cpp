@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_reactor {
+
 class TestReactor : public QObject
 {
     Q_OBJECT
@@ -79,4 +81,5 @@ void TestReactor::alsoAtStartRunsOnce()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestReactor)
+} // namespace tst_reactor
 #include "tst_reactor.moc"

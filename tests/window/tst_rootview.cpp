@@ -41,6 +41,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+namespace tst_rootview {
+
 namespace {
 
 // The root-view tests name people by first name only.
@@ -621,4 +623,5 @@ void TestRootView::logRequestIsTakenByThatPersonsComposer()
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestRootView)
+} // namespace tst_rootview
 #include "tst_rootview.moc"

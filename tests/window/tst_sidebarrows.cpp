@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+namespace tst_sidebarrows {
+
 namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
@@ -436,4 +438,5 @@ void TestSidebarRows::modelMarksTheDropTarget()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestSidebarRows)
+} // namespace tst_sidebarrows
 #include "tst_sidebarrows.moc"

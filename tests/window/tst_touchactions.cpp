@@ -16,8 +16,7 @@
 #include <QTest>
 #include <QUndoStack>
 
-Q_DECLARE_METATYPE(SendRoute::Channel)
-Q_DECLARE_METATYPE(Interaction::Kind)
+namespace tst_touchactions {
 
 class TestTouchActions : public QObject
 {
@@ -296,4 +295,5 @@ void TestTouchActions::anEmptyFirstNameStaysEmpty()
 }
 
 VELKA_TEST_GUI_MAIN(TestTouchActions)
+} // namespace tst_touchactions
 #include "tst_touchactions.moc"

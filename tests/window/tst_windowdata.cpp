@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+namespace tst_windowdata {
+
 class TestWindowData : public QObject
 {
     Q_OBJECT
@@ -351,4 +353,5 @@ void TestWindowData::controlCharactersCannotForgePins()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestWindowData)
+} // namespace tst_windowdata
 #include "tst_windowdata.moc"

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace tst_workspace {
+
 namespace {
 
 // Runs delayed work only when the test says so.
@@ -474,4 +476,5 @@ void TestWorkspace::findKeys()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestWorkspace)
+} // namespace tst_workspace
 #include "tst_workspace.moc"
