@@ -3,7 +3,11 @@
 #include "ui/appearance.h"
 #include "ui/theme.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 void applyProminent(QPushButton *button)
@@ -56,4 +60,18 @@ void makeBorderless(QPushButton *button)
     button->setFlat(true);
     button->setStyleSheet(
         QStringLiteral("QPushButton { border: none; padding: 0px; background: transparent; }"));
+}
+
+void fitTitle(QMessageBox *box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    if (!grid)
+        return;
+    // The title bar's face is the desktop's; the application's bold face at its size is a fair
+    // measure, with room for the window's buttons at either end.
+    QFont font = box->font();
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(box->windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+        grid->columnCount());
 }

@@ -11,3 +11,9 @@ void makeBorderless(QPushButton *button);
 // the desktop's ordinary bordered button, untinted. Called again with another value, it switches the
 // look at the next redraw; it binds no key.
 void prominentWhen(QPushButton *button, bool on);
+
+class QMessageBox;
+
+// Widens a question box so its window title shows whole in the title bar ("Delete Ada Lovelace-
+// Byron?"): a message box sizes itself by its text alone, and the title bar cuts what is wider.
+void fitTitle(QMessageBox *box);
