@@ -4,10 +4,8 @@
 #include "ui/theme.h"
 
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpacerItem>
 
 namespace {
 void applyProminent(QPushButton *button)
@@ -64,14 +62,12 @@ void makeBorderless(QPushButton *button)
 
 void fitTitle(QMessageBox *box)
 {
-    auto *grid = qobject_cast<QGridLayout *>(box->layout());
-    if (!grid)
-        return;
     // The title bar's face is the desktop's; the application's bold face at its size is a fair
-    // measure, with room for the window's buttons at either end.
+    // measure, with room for the window's buttons. The box sizes itself by its text label, so the
+    // label is given the width (the box lays itself out again whenever its texts change, so a
+    // spacer added to its layout would not last).
     QFont font = box->font();
     font.setBold(true);
-    const int width = QFontMetrics(font).horizontalAdvance(box->windowTitle()) + 160;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-        grid->columnCount());
+    const int width = QFontMetrics(font).horizontalAdvance(box->windowTitle()) + 96;
+    box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(width));
 }

@@ -65,7 +65,9 @@ void DoneNotice::place()
     const int widest = std::max(
         120, std::min(host->width() - 2 * margin, int(std::lround(520 * TextSize::shared().scale()))));
     QMargins padding = layout()->contentsMargins();
-    const int textWidth = std::min(widest - padding.left() - padding.right(), m_label->sizeHint().width());
+    // One line when it fits: a wrapping label's own hint is a guess at a narrow width.
+    const int textWidth = std::min(widest - padding.left() - padding.right(),
+        QFontMetrics(m_label->font()).horizontalAdvance(m_label->text()) + 2);
     const int width = textWidth + padding.left() + padding.right();
     const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
     setGeometry((host->width() - width) / 2, host->height() - height - margin, width, height);

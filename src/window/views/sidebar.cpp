@@ -143,6 +143,17 @@ void Sidebar::placeSecondSection()
     layout->addWidget(m_secondSection);
     m_secondSection->show();
     m_view->setIndexWidget(index, frame);
+    fitSecondSection();
+}
+
+void Sidebar::fitSecondSection()
+{
+    if (!m_secondSection)
+        return;
+    QWidget *frame = m_secondSection->parentWidget();
+    if (!frame || frame == this)
+        return;
+    frame->setMaximumWidth(m_view->viewport()->width());
 }
 
 void Sidebar::scheduleRefresh()
@@ -362,6 +373,12 @@ bool Sidebar::eventFilter(QObject *watched, QEvent *event)
     if (!view)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Resize:
+        // A scroll bar coming or going changes the room: the checklist is never wider than what
+        // shows, so its rows fit their names and details to that.
+        if (view == m_view)
+            fitSecondSection();
+        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         // The list's selection follows the window's place only: a click asks for the place.

@@ -99,6 +99,8 @@ private:
     // Shows the places in their own list and everything else in the one that scrolls.
     void splitPlaces();
     void placeSecondSection();
+    // Keeps the checklist within the list's visible width.
+    void fitSecondSection();
     int addPeopleToCircle(const QSet<qint64> &ids, const QString &circle);
     void showMenu(const QString &key, const QPoint &globalPosition);
     void setSectionOpen(SidebarEntry::Section section, bool open);
