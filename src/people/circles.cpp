@@ -2,6 +2,8 @@
 
 #include "store/circlenames.h"
 
+#include <QCollator>
+
 #include <algorithm>
 
 namespace {
@@ -36,7 +38,7 @@ QStringList Circles::adding(const QString &name, const QStringList &list, const 
 
 QList<Circles::Summary> Circles::summaries(const QList<Contact> &people)
 {
-    // The store's names give the circles and their order; the members are gathered in one pass.
+    // The store's names give the circles; the members are gathered in one pass.
     QHash<QString, QList<Contact>> members;
     for (const Contact &person : people) {
         for (const QString &name : person.circles)
@@ -45,6 +47,12 @@ QList<Circles::Summary> Circles::summaries(const QList<Contact> &people)
     QList<Summary> list;
     for (const QString &name : CircleNames::knownNames(people))
         list.append(Summary { name, members.value(composed(name)) });
+    // Listed by name, numbers by value and case aside, so a circle keeps its place when someone
+    // joins or leaves it. Spellings that still compare equal keep the store's order, whose first
+    // spelling is the one a typed name takes.
+    const QCollator collator = Contact::nameCollator();
+    std::stable_sort(list.begin(), list.end(),
+        [&collator](const Summary &a, const Summary &b) { return collator.compare(a.name, b.name) < 0; });
     return list;
 }
 

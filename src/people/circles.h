@@ -40,8 +40,9 @@ public:
     // list with the circle appended in its canonical form; unchanged when that form is empty or the
     // list already holds a name with its key.
     static QStringList adding(const QString &name, const QStringList &list, const QStringList &known);
-    // Every circle of the people with its members: most members first, then by name in the
-    // user's locale; equal names keep the order in which they first occur.
+    // Every circle of the people with its members, by name in the user's locale (numbers by value,
+    // case aside), so the order never changes with the number of members; spellings that compare
+    // equal come most members first.
     static QList<Summary> summaries(const QList<Contact> &people);
     // Makes the people who met the user at the same event a circle: person id → the person's new
     // circle list, only for people whose list changed. With a set of ids, only groups that hold

@@ -57,6 +57,18 @@ void whenCommitted(QFuture<void> write, QObject *context, const QString &what, c
     });
 }
 
+// The sentence's ending that names the undo key, when the step can be undone.
+QString undoesClause(const QString &undoKey)
+{
+    return undoKey.isEmpty() ? QString() : u' ' + undoKey + QStringLiteral(" undoes.");
+}
+
+// The undo key to name: none when no step is registered.
+QString undoKeyOf(const PeopleSelection::Context &context)
+{
+    return context.registerUndo ? context.undoKey : QString();
+}
+
 // A write started by an undo or a redo: nobody waits for it, a failure is only reported.
 void watch(QFuture<void> write, QObject *context, const QString &what, const Failed &failed)
 {
@@ -213,9 +225,12 @@ int PeopleSelection::addToCircle(const QSet<qint64> &ids, const QString &circle,
     if (!context.store)
         return 0;
     QSet<qint64> joining;
+    QList<Contact> joiners;
     for (const Contact &contact : people(*context.store->network(), ids)) {
-        if (!contact.circles.contains(circle))
+        if (!contact.circles.contains(circle)) {
             joining.insert(*contact.id);
+            joiners.append(contact);
+        }
     }
     if (joining.isEmpty())
         return 0;
@@ -223,7 +238,11 @@ int PeopleSelection::addToCircle(const QSet<qint64> &ids, const QString &circle,
     QPointer<Store> store(context.store);
     const Failed failed = context.failed;
     const auto registerUndo = context.registerUndo;
+    const Failed done = context.done;
+    const QString undoKey = undoKeyOf(context);
     whenCommitted(context.store->joinCircle(circle, joining), store, action, failed, [=]() {
+        if (done)
+            done(addedToCircleNotice(joiners, circle, undoKey));
         if (!registerUndo)
             return;
         registerUndo(
@@ -246,9 +265,12 @@ void PeopleSelection::removeFromCircle(const QSet<qint64> &ids, const QString &c
     if (!context.store)
         return;
     QSet<qint64> leaving;
+    QList<Contact> leavers;
     for (const Contact &contact : people(*context.store->network(), ids)) {
-        if (contact.circles.contains(circle))
+        if (contact.circles.contains(circle)) {
             leaving.insert(*contact.id);
+            leavers.append(contact);
+        }
     }
     if (leaving.isEmpty())
         return;
@@ -256,7 +278,11 @@ void PeopleSelection::removeFromCircle(const QSet<qint64> &ids, const QString &c
     QPointer<Store> store(context.store);
     const Failed failed = context.failed;
     const auto registerUndo = context.registerUndo;
+    const Failed done = context.done;
+    const QString undoKey = undoKeyOf(context);
     whenCommitted(context.store->leaveCircle(circle, leaving), store, action, failed, [=]() {
+        if (done)
+            done(removedFromCircleNotice(leavers, circle, undoKey));
         if (!registerUndo)
             return;
         registerUndo(
@@ -309,7 +335,11 @@ void PeopleSelection::setCadence(const QSet<qint64> &ids, qint64 days, const Con
     QPointer<Store> store(context.store);
     const Failed failed = context.failed;
     const auto registerUndo = context.registerUndo;
+    const Failed done = context.done;
+    const QString undoKey = undoKeyOf(context);
     whenCommitted(context.store->setCadence(after), store, action, failed, [=]() {
+        if (done)
+            done(cadenceNotice(changing, days, undoKey));
         if (!registerUndo)
             return;
         registerUndo(
@@ -363,9 +393,13 @@ void PeopleSelection::deletePeople(
     QPointer<Store> store(context.store);
     const Failed failed = context.failed;
     const auto registerUndo = context.registerUndo;
+    const Failed done = context.done;
+    const QString undoKey = undoKeyOf(context);
     using Removed = QList<Store::RemovedContact>;
     whenCommitted<Removed>(
         context.store->removeContacts(ids), store, action, failed, [=](const Removed &removed) {
+            if (done && !removed.isEmpty())
+                done(deletedNotice(current, registerUndo ? undoKey : QString()));
             if (!registerUndo || removed.isEmpty())
                 return;
             // Undo puts back exactly what the delete took; each redo deletes again and keeps what
@@ -387,6 +421,69 @@ void PeopleSelection::deletePeople(
         });
 }
 
+QString PeopleSelection::addedToCircleNotice(
+    const QList<Contact> &people, const QString &circle, const QString &undoKey)
+{
+    return QStringLiteral("Added ") + namesPhrase(people) + QStringLiteral(" to ") + circle + u'.'
+        + undoesClause(undoKey);
+}
+
+QString PeopleSelection::removedFromCircleNotice(
+    const QList<Contact> &people, const QString &circle, const QString &undoKey)
+{
+    return QStringLiteral("Removed ") + namesPhrase(people) + QStringLiteral(" from ") + circle + u'.'
+        + undoesClause(undoKey);
+}
+
+QString PeopleSelection::cadenceNotice(const QList<Contact> &people, qint64 days, const QString &undoKey)
+{
+    const QString sentence = days == 0
+        ? QStringLiteral("No stay-in-touch target for ") + namesPhrase(people) + u'.'
+        : QStringLiteral("Stay in touch with ") + namesPhrase(people) + QStringLiteral(" every ")
+            + QString::number(days) + QStringLiteral(" days.");
+    return sentence + undoesClause(undoKey);
+}
+
+QString PeopleSelection::deletedNotice(const QList<Contact> &people, const QString &undoKey)
+{
+    return QStringLiteral("Deleted ") + distinctNamesPhrase(people) + u'.' + undoesClause(undoKey);
+}
+
+QString PeopleSelection::distinctNamesPhrase(const QList<Contact> &people)
+{
+    const QList<Contact> named = people.mid(0, people.size() > 3 ? 2 : 3);
+    QHash<QString, int> sameName;
+    for (const Contact &person : people)
+        ++sameName[person.fullName().toCaseFolded()];
+    QStringList names;
+    for (const Contact &person : named) {
+        QString name = person.fullName();
+        if (sameName.value(name.toCaseFolded()) > 1) {
+            // What else this one has that tells them apart, in the order a person would ask.
+            for (const QString &other : { person.company, person.email, person.city, person.phone }) {
+                if (!other.trimmed().isEmpty()) {
+                    name += QStringLiteral(" (") + other.trimmed() + u')';
+                    break;
+                }
+            }
+        }
+        names.append(name);
+    }
+    switch (people.size()) {
+    case 0:
+        return {};
+    case 1:
+        return names.at(0);
+    case 2:
+        return names.at(0) + QStringLiteral(" and ") + names.at(1);
+    case 3:
+        return names.at(0) + QStringLiteral(", ") + names.at(1) + QStringLiteral(", and ") + names.at(2);
+    default:
+        return names.at(0) + QStringLiteral(", ") + names.at(1) + QStringLiteral(", and ")
+            + QString::number(people.size() - 2) + QStringLiteral(" others");
+    }
+}
+
 QString PeopleSelection::deleteTitle(const QList<Contact> &people)
 {
     if (people.isEmpty())
@@ -404,7 +501,8 @@ QString PeopleSelection::deleteMessage(
         if (contact.id)
             entries += network.historyByContact.value(*contact.id).size();
     }
-    const QString leadIn = people.size() > 1 ? namesPhrase(people) + QStringLiteral(". ") : QString();
+    // Full names, so two people called Ann are told apart.
+    const QString leadIn = people.size() > 1 ? distinctNamesPhrase(people) + QStringLiteral(". ") : QString();
     const QString undo = QStringLiteral("You can undo this with ") + undoKey + u'.';
     if (entries == 0)
         return leadIn + undo;

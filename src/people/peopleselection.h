@@ -33,6 +33,12 @@ public:
             registerUndo;
         // Shows the sentence of a write that failed.
         std::function<void(const QString &sentence)> failed;
+        // Says what an operation did, once its write committed ("Added Ada and Bo to Work. Ctrl+Z
+        // undoes."). Empty: nothing is said.
+        std::function<void(const QString &sentence)> done;
+        // The undo shortcut as the desktop writes it ("Ctrl+Z"), named by `done`'s sentences when
+        // the step can be undone.
+        QString undoKey;
     };
 
     // What deleting needs of the window: the selection and the editing in progress.
@@ -80,6 +86,18 @@ public:
     // Deletes the people who are still stored, with their history. When one of them is selected, the
     // editing ends and they leave the selection before the write starts.
     static void deletePeople(const QList<Contact> &people, const Context &context, const DeleteHost &host);
+
+    // What the operations say once they are done; `undoKey`, when not empty, ends the sentence with
+    // "<undoKey> undoes.".
+    static QString addedToCircleNotice(
+        const QList<Contact> &people, const QString &circle, const QString &undoKey);
+    static QString removedFromCircleNotice(
+        const QList<Contact> &people, const QString &circle, const QString &undoKey);
+    static QString cadenceNotice(const QList<Contact> &people, qint64 days, const QString &undoKey);
+    static QString deletedNotice(const QList<Contact> &people, const QString &undoKey);
+    // The people named so that two with one first name are told apart: full names, and where two
+    // full names are one, what else each has (company, e-mail, city); "and N others" past three.
+    static QString distinctNamesPhrase(const QList<Contact> &people);
 
     // The delete confirmation's texts.
     static QString deleteTitle(const QList<Contact> &people);

@@ -44,7 +44,7 @@ struct PersonPage
         QList<std::pair<QString, QString>> newIdeas;
     };
 
-    // A label and its value. A mono value has its numbers in the monospaced face.
+    // A label and its value. A mono value has its numbers in tabular figures.
     struct Row
     {
         QString label;
@@ -147,7 +147,7 @@ struct PersonPage
     // --- What lands -----------------------------------------------------------------------------
     bool showsLands = false;
     // The headline when some finds drew a reply: the name word and the rest of the sentence around
-    // the count, which the page draws with monospaced digits.
+    // the count, which the page draws with tabular digits.
     QString landsName;
     QString landsCount;
     QString landsTail;

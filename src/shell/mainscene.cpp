@@ -1,18 +1,32 @@
 #include "shell/mainscene.h"
 
+#include "platform/defaults.h"
 #include "ui/undo.h"
 
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QScreen>
+#include <QTimer>
 #include <QUndoStack>
 #include <QWindow>
 
-MainScene::MainScene(QWidget *parent)
+const QString MainScene::geometryKey = QStringLiteral("window.main");
+
+MainScene::MainScene(Defaults *defaults, QWidget *parent)
     : QMainWindow(parent)
+    , m_defaults(defaults ? defaults : &Defaults::standard())
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Velka"));
     m_undoStack = new QUndoStack(this);
     setMainUndoStack(m_undoStack);
-    resize(1180, 740);
+    // A drag of the window's edge sends many moves and resizes; the place is written once it rests.
+    m_saveGeometry = new QTimer(this);
+    m_saveGeometry->setSingleShot(true);
+    m_saveGeometry->setInterval(500);
+    connect(m_saveGeometry, &QTimer::timeout, this, &MainScene::saveGeometryNow);
+    resize(defaultSize);
+    restoreSavedGeometry();
     // The platform window carries the identifier too, so mainWindow() finds it among the top-level
     // windows.
     winId();
@@ -22,6 +36,8 @@ MainScene::MainScene(QWidget *parent)
 
 MainScene::~MainScene()
 {
+    if (m_saveGeometry->isActive())
+        saveGeometryNow();
     if (mainUndoStack() == m_undoStack)
         setMainUndoStack(nullptr);
 }
@@ -30,6 +46,28 @@ void MainScene::setContent(QWidget *content)
 {
     content->setMinimumSize(content->minimumSize().expandedTo(QSize(960, 560)));
     setCentralWidget(content);
+    content->installEventFilter(this);
+}
+
+bool MainScene::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::LayoutRequest) {
+        // Larger text widens the panes' least widths: the window grows to hold them, within its
+        // screen, rather than cutting the panes at its edge.
+        QTimer::singleShot(0, this, &MainScene::growToContent);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainScene::growToContent()
+{
+    if (isMaximized() || isFullScreen())
+        return;
+    QSize wanted = size().expandedTo(minimumSizeHint());
+    if (const QScreen *place = screen())
+        wanted = wanted.boundedTo(place->availableGeometry().size());
+    if (wanted != size())
+        resize(wanted);
 }
 
 void MainScene::bringForward()
@@ -40,4 +78,47 @@ void MainScene::bringForward()
         show();
     raise();
     activateWindow();
+}
+
+void MainScene::saveGeometryNow()
+{
+    m_saveGeometry->stop();
+    if (m_restoring)
+        return;
+    m_defaults->setString(geometryKey, QString::fromLatin1(saveGeometry().toBase64()));
+}
+
+void MainScene::restoreSavedGeometry()
+{
+    const QString saved = m_defaults->stringValue(geometryKey);
+    if (saved.isEmpty())
+        return;
+    m_restoring = true;
+    // Qt moves a place that lies off every screen now (a monitor unplugged) back onto the nearest
+    // one, and shrinks a size larger than that screen.
+    const bool restored = restoreGeometry(QByteArray::fromBase64(saved.toLatin1()));
+    m_restoring = false;
+    if (!restored)
+        resize(defaultSize);
+}
+
+void MainScene::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (isVisible() && !m_restoring)
+        m_saveGeometry->start();
+}
+
+void MainScene::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isVisible() && !m_restoring)
+        m_saveGeometry->start();
+}
+
+void MainScene::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    if (!event->spontaneous())
+        saveGeometryNow();
 }

@@ -2,19 +2,26 @@
 
 #include <QMainWindow>
 
+class Defaults;
+class QTimer;
 class QUndoStack;
 
 // The main window ("main", 1180 × 740 at first, content at least 960 × 560). It shows the root view
 // after a ready launch and the failure screen after a failed one. Closing it only hides it: the
 // process lives on for the tray icon and the services; Quit ends it. The window's undo stack is the
-// one every undo step lands on.
+// one every undo step lands on. Its place and size are kept in the settings ("window.main") and it
+// reopens there, moved onto a screen when that place is off every screen now.
 class MainScene : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit MainScene(QWidget *parent = nullptr);
+    // `defaults`: where the window's place is kept; the standard store when null.
+    explicit MainScene(Defaults *defaults = nullptr, QWidget *parent = nullptr);
     ~MainScene() override;
+
+    static constexpr QSize defaultSize { 1180, 740 };
+    static const QString geometryKey;
 
     QUndoStack *undoStack() const { return m_undoStack; }
     // The root view or the failure screen. The undo stack exists before the content is made, so the
@@ -22,7 +29,22 @@ public:
     void setContent(QWidget *content);
     // Shows the window (again) and brings it to the front.
     void bringForward();
+    // Writes the window's place and size to the settings now (moves and resizes write it shortly
+    // after they end, hiding the window writes it at once).
+    void saveGeometryNow();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void restoreSavedGeometry();
+    void growToContent();
+
+    Defaults *m_defaults;
     QUndoStack *m_undoStack = nullptr;
+    QTimer *m_saveGeometry = nullptr;
+    bool m_restoring = false;
 };

@@ -43,6 +43,7 @@
 #include "ui/undo.h"
 #include "ui/views/accessibleannouncer.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/appstyle.h"
 #include "window/views/onthiscomputer.h"
 #include "window/views/rootview.h"
 #include "window/views/sidebar.h"
@@ -144,6 +145,7 @@ bool VelkaApp::init()
     // the fonts are registered before any window exists.
     registerAppFonts();
     useAppFont();
+    useAppStyle();
     // Announcements reach screen readers through the focused widget.
     AccessibleAnnouncer::install();
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 // A piece of a text, and whether it is a number, a clock time or a terse age ("12", "9:41", "3d",
-// "2mo") that the shared look sets in the monospaced face.
+// "2mo") that the shared look sets in tabular figures.
 struct MonoNumsRun
 {
     QString text;

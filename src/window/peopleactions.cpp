@@ -2,6 +2,7 @@
 
 #include "store/network.h"
 #include "store/store.h"
+#include "ui/shortcuttext.h"
 #include "ui/undo.h"
 #include "window/workspace.h"
 
@@ -26,6 +27,11 @@ PeopleSelection::Context context(Workspace *workspace, Store *store, QUndoStack 
         if (w)
             w->setFailureNotice(sentence);
     };
+    context.done = [w](const QString &sentence) {
+        if (w)
+            w->showDoneNotice(sentence);
+    };
+    context.undoKey = shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z));
     return context;
 }
 

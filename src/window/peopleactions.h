@@ -12,7 +12,8 @@ class Store;
 class Workspace;
 
 // How the window carries out what the people views ask: the batch operations get the window's undo
-// stack and show a failed write's sentence as the window's failure notice; deleting lets go of the
+// stack, say what they did in the window's done notice and show a failed write's sentence as the
+// window's failure notice; deleting lets go of the
 // selection and the editing through the workspace.
 namespace PeopleActions {
 

@@ -20,15 +20,22 @@ int addPeopleToProject(const QSet<qint64> &ids, const Project &project, Store *s
         context.registerUndo = nullptr;
     if (failed)
         context.failed = failed;
-    // The notice names who was added while the window shows a project or Keep Warm, once the marks
-    // are stored.
+    // The notice names who was added once the marks are stored: over the page while the window shows a
+    // project or Keep Warm, at the window's foot elsewhere.
     QPointer<Workspace> w(workspace);
-    const auto notice = [w, project](const QList<Contact> &added) {
-        if (w && w->destination()
+    const bool undoable = undoStack != nullptr;
+    const auto notice = [w, project, undoable](const QList<Contact> &added) {
+        if (!w)
+            return;
+        const QString sentence = PeopleSelection::addedToProjectNotice(
+            added, project, shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+        if (w->destination()
             && (w->destination()->is(Destination::Kind::Project)
                 || w->destination()->is(Destination::Kind::KeepWarm)))
-            w->setKeepWarmNotice(PeopleSelection::addedToProjectNotice(
-                added, project, shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z))));
+            w->setKeepWarmNotice(sentence);
+        else if (undoable)
+            // Elsewhere (a people list) the window's foot says it.
+            w->showDoneNotice(sentence);
     };
     return PeopleSelection::addToProject(ids, project, context, notice);
 }

@@ -168,6 +168,24 @@ void Workspace::setKeepWarmNotice(const std::optional<QString> &notice)
     storeCompared(m_keepWarmNotice, notice, &Workspace::keepWarmNoticeChanged);
 }
 
+void Workspace::showDoneNotice(const QString &sentence)
+{
+    // The same sentence again (the same command twice) still shows for its full time.
+    const quint64 generation = ++m_doneNoticeGeneration;
+    storeAlways(m_doneNotice, std::optional<QString>(sentence), &Workspace::doneNoticeChanged);
+    QPointer<Workspace> self(this);
+    m_neighbours.later(std::chrono::seconds(4), this, [self, generation]() {
+        if (self && self->m_doneNoticeGeneration == generation)
+            self->clearDoneNotice();
+    });
+}
+
+void Workspace::clearDoneNotice()
+{
+    ++m_doneNoticeGeneration;
+    storeCompared(m_doneNotice, std::optional<QString>(), &Workspace::doneNoticeChanged);
+}
+
 void Workspace::setPendingUndos(const QList<PendingUndo> &steps)
 {
     storeAlways(m_pendingUndos, steps, &Workspace::pendingUndosChanged);

@@ -132,6 +132,13 @@ public:
     std::optional<QString> keepWarmNotice() const { return m_keepWarmNotice; }
     void setKeepWarmNotice(const std::optional<QString> &notice);
 
+    // What a batch action or a command without a page of its own just did ("Added Ada and Bo to
+    // Work. Ctrl+Z undoes."), shown at the foot of the window. It passes four seconds after it was
+    // set, unless a newer one took its place.
+    std::optional<QString> doneNotice() const { return m_doneNotice; }
+    void showDoneNotice(const QString &sentence);
+    void clearDoneNotice();
+
     QList<PendingUndo> pendingUndos() const { return m_pendingUndos; }
     void setPendingUndos(const QList<PendingUndo> &steps);
 
@@ -308,6 +315,7 @@ Q_SIGNALS:
     void projectRequestChanged();
     void logRequestChanged();
     void keepWarmNoticeChanged();
+    void doneNoticeChanged();
     void pendingUndosChanged();
     void contactNoticeChanged();
     void draftErrorChanged();
@@ -345,6 +353,8 @@ private:
     bool m_warmCleared = false;
     bool m_warmPulse = false;
     std::optional<QString> m_keepWarmNotice;
+    std::optional<QString> m_doneNotice;
+    quint64 m_doneNoticeGeneration = 0;
     QList<PendingUndo> m_pendingUndos;
     std::optional<ContactNotice> m_contactNotice;
     bool m_showsCommandBar = false;

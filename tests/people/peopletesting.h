@@ -81,6 +81,7 @@ public:
     std::unique_ptr<Store> store;
     QUndoStack undo;
     QStringList failures;
+    QStringList notices;
 
     PeopleSelection::Context context()
     {
@@ -91,6 +92,8 @@ public:
                   pushTwoWayUndo(&undo, name, std::move(redo), std::move(undoIt));
               };
         c.failed = [this](const QString &sentence) { failures.append(sentence); };
+        c.done = [this](const QString &sentence) { notices.append(sentence); };
+        c.undoKey = QStringLiteral("Ctrl+Z");
         return c;
     }
 };

@@ -146,19 +146,26 @@ void TestCircles::summariesOrder()
 
     const QList<Contact> people {
         person(1, { "Zeta", "Book club" }),
-        person(2, { "Beta", "Zeta" }),
+        person(2, { "beta", "Zeta" }),
         person(3, { "Zeta", "Alpha" }),
-        person(4, { "book club", "Beta" }),
+        person(4, { "book club", "beta" }),
         person(5, { "Alpha", "item10" }),
         person(6, { "item9" }),
     };
     const QList<Circles::Summary> summaries = Circles::summaries(people);
-    // 3 members first; then pairs by name; then singles by name, digit by digit.
+    // By name whatever the number of members, case aside, numbers by value; two spellings of one
+    // name keep the store's order.
     QCOMPARE(names(summaries),
-        (QStringList { "Zeta", "Alpha", "Beta", "book club", "Book club", "item10", "item9" }));
-    QCOMPARE(summaries.first().members, (QList<Contact> { people[0], people[1], people[2] }));
-    QCOMPARE(summaries.at(3).members, QList<Contact> { people[3] });
-    QCOMPARE(summaries.at(4).members, QList<Contact> { people[0] });
+        (QStringList { "Alpha", "beta", "book club", "Book club", "item9", "item10", "Zeta" }));
+    QCOMPARE(summaries.last().members, (QList<Contact> { people[0], people[1], people[2] }));
+    QCOMPARE(summaries.at(2).members, QList<Contact> { people[3] });
+    QCOMPARE(summaries.at(3).members, QList<Contact> { people[0] });
+
+    // Someone leaving a circle moves it nowhere.
+    QList<Contact> fewer = people;
+    fewer[1].circles = { "beta" };
+    fewer[2].circles = { "Alpha" };
+    QCOMPARE(names(Circles::summaries(fewer)), names(summaries));
 }
 
 void TestCircles::eventCircles()

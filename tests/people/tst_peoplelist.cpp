@@ -345,7 +345,7 @@ void TestPeopleList::summary()
     QCOMPARE(pair.countText, QStringLiteral("2 people selected"));
     QCOMPARE(pair.names, QStringLiteral("Ada, Bo"));
     QCOMPARE(pair.removeTitle, QStringLiteral("Remove from Team"));
-    QCOMPARE(pair.offeredCircles, (QStringList { "Team", "Club", "team" }));
+    QCOMPARE(pair.offeredCircles, (QStringList { "Club", "Team", "team" }));
     // On a circle none of them holds exactly, there is no remove button.
     QVERIFY(!SelectionSummary::compute(four, nullptr, { 2, 4 }, QStringLiteral("Team")).removeTitle);
 }
@@ -383,7 +383,7 @@ void TestPeopleList::menus_data()
                           << ""
                           << "";
     QTest::newRow("one, unpinned") << QList<qint64> { 4 } << "" << false << int(K::one) << "Add to Circle"
-                                   << QStringList { "Team", "Club", "team" } << ""
+                                   << QStringList { "Club", "Team", "team" } << ""
                                    << "Pin to Sidebar"
                                    << ""
                                    << "Delete…";
@@ -394,7 +394,7 @@ void TestPeopleList::menus_data()
         << ""
         << "Delete…";
     QTest::newRow("one in other letters") << QList<qint64> { 2 } << "Team" << false << int(K::one)
-                                          << "Add to Circle" << QStringList { "Team", "Club" } << ""
+                                          << "Add to Circle" << QStringList { "Club", "Team" } << ""
                                           << "Pin to Sidebar"
                                           << ""
                                           << "Delete…";

@@ -360,8 +360,8 @@ void TestPeopleListView::summaryView()
     view.deleteButton()->click();
     QVERIFY(view.confirmation());
     QCOMPARE(view.confirmation()->text(), QStringLiteral("Delete 2 People?"));
-    QCOMPARE(
-        view.confirmation()->informativeText(), QStringLiteral("Ada and Bo. You can undo this with Ctrl+Z."));
+    QCOMPARE(view.confirmation()->informativeText(),
+        QStringLiteral("Ada Lee and Bo Kim. You can undo this with Ctrl+Z."));
     view.confirmation()->button(QMessageBox::Cancel)->click();
     QCOMPARE(confirmed.count(), 0);
     view.setSelection({ *a.id, *b.id }, std::nullopt);

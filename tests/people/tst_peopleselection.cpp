@@ -44,6 +44,10 @@ private Q_SLOTS:
     void addToCircleCountsOnlyExactHolders();
     void circleStepsUndoAndRedo();
     void nothingToChangeRegistersNothing();
+    void batchActionsSayWhatTheyDid_data();
+    void batchActionsSayWhatTheyDid();
+    void namesThatTellPeopleApart_data();
+    void namesThatTellPeopleApart();
     void failedWritesLeaveNoUndoStep_data();
     void failedWritesLeaveNoUndoStep();
     void failedUndoIsReported();
@@ -100,6 +104,10 @@ void TestPeopleSelection::deleteTexts_data()
                                  << "Delete 3 People?"
                                  << "A, B, and C. You can undo this with Ctrl+Z."
                                  << "Delete 3 People";
+    QTest::newRow("two Anns") << QStringList { "Ann Lee", "Ann Park" } << QList<int> { 0, 0 }
+                              << "Delete 2 People?"
+                              << "Ann Lee and Ann Park. You can undo this with Ctrl+Z."
+                              << "Delete 2 People";
     QTest::newRow("two, summed")
         << QStringList { "A", "B" } << QList<int> { 2, 3 } << "Delete 2 People?"
         << "A and B. Their 5 history entries go with them. You can undo this with Ctrl+Z."
@@ -116,7 +124,7 @@ void TestPeopleSelection::deleteTexts()
     Network network;
     QList<Contact> people;
     for (int i = 0; i < firsts.size(); ++i) {
-        Contact c = named(firsts.at(i));
+        Contact c = named(firsts.at(i).section(u' ', 0, 0), firsts.at(i).section(u' ', 1));
         c.id = i + 1;
         people.append(c);
         for (int h = 0; h < history.at(i); ++h) {
@@ -197,6 +205,89 @@ void TestPeopleSelection::nothingToChangeRegistersNothing()
     QCOMPARE(PeopleSelection::addToCircle({ 9999 }, "Team", f.context()), 0);
     f.drain();
     QCOMPARE(f.undo.count(), 0);
+    QVERIFY(f.notices.isEmpty());
+}
+
+void TestPeopleSelection::batchActionsSayWhatTheyDid_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("undoable");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("add to circle") << "add" << true << "Added Ada and Bo to Friends. Ctrl+Z undoes.";
+    QTest::newRow("add, only who was not in it")
+        << "add one" << true << "Added Bo Kim to Team. Ctrl+Z undoes.";
+    QTest::newRow("remove from circle") << "remove" << true << "Removed Ada Lee from Team. Ctrl+Z undoes.";
+    QTest::newRow("stay in touch") << "cadence" << true
+                                   << "Stay in touch with Ada and Bo every 30 days. Ctrl+Z undoes.";
+    QTest::newRow("no target") << "no target" << true
+                               << "No stay-in-touch target for Ada and Bo. Ctrl+Z undoes.";
+    QTest::newRow("delete") << "delete" << true << "Deleted Ada Lee and Bo Kim. Ctrl+Z undoes.";
+    QTest::newRow("without undo") << "add" << false << "Added Ada and Bo to Friends.";
+}
+
+void TestPeopleSelection::batchActionsSayWhatTheyDid()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, undoable);
+    QFETCH(QString, notice);
+    StoreFixture f;
+    const Contact a = f.add("Ada", "Lee", { "Team" });
+    const Contact b = f.add("Bo", "Kim");
+    const QSet<qint64> both = idsOf({ a, b });
+    PeopleSelection::Context context = f.context();
+    if (!undoable)
+        context.registerUndo = nullptr;
+    if (operation == "add")
+        PeopleSelection::addToCircle(both, "Friends", context);
+    else if (operation == "add one")
+        PeopleSelection::addToCircle(both, "Team", context);
+    else if (operation == "remove")
+        PeopleSelection::removeFromCircle(both, "Team", context);
+    else if (operation == "cadence")
+        PeopleSelection::setCadence(both, 30, context);
+    else if (operation == "no target") {
+        PeopleSelection::Context quiet;
+        quiet.store = f.store.get();
+        PeopleSelection::setCadence(both, 45, quiet);
+        QTRY_COMPARE(f.store->network()->contact(b.id)->cadenceDays, 45);
+        PeopleSelection::setCadence(both, 0, context);
+    } else
+        PeopleSelection::deletePeople({ a, b }, context, {});
+    QVERIFY(StoreFixture::settle([&] { return !f.notices.isEmpty(); }));
+    f.drain();
+    QCOMPARE(f.notices, QStringList { notice });
+    QVERIFY(f.failures.isEmpty());
+}
+
+void TestPeopleSelection::namesThatTellPeopleApart_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("companies");
+    QTest::addColumn<QString>("phrase");
+    QTest::newRow("one") << QStringList { "Ann Lee" } << QStringList { "" } << "Ann Lee";
+    QTest::newRow("two Anns") << QStringList { "Ann Lee", "Ann Park" } << QStringList { "", "" }
+                              << "Ann Lee and Ann Park";
+    QTest::newRow("one name twice") << QStringList { "Ann Lee", "Ann Lee" } << QStringList { "Acme", "Bolt" }
+                                    << "Ann Lee (Acme) and Ann Lee (Bolt)";
+    QTest::newRow("one name twice, case aside")
+        << QStringList { "Ann Lee", "ann lee", "Bo Kim" } << QStringList { "Acme", "", "" }
+        << "Ann Lee (Acme), ann lee, and Bo Kim";
+    QTest::newRow("four") << QStringList { "Ann Lee", "Ann Park", "Bo Kim", "Cy Ng" }
+                          << QStringList { "", "", "", "" } << "Ann Lee, Ann Park, and 2 others";
+}
+
+void TestPeopleSelection::namesThatTellPeopleApart()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, companies);
+    QFETCH(QString, phrase);
+    QList<Contact> people;
+    for (int i = 0; i < names.size(); ++i) {
+        Contact c = named(names.at(i).section(u' ', 0, 0), names.at(i).section(u' ', 1));
+        c.company = companies.at(i);
+        people.append(c);
+    }
+    QCOMPARE(PeopleSelection::distinctNamesPhrase(people), phrase);
 }
 
 void TestPeopleSelection::failedWritesLeaveNoUndoStep_data()
@@ -245,6 +336,7 @@ void TestPeopleSelection::failedWritesLeaveNoUndoStep()
     QCOMPARE(f.failures, QStringList { "The disk refused the change." });
     QCOMPARE(f.undo.count(), 0); // nothing to undo: the change never happened
     QVERIFY(!noticed);
+    QVERIFY(f.notices.isEmpty()); // and nothing says it happened
     QCOMPARE(f.store->network()->contacts, before.contacts);
     if (operation == "delete")
         QVERIFY(editingEnded); // the window let go of them before the write was tried

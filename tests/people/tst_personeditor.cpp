@@ -17,6 +17,8 @@
 #include <QMimeData>
 #include <QPromise>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +109,36 @@ private Q_SLOTS:
         QVERIFY(!m_editor->showsNewPersonHint());
         QVERIFY(!m_editor->deleteButton()->isHidden());
         QCOMPARE(m_editor->field(PersonForm::Field::last)->text(), QStringLiteral("Lovelace"));
+    }
+
+    // Someone opened for editing starts at their name, however far down the last person was left.
+    void editingOpensAtTheTop()
+    {
+        m_editor->resize(700, 320);
+        m_editor->setDraft(ada(), false);
+        auto *scroll = m_editor->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        Contact grace = ada();
+        grace.id = *ada().id + 1;
+        grace.firstName = QStringLiteral("Grace");
+        m_editor->setDraft(grace, false);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+
+        // A new person after a stored one starts at the top too.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        m_editor->setDraft(std::nullopt, false);
+        m_editor->setDraft(Contact(), true);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+
+        // The same person coming back (each keystroke does) keeps the place.
+        m_editor->setDraft(grace, false);
+        scroll->verticalScrollBar()->setValue(40);
+        Contact typed = grace;
+        typed.notes = QStringLiteral("Met at the library");
+        m_editor->setDraft(typed, false);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 40);
     }
 
     void escapeCancelsAndTheSaveKeyNeedsAName()

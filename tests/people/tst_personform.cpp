@@ -220,8 +220,9 @@ private Q_SLOTS:
     {
         const QList<Contact> people { withCircles({ QStringLiteral("Work") }),
             withCircles({ QStringLiteral("Family"), QStringLiteral("Work") }), withCircles({}) };
+        // By name, however many people hold each.
         QCOMPARE(PersonForm::knownCircles(people),
-            (QStringList { QStringLiteral("Work"), QStringLiteral("Family") }));
+            (QStringList { QStringLiteral("Family"), QStringLiteral("Work") }));
     }
 
     void tagSuggestionsLeaveOutExactTags()

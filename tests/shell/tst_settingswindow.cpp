@@ -480,7 +480,7 @@ void TestSettingsWindow::aiAppsTabWorksTheListener()
     QVERIFY(listener.isListening());
     QVERIFY(QFile::exists(listener.markerPath()));
     // The row for setting up another app by hand shows while other apps may ask.
-    QToolButton *copy = findByText<QToolButton>(&window, QStringLiteral("Copy Setup"));
+    QPushButton *copy = findByText<QPushButton>(&window, QStringLiteral("Copy Setup"));
     QVERIFY(copy);
     QVERIFY(copy->isVisibleTo(&window));
 

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -59,17 +61,51 @@ private Q_SLOTS:
     void fontsAreRegistered()
     {
         registerAppFonts();
-        QVERIFY(QFontDatabase::families().contains(QStringLiteral("Geist Mono")));
-        const QStringList styles = QFontDatabase::styles(QStringLiteral("Geist Mono"));
+        QVERIFY(QFontDatabase::families().contains(QStringLiteral("Inter Tabular")));
+        const QStringList styles = QFontDatabase::styles(QStringLiteral("Inter Tabular"));
         QVERIFY(styles.contains(QStringLiteral("Regular")));
         QVERIFY(styles.contains(QStringLiteral("Medium")));
+    }
+
+    // Numbers that must line up use the text face's tabular figures: every digit is as wide as
+    // every other, while letters keep the text face's own widths (no monospaced face).
+    void digitsLineUpInTheTextFace_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("weight");
+        QTest::newRow("100%") << 1.0 << int(QFont::Normal);
+        QTest::newRow("150%, medium") << 1.5 << int(QFont::Medium);
+    }
+    void digitsLineUpInTheTextFace()
+    {
+        QFETCH(double, scale);
+        QFETCH(int, weight);
+        registerAppFonts();
+        TextSize::shared().setScale(scale);
+        const QFont figures = tabularFont(11, QFont::Weight(weight));
+        QCOMPARE(QFontInfo(figures).family(), QStringLiteral("Inter Tabular"));
+        QCOMPARE(QFontInfo(figures).weight(), weight);
+        QVERIFY(!QFontInfo(figures).fixedPitch());
+        const QFontMetricsF metrics(figures);
+        const double zero = metrics.horizontalAdvance(QStringLiteral("0"));
+        for (const QChar digit : QStringLiteral("123456789"))
+            QCOMPARE(metrics.horizontalAdvance(digit), zero);
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("every 111d")),
+            metrics.horizontalAdvance(QStringLiteral("every 888d")));
+        QVERIFY(
+            metrics.horizontalAdvance(QStringLiteral("i")) < metrics.horizontalAdvance(QStringLiteral("W")));
+        // Letters as the UI face sets them, so a number reads as part of its sentence.
+        const QFont text = uiFont(11, QFont::Weight(weight));
+        if (QFontInfo(text).family() == QStringLiteral("Inter"))
+            QCOMPARE(metrics.horizontalAdvance(QStringLiteral("Keep Warm")),
+                QFontMetricsF(text).horizontalAdvance(QStringLiteral("Keep Warm")));
     }
 
     void sizesScaleWithTheTextSize()
     {
         TextSize::shared().setScale(1.2);
         QCOMPARE(uiFont(12).pixelSize(), 14); // 14.4
-        QCOMPARE(monoFont(11).pixelSize(), 13); // 13.2
+        QCOMPARE(tabularFont(11).pixelSize(), 13); // 13.2
         TextSize::shared().setScale(1.5);
         Avatar avatar(Contact(), 40);
         QCOMPARE(avatar.initialsPixelSize(), 23); // 22.8
@@ -149,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(widget.font().pixelSize(), 20); // 19.5, half away from zero
     }
 
-    void monoNumsSetsNumbersInTheMonospacedFace()
+    void monoNumsSetsNumbersInTabularFigures()
     {
         registerAppFonts();
         TextSize::shared().setScale(1.2);
@@ -159,7 +195,7 @@ private Q_SLOTS:
         QStringList numeric;
         for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().font().family() == QLatin1String("Geist Mono")) {
+            if (fragment.charFormat().font().families().value(0) == QLatin1String("Inter Tabular")) {
                 numeric << fragment.text();
                 QCOMPARE(fragment.charFormat().font().pixelSize(), 13);
             }

@@ -3,11 +3,14 @@
 #include "store/contact.h"
 #include "support/testmain.h"
 #include "ui/onboarding.h"
+#include "ui/textsize.h"
 #include "ui/views/setuplist.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <cmath>
 
 #include <memory>
 
@@ -177,6 +180,39 @@ private Q_SLOTS:
         QTRY_VERIFY(!messages->showsDetail());
         list->resize(400, list->height());
         QTRY_VERIFY(messages->showsDetail());
+    }
+
+    // Narrower than a step's name, the row shortens the name with an ellipsis instead of cutting it
+    // ("Connect an AI apr"), and never grows past the list.
+    void aNarrowRowShortensItsTitle_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("100%") << 1.0;
+        QTest::newRow("150%") << 1.5;
+    }
+    void aNarrowRowShortensItsTitle()
+    {
+        QFETCH(double, scale);
+        TextSize::shared().setScale(scale);
+        const auto list = makeList();
+        list->resize(400, list->sizeHint().height());
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        const int narrow = int(std::lround(110 * scale));
+        list->resize(narrow, list->height());
+        for (SetupRow *step : list->rows()) {
+            QTRY_VERIFY(step->width() <= narrow);
+            const QLabel *title = step->findChildren<QLabel *>().value(0);
+            QVERIFY(title);
+            QVERIFY(!step->showsDetail());
+            QVERIFY2(QFontMetrics(title->font()).horizontalAdvance(title->text()) <= title->width(),
+                qPrintable(title->text()));
+        }
+        const QLabel *longTitle = list->rows().last()->findChildren<QLabel *>().value(0);
+        QVERIFY(longTitle->text().endsWith(QChar(0x2026)));
+        list->resize(400, list->height());
+        QTRY_VERIFY(!list->rows().last()->findChildren<QLabel *>().value(0)->text().endsWith(QChar(0x2026)));
+        TextSize::shared().setScale(1.0);
     }
 
     void hideButton()

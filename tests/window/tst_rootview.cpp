@@ -22,6 +22,7 @@
 #include "ui/views/setuplist.h"
 #include "window/rootreactions.h"
 #include "window/sidebarmodel.h"
+#include "window/views/donenotice.h"
 #include "window/views/panedivider.h"
 #include "window/views/rootview.h"
 #include "window/views/sidebar.h"
@@ -34,6 +35,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void dropOnTheWindow();
     void peopleDropOnACircleRow();
     void sidebarSurvivesANewSnapshot();
+    void placesStayPutWhenTheListScrolls();
     void renderWithTheSampleNetwork();
     void peopleDropOnAProjectRow();
     void sidebarWidthFollowsTheTextSize_data();
@@ -280,6 +283,49 @@ void TestRootView::peopleDropOnACircleRow()
     QTRY_VERIFY(m_store->network()->contact(m_people.at(2))->circles.contains(QStringLiteral("Chess")));
     settle();
     QTRY_COMPARE(sidebar->entry(key)->countText(), QStringLiteral("3"));
+    // The window's foot says what the drop did.
+    QTRY_VERIFY(m_view->doneNotice()->text().startsWith(QStringLiteral("Added ")));
+    QVERIFY(m_view->doneNotice()->text().endsWith(QStringLiteral(" to Chess. Ctrl+Z undoes.")));
+    QVERIFY(m_view->rect().contains(m_view->doneNotice()->geometry()));
+}
+
+void TestRootView::placesStayPutWhenTheListScrolls()
+{
+    Sidebar *sidebar = m_view->sidebar();
+    for (int i = 0; i < 40; ++i)
+        add(tester(QStringLiteral("Circle %1").arg(i), { QStringLiteral("Circle %1").arg(i) }));
+    settle();
+    QTRY_VERIFY(sidebar->entry(QStringLiteral("circle:Circle 39")));
+    settle();
+    const QStringList places { QStringLiteral("place:share"), QStringLiteral("place:keepWarm"),
+        QStringLiteral("place:contacts"), QStringLiteral("place:sources") };
+    QListView *list = sidebar->view();
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+    QHash<QString, QPoint> before;
+    for (const QString &key : places) {
+        const QModelIndex index = sidebar->model()->indexOf(key);
+        QVERIFY(index.isValid());
+        // Shown in the places' own list, not in the one that scrolls.
+        QVERIFY(!sidebar->placesView()->isRowHidden(index.row()));
+        QVERIFY(list->isRowHidden(index.row()));
+        before.insert(key,
+            sidebar->placesView()->viewport()->mapTo(
+                m_view.get(), sidebar->placesView()->visualRect(index).topLeft()));
+    }
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    settle();
+    for (const QString &key : places) {
+        const QModelIndex index = sidebar->model()->indexOf(key);
+        QCOMPARE(sidebar->placesView()->viewport()->mapTo(
+                     m_view.get(), sidebar->placesView()->visualRect(index).topLeft()),
+            before.value(key));
+        QVERIFY(sidebar->placesView()->viewport()->rect().contains(sidebar->placesView()->visualRect(index)));
+    }
+    // Choosing a place from its own list still moves the window, and the one selection shows it.
+    m_workspace->setDestination(Destination::keepWarm());
+    settle();
+    QVERIFY(sidebar->placesView()->selectionModel()->isSelected(
+        sidebar->model()->indexOf(QStringLiteral("place:keepWarm"))));
 }
 
 void TestRootView::sidebarSurvivesANewSnapshot()

@@ -16,7 +16,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -148,10 +147,8 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
         m_copied->setPalette(palette);
         labels->addWidget(m_copied);
         row->addLayout(labels, 1);
-        auto *copy = new QToolButton(m_manualSetup);
-        copy->setText(QStringLiteral("Copy Setup"));
-        copy->setPopupMode(QToolButton::InstantPopup);
-        copy->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // A push button with a menu keeps room for its arrow beside the text.
+        auto *copy = new QPushButton(QStringLiteral("Copy Setup"), m_manualSetup);
         auto *menu = new QMenu(copy);
         menu->addAction(
             QStringLiteral("As JSON (Claude, Cursor, and most apps)"), this, [this] { m_pane.copyJSON(); });

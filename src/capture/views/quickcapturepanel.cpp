@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -88,6 +89,18 @@ void QuickCapturePanel::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
     painter.fillPath(shape, palette().window());
-    painter.setPen(QPen(Theme::border(), 1));
+    // The panel floats over other windows, often light ones, and a desktop without a compositor
+    // draws no shadow for it: a firm outer edge, a shade along its lower inside edge and a light line
+    // inside the edge set it apart.
+    const bool dark = palette().color(QPalette::Window).lightnessF() < 0.5;
+    QLinearGradient shade(0, height() - 10, 0, height());
+    shade.setColorAt(0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, dark ? 60 : 22));
+    painter.fillPath(shape, shade);
+    QPainterPath inner;
+    inner.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 17, 17);
+    painter.setPen(QPen(dark ? QColor(255, 255, 255, 28) : QColor(255, 255, 255, 200), 1));
+    painter.drawPath(inner);
+    painter.setPen(QPen(dark ? QColor(0, 0, 0, 200) : QColor(0, 0, 0, 72), 1));
     painter.drawPath(shape);
 }

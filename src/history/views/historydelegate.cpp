@@ -29,7 +29,7 @@ int pixels(double points)
     return scaledPixelSize(points);
 }
 
-// The width of a text whose numbers are set in the monospaced face.
+// The width of a text whose numbers are set in tabular figures.
 int monoNumsWidth(const QString &text, const QFont &plain, const QFont &mono)
 {
     int width = 0;
@@ -123,7 +123,7 @@ HistoryDelegate::Layout HistoryDelegate::layout(
 {
     Layout out;
     const QFont small = uiFont(11, QFont::Medium);
-    const QFont mono = monoFont(11);
+    const QFont mono = tabularFont(11);
     const QFontMetrics smallMetrics(small);
     const int gap = pixels(10);
     const int top = rect.top() + pixels(verticalPadding);
@@ -227,7 +227,7 @@ void HistoryDelegate::paint(
     const QColor primary = textColor(TextStyle::primary, widget);
     const QColor accent = warmAccentText();
     const QFont small = uiFont(11, QFont::Medium);
-    const QFont mono = monoFont(11);
+    const QFont mono = tabularFont(11);
     const int symbolPixels = parts.symbol.width();
 
     painter->save();
@@ -247,7 +247,7 @@ void HistoryDelegate::paint(
         painter->drawPixmap(parts.repliedSymbol.topLeft(),
             symbolIcon(entry.replied->symbol, secondary).pixmap(QSize(symbolPixels, symbolPixels), ratio));
         painter->setPen(secondary);
-        drawMonoNums(painter, parts.replied, entry.replied->title, small, monoFont(11, QFont::Medium));
+        drawMonoNums(painter, parts.replied, entry.replied->title, small, tabularFont(11, QFont::Medium));
     }
     for (const auto &[part, rect] : parts.buttons) {
         const QString title = part == Part::replyToggle ? entry.replyToggleTitle()

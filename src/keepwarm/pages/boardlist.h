@@ -66,7 +66,7 @@ struct BoardList
         bool newProjectAction = false;
         // A row's second line; the all-warm and projects lines' text.
         QString detail;
-        // The detail holds counts or ages set in the monospaced face.
+        // The detail holds counts or ages set in tabular figures.
         bool monoDetail = false;
         QString toolTip;
 

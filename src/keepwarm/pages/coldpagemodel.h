@@ -43,7 +43,7 @@ struct ColdPageModel
         QString value;
         // The row's tooltip; only the last touch has one.
         QString help;
-        // The value's digits are set in the monospaced face.
+        // The value's digits are set in tabular figures.
         bool monoNums = false;
 
         friend bool operator==(const Fact &, const Fact &) = default;

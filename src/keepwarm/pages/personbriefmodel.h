@@ -15,7 +15,7 @@
 struct PersonBriefModel
 {
     // One thing to bring up. The follow-up and the last note carry an age inside the sentence
-    // ("(3d ago)") whose digits are set in the monospaced face.
+    // ("(3d ago)") whose digits are set in tabular figures.
     struct Point
     {
         QString text;

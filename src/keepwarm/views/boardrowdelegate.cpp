@@ -5,6 +5,7 @@
 #include "keepwarm/views/pairavatars.h"
 #include "keepwarm/views/projectglyph.h"
 #include "keepwarm/views/strengthword.h"
+#include "ui/textsize.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/avatar.h"
@@ -26,7 +27,11 @@ using Line = BoardList::Line;
 
 constexpr int sideMargin = 6;
 constexpr int rowPadding = 10;
-constexpr int leadWidth = 30;
+// The lead (avatar, glyph or symbol) grows with the text beside it.
+int scaled(int points)
+{
+    return int(std::lround(points * TextSize::shared().scale()));
+}
 constexpr int spacing = 10;
 constexpr qsizetype shownCharacters = 400;
 
@@ -58,7 +63,7 @@ QString elided(const QString &text, const QFont &font, int width)
     return QFontMetrics(font).elidedText(bounded(text), Qt::ElideRight, std::max(0, width));
 }
 
-// One line of text with its numbers in the monospaced face, elided at `width`.
+// One line of text with its numbers in tabular figures, elided at `width`.
 void drawMonoLine(QPainter *painter, const QRect &box, const QString &text, const QFont &font,
     double monoPoints, const QColor &color)
 {
@@ -97,14 +102,14 @@ int headerHeight()
 int rowHeight(const Line &line)
 {
     if (line.compact)
-        return std::max(24, QFontMetrics(uiFont(13)).height()) + 2 + 6;
+        return std::max(scaled(24), QFontMetrics(uiFont(13)).height()) + 2 + 6;
     const int text = QFontMetrics(uiFont(13)).height() + 2 + QFontMetrics(uiFont(11)).height();
-    return std::max(leadWidth, text) + 6 + 6;
+    return std::max(scaled(30), text) + 6 + 6;
 }
 
 int textLeft(const QRect &rect)
 {
-    return rect.left() + sideMargin + rowPadding + leadWidth + spacing;
+    return rect.left() + sideMargin + rowPadding + scaled(30) + spacing;
 }
 
 int noteHeight(const QString &text, int width)
@@ -188,7 +193,7 @@ void BoardRowDelegate::paint(
         painter->setFont(titleFont);
         painter->setPen(primary);
         const QString count = line->count >= 1 ? QLocale().toString(line->count) : QString();
-        const QFont countFont = monoFont(11);
+        const QFont countFont = tabularFont(11);
         const int countWidth = count.isEmpty() ? 0 : QFontMetrics(countFont).horizontalAdvance(count) + 6;
         const QString title = elided(line->title, titleFont, limit - left - countWidth);
         painter->drawText(left, baseline, title);
@@ -239,10 +244,13 @@ void BoardRowDelegate::paint(
         const int centerY = rect.center().y();
         const QColor ring = option.palette.color(QPalette::Base);
         if (line->compact) {
-            Avatar::paint(painter, QRectF(left, centerY - 12 + 0.5, 24, 24), line->first, dark);
-            const int x = left + 24 + spacing;
+            const int side = scaled(24);
+            // The badge is scaled already: its initials keep to its proportion.
+            Avatar::paint(painter, QRectF(left, centerY - side / 2.0 + 0.5, side, side), line->first, dark, 0,
+                0, int(std::lround(side * 0.38)));
+            const int x = left + side + spacing;
             const QFont trailingFont = uiFont(11);
-            const int trailingWidth = QFontMetrics(monoFont(11)).horizontalAdvance(line->trailing) + 4;
+            const int trailingWidth = QFontMetrics(tabularFont(11)).horizontalAdvance(line->trailing) + 4;
             drawMonoLine(painter, QRect(right - trailingWidth, rect.top(), trailingWidth, rect.height()),
                 line->trailing, trailingFont, 11, secondary);
             const QFont nameFont = uiFont(13);
@@ -255,28 +263,33 @@ void BoardRowDelegate::paint(
         }
         switch (line->visual) {
         case Line::Visual::avatar:
-            Avatar::paint(painter, QRectF(left, centerY - 15 + 0.5, 30, 30), line->first, dark);
+            Avatar::paint(painter, QRectF(left, centerY - scaled(30) / 2.0 + 0.5, scaled(30), scaled(30)),
+                line->first, dark, 0, 0, int(std::lround(scaled(30) * 0.38)));
             break;
         case Line::Visual::pair:
-            PairAvatars::paint(
-                painter, QPointF(left, centerY - 12 + 0.5), line->first, line->second, 24, dark, ring);
+            PairAvatars::paint(painter, QPointF(left, centerY - scaled(24) / 2.0 + 0.5), line->first,
+                line->second, scaled(24), dark, ring);
             break;
         case Line::Visual::symbol: {
             const int pixels = scaledPixelSize(16);
             symbolIcon(line->symbol, secondary)
-                .paint(painter, QRect(left + (leadWidth - pixels) / 2, centerY - pixels / 2, pixels, pixels));
+                .paint(
+                    painter, QRect(left + (scaled(30) - pixels) / 2, centerY - pixels / 2, pixels, pixels));
             break;
         }
         case Line::Visual::glyph:
-            ProjectGlyph::paint(painter, QRectF(left, centerY - 15 + 0.5, 30, 30), line->isEvent, widget);
+            ProjectGlyph::paint(painter,
+                QRectF(left, centerY - scaled(30) / 2.0 + 0.5, scaled(30), scaled(30)), line->isEvent,
+                widget);
             break;
         case Line::Visual::none:
             break;
         }
         // The pair is wider than the lead's frame: its text starts after it rather than under it.
         const int x = textLeft(rect)
-            + (line->visual == Line::Visual::pair ? int(std::ceil(PairAvatars::pairWidth(24))) - leadWidth
-                                                  : 0);
+            + (line->visual == Line::Visual::pair
+                    ? int(std::ceil(PairAvatars::pairWidth(scaled(24)))) - scaled(30)
+                    : 0);
         const int width = std::max(0, right - x);
         const QFont titleFont = uiFont(13);
         const QFont detailFont = uiFont(10);

@@ -2,6 +2,7 @@
 
 #include "keepwarm/pages/projectpagemodel.h"
 #include "ui/shortcuttext.h"
+#include "ui/views/controlstyle.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,6 +24,7 @@ QMessageBox *ConfirmProjectDelete::open(
     dialog->setWindowTitle(ProjectPageModel::deleteTitle(project));
     dialog->setText(ProjectPageModel::deleteTitle(project));
     dialog->setInformativeText(ProjectPageModel::deleteMessage(keys));
+    fitTitle(dialog);
     QPushButton *remove = dialog->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     remove->setProperty(deleteProperty, true);
     dialog->addButton(QMessageBox::Cancel);

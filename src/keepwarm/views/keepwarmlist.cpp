@@ -13,6 +13,7 @@
 #include "platform/urlopener.h"
 #include "store/store.h"
 #include "ui/shortcuttext.h"
+#include "ui/textsize.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
@@ -119,6 +120,8 @@ KeepWarmList::KeepWarmList(
     m_view->setAccessibleName(QStringLiteral("Keep Warm"));
     m_view->viewport()->installEventFilter(this);
     layout->addWidget(m_view, 1);
+    // Row heights follow the text size: lay the rows out again, not just repaint them.
+    connect(&TextSize::shared(), &TextSize::scaleChanged, m_view, [view = m_view] { view->doItemsLayout(); });
     connect(m_view, &QListView::customContextMenuRequested, this, [this](const QPoint &at) {
         const QModelIndex index = m_view->indexAt(at);
         if (!index.isValid())

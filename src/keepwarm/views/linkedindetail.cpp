@@ -72,7 +72,7 @@ LinkedInDetail::LinkedInDetail(KeepWarmItem item, KeepWarmPageContext context, Q
         rowLayout->setContentsMargins(0, 8, 0, 8);
         rowLayout->setSpacing(10);
         auto *number = new QLabel(QString::number(i + 1));
-        number->setFont(monoFont(numberPoints));
+        number->setFont(tabularFont(numberPoints));
         applyTextStyle(number, TextStyle::secondary);
         number->setFixedWidth(numberWidth);
         number->setAlignment(Qt::AlignRight | Qt::AlignTop);

@@ -62,7 +62,7 @@ QSize OverduePill::sizeHint() const
 
 QSize OverduePill::sizeFor(int days)
 {
-    const QFontMetrics metrics(monoFont(pillPoints, QFont::Medium));
+    const QFontMetrics metrics(tabularFont(pillPoints, QFont::Medium));
     return { metrics.horizontalAdvance(text(days)) + 2 * padX, metrics.height() + 2 * padY };
 }
 
@@ -75,7 +75,7 @@ void OverduePill::paint(QPainter *painter, const QRect &rect, int days)
     painter->setPen(Qt::NoPen);
     painter->setBrush(Theme::skyWash(appearance));
     painter->drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter->setFont(monoFont(pillPoints, QFont::Medium));
+    painter->setFont(tabularFont(pillPoints, QFont::Medium));
     painter->setPen(Theme::sky(appearance));
     painter->drawText(rect, Qt::AlignCenter, text(days));
     painter->restore();

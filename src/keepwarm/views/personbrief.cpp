@@ -91,7 +91,7 @@ void PersonBrief::setModel(const PersonBriefModel &model)
     m_points->clearRows();
     for (const PersonBriefModel::Point &point : model.points) {
         auto *note = new DetailNote(point.text, point.primary);
-        // The age inside the sentence has monospaced digits.
+        // The age inside the sentence has tabular digits.
         if (point.ageFrom >= 0)
             note->textView()->setMono(agePoints);
         m_points->addRow(note);

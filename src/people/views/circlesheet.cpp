@@ -45,7 +45,7 @@ public:
         const int name = QFontMetrics(uiFont(13)).height();
         const int met = index.data(CircleSheetModel::MetLineRole).toString().isEmpty()
             ? 0
-            : QFontMetrics(monoFont(11)).height();
+            : QFontMetrics(tabularFont(11)).height();
         return QSize(200, std::max(24, name + met) + 10);
     }
 
@@ -101,7 +101,7 @@ public:
         }
         const QString met = index.data(CircleSheetModel::MetLineRole).toString();
         const QFont nameFont = uiFont(13);
-        const QFont metFont = monoFont(11);
+        const QFont metFont = tabularFont(11);
         const int nameHeight = QFontMetrics(nameFont).height();
         const int metHeight = met.isEmpty() ? 0 : QFontMetrics(metFont).height();
         int y = r.center().y() - (nameHeight + metHeight) / 2;
@@ -221,7 +221,7 @@ CircleSheet::CircleSheet(
     stack->addWidget(m_failure);
 
     auto *bar = new QHBoxLayout;
-    m_pickedCount->setFont(monoFont(11));
+    m_pickedCount->setFont(tabularFont(11));
     applyTextStyle(m_pickedCount, TextStyle::secondary);
     bar->addWidget(m_pickedCount);
     bar->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "people/peopleselection.h"
 #include "ui/shortcuttext.h"
+#include "ui/views/controlstyle.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -21,6 +22,7 @@ QMessageBox *confirmDeletePeople(QWidget *parent, const QList<Contact> &people, 
     if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::WindowModal);
+    fitTitle(box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton *confirm = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     box->setDefaultButton(qobject_cast<QPushButton *>(box->button(QMessageBox::Cancel)));

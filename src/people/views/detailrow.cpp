@@ -22,7 +22,7 @@ DetailRow::DetailRow(const QString &label, const QString &value, bool mono, QWid
     m_label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (mono) {
-        // Digits line up: the value is set in the monospaced face; texts without digits (an
+        // Digits line up: the value is set in tabular figures; texts without digits (an
         // address, "no target") read the same in it.
         m_value->setMono(12);
     }

@@ -8,7 +8,7 @@ class WrappedText;
 
 // One label and value pair of a page: the label in the secondary colour on the left, at least 16
 // points of space, the value aligned to the trailing edge, wrapping onto further lines when long
-// and selectable. Numbers in a mono value are set in the monospaced face.
+// and selectable. Numbers in a mono value are set in tabular figures.
 class DetailRow : public QWidget
 {
     Q_OBJECT

@@ -110,6 +110,8 @@ PeopleListView::PeopleListView(Store *store, QWidget *parent)
     m_list->viewport()->setAcceptDrops(true);
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
+    // Row heights follow the text size: lay the rows out again, not just repaint them.
+    connect(&TextSize::shared(), &TextSize::scaleChanged, m_list, [list = m_list] { list->doItemsLayout(); });
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

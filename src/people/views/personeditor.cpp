@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -344,6 +345,10 @@ void PersonEditor::setDraft(const std::optional<Contact> &draft, bool isNew)
         m_focus.reset();
     }
     refresh();
+    if (opening || another) {
+        // Someone opened for editing starts at their name, wherever the last person was left.
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
     if (opening && isNew) {
         QPointer<EditField> first = m_fields[PersonForm::Field::first];
         QTimer::singleShot(0, this, [first]() {

@@ -126,7 +126,8 @@ public:
         auto *detail = new QLabel(this);
         detail->setTextFormat(Qt::PlainText);
         detail->setWordWrap(true);
-        detail->setFont(monoFont(11));
+        // A reason is a sentence: the text face, whatever numbers it holds.
+        detail->setFont(uiFont(11));
         applyTextStyle(detail, TextStyle::secondary);
         // At most two lines: the rest is cut at the end of the second.
         const QFontMetrics metrics(detail->font());
@@ -685,11 +686,16 @@ void PersonPageView::fillProfiles()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 8, 0, 8);
         line->setSpacing(8);
-        auto *network = plainLabel(link.network, 13, row);
-        applyTextStyle(network, TextStyle::secondary);
-        line->addWidget(network);
+        // A label that names the network already ("LinkedIn", "GitHub · ada") reads once.
+        if (!link.label.contains(link.network, Qt::CaseInsensitive)) {
+            auto *network = plainLabel(link.network, 13, row);
+            applyTextStyle(network, TextStyle::secondary);
+            line->addWidget(network);
+        }
         auto *open = new QPushButton(row);
         makeBorderless(open);
+        // The link starts where the row starts, not in the middle of the room it is given.
+        open->setStyleSheet(open->styleSheet() + QStringLiteral(" QPushButton { text-align: left; }"));
         open->setText(link.label.left(120));
         open->setToolTip(link.url.left(500));
         open->setAccessibleName(QStringLiteral("Open ") + link.network);

@@ -2,6 +2,7 @@
 
 #include "people/peoplelist.h"
 #include "people/peoplelistmodel.h"
+#include "ui/textsize.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/avatar.h"
@@ -16,7 +17,11 @@
 namespace {
 
 constexpr int padding = 10;
-constexpr int avatarSize = 30;
+// The badge grows with the name beside it.
+int avatarSize()
+{
+    return int(std::lround(30 * TextSize::shared().scale()));
+}
 constexpr int spacing = 10;
 // Far more characters than any row can show.
 constexpr qsizetype shownCharacters = 400;
@@ -42,7 +47,7 @@ int PersonRowDelegate::rowHeight()
 {
     const int name = QFontMetrics(uiFont(13)).height();
     const int context = QFontMetrics(uiFont(10)).height();
-    return std::max(avatarSize, name + 1 + context) + 2 * 3 + 6;
+    return std::max(avatarSize(), name + 1 + context) + 2 * 3 + 6;
 }
 
 QSize PersonRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
@@ -75,10 +80,12 @@ void PersonRowDelegate::paint(
     }
 
     const int left = rect.left() + padding + 6;
-    const QRectF circle(left, rect.center().y() - avatarSize / 2.0 + 0.5, avatarSize, avatarSize);
-    Avatar::paint(painter, circle, contact, isDark(option.palette));
+    const int side = avatarSize();
+    const QRectF circle(left, rect.center().y() - side / 2.0 + 0.5, side, side);
+    // The badge is scaled already: its initials keep to its proportion.
+    Avatar::paint(painter, circle, contact, isDark(option.palette), 0, 0, int(std::lround(side * 0.38)));
 
-    const int textLeft = left + avatarSize + spacing;
+    const int textLeft = left + side + spacing;
     const int textWidth = std::max(0, rect.right() - padding - 6 - textLeft);
     const QFont nameFont = uiFont(13);
     const QFont contextFont = uiFont(10);

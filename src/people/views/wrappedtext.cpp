@@ -71,7 +71,7 @@ void WrappedText::fill()
     setWordWrapMode(
         hasVeryLongWord(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     if (m_mono) {
-        // Numbers in the monospaced face, the rest in the text's own.
+        // Numbers in tabular figures, the rest in the text's own.
         clear();
         QTextCursor cursor(document());
         QTextCharFormat plain;

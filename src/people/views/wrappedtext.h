@@ -17,7 +17,7 @@ public:
     QString text() const { return m_text; }
     void setText(const QString &text);
     void setAlignment(Qt::Alignment alignment);
-    // Sets the numbers of the text in the monospaced face at `points`, so digits line up.
+    // Sets the numbers of the text in tabular figures at `points`, so digits line up.
     void setMono(double points);
 
     QSize sizeHint() const override;

@@ -4,9 +4,11 @@
 #include "share/sharesession.h"
 #include "share/views/linkpreviewview.h"
 #include "store/store.h"
+#include "ui/appearance.h"
 #include "ui/textsize.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/popupbutton.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 
@@ -37,8 +39,8 @@ FindComposerView::FindComposerView(ShareSession *session, Store *store, QWidget 
     , m_comment(new QLineEdit(m_commentRow))
     , m_kindPicker(new QWidget(this))
     , m_kinds(new QButtonGroup(this))
-    , m_audience(new QToolButton(this))
-    , m_tags(new QToolButton(this))
+    , m_audience(new PopupButton(this))
+    , m_tags(new PopupButton(this))
     , m_phrasings(new QPushButton(this))
 {
     auto *column = new QVBoxLayout(this);
@@ -145,6 +147,7 @@ FindComposerView::FindComposerView(ShareSession *session, Store *store, QWidget 
     if (store)
         connect(store, &Store::networkChanged, this, &FindComposerView::redraw);
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, &FindComposerView::redraw);
+    connect(&Appearance::shared(), &Appearance::changed, this, &FindComposerView::redraw);
     redraw();
 }
 
@@ -171,8 +174,25 @@ void FindComposerView::applyFonts()
     m_audience->setFont(uiFont(12));
     m_tags->setFont(uiFont(12));
     m_phrasings->setFont(uiFont(11));
-    for (QAbstractButton *segment : m_kinds->buttons())
+    // The chosen side is filled with the warm accent, so it reads in the dark appearance as in the
+    // light one (the style's own checked shade barely differs from the dark window).
+    const QString edge = Theme::border().name(QColor::HexArgb);
+    const QString text = textColor(TextStyle::primary, this).name(QColor::HexArgb);
+    const QList<QAbstractButton *> segments = m_kinds->buttons();
+    for (int i = 0; i < segments.size(); ++i) {
+        QAbstractButton *segment = segments.at(i);
         segment->setFont(uiFont(11));
+        const QString corners = i == 0
+            ? QStringLiteral("border-top-left-radius: 5px; border-bottom-left-radius: 5px;")
+            : QStringLiteral("border-top-right-radius: 5px; border-bottom-right-radius: 5px;");
+        const QString sheet = QStringLiteral(
+            "QToolButton { border: 1px solid %1; %2 padding: 2px 10px; background: transparent; color: %3; }"
+            "QToolButton:checked { background: %4; border-color: %4; color: white; }")
+                                  .arg(edge, corners, text, Theme::coralFill().name(QColor::HexArgb));
+        // Every keystroke redraws; the sheet is set again only when the look changed.
+        if (segment->styleSheet() != sheet)
+            segment->setStyleSheet(sheet);
+    }
     const int symbol = qRound(12 * TextSize::shared().scale());
     m_commentSymbol->setPixmap(
         symbolIcon(QStringLiteral("text.bubble"), textColor(TextStyle::secondary, this))

@@ -12,7 +12,8 @@
 
 namespace {
 const QString uiFamily = QStringLiteral("Inter");
-const QString monoFamily = QStringLiteral("Geist Mono");
+// Inter with its tabular figures as the default digits, carried by the program.
+const QString tabularFamily = QStringLiteral("Inter Tabular");
 constexpr double bodyPoints = 13;
 } // namespace
 
@@ -20,7 +21,8 @@ void registerAppFonts()
 {
     // The fonts are compiled in as resources; the directory is the program's own resource folder.
     const QDir fonts(QStringLiteral(":/fonts"));
-    for (const QString &name : fonts.entryList({ QStringLiteral("*.ttf") }, QDir::Files, QDir::Name))
+    for (const QString &name :
+        fonts.entryList({ QStringLiteral("*.ttf"), QStringLiteral("*.otf") }, QDir::Files, QDir::Name))
         QFontDatabase::addApplicationFont(fonts.filePath(name));
 }
 
@@ -49,13 +51,15 @@ QFont uiFont(double points, QFont::Weight weight)
     return font;
 }
 
-QFont monoFont(double points, QFont::Weight weight)
+QFont tabularFont(double points, QFont::Weight weight)
 {
-    QFont font(monoFamily);
-    font.setFamilies({ monoFamily, QFontDatabase::systemFont(QFontDatabase::FixedFont).family() });
-    font.setStyleHint(QFont::Monospace);
-    font.setWeight(weight >= QFont::Medium ? QFont::Medium : QFont::Normal);
-    font.setPixelSize(scaledPixelSize(points));
+    // The UI face's families after it: where the carried face is missing, numbers fall back to the
+    // UI text's own face rather than to a monospaced one.
+    QFont font = uiFont(points, weight >= QFont::Medium ? QFont::Medium : QFont::Normal);
+    QStringList families { tabularFamily };
+    families += font.families();
+    families.removeDuplicates();
+    font.setFamilies(families);
     return font;
 }
 

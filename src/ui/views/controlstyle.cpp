@@ -5,6 +5,8 @@
 #include "ui/appearance.h"
 #include "ui/theme.h"
 
+#include <QFontMetrics>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -66,4 +68,16 @@ QPushButton *newSmallButton(const QString &title, QWidget *parent)
     setScaledFont(button, 12);
     button->setAutoDefault(false);
     return button;
+}
+
+void fitTitle(QMessageBox *box)
+{
+    // The title bar's face is the desktop's; the application's bold face at its size is a fair
+    // measure, with room for the window's buttons. The box sizes itself by its text label, so the
+    // label is given the width (the box lays itself out again whenever its texts change, so a
+    // spacer added to its layout would not last).
+    QFont font = box->font();
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(box->windowTitle()) + 96;
+    box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(width));
 }

@@ -17,3 +17,9 @@ void prominentWhen(QPushButton *button, bool on);
 // A plain bordered button at the small control size, which never becomes its window's default
 // button.
 QPushButton *newSmallButton(const QString &title, QWidget *parent);
+
+class QMessageBox;
+
+// Widens a question box so its window title shows whole in the title bar ("Delete Ada Lovelace-
+// Byron?"): a message box sizes itself by its text alone, and the title bar cuts what is wider.
+void fitTitle(QMessageBox *box);

@@ -18,7 +18,7 @@ void insertMonoNumsText(QTextCursor &cursor, const QString &text, double size)
     const QTextCharFormat plain = cursor.charFormat();
     QTextCharFormat numeric = plain;
     // The scale is read now: a later change of text size rebuilds the text.
-    numeric.setFont(monoFont(size), QTextCharFormat::FontPropertiesAll);
+    numeric.setFont(tabularFont(size), QTextCharFormat::FontPropertiesAll);
     if (plain.hasProperty(QTextFormat::ForegroundBrush))
         numeric.setForeground(plain.foreground());
     for (const MonoNumsRun &run : monoNumsRuns(text))

@@ -129,8 +129,11 @@ SetupRow::SetupRow(Step step, bool done, bool skipped, State intelligence, Onboa
     m_title->setTextFormat(Qt::PlainText);
     setScaledFont(m_title, 13);
     applyTextStyle(m_title, done || skipped ? TextStyle::secondary : TextStyle::primary);
-    row->addWidget(m_title);
-    row->addStretch(1);
+    // The row fits its title to the width it is given (fitDetail), so the title never makes the
+    // sidebar's section wider than the sidebar.
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title->installEventFilter(this);
+    row->addWidget(m_title, 1);
 
     const QKeySequence shortcut = m_actions.captureShortcut ? m_actions.captureShortcut() : QKeySequence();
     const QString detailText = detail(step, done, intelligence, shortcut);
@@ -144,9 +147,14 @@ SetupRow::SetupRow(Step step, bool done, bool skipped, State intelligence, Onboa
     }
 }
 
+int SetupRow::titleWidth() const
+{
+    return QFontMetrics(m_title->font()).horizontalAdvance(SetupStep::title(m_step)) + 2;
+}
+
 QSize SetupRow::sizeHint() const
 {
-    int width = markWidth + 8 + m_title->sizeHint().width();
+    int width = markWidth + 8 + titleWidth();
     if (m_detail)
         width += 4 + 4 + m_detail->sizeHint().width();
     return QSize(width, std::max(m_title->sizeHint().height(), 22) + 6);
@@ -154,8 +162,10 @@ QSize SetupRow::sizeHint() const
 
 QSize SetupRow::minimumSizeHint() const
 {
-    // The title alone: the detail gives way first.
-    return QSize(markWidth + 8 + m_title->sizeHint().width(), sizeHint().height());
+    // The detail gives way first, then the title is shortened with an ellipsis: the row never
+    // asks for more than its mark and a few letters.
+    return QSize(markWidth + 8 + QFontMetrics(m_title->font()).horizontalAdvance(QStringLiteral("Bring…")),
+        sizeHint().height());
 }
 
 bool SetupRow::showsDetail() const
@@ -165,10 +175,30 @@ bool SetupRow::showsDetail() const
 
 void SetupRow::fitDetail()
 {
-    if (!m_detail)
-        return;
-    const int needed = markWidth + 8 + m_title->sizeHint().width() + 4 + 4 + m_detail->sizeHint().width();
-    m_detail->setVisible(needed <= width());
+    if (m_detail) {
+        const int needed = markWidth + 8 + titleWidth() + 4 + 4 + m_detail->sizeHint().width();
+        m_detail->setVisible(needed <= width());
+    }
+}
+
+void SetupRow::fitTitle()
+{
+    // A title wider than its room ends in an ellipsis rather than being cut ("Connect an AI apr").
+    const QString title = SetupStep::title(m_step);
+    const QFontMetrics metrics(m_title->font());
+    const int room = m_title->width();
+    const QString shown = metrics.horizontalAdvance(title) <= room
+        ? title
+        : metrics.elidedText(title, Qt::ElideRight, std::max(0, room));
+    if (m_title->text() != shown)
+        m_title->setText(shown);
+}
+
+bool SetupRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_title && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        fitTitle();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SetupRow::resizeEvent(QResizeEvent *event)

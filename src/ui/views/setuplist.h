@@ -43,9 +43,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fitDetail();
+    void fitTitle();
 
     Onboarding::Step m_step;
     bool m_done;
@@ -53,6 +55,9 @@ private:
     AppleIntelligence::State m_intelligence;
     Onboarding &m_onboarding;
     SetupActions m_actions;
+    // The title's full width in its font.
+    int titleWidth() const;
+
     QLabel *m_title = nullptr;
     QLabel *m_detail = nullptr;
     QPointer<QWidget> m_card;

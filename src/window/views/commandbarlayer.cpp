@@ -1,5 +1,7 @@
 #include "window/views/commandbarlayer.h"
 
+#include "ui/textsize.h"
+#include "ui/theme.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/textstyle.h"
 #include "window/workspace.h"
@@ -8,7 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 CommandBarLayer::CommandBarLayer(Workspace *workspace, QWidget *parent)
     : QWidget(parent)
@@ -18,24 +24,53 @@ CommandBarLayer::CommandBarLayer(Workspace *workspace, QWidget *parent)
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
     m_bar->setObjectName(QStringLiteral("commandBar"));
-    m_bar->setAutoFillBackground(true);
-    m_bar->setFixedSize(560, 56);
+    // The layer draws the bar's card, frame and shadow; the field sits on it.
+    m_bar->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(m_bar);
     layout->setContentsMargins(16, 8, 16, 8);
-    auto *field = new QLineEdit(m_bar);
-    field->setPlaceholderText(QStringLiteral("Go to Anything"));
-    field->setAccessibleName(QStringLiteral("Go to Anything"));
-    field->setFrame(false);
-    field->setFont(uiFont(17));
-    layout->addWidget(field);
-    setFocusProxy(field);
+    m_field = new QLineEdit(m_bar);
+    m_field->setPlaceholderText(QStringLiteral("Go to Anything"));
+    m_field->setAccessibleName(QStringLiteral("Go to Anything"));
+    m_field->setFrame(false);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    layout->addWidget(m_field);
+    setFocusProxy(m_field);
+    fitBar();
+    connect(&TextSize::shared(), &TextSize::scaleChanged, this, &CommandBarLayer::fitBar);
     hide();
+}
+
+void CommandBarLayer::fitBar()
+{
+    // The field's text grows with the text size, and the bar with it.
+    m_field->setFont(uiFont(17));
+    const int height = std::max(56, QFontMetrics(m_field->font()).height() + 16 + 12);
+    m_bar->setFixedSize(std::max(560, int(std::lround(560 * TextSize::shared().scale() * 0.8))), height);
+    resizeEvent(nullptr);
+    update();
 }
 
 void CommandBarLayer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.06)));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(m_bar->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // A soft shadow under the card, so it stands off a light window: rings fading outwards, a
+    // little lower than the card.
+    painter.setPen(Qt::NoPen);
+    for (int ring = 1; ring <= 10; ++ring) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(card.adjusted(-ring, -ring + 3, ring, ring + 3), 12 + ring, 12 + ring);
+        painter.setBrush(QColor(0, 0, 0, std::max(2, 16 - ring * 3 / 2)));
+        painter.drawPath(shadow);
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(card, 12, 12);
+    painter.fillPath(shape, palette().color(QPalette::Base));
+    painter.setPen(QPen(Theme::border(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape);
 }
 
 void CommandBarLayer::mousePressEvent(QMouseEvent *event)

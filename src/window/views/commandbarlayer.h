@@ -5,8 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLineEdit;
+
 // The layer that shows the command bar over the whole window while the workspace asks for it: a
-// faint dimming that closes the bar when clicked, and the bar 72 points below the top. The bar's own
+// faint dimming that closes the bar when clicked, and the bar 72 points below the top, a framed card
+// with a soft shadow so it stands off a light window. The bar's own
 // search and results live with the command bar; until then the layer shows its frame.
 class CommandBarLayer : public QWidget
 {
@@ -16,6 +19,7 @@ public:
     CommandBarLayer(Workspace *workspace, QWidget *parent);
 
     QWidget *bar() const { return m_bar; }
+    QLineEdit *field() const { return m_field; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -24,6 +28,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Sizes the bar for its field at the current text size.
+    void fitBar();
+
     QPointer<Workspace> m_workspace;
     QWidget *m_bar;
+    QLineEdit *m_field;
 };

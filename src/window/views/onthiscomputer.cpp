@@ -1,20 +1,28 @@
 #include "window/views/onthiscomputer.h"
 
+#include "platform/whenfinished.h"
+#include "store/failuresentence.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "ui/shortcuttext.h"
 #include "ui/theme.h"
 #include "ui/undo.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/controlstyle.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
+#include "window/windowlog.h"
 #include "window/workspace.h"
 
 #include <QAccessible>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
+#include <QUndoStack>
 
 namespace {
 
@@ -175,7 +183,8 @@ QMenu *OnThisComputer::buildMenu(QWidget *parent)
     };
     if (sampleMode()) {
         menu->addAction(QStringLiteral("Import Your People…"), importPeople);
-        menu->addAction(QStringLiteral("Clear Sample Network"), this, &OnThisComputer::clearSampleNetwork);
+        menu->addAction(
+            QStringLiteral("Clear Sample Network"), this, &OnThisComputer::askToClearSampleNetwork);
     } else {
         menu->addAction(QStringLiteral("Import Contacts…"), importPeople);
     }
@@ -198,28 +207,82 @@ QMenu *OnThisComputer::buildMenu(QWidget *parent)
     return menu;
 }
 
+QString OnThisComputer::clearTitle()
+{
+    return QStringLiteral("Clear the Sample Network?");
+}
+
+QString OnThisComputer::clearMessage(qint64 samples, const QString &undoKey)
+{
+    return QStringLiteral("The ") + QString::number(samples) + QStringLiteral(" made-up ")
+        + peopleWord(samples)
+        + QStringLiteral(" and their history go; your own people stay. You can undo this with ") + undoKey
+        + u'.';
+}
+
+QString OnThisComputer::clearedNotice(qint64 samples, const QString &undoKey)
+{
+    return QStringLiteral("Cleared the sample network’s ") + QString::number(samples)
+        + QStringLiteral(" made-up ") + peopleWord(samples) + u'.'
+        + (undoKey.isEmpty() ? QString() : u' ' + undoKey + QStringLiteral(" undoes."));
+}
+
+QMessageBox *OnThisComputer::askToClearSampleNetwork()
+{
+    if (!sampleMode())
+        return nullptr;
+    const QString undoKey = shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    auto *box = new QMessageBox(QMessageBox::Warning, clearTitle(), clearTitle(), QMessageBox::Cancel, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(clearMessage(m_store->network()->sampleCount(), undoKey));
+    fitTitle(box);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *confirm
+        = box->addButton(QStringLiteral("Clear Sample Network"), QMessageBox::DestructiveRole);
+    box->setDefaultButton(qobject_cast<QPushButton *>(box->button(QMessageBox::Cancel)));
+    connect(confirm, &QPushButton::clicked, this, &OnThisComputer::clearSampleNetwork);
+    box->open();
+    return box;
+}
+
 void OnThisComputer::clearSampleNetwork()
 {
     QPointer<Store> store = m_store;
     QPointer<Workspace> w = m_workspace;
     if (!store || !w)
         return;
+    const qint64 samples = store->network()->sampleCount();
+    if (samples < 1)
+        return;
     const QString action = QStringLiteral("Clear Sample Network");
-    if (QUndoStack *stack = mainUndoStack()) {
-        // Undo makes the sample network afresh, dated from the moment of the undo.
-        pushTwoWayUndo(
-            stack, action,
-            [store, w, action]() {
-                if (store && w)
-                    w->reportFailure(store->removeSampleNetwork(), action);
-            },
-            [store, w, action]() {
-                if (store && w)
-                    w->reportFailure(store->loadSampleNetwork(), QStringLiteral("Undo ") + action);
-            });
-    }
-    // A failure leaves the data as it was, and says so.
-    w->reportFailure(store->removeSampleNetwork(), action);
+    QPointer<QUndoStack> stack = mainUndoStack();
+    whenFinished(store->removeSampleNetwork(), w, [store, w, stack, action, samples](QFuture<void> done) {
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            // A failure leaves the data as it was, and says so.
+            const QString sentence = failureSentence(std::current_exception());
+            qCWarning(lcWindow).noquote() << action << "failed:" << sentence;
+            w->setFailureNotice(sentence);
+            return;
+        }
+        if (stack && store) {
+            // Undo makes the sample network afresh, dated from the moment of the undo.
+            pushTwoWayUndo(
+                stack, action,
+                [store, w, action]() {
+                    if (store && w)
+                        w->reportFailure(store->removeSampleNetwork(), action);
+                },
+                [store, w, action]() {
+                    if (store && w)
+                        w->reportFailure(store->loadSampleNetwork(), QStringLiteral("Undo ") + action);
+                });
+        }
+        w->showDoneNotice(
+            clearedNotice(samples, stack ? shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z)) : QString()));
+    });
 }
 
 void OnThisComputer::mousePressEvent(QMouseEvent *event)

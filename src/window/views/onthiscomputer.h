@@ -10,6 +10,7 @@
 #include <optional>
 
 class QMenu;
+class QMessageBox;
 
 // The footer below the sidebar's list: where the data lives and how many people it holds ("On this
 // computer", or "Sample network" while made-up people are still there), and one menu with the data
@@ -34,7 +35,16 @@ public:
     bool sampleMode() const;
     // The menu as it would open now (its actions in order; separators included).
     QMenu *buildMenu(QWidget *parent);
+    // "Clear Sample Network" asks first, as deleting people does; the open question is returned (it
+    // deletes itself when it closes), or null when there is no sample network.
+    QMessageBox *askToClearSampleNetwork();
+    // Clears the made-up people; once that is stored it becomes one undo step and the window says
+    // so. A failure leaves the data as it was and shows its sentence.
     void clearSampleNetwork();
+    // The question's texts and what the window says after clearing.
+    static QString clearTitle();
+    static QString clearMessage(qint64 samples, const QString &undoKey);
+    static QString clearedNotice(qint64 samples, const QString &undoKey);
 
     QSize sizeHint() const override;
 

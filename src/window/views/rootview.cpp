@@ -39,6 +39,7 @@
 #include "window/projectdrop.h"
 #include "window/rootreactions.h"
 #include "window/views/commandbarlayer.h"
+#include "window/views/donenotice.h"
 #include "window/views/eventmodeplace.h"
 #include "window/views/panedivider.h"
 #include "window/views/placeholderpane.h"
@@ -162,6 +163,7 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     , m_back(new QToolButton(this))
     , m_forward(new QToolButton(this))
     , m_commandBar(new CommandBarLayer(workspace, this))
+    , m_doneNotice(new DoneNotice(workspace, this))
     , m_sheets(new SheetPresenter(workspace, store, this))
     , m_focusKeeper(std::make_unique<WidgetFocusKeeper>())
 {
@@ -238,7 +240,6 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     m_listStack->addWidget(m_keepWarmList);
     three->addWidget(m_listStack);
     three->addWidget(m_divider);
-    m_detailStack->setMinimumWidth(420);
     m_detailStack->addWidget(m_detailPlaceholder);
     m_detailStack->addWidget(m_selectionSummary);
     m_detailStack->addWidget(m_keepWarmDetail);
@@ -264,6 +265,8 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     });
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, &RootView::fitSidebar);
     fitSidebar();
+    connect(&TextSize::shared(), &TextSize::scaleChanged, this, &RootView::fitPaneMinimums);
+    fitPaneMinimums();
 
     // The setup checklist: the sidebar's second section while a listed step is still open.
     SetupActions setup;
@@ -326,6 +329,24 @@ void RootView::fitSidebar()
     const int wanted = sidebarWidthFor(m_sidebarBaseWidth, TextSize::shared().scale());
     const int total = m_split->width() > 0 ? m_split->width() : width();
     m_split->setSizes({ wanted, std::max(0, total - wanted - m_split->handleWidth()) });
+}
+
+int RootView::detailMinimumWidth(double scale)
+{
+    // Up to a third wider: with the sidebar at its widest and the list at its least, the window's
+    // first size still holds every pane at the largest text.
+    return static_cast<int>(std::lround(detailMinimum * std::clamp(scale, 1.0, 4.0 / 3.0)));
+}
+
+void RootView::fitPaneMinimums()
+{
+    // The detail column keeps room for its text at any text size; the window grows to hold it.
+    const int minimum = detailMinimumWidth(TextSize::shared().scale());
+    for (QWidget *pane : { static_cast<QWidget *>(m_detailStack), static_cast<QWidget *>(m_personEditor),
+             static_cast<QWidget *>(m_personPage) }) {
+        if (pane)
+            pane->setMinimumWidth(minimum);
+    }
 }
 
 bool RootView::showsSetupList() const
@@ -672,7 +693,6 @@ void RootView::dropEvent(QDropEvent *event)
 void RootView::setUpPersonEditor()
 {
     m_personEditor = new PersonEditor(m_threePane);
-    m_personEditor->setMinimumWidth(420);
     m_personEditor->hide();
     m_threePane->layout()->addWidget(m_personEditor);
     static_cast<QHBoxLayout *>(m_threePane->layout())->setStretchFactor(m_personEditor, 1);
@@ -757,7 +777,6 @@ void RootView::setUpPersonPage()
 {
     m_personActions = new PersonActions(m_workspace, m_store, &Handoffs::shared(), this);
     m_personPage = new PersonPageView(m_threePane);
-    m_personPage->setMinimumWidth(420);
     m_personPage->hide();
     m_threePane->layout()->addWidget(m_personPage);
     static_cast<QHBoxLayout *>(m_threePane->layout())->setStretchFactor(m_personPage, 1);

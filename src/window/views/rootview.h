@@ -36,6 +36,7 @@ class QSplitter;
 class SetupList;
 class Sidebar;
 class CommandBarLayer;
+class DoneNotice;
 
 // The main window's content: the sidebar column and the detail column. The detail column shows the
 // share page, the sources page, or the three-pane body (list pane, divider, detail pane), chosen
@@ -72,6 +73,7 @@ public:
     QToolButton *backButton() const { return m_back; }
     QToolButton *forwardButton() const { return m_forward; }
     QWidget *commandBarLayer() const;
+    DoneNotice *doneNotice() const { return m_doneNotice; }
     // The person form, shown in the detail pane while the workspace holds a draft.
     PersonEditor *personEditor() const { return m_personEditor; }
     QSplitter *splitter() const { return m_split; }
@@ -88,6 +90,9 @@ public:
     QMessageBox *failureAlert() const { return m_failureAlert; }
     // The sidebar's width for a width chosen at text size 100%, at text scale `scale`.
     static int sidebarWidthFor(double baseWidth, double scale);
+    // The detail column's least width: 420 points at text size 100%, grown with larger text up to 560.
+    static constexpr double detailMinimum = 420;
+    static int detailMinimumWidth(double scale);
 
     Body body() const { return m_body; }
     ListPane listPane() const { return m_listPane; }
@@ -116,6 +121,7 @@ private:
     void updateToolbar();
     void updateCommandBar();
     void fitSidebar();
+    void fitPaneMinimums();
     void showFailure();
     void updateSetupList();
     void setUpPersonEditor();
@@ -162,6 +168,7 @@ private:
     QToolButton *m_back;
     QToolButton *m_forward;
     CommandBarLayer *m_commandBar;
+    DoneNotice *m_doneNotice;
     SheetPresenter *m_sheets;
     PersonPageView *m_personPage = nullptr;
     PersonActions *m_personActions = nullptr;

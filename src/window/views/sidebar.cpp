@@ -32,6 +32,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QString pinPrefix = QStringLiteral("pin:");
@@ -54,33 +57,42 @@ Sidebar::Sidebar(
     , m_store(store)
     , m_recents(std::move(recents))
     , m_model(new SidebarModel(this))
+    , m_places(new QListView(this))
     , m_view(new QListView(this))
     , m_layout(new QVBoxLayout(this))
     , m_footer(new OnThisComputer(workspace, store, this))
 {
-    setMinimumWidth(minimumWidth);
-    setMaximumWidth(maximumWidth);
+    fitWidthRange();
     setAccessibleName(QStringLiteral("Sidebar"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
 
-    m_view->setModel(m_model);
-    m_view->setItemDelegate(new SidebarDelegate(m_view));
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setFocusPolicy(Qt::NoFocus);
-    m_view->setMouseTracking(true);
-    m_view->setContextMenuPolicy(Qt::DefaultContextMenu);
-    m_view->setAccessibleName(QStringLiteral("Sidebar"));
-    m_view->viewport()->setAttribute(Qt::WA_Hover);
-    m_view->viewport()->setAcceptDrops(true);
-    m_view->viewport()->setAutoFillBackground(false);
-    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    m_view->setSpacing(0);
-    m_view->viewport()->installEventFilter(this);
+    // The four places sit in their own list above the one that scrolls, so they stay put however
+    // far the circles, projects and finds run. Both lists show the same lines and share one
+    // selection; each hides the other's.
+    for (QListView *view : { m_places, m_view }) {
+        view->setModel(m_model);
+        view->setItemDelegate(new SidebarDelegate(view));
+        view->setFrameShape(QFrame::NoFrame);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setFocusPolicy(Qt::NoFocus);
+        view->setMouseTracking(true);
+        view->setContextMenuPolicy(Qt::DefaultContextMenu);
+        view->setAccessibleName(QStringLiteral("Sidebar"));
+        view->viewport()->setAttribute(Qt::WA_Hover);
+        view->viewport()->setAcceptDrops(true);
+        view->viewport()->setAutoFillBackground(false);
+        view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+        view->setSpacing(0);
+        view->viewport()->installEventFilter(this);
+    }
+    m_places->setSelectionModel(m_view->selectionModel());
+    m_places->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_places->setAccessibleName(QStringLiteral("Places"));
+    m_layout->addWidget(m_places);
     m_layout->addWidget(m_view, 1);
     m_layout->addWidget(m_footer);
 
@@ -96,7 +108,9 @@ Sidebar::Sidebar(
         connect(workspace, &Workspace::projectsOpenChanged, this, &Sidebar::scheduleRefresh);
     }
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, [this]() {
-        // Row heights follow the text scale: lay the list out again, not just repaint it.
+        fitWidthRange();
+        // Row heights follow the text scale: lay the lists out again, not just repaint them.
+        m_places->doItemsLayout();
         m_view->doItemsLayout();
         scheduleRefresh();
     });
@@ -129,6 +143,17 @@ void Sidebar::placeSecondSection()
     layout->addWidget(m_secondSection);
     m_secondSection->show();
     m_view->setIndexWidget(index, frame);
+    fitSecondSection();
+}
+
+void Sidebar::fitSecondSection()
+{
+    if (!m_secondSection)
+        return;
+    QWidget *frame = m_secondSection->parentWidget();
+    if (!frame || frame == this)
+        return;
+    frame->setMaximumWidth(m_view->viewport()->width());
 }
 
 void Sidebar::scheduleRefresh()
@@ -163,10 +188,42 @@ void Sidebar::refresh()
     }
     const std::shared_ptr<const Ideas> ideas = m_store->ideas();
     m_model->setEntries(SidebarRows::compute(*network, ideas.get(), inputs));
+    splitPlaces();
     placeSearchField();
     placeSecondSection();
     updateSelection();
     m_footer->refresh();
+}
+
+int Sidebar::leastWidth(double scale)
+{
+    return std::clamp(int(std::lround(minimumWidth * scale)), minimumWidth, maximumWidth);
+}
+
+void Sidebar::fitWidthRange()
+{
+    // Larger text needs a wider sidebar: the least width grows with it, within the sidebar's range,
+    // so a small window squeezes the other panes rather than cutting the sidebar's names.
+    setMinimumWidth(leastWidth(TextSize::shared().scale()));
+    setMaximumWidth(maximumWidth);
+}
+
+bool Sidebar::isPlaceRow(int row) const
+{
+    return m_model->entry(row).key.startsWith(QStringLiteral("place:"));
+}
+
+void Sidebar::splitPlaces()
+{
+    int height = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const bool place = isPlaceRow(row);
+        m_places->setRowHidden(row, !place);
+        m_view->setRowHidden(row, place);
+        if (place)
+            height += m_places->sizeHintForRow(row);
+    }
+    m_places->setFixedHeight(height);
 }
 
 void Sidebar::placeSearchField()
@@ -310,18 +367,27 @@ bool Sidebar::eventFilter(QObject *watched, QEvent *event)
         });
         return false;
     }
-    if (watched != m_view->viewport())
+    QListView *view = watched == m_view->viewport() ? m_view
+        : watched == m_places->viewport()           ? m_places
+                                                    : nullptr;
+    if (!view)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Resize:
+        // A scroll bar coming or going changes the room: the checklist is never wider than what
+        // shows, so its rows fit their names and details to that.
+        if (view == m_view)
+            fitSecondSection();
+        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         // The list's selection follows the window's place only: a click asks for the place.
         auto *mouse = static_cast<QMouseEvent *>(event);
-        const QModelIndex index = m_view->indexAt(mouse->position().toPoint());
+        const QModelIndex index = view->indexAt(mouse->position().toPoint());
         if (mouse->button() == Qt::LeftButton && index.isValid()
             && event->type() == QEvent::MouseButtonPress) {
-            const bool onButton = SidebarDelegate::buttonRect(m_view->visualRect(index))
-                                      .contains(mouse->position().toPoint());
+            const bool onButton
+                = SidebarDelegate::buttonRect(view->visualRect(index)).contains(mouse->position().toPoint());
             activate(m_model->entry(index.row()).key, onButton);
         }
         return true;
@@ -330,7 +396,7 @@ bool Sidebar::eventFilter(QObject *watched, QEvent *event)
         return true;
     case QEvent::ContextMenu: {
         auto *menuEvent = static_cast<QContextMenuEvent *>(event);
-        const QModelIndex index = m_view->indexAt(menuEvent->pos());
+        const QModelIndex index = view->indexAt(menuEvent->pos());
         if (index.isValid())
             showMenu(m_model->entry(index.row()).key, menuEvent->globalPos());
         return true;
@@ -342,7 +408,7 @@ bool Sidebar::eventFilter(QObject *watched, QEvent *event)
             drag->ignore();
             return true;
         }
-        const QModelIndex index = m_view->indexAt(drag->position().toPoint());
+        const QModelIndex index = view->indexAt(drag->position().toPoint());
         const SidebarEntry *line = index.isValid() ? &m_model->entry(index.row()) : nullptr;
         // A closed section opens so its rows can take the drop; its header never takes it.
         if (line && line->kind == SidebarEntry::Kind::header && line->collapsible && !line->open)
@@ -362,7 +428,7 @@ bool Sidebar::eventFilter(QObject *watched, QEvent *event)
         return true;
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        const QModelIndex index = m_view->indexAt(drop->position().toPoint());
+        const QModelIndex index = view->indexAt(drop->position().toPoint());
         bool accepted = false;
         if (index.isValid() && m_model->entry(index.row()).acceptsPeople) {
             // Every item of the drop joins one set, so a person dropped twice counts once.

@@ -36,6 +36,8 @@ public:
     // The window's rule for the sidebar's width.
     static constexpr int minimumWidth = 200;
     static constexpr int maximumWidth = 300;
+    // The least width at text scale `scale`: 200 at 100%, growing with the text up to 300.
+    static int leastWidth(double scale);
 
     // Hooks for neighbours: the Keep Warm board's count and summary (no count without it), the
     // number of feed items fitting someone, and the drop of people on a project (returns how many
@@ -48,7 +50,9 @@ public:
 
     OnThisComputer *footer() const { return m_footer; }
     SidebarModel *model() const { return m_model; }
+    // The list that scrolls (everything but the places) and the places' own list above it.
     QListView *view() const { return m_view; }
+    QListView *placesView() const { return m_places; }
     // Places a widget (the setup checklist) as the sidebar's second section, below the places, while
     // `shows` says so.
     void setSecondSection(QWidget *section, std::function<bool()> shows);
@@ -90,7 +94,13 @@ protected:
 private:
     void updateSelection();
     void placeSearchField();
+    bool isPlaceRow(int row) const;
+    void fitWidthRange();
+    // Shows the places in their own list and everything else in the one that scrolls.
+    void splitPlaces();
     void placeSecondSection();
+    // Keeps the checklist within the list's visible width.
+    void fitSecondSection();
     int addPeopleToCircle(const QSet<qint64> &ids, const QString &circle);
     void showMenu(const QString &key, const QPoint &globalPosition);
     void setSectionOpen(SidebarEntry::Section section, bool open);
@@ -103,6 +113,7 @@ private:
     QPointer<Store> m_store;
     std::function<QList<RecentFind>()> m_recents;
     SidebarModel *m_model;
+    QListView *m_places;
     QListView *m_view;
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_secondSection;

@@ -92,7 +92,7 @@ void paintRow(
     // Trailing parts, right to left.
     int right = rect.right() + 1 - horizontalPadding - 4;
     if (entry.count) {
-        const QFont mono = monoFont(11);
+        const QFont mono = tabularFont(11);
         painter->setFont(mono);
         painter->setPen(secondary);
         const QString text = entry.countText();
@@ -258,8 +258,8 @@ QString SidebarDelegate::tooltipAt(const SidebarEntry &entry, const QPoint &posi
         const QRect button = buttonRect(QRect(0, 0, width, headerHeight()));
         return !entry.buttonSymbol.isEmpty() && button.contains(position) ? entry.buttonTooltip : QString();
     }
-    const int countLeft
-        = width - horizontalPadding - 4 - QFontMetrics(monoFont(11)).horizontalAdvance(entry.countText()) - 2;
+    const int countLeft = width - horizontalPadding - 4
+        - QFontMetrics(tabularFont(11)).horizontalAdvance(entry.countText()) - 2;
     if (entry.count && position.x() >= countLeft)
         return entry.countAccessibleText();
     if (!entry.markHelp.isEmpty() && position.x() >= countLeft - scaledPixelSize(10) - 10)

@@ -1,0 +1,101 @@
+#include "platform/defaults.h"
+#include "shell/mainscene.h"
+#include "support/testmain.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+namespace tst_mainscene {
+
+// The main window reopens where it was: its place and size go to the settings when it hides and
+// shortly after a move or resize, and a new window takes them back, on a screen.
+class TestMainScene : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensAtTheDefaultSizeTheFirstTime();
+    void reopensWhereItWas();
+    void aMoveIsKeptOnceItRests();
+    void aPlaceOffEveryScreenComesBackOnScreen();
+    void unreadableSettingGivesTheDefault();
+};
+
+void TestMainScene::opensAtTheDefaultSizeTheFirstTime()
+{
+    Defaults defaults;
+    MainScene scene(&defaults);
+    QCOMPARE(scene.size(), MainScene::defaultSize);
+    QVERIFY(!defaults.contains(MainScene::geometryKey));
+}
+
+void TestMainScene::reopensWhereItWas()
+{
+    Defaults defaults;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect place(available.topLeft() + QPoint(30, 40), QSize(520, 380));
+    {
+        MainScene first(&defaults);
+        first.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        first.setGeometry(place);
+        QTRY_COMPARE(first.geometry(), place);
+        // Closing only hides the main window; that keeps its place.
+        first.close();
+        QVERIFY(defaults.contains(MainScene::geometryKey));
+    }
+    MainScene second(&defaults);
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QCOMPARE(second.geometry(), place);
+}
+
+void TestMainScene::aMoveIsKeptOnceItRests()
+{
+    Defaults defaults;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect place(available.topLeft() + QPoint(12, 44), QSize(500, 360));
+    auto first = std::make_unique<MainScene>(&defaults);
+    first->show();
+    QVERIFY(QTest::qWaitForWindowExposed(first.get()));
+    first->setGeometry(place);
+    // Quit ends the process with the window still shown: nothing hides it, the move alone is kept.
+    QTRY_VERIFY_WITH_TIMEOUT(defaults.contains(MainScene::geometryKey), 10000);
+    first.reset();
+    MainScene second(&defaults);
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QCOMPARE(second.geometry(), place);
+}
+
+void TestMainScene::aPlaceOffEveryScreenComesBackOnScreen()
+{
+    Defaults defaults;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        MainScene first(&defaults);
+        first.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        // Where a screen that has since been unplugged was.
+        first.setGeometry(QRect(available.right() + 4000, available.bottom() + 3000, 500, 360));
+        first.hide();
+    }
+    MainScene second(&defaults);
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QVERIFY2(available.intersects(second.frameGeometry()),
+        qPrintable(QStringLiteral("%1,%2 is off the screen").arg(second.x()).arg(second.y())));
+}
+
+void TestMainScene::unreadableSettingGivesTheDefault()
+{
+    Defaults defaults;
+    defaults.setString(MainScene::geometryKey, QStringLiteral("not a place"));
+    MainScene scene(&defaults);
+    QCOMPARE(scene.size(), MainScene::defaultSize);
+}
+
+VELKA_TEST_WIDGETS_MAIN(TestMainScene)
+} // namespace tst_mainscene
+#include "tst_mainscene.moc"
