@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class IdeasForYouView;
 class HistoryPane;
 class KeepWarmBoardSource;
 class KeepWarmDetail;
@@ -97,8 +98,12 @@ public:
     // The title the placeholder of the current list and detail panes shows.
     QString listPaneTitle() const;
     QString detailPaneTitle() const;
+    // The main window's title: the place's own ("Contacts", a circle's name, "Keep Warm"…).
+    QString windowTitleText() const;
     int listPaneWidth() const;
     KeepWarmList *keepWarmList() const { return m_keepWarmList; }
+    // The blank share page's "Ideas for you".
+    IdeasForYouView *ideasForYou() const { return m_ideasForYou; }
     KeepWarmDetail *keepWarmDetail() const { return m_keepWarmDetail; }
 
     // Works the panes out again from the workspace and the data.
@@ -107,6 +112,9 @@ public:
     // whether the drop was accepted.
     bool acceptDrop(const QMimeData *mime);
 
+Q_SIGNALS:
+    void windowTitleTextChanged(const QString &title);
+
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -114,6 +122,9 @@ protected:
 
 private:
     void updateToolbar();
+    void updateWindowTitle();
+    void setUpIdeasForYou();
+    void refreshIdeasForYou();
     void updateCommandBar();
     void fitSidebar();
     void showFailure();
@@ -137,6 +148,8 @@ private:
 
     QPointer<Workspace> m_workspace;
     QPointer<Store> m_store;
+    QString m_windowTitle;
+    IdeasForYouView *m_ideasForYou = nullptr;
     RootReactions *m_reactions;
     QSplitter *m_split;
     Sidebar *m_sidebar;
