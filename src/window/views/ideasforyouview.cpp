@@ -2,6 +2,7 @@
 
 #include "keepwarm/views/overduepill.h"
 #include "people/views/textaction.h"
+#include "ui/textsize.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/mononums.h"
@@ -132,6 +133,8 @@ IdeasForYouView::IdeasForYouView(QWidget *parent)
     m_rowsLayout->setSpacing(0);
     column->addWidget(m_rowsBox);
     connect(m_keepWarm, &QPushButton::clicked, this, &IdeasForYouView::keepWarmRequested);
+    // Rows are as tall as their text: a new text size makes them again.
+    connect(&TextSize::shared(), &TextSize::scaleChanged, this, &IdeasForYouView::rebuild);
     setVisible(false);
 }
 
