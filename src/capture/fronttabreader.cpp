@@ -26,6 +26,9 @@ FrontTabReader::Front FrontTabReader::front() const
     if (!window)
         return front;
     front.isOwn = window->pid != 0 && window->pid == QCoreApplication::applicationPid();
+    front.program = !window->windowClass.isEmpty() ? window->windowClass
+        : window->pid != 0                         ? QStringLiteral("pid ") + QString::number(window->pid)
+                                                   : QString();
     if (front.isOwn)
         return front;
     if (const std::optional<FrontTab::Browser> browser = FrontTab::browserFor(window->windowClass)) {

@@ -27,6 +27,8 @@ public:
         std::optional<QString> browser;
         // The page's title that the browser's window shows.
         QString title;
+        // Which program the window belongs to (its class, else its process); empty when unknown.
+        QString program;
 
         friend bool operator==(const Front &, const Front &) = default;
     };

@@ -142,16 +142,24 @@ QString MeetingBrief::shortNote(const QString &note)
 
 QString MeetingBrief::names() const
 {
-    switch (people.size()) {
+    QStringList first;
+    for (const Person &person : people)
+        first.append(person.contact.firstName);
+    return joinNames(first);
+}
+
+QString MeetingBrief::joinNames(const QStringList &names)
+{
+    switch (names.size()) {
     case 0:
         return {};
     case 1:
-        return people.at(0).contact.firstName;
+        return names.at(0);
     case 2:
-        return people.at(0).contact.firstName + QStringLiteral(" and ") + people.at(1).contact.firstName;
+        return names.at(0) + QStringLiteral(" and ") + names.at(1);
     default:
-        return people.at(0).contact.firstName + QStringLiteral(", ") + people.at(1).contact.firstName
-            + QStringLiteral(", and ") + QString::number(people.size() - 2) + QStringLiteral(" more");
+        return names.at(0) + QStringLiteral(", ") + names.at(1) + QStringLiteral(", and ")
+            + QString::number(names.size() - 2) + QStringLiteral(" more");
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -62,6 +63,8 @@ struct MeetingBrief
 
     // The people's first names as one phrase: "Ana", "Ana and Ben", "Ana, Ben, and 2 more".
     QString names() const;
+    // Names joined the same way.
+    static QString joinNames(const QStringList &names);
 
     // One brief per meeting that names someone in the network: the meetings still to end first,
     // earliest start first, then the ended ones, most recently ended first. `statuses` are the

@@ -1,9 +1,14 @@
 #include "shell/aiappshost.h"
 
+#include "aiapps/mcplistener.h"
+#include "window/views/onthiscomputer.h"
+
 #include "shell/velkaapp.h"
 #include "ui/shortcuttext.h"
 #include "ui/undo.h"
 #include "window/workspace.h"
+
+#include <QPointer>
 
 MCPSession::Host aiAppsHost(std::function<Workspace *()> workspace)
 {
@@ -23,4 +28,17 @@ MCPSession::Host aiAppsHost(std::function<Workspace *()> workspace)
 MCPSession::Host aiAppsHost()
 {
     return aiAppsHost(&currentWorkspace);
+}
+
+void showActiveApp(OnThisComputer &footer, MCPListener *listener)
+{
+    QPointer<MCPListener> watched(listener);
+    footer.activeAppName = [watched]() -> std::optional<QString> {
+        if (!watched || !watched->activity())
+            return std::nullopt;
+        return watched->activity()->name;
+    };
+    if (listener)
+        QObject::connect(listener, &MCPListener::activityChanged, &footer, &OnThisComputer::refresh);
+    footer.refresh();
 }

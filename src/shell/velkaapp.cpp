@@ -318,7 +318,11 @@ void VelkaApp::buildScenes()
         root->sidebar()->footer()->openSettings = [this] { openSettings(); };
         if (feedbackAddress())
             root->sidebar()->footer()->sendFeedback = [] { sendFeedback(); };
+        showActiveApp(*root->sidebar()->footer(), m_aiApps.get());
         m_mainScene->setContent(root);
+        // The window is titled after the place it shows.
+        m_mainScene->setWindowTitle(root->windowTitleText());
+        connect(root, &RootView::windowTitleTextChanged, m_mainScene.get(), &QWidget::setWindowTitle);
     } else {
         m_mainScene->setContent(new LaunchFailure(
             m_launch.message(),

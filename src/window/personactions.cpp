@@ -67,6 +67,11 @@ void PersonActions::changeContact(
     const qint64 id = *shown.id;
     const QStringList oldCircles = shown.circles;
     const QStringList oldLinks = shown.links;
+    // A change that changes nothing (a circle already held, a link already saved) is no step.
+    Contact changed = shown;
+    change(changed);
+    if (changed.circles == oldCircles && changed.links == oldLinks)
+        return;
     QPointer<Store> store = m_store;
     QPointer<Workspace> workspace = m_workspace;
     QPointer<PersonActions> self(this);

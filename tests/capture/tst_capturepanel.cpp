@@ -8,6 +8,7 @@
 #include "history/handoffs.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
+#include "share/linkpreviewloader.h"
 #include "share/sharesession.h"
 
 #include <QPromise>
@@ -52,6 +53,9 @@ private Q_SLOTS:
     void rowTexts();
     void previewFromThePageHead_data();
     void previewFromThePageHead();
+    void previewSaysWhatIsGoingOn_data();
+    void previewSaysWhatIsGoingOn();
+    void pageTitleReachesTheRanking();
 
 private:
     // `count` people who match the find, in ascending id order; with `phone` they can get a text.
@@ -682,6 +686,85 @@ void TestCapturePanel::previewFromThePageHead()
         slow.addResult(std::optional<PageMetadata>());
         slow.finish();
     }
+}
+
+void TestCapturePanel::previewSaysWhatIsGoingOn_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("answer"); // "none", "refused", "slow"
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<bool>("fetched");
+    QTest::newRow("loading") << "https://example.com/kayak"
+                             << "slow" << LinkPreviewLoader::loadingText() << true;
+    QTest::newRow("a page without a head") << "https://example.com/kayak"
+                                           << "none" << LinkPreviewLoader::noPreviewText() << true;
+    QTest::newRow("refused by the guard") << "https://example.com/kayak"
+                                          << "refused" << LinkPreviewLoader::refusedText() << true;
+    QTest::newRow("LinkedIn is never read") << "https://www.linkedin.com/in/ada"
+                                            << "none" << LinkPreviewLoader::linkedInText() << false;
+}
+
+void TestCapturePanel::previewSaysWhatIsGoingOn()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, answer);
+    QFETCH(QString, sentence);
+    QFETCH(bool, fetched);
+    QPromise<std::optional<PageMetadata>> slow;
+    m_answer = [&](const QUrl &) -> QFuture<std::optional<PageMetadata>> {
+        if (answer == QLatin1String("refused")) {
+            QPromise<std::optional<PageMetadata>> refused;
+            refused.start();
+            refused.setException(PageFetchFailure(PageFetchFailure::Kind::Refused));
+            refused.finish();
+            return refused.future();
+        }
+        if (answer == QLatin1String("slow")) {
+            slow.start();
+            return slow.future();
+        }
+        return QtFuture::makeReadyFuture(std::optional<PageMetadata>());
+    };
+    ShareFixture fixture;
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    capture.session()->setContent(link);
+    QCOMPARE(list->state().preview->sentence, LinkPreviewLoader::loadingText());
+    m_timers.advance(CapturePanel::previewDelay);
+    QVERIFY(fixture.settle([&] { return list->state().preview->sentence == sentence; }));
+    QCOMPARE(m_fetched.isEmpty(), !fetched);
+    // No page title: the find keeps no name it did not get.
+    QVERIFY(!capture.session()->linkTitle());
+    if (answer == QLatin1String("slow")) {
+        slow.addResult(std::optional<PageMetadata>());
+        slow.finish();
+    }
+}
+
+void TestCapturePanel::pageTitleReachesTheRanking()
+{
+    m_answer = [](const QUrl &) {
+        PageMetadata head;
+        head.title = QStringLiteral("Kayak trips");
+        head.summary = QStringLiteral("Where to paddle this summer");
+        return QtFuture::makeReadyFuture(std::optional<PageMetadata>(head));
+    };
+    ShareFixture fixture;
+    people(fixture, 2);
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    const QString link = QStringLiteral("https://example.com/a1");
+    capture.session()->setContent(link);
+    // The address alone says nothing of kayaks.
+    QVERIFY(list->state().rows.isEmpty());
+    m_timers.advance(CapturePanel::previewDelay);
+    QVERIFY(fixture.settle(
+        [&] { return list->state().preview->status == CapturePanel::Preview::Status::loaded; }));
+    QCOMPARE(capture.session()->linkTitle(),
+        std::optional(ShareSession::LinkTitle {
+            link, QStringLiteral("Kayak trips"), QStringLiteral("Where to paddle this summer") }));
+    QVERIFY(list->state().preview->sentence.isEmpty());
+    QVERIFY(fixture.settle([&] { return list->state().rows.size() == 2; }));
 }
 
 VELKA_TEST_GUILESS_MAIN(TestCapturePanel)

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void handedOver();
     void toggle();
     void staysUpWhileSending();
+    void aThirdProgramInFrontEndsTheSend();
     void openInMainWindow();
     void reset();
     void hotKeyFollowsTheSetting();
@@ -412,6 +413,48 @@ void TestQuickCapture::staysUpWhileSending()
     QCOMPARE(capture->sendTarget(), std::optional<QString>(QStringLiteral("unknown")));
     capture->show();
     QVERIFY(!capture->sendTarget());
+}
+
+void TestQuickCapture::aThirdProgramInFrontEndsTheSend()
+{
+    ShareFixture fixture;
+    auto capture = controller(fixture);
+    m_stage.velka();
+    capture->show();
+    capture->noteSendTarget(QUrl(QStringLiteral("mailto:ada@example.com")));
+    // The mail program opens and takes the focus: the panel stays up behind it.
+    m_stage.window = ActiveWindow { QStringLiteral("Write: Kayaks"), QStringLiteral("thunderbird"), 5151 };
+    m_panel.key = false;
+    capture->panelResignedKey();
+    m_timers.advance(QuickCapture::frontWatchInterval);
+    QCOMPARE(m_panel.orderedOut, 0);
+    // Velka's own window and the mail program again change nothing.
+    m_stage.velka();
+    m_timers.advance(QuickCapture::frontWatchInterval);
+    m_stage.window = ActiveWindow { QStringLiteral("Inbox"), QStringLiteral("thunderbird"), 5151 };
+    m_timers.advance(QuickCapture::frontWatchInterval);
+    QCOMPARE(m_panel.orderedOut, 0);
+    QVERIFY(capture->sendTarget());
+    // A third program comes forward: the panel goes, and the watch with it.
+    m_stage.browser(QStringLiteral("Kayaks — Mozilla Firefox"));
+    m_timers.advance(QuickCapture::frontWatchInterval);
+    QCOMPARE(m_panel.orderedOut, 1);
+    QVERIFY(!capture->sendTarget());
+    m_timers.advance(QuickCapture::frontWatchInterval * 3);
+    QVERIFY(m_timers.pending.isEmpty());
+
+    // Back at the panel before anyone else came forward: the send is over and nothing hides it.
+    m_stage.velka();
+    capture->show();
+    capture->noteSendTarget(QUrl(QStringLiteral("sms:+15550100")));
+    m_panel.key = false;
+    capture->panelResignedKey();
+    m_panel.key = true;
+    capture->panelBecameKey();
+    m_panel.key = false;
+    m_stage.otherProgram();
+    m_timers.advance(QuickCapture::frontWatchInterval);
+    QCOMPARE(m_panel.orderedOut, 1);
 }
 
 void TestQuickCapture::openInMainWindow()

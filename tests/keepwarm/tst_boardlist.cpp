@@ -1,3 +1,4 @@
+#include "history/relativedaylabel.h"
 #include "keepwarm/pages/boardlist.h"
 #include "keepwarm/pages/keepwarmlistmodel.h"
 #include "support/testmain.h"
@@ -114,8 +115,11 @@ class TestBoardList : public QObject
 
 private Q_SLOTS:
     void quietBoardSaysAllWarmAndExplainsProjects();
+    void nothingBeforeTheFirstSnapshot();
     void sectionsInOrderWithCounts();
     void overdueInAMeetingIsNoAllClear();
+    void meetingRowReadsItsPeopleAndEnd_data();
+    void meetingRowReadsItsPeopleAndEnd();
     void overdueShownElsewhereHidesGoingCold();
     void capsNeverHideASingleRow_data();
     void capsNeverHideASingleRow();
@@ -147,6 +151,16 @@ void TestBoardList::quietBoardSaysAllWarmAndExplainsProjects()
     QVERIFY(projects.first().detail.startsWith("Tell Velka what you’re working on — raising a round"));
     QCOMPARE(projects.first().title, "Add a Project…");
     QVERIFY(!list.showsEmptyState);
+}
+
+void TestBoardList::nothingBeforeTheFirstSnapshot()
+{
+    // The board of the empty snapshot the store starts with is no all-clear.
+    const BoardList loading = BoardList::make(board(), {}, now, false);
+    QVERIFY(loading.lines.isEmpty());
+    QVERIFY(!loading.showsEmptyState);
+    const BoardList loaded = BoardList::make(board(), {}, now, true);
+    QCOMPARE(linesOf(loaded, Section::cold).value(0).kind, Line::Kind::allWarm);
 }
 
 void TestBoardList::sectionsInOrderWithCounts()
@@ -203,6 +217,58 @@ void TestBoardList::overdueInAMeetingIsNoAllClear()
     b.briefs.first().people.first().overdueBy.reset();
     QVERIFY(BoardList::nobodyOverdue(b));
     QCOMPARE(linesOf(BoardList::make(b, {}, now), Section::cold).first().kind, Line::Kind::allWarm);
+}
+
+void TestBoardList::meetingRowReadsItsPeopleAndEnd_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<qint64>>("overdue"); // 0: within the target
+    QTest::addColumn<qint64>("endsIn"); // seconds from now
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<qint64>("pill"); // 0: none
+    const QString day = relativeDayLabel(now.addSecs(-1800), now);
+    QTest::newRow("one person, still on")
+        << QStringList { "Ana" } << QList<qint64> { 0 } << qint64(1800) << day + " · Ana" << qint64(0);
+    QTest::newRow("two, one overdue") << QStringList { "Ana", "Ben" } << QList<qint64> { 3, 0 }
+                                      << qint64(1800) << day + " · Ana and Ben" << qint64(3);
+    QTest::newRow("four, the most days overdue")
+        << QStringList { "Ana", "Ben", "Cy", "Dee" } << QList<qint64> { 3, 0, 12, 5 } << qint64(1800)
+        << day + " · Ana, Ben, and 2 more" << qint64(12);
+    QTest::newRow("ended just now") << QStringList { "Ana" } << QList<qint64> { 0 } << qint64(0)
+                                    << day + " · Ana · ended" << qint64(0);
+    QTest::newRow("ended an hour ago")
+        << QStringList { "Ana", "Ben", "Cy" } << QList<qint64> { 0, 0, 7 } << qint64(-3600)
+        << day + " · Ana, Ben, and 1 more · ended" << qint64(7);
+}
+
+void TestBoardList::meetingRowReadsItsPeopleAndEnd()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QList<qint64>, overdue);
+    QFETCH(qint64, endsIn);
+    QFETCH(QString, detail);
+    QFETCH(qint64, pill);
+    KeepWarmBoard b = board();
+    MeetingBrief brief;
+    brief.meeting.id = "m1";
+    brief.meeting.title = "Demo day";
+    brief.meeting.start = now.addSecs(-1800);
+    brief.meeting.end = now.addSecs(endsIn);
+    for (int i = 0; i < names.size(); ++i) {
+        MeetingBrief::Person met;
+        met.contact = person(10 + i, names.at(i));
+        if (overdue.at(i) > 0)
+            met.overdueBy = overdue.at(i);
+        brief.people.append(met);
+    }
+    b.briefs = { brief };
+    const QList<Line> rows = linesOf(BoardList::make(b, {}, now), Section::comingUp);
+    QCOMPARE(rows.size(), 1);
+    const Line &row = rows.first();
+    QCOMPARE(row.title, "Demo day");
+    QCOMPARE(row.detail, detail);
+    QCOMPARE(row.overdueDays.value_or(0), pill);
+    QCOMPARE(row.overdueDays.has_value(), pill > 0);
 }
 
 void TestBoardList::overdueShownElsewhereHidesGoingCold()

@@ -1,6 +1,11 @@
+#include "people/views/circlesfield.h"
 #include "people/views/detailnote.h"
 #include "people/views/detailrow.h"
 #include "people/views/detailsection.h"
+#include "people/views/findthemonrow.h"
+#include "people/views/inlinenotice.h"
+#include "people/views/linkpasterow.h"
+#include "people/views/linkrow.h"
 #include "people/views/personpageview.h"
 #include "people/views/wrappedtext.h"
 #include "platform/clock.h"
@@ -35,12 +40,12 @@ Contact ada()
     return c;
 }
 
-PersonPage pageOf(const Contact &c)
+PersonPage pageOf(const Contact &c, const QList<Contact> &others = {})
 {
     PersonPage::Inputs in;
     in.now = now;
     Network n;
-    n.contacts = { c };
+    n.contacts = QList<Contact> { c } + others;
     return PersonPage::make(c, n, in);
 }
 
@@ -62,6 +67,10 @@ private Q_SLOTS:
     void drawsTheSections();
     void actionsAndMenuFollowTheData();
     void buttonsEmitTheirRequests();
+    void profileFieldTakesOnlyNewLinks_data();
+    void profileFieldTakesOnlyNewLinks();
+    void circlesOfferOnlyWhatIsNotHeld();
+    void linkRowsAndSearchesFollowTheLinks();
     void noticeOnlyWhenToldAndPromptOutranksIt();
     void newSnapshotKeepsScrollAndTyping();
     void longNoteWrapsWithoutWidening();
@@ -129,16 +138,96 @@ void TestPersonPageView::buttonsEmitTheirRequests()
     QCOMPARE(hello.first().at(1).value<SendRoute::Channel>(), SendRoute::Channel::messages);
     QCOMPARE(hello.first().at(2).toUrl().scheme(), QStringLiteral("sms"));
 
+    // "New Circle…" turns the menu into a name field; Return adds the name.
+    view.circlesField()->startNaming();
     view.circleField()->setText(QStringLiteral("Book club"));
     QTest::keyClick(view.circleField(), Qt::Key_Return);
     QCOMPARE(circleAdded.count(), 1);
     QCOMPARE(circleAdded.first().at(1).toString(), QStringLiteral("Book club"));
-    QVERIFY(view.circleField()->text().isEmpty());
+    QVERIFY(!view.circlesField()->isNaming());
 
     view.linkField()->setText(QStringLiteral("  https://x.com/ada "));
     QTest::keyClick(view.linkField(), Qt::Key_Return);
+    QCOMPARE(linkAdded.count(), 1);
     QCOMPARE(linkAdded.first().at(1).toString(), QStringLiteral("https://x.com/ada"));
+    QVERIFY(view.linkField()->text().isEmpty());
+    QCOMPARE(view.linkPasteRow()->notice()->text(), QStringLiteral("Added X."));
     QCOMPARE(view.linkField()->placeholderText(), QStringLiteral("Paste Ada’s LinkedIn, X, or website"));
+}
+
+void TestPersonPageView::profileFieldTakesOnlyNewLinks_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("warning");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("text that is no link stays to be mended")
+        << "not a link"
+        << "That doesn’t look like a link — paste the full profile address." << true << "not a link";
+    QTest::newRow("a link already saved, written another way") << "www.linkedin.com/in/adalee/"
+                                                               << "Already saved." << false << "";
+    QTest::newRow("only spaces") << "   "
+                                 << "" << false << "   ";
+}
+
+void TestPersonPageView::profileFieldTakesOnlyNewLinks()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, notice);
+    QFETCH(bool, warning);
+    QFETCH(QString, left);
+    PersonPageView view;
+    Contact c = ada();
+    c.links = { QStringLiteral("https://www.linkedin.com/in/adalee") };
+    view.setPage(pageOf(c));
+    QSignalSpy linkAdded(&view, &PersonPageView::linkAdded);
+    view.linkField()->setText(typed);
+    QTest::keyClick(view.linkField(), Qt::Key_Return);
+    // Nothing reaches the window, so no empty step is made.
+    QCOMPARE(linkAdded.count(), 0);
+    QCOMPARE(view.linkField()->text(), left);
+    QCOMPARE(view.linkPasteRow()->notice()->text(), notice);
+    QCOMPARE(view.linkPasteRow()->notice()->isWarning(), warning);
+}
+
+void TestPersonPageView::circlesOfferOnlyWhatIsNotHeld()
+{
+    PersonPageView view;
+    Contact c = ada();
+    c.metEvent = QStringLiteral("  book   CLUB ");
+    Contact ben = ada();
+    ben.id = 2;
+    ben.circles = { QStringLiteral("Book Club"), QStringLiteral("chess"), QStringLiteral("Go") };
+    view.setPage(pageOf(c, { ben }));
+    QSignalSpy circleAdded(&view, &PersonPageView::circleAdded);
+    // Chess is held (in any letters); where they met is marked.
+    QCOMPARE(view.circlesField()->menuTitles(),
+        (QStringList { "Book Club — where you met", "Go", "", "New Circle…" }));
+    // A blank name adds nothing.
+    view.circlesField()->startNaming();
+    view.circleField()->setText(QStringLiteral("   "));
+    QTest::keyClick(view.circleField(), Qt::Key_Return);
+    QCOMPARE(circleAdded.count(), 0);
+}
+
+void TestPersonPageView::linkRowsAndSearchesFollowTheLinks()
+{
+    PersonPageView view;
+    Contact c = ada();
+    c.links = { QStringLiteral("https://www.linkedin.com/in/adalee"), QStringLiteral("https://adalee.dev") };
+    view.setPage(pageOf(c));
+    const QList<LinkRow *> rows = view.section(QStringLiteral("Profiles"))->findChildren<LinkRow *>();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.first()->menuTitles(), (QStringList { "Open LinkedIn", "Copy Link", "", "Remove Link" }));
+    QSignalSpy removed(&view, &PersonPageView::linkRemoved);
+    rows.first()->removeButton()->click();
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().at(1).toString(), c.links.first());
+    // LinkedIn and a web site held: only X is searched.
+    QCOMPARE(view.findThemOnRow()->searchNames(), QStringList { "X" });
+    c.links.append(QStringLiteral("https://x.com/adalee"));
+    view.setPage(pageOf(c));
+    QVERIFY(!view.section(QStringLiteral("Profiles"))->rows().contains(view.findThemOnRow()));
 }
 
 void TestPersonPageView::noticeOnlyWhenToldAndPromptOutranksIt()
@@ -187,12 +276,15 @@ void TestPersonPageView::newSnapshotKeepsScrollAndTyping()
     QScrollBar *bar = view.scrollArea()->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 100);
     bar->setValue(100);
+    view.circlesField()->startNaming();
     view.circleField()->setText(QStringLiteral("Half-typed"));
+    view.linkField()->setText(QStringLiteral("ada on github"));
 
     c.circles << QStringLiteral("Go");
     view.setPage(pageOf(c));
     QTRY_COMPARE(bar->value(), 100);
     QCOMPARE(view.circleField()->text(), QStringLiteral("Half-typed"));
+    QCOMPARE(view.linkField()->text(), QStringLiteral("ada on github"));
 
     // Another person: back to the top, the field emptied.
     Contact ben = ada();
@@ -200,7 +292,8 @@ void TestPersonPageView::newSnapshotKeepsScrollAndTyping()
     ben.firstName = QStringLiteral("Ben");
     view.setPage(pageOf(ben));
     QCOMPARE(bar->value(), 0);
-    QVERIFY(view.circleField()->text().isEmpty());
+    QVERIFY(!view.circlesField()->isNaming());
+    QVERIFY(view.linkField()->text().isEmpty());
 }
 
 void TestPersonPageView::longNoteWrapsWithoutWidening()

@@ -3,13 +3,17 @@
 // there is no window; without a workspace nothing is shown.
 
 #include "../history/historytesting.h"
+#include "aiapps/installedhelper.h"
+#include "aiapps/mcplistener.h"
 #include "aiapps/mcpsession.h"
 #include "shell/aiappshost.h"
 #include "support/testmain.h"
+#include "window/views/onthiscomputer.h"
 #include "window/workspace.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -22,6 +26,7 @@ class TestAiAppsHost : public QObject
 private Q_SLOTS:
     void loggedTouchReachesTheWindow();
     void nothingWithoutAWorkspace();
+    void footerNamesTheAppUsingVelka();
 };
 
 void TestAiAppsHost::loggedTouchReachesTheWindow()
@@ -63,6 +68,20 @@ void TestAiAppsHost::nothingWithoutAWorkspace()
     host.showNotice(QStringLiteral("x"));
     host.registerUndo(QStringLiteral("x"), [&] { ran = true; });
     QVERIFY(!ran);
+}
+
+void TestAiAppsHost::footerNamesTheAppUsingVelka()
+{
+    QTemporaryDir folder;
+    auto listener = std::make_unique<MCPListener>(folder.path(), InstalledHelper {});
+    OnThisComputer footer(nullptr, nullptr);
+    showActiveApp(footer, listener.get());
+    QCOMPARE(footer.detailText(), QString());
+    listener->noteActivity(QStringLiteral("Claude"));
+    QCOMPARE(footer.detailText(), QStringLiteral("Claude is using Velka"));
+    // The listener gone, the footer names nobody.
+    listener.reset();
+    QCOMPARE(footer.detailText(), QString());
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestAiAppsHost)

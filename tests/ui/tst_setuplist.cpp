@@ -112,6 +112,24 @@ private Q_SLOTS:
         QCOMPARE(row(*list, Step::people)->accessibleName(), QStringLiteral("Bring in your people, done"));
     }
 
+    void aNewProgressShowsTheListOnce()
+    {
+        // The first snapshot arrives while the list is on screen: its rows change at once.
+        const auto list = makeList();
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        Contact own;
+        own.firstName = QStringLiteral("Ada");
+        m_people = { own };
+        list->refresh();
+        // The new rows show on the next turn; the old ones wait there for their deletion.
+        QCoreApplication::processEvents();
+        int shown = 0;
+        for (const SetupRow *row : list->findChildren<SetupRow *>())
+            shown += row->isVisible() ? 1 : 0;
+        QCOMPARE(shown, list->rows().size());
+    }
+
     void remindersNeedNotificationsAllowed()
     {
         m_settings.setBool(QStringLiteral("nudge.goingCold"), true);

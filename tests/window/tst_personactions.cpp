@@ -25,6 +25,8 @@ private Q_SLOTS:
     void cleanup();
 
     void circleChangeUndoesBothLists();
+    void changeThatChangesNothingIsNoStep_data();
+    void changeThatChangesNothingIsNoStep();
     void failedChangeRegistersNothingAndSaysWhy();
     void helloLogsOnlyOnceItWent();
     void failedHelloLogShowsNoLoggedNotice();
@@ -147,6 +149,44 @@ void TestPersonActions::circleChangeUndoesBothLists()
     m_actions->removeCircle(stored(id), QStringLiteral("Chess"));
     QTRY_COMPARE(stored(id).circles, QStringList { "Book club" });
     QTRY_COMPARE(m_undo->undoText(), QStringLiteral("Remove from Chess"));
+}
+
+void TestPersonActions::changeThatChangesNothingIsNoStep_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("text that is no link") << "link"
+                                          << "not a link";
+    QTest::newRow("a link already saved, written another way") << "link"
+                                                               << "linkedin.com/in/adalee/";
+    QTest::newRow("a circle already held, in other letters") << "circle"
+                                                             << "  CHESS ";
+    QTest::newRow("a blank circle name") << "circle"
+                                         << "   ";
+    QTest::newRow("a circle the person is not in") << "remove"
+                                                   << "Go";
+}
+
+void TestPersonActions::changeThatChangesNothingIsNoStep()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    Contact ada = person(QStringLiteral("Ada"), QStringLiteral("Lee"), { QStringLiteral("Chess") });
+    ada.links = { QStringLiteral("https://www.linkedin.com/in/adalee") };
+    const qint64 id = add(ada);
+    const Contact shown = stored(id);
+    if (kind == QLatin1String("link"))
+        m_actions->addLink(shown, text);
+    else if (kind == QLatin1String("circle"))
+        m_actions->addCircle(shown, text);
+    else
+        m_actions->removeCircle(shown, text);
+    // A real change after it: the only step there is.
+    m_actions->addCircle(shown, QStringLiteral("Book club"));
+    QTRY_COMPARE(m_undo->undoText(), QStringLiteral("Add to Book club"));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_undo->count(), 1);
+    QCOMPARE(stored(id).links, ada.links);
 }
 
 void TestPersonActions::failedChangeRegistersNothingAndSaysWhy()

@@ -10,6 +10,7 @@
 #include "people/views/peoplelistview.h"
 #include "people/views/personpageview.h"
 #include "people/views/selectionsummaryview.h"
+#include "people/views/textaction.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "store/appdatabase.h"
@@ -23,6 +24,7 @@
 #include "window/rootreactions.h"
 #include "window/sidebarmodel.h"
 #include "window/views/donenotice.h"
+#include "window/views/ideasforyouview.h"
 #include "window/views/panedivider.h"
 #include "window/views/rootview.h"
 #include "window/views/sidebar.h"
@@ -36,6 +38,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -67,6 +70,9 @@ private Q_SLOTS:
 
     void panesPerPlace_data();
     void panesPerPlace();
+    void blankShareShowsIdeasForYou();
+    void windowTitleNamesThePlace_data();
+    void windowTitleNamesThePlace();
     void toolbarFollowsTheHistory();
     void dividerClampsTheListWidth();
     void dropOnTheWindow();
@@ -196,6 +202,65 @@ void TestRootView::panesPerPlace()
         QCOMPARE(int(m_view->detailPane()), detail);
     if (detail == int(RootView::DetailPane::noSelection))
         QCOMPARE(m_view->detailPaneTitle(), QStringLiteral("No Selection"));
+}
+
+void TestRootView::blankShareShowsIdeasForYou()
+{
+    // Nobody going cold yet: the panel takes no room.
+    m_workspace->setDestination(Destination::keepWarm());
+    settle();
+    m_workspace->setDestination(Destination::share());
+    settle();
+    IdeasForYouView *ideas = m_view->ideasForYou();
+    QVERIFY(!ideas->isVisible());
+
+    Contact dee = tester(QStringLiteral("Dee"));
+    dee.cadenceDays = 30;
+    dee.createdAt = Clock::now().addDays(-100);
+    dee.touchClockFrom = dee.createdAt;
+    const qint64 id = add(dee);
+    QTRY_VERIFY(ideas->isVisible());
+    QCOMPARE(ideas->ideas().size(), 1);
+    QCOMPARE(ideas->ideas().first().title, QStringLiteral("Dee Tester is going cold"));
+    QCOMPARE(ideas->rows().size(), 1);
+
+    // A going-cold row starts a find just for them, on the share page.
+    ideas->rows().first()->click();
+    QTRY_COMPARE(m_workspace->share().recipient(), std::optional<qint64>(id));
+    QVERIFY(m_workspace->destination()->is(Destination::Kind::Share));
+    settle();
+    QVERIFY(!m_view->ideasForYou()->isVisible()); // a find for one person is not blank
+
+    // The header's link shows Keep Warm.
+    m_workspace->share().clear();
+    settle();
+    QTRY_VERIFY(ideas->isVisible());
+    ideas->keepWarmLink()->click();
+    QVERIFY(m_workspace->destination()->is(Destination::Kind::KeepWarm));
+}
+
+void TestRootView::windowTitleNamesThePlace_data()
+{
+    QTest::addColumn<Destination>("place");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("everyone") << Destination::contacts() << "Contacts";
+    QTest::newRow("a person of the list") << Destination::person(1) << "Contacts";
+    // The circle's name as it is held, whatever the people's entries say.
+    QTest::newRow("a circle") << Destination::circle(QStringLiteral("chess")) << "chess";
+    QTest::newRow("keep warm") << Destination::keepWarm() << "Keep Warm";
+    QTest::newRow("sources") << Destination::sources() << "Sources";
+}
+
+void TestRootView::windowTitleNamesThePlace()
+{
+    QFETCH(Destination, place);
+    QFETCH(QString, title);
+    QSignalSpy titles(m_view.get(), &RootView::windowTitleTextChanged);
+    m_workspace->setDestination(place);
+    settle();
+    QCOMPARE(m_view->windowTitleText(), title);
+    QVERIFY(!titles.isEmpty());
+    QCOMPARE(titles.last().first().toString(), title);
 }
 
 void TestRootView::toolbarFollowsTheHistory()

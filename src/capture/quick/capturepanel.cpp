@@ -10,6 +10,7 @@
 #include "platform/urlopener.h"
 #include "platform/whenfinished.h"
 #include "share/ideasforyou.h"
+#include "share/linkpreviewloader.h"
 #include "share/savedfinds.h"
 #include "share/sharesend.h"
 #include "share/sharesession.h"
@@ -235,6 +236,8 @@ CapturePanel::State CapturePanel::state() const
         // A title that came with the link stands until the page's own arrives.
         if (preview.status != Preview::Status::loaded && state.linkTitle && !state.linkTitle->title.isEmpty())
             preview.title = state.linkTitle->title;
+        if (preview.status == Preview::Status::loading)
+            preview.sentence = LinkPreviewLoader::loadingText();
         state.preview = preview;
     }
     state.waitingElsewhere = find->handoffs(false, *m_context.handoffs).mid(0, waitingShown);
@@ -526,7 +529,20 @@ void CapturePanel::fetchPreview()
             return;
         Preview loading;
         loading.link = key;
+        // What the share page's card says of links it does not read.
+        const QUrl url(key, QUrl::StrictMode);
+        if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+            loading.status = Preview::Status::failed;
+            loading.sentence = LinkPreviewLoader::incompleteText();
+        } else if (LinkPreviewLoader::isLinkedIn(key)) {
+            loading.status = Preview::Status::failed;
+            loading.sentence = LinkPreviewLoader::linkedInText();
+        }
         m_previews.insert(key, loading);
+        if (loading.status == Preview::Status::failed) {
+            Q_EMIT changed();
+            return;
+        }
         QFuture<std::optional<PageMetadata>> future
             = m_fetchHead ? m_fetchHead(QUrl(key)) : PageFetch::shared().head(QUrl(key));
         whenFinished(future, this, [this, key](QFuture<std::optional<PageMetadata>> done) {
@@ -540,12 +556,25 @@ void CapturePanel::fetchPreview()
                         preview.site = head->siteName;
                 } else {
                     preview.status = Preview::Status::failed;
+                    preview.sentence = LinkPreviewLoader::noPreviewText();
                 }
+            } catch (const PageFetchFailure &failure) {
+                qCInfo(lcCapture) << "No preview for a captured link:" << failure.what();
+                preview.status = Preview::Status::failed;
+                preview.sentence = failure.kind() == PageFetchFailure::Kind::Refused
+                    ? LinkPreviewLoader::refusedText()
+                    : LinkPreviewLoader::noPreviewText();
             } catch (const std::exception &error) {
-                // The preview then shows the host alone; nothing else is said of it.
                 qCInfo(lcCapture) << "No preview for a captured link:" << error.what();
                 preview.status = Preview::Status::failed;
+                preview.sentence = LinkPreviewLoader::noPreviewText();
             }
+            // The page's own title names the find: the ranking and the lines read it, as they do
+            // on the share page.
+            ShareSession *find = session();
+            if (preview.status == Preview::Status::loaded && !preview.title.isEmpty() && find
+                && firstLink(find->content()) == key)
+                find->setLinkTitle(ShareSession::LinkTitle { key, preview.title, preview.summary });
             Q_EMIT changed();
         });
         Q_EMIT changed();

@@ -52,6 +52,9 @@ public:
         QString summary;
         // The site's name, else the link's host.
         QString site;
+        // While loading or without a preview: the share page's sentence ("Loading preview…",
+        // "No preview — the link still sends fine.", …).
+        QString sentence;
 
         friend bool operator==(const Preview &, const Preview &) = default;
     };

@@ -66,9 +66,8 @@ void QuickCapture::show()
 {
     if (!m_store)
         return;
-    const FrontTabReader &reader = m_reader ? *m_reader : FrontTabReader::shared();
     // Looked at before the panel takes the focus.
-    const FrontTabReader::Front front = reader.front();
+    const FrontTabReader::Front front = reader().front();
     if (front.browser && m_neighbours.markCaptureTried)
         m_neighbours.markCaptureTried();
 
@@ -105,10 +104,14 @@ void QuickCapture::show()
     });
 }
 
+const FrontTabReader &QuickCapture::reader() const
+{
+    return m_reader ? *m_reader : FrontTabReader::shared();
+}
+
 void QuickCapture::fillFromFrontTab(const FrontTabReader::Front &front, bool kept)
 {
-    const FrontTabReader &reader = m_reader ? *m_reader : FrontTabReader::shared();
-    const FrontTab::Result result = reader.read(front);
+    const FrontTab::Result result = reader().read(front);
     setReading(std::nullopt);
     switch (result.kind) {
     case FrontTab::Result::Kind::notABrowser:
@@ -179,9 +182,52 @@ void QuickCapture::hide()
 
 void QuickCapture::noteSendTarget(const QUrl &url)
 {
-    // The desktop picks the program by the link's scheme; the panel only needs to know one is busy.
+    // The desktop picks the program by the link's scheme; which one it is shows when it comes
+    // forward.
     const QString scheme = url.scheme().toLower();
     setSendTarget(scheme.isEmpty() ? QStringLiteral("unknown") : scheme);
+    m_sendProgram.reset();
+    m_lastFront = reader().front();
+    const quint64 run = ++m_frontWatch;
+    QPointer<QuickCapture> self(this);
+    m_later(frontWatchInterval, this, [self, run] {
+        if (self)
+            self->watchFront(run);
+    });
+}
+
+void QuickCapture::watchFront(quint64 run)
+{
+    if (run != m_frontWatch || !m_sendTarget)
+        return;
+    const FrontTabReader::Front front = reader().front();
+    if (front != m_lastFront) {
+        m_lastFront = front;
+        appActivated(front);
+    }
+    if (run != m_frontWatch || !m_sendTarget)
+        return;
+    QPointer<QuickCapture> self(this);
+    m_later(frontWatchInterval, this, [self, run] {
+        if (self)
+            self->watchFront(run);
+    });
+}
+
+void QuickCapture::appActivated(const FrontTabReader::Front &front)
+{
+    if (!m_panel || !m_panel->isShown() || m_panel->isKey() || !m_sendTarget)
+        return;
+    if (front.isOwn || front.program.isEmpty())
+        return;
+    if (!m_sendProgram) {
+        m_sendProgram = front.program;
+        return;
+    }
+    if (front.program == *m_sendProgram)
+        return;
+    setSendTarget(std::nullopt);
+    m_panel->orderOut();
 }
 
 void QuickCapture::openInMainWindow()
@@ -255,4 +301,8 @@ void QuickCapture::setSendTarget(const std::optional<QString> &target)
 {
     // Not shown anywhere: no one hears of it.
     m_sendTarget = target;
+    if (!target) {
+        m_sendProgram.reset();
+        ++m_frontWatch;
+    }
 }

@@ -71,6 +71,8 @@ public:
     // How young a hand-off of the find must be for a new showing to keep the find.
     static constexpr qint64 keepSeconds = 1800;
     static constexpr std::chrono::milliseconds readDelay { 16 };
+    // How often the window in front is looked at while a line is being sent elsewhere.
+    static constexpr std::chrono::milliseconds frontWatchInterval { 300 };
 
     explicit QuickCapture(QObject *parent = nullptr);
     ~QuickCapture() override;
@@ -116,6 +118,10 @@ public:
     // The panel lost or took the keyboard focus.
     void panelResignedKey();
     void panelBecameKey();
+    // Another window came to the front while the panel was up behind it. The first program to come
+    // forward after a send is the one the line went to; while it or Velka is in front the panel
+    // stays, and any third program hides it.
+    void appActivated(const FrontTabReader::Front &front);
     // After a restore or the removal of all data: the find goes and the panel with it.
     void reset();
 
@@ -130,6 +136,9 @@ Q_SIGNALS:
 
 private:
     void fillFromFrontTab(const FrontTabReader::Front &front, bool kept);
+    const FrontTabReader &reader() const;
+    // While a send target is set, looks at the window in front every frontWatchInterval.
+    void watchFront(quint64 run);
     void bringUp(bool place);
     void setHint(const std::optional<Hint> &hint);
     void setSource(const std::optional<QString> &source);
@@ -142,6 +151,10 @@ private:
     std::optional<QString> m_reading;
     qint64 m_shown = 0;
     std::optional<QString> m_sendTarget;
+    // The program that came forward first after the send: the one the line went to.
+    std::optional<QString> m_sendProgram;
+    FrontTabReader::Front m_lastFront;
+    quint64 m_frontWatch = 0;
     Panel *m_panel = nullptr;
     QPointer<Store> m_store;
     Neighbours m_neighbours;

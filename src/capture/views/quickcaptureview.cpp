@@ -4,6 +4,7 @@
 #include "capture/views/capturerowmodel.h"
 #include "capture/views/footeraction.h"
 #include "history/views/handoffprompt.h"
+#include "share/linkpreviewloader.h"
 #include "share/sharesession.h"
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
@@ -180,6 +181,7 @@ QWidget *QuickCaptureView::makePreview()
     lines->setSpacing(2);
     m_previewTitle = plainLabel(12, TextStyle::primary, card, QFont::DemiBold);
     m_previewSite = plainLabel(11, TextStyle::secondary, card);
+    m_previewSite->setWordWrap(true);
     lines->addWidget(m_previewTitle);
     lines->addWidget(m_previewSite);
     outer->addWidget(card);
@@ -268,10 +270,19 @@ void QuickCaptureView::refresh()
         const CapturePanel::Preview &preview = *state.preview;
         const QUrl link(preview.link);
         const QString where = link.host() + link.path();
-        m_previewTitle->setText(preview.title.isEmpty() ? where : preview.title);
-        m_previewSite->setText(
-            preview.title.isEmpty() ? preview.site : preview.site + QStringLiteral(" · ") + where);
-        m_previewSite->setVisible(!preview.site.isEmpty());
+        if (preview.status != CapturePanel::Preview::Status::loaded && !preview.sentence.isEmpty()) {
+            // Loading, or no preview: the link (or the title it came with) and the share page's
+            // sentence of what is going on.
+            m_previewTitle->setText(
+                preview.title.isEmpty() ? LinkPreviewLoader::hostLabel(preview.link) : preview.title);
+            m_previewSite->setText(preview.sentence);
+            m_previewSite->setVisible(true);
+        } else {
+            m_previewTitle->setText(preview.title.isEmpty() ? where : preview.title);
+            m_previewSite->setText(
+                preview.title.isEmpty() ? preview.site : preview.site + QStringLiteral(" · ") + where);
+            m_previewSite->setVisible(!preview.site.isEmpty());
+        }
     }
 
     m_hintRow->setVisible(state.hint.has_value());

@@ -298,6 +298,10 @@ BoardList BoardList::make(
 {
     BoardList list;
     list.showsEmptyState = loaded && board.network.contacts.isEmpty();
+    // Before the first snapshot the board is made of nothing: it tells nothing, not even that
+    // everyone is warm.
+    if (!loaded)
+        return list;
     const Network &network = board.network;
 
     // Waiting on your Send.
@@ -346,8 +350,16 @@ BoardList BoardList::make(
                 line.second = brief.people.at(1).contact;
             }
             line.title = brief.meeting.title.isEmpty() ? QStringLiteral("Meeting") : brief.meeting.title;
+            // The pill: the most days anyone met there is past their target.
+            for (const MeetingBrief::Person &person : brief.people) {
+                if (person.overdueBy && *person.overdueBy >= 1)
+                    line.overdueDays = std::max(line.overdueDays.value_or(0), *person.overdueBy);
+            }
             line.detail = relativeDayLabel(brief.meeting.start, now) + QStringLiteral(" · ")
-                + names.join(QStringLiteral(", "));
+                + MeetingBrief::joinNames(names);
+            // A meeting whose end has come is over, to the second.
+            if (brief.meeting.end <= now)
+                line.detail += QStringLiteral(" · ended");
             line.monoDetail = true;
             list.lines.append(line);
         }

@@ -1,9 +1,13 @@
 #include "people/views/personpageview.h"
 
-#include "people/searchlinks.h"
+#include "people/views/circlesfield.h"
 #include "people/views/detailnote.h"
 #include "people/views/detailrow.h"
 #include "people/views/detailsection.h"
+#include "people/views/editfield.h"
+#include "people/views/findthemonrow.h"
+#include "people/views/linkpasterow.h"
+#include "people/views/linkrow.h"
 #include "people/views/wrappedtext.h"
 #include "ui/textsize.h"
 #include "ui/theme.h"
@@ -16,7 +20,6 @@
 #include "ui/views/tagchip.h"
 #include "ui/views/textstyle.h"
 
-#include <QCompleter>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -27,7 +30,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStringListModel>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -182,20 +184,6 @@ private:
     QLabel *m_title = nullptr;
 };
 
-// A small round "remove" button beside a chip or a link.
-QToolButton *removeButton(const QString &accessibleName, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setIcon(symbolIcon(QStringLiteral("xmark"), secondaryTint));
-    button->setAutoRaise(true);
-    button->setToolTip(accessibleName);
-    button->setAccessibleName(accessibleName);
-    const int side = scaledPixelSize(16);
-    button->setIconSize(QSize(side * 2 / 3, side * 2 / 3));
-    button->setFixedSize(side + 4, side + 4);
-    return button;
-}
-
 } // namespace
 
 PersonPageView::PersonPageView(QWidget *parent)
@@ -226,10 +214,10 @@ PersonPageView::PersonPageView(QWidget *parent)
     , m_profiles(new DetailSection(QStringLiteral("Profiles"), m_column))
     , m_history(new DetailSection(QStringLiteral("History"), m_column))
     , m_circleEntry(new QWidget(this))
-    , m_circleField(new QLineEdit(m_circleEntry))
-    , m_circleNames(new QStringListModel(this))
-    , m_linkEntry(new QWidget(this))
-    , m_linkField(new QLineEdit(m_linkEntry))
+    , m_circlesField(new CirclesField(
+          false, [this](const QString &name) { Q_EMIT circleOpened(name); }, m_circleEntry))
+    , m_linkPaste(new LinkPasteRow(QString(), this))
+    , m_findThemOn(new FindThemOnRow(this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -325,39 +313,28 @@ PersonPageView::PersonPageView(QWidget *parent)
         m_stack->addWidget(section);
     m_stack->addStretch(1);
 
-    // The two entry rows move into their sections when a page shows them; until then the page owns them.
+    // The entry rows move into their sections when a page shows them; until then the page owns them.
     m_circleEntry->hide();
-    m_linkEntry->hide();
+    m_linkPaste->hide();
+    m_findThemOn->hide();
 
-    // The circle field: type a circle to add the person to it.
-    auto *circleRow = new QHBoxLayout(m_circleEntry);
-    circleRow->setContentsMargins(0, 4, 0, 8);
-    m_circleField->setPlaceholderText(QStringLiteral("Add to a circle"));
-    m_circleField->setAccessibleName(QStringLiteral("Add to a circle"));
-    setScaledFont(m_circleField, 13);
-    auto *completer = new QCompleter(m_circleNames, m_circleField);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    m_circleField->setCompleter(completer);
-    circleRow->addWidget(m_circleField);
-    connect(m_circleField, &QLineEdit::returnPressed, this, [this] {
-        const QString typed = m_circleField->text();
-        if (!m_page || typed.trimmed().isEmpty())
-            return;
-        m_circleField->clear();
-        Q_EMIT circleAdded(m_page->contact, typed);
+    // The circles: "Add to Circle" offers the known and suggested circles, "New Circle…" a name.
+    auto *circleRow = new QVBoxLayout(m_circleEntry);
+    circleRow->setContentsMargins(0, 9, 0, 9);
+    circleRow->addWidget(m_circlesField);
+    connect(m_circlesField, &CirclesField::addRequested, this, [this](const QString &name) {
+        if (m_page)
+            Q_EMIT circleAdded(m_page->contact, name);
+    });
+    connect(m_circlesField, &CirclesField::removeRequested, this, [this](const QString &name) {
+        if (m_page)
+            Q_EMIT circleRemoved(m_page->contact, name);
     });
 
-    // The paste field for another profile link.
-    auto *linkRow = new QHBoxLayout(m_linkEntry);
-    linkRow->setContentsMargins(0, 8, 0, 8);
-    setScaledFont(m_linkField, 13);
-    linkRow->addWidget(m_linkField);
-    connect(m_linkField, &QLineEdit::returnPressed, this, [this] {
-        const QString typed = m_linkField->text().trimmed();
-        if (!m_page || typed.isEmpty())
-            return;
-        m_linkField->clear();
-        Q_EMIT linkAdded(m_page->contact, typed);
+    // The paste field for another profile link: only a link new to the person reaches the window.
+    connect(m_linkPaste, &LinkPasteRow::linkAdded, this, [this](const QString &link) {
+        if (m_page)
+            Q_EMIT linkAdded(m_page->contact, link);
     });
 
     updateFeedbackLine();
@@ -405,8 +382,8 @@ void PersonPageView::setPage(const PersonPage &page)
     const int scrolled = m_scroll->verticalScrollBar()->value();
     m_page = page;
     if (!samePerson) {
-        m_circleField->clear();
-        m_linkField->clear();
+        m_circlesField->cancelNaming();
+        m_linkPaste->field()->clear();
         m_notice.clear();
         m_noticeTimer->stop();
     }
@@ -614,42 +591,12 @@ void PersonPageView::fillLands()
 void PersonPageView::fillCircles()
 {
     const PersonPage &page = *m_page;
-    m_circles->clearRows({ m_circleEntry });
-    const Contact contact = page.contact;
-    auto *chips = new QWidget;
-    auto *flow = new FlowLayout(6, 6, chips);
-    flow->setContentsMargins(0, 9, 0, 4);
-    for (const QString &circle : page.circles) {
-        auto *chip = new QWidget(chips);
-        auto *pair = new QHBoxLayout(chip);
-        pair->setContentsMargins(0, 0, 0, 0);
-        pair->setSpacing(2);
-        auto *tag = new TagChip(
-            circle, true, [this, circle] { Q_EMIT circleOpened(circle); }, chip);
-        tag->setToolTip(QStringLiteral("Show ") + circle);
-        pair->addWidget(tag);
-        auto *remove = removeButton(PersonPage::removeCircleName(circle), chip);
-        connect(remove, &QToolButton::clicked, this,
-            [this, contact, circle] { Q_EMIT circleRemoved(contact, circle); });
-        pair->addWidget(remove);
-        flow->addWidget(chip);
+    // The field stays in place: hiding it would end a new circle's name being typed.
+    if (m_circles->rows() != QList<QWidget *> { m_circleEntry }) {
+        m_circles->clearRows({ m_circleEntry });
+        m_circles->addRow(m_circleEntry);
     }
-    for (const QString &suggested : page.suggestedCircles) {
-        if (page.circles.contains(suggested))
-            continue;
-        auto *chip = new TagChip(
-            QStringLiteral("+ ") + suggested, false,
-            [this, contact, suggested] { Q_EMIT circleAdded(contact, suggested); }, chips);
-        chip->setToolTip(PersonPage::addCircleName(suggested, page.knownCircles));
-        chip->setAccessibleName(PersonPage::addCircleName(suggested, page.knownCircles));
-        flow->addWidget(chip);
-    }
-    if (flow->count() > 0)
-        m_circles->addRow(chips);
-    else
-        chips->deleteLater();
-    m_circleNames->setStringList(page.knownCircles);
-    m_circles->addRow(m_circleEntry);
+    m_circlesField->setCircles(page.circles, page.knownCircles, page.suggestedCircles);
 }
 
 void PersonPageView::fillKeepInTouch()
@@ -679,66 +626,35 @@ void PersonPageView::fillIdeas()
 void PersonPageView::fillProfiles()
 {
     const PersonPage &page = *m_page;
-    m_profiles->clearRows({ m_linkEntry });
-    const Contact contact = page.contact;
+    m_profiles->clearRows({ m_linkPaste, m_findThemOn });
     for (const PersonPage::LinkRow &link : page.links) {
-        auto *row = new QWidget;
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 8, 0, 8);
-        line->setSpacing(8);
-        // A label that names the network already ("LinkedIn", "GitHub · ada") reads once.
-        if (!link.label.contains(link.network, Qt::CaseInsensitive)) {
-            auto *network = plainLabel(link.network, 13, row);
-            applyTextStyle(network, TextStyle::secondary);
-            line->addWidget(network);
-        }
-        auto *open = new QPushButton(row);
-        makeBorderless(open);
-        // The link starts where the row starts, not in the middle of the room it is given.
-        open->setStyleSheet(open->styleSheet() + QStringLiteral(" QPushButton { text-align: left; }"));
-        open->setText(link.label.left(120));
-        open->setToolTip(link.url.left(500));
-        open->setAccessibleName(QStringLiteral("Open ") + link.network);
-        open->setCursor(Qt::PointingHandCursor);
-        setScaledFont(open, 13);
-        QPalette palette = open->palette();
-        palette.setColor(QPalette::ButtonText, Theme::coral());
-        open->setPalette(palette);
-        open->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        const QUrl url = QUrl(link.url.trimmed());
-        connect(open, &QPushButton::clicked, this, [this, url] { Q_EMIT linkOpened(url); });
-        line->addWidget(open, 1);
-        auto *remove = removeButton(link.removeName, row);
+        auto *row = new LinkRow(link.url);
         const QString stored = link.url;
-        connect(remove, &QToolButton::clicked, this,
-            [this, contact, stored] { Q_EMIT linkRemoved(contact, stored); });
-        line->addWidget(remove);
+        connect(row, &LinkRow::removeRequested, this, [this, stored] {
+            if (m_page)
+                Q_EMIT linkRemoved(m_page->contact, stored);
+        });
         m_profiles->addRow(row);
     }
-    m_linkField->setPlaceholderText(page.pastePlaceholder);
-    m_linkField->setAccessibleName(page.pastePlaceholder);
-    m_profiles->addRow(m_linkEntry);
+    m_linkPaste->setExisting(page.contact.links);
+    m_linkPaste->field()->setPlaceholderText(page.pastePlaceholder);
+    m_linkPaste->field()->setAccessibleName(page.pastePlaceholder);
+    m_profiles->addRow(m_linkPaste);
     if (page.showsFindThemOn) {
-        const SearchLinks searches
-            = SearchLinks::searchLinks(contact.firstName, contact.lastName, contact.company);
-        auto *row = new QWidget;
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 8, 0, 8);
-        line->setSpacing(8);
-        auto *label = plainLabel(QStringLiteral("Find them on"), 13, row);
-        applyTextStyle(label, TextStyle::secondary);
-        line->addWidget(label);
-        const QList<std::pair<QString, QString>> targets { { QStringLiteral("LinkedIn"), searches.linkedIn },
-            { QStringLiteral("X"), searches.x }, { QStringLiteral("Google"), searches.google } };
-        for (const auto &[name, link] : targets) {
-            auto *button = newSmallButton(name, row);
-            const QUrl url(link);
-            connect(button, &QPushButton::clicked, this, [this, url] { Q_EMIT linkOpened(url); });
-            line->addWidget(button);
-        }
-        line->addStretch(1);
-        m_profiles->addRow(row);
+        m_findThemOn->setPerson(
+            page.contact.firstName, page.contact.lastName, page.contact.company, page.contact.links);
+        m_profiles->addRow(m_findThemOn);
     }
+}
+
+QLineEdit *PersonPageView::circleField() const
+{
+    return m_circlesField->nameField();
+}
+
+QLineEdit *PersonPageView::linkField() const
+{
+    return m_linkPaste->field();
 }
 
 void PersonPageView::fillHistory()

@@ -17,14 +17,16 @@
 #include <optional>
 
 class Avatar;
+class CirclesField;
 class DetailSection;
+class FindThemOnRow;
 class FlowLayout;
+class LinkPasteRow;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class QStringListModel;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
@@ -69,8 +71,13 @@ public:
     DetailSection *section(const QString &title) const;
     QPushButton *button(const QString &text) const;
     QScrollArea *scrollArea() const { return m_scroll; }
-    QLineEdit *circleField() const { return m_circleField; }
-    QLineEdit *linkField() const { return m_linkField; }
+    // The Circles section's field (its "Add to Circle" menu and new-circle name), and the Profiles
+    // section's paste field and searches.
+    CirclesField *circlesField() const { return m_circlesField; }
+    QLineEdit *circleField() const;
+    LinkPasteRow *linkPasteRow() const { return m_linkPaste; }
+    QLineEdit *linkField() const;
+    FindThemOnRow *findThemOnRow() const { return m_findThemOn; }
     QLabel *newIdeaLabel() const { return m_newIdeaText; }
     QToolButton *moreButton() const { return m_more; }
 
@@ -87,8 +94,6 @@ Q_SIGNALS:
     void circleRemoved(const Contact &contact, const QString &name);
     void linkAdded(const Contact &contact, const QString &link);
     void linkRemoved(const Contact &contact, const QString &link);
-    // A profile link or a people search to open; the window opens it only when it is safe.
-    void linkOpened(const QUrl &url);
     void landedTagAdded(const Contact &contact, const QString &topic);
     void landedTagDismissed(const Contact &contact, const QString &topic);
 
@@ -141,9 +146,8 @@ private:
 
     // Kept across new pages of the same person, so typing is never lost.
     QWidget *m_circleEntry;
-    QLineEdit *m_circleField;
-    QStringListModel *m_circleNames;
-    QWidget *m_linkEntry;
-    QLineEdit *m_linkField;
+    CirclesField *m_circlesField;
+    LinkPasteRow *m_linkPaste;
+    FindThemOnRow *m_findThemOn;
     QPointer<QWidget> m_historyPane;
 };

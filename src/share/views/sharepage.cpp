@@ -47,6 +47,7 @@ SharePage::SharePage(ShareSession *session, const ShareContext &context, QWidget
     , m_composer(new FindComposerView(session, context.store, m_column))
     , m_exampleRow(new QWidget(m_column))
     , m_example(new QPushButton(SharePageLook::exampleTitle(), m_exampleRow))
+    , m_ideasBox(new QWidget(m_column))
     , m_prompt(new RecipientPromptView(m_column))
     , m_matches(new MatchListView(session, context, m_column))
 {
@@ -101,6 +102,9 @@ SharePage::SharePage(ShareSession *session, const ShareContext &context, QWidget
     m_example->setIcon(
         symbolIcon(QStringLiteral("sparkles"), [this] { return textColor(TextStyle::secondary, this); }));
     column->addWidget(m_exampleRow);
+    auto *ideas = new QVBoxLayout(m_ideasBox);
+    ideas->setContentsMargins(0, 28, 0, 0);
+    column->addWidget(m_ideasBox);
 
     column->addSpacing(22);
     column->addWidget(m_prompt);
@@ -186,6 +190,8 @@ void SharePage::redraw()
 
     m_composer->setRoomy(m_look.roomy);
     m_exampleRow->setVisible(m_look.below == SharePageLook::Below::exampleAndIdeas);
+    m_ideasBox->setVisible(
+        m_look.below == SharePageLook::Below::exampleAndIdeas && m_ideasBox->layout()->count() > 0);
     m_example->setFont(uiFont(12));
     m_prompt->setVisible(m_look.below == SharePageLook::Below::recipientPrompt);
     if (m_look.below == SharePageLook::Below::recipientPrompt && m_look.recipient) {
@@ -197,6 +203,18 @@ void SharePage::redraw()
     m_matches->setVisible(m_look.below == SharePageLook::Below::matches);
     if (before != m_look.title)
         Q_EMIT titleChanged(m_look.title);
+}
+
+void SharePage::setIdeasPanel(QWidget *panel)
+{
+    while (QLayoutItem *item = m_ideasBox->layout()->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    if (panel)
+        m_ideasBox->layout()->addWidget(panel);
+    scheduleRedraw();
 }
 
 void SharePage::focusFind()

@@ -39,6 +39,10 @@ public:
     MatchListView *matchList() const { return m_matches; }
     RecipientPromptView *recipientPrompt() const { return m_prompt; }
     QPushButton *exampleButton() const { return m_example; }
+    // The "Ideas for you" panel the window makes from Keep Warm; shown under the example chip while
+    // the find is blank. The page owns it.
+    void setIdeasPanel(QWidget *panel);
+    QWidget *ideasBox() const { return m_ideasBox; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *newFindButton() const { return m_newFind; }
     QLabel *headerTitle() const { return m_headerTitle; }
@@ -78,6 +82,7 @@ private:
     FindComposerView *m_composer;
     QWidget *m_exampleRow;
     QPushButton *m_example;
+    QWidget *m_ideasBox;
     RecipientPromptView *m_prompt;
     MatchListView *m_matches;
     bool m_redrawQueued = false;

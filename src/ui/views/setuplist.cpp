@@ -342,8 +342,12 @@ void SetupList::refresh()
         return; // nothing a row shows has changed: an open card stays open
     m_shown = shown;
 
-    for (SetupRow *row : std::as_const(m_rows))
+    // The old rows go at once: drawn until their deletion, they would show the list twice.
+    for (SetupRow *row : std::as_const(m_rows)) {
+        m_column->removeWidget(row);
+        row->hide();
         row->deleteLater();
+    }
     m_rows.clear();
     for (const Step step : steps) {
         auto *row = new SetupRow(step, isDone(step, progress, m_onboarding.triedCapture()),

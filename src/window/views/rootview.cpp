@@ -41,6 +41,7 @@
 #include "window/views/commandbarlayer.h"
 #include "window/views/donenotice.h"
 #include "window/views/eventmodeplace.h"
+#include "window/views/ideasforyouview.h"
 #include "window/views/panedivider.h"
 #include "window/views/placeholderpane.h"
 #include "window/views/sheetpresenter.h"
@@ -307,9 +308,14 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     if (store)
         connect(store, &Store::networkChanged, this, &RootView::updatePanes);
 
+    setUpIdeasForYou();
+    connect(workspace, &Workspace::destinationChanged, this, &RootView::updateWindowTitle);
+    connect(m_sharePage, &SharePage::titleChanged, this, &RootView::updateWindowTitle);
+
     updatePanes();
     updateToolbar();
     updateCommandBar();
+    updateWindowTitle();
 }
 
 RootView::~RootView()
@@ -419,6 +425,7 @@ void RootView::updatePanes()
         showPersonPage(std::nullopt);
         m_body = Body::sharePage;
         m_bodyStack->setCurrentWidget(m_sharePage);
+        refreshIdeasForYou();
         return;
     }
     if (is(Destination::Kind::Sources)) {
@@ -635,6 +642,84 @@ QString RootView::detailPaneTitle() const
                                      : static_cast<PlaceholderPane *>(m_bodyStack->currentWidget())->title();
 }
 
+void RootView::setUpIdeasForYou()
+{
+    m_ideasForYou = new IdeasForYouView;
+    m_sharePage->setIdeasPanel(m_ideasForYou);
+    QPointer<Workspace> workspace = m_workspace;
+    connect(m_ideasForYou, &IdeasForYouView::ideaChosen, this, [this, workspace](int index) {
+        if (!workspace || index < 0 || index >= m_ideasForYou->ideas().size())
+            return;
+        const IdeasForYou::Idea::Action action = m_ideasForYou->ideas().at(index).action;
+        if (const auto *person = std::get_if<Contact>(&action)) {
+            // A find just for them, right here.
+            workspace->shareJustFor(person->id);
+            return;
+        }
+        // The entry on Keep Warm: selected first, then shown.
+        workspace->setKeepWarmSelection(std::get<KeepWarmItem>(action));
+        workspace->setDestination(Destination::keepWarm());
+    });
+    connect(m_ideasForYou, &IdeasForYouView::keepWarmRequested, this, [workspace] {
+        if (workspace)
+            workspace->setDestination(Destination::keepWarm());
+    });
+    if (m_boardSource)
+        connect(m_boardSource, &KeepWarmBoardSource::boardChanged, this, &RootView::refreshIdeasForYou);
+    if (m_store)
+        connect(m_store, &Store::loadedChanged, this, &RootView::refreshIdeasForYou);
+    refreshIdeasForYou();
+}
+
+void RootView::refreshIdeasForYou()
+{
+    // The board is read only while the share page shows; showing it reads it again.
+    if (!m_ideasForYou || !m_boardSource || m_body != Body::sharePage)
+        return;
+    if (!m_store || !m_store->isLoaded()) {
+        m_ideasForYou->setIdeas({});
+        return;
+    }
+    const KeepWarmBoard board = m_boardSource->board();
+    IdeasForYou::Board heads;
+    heads.briefs = board.briefs;
+    heads.cold = board.cold.mid(0, 2);
+    heads.followUps = board.followUps.mid(0, 1);
+    if (!board.intros.isEmpty())
+        heads.intros = { board.intros.first() };
+    m_ideasForYou->setIdeas(IdeasForYou::ideas(heads, Clock::now()));
+}
+
+QString RootView::windowTitleText() const
+{
+    const std::optional<Destination> place = m_workspace ? m_workspace->destination() : std::nullopt;
+    if (!place || place->is(Destination::Kind::Share) || place->is(Destination::Kind::Find)) {
+        const QString title = m_sharePage->title();
+        return title.isEmpty() ? QStringLiteral("Velka") : title;
+    }
+    switch (place->kind()) {
+    case Destination::Kind::KeepWarm:
+    case Destination::Kind::Project:
+        return QStringLiteral("Keep Warm");
+    case Destination::Kind::Sources:
+        return QStringLiteral("Sources");
+    case Destination::Kind::Circle:
+        // The circle's name exactly as the person holds it.
+        return place->text();
+    default:
+        return QStringLiteral("Contacts");
+    }
+}
+
+void RootView::updateWindowTitle()
+{
+    const QString title = windowTitleText();
+    if (title == m_windowTitle)
+        return;
+    m_windowTitle = title;
+    Q_EMIT windowTitleTextChanged(title);
+}
+
 int RootView::listPaneWidth() const
 {
     return m_listStack->width();
@@ -795,7 +880,6 @@ void RootView::setUpPersonPage()
     connect(page, &PersonPageView::circleRemoved, actions, &PersonActions::removeCircle);
     connect(page, &PersonPageView::linkAdded, actions, &PersonActions::addLink);
     connect(page, &PersonPageView::linkRemoved, actions, &PersonActions::removeLink);
-    connect(page, &PersonPageView::linkOpened, actions, &PersonActions::openLink);
     connect(page, &PersonPageView::landedTagAdded, actions, &PersonActions::addLandedTag);
     connect(page, &PersonPageView::landedTagDismissed, actions, &PersonActions::dismissLandedTag);
     setUpHistoryPane();

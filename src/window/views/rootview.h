@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class IdeasForYouView;
 class HistoryPane;
 class KeepWarmBoardSource;
 class KeepWarmDetail;
@@ -102,8 +103,12 @@ public:
     // The title the placeholder of the current list and detail panes shows.
     QString listPaneTitle() const;
     QString detailPaneTitle() const;
+    // The main window's title: the place's own ("Contacts", a circle's name, "Keep Warm"…).
+    QString windowTitleText() const;
     int listPaneWidth() const;
     KeepWarmList *keepWarmList() const { return m_keepWarmList; }
+    // The blank share page's "Ideas for you".
+    IdeasForYouView *ideasForYou() const { return m_ideasForYou; }
     KeepWarmDetail *keepWarmDetail() const { return m_keepWarmDetail; }
 
     // Works the panes out again from the workspace and the data.
@@ -112,6 +117,9 @@ public:
     // whether the drop was accepted.
     bool acceptDrop(const QMimeData *mime);
 
+Q_SIGNALS:
+    void windowTitleTextChanged(const QString &title);
+
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -119,6 +127,9 @@ protected:
 
 private:
     void updateToolbar();
+    void updateWindowTitle();
+    void setUpIdeasForYou();
+    void refreshIdeasForYou();
     void updateCommandBar();
     void fitSidebar();
     void fitPaneMinimums();
@@ -143,6 +154,8 @@ private:
 
     QPointer<Workspace> m_workspace;
     QPointer<Store> m_store;
+    QString m_windowTitle;
+    IdeasForYouView *m_ideasForYou = nullptr;
     RootReactions *m_reactions;
     QSplitter *m_split;
     Sidebar *m_sidebar;
