@@ -144,6 +144,13 @@ SetupRow::SetupRow(Step step, bool done, bool skipped, State intelligence, Onboa
     }
 }
 
+SetupRow::~SetupRow()
+{
+    // The card is a child window that tells the row when it goes. Left to the widget's own teardown,
+    // it would go after the row's members, and its word would land in a pointer already destroyed.
+    delete m_card.data();
+}
+
 QSize SetupRow::sizeHint() const
 {
     int width = markWidth + 8 + m_title->sizeHint().width();
