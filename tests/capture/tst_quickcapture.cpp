@@ -1,5 +1,6 @@
 #include "capture/quick/quickcapture.h"
 
+#include "../people/openinghandlers.h"
 #include "../share/sharetesting.h"
 #include "quickcapturetesting.h"
 
@@ -24,6 +25,9 @@ const QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
 class TestQuickCapture : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void init();

@@ -1,5 +1,6 @@
 #include "keepwarm/views/colddetail.h"
 
+#include "../people/openinghandlers.h"
 #include "keepwarm/views/messagedraft.h"
 #include "keepwarm/views/overduepill.h"
 #include "keepwarm/views/pageparts.h"
@@ -62,6 +63,9 @@ struct Page
 class TestColdDetail : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void drawsItsModel();

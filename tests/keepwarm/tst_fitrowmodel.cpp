@@ -2,6 +2,7 @@
 
 #include "keepwarm/pages/fitrowmodel.h"
 
+#include "../people/openinghandlers.h"
 #include <QTest>
 
 using Entry = FitRowModel::MenuEntry;
@@ -10,6 +11,9 @@ using Kind = FitRowModel::MenuEntry::Kind;
 class TestFitRowModel : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void strength_data();

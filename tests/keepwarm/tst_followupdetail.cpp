@@ -1,5 +1,6 @@
 #include "keepwarm/views/followupdetail.h"
 
+#include "../people/openinghandlers.h"
 #include "keepwarm/views/messagedraft.h"
 #include "keepwarm/views/personhero.h"
 #include "keepwarm/views/sendbar.h"
@@ -63,6 +64,9 @@ struct Page
 class TestFollowUpDetail : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void drawsItsModel();

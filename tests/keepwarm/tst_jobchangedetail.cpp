@@ -1,5 +1,6 @@
 #include "keepwarm/views/jobchangedetail.h"
 
+#include "../people/openinghandlers.h"
 #include "keepwarm/views/elidedlabel.h"
 #include "keepwarm/views/messagedraft.h"
 #include "keepwarm/views/personhero.h"
@@ -80,6 +81,9 @@ QStringList rows(const DetailSection *section)
 class TestJobChangeDetail : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void drawsItsModel()

@@ -1,5 +1,6 @@
 #include "keepwarm/pages/jobchangepagemodel.h"
 
+#include "../people/openinghandlers.h"
 #include <QTest>
 
 namespace {
@@ -81,6 +82,9 @@ QString decoded(const QUrl &url)
 class TestJobChangePageModel : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void findsItsEntry()

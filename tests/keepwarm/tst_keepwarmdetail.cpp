@@ -1,5 +1,6 @@
 #include "keepwarm/views/keepwarmdetail.h"
 
+#include "../people/openinghandlers.h"
 #include "history/views/handoffprompt.h"
 #include "keepwarm/views/everyonecovered.h"
 #include "keepwarm/views/leads.h"
@@ -98,6 +99,9 @@ struct Pane
 class TestKeepWarmDetail : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void nothingSelectedShowsThePlaceholder();

@@ -3,6 +3,7 @@
 
 #include "keepwarm/views/projectdetail.h"
 
+#include "../people/openinghandlers.h"
 #include "history/views/handoffprompt.h"
 #include "keepwarm/views/confirmprojectdelete.h"
 #include "keepwarm/views/elidedlabel.h"
@@ -22,6 +23,9 @@
 class TestProjectDetail : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void init();

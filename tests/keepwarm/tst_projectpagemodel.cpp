@@ -3,11 +3,15 @@
 
 #include "keepwarm/pages/projectpagemodel.h"
 
+#include "../people/openinghandlers.h"
 #include <QTest>
 
 class TestProjectPageModel : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void thePageFollowsItsEntry();

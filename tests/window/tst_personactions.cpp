@@ -1,3 +1,4 @@
+#include "../people/openinghandlers.h"
 #include "history/handoffs.h"
 #include "platform/defaults.h"
 #include "store/appdatabase.h"
@@ -16,6 +17,9 @@
 class TestPersonActions : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void init();
