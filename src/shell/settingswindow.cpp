@@ -844,6 +844,14 @@ void SettingsWindow::fitShownTab()
     m_tabs->setFixedWidth(
         qMax(sideFrame + scaledFormWidth() + scrollBar, m_tabs->tabBar()->sizeHint().width()));
     m_tabs->setFixedHeight(frame + (scrolls ? qMax(room, 0) : content));
+    // A page that grew keeps the open window on its screen.
+    if (isVisible() && screen()) {
+        layout()->activate();
+        const QRect frameNow = frameGeometry();
+        const QRect inside = placement(frameNow.size(), frameNow, screen()->availableGeometry());
+        if (inside.topLeft() != frameNow.topLeft())
+            move(pos() + inside.topLeft() - frameNow.topLeft());
+    }
 }
 
 QRect SettingsWindow::placement(const QSize &frameSize, const QRect &over, const QRect &available)

@@ -451,15 +451,18 @@ void TestSettingsWindow::windowFitsTheScreen()
     defaults.setBool(QStringLiteral("history.calendar"), true);
     defaults.setBool(QStringLiteral("nudge.goingCold"), true);
     defaults.setBool(QStringLiteral("nudge.meetings"), true);
-    SettingsWindow window(workspace, SettingsTab::keepWarm, defaults);
+    // Opened on a short tab lower down the screen, then switched to the tall one.
+    SettingsWindow window(workspace, SettingsTab::general, defaults);
     window.setNotificationsBlocked(true);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.setTab(SettingsTab::keepWarm);
     const QRect available = window.screen()->availableGeometry();
+    window.move(available.left() + 10, available.top() + 100);
+    QTRY_COMPARE(window.frameGeometry().top(), available.top() + 100);
+    window.setTab(SettingsTab::keepWarm);
     QWidget *page = window.page(SettingsTab::keepWarm);
     const int content = page->heightForWidth(page->width());
-    QTRY_VERIFY2(window.frameGeometry().height() <= available.height(),
+    QTRY_VERIFY2(available.contains(window.frameGeometry()),
         qPrintable(QStringLiteral("%1 high on a screen of %2")
                        .arg(window.frameGeometry().height())
                        .arg(available.height())));
