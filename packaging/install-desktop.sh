@@ -14,17 +14,46 @@ data="${XDG_DATA_HOME:-$HOME/.local/share}"
 
 mkdir -p "$data/applications" "$data/mime/packages" "$data/icons/hicolor/scalable/apps"
 
-# The launcher entry names the built program by its full path, quoted as the Exec key wants it
-# (backslash before " ` $ and \\, then every backslash doubled again for the key's string).
-quoted=$bindir/velka
-quoted=${quoted//\\/\\\\}
-quoted=${quoted//\"/\\\"}
-quoted=${quoted//\`/\\\`}
-quoted=${quoted//\$/\\\$}
-quoted=${quoted//\\/\\\\}
+# The launcher entry names the built program by its full path. xdg-open without a full desktop
+# reads the entry itself: it splits Exec at spaces and knows no quoting, so a quoted path is a
+# program it can't run. The path is written bare; one with a space or another character the Exec
+# key reserves is reached through a link at a plain path instead, and quoted (which every desktop
+# reads, though xdg-open alone does not) only when even that path isn't plain.
+is_plain() {
+    case "$1" in
+    /*) ;;
+    *) return 1 ;;
+    esac
+    case "$1" in
+    *[!A-Za-z0-9/._+,@=:-]*) return 1 ;;
+    esac
+    return 0
+}
+program=$bindir/velka
+if ! is_plain "$program"; then
+    links="$data/velka/bin"
+    if is_plain "$links/velka"; then
+        mkdir -p "$links"
+        ln -sfn "$program" "$links/velka"
+        program=$links/velka
+    fi
+fi
+if is_plain "$program"; then
+    exec_line="Exec=$program %u"
+else
+    # Quoted as the Exec key wants it: backslash before " ` $ and \\, then every backslash doubled
+    # again for the key's string.
+    quoted=$program
+    quoted=${quoted//\\/\\\\}
+    quoted=${quoted//\"/\\\"}
+    quoted=${quoted//\`/\\\`}
+    quoted=${quoted//\$/\\\$}
+    quoted=${quoted//\\/\\\\}
+    exec_line="Exec=\"$quoted\" %u"
+fi
 while IFS= read -r line || [ -n "$line" ]; do
     if [ "$line" = "Exec=velka %u" ]; then
-        printf 'Exec="%s" %%u\n' "$quoted"
+        printf '%s\n' "$exec_line"
     else
         printf '%s\n' "$line"
     fi

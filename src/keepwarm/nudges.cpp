@@ -136,6 +136,20 @@ void Nudges::setGoingCold(bool on)
     refresh();
 }
 
+void Nudges::turnOnGoingCold(std::function<void(bool shown)> answered)
+{
+    // Connected first: a check may answer before setGoingCold returns.
+    connect(
+        &m_center.notifications(), &Notifications::statusChecked, this,
+        [this, answered = std::move(answered)] {
+            statusKnown();
+            if (answered)
+                answered(!m_notificationsBlocked);
+        },
+        Qt::SingleShotConnection);
+    setGoingCold(true);
+}
+
 void Nudges::setMeetings(bool on)
 {
     m_defaults.setBool(NudgeSettings::meetingsKey, on);

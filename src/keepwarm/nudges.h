@@ -79,6 +79,9 @@ public:
     void schedule(const QList<NotificationRequest> &requests);
 
     void setGoingCold(bool on);
+    // Turns the going-cold nudge on as setGoingCold does, and calls `answered` once the notification
+    // server's check has answered, with whether notifications can be seen.
+    void turnOnGoingCold(std::function<void(bool shown)> answered);
     void setMeetings(bool on);
     void updateBadge();
     void checkPermission();

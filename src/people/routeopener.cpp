@@ -10,6 +10,27 @@ RouteOpener::RouteOpener(UrlOpener &opener, const SchemeHandlers &handlers)
     , m_handlers(handlers)
 { }
 
+RouteOpener::RouteOpener()
+    : m_opener(UrlOpener::shared())
+    , m_shared(SchemeHandlers::shared())
+    , m_handlers(*m_shared)
+{ }
+
+bool RouteOpener::opensHere(const QUrl &url)
+{
+    return SafeLink::isOpenable(url) && SchemeHandlers::shared()->opens(url.scheme().toLower());
+}
+
+QList<SendRoute> RouteOpener::offeredHere(const QList<SendRoute> &routes)
+{
+    QList<SendRoute> kept;
+    for (const SendRoute &route : routes) {
+        if (opensHere(route.url))
+            kept.append(route);
+    }
+    return kept;
+}
+
 QList<SendRoute> RouteOpener::offered(const QList<SendRoute> &routes) const
 {
     QList<SendRoute> kept;

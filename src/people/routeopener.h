@@ -28,6 +28,14 @@ public:
     };
 
     RouteOpener(UrlOpener &opener, const SchemeHandlers &handlers);
+    // The application's opener and shared handlers.
+    RouteOpener();
+
+    // The one question every page asks before it offers a link or a route: whether SafeLink passes
+    // the link and an application on this computer opens its scheme (the shared handlers).
+    static bool opensHere(const QUrl &url);
+    // The routes that pass opensHere, in their order.
+    static QList<SendRoute> offeredHere(const QList<SendRoute> &routes);
 
     // The routes that can open here, in their order.
     QList<SendRoute> offered(const QList<SendRoute> &routes) const;
@@ -44,5 +52,6 @@ public:
 
 private:
     UrlOpener &m_opener;
+    std::shared_ptr<const SchemeHandlers> m_shared;
     const SchemeHandlers &m_handlers;
 };

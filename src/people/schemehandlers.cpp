@@ -16,18 +16,40 @@ bool isSchemeName(const QString &scheme)
     return name.match(scheme).hasMatch();
 }
 
+QMutex sharedMutex;
+
+std::shared_ptr<const SchemeHandlers> &sharedSlot()
+{
+    static std::shared_ptr<const SchemeHandlers> slot;
+    return slot;
+}
+
 } // namespace
 
 bool SchemeHandlers::isStandard(const QString &scheme)
 {
-    static const QSet<QString> standard = { QStringLiteral("https"), QStringLiteral("http"),
-        QStringLiteral("mailto"), QStringLiteral("tel") };
+    static const QSet<QString> standard = { QStringLiteral("https"), QStringLiteral("http") };
     return standard.contains(scheme.toLower());
 }
 
 bool SchemeHandlers::opens(const QString &scheme) const
 {
     return isStandard(scheme) || hasHandler(scheme.toLower());
+}
+
+std::shared_ptr<const SchemeHandlers> SchemeHandlers::shared()
+{
+    QMutexLocker lock(&sharedMutex);
+    std::shared_ptr<const SchemeHandlers> &slot = sharedSlot();
+    if (!slot)
+        slot = std::make_shared<XdgSchemeHandlers>();
+    return slot;
+}
+
+void SchemeHandlers::setShared(std::shared_ptr<const SchemeHandlers> handlers)
+{
+    QMutexLocker lock(&sharedMutex);
+    sharedSlot() = std::move(handlers);
 }
 
 bool XdgSchemeHandlers::hasHandler(const QString &scheme) const

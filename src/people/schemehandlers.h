@@ -5,9 +5,11 @@
 #include <QSet>
 #include <QString>
 
-// Whether some program on this computer opens links of a scheme. Web, e-mail and telephone links
-// open through the desktop's own handlers; text-message and other messaging schemes have no
-// handler on a stock desktop, so their routes are offered only where one is set. Tests use
+#include <memory>
+
+// Whether some program on this computer opens links of a scheme. Web links open through the
+// desktop's browser; every other scheme (e-mail, text messages, telephone) is offered only where
+// a program is named as its handler, since xdg-open fails for a scheme nobody takes. Tests use
 // FixedSchemeHandlers so that they do not depend on the machine.
 class SchemeHandlers
 {
@@ -21,6 +23,11 @@ public:
     static bool isStandard(const QString &scheme);
     // A standard scheme, or one with a named handler.
     bool opens(const QString &scheme) const;
+
+    // The handlers every offer and every open of the application asks: xdg-mime's answers unless
+    // replaced. setShared(nullptr) restores them.
+    static std::shared_ptr<const SchemeHandlers> shared();
+    static void setShared(std::shared_ptr<const SchemeHandlers> handlers);
 };
 
 // Asks xdg-mime for the default handler of x-scheme-handler/<scheme>, once per scheme.

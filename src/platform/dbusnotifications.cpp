@@ -44,6 +44,7 @@ void DBusNotifications::checkStatus()
         qCWarning(lcPlatform) << "No session bus, so notifications can't be shown";
         setStatus(Status::notAllowed);
         m_waiting.clear();
+        Q_EMIT statusChecked(m_status);
         return;
     }
     m_asking = true;
@@ -65,6 +66,7 @@ void DBusNotifications::capabilitiesAnswered(QDBusPendingCallWatcher *watcher)
         if (!m_waiting.isEmpty())
             qCWarning(lcPlatform) << "Dropped" << m_waiting.size() << "notifications nobody would see";
         m_waiting.clear();
+        Q_EMIT statusChecked(m_status);
         return;
     }
     m_capabilities = reply.value();
@@ -72,6 +74,7 @@ void DBusNotifications::capabilitiesAnswered(QDBusPendingCallWatcher *watcher)
     const QList<Notification> waiting = std::exchange(m_waiting, {});
     for (const Notification &notification : waiting)
         notify(notification);
+    Q_EMIT statusChecked(m_status);
 }
 
 void DBusNotifications::show(const Notification &notification)

@@ -23,6 +23,12 @@ void RecordingNotifications::setStatus(Status status)
     Q_EMIT statusChanged(status);
 }
 
+void RecordingNotifications::answerCheck(Status status)
+{
+    setStatus(status);
+    Q_EMIT statusChecked(status);
+}
+
 void RecordingNotifications::invoke(const QString &id, const QString &actionKey)
 {
     Q_EMIT actionInvoked(id, actionKey);

@@ -56,13 +56,15 @@ public:
     virtual Status status() const = 0;
     // What the server can do ("actions", "body", "body-markup"…), once it has answered.
     virtual QStringList capabilities() const = 0;
-    // Asks again whether a server answers; statusChanged follows when the answer changes it.
+    // Asks again whether a server answers; statusChanged follows when the answer changes it, and
+    // statusChecked follows every answer.
     virtual void checkStatus() = 0;
 
 Q_SIGNALS:
     void actionInvoked(const QString &id, const QString &actionKey);
     void closed(const QString &id, Notifications::CloseReason reason);
     void statusChanged(Notifications::Status status);
+    void statusChecked(Notifications::Status status);
 };
 
 // A test double: keeps what was shown and withdrawn; the test plays the user with invoke() and close().
@@ -80,6 +82,8 @@ public:
     void checkStatus() override;
 
     void setStatus(Status status);
+    // Answers a check: the status, then statusChecked.
+    void answerCheck(Status status);
     void setCapabilities(const QStringList &capabilities) { m_capabilities = capabilities; }
     // The user presses a button (or clicks the notification, with the default key).
     void invoke(const QString &id, const QString &actionKey);

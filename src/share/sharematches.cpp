@@ -3,10 +3,12 @@
 #include "ideas/draftbook.h"
 #include "ideas/textlines.h"
 #include "ideas/touchfacts.h"
+#include "people/routeopener.h"
 #include "people/sendroute.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
+#include "share/sharelog.h"
 #include "share/sharesend.h"
 #include "share/sharesession.h"
 #include "store/network.h"
@@ -106,7 +108,8 @@ ShareMatches::State ShareMatches::state() const
         if (id && state.hooks.contains(*id))
             row.hook = state.hooks.value(*id);
         row.message = m_session->line(match.contact, i, state.phrasings, row.hook);
-        row.routes = SendRoute::routes(match.contact, row.message, subject(), m_region);
+        row.routes
+            = RouteOpener::offeredHere(SendRoute::routes(match.contact, row.message, subject(), m_region));
         if (id && lastTouches.contains(*id))
             row.lastTouch = lastTouches.value(*id);
         row.isSelected = id.has_value() && id == state.selection;
@@ -170,9 +173,16 @@ void ShareMatches::send(const MatchResult &match, const SendRoute &route, const 
     if (!m_session || !match.contact.id)
         return;
     const qint64 person = *match.contact.id;
-    if (route.copyFirst)
-        (m_clipboard ? *m_clipboard : Clipboard::shared()).setText(message);
-    (m_opener ? *m_opener : UrlOpener::shared()).open(route.url);
+    UrlOpener &opener = m_opener ? *m_opener : UrlOpener::shared();
+    const RouteOpener::Outcome outcome
+        = RouteOpener(opener, *SchemeHandlers::shared())
+              .send(route, message, m_clipboard ? *m_clipboard : Clipboard::shared());
+    if (outcome != RouteOpener::Outcome::opened) {
+        // Nothing opened, so nothing can have been sent: no hand-off waits for it.
+        qCWarning(lcShare) << "A share link did not open; its scheme is" << route.url.scheme();
+        showNotice(RouteOpener::noHandlerNote(route.channel), person);
+        return;
+    }
     m_session->holdHook(person, hook);
     m_session->setSelectedId(person);
     m_session->lockFind();

@@ -61,7 +61,7 @@ NudgeService::NudgeService(Store &store, Workspace &workspace, Defaults &default
     , m_board(board ? board : m_ownBoard.get())
 {
     if (!m_desktop.schemeHandlers)
-        m_desktop.schemeHandlers = std::make_shared<XdgSchemeHandlers>();
+        m_desktop.schemeHandlers = SchemeHandlers::shared();
     if (!m_desktop.showMainWindow)
         m_desktop.showMainWindow = [] { showMainWindow(); };
 
@@ -112,6 +112,26 @@ void NudgeService::start()
     m_events->start();
     m_center->start();
     m_nudges->start();
+}
+
+QString NudgeService::noNotificationsSentence()
+{
+    return QStringLiteral("Velka can’t show morning reminders: no notification service is running on this "
+                          "desktop.");
+}
+
+void NudgeService::turnOnReminders(std::function<void()> finished)
+{
+    QPointer<Workspace> workspace(&m_workspace);
+    m_nudges->turnOnGoingCold([workspace, finished = std::move(finished)](bool shown) {
+        if (!shown) {
+            qCWarning(lcShell) << "Morning reminders were turned on, but no notification server answers";
+            if (workspace)
+                workspace->setFailureNotice(noNotificationsSentence());
+        }
+        if (finished)
+            finished();
+    });
 }
 
 void NudgeService::checkIn(const Contact &person)

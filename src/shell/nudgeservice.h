@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -55,6 +56,12 @@ public:
 
     void start();
     Nudges &nudges() const { return *m_nudges; }
+
+    // "Turn On" of the setup list's morning reminders: the going-cold nudge on; when no notification
+    // server answers, the window says why the reminders can't show. `finished` runs once the answer
+    // is in.
+    void turnOnReminders(std::function<void()> finished);
+    static QString noNotificationsSentence();
     NotificationCenter &center() const { return *m_center; }
 
 private:

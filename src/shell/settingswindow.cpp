@@ -28,6 +28,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -35,12 +36,16 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimeZone>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -194,10 +199,10 @@ SettingsWindow::SettingsWindow(
     setWindowTitle(QStringLiteral("Settings"));
 
     m_tabs = new QTabWidget(this);
-    m_tabs->addTab(makeGeneralTab(), QStringLiteral("General"));
-    m_tabs->addTab(makeKeepWarmTab(), QStringLiteral("Keep Warm"));
-    m_tabs->addTab(makeAIAppsTab(aiApps), QStringLiteral("AI Apps"));
-    m_tabs->addTab(makeDataTab(), QStringLiteral("Your Data"));
+    m_tabs->addTab(scrolling(makeGeneralTab()), QStringLiteral("General"));
+    m_tabs->addTab(scrolling(makeKeepWarmTab()), QStringLiteral("Keep Warm"));
+    m_tabs->addTab(scrolling(makeAIAppsTab(aiApps)), QStringLiteral("AI Apps"));
+    m_tabs->addTab(scrolling(makeDataTab()), QStringLiteral("Your Data"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -777,11 +782,45 @@ QWidget *SettingsWindow::makeDataTab()
     return page;
 }
 
+QWidget *SettingsWindow::scrolling(QWidget *page)
+{
+    m_pages.append(page);
+    auto *area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    // The form keeps the window's background, not the scroll area's.
+    area->viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
+    return area;
+}
+
+QScrollArea *SettingsWindow::scrollArea(SettingsTab tab) const
+{
+    return qobject_cast<QScrollArea *>(m_tabs->widget(int(tab)));
+}
+
+int SettingsWindow::availableHeight() const
+{
+    const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown)
+        return QWIDGETSIZE_MAX;
+    // The frame's title bar comes on top of the window, once the window manager has drawn it.
+    const int decorations = isVisible() ? std::max(0, frameGeometry().height() - height()) : 0;
+    return shown->availableGeometry().height() - decorations;
+}
+
 void SettingsWindow::fitShownTab()
 {
-    // A tab widget is as tall as its tallest page; the window is as tall as the page it shows.
-    for (int i = 0; i < m_tabs->count(); ++i)
-        m_tabs->widget(i)->setFixedWidth(scaledFormWidth());
+    // The window is as tall as the page it shows, and no taller than its screen: beyond that the
+    // page scrolls.
+    for (QWidget *page : std::as_const(m_pages))
+        page->setFixedWidth(scaledFormWidth());
+    const int current = m_tabs->currentIndex();
+    if (current < 0 || current >= m_pages.size())
+        return;
     int tallest = 0;
     int widest = 0;
     for (int i = 0; i < m_tabs->count(); ++i) {
@@ -790,16 +829,69 @@ void SettingsWindow::fitShownTab()
     }
     m_tabs->setMinimumSize(0, 0);
     m_tabs->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    // A page's hint is its texts' preferred width, not its fixed width, and the tab widget would
-    // take the widest one: size it to the form instead.
-    const int sideFrame = m_tabs->sizeHint().width() - widest;
-    m_tabs->setFixedWidth(qMax(sideFrame + scaledFormWidth(), m_tabs->tabBar()->sizeHint().width()));
-    const int frame = m_tabs->sizeHint().height() - tallest;
     // Wrapped texts need the height they take at the form's width, not at their preferred width.
-    const QWidget *page = m_tabs->currentWidget();
+    const QWidget *page = m_pages.at(current);
     const int content
         = page->hasHeightForWidth() ? page->heightForWidth(scaledFormWidth()) : page->sizeHint().height();
-    m_tabs->setFixedHeight(frame + content);
+    const int frame = m_tabs->sizeHint().height() - tallest;
+    const QMargins margins = layout()->contentsMargins();
+    const int room = availableHeight() - margins.top() - margins.bottom() - frame;
+    const bool scrolls = content > room;
+    const int scrollBar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
+    // A page's hint is its texts' preferred width, not its fixed width, and the tab widget would
+    // take the widest one: size it to the form (and the scroll bar beside it) instead.
+    const int sideFrame = m_tabs->sizeHint().width() - widest;
+    m_tabs->setFixedWidth(
+        qMax(sideFrame + scaledFormWidth() + scrollBar, m_tabs->tabBar()->sizeHint().width()));
+    m_tabs->setFixedHeight(frame + (scrolls ? qMax(room, 0) : content));
+    // A page that grew keeps the open window on its screen.
+    if (isVisible() && screen()) {
+        layout()->activate();
+        const QRect frameNow = frameGeometry();
+        const QRect inside = placement(frameNow.size(), frameNow, screen()->availableGeometry());
+        if (inside.topLeft() != frameNow.topLeft())
+            move(pos() + inside.topLeft() - frameNow.topLeft());
+    }
+}
+
+QRect SettingsWindow::placement(const QSize &frameSize, const QRect &over, const QRect &available)
+{
+    QRect placed(QPoint(0, 0), frameSize);
+    placed.moveCenter(over.center());
+    // Inside the screen; a window larger than it keeps its top-left corner (and its title) there.
+    placed.moveRight(std::min(placed.right(), available.right()));
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    return placed;
+}
+
+void SettingsWindow::placeOver(const QWidget *window)
+{
+    const bool overWindow = window && window->isVisible();
+    QScreen *target = overWindow ? QGuiApplication::screenAt(window->frameGeometry().center()) : nullptr;
+    if (!target && window)
+        target = window->screen();
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (!target)
+        return;
+    if (screen() != target && windowHandle())
+        windowHandle()->setScreen(target);
+    fitShownTab();
+    adjustSize();
+    const QRect available = target->availableGeometry();
+    const QRect over = overWindow ? window->frameGeometry() : available;
+    const QSize decorations = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    const QRect placed = placement(size() + decorations, over, available);
+    move(placed.topLeft());
+}
+
+void SettingsWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The screen and the window manager's frame are known now: fit the page to them.
+    QMetaObject::invokeMethod(this, &SettingsWindow::fitShownTab, Qt::QueuedConnection);
 }
 
 void SettingsWindow::refreshTextSize()

@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -36,6 +37,16 @@ public:
     SettingsTab tab() const;
     void setTab(SettingsTab tab);
     QTabWidget *tabs() const { return m_tabs; }
+    // The form a tab shows, inside the area that scrolls it when the screen is too short for it.
+    QWidget *page(SettingsTab tab) const { return m_pages.value(int(tab)); }
+    QScrollArea *scrollArea(SettingsTab tab) const;
+
+    // Where a window of `frameSize` (its frame included) opens: centred on `over`, moved inside
+    // `available` (its top-left corner kept on screen when it is larger).
+    static QRect placement(const QSize &frameSize, const QRect &over, const QRect &available);
+    // Moves the window to its placement over that window (its frame geometry), on that window's
+    // screen; over the middle of the screen when the window is hidden or none.
+    void placeOver(const QWidget *window);
 
     // "Last backed up <date>" or "Not backed up yet", from "backup.last" (seconds since
     // 2001-01-01 00:00:00 UTC).
@@ -63,7 +74,13 @@ public:
     QLabel *hotKeyWarning() const { return m_hotKeyWarning; }
     static NoteReaderState initialNoteReaderState();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    QWidget *scrolling(QWidget *page);
+    // The height the window's frame may take on its screen.
+    int availableHeight() const;
     QWidget *makeGeneralTab();
     QWidget *makeKeepWarmTab();
     QWidget *makeAIAppsTab(MCPListener *aiApps);
@@ -80,6 +97,7 @@ private:
     Workspace &m_workspace;
     Defaults &m_defaults;
     QTabWidget *m_tabs = nullptr;
+    QList<QWidget *> m_pages;
     QPushButton *m_smaller = nullptr;
     QPushButton *m_bigger = nullptr;
     QPushButton *m_normal = nullptr;

@@ -316,6 +316,16 @@ void VelkaApp::buildScenes()
         auto *root = new RootView(m_workspace.get(), m_launch.store(), boardSource());
         // The footer's menu: Settings, and feedback only where the build has an address for it.
         root->sidebar()->footer()->openSettings = [this] { openSettings(); };
+        root->setTurnOnReminders([this](std::function<void()> finished) {
+            if (m_nudges) {
+                m_nudges->turnOnReminders(std::move(finished));
+                return;
+            }
+            // Before the nudges run, the setting is stored; they read it when they start.
+            Defaults::standard().setBool(QStringLiteral("nudge.goingCold"), true);
+            if (finished)
+                finished();
+        });
         if (feedbackAddress())
             root->sidebar()->footer()->sendFeedback = [] { sendFeedback(); };
         showActiveApp(*root->sidebar()->footer(), m_aiApps.get());
@@ -373,6 +383,9 @@ void VelkaApp::openSettings()
         if (!isRunningTests())
             m_settings->attachHotKey(GlobalHotKey::shared());
     }
+    // It opens on screen, centred on the main window; once open it stays where the user puts it.
+    if (!m_settings->isVisible())
+        m_settings->placeOver(m_mainScene.get());
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();

@@ -5,7 +5,6 @@
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/linkedinreminder.h"
 #include "people/routeopener.h"
-#include "people/safelink.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
@@ -53,24 +52,25 @@ Outreach Outreach::forApplication(Store &store, Workspace &workspace, KeepWarmBo
 
 bool Outreach::open(const QUrl &url) const
 {
-    if (!SafeLink::isOpenable(url)) {
-        qCWarning(lcWindow) << "A send link was refused; its scheme is" << url.scheme();
-        return false;
-    }
+    return openLink(url) == RouteOpener::Outcome::opened;
+}
+
+RouteOpener::Outcome Outreach::openLink(const QUrl &url) const
+{
     UrlOpener &opener = m_env.opener ? *m_env.opener : UrlOpener::shared();
-    if (!opener.open(url)) {
-        qCWarning(lcWindow) << "No app opened a" << url.scheme() << "link";
-        return false;
-    }
-    return true;
+    const RouteOpener::Outcome outcome = RouteOpener(opener, *SchemeHandlers::shared()).open(url);
+    if (outcome != RouteOpener::Outcome::opened)
+        qCWarning(lcWindow) << "A send link did not open; its scheme is" << url.scheme();
+    return outcome;
 }
 
 bool Outreach::send(const SendRoute &route, const QString &text) const
 {
     // The line goes on the clipboard before its link opens, and only for a link that may open.
-    if (route.copyFirst && SafeLink::isOpenable(route.url))
+    if (route.copyFirst && RouteOpener::opensHere(route.url))
         copy(text);
-    if (open(route.url))
+    const RouteOpener::Outcome outcome = openLink(route.url);
+    if (outcome == RouteOpener::Outcome::opened)
         return true;
     // Nothing took the line: no hand-off waits for an answer that cannot come.
     if (m_env.workspace)

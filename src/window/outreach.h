@@ -20,6 +20,7 @@
 #include "keepwarm/board/keepwarmboard.h"
 #include "keepwarm/jobchangeidea.h"
 #include "keepwarm/keepwarmitem.h"
+#include "people/routeopener.h"
 #include "people/sendroute.h"
 #include "store/contact.h"
 #include "store/feeditem.h"
@@ -189,6 +190,7 @@ private:
     // notice saying why, when nothing opened it.
     bool send(const SendRoute &route, const QString &text) const;
     bool open(const QUrl &url) const;
+    RouteOpener::Outcome openLink(const QUrl &url) const;
     void copy(const QString &text) const;
     QString names(const QList<Store::Touch> &touches) const;
     // Logs a failed write and shows its sentence.

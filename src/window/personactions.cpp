@@ -5,7 +5,6 @@
 #include "people/profilelinks.h"
 #include "people/routeopener.h"
 #include "people/safelink.h"
-#include "people/schemehandlers.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
@@ -29,12 +28,6 @@ QString undoKeys()
     return shortcutText(QKeySequence(QKeySequence::Undo));
 }
 
-XdgSchemeHandlers &schemeHandlers()
-{
-    static XdgSchemeHandlers handlers;
-    return handlers;
-}
-
 } // namespace
 
 PersonActions::PersonActions(Workspace *workspace, Store *store, Handoffs *handoffs, QObject *parent)
@@ -42,14 +35,12 @@ PersonActions::PersonActions(Workspace *workspace, Store *store, Handoffs *hando
     , m_workspace(workspace)
     , m_store(store)
     , m_handoffs(handoffs)
-    , m_open([](const QUrl &url) {
-        return RouteOpener(UrlOpener::shared(), schemeHandlers()).open(url) == RouteOpener::Outcome::opened;
-    })
+    , m_open([](const QUrl &url) { return RouteOpener().open(url) == RouteOpener::Outcome::opened; })
 { }
 
 bool PersonActions::opens(const QUrl &url) const
 {
-    return SafeLink::isOpenable(url) && schemeHandlers().opens(url.scheme().toLower());
+    return RouteOpener::opensHere(url);
 }
 
 void PersonActions::failed(qint64 contactId, const QString &what, const std::exception_ptr &error)

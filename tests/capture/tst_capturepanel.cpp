@@ -6,6 +6,8 @@
 
 #include "capture/pagefetch.h"
 #include "history/handoffs.h"
+#include "people/routeopener.h"
+#include "people/schemehandlers.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
 #include "share/linkpreviewloader.h"
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void sendThenConfirmWithReturn();
     void sendWithoutARouteCopies();
     void copyFirstRoute();
+    void aSendThatDoesNotOpenLeavesNothingWaiting();
     void markSentLogsOneUndoableTouch();
     void markSentMovesTheSelection();
     void aFindChangedBeforeTheConfirmation();
@@ -74,9 +77,13 @@ private:
 
 void TestCapturePanel::init()
 {
+    // Text messages and e-mail open here unless a test says otherwise.
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(
+        QSet<QString> { QStringLiteral("sms"), QStringLiteral("mailto") }));
     m_handoffs.reset();
     m_clipboard = RecordingClipboard();
     m_opener.opened.clear();
+    m_opener.answer = true;
     m_timers = DrivenTimers();
     m_clock = std::make_unique<FixedClock>(start);
     m_fetched.clear();
@@ -85,6 +92,7 @@ void TestCapturePanel::init()
 
 void TestCapturePanel::cleanup()
 {
+    SchemeHandlers::setShared(nullptr);
     m_handoffs.reset();
     m_clock.reset();
 }
@@ -317,6 +325,39 @@ void TestCapturePanel::sendWithoutARouteCopies()
     QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Copied.")));
     QVERIFY(m_opener.opened.isEmpty());
     QVERIFY(m_handoffs.pending().isEmpty());
+}
+
+// Text messages with no program here: Return takes the next route that opens; with none left, the
+// line is copied. An opener that gives up leaves nothing waiting and says so.
+void TestCapturePanel::aSendThatDoesNotOpenLeavesNothingWaiting()
+{
+    ShareFixture fixture;
+    people(fixture, 1, true);
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    capture.session()->setContent(findText);
+    const ShareMatches::Row row = list->state().rows.first();
+    QCOMPARE(row.routes.first().channel, SendRoute::Channel::messages);
+
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>());
+    const QList<SendRoute> left = list->state().rows.first().routes;
+    for (const SendRoute &route : left)
+        QVERIFY(route.url.scheme() == QLatin1String("https"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not open")));
+    list->send(row.match, row.routes.first(), row.message, row.hook);
+    QVERIFY(m_opener.opened.isEmpty());
+    QVERIFY(m_handoffs.pending().isEmpty());
+    QCOMPARE(list->notice(), std::optional(RouteOpener::noHandlerNote(SendRoute::Channel::messages)));
+
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("sms") }));
+    m_opener.answer = false;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not open")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not open")));
+    list->send(row.match, row.routes.first(), row.message, row.hook);
+    QCOMPARE(m_opener.opened.size(), 1);
+    QVERIFY(m_handoffs.pending().isEmpty());
+    QVERIFY(!list->state().rows.first().waiting);
+    m_opener.answer = true;
 }
 
 void TestCapturePanel::copyFirstRoute()

@@ -1,6 +1,7 @@
 #include "capture/quick/quickcapture.h"
 #include "support/testmain.h"
 
+#include "../people/openinghandlers.h"
 #include "../share/sharetesting.h"
 #include "quickcapturetesting.h"
 
@@ -27,6 +28,9 @@ const QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
 class TestQuickCapture : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void init();

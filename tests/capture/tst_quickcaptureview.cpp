@@ -8,6 +8,7 @@
 #include "capture/views/capturerowmodel.h"
 #include "capture/views/footeraction.h"
 #include "capture/views/quickcapturepanel.h"
+#include "people/schemehandlers.h"
 #include "platform/urlopener.h"
 #include "share/sharesession.h"
 #include "ui/textsize.h"
@@ -60,6 +61,9 @@ private:
 
 void TestQuickCaptureView::init()
 {
+    // Text messages and e-mail open here unless a test says otherwise.
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(
+        QSet<QString> { QStringLiteral("sms"), QStringLiteral("mailto") }));
     m_handoffs.reset();
     m_opener.opened.clear();
     m_window = RecordingPanel();
@@ -68,6 +72,7 @@ void TestQuickCaptureView::init()
 
 void TestQuickCaptureView::cleanup()
 {
+    SchemeHandlers::setShared(nullptr);
     m_handoffs.reset();
     TextSize::shared().setScale(1.0);
 }

@@ -20,6 +20,7 @@
 #include "people/views/textaction.h"
 #include "platform/clock.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace tst_historyviews {
@@ -39,6 +41,7 @@ private Q_SLOTS:
     void init() { setMainUndoStack(nullptr); }
     void saveButtonAndShortcut();
     void failedSaveKeepsTheTypingOnScreen();
+    void undoKeysInTheEmptiedNoteUndoTheLog();
     void requestedKindShowsInThePicker();
     void voiceControlPlaces();
     void theSpeechModelBringsTheVoiceControl();
@@ -82,6 +85,55 @@ void TestHistoryViews::saveButtonAndShortcut()
     // The new touches appear as rows, newest first.
     QTRY_COMPARE(pane.model()->rowCount(), 2);
     QVERIFY(pane.list()->emptyNote()->isHidden());
+}
+
+// The notice says Ctrl+Z undoes while the focus is still in the note the save emptied: the window's
+// Undo takes the keys, not the empty field's own. Typing again gives the field its own undo back.
+void TestHistoryViews::undoKeysInTheEmptiedNoteUndoTheLog()
+{
+    HistoryFixture f;
+    const Contact ada = f.add(QStringLiteral("Ada"));
+    setMainUndoStack(&f.undo);
+    QWidget window;
+    auto *pane = new HistoryPane(f.store.get(), nullptr, &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(pane);
+    QAction *undo = f.undo.createUndoAction(&window);
+    undo->setShortcut(QKeySequence::Undo);
+    window.addAction(undo);
+    QAction *redo = f.undo.createRedoAction(&window);
+    redo->setShortcut(QKeySequence::Redo);
+    window.addAction(redo);
+    window.resize(600, 500);
+    pane->setContact(ada);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+
+    NoteEditor *note = pane->composerView()->noteEditor();
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("Lunch by the river"));
+    QTest::keyClick(note, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(HistoryFixture::settle([&] { return f.historyOf(*ada.id).size() == 1; }));
+    QTRY_VERIFY(note->toPlainText().isEmpty());
+    QTRY_VERIFY(f.undo.canUndo());
+    QVERIFY(note->hasFocus());
+
+    QTest::keySequence(note, QKeySequence::Undo);
+    QVERIFY(HistoryFixture::settle([&] { return f.historyOf(*ada.id).isEmpty(); }));
+    QVERIFY(note->hasFocus());
+    QVERIFY(note->toPlainText().isEmpty());
+    QTest::keySequence(note, QKeySequence::Redo);
+    QVERIFY(HistoryFixture::settle([&] { return f.historyOf(*ada.id).size() == 1; }));
+
+    // With its own typing to take back, the field undoes that first.
+    QTest::keyClicks(note, QStringLiteral("Also"));
+    QTest::keySequence(note, QKeySequence::Undo);
+    QVERIFY(note->toPlainText().isEmpty());
+    f.drain();
+    QCOMPARE(f.historyOf(*ada.id).size(), 1);
+    setMainUndoStack(nullptr);
 }
 
 void TestHistoryViews::failedSaveKeepsTheTypingOnScreen()

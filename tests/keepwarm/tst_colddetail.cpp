@@ -1,6 +1,7 @@
 #include "keepwarm/views/colddetail.h"
 #include "support/testmain.h"
 
+#include "../people/openinghandlers.h"
 #include "keepwarm/views/messagedraft.h"
 #include "keepwarm/views/overduepill.h"
 #include "keepwarm/views/pageparts.h"
@@ -65,6 +66,9 @@ struct Page
 class TestColdDetail : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void drawsItsModel();

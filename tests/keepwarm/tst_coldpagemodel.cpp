@@ -1,5 +1,6 @@
 #include "keepwarm/board/keepwarmboard.h"
 #include "keepwarm/pages/coldpagemodel.h"
+#include "people/schemehandlers.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -93,6 +94,13 @@ private Q_SLOTS:
     void waitingLine_data();
     void waitingLine();
     void routesCarryTheDraft();
+    void routesNothingHereOpensAreLeftOut();
+    void init()
+    {
+        SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(
+            QSet<QString> { QStringLiteral("sms"), QStringLiteral("mailto") }));
+    }
+    void cleanup() { SchemeHandlers::setShared(nullptr); }
 };
 
 void TestColdPageModel::lookup()
@@ -419,6 +427,32 @@ void TestColdPageModel::routesCarryTheDraft()
     QCOMPARE(
         query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("Checking in"));
     QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), page->message);
+}
+
+// The page offers only what an application here opens, so nothing it offers records a line that
+// never went; the first route left is the one the page leads with.
+void TestColdPageModel::routesNothingHereOpensAreLeftOut()
+{
+    Contact ana = person(1, QStringLiteral("Ana"));
+    ana.email = QStringLiteral("ana@example.com");
+    ana.phone = QStringLiteral("+44 7700 900123");
+    const KeepWarmBoard board = boardWithAnaThird(ana);
+    const auto channels = [&board] {
+        QList<SendRoute::Channel> shown;
+        for (const SendRoute &route : ColdPageModel::find(board, 1, input())->routes)
+            shown.append(route.channel);
+        return shown;
+    };
+    const QList<SendRoute::Channel> every = channels();
+    QCOMPARE(every.mid(0, 2),
+        QList<SendRoute::Channel>({ SendRoute::Channel::messages, SendRoute::Channel::email }));
+
+    SchemeHandlers::setShared(
+        std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("mailto") }));
+    QCOMPARE(channels(), every.mid(1));
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>());
+    QCOMPARE(channels(), every.mid(2));
+    QVERIFY(!channels().contains(SendRoute::Channel::email));
 }
 
 VELKA_TEST_GUILESS_MAIN(TestColdPageModel)

@@ -3,6 +3,7 @@
 #include "keepwarm/pages/fitrowmodel.h"
 #include "support/testmain.h"
 
+#include "../people/openinghandlers.h"
 #include <QTest>
 
 namespace tst_fitrowmodel {
@@ -13,6 +14,9 @@ using Kind = FitRowModel::MenuEntry::Kind;
 class TestFitRowModel : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void strength_data();

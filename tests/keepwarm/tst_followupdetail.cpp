@@ -1,6 +1,7 @@
 #include "keepwarm/views/followupdetail.h"
 #include "support/testmain.h"
 
+#include "../people/openinghandlers.h"
 #include "keepwarm/views/messagedraft.h"
 #include "keepwarm/views/personhero.h"
 #include "keepwarm/views/sendbar.h"
@@ -66,6 +67,9 @@ struct Page
 class TestFollowUpDetail : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void drawsItsModel();

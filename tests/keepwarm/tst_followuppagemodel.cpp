@@ -1,3 +1,4 @@
+#include "../people/openinghandlers.h"
 #include "keepwarm/board/keepwarmboard.h"
 #include "keepwarm/pages/followuppagemodel.h"
 #include "support/testmain.h"
@@ -62,6 +63,9 @@ Handoffs::Handoff waiting(const Handoffs::Place &place)
 class TestFollowUpPageModel : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void lookup();

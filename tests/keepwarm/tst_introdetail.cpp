@@ -1,6 +1,7 @@
 // The introduction's page on screen: it draws its model, keeps a question being edited across new
 // boards, acts through Outreach, and shows the failure of a write instead of its success.
 
+#include "../people/openinghandlers.h"
 #include "../window/outreachtesting.h"
 #include "history/views/handoffprompt.h"
 #include "keepwarm/views/elidedlabel.h"
@@ -29,6 +30,9 @@ namespace tst_introdetail {
 class TestIntroDetail : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void init();

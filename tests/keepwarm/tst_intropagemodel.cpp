@@ -4,6 +4,7 @@
 #include "keepwarm/pages/intropagemodel.h"
 #include "support/testmain.h"
 
+#include "../people/openinghandlers.h"
 #include <QTest>
 
 #include <memory>
@@ -93,6 +94,9 @@ struct Fixture
 class TestIntroPageModel : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void headerAndTexts();

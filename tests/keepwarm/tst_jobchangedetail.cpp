@@ -1,6 +1,7 @@
 #include "keepwarm/views/jobchangedetail.h"
 #include "support/testmain.h"
 
+#include "../people/openinghandlers.h"
 #include "keepwarm/views/elidedlabel.h"
 #include "keepwarm/views/messagedraft.h"
 #include "keepwarm/views/personhero.h"
@@ -83,6 +84,9 @@ QStringList rows(const DetailSection *section)
 class TestJobChangeDetail : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void drawsItsModel()

@@ -1,6 +1,7 @@
 #include "keepwarm/pages/jobchangepagemodel.h"
 #include "support/testmain.h"
 
+#include "../people/openinghandlers.h"
 #include <QTest>
 
 namespace tst_jobchangepagemodel {
@@ -84,6 +85,9 @@ QString decoded(const QUrl &url)
 class TestJobChangePageModel : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void findsItsEntry()

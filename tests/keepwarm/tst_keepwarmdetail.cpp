@@ -1,6 +1,7 @@
 #include "keepwarm/views/keepwarmdetail.h"
 #include "support/testmain.h"
 
+#include "../people/openinghandlers.h"
 #include "history/views/handoffprompt.h"
 #include "keepwarm/views/everyonecovered.h"
 #include "keepwarm/views/leads.h"
@@ -101,6 +102,9 @@ struct Pane
 class TestKeepWarmDetail : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void nothingSelectedShowsThePlaceholder();

@@ -1,3 +1,4 @@
+#include "../people/openinghandlers.h"
 #include "keepwarm/pages/keepwarmlistmodel.h"
 #include "keepwarm/views/keepwarmlist.h"
 #include "keepwarmpagetesting.h"
@@ -30,6 +31,9 @@ QStringList entries(QMenu *menu)
 class TestKeepWarmList : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void selectsTheFirstItemAndFollowsTheWindow();

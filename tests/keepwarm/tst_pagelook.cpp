@@ -2,6 +2,7 @@
 // allows and at the largest text size, with very long names: every control stays inside the pane.
 // With VELKA_PAGE_SHOTS set to a folder, each layout is also saved there as a picture.
 
+#include "../people/openinghandlers.h"
 #include "history/views/handoffprompt.h"
 #include "keepwarm/views/detailpage.h"
 #include "keepwarm/views/healthydetail.h"
@@ -59,6 +60,9 @@ void checkInside(QWidget *pane)
 class TestPageLook : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void cleanup() { TextSize::shared().setScale(1.0); }

@@ -4,6 +4,7 @@
 #include "keepwarm/views/projectdetail.h"
 #include "support/testmain.h"
 
+#include "../people/openinghandlers.h"
 #include "history/views/handoffprompt.h"
 #include "keepwarm/views/confirmprojectdelete.h"
 #include "keepwarm/views/elidedlabel.h"
@@ -25,6 +26,9 @@ namespace tst_projectdetail {
 class TestProjectDetail : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void init();

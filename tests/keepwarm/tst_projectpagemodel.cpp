@@ -4,6 +4,7 @@
 #include "keepwarm/pages/projectpagemodel.h"
 #include "support/testmain.h"
 
+#include "../people/openinghandlers.h"
 #include <QTest>
 
 namespace tst_projectpagemodel {
@@ -11,6 +12,9 @@ namespace tst_projectpagemodel {
 class TestProjectPageModel : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void thePageFollowsItsEntry();

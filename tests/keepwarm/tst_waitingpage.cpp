@@ -1,6 +1,7 @@
 #include "keepwarm/views/waitingpage.h"
 #include "support/testmain.h"
 
+#include "../people/openinghandlers.h"
 #include "history/views/handoffprompt.h"
 #include "keepwarm/views/elidedlabel.h"
 #include "keepwarm/views/keepwarmdetail.h"
@@ -67,6 +68,9 @@ struct Waiting
 class TestWaitingPage : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void drawsTheDetailOfALineToOnePerson();

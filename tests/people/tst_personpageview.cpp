@@ -1,3 +1,4 @@
+#include "openinghandlers.h"
 #include "people/views/circlesfield.h"
 #include "people/views/detailnote.h"
 #include "people/views/detailrow.h"
@@ -62,6 +63,9 @@ QStringList menuTexts(QToolButton *more)
 class TestPersonPageView : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void drawsTheSections();

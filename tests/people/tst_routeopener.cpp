@@ -55,6 +55,7 @@ private Q_SLOTS:
     void aFailedOpenIsReported();
     void xdgMimeNamesTheHandlers_data();
     void xdgMimeNamesTheHandlers();
+    void everyPageAsksTheSharedHandlers();
 };
 
 void TestRouteOpener::offeredPerScheme_data()
@@ -63,14 +64,18 @@ void TestRouteOpener::offeredPerScheme_data()
     QTest::addColumn<QStringList>("offered");
     QTest::addColumn<QStringList>("notes");
 
-    QTest::newRow("stock desktop") << QStringList {}
-                                   << QStringList { "email", "linkedIn", "whatsApp", "signal" }
-                                   << QStringList { "No app on this computer opens text messages." };
+    QTest::newRow("a desktop with a mail program")
+        << QStringList { "mailto" } << QStringList { "email", "linkedIn", "whatsApp", "signal" }
+        << QStringList { "No app on this computer opens text messages." };
     QTest::newRow("a text-message handler is set")
-        << QStringList { "sms" } << QStringList { "messages", "email", "linkedIn", "whatsApp", "signal" }
-        << QStringList {};
+        << QStringList { "sms", "mailto" }
+        << QStringList { "messages", "email", "linkedIn", "whatsApp", "signal" } << QStringList {};
+    QTest::newRow("no mail program either")
+        << QStringList {} << QStringList { "linkedIn", "whatsApp", "signal" }
+        << QStringList { "No app on this computer opens text messages.",
+               RouteOpener::noHandlerNote(Channel::email) };
     QTest::newRow("handlers of other schemes do not count")
-        << QStringList { "tel", "whatsapp", "facetime" }
+        << QStringList { "tel", "whatsapp", "facetime", "mailto" }
         << QStringList { "email", "linkedIn", "whatsApp", "signal" }
         << QStringList { "No app on this computer opens text messages." };
 }
@@ -136,9 +141,14 @@ void TestRouteOpener::openGoesThroughTheOpener_data()
     QTest::addColumn<QStringList>("handlers");
     QTest::addColumn<RouteOpener::Outcome>("outcome");
 
-    QTest::newRow("mailto") << QUrl("mailto:ada@example.com") << QStringList {}
-                            << RouteOpener::Outcome::opened;
-    QTest::newRow("tel") << QUrl("tel:+442079460958") << QStringList {} << RouteOpener::Outcome::opened;
+    QTest::newRow("mailto with a mail program")
+        << QUrl("mailto:ada@example.com") << QStringList { "mailto" } << RouteOpener::Outcome::opened;
+    QTest::newRow("mailto without one")
+        << QUrl("mailto:ada@example.com") << QStringList {} << RouteOpener::Outcome::noHandler;
+    QTest::newRow("tel with a handler")
+        << QUrl("tel:+442079460958") << QStringList { "tel" } << RouteOpener::Outcome::opened;
+    QTest::newRow("tel without one") << QUrl("tel:+442079460958") << QStringList {}
+                                     << RouteOpener::Outcome::noHandler;
     QTest::newRow("https") << QUrl("https://wa.me/442079460958?text=Hi") << QStringList {}
                            << RouteOpener::Outcome::opened;
     QTest::newRow("sms without a handler")
@@ -202,7 +212,7 @@ void TestRouteOpener::aFailedOpenIsReported()
     RecordingUrlOpener opener;
     opener.answer = false;
     const FixedSchemeHandlers none;
-    QCOMPARE(RouteOpener(opener, none).open(QUrl(QStringLiteral("mailto:ada@example.com"))),
+    QCOMPARE(RouteOpener(opener, none).open(QUrl(QStringLiteral("https://example.com/"))),
         RouteOpener::Outcome::failed);
 }
 
@@ -217,7 +227,8 @@ void TestRouteOpener::xdgMimeNamesTheHandlers_data()
     QTest::newRow("no handler") << "facetime" << false << false;
     QTest::newRow("xdg-mime fails") << "broken" << false << false;
     QTest::newRow("not a scheme name") << "sms;true" << false << false;
-    QTest::newRow("standard schemes open without a handler") << "mailto" << false << true;
+    QTest::newRow("web links open without a handler") << "https" << false << true;
+    QTest::newRow("e-mail needs a handler like any other") << "mailto" << false << false;
 }
 
 void TestRouteOpener::xdgMimeNamesTheHandlers()
@@ -248,6 +259,22 @@ void TestRouteOpener::xdgMimeNamesTheHandlers()
     qputenv("PATH", path);
     QCOMPARE(found, handled);
     QCOMPARE(opensHere, opens);
+}
+
+// The one question the pages ask: the shared handlers decide, SafeLink still refuses.
+void TestRouteOpener::everyPageAsksTheSharedHandlers()
+{
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { "sms" }));
+    QCOMPARE(channelsOf(RouteOpener::offeredHere(everyRoute())),
+        QStringList({ "messages", "linkedIn", "whatsApp", "signal" }));
+    QVERIFY(RouteOpener::opensHere(QUrl(QStringLiteral("sms:+442079460958&body=Hi"))));
+    QVERIFY(!RouteOpener::opensHere(QUrl(QStringLiteral("mailto:ada@example.com"))));
+    QVERIFY(!RouteOpener::opensHere(QUrl(QStringLiteral("sms:+44%0A2079460958&body=Hi"))));
+
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { "mailto" }));
+    QCOMPARE(channelsOf(RouteOpener::offeredHere(everyRoute())),
+        QStringList({ "email", "linkedIn", "whatsApp", "signal" }));
+    SchemeHandlers::setShared(nullptr);
 }
 
 VELKA_TEST_GUILESS_MAIN(TestRouteOpener)

@@ -5,6 +5,8 @@
 
 #include "history/handoffs.h"
 #include "ideas/draftbook.h"
+#include "people/routeopener.h"
+#include "people/schemehandlers.h"
 #include "platform/clipboard.h"
 #include "platform/defaults.h"
 #include "platform/urlopener.h"
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void keyboardRequestsFromTheSession();
     void notices();
     void sendLeavesThePersonWaiting();
+    void aSendThatDoesNotOpenLeavesNothingWaiting();
     void markAsSentConfirmsTheWaitingHandoff();
     void notSentYet();
     void waitingElsewhere();
@@ -68,6 +71,10 @@ private:
 
 void TestShareMatches::init()
 {
+    // Text messages and e-mail open here unless a test says otherwise.
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(
+        QSet<QString> { QStringLiteral("sms"), QStringLiteral("mailto") }));
+    m_opener = RecordingUrlOpener();
     m_handoffs.reset();
     m_clipboard = RecordingClipboard();
     m_timers = DrivenTimers();
@@ -75,6 +82,7 @@ void TestShareMatches::init()
 
 void TestShareMatches::cleanup()
 {
+    SchemeHandlers::setShared(nullptr);
     m_handoffs.reset();
 }
 
@@ -285,6 +293,39 @@ void TestShareMatches::sendLeavesThePersonWaiting()
     QVERIFY(!list->notice());
     fixture.drain();
     QVERIFY(fixture.historyOf(*first.contact.id).isEmpty());
+}
+
+// With no mail program, a person reached only by e-mail is offered no route; a send that still
+// fails to open (a route offered earlier, an opener that gives up) says so and leaves nothing waiting.
+void TestShareMatches::aSendThatDoesNotOpenLeavesNothingWaiting()
+{
+    ShareFixture fixture;
+    people(fixture, 2);
+    ShareSession session;
+    session.setContent(findText);
+    auto list = matches(fixture, session);
+    const ShareMatches::Row row = list->state().rows.at(0);
+    QCOMPARE(row.routes.first().channel, SendRoute::Channel::email);
+
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("sms") }));
+    QVERIFY(list->state().rows.at(0).routes.isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not open")));
+    list->send(row.match, row.routes.first(), row.message, std::nullopt);
+    QVERIFY(m_opener.opened.isEmpty());
+
+    SchemeHandlers::setShared(
+        std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("mailto") }));
+    m_opener.answer = false;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not open")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not open")));
+    list->send(row.match, row.routes.first(), row.message, std::nullopt);
+    QCOMPARE(m_opener.opened.size(), 1);
+    QVERIFY(m_handoffs.pending().isEmpty());
+    QVERIFY(!list->state().rows.at(0).waiting.has_value());
+    QVERIFY(!session.locked().has_value());
+    QCOMPARE(list->notice()->text, RouteOpener::noHandlerNote(SendRoute::Channel::email));
+    fixture.drain();
+    QVERIFY(fixture.historyOf(*row.match.contact.id).isEmpty());
 }
 
 void TestShareMatches::markAsSentConfirmsTheWaitingHandoff()

@@ -18,6 +18,7 @@
 
 #include "capture/pagefetch.h"
 #include "history/handoffs.h"
+#include "people/schemehandlers.h"
 #include "platform/clipboard.h"
 #include "platform/urlopener.h"
 #include "share/coveredbeat.h"
@@ -76,6 +77,9 @@ private:
 
 void TestShareViews::init()
 {
+    // Text messages and e-mail open here unless a test says otherwise.
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(
+        QSet<QString> { QStringLiteral("sms"), QStringLiteral("mailto") }));
     m_handoffs.reset();
     m_clipboard = std::make_shared<RecordingClipboard>();
     m_opener = std::make_shared<RecordingUrlOpener>();
@@ -85,6 +89,7 @@ void TestShareViews::init()
 
 void TestShareViews::cleanup()
 {
+    SchemeHandlers::setShared(nullptr);
     m_handoffs.reset();
 }
 

@@ -123,6 +123,7 @@ private Q_SLOTS:
     void theLauncherCountsTheBoardsPeopleGoingCold();
     void theSampleNetworksMorningNudge();
     void noTextMessagesOnThisComputer();
+    void turningOnRemindersSaysWhenNothingShowsThem();
 };
 
 void TestNudgeService::initTestCase()
@@ -361,6 +362,33 @@ void TestNudgeService::noTextMessagesOnThisComputer()
     QVERIFY(desk.opener->opened.first().scheme() != QStringLiteral("sms"));
     QCOMPARE(Handoffs::shared().pending().size(), 1);
     qInfo().noquote() << shown.actions.at(3) << "opens" << desk.opener->opened.first().toString();
+}
+
+// "Turn On" for morning reminders: with a notification server the step turns done without a word;
+// with none on the bus, the window says why the reminders can't show, once the check has answered.
+void TestNudgeService::turningOnRemindersSaysWhenNothingShowsThem()
+{
+    Desk desk;
+    if (!desk.server)
+        QSKIP("dbus-daemon could not be started");
+    desk.defaults.setBool(NudgeSettings::goingColdKey, false);
+    int finished = 0;
+    desk.service->turnOnReminders([&finished] { ++finished; });
+    QTRY_COMPARE(finished, 1);
+    QVERIFY(desk.defaults.boolValue(NudgeSettings::goingColdKey, false));
+    QVERIFY(!desk.nudges().notificationsBlocked());
+    QCOMPARE(desk.workspace.failureNotice(), std::nullopt);
+
+    desk.defaults.setBool(NudgeSettings::goingColdKey, false);
+    desk.server.reset();
+    desk.service->turnOnReminders([&finished] { ++finished; });
+    QTRY_COMPARE(finished, 2);
+    QVERIFY(desk.defaults.boolValue(NudgeSettings::goingColdKey, false));
+    QVERIFY(desk.nudges().notificationsBlocked());
+    QCOMPARE(desk.workspace.failureNotice(), std::optional<QString>(NudgeService::noNotificationsSentence()));
+    QCOMPARE(NudgeService::noNotificationsSentence(),
+        QStringLiteral(
+            "Velka can’t show morning reminders: no notification service is running on this desktop."));
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestNudgeService)

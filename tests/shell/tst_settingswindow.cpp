@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +69,11 @@ private Q_SLOTS:
     void messagesRowOnlyWithAChatDatabase_data();
     void messagesRowOnlyWithAChatDatabase();
     void windowFitsTheShownTab_data();
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
+    void placement_data();
+    void placement();
+    void opensCentredOnTheMainWindow();
     void windowFitsTheShownTab();
     void textsNameThisSystemsThings_data();
     void textsNameThisSystemsThings();
@@ -416,7 +424,7 @@ void TestSettingsWindow::windowFitsTheShownTab()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.setTab(SettingsTab(tab));
-    QWidget *page = window.tabs()->currentWidget();
+    QWidget *page = window.page(SettingsTab(tab));
     const auto needed = [page] {
         return page->hasHeightForWidth() ? page->heightForWidth(page->width()) : page->sizeHint().height();
     };
@@ -425,6 +433,110 @@ void TestSettingsWindow::windowFitsTheShownTab()
     QVERIFY2(window.tabs()->width() - page->width() <= 40,
         qPrintable(
             QStringLiteral("tabs %1 wide for a form of %2").arg(window.tabs()->width()).arg(page->width())));
+}
+
+void TestSettingsWindow::windowFitsTheScreen_data()
+{
+    QTest::addColumn<double>("textSize");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("150%") << 1.5;
+}
+
+// With Calendar, its files and the morning nudge on, the Keep Warm page is taller than the screen:
+// the window stops at the screen's available height and the page scrolls to its last row.
+void TestSettingsWindow::windowFitsTheScreen()
+{
+    QFETCH(double, textSize);
+    TextSize::shared().set(textSize);
+    const auto normalSize = qScopeGuard([] { TextSize::shared().set(1.0); });
+    Workspace workspace;
+    Defaults defaults;
+    defaults.setBool(QStringLiteral("history.calendar"), true);
+    defaults.setBool(QStringLiteral("nudge.goingCold"), true);
+    defaults.setBool(QStringLiteral("nudge.meetings"), true);
+    // Opened on a short tab lower down the screen, then switched to the tall one.
+    SettingsWindow window(workspace, SettingsTab::general, defaults);
+    window.setNotificationsBlocked(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect available = window.screen()->availableGeometry();
+    window.move(available.left() + 10, available.top() + 100);
+    QTRY_COMPARE(window.frameGeometry().top(), available.top() + 100);
+    window.setTab(SettingsTab::keepWarm);
+    QWidget *page = window.page(SettingsTab::keepWarm);
+    const int content = page->heightForWidth(page->width());
+    QTRY_VERIFY2(available.contains(window.frameGeometry()),
+        qPrintable(QStringLiteral("%1 high on a screen of %2")
+                       .arg(window.frameGeometry().height())
+                       .arg(available.height())));
+    QScrollArea *area = window.scrollArea(SettingsTab::keepWarm);
+    QVERIFY(area);
+    QTRY_COMPARE(page->height(), content);
+    // What doesn't fit scrolls, down to the last row, and the form is as wide as ever beside the bar.
+    const bool scrolls = area->viewport()->height() < content;
+    qInfo() << "a page of" << content << "in a window of" << window.frameGeometry().height()
+            << "on a screen of" << available.height() << (scrolls ? "scrolls" : "fits");
+    QTRY_COMPARE(area->verticalScrollBar()->isVisible(), scrolls);
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    if (scrolls)
+        QCOMPARE(area->viewport()->height() + area->verticalScrollBar()->maximum(), page->height());
+    QCOMPARE(area->viewport()->width(), page->width());
+}
+
+void TestSettingsWindow::placement_data()
+{
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("over");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("at");
+    const QRect screen(0, 0, 1400, 1000);
+    QTest::newRow("centred on the main window")
+        << QSize(400, 300) << QRect(100, 100, 800, 600) << screen << QPoint(300, 250);
+    QTest::newRow("main window past the right edge")
+        << QSize(400, 300) << QRect(1200, 100, 800, 600) << screen << QPoint(1000, 250);
+    QTest::newRow("main window above the top")
+        << QSize(400, 300) << QRect(100, -500, 800, 600) << screen << QPoint(300, 0);
+    QTest::newRow("taller than the screen keeps its title on it")
+        << QSize(400, 1200) << QRect(100, 100, 800, 600) << screen << QPoint(300, 0);
+    QTest::newRow("a second screen") << QSize(400, 300) << QRect(1500, 40, 800, 600)
+                                     << QRect(1400, 30, 1920, 1050) << QPoint(1700, 190);
+}
+
+void TestSettingsWindow::placement()
+{
+    QFETCH(QSize, frame);
+    QFETCH(QRect, over);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, at);
+    const QRect placed = SettingsWindow::placement(frame, over, available);
+    QCOMPARE(placed.topLeft(), at);
+    QCOMPARE(placed.size(), frame);
+}
+
+void TestSettingsWindow::opensCentredOnTheMainWindow()
+{
+    Workspace workspace;
+    Defaults defaults;
+    QWidget main;
+    const QRect available = main.screen()->availableGeometry();
+    main.setGeometry(
+        available.left() + 20, available.top() + 30, available.width() / 2, available.height() / 2);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    SettingsWindow window(workspace, SettingsTab::data, defaults);
+    window.placeOver(&main);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.placeOver(&main);
+    const QRect frame = window.frameGeometry();
+    QVERIFY2(available.contains(frame),
+        qPrintable(QStringLiteral("placed at %1,%2 %3×%4")
+                       .arg(frame.x())
+                       .arg(frame.y())
+                       .arg(frame.width())
+                       .arg(frame.height())));
+    const QRect wanted = SettingsWindow::placement(frame.size(), main.frameGeometry(), available);
+    QTRY_COMPARE(window.frameGeometry().topLeft(), wanted.topLeft());
 }
 
 void TestSettingsWindow::textsNameThisSystemsThings_data()

@@ -7,6 +7,7 @@
 #include "ui/views/setuplist.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -355,6 +356,45 @@ private Q_SLOTS:
         QVERIFY(people->isOpen());
         QTest::mouseClick(people, Qt::LeftButton);
         QTRY_VERIFY(!people->isOpen());
+    }
+
+    // "Turn On…" for Messages changes what the rows show before the card closes: the list rebuilds
+    // its rows while the card is still open, and the row goes with its card.
+    void aStepTurnedOnFromItsCardRebuildsTheRows()
+    {
+        SetupActions actions;
+        actions.turnOnMessages = [this](std::function<void()> finished) {
+            m_settings.setBool(QStringLiteral("history.messages"), true);
+            m_onboarding->noteProgressMayHaveChanged();
+            finished();
+        };
+        const auto list = makeList(actions);
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        QPointer<SetupRow> messages = row(*list, Step::messages);
+        messages->setOpen(true);
+        QVERIFY(messages->isOpen());
+        QPushButton *turnOn = nullptr;
+        for (QPushButton *button : messages->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("Turn On…"))
+                turnOn = button;
+        }
+        QVERIFY(turnOn);
+        QPointer<QWidget> card = turnOn->window();
+        turnOn->click();
+        QTRY_VERIFY(!messages);
+        QTRY_VERIFY(!card);
+        QCOMPARE(row(*list, Step::messages)->accessibleName(), QStringLiteral("Messages history, done"));
+        QVERIFY(!row(*list, Step::messages)->isOpen());
+
+        // A row deleted with its card open takes the card with it.
+        SetupRow *people = row(*list, Step::people);
+        people->setOpen(true);
+        QVERIFY(people->findChild<SetupStep *>());
+        QPointer<QWidget> peopleCard = people->findChild<SetupStep *>()->window();
+        QVERIFY(peopleCard != list.get());
+        delete people;
+        QVERIFY(!peopleCard);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "history/handoffs.h"
 #include "keepwarm/board/keepwarmboard.h"
 #include "keepwarm/linkedinreminder.h"
+#include "people/schemehandlers.h"
 #include "platform/clipboard.h"
 #include "platform/defaults.h"
 #include "platform/urlopener.h"
@@ -55,10 +56,15 @@ struct OutreachFixture
     std::function<KeepWarmBoard()> currentBoard;
     bool withUndo = true;
 
+    // Text messages and e-mail open here unless a test says otherwise.
     OutreachFixture()
         : store(std::make_unique<Store>(
             AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x3c'))))
-    { }
+    {
+        SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(
+            QSet<QString> { QStringLiteral("sms"), QStringLiteral("mailto") }));
+    }
+    ~OutreachFixture() { SchemeHandlers::setShared(nullptr); }
 
     bool loaded() const
     {

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void theTouchFollowsTheChannel();
     void aLinkThatDoesNotOpenLeavesNoLine_data();
     void aLinkThatDoesNotOpenLeavesNoLine();
+    void aRouteNothingHereOpensLeavesNoLine();
     void theMessagesHistoryConfirmsWithoutMovingOn();
     void aFollowUpIsMarkedDoneAndUndoBringsItBack_data();
     void aFollowUpIsMarkedDoneAndUndoBringsItBack();
@@ -165,6 +166,26 @@ void TestOutreach::aLinkThatDoesNotOpenLeavesNoLine()
         f->workspace.keepWarmNotice(), std::optional(RouteOpener::noHandlerNote(SendRoute::Channel::signal)));
     // A refused link does not even reach the clipboard.
     QCOMPARE(f->clipboard.copied.size(), opened);
+}
+
+// With no program for text messages, the line is never handed to xdg-open: nothing is copied,
+// opened or left waiting, and the notice says why.
+void TestOutreach::aRouteNothingHereOpensLeavesNoLine()
+{
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>());
+    f->workspace.setKeepWarmSelection(KeepWarmItem::cold(sam));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("link")));
+    QVERIFY(!f->outreach(f->board())
+                 .checkIn(f->stored(sam), route(SendRoute::Channel::messages, true), QStringLiteral("Hi")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("link")));
+    QVERIFY(!f->outreach(f->board())
+                 .checkIn(f->stored(sam), route(SendRoute::Channel::email), QStringLiteral("Hi")));
+    QVERIFY(f->opener.opened.isEmpty());
+    QVERIFY(f->clipboard.copied.isEmpty());
+    QVERIFY(f->handoffs.all().isEmpty());
+    QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::cold(sam)));
+    QCOMPARE(
+        f->workspace.keepWarmNotice(), std::optional(RouteOpener::noHandlerNote(SendRoute::Channel::email)));
 }
 
 void TestOutreach::theMessagesHistoryConfirmsWithoutMovingOn()

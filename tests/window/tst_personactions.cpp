@@ -1,3 +1,4 @@
+#include "../people/openinghandlers.h"
 #include "history/handoffs.h"
 #include "platform/defaults.h"
 #include "store/appdatabase.h"
@@ -19,6 +20,9 @@ namespace tst_personactions {
 class TestPersonActions : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void init();

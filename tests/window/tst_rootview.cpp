@@ -1,5 +1,6 @@
 // The root view and the sidebar on screen (offscreen platform), over a real encrypted database.
 
+#include "../people/openinghandlers.h"
 #include "history/eventmode.h"
 #include "history/handoffs.h"
 #include "history/logcomposer.h"
@@ -61,6 +62,9 @@ Contact tester(const QString &first, const QStringList &circles = {})
 class TestRootView : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     // The shared onboarding state writes the standard settings file: keep it in Qt's test folder.

@@ -1,5 +1,6 @@
 // Reaching out and catching up, over a real encrypted database.
 
+#include "../people/openinghandlers.h"
 #include "history/handoffs.h"
 #include "ideas/textlines.h"
 #include "store/appdatabase.h"
@@ -21,6 +22,9 @@ namespace tst_touchactions {
 class TestTouchActions : public QObject
 {
     Q_OBJECT
+
+    // Text messages and e-mail open here, whatever this computer has set.
+    OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
     void init();

@@ -4,6 +4,7 @@
 #include "capture/pagefetch.h"
 #include "ideas/draftbook.h"
 #include "ideas/textlines.h"
+#include "people/routeopener.h"
 #include "people/sendroute.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -192,7 +193,7 @@ QList<MatchResult> CapturePanel::shownPeople() const
 
 QList<SendRoute> CapturePanel::routesFor(const Contact &contact, const QString &line) const
 {
-    return SendRoute::routes(contact, line, subject(), m_region);
+    return RouteOpener::offeredHere(SendRoute::routes(contact, line, subject(), m_region));
 }
 
 std::pair<QString, std::optional<QString>> CapturePanel::lineFor(
@@ -349,11 +350,17 @@ void CapturePanel::send(const MatchResult &match, const std::optional<SendRoute>
         return;
     }
     const qint64 person = *match.contact.id;
-    if (route->copyFirst)
-        clipboard.setText(line);
     if (m_capture)
         m_capture->noteSendTarget(route->url);
-    (m_opener ? *m_opener : UrlOpener::shared()).open(route->url);
+    UrlOpener &opener = m_opener ? *m_opener : UrlOpener::shared();
+    const RouteOpener::Outcome outcome
+        = RouteOpener(opener, *SchemeHandlers::shared()).send(*route, line, clipboard);
+    if (outcome != RouteOpener::Outcome::opened) {
+        // Nothing opened, so nothing can have been sent: no hand-off waits for it.
+        qCWarning(lcCapture) << "A send link did not open; its scheme is" << route->url.scheme();
+        showNotice(RouteOpener::noHandlerNote(route->channel));
+        return;
+    }
     find->holdHook(person, hook);
     find->setSelectedId(person);
     find->lockFind();

@@ -7,6 +7,7 @@
 #include "keepwarm/pages/followupline.h"
 #include "keepwarm/pages/pendinghandoff.h"
 #include "keepwarm/pages/upperfirst.h"
+#include "people/routeopener.h"
 #include "ui/shortcuttext.h"
 
 namespace {
@@ -127,7 +128,8 @@ ColdPageModel ColdPageModel::make(const KeepWarmBoard &board, const TouchStatus 
         const qint64 position = std::max<qint64>(0, board.cold.indexOf(status));
         page.message = reconnectLine(status.contact, std::max<qint64>(0, input.shift) + position);
     }
-    page.routes = SendRoute::routes(status.contact, page.message, subject, input.region);
+    page.routes
+        = RouteOpener::offeredHere(SendRoute::routes(status.contact, page.message, subject, input.region));
     if (page.pending && !page.routes.isEmpty())
         page.primaryLabel = SendRoute::label(page.routes.first().channel) + QStringLiteral(" Again");
     return page;

@@ -5,6 +5,7 @@
 #include "keepwarm/pages/followupline.h"
 #include "keepwarm/pages/pendinghandoff.h"
 #include "keepwarm/pages/upperfirst.h"
+#include "people/routeopener.h"
 #include "ui/shortcuttext.h"
 
 #include <algorithm>
@@ -58,7 +59,8 @@ FollowUpPageModel FollowUpPageModel::make(
     // The board position keeps two follow-ups shown together from opening with the same line.
     const qint64 position = std::max<qint64>(0, board.followUps.indexOf(followUp));
     page.message = followUpLine(followUp, std::max<qint64>(0, input.shift) + position);
-    page.routes = SendRoute::routes(followUp.contact, page.message, subject, input.region);
+    page.routes
+        = RouteOpener::offeredHere(SendRoute::routes(followUp.contact, page.message, subject, input.region));
     if (page.pending && !page.routes.isEmpty())
         page.primaryLabel = SendRoute::label(page.routes.first().channel) + QStringLiteral(" Again");
     if (page.pending)

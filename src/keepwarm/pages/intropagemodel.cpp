@@ -1,6 +1,7 @@
 #include "keepwarm/pages/intropagemodel.h"
 
 #include "keepwarm/agetexts.h"
+#include "people/routeopener.h"
 #include "store/ideamark.h"
 
 #include <QRegularExpression>
@@ -100,7 +101,8 @@ std::optional<IntroPageModel> IntroPageModel::make(const KeepWarmBoard &board, c
         const Contact &other = i == 0 ? b : a;
         side.askMessage = m.idea.askMessage(side.person);
         side.subject = QStringLiteral("An intro to ") + other.firstName + u'?';
-        side.routes = SendRoute::routes(side.person, side.askMessage, side.subject, region);
+        side.routes
+            = RouteOpener::offeredHere(SendRoute::routes(side.person, side.askMessage, side.subject, region));
         const QString first = side.person.firstName;
         side.question = QStringLiteral("What did ") + first + QStringLiteral(" say?");
         side.yesHelp = first + QStringLiteral(" would like the intro");

@@ -1,6 +1,7 @@
 #include "keepwarm/pages/jobchangepagemodel.h"
 
 #include "keepwarm/agetexts.h"
+#include "people/routeopener.h"
 
 #include <algorithm>
 
@@ -43,7 +44,8 @@ std::optional<JobChangePageModel> JobChangePageModel::make(const KeepWarmBoard &
     model.withFind = state.withFind;
 
     model.message = congratulationLine(board, model.idea, state.shift, state.withFind);
-    model.routes = SendRoute::routes(model.idea.contact, model.message, subject(), region);
+    model.routes
+        = RouteOpener::offeredHere(SendRoute::routes(model.idea.contact, model.message, subject(), region));
 
     for (const Handoffs::Handoff &handoff : board.waiting) {
         if (handoff.matches(model.place) && handoff.at.secsTo(now) < Handoffs::lifetimeSeconds) {

@@ -1,6 +1,7 @@
 #include "keepwarm/pages/projectpagemodel.h"
 
 #include "ideas/textlines.h"
+#include "people/routeopener.h"
 
 #include <QTextBoundaryFinder>
 
@@ -237,7 +238,8 @@ ProjectPageModel ProjectPageModel::make(const KeepWarmBoard &board, const Projec
             FitRowModel::Input &in = row.input;
             in.fit = row.fit;
             in.message = row.message;
-            in.routes = SendRoute::routes(row.fit.contact, row.message, row.subject, region);
+            in.routes = RouteOpener::offeredHere(
+                SendRoute::routes(row.fit.contact, row.message, row.subject, region));
             in.isSelected = m.currentKey == row.fit.key;
             in.isEmphasized = state.listFocused;
             in.isHovered = state.hoveredFit == row.fit.key;

@@ -10,6 +10,7 @@
 #include "keepwarm/views/pairavatars.h"
 #include "keepwarm/views/sendlabel.h"
 #include "keepwarm/views/strengthword.h"
+#include "people/routeopener.h"
 #include "people/sendroute.h"
 #include "people/views/detailnote.h"
 #include "people/views/detailsection.h"
@@ -237,7 +238,8 @@ bool IntroDetail::showBoard(const KeepWarmBoard &board)
 void IntroDetail::redraw()
 {
     const std::optional<IntroIdea> idea = IntroPageModel::find(m_board, item().text());
-    const bool canEmail = idea && Outreach::introEmailURL(*idea).has_value();
+    const std::optional<QUrl> email = idea ? Outreach::introEmailURL(*idea) : std::nullopt;
+    const bool canEmail = email && RouteOpener::opensHere(*email);
     const IntroPageModel::Keys keys { shortcutText(QKeySequence(QKeySequence::Undo)),
         shortcutText(copyLineKeys) };
     const std::optional<IntroPageModel> made = IntroPageModel::make(m_board, item().text(), m_board.waiting,

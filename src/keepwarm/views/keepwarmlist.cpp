@@ -7,6 +7,7 @@
 #include "keepwarm/pages/keepwarmlistmodel.h"
 #include "keepwarm/views/boardrowdelegate.h"
 #include "keepwarm/views/sendlabel.h"
+#include "people/routeopener.h"
 #include "people/sendroute.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -369,7 +370,8 @@ QMenu *KeepWarmList::menuFor(int row, QWidget *parent)
     };
     const auto addRoutes
         = [menu](const QList<SendRoute> &routes, std::function<void(const SendRoute &)> send) {
-              for (const SendRoute &route : routes)
+              // Only the routes an application here opens.
+              for (const SendRoute &route : RouteOpener::offeredHere(routes))
                   QObject::connect(addLabelAction(menu, routeLabel(route)), &QAction::triggered, menu,
                       [send, route] { send(route); });
           };
@@ -493,8 +495,8 @@ QMenu *KeepWarmList::menuFor(int row, QWidget *parent)
             case BoardList::Answer::notAsked: {
                 const Contact &other = person.id == idea.a->id ? *idea.b : *idea.a;
                 const QString message = idea.askMessage(person);
-                const QList<SendRoute> routes = SendRoute::routes(
-                    person, message, QStringLiteral("An intro to ") + other.firstName + u'?', region);
+                const QList<SendRoute> routes = RouteOpener::offeredHere(SendRoute::routes(
+                    person, message, QStringLiteral("An intro to ") + other.firstName + u'?', region));
                 if (!routes.isEmpty()) {
                     const SendRoute route = routes.first();
                     add(QStringLiteral("Ask ") + person.firstName + QStringLiteral(" in ")
@@ -514,8 +516,9 @@ QMenu *KeepWarmList::menuFor(int row, QWidget *parent)
             }
         }
         if (outreach.bothAgreed(idea)) {
-            add(Outreach::introEmailURL(idea) ? QStringLiteral("Email the Intro")
-                                              : QStringLiteral("Copy the Intro"),
+            const std::optional<QUrl> email = Outreach::introEmailURL(idea);
+            add(email && RouteOpener::opensHere(*email) ? QStringLiteral("Email the Intro")
+                                                        : QStringLiteral("Copy the Intro"),
                 [outreach, idea] { outreach.introduce(idea); });
         }
         const KeepWarmItem own = *item;

@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -72,6 +73,16 @@ QSize NoteEditor::minimumSizeHint() const
 
 bool NoteEditor::event(QEvent *event)
 {
+    // A field with nothing of its own to undo or redo (a note just saved and emptied) leaves the
+    // keys to the window, whose Undo takes back what was saved.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->matches(QKeySequence::Undo) && !document()->isUndoAvailable())
+            || (key->matches(QKeySequence::Redo) && !document()->isRedoAvailable())) {
+            event->ignore();
+            return true;
+        }
+    }
     // The frame lies in the margins around the viewport, which belong to the editor itself.
     if (event->type() == QEvent::Paint) {
         QPainter painter(this);

@@ -152,6 +152,13 @@ int SetupRow::titleWidth() const
     return QFontMetrics(m_title->font()).horizontalAdvance(SetupStep::title(m_step)) + 2;
 }
 
+SetupRow::~SetupRow()
+{
+    // The card is a child window that tells the row when it goes. Left to the widget's own teardown,
+    // it would go after the row's members, and its word would land in a pointer already destroyed.
+    delete m_card.data();
+}
+
 QSize SetupRow::sizeHint() const
 {
     int width = markWidth + 8 + titleWidth();

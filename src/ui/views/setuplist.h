@@ -23,6 +23,7 @@ class SetupRow : public QWidget
 public:
     SetupRow(Onboarding::Step step, bool done, bool skipped, AppleIntelligence::State intelligence,
         Onboarding &onboarding, const SetupActions &actions, QWidget *parent = nullptr);
+    ~SetupRow() override;
 
     Onboarding::Step step() const { return m_step; }
     bool isOpen() const { return m_card != nullptr; }

@@ -282,6 +282,15 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
                 finished();
         });
     };
+    setup.turnOnReminders = [this](std::function<void()> finished) {
+        if (m_turnOnReminders) {
+            m_turnOnReminders(std::move(finished));
+            return;
+        }
+        Defaults::standard().setBool(QStringLiteral("nudge.goingCold"), true);
+        if (finished)
+            finished();
+    };
     QPointer<Store> weakStore(store);
     m_setupList = new SetupList(
         Onboarding::shared(),

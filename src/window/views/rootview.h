@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -86,6 +87,12 @@ public:
     EventMode *eventMode() const { return m_eventMode; }
     // The setup checklist and whether its rule shows it now.
     SetupList *setupList() const { return m_setupList; }
+    // What the setup list's "Turn On" for morning reminders runs (the nudges live above the window);
+    // until it is set, the step only stores its setting.
+    void setTurnOnReminders(std::function<void(std::function<void()> finished)> turnOn)
+    {
+        m_turnOnReminders = std::move(turnOn);
+    }
     bool showsSetupList() const;
     // The alert showing the last failed write's sentence, while it is open.
     QMessageBox *failureAlert() const { return m_failureAlert; }
@@ -161,6 +168,7 @@ private:
     Sidebar *m_sidebar;
     double m_sidebarBaseWidth = 230;
     QPointer<QMessageBox> m_failureAlert;
+    std::function<void(std::function<void()> finished)> m_turnOnReminders;
     SetupList *m_setupList = nullptr;
     QStackedWidget *m_bodyStack;
     SharePage *m_sharePage;
