@@ -1,7 +1,12 @@
 #include "aiapps/assistantmasking.h"
 
+#include "store/network.h"
+#include "store/peoplesearch.h"
+
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace Assistant {
 
@@ -32,6 +37,47 @@ qsizetype numberCount(QStringView text)
             ++count;
     }
     return count;
+}
+
+// The query's words split as the people search splits them, lower-cased, and
+// only those of ASCII letters and digits: the masked details (addresses and
+// numbers) are made of nothing else.
+QList<QByteArray> asciiTerms(const QString &query)
+{
+    QList<QByteArray> terms;
+    QByteArray current;
+    bool plain = true;
+    const auto finish = [&] {
+        if (!current.isEmpty() && plain)
+            terms.append(current);
+        current.clear();
+        plain = true;
+    };
+    for (const QChar ch : query) {
+        const char16_t unit = ch.unicode();
+        if (unit >= 0x80) {
+            current.append('?');
+            plain = false;
+        } else if ((unit >= u'a' && unit <= u'z') || (unit >= u'0' && unit <= u'9')) {
+            current.append(char(unit));
+        } else if (unit >= u'A' && unit <= u'Z') {
+            current.append(char(unit - u'A' + u'a'));
+        } else {
+            finish();
+        }
+    }
+    finish();
+    return terms;
+}
+
+bool everyTermBeginsAWord(const QList<QByteArray> &terms, const QList<QByteArray> &words)
+{
+    for (const QByteArray &term : terms) {
+        if (std::none_of(
+                words.cbegin(), words.cend(), [&](const QByteArray &word) { return word.startsWith(term); }))
+            return false;
+    }
+    return true;
 }
 
 bool isMessagingHost(QString host)
@@ -68,6 +114,48 @@ QString redact(const QString &text)
     }
     result += QStringView(emailsOut).mid(copied);
     return result;
+}
+
+Contact masked(const Contact &contact)
+{
+    Contact out = contact;
+    out.notes = redact(contact.notes);
+    out.metEvent = redact(contact.metEvent);
+    out.metContext = redact(contact.metContext);
+    return out;
+}
+
+QHash<qint64, QString> masked(const QHash<qint64, QString> &conversations)
+{
+    QHash<qint64, QString> out;
+    out.reserve(conversations.size());
+    for (auto it = conversations.cbegin(); it != conversations.cend(); ++it)
+        out.insert(it.key(), redact(it.value()));
+    return out;
+}
+
+bool foundInMaskedText(const QString &query, const Contact &contact, const Network &network)
+{
+    const QList<QByteArray> terms = asciiTerms(query);
+    if (terms.isEmpty())
+        return true;
+    const Contact seen = masked(contact);
+    QStringList own { seen.firstName, seen.lastName, seen.company, seen.role, seen.city, seen.metEvent,
+        seen.metContext, seen.notes };
+    own += seen.tags;
+    own += seen.circles;
+    if (everyTermBeginsAWord(terms, PeopleSearch::words(own.join(QLatin1Char(' ')))))
+        return true;
+    if (!contact.id)
+        return false;
+    const auto history = network.historyByContact.constFind(*contact.id);
+    if (history == network.historyByContact.cend())
+        return false;
+    for (const Interaction &touch : *history) {
+        if (everyTermBeginsAWord(terms, PeopleSearch::words(redact(touch.note))))
+            return true;
+    }
+    return false;
 }
 
 QStringList redact(const QStringList &texts)

@@ -16,15 +16,24 @@
 
 struct InstalledHelper
 {
-    // The helper's path, symbolic links resolved.
+    // The path as configured, and with symbolic links resolved.
+    QString configuredPath;
     QString path;
     // The SHA-256 of the file as installed.
     QByteArray digest;
+    // What changes when the file is replaced or rewritten (device, inode,
+    // size, modification and change time), as read with the digest.
+    QString fileStamp;
 
     // The helper at path, read now; without a digest when it can't be read.
     static InstalledHelper at(const QString &path);
     // The helper named "velka-mcp" in the folder of the running program.
     static InstalledHelper besideThisProgram();
+
+    // The helper as it is installed now: this one while its file is
+    // unchanged, else read again, so an update of the helper is let in
+    // without a restart of Velka.
+    InstalledHelper current() const;
 
     bool isValid() const { return !path.isEmpty() && !digest.isEmpty(); }
 };
@@ -34,6 +43,8 @@ struct InstalledHelper
 // have the helper's digest, and the same process throughout the check: its
 // start time is the same before and after, and where the kernel gives a
 // handle on the peer process itself (processHandle not -1) that process is
-// still alive afterwards, so its number was not handed to another.
+// still alive afterwards, so its number was not handed to another. The helper
+// must also run clean: not stopped or traced, and started without an
+// environment that loads other code into it (LD_PRELOAD and the like).
 bool runsInstalledHelper(const PeerProcess::Credentials &peer, int processHandle,
     const InstalledHelper &helper, uint ownUid = ::getuid());

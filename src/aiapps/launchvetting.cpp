@@ -320,7 +320,11 @@ Client scriptClient(const QString &path)
         scriptName(path), path, std::nullopt };
 }
 
-Identity identify(qint64 helperPid)
+namespace {
+
+// The walk itself. Every process it judges is pinned before its facts are
+// read and added to the chain.
+Identity walk(qint64 helperPid, QList<PeerProcess::Pin> &pins, QList<qint64> &chain)
 {
     auto current = parentOf(helperPid);
     if (!current)
@@ -328,6 +332,11 @@ Identity identify(qint64 helperPid)
     for (int shellsPassed = 0;;) {
         if (!current)
             return Refusal::unknown();
+        const auto pin = PeerProcess::pin(*current);
+        if (!pin)
+            return Refusal::unknown();
+        pins.append(*pin);
+        chain.append(*current);
         const auto path = PeerProcess::executablePath(*current);
         if (!path)
             return Refusal::unknown();
@@ -373,6 +382,52 @@ Identity identify(qint64 helperPid)
             = QFileInfo(*path).canonicalFilePath().isEmpty() ? *path : QFileInfo(*path).canonicalFilePath();
         return client(resolved, toolName(resolved));
     }
+}
+
+// Whether whoever writes to the helper and reads its answers is in the chain
+// that was judged. The far ends of the helper's input and output must be
+// anonymous pipes or sockets held by the app that was named and by nobody
+// outside the chain: a process that keeps them after its parent turned into
+// another program is not the app that was named.
+bool talksOnlyThroughChain(qint64 helperPid, const QList<qint64> &chain)
+{
+    for (const int fd : { 0, 1 }) {
+        const auto end = PeerProcess::farEnd(helperPid, fd);
+        if (!end)
+            return false;
+        const QList<qint64> holding = PeerProcess::holders(*end);
+        if (!holding.contains(chain.last()))
+            return false;
+        for (const qint64 pid : holding) {
+            if (pid != helperPid && !chain.contains(pid))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Identity identify(qint64 helperPid)
+{
+    const auto helper = PeerProcess::pin(helperPid);
+    if (!helper)
+        return Refusal::unknown();
+    QList<PeerProcess::Pin> pins { *helper };
+    QList<qint64> chain;
+    const Identity judged = walk(helperPid, pins, chain);
+    if (!std::holds_alternative<Client>(judged))
+        return judged;
+    if (chain.isEmpty() || !talksOnlyThroughChain(helperPid, chain))
+        return Refusal::untrustworthy();
+    // Judged again: every process is still the one, running the program, that
+    // the walk read. A process that became another program meanwhile, or
+    // whose number went to another one, makes the judgement void.
+    for (const PeerProcess::Pin &pin : std::as_const(pins)) {
+        if (!PeerProcess::stillPinned(pin))
+            return Refusal::untrustworthy();
+    }
+    return judged;
 }
 
 } // namespace CodeIdentity

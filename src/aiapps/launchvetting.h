@@ -61,7 +61,11 @@ QString scriptName(const QString &path);
 // levels up.
 QString toolName(const QString &path);
 
-// Walks from the helper process pid up to the app that launched it.
+// Walks from the helper process pid up to the app that launched it. Every
+// process judged is pinned (start time and executable) and must be unchanged
+// after the walk, and the far ends of the helper's input and output must be
+// held by the app named and by nobody outside the chain; otherwise the chain
+// is untrustworthy.
 Identity identify(qint64 helperPid);
 
 } // namespace CodeIdentity

@@ -1,11 +1,15 @@
 #include "aiapps/mcpconnection.h"
 
+#include "aiapps/peerprocess.h"
+
 #include <QPointer>
 
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -40,20 +44,65 @@ bool MCPConnection::isReading() const
     return m_readNotifier && m_readNotifier->isEnabled();
 }
 
+ssize_t MCPConnection::receive(char *buffer, size_t size)
+{
+    if (m_sender <= 0)
+        return ::read(m_fd, buffer, size);
+    iovec data { buffer, size };
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+    msghdr message {};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    // One receive never joins the bytes of two senders.
+    const ssize_t count = ::recvmsg(m_fd, &message, MSG_CMSG_CLOEXEC);
+    if (count <= 0)
+        return count;
+    qint64 from = 0;
+    for (cmsghdr *part = CMSG_FIRSTHDR(&message); part; part = CMSG_NXTHDR(&message, part)) {
+        if (part->cmsg_level == SOL_SOCKET && part->cmsg_type == SCM_CREDENTIALS
+            && part->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+            ucred sender {};
+            std::memcpy(&sender, CMSG_DATA(part), sizeof sender);
+            from = sender.pid;
+        }
+    }
+    if (from != m_sender || PeerProcess::isTraced(m_sender)) {
+        errno = EPERM;
+        return -1;
+    }
+    return count;
+}
+
 void MCPConnection::readAvailable()
 {
-    if (m_closed)
+    if (m_closed || m_inputEnded)
         return;
     char buffer[readSize];
-    const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
+    const ssize_t count = receive(buffer, sizeof buffer);
     if (count < 0) {
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             close();
         return;
     }
     if (count == 0) {
-        // The peer ended its side; an unfinished line goes with the connection.
-        close();
+        // A peer that is gone altogether hears nothing more: close now.
+        pollfd state { m_fd, POLLIN, 0 };
+        if (::poll(&state, 1, 0) < 0 || (state.revents & (POLLHUP | POLLERR))) {
+            close();
+            return;
+        }
+        // The peer only ended its sending side: an unfinished line is
+        // dropped, and the connection closes once what it asked is answered.
+        m_inputEnded = true;
+        m_input.clear();
+        if (m_readNotifier) {
+            m_readNotifier->setEnabled(false);
+            m_readNotifier->deleteLater();
+            m_readNotifier = nullptr;
+        }
+        closeWhenAnswered();
         return;
     }
     m_input.append(buffer, count);
@@ -112,6 +161,7 @@ void MCPConnection::answer(const QByteArray &line, bool queued)
             } else {
                 --m_answering;
             }
+            closeWhenAnswered();
             deleteWhenIdle();
         });
 }
@@ -153,6 +203,7 @@ void MCPConnection::flush()
         return;
     }
     updateReading();
+    closeWhenAnswered();
 }
 
 void MCPConnection::updateReading()
@@ -186,6 +237,12 @@ void MCPConnection::close()
         onClose();
     Q_EMIT closed();
     deleteWhenIdle();
+}
+
+void MCPConnection::closeWhenAnswered()
+{
+    if (m_inputEnded && !m_closed && m_calls.isEmpty() && !m_busy && m_answering == 0 && m_output.isEmpty())
+        close();
 }
 
 void MCPConnection::deleteWhenIdle()

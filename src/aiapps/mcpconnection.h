@@ -10,6 +10,16 @@
 // does any read or write failure. Nothing is ever reported: the peer simply
 // sees its socket end.
 //
+// When the peer ends only its sending side, nothing more is read, but the
+// lines it sent are still answered and the replies written; then the
+// connection closes. A peer that half-closes right after a call thus still
+// gets its answer. A peer that is gone altogether closes the connection at
+// once.
+//
+// With a sender set, every byte must come from that process (the kernel says
+// who sent it); bytes from any other process, or a sender that is being
+// debugged, close the connection at once.
+//
 // Replies that the peer does not read pile up only so far: while 1 MiB waits
 // to be written nothing more is read from the peer, and should the replies
 // still owed push the waiting bytes past 16 MiB the connection is closed.
@@ -44,6 +54,9 @@ public:
     MCPConnection(int fd, std::unique_ptr<LineAnswerer> answerer, QObject *parent = nullptr);
     ~MCPConnection() override;
 
+    // Hears only bytes sent by the process with this id. Before start().
+    void setSender(qint64 pid) { m_sender = pid; }
+
     // Begins reading.
     void start();
     // Closes the connection; calling it again does nothing. Replies still
@@ -70,6 +83,9 @@ private:
     void flush();
     void updateReading();
     void deleteWhenIdle();
+    // Closes once the peer has ended its side and everything owed is written.
+    void closeWhenAnswered();
+    ssize_t receive(char *buffer, size_t size);
 
     int m_fd;
     std::unique_ptr<LineAnswerer> m_answerer;
@@ -82,4 +98,6 @@ private:
     int m_answering = 0;
     bool m_busy = false;
     bool m_closed = false;
+    bool m_inputEnded = false;
+    qint64 m_sender = 0;
 };

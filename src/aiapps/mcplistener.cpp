@@ -84,8 +84,13 @@ void MCPListener::listen()
     }
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
     // Only the owner may connect; the folder is the owner's alone as well.
+    // Every connection tells who sent each of its bytes (the kernel notes the
+    // sender of what arrives even before the connection is accepted), so
+    // that only the helper that was admitted is heard.
+    const int on = 1;
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
-        || ::chmod(path.constData(), 0600) != 0 || ::listen(fd, backlog) != 0) {
+        || ::chmod(path.constData(), 0600) != 0
+        || ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0 || ::listen(fd, backlog) != 0) {
         ::close(fd);
         return;
     }
@@ -148,11 +153,14 @@ void MCPListener::acceptPeer()
         ::close(fd);
         return;
     }
+    const int on = 1;
     const auto peer = PeerProcess::credentials(fd);
-    if (!peer) {
+    if (!peer || ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
         ::close(fd);
         return;
     }
+    // An updated helper is the installed one from now on.
+    m_helper = m_helper.current();
     const int processHandle = PeerProcess::peerProcessHandle(fd);
     if (!runsInstalledHelper(*peer, processHandle, m_helper)) {
         if (processHandle >= 0)
@@ -164,11 +172,12 @@ void MCPListener::acceptPeer()
     ++m_tracing;
     m_pending.insert(fd);
     auto *watcher = new QFutureWatcher<Identification>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, fd, processHandle] {
-        const Identification result = watcher->future().result();
-        watcher->deleteLater();
-        identified(fd, processHandle, result.identity, result.stillHelper);
-    });
+    connect(
+        watcher, &QFutureWatcherBase::finished, this, [this, watcher, fd, processHandle, pid = peer->pid] {
+            const Identification result = watcher->future().result();
+            watcher->deleteLater();
+            identified(fd, pid, processHandle, result.identity, result.stillHelper);
+        });
     watcher->setFuture(QtConcurrent::run(
         [identify = m_identify, helper = m_helper, peer = *peer, processHandle]() -> Identification {
             Identification out { identify(peer.pid), false };
@@ -178,7 +187,8 @@ void MCPListener::acceptPeer()
         }));
 }
 
-void MCPListener::identified(int fd, int processHandle, const Identity &identity, bool stillHelper)
+void MCPListener::identified(
+    int fd, qint64 helperPid, int processHandle, const Identity &identity, bool stillHelper)
 {
     --m_tracing;
     m_pending.remove(fd);
@@ -188,12 +198,15 @@ void MCPListener::identified(int fd, int processHandle, const Identity &identity
         ::close(fd);
         return;
     }
-    admit(fd, identity);
+    admit(fd, helperPid, identity);
 }
 
-void MCPListener::admit(int fd, const Identity &identity)
+void MCPListener::admit(int fd, qint64 helperPid, const Identity &identity)
 {
     auto *connection = new MCPConnection(fd, m_makeSession(identity), this);
+    // Only the helper is heard: bytes that another process sends on the
+    // connection (a child that kept it when the helper was started) close it.
+    connection->setSender(helperPid);
     const auto *client = std::get_if<CodeIdentity::Client>(&identity);
     connection->setOnClose([this, connection] {
         if (m_connections.remove(connection))

@@ -5,7 +5,8 @@
 // at once unless it is the installed helper run by this user and fewer than
 // eight peers are admitted or being identified; then, off the main thread, the
 // app that launched the helper is worked out, the helper is checked once more,
-// and the peer gets a session and a connection. A peer whose app is refused
+// and the peer gets a session and a connection on which only the helper's own
+// bytes are heard. A peer whose app is refused
 // gets a session that answers with the refusal and is closed ten seconds
 // later. A peer turned away never has a byte read or written.
 //
@@ -153,8 +154,8 @@ private:
     void save(const QString &key, const QString &value);
 
     void acceptPeer();
-    void identified(int fd, int processHandle, const Identity &identity, bool stillHelper);
-    void admit(int fd, const Identity &identity);
+    void identified(int fd, qint64 helperPid, int processHandle, const Identity &identity, bool stillHelper);
+    void admit(int fd, qint64 helperPid, const Identity &identity);
     void recomputeConnected();
 
     QString m_folder;

@@ -3,6 +3,7 @@
 
 #include "aiapps/aiappslog.h"
 #include "aiapps/assistantlookup.h"
+#include "aiapps/assistantmasking.h"
 #include "aiapps/assistantpages.h"
 #include "aiapps/mcpsession.h"
 #include "ideas/ideas.h"
@@ -104,20 +105,36 @@ QSet<qint64> MCPSession::searchPeople(const QString &query, const Store &store)
 {
     if (query.trimmed().isEmpty() || hasTooManyWords(query))
         return {};
-    return store.searchIds(query);
+    // Found in what the app may see, never by a masked detail.
+    QSet<qint64> ids = store.searchIds(query);
+    const std::shared_ptr<const Network> network = store.network();
+    for (auto it = ids.begin(); it != ids.end();) {
+        const std::optional<Contact> person = network ? network->contact(*it) : std::nullopt;
+        if (person && Assistant::foundInMaskedText(query, *person, *network))
+            ++it;
+        else
+            it = ids.erase(it);
+    }
+    return ids;
 }
 
 QJsonObject MCPSession::findPeople(const QJsonObject &arguments) const
 {
     const std::shared_ptr<const Network> network = m_store->network();
     const QString query = textArgument(arguments, QStringLiteral("query")).trimmed();
-    // A blank query lists the first people; one of too many words finds nobody.
-    const QList<Contact> people
-        = hasTooManyWords(query) ? QList<Contact>() : m_store->search(query, findLimit);
+    // A blank query lists the first people; one of too many words finds nobody. People are found in
+    // what the app may see of them, never by a masked detail.
+    const QList<Contact> people = hasTooManyWords(query) ? QList<Contact>()
+        : query.isEmpty()                                ? m_store->search(query, findLimit)
+                                                         : m_store->search(query);
     const QDateTime now = Clock::now();
     QList<Assistant::Person> found;
-    for (const Contact &contact : people)
-        found.append(Assistant::Person::make(contact, *network, now));
+    for (const Contact &contact : people) {
+        if (found.size() >= findLimit)
+            break;
+        if (Assistant::foundInMaskedText(query, contact, *network))
+            found.append(Assistant::Person::make(contact, *network, now));
+    }
     return structuredResult(QJsonObject { { QStringLiteral("people"), cards(found) } });
 }
 
@@ -172,11 +189,15 @@ QJsonObject MCPSession::whoShouldGet(const QJsonObject &arguments) const
         }
     }
     const QDateTime now = Clock::now();
-    QList<Contact> candidates = network->contacts;
+    // Ranked on what the app may see, so no reason quotes a masked detail.
+    QList<Contact> candidates;
+    candidates.reserve(network->contacts.size());
+    for (const Contact &contact : network->contacts)
+        candidates.append(Assistant::masked(contact));
     std::stable_sort(candidates.begin(), candidates.end(),
         [](const Contact &a, const Contact &b) { return a.id.value_or(0) < b.id.value_or(0); });
     Matcher::Options options;
-    options.conversations = TouchFacts::conversations(*network);
+    options.conversations = Assistant::masked(TouchFacts::conversations(*network));
     options.landed = WhatLanded::landedTopics(*network);
     options.now = now;
     const QList<MatchResult> ranked

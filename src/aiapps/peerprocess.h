@@ -66,6 +66,38 @@ struct Arguments
 };
 std::optional<Arguments> arguments(qint64 pid);
 
+// A process pinned by what an exec or a new process with the same number
+// would change: its start time and the file it runs. Compared before and
+// after a process has been judged, so a judgement holds for the process and
+// program it was made about.
+struct Pin
+{
+    qint64 pid = 0;
+    quint64 startTime = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend bool operator==(const Pin &, const Pin &) = default;
+};
+std::optional<Pin> pin(qint64 pid);
+// True when the process still is what the pin says.
+bool stillPinned(const Pin &pin);
+
+// An open file, pipe or socket, as the kernel names it: the device and inode
+// behind a descriptor.
+struct OpenObject
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend bool operator==(const OpenObject &, const OpenObject &) = default;
+};
+// The far end of descriptor fd of process pid, where only processes can hold
+// it: for an anonymous pipe the pipe itself (both ends are one object), for a
+// unix socket the socket it is connected to. None for anything else (a file,
+// a named pipe, a terminal), which anybody could open again by its name.
+std::optional<OpenObject> farEnd(qint64 pid, int fd);
+// Every process of this user that holds the object in one of its descriptors.
+QList<qint64> holders(const OpenObject &object);
+
 // The working folder of the process.
 std::optional<QString> workingFolder(qint64 pid);
 

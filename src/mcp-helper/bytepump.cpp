@@ -1,5 +1,6 @@
 #include "mcp-helper/bytepump.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <sys/socket.h>
 #include <thread>
@@ -39,7 +40,10 @@ void pumpBytes(int socket, int input, int output)
         if (count <= 0 || !writeAll(socket, buffer, count))
             break;
     }
+    // Velka answers what it was sent and then ends the connection, which ends
+    // this process from the other thread; an answer still being made (a
+    // touch being written) is waited for, but not for ever.
     ::shutdown(socket, SHUT_WR);
-    ::usleep(500 * 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(answerGraceMs));
     std::_Exit(0);
 }

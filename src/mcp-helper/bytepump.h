@@ -9,8 +9,12 @@
 bool writeAll(int fd, const QByteArray &bytes);
 bool writeAll(int fd, const char *data, qsizetype size);
 
+// How long, after the input ended, the answers still owed may take.
+constexpr int answerGraceMs = 5000;
+
 // Copies the socket to output on a thread of its own and input to the socket
 // on this one. Whichever side ends first ends the process with status 0: the
-// socket side at once, the input side after closing the socket's sending half
-// and giving the last answers half a second to arrive.
+// socket side at once; the input side closes the socket's sending half, and
+// the process ends when Velka, having answered everything, closes the
+// connection, or after answerGraceMs.
 [[noreturn]] void pumpBytes(int socket, int input, int output);

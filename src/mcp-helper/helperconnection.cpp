@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <fcntl.h>
@@ -50,6 +51,24 @@ std::optional<unsigned long long> startTime(pid_t pid)
     if (!ok)
         return std::nullopt;
     return time;
+}
+
+// Whether the process runs the Velka program: that very file, or the file
+// that stood at its path before an update replaced it (the kernel then shows
+// the old path followed by " (deleted)"). Only who may write the program's
+// folder can put a file there.
+bool runsProgram(pid_t pid, const QString &velkaProgram)
+{
+    const QByteArray exe = QStringLiteral("/proc/%1/exe").arg(pid).toLatin1();
+    if (sameFile(exe, QFile::encodeName(velkaProgram)))
+        return true;
+    char buffer[4096];
+    const ssize_t n = ::readlink(exe.constData(), buffer, sizeof buffer);
+    if (n <= 0 || n >= ssize_t(sizeof buffer))
+        return false;
+    const QString canonical = QFileInfo(velkaProgram).canonicalFilePath();
+    return !canonical.isEmpty()
+        && QFile::decodeName(QByteArray(buffer, n)) == canonical + QStringLiteral(" (deleted)");
 }
 
 int connectOnce(const QString &socketPath)
@@ -99,8 +118,7 @@ bool verifyServer(int fd, const QString &velkaProgram)
     if (peer.uid != ::getuid())
         return false;
     const auto before = startTime(peer.pid);
-    const bool isVelka
-        = sameFile(QStringLiteral("/proc/%1/exe").arg(peer.pid).toLatin1(), QFile::encodeName(velkaProgram));
+    const bool isVelka = runsProgram(peer.pid, velkaProgram);
     const auto after = startTime(peer.pid);
     return isVelka && before && after && *before == *after;
 }
@@ -117,6 +135,21 @@ std::optional<int> connectToVelka(const HelperPlaces &places)
         return std::nullopt;
     }
     return fd;
+}
+
+bool isAnotherVelkaListening(const HelperPlaces &places)
+{
+    if (places.dataFolder.isEmpty())
+        return false;
+    const int fd = connectOnce(places.socketPath());
+    if (fd < 0)
+        return false;
+    ucred peer {};
+    socklen_t length = sizeof peer;
+    const bool another = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0
+        && length == sizeof peer && peer.uid == ::getuid() && !verifyServer(fd, places.velkaProgram);
+    ::close(fd);
+    return another;
 }
 
 bool isVelkaRunning(const QString &velkaProgram)
@@ -136,7 +169,7 @@ bool isVelkaRunning(const QString &velkaProgram)
         const QByteArray folder = QStringLiteral("/proc/%1").arg(pid).toLatin1();
         if (::stat(folder.constData(), &info) != 0 || info.st_uid != ::getuid())
             continue;
-        if (sameFile(folder + "/exe", program))
+        if (runsProgram(pid, velkaProgram))
             return true;
     }
     return false;

@@ -31,8 +31,12 @@ constexpr int launchPauseMs = 250;
 
 // One attempt: a connected socket whose peer is Velka, or none.
 std::optional<int> connectToVelka(const HelperPlaces &places);
-// True when the peer of the connected socket runs this user's Velka program.
+// True when the peer of the connected socket runs this user's Velka program
+// (or the file that stood at its path before an update).
 bool verifyServer(int fd, const QString &velkaProgram);
+// True when a program of this user listens on the socket but isn't the Velka
+// installed beside this helper: this helper is a copy that Velka won't answer.
+bool isAnotherVelkaListening(const HelperPlaces &places);
 // True when a process of this user runs the Velka program.
 bool isVelkaRunning(const QString &velkaProgram);
 // Starts Velka hidden, detached from the helper's input and output. False

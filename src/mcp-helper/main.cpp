@@ -27,8 +27,13 @@ int main()
     if (socket)
         pumpBytes(*socket, STDIN_FILENO, STDOUT_FILENO);
 
-    const QString message
-        = OfflineResponder::message(featureOn, HelperConnection::isVelkaRunning(places.velkaProgram));
+    // A copy of the helper away from Velka can neither start Velka nor be
+    // answered by it: say so rather than that Velka couldn't be opened.
+    const bool notInstalled
+        = !QFileInfo::exists(places.velkaProgram) || HelperConnection::isAnotherVelkaListening(places);
+    const QString message = notInstalled
+        ? OfflineResponder::notInstalledMessage()
+        : OfflineResponder::message(featureOn, HelperConnection::isVelkaRunning(places.velkaProgram));
     OfflineResponder::run(STDIN_FILENO, STDOUT_FILENO, message);
     return EXIT_SUCCESS;
 }

@@ -80,6 +80,13 @@ QString message(bool featureOn, bool velkaRunning)
         "This app isn’t connected to Velka yet. In Velka, open Settings → AI Apps and click Connect.");
 }
 
+QString notInstalledMessage()
+{
+    return QStringLiteral(
+        "This copy of velka-mcp isn’t the one installed with Velka, so Velka won’t answer it. In Velka, "
+        "open Settings → AI Apps and click Connect to use the installed one.");
+}
+
 bool isSupportedProtocolVersion(const QString &version)
 {
     return supportedVersions().contains(version);

@@ -14,6 +14,9 @@ namespace OfflineResponder {
 // The sentence for the user: Velka couldn't be opened although AI apps are
 // switched on, or this app isn't connected yet.
 QString message(bool featureOn, bool velkaRunning);
+// The sentence for a copy of the helper that isn't the one installed with
+// Velka (Velka answers only the installed one).
+QString notInstalledMessage();
 
 // True when the version is one this server speaks.
 bool isSupportedProtocolVersion(const QString &version);

@@ -163,6 +163,69 @@ private Q_SLOTS:
         QCOMPARE(listener->tracing(), 0);
     }
 
+    void anAnswerOwedWhenTheAppClosesItsInputStillArrives()
+    {
+        HistoryFixture fixture;
+        const Contact ada = fixture.add(QStringLiteral("Ada"), QStringLiteral("Lovelace"));
+        auto listener = listen(fixture);
+        QProcess helper;
+        m_box.start(helper, m_box.helper);
+        QVERIFY(helper.waitForStarted());
+        helper.write(request(1, "initialize"));
+        QVERIFY(nextReply(helper).contains(QLatin1String("result")));
+        // The app sends its last call and closes its end at once.
+        helper.write(request(2, "tools/call",
+            { { QStringLiteral("name"), QStringLiteral("log_touch") },
+                { QStringLiteral("arguments"),
+                    QJsonObject { { QStringLiteral("person"), QStringLiteral("Ada Lovelace") },
+                        { QStringLiteral("kind"), QStringLiteral("call") } } } }));
+        helper.closeWriteChannel();
+        const QJsonObject logged = nextReply(helper);
+        QCOMPARE(logged.value(QLatin1String("id")).toInt(), 2);
+        const QJsonObject result = logged.value(QLatin1String("result")).toObject();
+        QCOMPARE(result.value(QLatin1String("isError")).toBool(), false);
+        QVERIFY2(result.value(QLatin1String("content"))
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value(QLatin1String("text"))
+                     .toString()
+                     .startsWith(QStringLiteral("Logged a call with Ada Lovelace")),
+            QJsonDocument(logged).toJson().constData());
+        QTRY_COMPARE(fixture.store->network()->historyByContact.value(*ada.id).size(), 1);
+        finish(helper);
+        QCOMPARE(helper.exitCode(), 0);
+        QTRY_COMPARE(listener->connectionCount(), 0);
+    }
+
+    void aCopyOfTheHelperSaysItIsNotTheInstalledOne()
+    {
+        HistoryFixture fixture;
+        auto listener = listen(fixture);
+        // AI apps are switched on and Velka runs, but this copy has no Velka beside it.
+        QFile on(m_box.dataFolder + QStringLiteral("/mcp.on"));
+        QVERIFY(on.open(QIODevice::WriteOnly));
+        const QString other = m_root.filePath(QStringLiteral("copied"));
+        QVERIFY(QDir().mkpath(other));
+        const QString copy = other + QStringLiteral("/velka-mcp");
+        QVERIFY(QFile::copy(m_box.helper, copy));
+        QProcess helper;
+        m_box.start(helper, copy, false);
+        QVERIFY(helper.waitForStarted());
+        helper.write(request(1, "initialize"));
+        QCOMPARE(nextReply(helper)
+                     .value(QLatin1String("result"))
+                     .toObject()
+                     .value(QLatin1String("instructions"))
+                     .toString(),
+            QStringLiteral(
+                "This copy of velka-mcp isn’t the one installed with Velka, so Velka won’t answer "
+                "it. In Velka, open Settings → AI Apps and click Connect to use the installed one."));
+        finish(helper);
+        QCOMPARE(helper.exitCode(), 0);
+        QCOMPARE(listener->connectionCount(), 0);
+    }
+
     void offlineAnswers_data()
     {
         QTest::addColumn<bool>("marker");

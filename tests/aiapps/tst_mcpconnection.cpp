@@ -238,6 +238,24 @@ private Q_SLOTS:
         QCOMPARE(peer.state->held.size(), 1);
     }
 
+    void aPeerThatEndsItsSendingSideStillGetsItsAnswers()
+    {
+        // The helper half-closes as soon as the app's input ends, right after its last call.
+        Peer peer;
+        QVERIFY(sendAll(peer.fd, "tools/call 1\ntools/call 2\necho a\n"));
+        ::shutdown(peer.fd, SHUT_WR);
+        QTRY_COMPARE(peer.state->held.size(), 1);
+        QCOMPARE(readLines(peer.fd, 1), QByteArray("re a\n"));
+        QVERIFY(peer.isOpen());
+        finishHeld(*peer.state, 0, "one\n");
+        QTRY_COMPARE(peer.state->held.size(), 2);
+        finishHeld(*peer.state, 1, "two\n");
+        QByteArray seen;
+        QVERIFY(waitForEnd(peer.fd, &seen));
+        QCOMPARE(seen, QByteArray("one\ntwo\n"));
+        QCOMPARE(peer.closes, 1);
+    }
+
     void closingTwiceRunsOnCloseOnce()
     {
         Peer peer;

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void whoShouldGetRanksTenAtMostInIdOrder();
     void textAndStructuredContentAgree();
     void hugeArguments();
+    void maskedDetailsCannotBeConfirmed_data();
+    void maskedDetailsCannotBeConfirmed();
 };
 
 void TestMcpReadingTools::findPeople_data()
@@ -330,3 +332,50 @@ void TestMcpReadingTools::hugeArguments()
 VELKA_TEST_GUILESS_MAIN(TestMcpReadingTools)
 } // namespace tst_mcpreadingtools
 #include "tst_mcpreadingtools.moc"
+
+void TestMcpReadingTools::maskedDetailsCannotBeConfirmed_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("a word the app may see") << QStringLiteral("pottery") << QStringList({ "Ines Castro" });
+    QTest::newRow("a masked phone number") << QStringLiteral("7946 0958") << QStringList();
+    QTest::newRow("part of a masked phone number") << QStringLiteral("503 555") << QStringList();
+    QTest::newRow("part of a masked e-mail address") << QStringLiteral("claymail") << QStringList();
+    QTest::newRow("a masked address in a touch's note") << QStringLiteral("kiln-co") << QStringList();
+    QTest::newRow("a visible word with a masked one") << QStringLiteral("pottery 0958") << QStringList();
+}
+
+void TestMcpReadingTools::maskedDetailsCannotBeConfirmed()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, names);
+    McpFixture fixture;
+    Contact ines;
+    ines.firstName = QStringLiteral("Ines");
+    ines.lastName = QStringLiteral("Castro");
+    ines.notes = QStringLiteral("Runs a pottery studio. Cell 503-555-0199, home 7946 0958 12, "
+                                "ines.castro@claymail.example");
+    const qint64 id = await(fixture.store->addContact(ines));
+    await(fixture.store->logTouches({ { id, Interaction::Kind::email,
+        QStringLiteral("Sent the glaze notes to orders@kiln-co.example") } }));
+    HistoryFixture::settle([&] { return fixture.store->network()->historyByContact.contains(id); });
+    // The store itself finds her by every one of these.
+    QVERIFY(fixture.store->searchIds(query).contains(id));
+
+    const ToolAnswer found = fixture.call(QStringLiteral("find_people"), { { "query", query } });
+    QCOMPARE(namesOf(found.structured.value(QStringLiteral("people")).toArray()), names);
+    const ToolAnswer person = fixture.call(QStringLiteral("get_person"), { { "person", query } });
+    QCOMPARE(person.isError, names.isEmpty());
+
+    // The ranking's reasons quote what the app may see, never a masked detail.
+    const ToolAnswer matches
+        = fixture.call(QStringLiteral("who_should_get"), { { "text", "A pottery studio at 503 555 0199" } });
+    const QJsonArray ranked = matches.structured.value(QStringLiteral("matches")).toArray();
+    QCOMPARE(ranked.size(), 1);
+    const QString reasons
+        = ranked.first().toObject().value(QStringLiteral("reasons")).toVariant().toStringList().join(u'|');
+    QVERIFY2(reasons.contains(QStringLiteral("studio")), qPrintable(reasons));
+    QVERIFY2(!reasons.contains(QStringLiteral("503")) && !reasons.contains(QStringLiteral("555"))
+            && !reasons.contains(QStringLiteral("0199")),
+        qPrintable(reasons));
+}
