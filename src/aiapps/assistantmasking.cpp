@@ -144,7 +144,7 @@ bool foundInMaskedText(const QString &query, const Contact &contact, const Netwo
         seen.metContext, seen.notes };
     own += seen.tags;
     own += seen.circles;
-    if (everyTermBeginsAWord(terms, PeopleSearch::words(own.join(QLatin1Char(' ')))))
+    if (everyTermBeginsAWord(terms, ::PeopleSearch::words(own.join(QLatin1Char(' ')))))
         return true;
     if (!contact.id)
         return false;
@@ -152,7 +152,7 @@ bool foundInMaskedText(const QString &query, const Contact &contact, const Netwo
     if (history == network.historyByContact.cend())
         return false;
     for (const Interaction &touch : *history) {
-        if (everyTermBeginsAWord(terms, PeopleSearch::words(redact(touch.note))))
+        if (everyTermBeginsAWord(terms, ::PeopleSearch::words(redact(touch.note))))
             return true;
     }
     return false;

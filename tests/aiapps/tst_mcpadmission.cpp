@@ -7,6 +7,7 @@
 #include "aiapps/launchvetting.h"
 #include "aiapps/mcplistener.h"
 #include "sockettesting.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +23,8 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
+
+namespace tst_mcpadmission {
 
 namespace {
 
@@ -126,11 +129,13 @@ int runLauncher(const char *helper, const char *socketPath, const char *allowed,
         ::pipe2(in, O_CLOEXEC);
         ::pipe2(out, O_CLOEXEC);
     }
+    // The folder's test program runs this file's roles when named first.
+    const QByteArray name = TestMain::currentName().toLocal8Bit();
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
-        ::execl(helper, helper, "--helper", socketPath, nullptr);
+        ::execl(helper, helper, name.constData(), "--helper", socketPath, nullptr);
         ::_exit(127);
     }
     ::close(in[0]);
@@ -151,7 +156,7 @@ int runLauncher(const char *helper, const char *socketPath, const char *allowed,
         ask();
         ::_exit(0);
     }
-    ::execl(allowed, allowed, "--idle", nullptr);
+    ::execl(allowed, allowed, name.constData(), "--idle", nullptr);
     return 127;
 }
 
@@ -174,7 +179,8 @@ int runConnectThenBecomeHelper(const char *socketPath)
         ::_exit(0);
     }
     const QByteArray program = QFile::encodeName(ownProgram());
-    ::execl(program.constData(), program.constData(), "--idle", nullptr);
+    const QByteArray name = TestMain::currentName().toLocal8Bit();
+    ::execl(program.constData(), program.constData(), name.constData(), "--idle", nullptr);
     return 127;
 }
 
@@ -290,7 +296,7 @@ private Q_SLOTS:
         auto listener = makeListener();
         QProcess app;
         app.start(launcher,
-            { QStringLiteral("--launch"), ownProgram(), listener->socketPath(),
+            { TestMain::currentName(), QStringLiteral("--launch"), ownProgram(), listener->socketPath(),
                 swap ? allowed : QStringLiteral("-"),
                 sockets ? QStringLiteral("sockets") : QStringLiteral("pipes") });
         QVERIFY(app.waitForStarted());
@@ -318,7 +324,9 @@ private Q_SLOTS:
     {
         auto listener = makeListener(ownProgram(), [](qint64) { return MCPListener::Identity(testApp()); });
         QProcess peer;
-        peer.start(ownProgram(), { QStringLiteral("--connect-then-become-helper"), listener->socketPath() });
+        peer.start(ownProgram(),
+            { TestMain::currentName(), QStringLiteral("--connect-then-become-helper"),
+                listener->socketPath() });
         QVERIFY(peer.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(m_sessions.size(), 1, 20000);
         // The connection ends at the child's first bytes, unanswered.
@@ -344,8 +352,9 @@ private Q_SLOTS:
         if (!variable.isEmpty())
             environment.append(variable);
         peer.setEnvironment(environment);
-        peer.start(
-            ownProgram(), { QStringLiteral("--peer"), listener->socketPath(), QStringLiteral("echo hi") });
+        peer.start(ownProgram(),
+            { TestMain::currentName(), QStringLiteral("--peer"), listener->socketPath(),
+                QStringLiteral("echo hi") });
         QVERIFY(peer.waitForStarted());
         const bool clean = variable.isEmpty();
         QDeadlineTimer deadline(20000);
@@ -364,10 +373,12 @@ private Q_SLOTS:
         auto listener = makeListener(ownProgram(), [](qint64) { return MCPListener::Identity(testApp()); });
         QProcess peer;
         peer.start(ownProgram(),
-            { QStringLiteral("--peer-when-told"), listener->socketPath(), QStringLiteral("echo hi") });
+            { TestMain::currentName(), QStringLiteral("--peer-when-told"), listener->socketPath(),
+                QStringLiteral("echo hi") });
         QVERIFY(peer.waitForStarted());
         QProcess tracer;
-        tracer.start(ownProgram(), { QStringLiteral("--trace"), QString::number(peer.processId()) });
+        tracer.start(ownProgram(),
+            { TestMain::currentName(), QStringLiteral("--trace"), QString::number(peer.processId()) });
         QVERIFY(tracer.waitForStarted());
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT((said += tracer.readAllStandardOutput()) == "traced\n", 20000);
@@ -397,7 +408,9 @@ private Q_SLOTS:
         QCOMPARE(::rename(QFile::encodeName(staged).constData(), QFile::encodeName(helper).constData()), 0);
 
         QProcess peer;
-        peer.start(helper, { QStringLiteral("--peer"), listener->socketPath(), QStringLiteral("echo hi") });
+        peer.start(helper,
+            { TestMain::currentName(), QStringLiteral("--peer"), listener->socketPath(),
+                QStringLiteral("echo hi") });
         QVERIFY(peer.waitForStarted());
         QDeadlineTimer deadline(20000);
         while (peer.state() != QProcess::NotRunning && !deadline.hasExpired()) {
@@ -410,7 +423,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[])
+static int runMcpAdmissionTests(int argc, char *argv[])
 {
     if (argc == 3 && qstrcmp(argv[1], "--helper") == 0)
         return runAsHelper(argv[2]);
@@ -430,5 +443,7 @@ int main(int argc, char *argv[])
     TestMCPAdmission test;
     return QTest::qExec(&test, argc, argv);
 }
+VELKA_TEST_ENTRY(runMcpAdmissionTests)
+} // namespace tst_mcpadmission
 
 #include "tst_mcpadmission.moc"

@@ -329,10 +329,6 @@ void TestMcpReadingTools::hugeArguments()
     }
 }
 
-VELKA_TEST_GUILESS_MAIN(TestMcpReadingTools)
-} // namespace tst_mcpreadingtools
-#include "tst_mcpreadingtools.moc"
-
 void TestMcpReadingTools::maskedDetailsCannotBeConfirmed_data()
 {
     QTest::addColumn<QString>("query");
@@ -379,3 +375,7 @@ void TestMcpReadingTools::maskedDetailsCannotBeConfirmed()
             && !reasons.contains(QStringLiteral("0199")),
         qPrintable(reasons));
 }
+
+VELKA_TEST_GUILESS_MAIN(TestMcpReadingTools)
+} // namespace tst_mcpreadingtools
+#include "tst_mcpreadingtools.moc"
