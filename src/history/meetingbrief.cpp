@@ -6,6 +6,7 @@
 #include "ideas/touchfacts.h"
 #include "keepwarm/touchstatus.h"
 #include "platform/graphemes.h"
+#include "store/callname.h"
 #include "store/network.h"
 
 #include <QMutex>
@@ -146,11 +147,11 @@ QString MeetingBrief::names() const
     case 0:
         return {};
     case 1:
-        return people.at(0).contact.firstName;
+        return callName(people.at(0).contact);
     case 2:
-        return people.at(0).contact.firstName + QStringLiteral(" and ") + people.at(1).contact.firstName;
+        return callName(people.at(0).contact) + QStringLiteral(" and ") + callName(people.at(1).contact);
     default:
-        return people.at(0).contact.firstName + QStringLiteral(", ") + people.at(1).contact.firstName
+        return callName(people.at(0).contact) + QStringLiteral(", ") + callName(people.at(1).contact)
             + QStringLiteral(", and ") + QString::number(people.size() - 2) + QStringLiteral(" more");
     }
 }
@@ -168,7 +169,7 @@ QString MeetingBrief::Person::line() const
     const QString met = contact.metLine();
     if (!met.isEmpty())
         return QStringLiteral("You met at ") + met + u'.';
-    return QStringLiteral("First time you’ve logged anything with ") + contact.firstName + u'.';
+    return QStringLiteral("First time you’ve logged anything with ") + callName(contact) + u'.';
 }
 
 QString MeetingBrief::Person::nudgeText() const

@@ -364,7 +364,7 @@ void TestColdPageModel::waitingLine_data()
         << QString() << "ana@example.com" << 0 << qint64(60) << true << "Email Again";
     QTest::newRow("waits, Messages first")
         << "+44 20 7946 0000"
-        << "ana@example.com" << 0 << qint64(60) << true << "Open in Messages Again";
+        << "ana@example.com" << 0 << qint64(60) << true << "Text Message Again";
     QTest::newRow("waits, no way to reach her")
         << QString() << QString() << 0 << qint64(60) << true << QString();
     QTest::newRow("23 hours old still waits")

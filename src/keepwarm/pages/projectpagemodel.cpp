@@ -1,6 +1,7 @@
 #include "keepwarm/pages/projectpagemodel.h"
 
 #include "ideas/textlines.h"
+#include "store/callname.h"
 
 #include <QTextBoundaryFinder>
 
@@ -27,7 +28,7 @@ QString firstNames(const QList<Contact> &people)
 {
     QStringList names;
     for (const Contact &person : people)
-        names.append(person.firstName);
+        names.append(callName(person));
     return names.join(QStringLiteral(", "));
 }
 
@@ -78,7 +79,7 @@ QString ProjectPageModel::message(bool invitation, int position, int shift, cons
     const QStringList &templates = invitation ? inviteTemplates() : askTemplates();
     const qsizetype count = templates.size();
     const QString line = templates.at(((qint64(position) + shift) % count + count) % count);
-    return fillSlot(fillSlot(line, QStringLiteral("{first}"), fit.contact->firstName),
+    return fillSlot(fillSlot(line, QStringLiteral("{first}"), callName(fit.contact.get())),
         QStringLiteral("{project}"), fit.project->name.trimmed());
 }
 
