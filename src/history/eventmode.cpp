@@ -1,4 +1,5 @@
 #include "history/eventmode.h"
+#include "platform/shorttime.h"
 
 #include "history/automatichistory.h"
 #include "history/historylog.h"
@@ -184,8 +185,7 @@ EventMode::Banner EventMode::banner(const std::optional<CalendarEvent> &event, c
         banner.name = choice.name;
         banner.label = QStringLiteral("Event mode: ") + choice.name;
         banner.help = QStringLiteral("People you add get ") + choice.name
-            + QStringLiteral(" as where you met, until ")
-            + QLocale().toString(event->end.toLocalTime().time(), QLocale::ShortFormat)
+            + QStringLiteral(" as where you met, until ") + ShortTime::text(event->end.toLocalTime().time())
             + QStringLiteral(" or until you turn it off");
         break;
     }

@@ -58,7 +58,7 @@ HandoffQuestion HandoffQuestion::row(const Handoffs::Handoff &handoff, const Key
 
 QString HandoffQuestion::waitHint(bool ready)
 {
-    return ready ? QString() : QStringLiteral("Ready in a moment, once Messages has come forward");
+    return ready ? QString() : QStringLiteral("Ready in a moment, once the app has come forward");
 }
 
 qint64 HandoffQuestion::msecsUntilReady(const QDateTime &at, const QDateTime &now)

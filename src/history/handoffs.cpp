@@ -75,19 +75,20 @@ Handoffs &Handoffs::shared()
 
 namespace {
 
+// The program or service a line went to, named as the send routes name it.
 QString appName(Handoffs::Channel channel)
 {
     switch (channel) {
     case Handoffs::Channel::messages:
-        return QStringLiteral("Messages");
+        return SendRoute::appName(SendRoute::Channel::messages);
     case Handoffs::Channel::email:
-        return QStringLiteral("Mail");
+        return SendRoute::appName(SendRoute::Channel::email);
     case Handoffs::Channel::whatsApp:
-        return QStringLiteral("WhatsApp");
+        return SendRoute::appName(SendRoute::Channel::whatsApp);
     case Handoffs::Channel::signal:
-        return QStringLiteral("Signal");
+        return SendRoute::appName(SendRoute::Channel::signal);
     case Handoffs::Channel::linkedIn:
-        return QStringLiteral("LinkedIn");
+        return SendRoute::appName(SendRoute::Channel::linkedIn);
     }
     return QString();
 }

@@ -1,4 +1,5 @@
 #include "history/historyentry.h"
+#include "platform/shorttime.h"
 
 #include "keepwarm/agetexts.h"
 #include "people/profilelinks.h"
@@ -46,7 +47,7 @@ HistoryEntry HistoryEntry::make(const Interaction &entry, const Network &network
     const QDateTime local = entry.date.toLocalTime();
     const QLocale locale;
     row.dateHelp = locale.toString(local.date(), QLocale::LongFormat) + QStringLiteral(", ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+        + ShortTime::text(local.time(), locale);
     row.noteIsLong = !isShortNote(entry.note);
     row.linkUrl = ProfileLink::webURL(entry.link);
     return row;

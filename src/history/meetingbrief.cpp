@@ -6,6 +6,7 @@
 #include "ideas/touchfacts.h"
 #include "keepwarm/touchstatus.h"
 #include "platform/graphemes.h"
+#include "store/callname.h"
 #include "store/network.h"
 
 #include <QMutex>
@@ -144,7 +145,7 @@ QString MeetingBrief::names() const
 {
     QStringList first;
     for (const Person &person : people)
-        first.append(person.contact.firstName);
+        first.append(callName(person.contact));
     return joinNames(first);
 }
 
@@ -176,7 +177,7 @@ QString MeetingBrief::Person::line() const
     const QString met = contact.metLine();
     if (!met.isEmpty())
         return QStringLiteral("You met at ") + met + u'.';
-    return QStringLiteral("First time you’ve logged anything with ") + contact.firstName + u'.';
+    return QStringLiteral("First time you’ve logged anything with ") + callName(contact) + u'.';
 }
 
 QString MeetingBrief::Person::nudgeText() const

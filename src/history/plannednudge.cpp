@@ -2,6 +2,7 @@
 
 #include "keepwarm/touchstatus.h"
 #include "people/sendroute.h"
+#include "store/callname.h"
 
 #include <QLocale>
 
@@ -95,7 +96,7 @@ std::optional<PlannedNudge> PlannedNudge::goingCold(const QList<TouchStatus> &co
     nudge.kind = Kind::goingCold;
     nudge.id = id;
     nudge.date = date;
-    nudge.title = cold.size() == 1 ? first.firstName + QStringLiteral(" is going cold")
+    nudge.title = cold.size() == 1 ? callName(first) + QStringLiteral(" is going cold")
                                    : QString::number(cold.size()) + QStringLiteral(" people are going cold");
     nudge.body = peopleList(cold)
         + QStringLiteral(" — past their stay-in-touch target. A quick note keeps it warm.")
@@ -103,7 +104,7 @@ std::optional<PlannedNudge> PlannedNudge::goingCold(const QList<TouchStatus> &co
     nudge.contactID = first.id;
     const QList<SendRoute> routes = SendRoute::routes(first, QString(), QString(), region);
     if (!routes.isEmpty())
-        nudge.actionTitle = SendRoute::actionTitle(routes.first().channel, first.firstName);
+        nudge.actionTitle = SendRoute::actionTitle(routes.first().channel, callName(first));
     return nudge;
 }
 
@@ -144,7 +145,7 @@ QList<PlannedNudge> PlannedNudge::meetingNudges(const QList<MeetingBrief> &brief
             nudge.body
                 = QStringLiteral("Jot down what you talked about — it’s how Velka finds the right things to "
                                  "send ")
-                + first.contact.firstName + QStringLiteral(" later.");
+                + callName(first.contact) + QStringLiteral(" later.");
             nudge.contactID = first.contact.id;
             nudge.actionTitle = QStringLiteral("Log Notes");
             nudge.meetingID = meeting.id;

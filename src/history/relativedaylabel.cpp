@@ -1,9 +1,10 @@
 #include "history/relativedaylabel.h"
+#include "platform/shorttime.h"
 
 QString relativeDayLabel(const QDateTime &date, const QDateTime &now, const QLocale &locale)
 {
     const QDateTime local = date.toLocalTime();
-    const QString time = locale.toString(local.time(), QLocale::ShortFormat);
+    const QString time = ShortTime::text(local.time(), locale);
     const qint64 days = now.toLocalTime().date().daysTo(local.date());
     if (days == 0)
         return QStringLiteral("Today ") + time;

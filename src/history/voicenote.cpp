@@ -23,7 +23,7 @@
 namespace {
 
 const QString microphoneSentence
-    = QStringLiteral("Velka needs the microphone for voice notes. Turn it on in Settings → Microphone.");
+    = QStringLiteral("Velka needs the microphone for voice notes. No microphone is connected.");
 const QString startSentence = QStringLiteral("Couldn’t start recording.");
 const QString writeDownPrefix = QStringLiteral("Couldn’t write it down: ");
 const QString noWordsSentence = QStringLiteral("Velka couldn’t make out any words.");

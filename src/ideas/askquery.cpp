@@ -9,6 +9,7 @@
 #include "keepwarm/stablesorted.h"
 #include "keepwarm/touchstatus.h"
 #include "platform/graphemes.h"
+#include "store/callname.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -606,7 +607,7 @@ std::optional<AskQuery::NamedAnswer> AskQuery::answerAboutNamed(
         if (contact.id)
             answer.matches.append({ contact, factsAbout(kind, contact, network, followUps, now), 1 });
     }
-    const QString name = named.size() == 1 ? named.first().firstName : QStringLiteral("them");
+    const QString name = named.size() == 1 ? callName(named.first()) : QStringLiteral("them");
     switch (kind) {
     case NamedKind::lastTalked:
         answer.title = QStringLiteral("When you last talked to ") + name;

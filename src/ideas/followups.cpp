@@ -5,6 +5,8 @@
 #include "ideas/textreading.h"
 #include "keepwarm/stablesorted.h"
 
+#include <QSet>
+
 namespace {
 
 const JSRegex &planPattern()
@@ -16,6 +18,30 @@ const JSRegex &planPattern()
             "fundraising for)\\s+(.+))"),
         JSRegex::Option::caseInsensitive);
     return pattern;
+}
+
+// Whether a phrase is a run of loose words rather than a plan someone wrote down: a word of three
+// letters or more, other than a joining word, comes back in it ("hiring conference hiring launch").
+bool isWordList(const QString &phrase)
+{
+    // Joining words come back in any sentence ("a house for the kids and the dog").
+    static const QSet<QString> joining = [] {
+        const QStringList list = QStringLiteral(
+            "the and for with from into onto your their our his her its you they them that this "
+            "these those then than but nor not who whom which what when where how are was were "
+            "has had have all any some more most out off over about after before near")
+                                     .split(u' ');
+        return QSet<QString>(list.cbegin(), list.cend());
+    }();
+    QSet<QString> seen;
+    for (const QString &word : TextReading::words(phrase)) {
+        if (word.size() < 3 || joining.contains(word))
+            continue;
+        if (seen.contains(word))
+            return true;
+        seen.insert(word);
+    }
+    return false;
 }
 
 } // namespace
@@ -58,7 +84,7 @@ QList<FollowUp> FollowUps::find(const QList<PersonDigest> &people, const QHash<q
                 phrase = textPhrase;
             else
                 phrase = underwayPhrase(*source.reading);
-            if (!phrase)
+            if (!phrase || isWordList(*phrase))
                 continue;
             const QString key = FollowUp::makeKey(person.id, *phrase);
             if (marks.contains(key))

@@ -3,6 +3,7 @@
 #include "ideas/callname.h"
 #include "ideas/enginepool.h"
 #include "keepwarm/stablesorted.h"
+#include "store/tagwords.h"
 
 #include <QThread>
 #include <QVarLengthArray>
@@ -977,7 +978,7 @@ QString IntroIdeas::offerPhrase(const PersonDigest &helper, const TextReading::O
         QStringList tags;
         for (const TextReading::Hit &hit : offer.hits)
             tags.append(hit.tag);
-        return QStringLiteral("tagged ") + tags.join(QStringLiteral(", "));
+        return QStringLiteral("tagged ") + TagWords::distinct(tags).join(QStringLiteral(", "));
     }
     return QStringLiteral("mentions ") + offer.matched.mid(0, 3).join(QStringLiteral(", "));
 }

@@ -1,5 +1,7 @@
 #include "ideas/matcher.h"
 
+#include "store/foldedtext.h"
+
 #include "platform/graphemes.h"
 
 #include "ideas/rankindex.h"
@@ -266,7 +268,7 @@ QStringList Matcher::phraseTokens(const QString &lowered)
 
 QStringList Matcher::keywords(const QString &text)
 {
-    QString lowered = text.toLower();
+    QString lowered = foldedText(text);
     // Most texts hold no address; the expression only runs where one can be.
     if (lowered.contains(QStringLiteral("http")))
         lowered.replace(webAddress(), QStringLiteral(" "));
@@ -307,7 +309,7 @@ QStringList Matcher::concepts(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    const QString padded = u' ' + phraseTokens(text.toLower()).join(u' ') + u' ';
+    const QString padded = u' ' + phraseTokens(foldedText(text)).join(u' ') + u' ';
     QStringList out;
     for (const Row &row : conceptPhrases()) {
         for (const QString &phrase : row.phrases) {
@@ -449,7 +451,7 @@ std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position,
     // Tags, in the person's order; exact comparison.
     QStringList matchedTags;
     for (const QString &tag : person.tags) {
-        if (query.tagTerms.contains(tag))
+        if (query.tagTerms.contains(tag) && !matchedTags.contains(tag))
             matchedTags.append(tag);
     }
     if (!matchedTags.isEmpty()) {

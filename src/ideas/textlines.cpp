@@ -1,5 +1,6 @@
 #include "ideas/textlines.h"
 
+#include "store/callname.h"
 #include "store/contact.h"
 
 #include <QRegularExpression>
@@ -43,7 +44,7 @@ QString reconnectLine(const Contact &contact, qint64 index)
     // A negative index never reaches here from the callers; keep it in range anyway.
     const qint64 position = ((index % 4) + 4) % 4;
     QString line = table[position];
-    line.replace(QStringLiteral("{first}"), contact.firstName);
+    line.replace(QStringLiteral("{first}"), callName(contact));
     line.replace(QStringLiteral("{event}"), event);
     return line;
 }

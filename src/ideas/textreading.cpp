@@ -1,5 +1,7 @@
 #include "ideas/textreading.h"
 
+#include "store/foldedtext.h"
+
 #include "ideas/jsregex.h"
 #include "ideas/notetexts.h"
 
@@ -280,7 +282,7 @@ const QHash<QString, QStringList> &TextReading::conceptIndex()
 
 QStringList TextReading::words(const QString &text)
 {
-    const QString lowered = text.toLower();
+    const QString lowered = foldedText(text);
     QStringList result;
     const qsizetype size = lowered.size();
     qsizetype at = 0;
@@ -351,7 +353,7 @@ OrderedSet TextReading::keywords(const QString &text)
 OrderedMap TextReading::concepts(const QString &text, const QSet<QString> &tags)
 {
     OrderedMap result;
-    const QString lowered = text.toLower();
+    const QString lowered = foldedText(text);
     const ConceptTables &tables = conceptTables();
     for (const auto &[phrase, conceptName] : tables.phrases) {
         if (lowered.contains(phrase))

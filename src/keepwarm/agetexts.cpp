@@ -1,4 +1,5 @@
 #include "keepwarm/agetexts.h"
+#include "platform/shorttime.h"
 
 #include "keepwarm/touchstatus.h"
 
@@ -73,7 +74,7 @@ QString minutesAgoText(const QDateTime &date, const QDateTime &now)
         return QStringLiteral("just now");
     if (minutes <= 59)
         return QString::number(minutes) + QStringLiteral(" min ago");
-    return QLocale().toString(date.toLocalTime().time(), QLocale::ShortFormat);
+    return ShortTime::text(date.toLocalTime().time());
 }
 
 QString spokenAgeText(const QString &text)

@@ -1,6 +1,7 @@
 #include "keepwarm/jobchangeidea.h"
 
 #include "import/splitwords.h"
+#include "store/callname.h"
 #include "store/network.h"
 
 #include <QRegularExpression>
@@ -86,7 +87,7 @@ QString JobChangeIdea::draft(qint64 seed, const std::optional<QString> &findLink
     } else {
         line = titleTemplates.at(size_t(seed % qint64(titleTemplates.size())));
     }
-    fillFirst(line, QLatin1StringView("{first}"), contact.firstName);
+    fillFirst(line, QLatin1StringView("{first}"), callName(contact));
     fillFirst(line, QLatin1StringView("{company}"), change.newCompany);
     fillFirst(line, QLatin1StringView("{role}"), change.newRole);
     if (findLink)

@@ -5,6 +5,7 @@
 #include "people/peoplelog.h"
 #include "platform/clock.h"
 #include "platform/whenfinished.h"
+#include "store/callname.h"
 #include "store/db/database.h"
 #include "store/failuresentence.h"
 #include "store/network.h"
@@ -95,12 +96,12 @@ QString PeopleSelection::namesPhrase(const QList<Contact> &people)
     case 1:
         return people.first().fullName();
     case 2:
-        return people.at(0).firstName + QStringLiteral(" and ") + people.at(1).firstName;
+        return callName(people.at(0)) + QStringLiteral(" and ") + callName(people.at(1));
     case 3:
-        return people.at(0).firstName + QStringLiteral(", ") + people.at(1).firstName
-            + QStringLiteral(", and ") + people.at(2).firstName;
+        return callName(people.at(0)) + QStringLiteral(", ") + callName(people.at(1))
+            + QStringLiteral(", and ") + callName(people.at(2));
     default:
-        return people.at(0).firstName + QStringLiteral(", ") + people.at(1).firstName
+        return callName(people.at(0)) + QStringLiteral(", ") + callName(people.at(1))
             + QStringLiteral(", and ") + QString::number(people.size() - 2) + QStringLiteral(" others");
     }
 }

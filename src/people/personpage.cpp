@@ -7,6 +7,7 @@
 #include "people/personform.h"
 #include "people/profilelinks.h"
 #include "people/routeopener.h"
+#include "store/callname.h"
 #include "store/pin.h"
 #include "store/store.h"
 
@@ -17,9 +18,11 @@ namespace {
 const QString dash = QStringLiteral("—");
 const QString dot = QStringLiteral(" · ");
 
-QString firstOr(const Contact &contact, const QString &fallback)
+// The trimmed first name followed by the suffix, or the fallback when the first name is blank.
+QString firstOr(const Contact &contact, const QString &fallback, const QString &suffix = QString())
 {
-    return contact.firstName.isEmpty() ? fallback : contact.firstName;
+    const QString first = contact.firstName.trimmed();
+    return first.isEmpty() ? fallback : first + suffix;
 }
 
 bool hasName(const Contact &contact)
@@ -117,12 +120,19 @@ void fillLands(PersonPage &page, const Contact &contact, const Network &network,
         page.landsNote = PersonPage::Note { QStringLiteral("No replies yet. When ") + they
                 + QStringLiteral(" texts back within three days of a find, Velka learns what lands."),
             false };
-    } else {
+    } else if (in.messagesHistoryExists) {
         page.landsNote
             = PersonPage::Note { QStringLiteral("Velka learns what lands from replies. Turn on Messages "
                                                 "history in Settings, or choose They Replied on a "
                                                 "share in History."),
                   false };
+    } else {
+        // Settings has no Messages switch to point at where no messages app keeps a history.
+        page.landsNote = PersonPage::Note {
+            QStringLiteral(
+                "Velka learns what lands from replies. Choose They Replied on a share in History."),
+            false
+        };
     }
     if (const auto topic = WhatLanded::topicToSuggest(contact, finds.topics, network)) {
         page.tagOffer = PersonPage::TagOffer { they, topic->name, topic->replies,
@@ -197,7 +207,7 @@ void fillProfiles(PersonPage &page, const Contact &contact)
         page.links.append({ link, profile.label, profile.network, PersonPage::removeLinkName(link) });
     }
     page.pastePlaceholder = QStringLiteral("Paste ")
-        + (contact.firstName.isEmpty() ? QStringLiteral("their") : contact.firstName + QStringLiteral("’s"))
+        + firstOr(contact, QStringLiteral("their"), QStringLiteral("’s"))
         + QStringLiteral(" LinkedIn, X, or website");
     const bool hasAll = ProfileLink::contains(ProfileLink::Kind::linkedin, contact.links)
         && ProfileLink::contains(ProfileLink::Kind::x, contact.links)
@@ -254,7 +264,7 @@ QString PersonPage::newIdeaText(const QString &line, int more)
 
 QString PersonPage::greeting(const Contact &contact)
 {
-    return QStringLiteral("Hey ") + contact.firstName + QStringLiteral("! ");
+    return QStringLiteral("Hey ") + callName(contact) + QStringLiteral("! ");
 }
 
 namespace {
@@ -300,22 +310,22 @@ PersonPage::Hello PersonPage::hello(SendRoute::Channel channel, const Contact &c
     if (channel == SendRoute::Channel::email) {
         hello.note = QStringLiteral("Emailed from their page");
         hello.subject = QStringLiteral("An email");
-        hello.undoName = QStringLiteral("Email ") + contact.firstName;
+        hello.undoName = QStringLiteral("Email ") + callName(contact);
     } else {
         hello.note = QStringLiteral("Messaged from their page");
         hello.subject = QStringLiteral("A message");
-        hello.undoName = QStringLiteral("Message ") + contact.firstName;
+        hello.undoName = QStringLiteral("Message ") + callName(contact);
     }
-    hello.redoName = QStringLiteral("Log a Touch with ") + contact.firstName;
+    hello.redoName = QStringLiteral("Log a Touch with ") + callName(contact);
     return hello;
 }
 
 QString PersonPage::loggedNotice(const Contact &contact, bool byMessages, const QString &undoKeys)
 {
     const QString undo = u' ' + undoKeys + QStringLiteral(" undoes.");
-    return byMessages ? QStringLiteral("Messages shows it went to ") + contact.firstName
+    return byMessages ? QStringLiteral("Messages shows it went to ") + callName(contact)
             + QStringLiteral(". Logged a touch.") + undo
-                      : QStringLiteral("Logged a touch for ") + contact.firstName + u'.' + undo;
+                      : QStringLiteral("Logged a touch for ") + callName(contact) + u'.' + undo;
 }
 
 QString PersonPage::pageLoggedNotice(const QString &undoKeys)

@@ -34,6 +34,8 @@ struct PersonPage
         WhatLanded::DisplayTitle displayTitle;
         // Whether the automatic Messages history is on.
         bool messagesHistory = false;
+        // Whether a messages app keeps a history here, so Settings offers the Messages switch.
+        bool messagesHistoryExists = true;
         // Whether a hello from this page waits for the user to say it went.
         bool handoffPending = false;
         // The edit shortcut as this desktop writes it, for the Edit button's help.

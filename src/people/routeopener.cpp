@@ -55,6 +55,8 @@ QString RouteOpener::noHandlerNote(SendRoute::Channel channel)
 {
     if (channel == SendRoute::Channel::messages)
         return QStringLiteral("No app on this computer opens text messages.");
+    if (channel == SendRoute::Channel::email)
+        return QStringLiteral("No app on this computer opens e-mail links.");
     return QStringLiteral("No app on this computer opens ") + SendRoute::appName(channel)
         + QStringLiteral(" links.");
 }

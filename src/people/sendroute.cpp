@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "people/handlernames.h"
 #include "people/profilelinks.h"
 
 #include <QChar>
@@ -39,6 +40,23 @@ QString numberCharacters(const QString &text)
 qsizetype codePointCount(const QString &text)
 {
     return text.toUcs4().size();
+}
+
+// The program that opens the channel's links here, for the channels whose program varies by
+// computer (text messages and e-mail); nothing when none is named.
+QString handlerName(SendRoute::Channel channel)
+{
+    switch (channel) {
+    case SendRoute::Channel::messages:
+        return HandlerNames::current().name(QStringLiteral("sms"));
+    case SendRoute::Channel::email:
+        return HandlerNames::current().name(QStringLiteral("mailto"));
+    case SendRoute::Channel::whatsApp:
+    case SendRoute::Channel::signal:
+    case SendRoute::Channel::linkedIn:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -269,8 +287,10 @@ Interaction::Kind SendRoute::touchKind(Channel channel)
 QString SendRoute::label(Channel channel)
 {
     switch (channel) {
-    case Channel::messages:
-        return QStringLiteral("Open in Messages");
+    case Channel::messages: {
+        const QString program = handlerName(channel);
+        return program.isEmpty() ? QStringLiteral("Text Message") : QStringLiteral("Open in ") + program;
+    }
     case Channel::email:
         return QStringLiteral("Email");
     case Channel::whatsApp:
@@ -286,10 +306,14 @@ QString SendRoute::label(Channel channel)
 QString SendRoute::appName(Channel channel)
 {
     switch (channel) {
-    case Channel::messages:
-        return QStringLiteral("Messages");
-    case Channel::email:
-        return QStringLiteral("Mail");
+    case Channel::messages: {
+        const QString program = handlerName(channel);
+        return program.isEmpty() ? QStringLiteral("a text message") : program;
+    }
+    case Channel::email: {
+        const QString program = handlerName(channel);
+        return program.isEmpty() ? QStringLiteral("an e-mail") : program;
+    }
     case Channel::whatsApp:
         return QStringLiteral("WhatsApp");
     case Channel::signal:
@@ -338,9 +362,9 @@ QString SendRoute::help(Channel channel)
 {
     switch (channel) {
     case Channel::messages:
-        return QStringLiteral("Opens Messages with a check-in written \u2014 you press Send");
     case Channel::email:
-        return QStringLiteral("Opens Mail with a check-in written \u2014 you press Send");
+        return QStringLiteral("Opens ") + appName(channel)
+            + QStringLiteral(" with a check-in written \u2014 you press Send");
     case Channel::whatsApp:
         return QStringLiteral("Opens WhatsApp with a check-in written \u2014 you press Send");
     case Channel::signal:

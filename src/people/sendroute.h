@@ -78,9 +78,11 @@ struct SendRoute
 
     // The kind of touch a line sent through the channel is logged as.
     static Interaction::Kind touchKind(Channel channel);
-    // The name in send menus and in the copied note.
+    // The name in send menus and in the copied note: "Open in " and the program that opens text
+    // messages here ("Text Message" when none is named), "Email", "WhatsApp", "Signal", "LinkedIn".
     static QString label(Channel channel);
-    // The app or service named in sentences ("Mail", "WhatsApp").
+    // The app or service named in sentences ("Written in Thunderbird."): the program that opens
+    // the link here (HandlerNames), or "a text message" / "an e-mail" when none is named.
     static QString appName(Channel channel);
     // The symbol shown beside the label.
     static QString symbol(Channel channel);

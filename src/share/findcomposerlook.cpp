@@ -1,6 +1,7 @@
 #include "share/findcomposerlook.h"
 
 #include "ideas/textlines.h"
+#include "store/callname.h"
 #include "store/network.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ FindComposerLook FindComposerLook::of(const ShareSession &session, const Network
             "Paste a link, or describe it — “wild thread on how AI is changing design tools”");
     else
         look.placeholder
-            = QStringLiteral("Paste a link for ") + recipient->firstName + QStringLiteral(", or describe it");
+            = QStringLiteral("Paste a link for ") + callName(*recipient) + QStringLiteral(", or describe it");
 
     look.showsLinkLine = look.hasText && share;
     if (look.showsLinkLine)
@@ -79,9 +80,9 @@ FindComposerLook FindComposerLook::of(const ShareSession &session, const Network
     look.showsAudience = share;
     const std::optional<QString> circle = session.circle();
     if (recipient) {
-        look.audienceTitle = QStringLiteral("Just for ") + recipient->firstName;
+        look.audienceTitle = QStringLiteral("Just for ") + callName(*recipient);
         look.audienceSymbol = QStringLiteral("person");
-        look.audienceHelp = QStringLiteral("It goes to ") + recipient->firstName
+        look.audienceHelp = QStringLiteral("It goes to ") + callName(*recipient)
             + QStringLiteral(" alone. Choose Everyone It Fits to see who else would like it.");
     } else {
         look.audienceTitle = circle ? *circle : QStringLiteral("Everyone");
@@ -92,7 +93,7 @@ FindComposerLook FindComposerLook::of(const ShareSession &session, const Network
         MenuItem { MenuItem::Kind::everyone, QStringLiteral("Everyone It Fits"), !recipient && !circle });
     if (recipient)
         look.audience.append(
-            MenuItem { MenuItem::Kind::justFor, QStringLiteral("Just for ") + recipient->firstName, true });
+            MenuItem { MenuItem::Kind::justFor, QStringLiteral("Just for ") + callName(*recipient), true });
     const QStringList circles = offeredCircles(network);
     if (!circles.isEmpty()) {
         look.circlesFrom = int(look.audience.size());

@@ -1,6 +1,7 @@
 #include "share/ideasforyou.h"
 
 #include "history/relativedaylabel.h"
+#include "store/callname.h"
 
 #include <QLocale>
 
@@ -29,22 +30,22 @@ QList<IdeasForYou::Idea> IdeasForYou::ideas(const Board &board, const QDateTime 
         ideas.append(Idea { QStringLiteral("cold:") + QString::number(status.contact.id.value_or(0)),
             QStringLiteral("snowflake"), true, status.contact.fullName() + QStringLiteral(" is going cold"),
             Idea::Overdue { status.overdueBy },
-            QStringLiteral("Find something ") + status.contact.firstName
+            QStringLiteral("Find something ") + callName(status.contact)
                 + QStringLiteral(" would like. A good find warms them up."),
             status.contact });
     }
     if (!board.followUps.isEmpty()) {
         const FollowUp &followUp = board.followUps.first();
         ideas.append(Idea { QStringLiteral("followup:") + followUp.key, QStringLiteral("bubble.left"), false,
-            followUp.contact.firstName + QStringLiteral(" was ") + followUp.phrase,
+            callName(followUp.contact) + QStringLiteral(" was ") + followUp.phrase,
             QStringLiteral("follow up"),
-            QStringLiteral("Ask ") + followUp.contact.firstName + QStringLiteral(" how it’s going"),
+            QStringLiteral("Ask ") + callName(followUp.contact) + QStringLiteral(" how it’s going"),
             KeepWarmItem::followUp(followUp.key) });
     }
     if (!board.intros.isEmpty()) {
         const IntroIdea &intro = board.intros.first();
-        const QString a = intro.a ? intro.a->firstName : QString();
-        const QString b = intro.b ? intro.b->firstName : QString();
+        const QString a = intro.a ? callName(*intro.a) : QString();
+        const QString b = intro.b ? callName(*intro.b) : QString();
         ideas.append(Idea { QStringLiteral("intro:") + intro.key, QStringLiteral("arrow.left.arrow.right"),
             false, QStringLiteral("Introduce ") + a + QStringLiteral(" and ") + b, strengthWord(intro.score),
             intro.reasons.isEmpty() ? intro.why : intro.reasons.first(), KeepWarmItem::intro(intro.key) });

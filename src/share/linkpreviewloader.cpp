@@ -8,6 +8,7 @@
 #include "share/sharesession.h"
 
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -115,7 +116,17 @@ void LinkPreviewLoader::allowed(quint64 run, bool allowed)
     if (!current(run))
         return;
     if (!allowed) {
-        setUnavailable(refusedText());
+        // A name that gives no answer (no network, or no such site) couldn't be reached; one that
+        // answers with addresses the fetcher refuses is a kind of link without previews.
+        const FetchGuard guard = fetch().guard();
+        const QString host = QUrl(m_url, QUrl::StrictMode).host(QUrl::FullyEncoded);
+        whenFinished(QtConcurrent::run([guard, host] {
+            return guard.resolve && !host.isEmpty() && !guard.resolve(host, guard.deadline).isEmpty();
+        }),
+            this, [this, run](const QFuture<bool> &future) {
+                if (current(run))
+                    setUnavailable(resultOf(future).value_or(true) ? refusedText() : unreachableText());
+            });
         return;
     }
     whenFinished(fetch().head(QUrl(m_url, QUrl::StrictMode)), this,

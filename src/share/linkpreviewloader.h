@@ -71,6 +71,12 @@ public:
     {
         return QStringLiteral("No preview for this kind of link. It still sends fine.");
     }
+    // The site's name gave no answer: no network, or no such site. Not a kind of link without
+    // previews.
+    static QString unreachableText()
+    {
+        return QStringLiteral("Couldn’t connect to load a preview. The link still sends fine.");
+    }
     static QString linkedInText()
     {
         return QStringLiteral("LinkedIn doesn’t allow previews — the link still sends fine.");

@@ -1,6 +1,7 @@
 #include "share/matchrowlook.h"
 
 #include "keepwarm/agetexts.h"
+#include "store/callname.h"
 
 MatchesHeaderLook MatchesHeaderLook::of(int count, bool ranked, const std::optional<QString> &justFor)
 {
@@ -51,7 +52,7 @@ MatchRowLook MatchRowLook::of(
     look.message = row.message;
     if (row.isPersonal) {
         look.messageTooltip = QStringLiteral("The on-device model found this in your notes about ")
-            + contact.firstName
+            + callName(contact)
             + QStringLiteral(". Reword for another line, or use the usual one from the ⋯ menu.");
     }
     look.isWaiting = row.waiting.has_value();
@@ -82,7 +83,7 @@ MatchRowLook MatchRowLook::of(
     look.copyTooltip = QStringLiteral("Copy message (") + keys.copy + QLatin1Char(')');
     if (row.canReword) {
         look.rewordTooltip
-            = QStringLiteral("Give ") + contact.firstName + QStringLiteral(" a different phrasing");
+            = QStringLiteral("Give ") + callName(contact) + QStringLiteral(" a different phrasing");
     }
 
     // The row menu.

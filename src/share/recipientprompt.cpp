@@ -3,7 +3,9 @@
 #include "ideas/ideas.h"
 #include "keepwarm/agetexts.h"
 #include "share/sharesession.h"
+#include "store/callname.h"
 #include "store/network.h"
+#include "store/tagwords.h"
 
 std::optional<Contact> RecipientPrompt::recipient(const ShareSession &session, const Network &network)
 {
@@ -17,7 +19,7 @@ QList<RecipientPrompt::Line> RecipientPrompt::lines(
 {
     QList<Line> lines;
     if (!contact.tags.isEmpty())
-        lines.append(Line { QStringLiteral("Into"), contact.tags.join(QStringLiteral(", ")), std::nullopt });
+        lines.append(Line { QStringLiteral("Into"), TagWords::joined(contact.tags), std::nullopt });
     if (ideas && contact.id) {
         const Ideas::ForContact mine = ideas->forContact(contact.id);
         if (mine.followUp)
@@ -43,5 +45,5 @@ QList<RecipientPrompt::Line> RecipientPrompt::lines(
 QString RecipientPrompt::instruction(const Contact &contact)
 {
     return QStringLiteral("Paste a link above, or drop one anywhere in the window. It goes to ")
-        + contact.firstName + QStringLiteral(" alone, with a line written for them, and you press Send.");
+        + callName(contact) + QStringLiteral(" alone, with a line written for them, and you press Send.");
 }

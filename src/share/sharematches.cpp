@@ -11,6 +11,7 @@
 #include "share/sharelog.h"
 #include "share/sharesend.h"
 #include "share/sharesession.h"
+#include "store/callname.h"
 #include "store/network.h"
 #include "store/store.h"
 
@@ -128,7 +129,7 @@ ShareMatches::State ShareMatches::state() const
     for (const Row &row : std::as_const(state.rows))
         state.ranked = state.ranked || row.match.score > 0;
     if (m_session->recipient() && !state.rows.isEmpty())
-        state.justFor = state.rows.first().match.contact.firstName;
+        state.justFor = callName(state.rows.first().match.contact);
     if (state.all.size() > rowCap) {
         state.showSwitch = m_showAll ? QStringLiteral("Show Fewer")
                                      : QStringLiteral("Show %1 More").arg(state.all.size() - rowCap);
@@ -189,7 +190,7 @@ void ShareMatches::send(const MatchResult &match, const SendRoute &route, const 
     const ShareSend captured = ShareSend::of(*m_session, match.contact, hook);
     m_context.handoffs->record(QUuid::createUuid(),
         Handoffs::Place::share(m_session->identity(), captured.findKey, person), { person },
-        match.contact.firstName, m_session->findTitle(), QStringLiteral("Share"), m_session->content(),
+        callName(match.contact), m_session->findTitle(), QStringLiteral("Share"), m_session->content(),
         Handoffs::Route::of(route), Clock::now(), shareHandoffLog(captured, m_session, m_context));
     if (const std::optional<QString> note = route.copiedNote())
         showNotice(*note, person);

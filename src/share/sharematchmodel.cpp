@@ -1,5 +1,7 @@
 #include "share/sharematchmodel.h"
 
+#include "store/callname.h"
+
 namespace {
 
 qint64 keyOf(const ShareMatches::Row &row)
@@ -36,7 +38,7 @@ QVariant ShareMatchModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case FirstNameRole:
-        return row.match.contact.firstName;
+        return callName(row.match.contact);
     case IdRole:
         return keyOf(row);
     case ReasonsRole:

@@ -1,5 +1,6 @@
 #include "share/sharepagelook.h"
 
+#include "store/callname.h"
 #include "store/network.h"
 
 #include <QPointer>
@@ -19,7 +20,7 @@ SharePageLook SharePageLook::of(
     if (blank) {
         if (look.recipient) {
             look.header = Header::recipient;
-            look.headerTitle = QStringLiteral("Find something ") + look.recipient->firstName
+            look.headerTitle = QStringLiteral("Find something ") + callName(*look.recipient)
                 + QStringLiteral(" would like");
             look.headerDetail = look.recipient->workLine();
         } else {
@@ -43,7 +44,7 @@ SharePageLook SharePageLook::of(
     else if (notes)
         look.title = QStringLiteral("Add Notes");
     else if (blank && look.recipient)
-        look.title = QStringLiteral("For ") + look.recipient->firstName;
+        look.title = QStringLiteral("For ") + callName(*look.recipient);
     else
         look.title = session.findTitle().isEmpty() ? QStringLiteral("Share") : session.findTitle();
     look.titleInToolbar = !blank;

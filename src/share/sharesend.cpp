@@ -8,6 +8,7 @@
 #include "platform/whenfinished.h"
 #include "share/sharelog.h"
 #include "share/sharesession.h"
+#include "store/callname.h"
 #include "store/failuresentence.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -98,7 +99,7 @@ void recordShareSent(
             Qt::QueuedConnection);
     }
     if (viaMessages)
-        announce(QStringLiteral("Messages shows it went to ") + send.contact.firstName
+        announce(QStringLiteral("Messages shows it went to ") + callName(send.contact)
             + QStringLiteral(". Logged."));
 }
 
@@ -128,12 +129,12 @@ void logSharedTouch(const ShareSend &send, QPointer<ShareSession> session, const
             auto touch = std::make_shared<qint64>(id);
             const qint64 person = *send.contact.id;
             context.registerUndo(
-                QStringLiteral("Send to ") + send.contact.firstName,
+                QStringLiteral("Send to ") + callName(send.contact),
                 [session, send, context, touch] { redoShareSend(session, send, context, touch); },
                 [session, send, context, touch, person] {
                     undoShareSend(session, send.findKey, person, context, touch);
                 },
-                QStringLiteral("Mark ") + send.contact.firstName + QStringLiteral(" as Sent"));
+                QStringLiteral("Mark ") + callName(send.contact) + QStringLiteral(" as Sent"));
         });
 }
 

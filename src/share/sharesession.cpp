@@ -8,6 +8,7 @@
 #include "people/profilelinks.h"
 #include "platform/clock.h"
 #include "platform/graphemes.h"
+#include "store/callname.h"
 #include "store/linkforms.h"
 #include "store/network.h"
 #include "store/savedfindwrites.h"
@@ -634,10 +635,10 @@ QString ShareSession::line(const Contact &contact, int position, const QStringLi
         QString opener = hookOpeners().at(i);
         opener.replace(QStringLiteral("{hook}"), *used);
         opener.replace(QStringLiteral("{first}"), QStringLiteral("{first_name}"));
-        return fillShareLine(opener, contact.firstName, link, m_comment);
+        return fillShareLine(opener, callName(contact), link, m_comment);
     }
     const int i = phrasingIndex(*contact.id, position, int(phrasings.size()));
-    return fillShareLine(phrasings.at(i), contact.firstName, link, m_comment);
+    return fillShareLine(phrasings.at(i), callName(contact), link, m_comment);
 }
 
 void ShareSession::reword(

@@ -1,4 +1,5 @@
 #include "shell/feedback.h"
+#include "platform/shorttime.h"
 
 #include "platform/defaults.h"
 #include "platform/urlopener.h"
@@ -101,7 +102,7 @@ QString feedbackBody(const QString &body, const std::optional<CrashReport> &repo
         const QLocale locale;
         text += QStringLiteral("Velka crashed ")
             + locale.toString(report->modified.toLocalTime(),
-                locale.dateFormat(QLocale::ShortFormat) + u' ' + locale.timeFormat(QLocale::ShortFormat))
+                locale.dateFormat(QLocale::ShortFormat) + u' ' + ShortTime::format(locale))
             + QStringLiteral(". The system's report of it is attached: ")
             + QStringLiteral(
                 "what the app was doing when it stopped, not anyone's names or notes. Remove it if "

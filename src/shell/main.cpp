@@ -1,7 +1,10 @@
+#include "people/handlernames.h"
 #include "shell/velkaapp.h"
 
 #include <QApplication>
 #include <QDir>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -22,6 +25,9 @@ int main(int argc, char *argv[])
         else if (!arguments[i].startsWith(QLatin1String("--")))
             addresses.append(arguments[i]);
     }
+
+    // Send buttons and "Written in …" name the programs this desktop opens links with.
+    HandlerNames::install(std::make_shared<XdgHandlerNames>());
 
     VelkaApp velka(addresses, QDir::currentPath(), asLoginItem);
     if (!velka.init())

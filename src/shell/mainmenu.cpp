@@ -160,17 +160,22 @@ void MainMenu::buildGo()
             return;
         }
         m_workspace.goBack();
-    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
-    add(go, QStringLiteral("Forward"), true, [this] {
-        if (m_workspace.forwardStack().isEmpty()) {
-            if (m_actions.beep)
-                m_actions.beep();
-            return;
-        }
-        m_workspace.goForward();
-    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    })->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), QKeySequence(Qt::ALT | Qt::Key_Left) });
+    add(go, QStringLiteral("Forward"), true,
+        [this] {
+            if (m_workspace.forwardStack().isEmpty()) {
+                if (m_actions.beep)
+                    m_actions.beep();
+                return;
+            }
+            m_workspace.goForward();
+        })
+        ->setShortcuts(
+            { QKeySequence(Qt::CTRL | Qt::Key_BracketRight), QKeySequence(Qt::ALT | Qt::Key_Right) });
     go->addSeparator();
-    const QList<std::pair<QString, Destination>> places { { QStringLiteral("Share"), Destination::share() },
+    // The share page is "New Find" here as in the sidebar and the File menu.
+    const QList<std::pair<QString, Destination>> places { { QStringLiteral("New Find"),
+                                                              Destination::share() },
         { QStringLiteral("Keep Warm"), Destination::keepWarm() },
         { QStringLiteral("Contacts"), Destination::contacts() },
         { QStringLiteral("Sources"), Destination::sources() } };

@@ -18,6 +18,7 @@
 #include "platform/urlopener.h"
 #include "shell/mainwindow.h"
 #include "shell/shelllog.h"
+#include "store/callname.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "window/nudgeresponder.h"
@@ -157,7 +158,7 @@ void NudgeService::checkIn(const Contact &person)
     QPointer<Workspace> workspace(&m_workspace);
     const QUuid handoffId = QUuid::createUuid();
     Handoffs::shared().record(handoffId, Handoffs::Place::keepWarm(KeepWarmItem::cold(*person.id)),
-        { *person.id }, person.firstName, QStringLiteral("A check-in"), QStringLiteral("a notification"),
+        { *person.id }, callName(person), QStringLiteral("A check-in"), QStringLiteral("a notification"),
         QString(), Handoffs::Route::of(route), Clock::now(),
         [contact, sent, store, workspace, handoffId](bool) {
             TouchActions::reachOut(

@@ -1,4 +1,5 @@
 #include "shell/settingswindow.h"
+#include "platform/shorttime.h"
 
 #include "capture/globalhotkey.h"
 
@@ -252,12 +253,7 @@ void SettingsWindow::applyRequestedTab()
 
 QString SettingsWindow::hourLabel(int hour, const QLocale &locale)
 {
-    // The locale's short time without its seconds, and without what joins the seconds to the minutes
-    // ("HH:mm:ss" → "HH:mm", "h:mm:ss AP" → "h:mm AP").
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    static const QRegularExpression seconds(QStringLiteral("[^A-Za-z']*s+"));
-    format.remove(seconds);
-    return locale.toString(QTime(hour, 0), format.trimmed());
+    return ShortTime::text(QTime(hour, 0), locale);
 }
 
 NoteReaderState SettingsWindow::initialNoteReaderState()
@@ -690,8 +686,8 @@ QWidget *SettingsWindow::makeKeepWarmTab()
             QStringLiteral("Briefs need Calendar — turn it on under Automatic history."), page, true);
         section.rows->addWidget(m_briefsWarning);
         // There is no settings page of the desktop's to open for it, so no button beside it.
-        m_notificationsOff
-            = plainLabel(QStringLiteral("Notifications are off for Velka in Settings."), page, true);
+        m_notificationsOff = plainLabel(
+            QStringLiteral("Notifications can’t be shown: no notification service answers."), page, true);
         m_notificationsOff->setVisible(false);
         section.rows->addWidget(m_notificationsOff);
     }

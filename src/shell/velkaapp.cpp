@@ -44,6 +44,7 @@
 #include "ui/views/accessibleannouncer.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/appstyle.h"
+#include "ui/views/plainmessagebox.h"
 #include "window/views/onthiscomputer.h"
 #include "window/views/rootview.h"
 #include "window/views/sidebar.h"
@@ -224,6 +225,9 @@ void VelkaApp::installServices()
             return AutomaticHistory::shared().messages().kind()
                 == AutomaticHistory::Status::Kind::needsAccess;
         };
+        // Where no messages app keeps a chat database, the list leaves the step out.
+        probes.messagesExist
+            = [] { return QFileInfo::exists(AutomaticHistory::shared().messagesDatabase()); };
         // Morning reminders count as set up only while a notification can be seen.
         probes.notificationsBlocked
             = [this] { return m_nudges && m_nudges->nudges().notificationsBlocked(); };
@@ -438,7 +442,7 @@ void VelkaApp::didFinishLaunching()
                     return;
                 offerCrashReport(Defaults::standard(), [this] {
                     QMessageBox box(m_mainScene && m_mainScene->isVisible() ? m_mainScene.get() : nullptr);
-                    box.setTextFormat(Qt::PlainText);
+                    plainMessageBox(&box);
                     box.setText(QStringLiteral("Velka quit unexpectedly last time"));
                     box.setInformativeText(QStringLiteral(
                         "Send the crash report to help fix it? It opens in an email you can read "

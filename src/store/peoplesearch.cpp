@@ -55,8 +55,10 @@ char foldedAscii(char32_t c)
 
 } // namespace
 
-QList<QByteArray> PeopleSearch::words(const QString &text)
+QList<QByteArray> PeopleSearch::words(const QString &written)
 {
+    // Composed first, as the full-text index reads a letter and its combining accent as one.
+    const QString text = written.normalized(QString::NormalizationForm_C);
     QList<QByteArray> found;
     QByteArray word;
     bool cut = false; // the word met a character that does not fold to ASCII

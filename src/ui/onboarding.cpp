@@ -152,6 +152,7 @@ Onboarding::Progress Onboarding::checkProgress(const QList<Contact> &people) con
     progress.reminders = settings.boolValue(QStringLiteral("nudge.goingCold"), false) && !blocked;
     const bool needsAccess = m_probes.messagesNeedsAccess ? m_probes.messagesNeedsAccess() : false;
     progress.messages = settings.boolValue(QStringLiteral("history.messages"), false) && !needsAccess;
+    progress.messagesExist = m_probes.messagesExist ? m_probes.messagesExist() : true;
     progress.aiApp = m_probes.anyAIAppAllowed ? m_probes.anyAIAppAllowed() : false;
     progress.intelligence = AppleIntelligence::current();
     return progress;
@@ -162,6 +163,14 @@ QList<Onboarding::Step> Onboarding::steps(AppleIntelligence::State intelligence)
     QList<Step> list = allSteps();
     if (intelligence == AppleIntelligence::State::unsupported)
         list.removeAll(Step::appleIntelligence);
+    return list;
+}
+
+QList<Onboarding::Step> Onboarding::steps(const Progress &progress)
+{
+    QList<Step> list = steps(progress.intelligence);
+    if (!progress.messagesExist)
+        list.removeAll(Step::messages);
     return list;
 }
 

@@ -47,6 +47,9 @@ public:
         bool reminders = false; // "nudge.goingCold" on and notifications not blocked
         bool messages = false; // "history.messages" on and Messages not waiting for access
         bool aiApp = false; // an AI app allowed
+        // A messages app keeps a chat database on this computer: without one the Messages step
+        // has nothing to turn on and is left out, as Settings leaves its row out.
+        bool messagesExist = true;
         AppleIntelligence::State intelligence = AppleIntelligence::State::unsupported;
 
         bool operator==(const Progress &) const = default;
@@ -60,6 +63,8 @@ public:
         std::function<bool()> notificationsBlocked;
         std::function<bool()> messagesNeedsAccess;
         std::function<bool()> anyAIAppAllowed;
+        // Whether a messages app keeps a history here; without a probe it counts as yes.
+        std::function<bool()> messagesExist;
     };
 
     // Reads the stored flags from `memory`; `settings` is where "nudge.goingCold" and
@@ -101,6 +106,9 @@ public:
 
     // All steps in order, without `appleIntelligence` when the model is unsupported on this computer.
     static QList<Step> steps(AppleIntelligence::State intelligence);
+    // The steps the progress allows: as above, and without `messages` where no messages app
+    // keeps a history.
+    static QList<Step> steps(const Progress &progress);
     // Whether the setup list counts a step as settled, from the progress, `triedCapture` and the
     // skipped steps.
     bool isSettled(Step step, const Progress &progress) const;

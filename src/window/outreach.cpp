@@ -8,6 +8,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
+#include "store/callname.h"
 #include "store/failuresentence.h"
 #include "store/network.h"
 #include "ui/undo.h"
@@ -89,7 +90,7 @@ QString Outreach::names(const QList<Store::Touch> &touches) const
     QStringList first;
     for (const Store::Touch &touch : touches) {
         if (const std::optional<Contact> person = m_board.person(touch.contactId))
-            first.append(person->firstName);
+            first.append(callName(*person));
     }
     return first.join(QStringLiteral(" and "));
 }
@@ -293,7 +294,7 @@ bool Outreach::checkIn(const Contact &contact, const SendRoute &route, const QSt
         { Store::Touch {
             id, SendRoute::touchKind(route.channel), QStringLiteral("Reached out from keep-in-touch") } },
         KeepWarmItem::cold(id), std::nullopt, QStringLiteral("A check-in"), QStringLiteral("Keep Warm"),
-        QStringLiteral("Reach Out to ") + contact.firstName };
+        QStringLiteral("Reach Out to ") + callName(contact) };
     return handOff(request);
 }
 
@@ -305,7 +306,7 @@ bool Outreach::followUp(const FollowUp &followUp, const SendRoute &route, const 
             QStringLiteral("Followed up: ") + followUp.phrase } },
         item.value_or(KeepWarmItem::followUp(followUp.key)), std::nullopt,
         QStringLiteral("Asking how ") + followUp.phrase + QStringLiteral(" is going"),
-        QStringLiteral("Keep Warm"), QStringLiteral("Follow Up with ") + followUp.contact.firstName,
+        QStringLiteral("Keep Warm"), QStringLiteral("Follow Up with ") + callName(followUp.contact),
         followUp.key };
     return handOff(request);
 }
@@ -321,7 +322,7 @@ QString Outreach::followUpOpener(const FollowUp &followUp, qint64 shift) const
     };
     const qint64 position = std::max<qint64>(0, m_board.followUps.indexOf(followUp));
     const QString line = templates.at(int((shift + position) % templates.size()));
-    return fillSlot(fillSlot(line, QStringLiteral("{first}"), followUp.contact.firstName),
+    return fillSlot(fillSlot(line, QStringLiteral("{first}"), callName(followUp.contact)),
         QStringLiteral("{phrase}"), followUp.phrase);
 }
 
@@ -329,7 +330,7 @@ void Outreach::caughtUp(const Contact &contact) const
 {
     const qint64 id = contact.id.value_or(-1);
     logTouches({ Store::Touch { id, Interaction::Kind::other, QStringLiteral("Already caught up") } },
-        std::nullopt, KeepWarmItem::cold(id), QStringLiteral("Caught Up with ") + contact.firstName, true,
+        std::nullopt, KeepWarmItem::cold(id), QStringLiteral("Caught Up with ") + callName(contact), true,
         false);
 }
 
@@ -348,7 +349,7 @@ bool Outreach::congratulate(const JobChangeIdea &idea, const SendRoute &route, c
         { Store::Touch { idea.contact.id.value_or(-1), SendRoute::touchKind(route.channel),
             QStringLiteral("Congratulated on ") + phrase } },
         KeepWarmItem::jobChange(key), std::nullopt, QStringLiteral("Congratulations on ") + phrase,
-        QStringLiteral("Keep Warm"), QStringLiteral("Congratulate ") + idea.contact.firstName, key };
+        QStringLiteral("Keep Warm"), QStringLiteral("Congratulate ") + callName(idea.contact), key };
     return handOff(request);
 }
 

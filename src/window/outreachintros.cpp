@@ -3,7 +3,9 @@
 
 #include "window/outreach.h"
 
+#include "people/sendroute.h"
 #include "platform/clock.h"
+#include "store/callname.h"
 #include "store/network.h"
 #include "store/table.h"
 #include "window/outreachsteps.h"
@@ -82,7 +84,7 @@ bool Outreach::askAboutIntro(
         QStringLiteral("Asked about an intro to ") + other.fullName() };
     const QUuid handoffId = QUuid::createUuid();
     const KeepWarmItem introItem = KeepWarmItem::intro(idea.key);
-    const QString first = person.firstName;
+    const QString first = callName(person);
     const Environment env = m_env;
     const auto log = [env, handoffId, introItem, touch, key, oldState, first](bool byHistory) {
         Workspace *workspace = env.workspace;
@@ -130,7 +132,7 @@ bool Outreach::askAboutIntro(
             });
     };
     m_env.handoffs->record(handoffId, Handoffs::Place::introAsk(idea.key, id), { id }, first,
-        QStringLiteral("Would they like an intro to ") + other.firstName + u'?', QStringLiteral("Keep Warm"),
+        QStringLiteral("Would they like an intro to ") + callName(other) + u'?', QStringLiteral("Keep Warm"),
         QString(), Handoffs::Route::of(route), Clock::now(), log);
     if (m_env.workspace)
         m_env.workspace->setKeepWarmSelection(KeepWarmItem::waiting(handoffId));
@@ -149,7 +151,7 @@ void Outreach::recordIntroAnswer(const IntroIdea &idea, const Contact &person, b
     const std::optional<KeepWarmItem> next = m_board.nextSelection(item);
     const bool wasSelected
         = m_env.workspace && m_env.workspace->keepWarmSelection() == std::optional<KeepWarmItem>(item);
-    const QString first = person.firstName;
+    const QString first = callName(person);
     const QString actionName = first + (yes ? QStringLiteral(" Said Yes") : QStringLiteral(" Said No"));
     // A no sets the introduction aside in the same write as the answer.
     QList<std::pair<QString, std::optional<IdeaMark::State>>> answer { { key,
@@ -222,8 +224,9 @@ void Outreach::introduce(const IntroIdea &idea) const
         return;
     const Contact &a = *idea.a;
     const Contact &b = *idea.b;
-    QString status = QStringLiteral("In Mail");
-    QString detail = QStringLiteral("Written in Mail, to both of them.");
+    const QString program = SendRoute::appName(SendRoute::Channel::email);
+    QString status = QStringLiteral("In ") + program;
+    QString detail = QStringLiteral("Written in ") + program + QStringLiteral(", to both of them.");
     const std::optional<QUrl> url = introEmailURL(idea);
     if (!url || !open(*url)) {
         // Without two good addresses, or with no mail program to take the e-mail, the introduction
@@ -240,7 +243,7 @@ void Outreach::introduce(const IntroIdea &idea) const
                 QStringLiteral("Introduced to ") + a.fullName() } },
         KeepWarmItem::intro(idea.key), std::nullopt, QStringLiteral("The introduction"),
         QStringLiteral("Keep Warm"),
-        QStringLiteral("Introduce ") + a.firstName + QStringLiteral(" and ") + b.firstName, idea.key, true,
+        QStringLiteral("Introduce ") + callName(a) + QStringLiteral(" and ") + callName(b), idea.key, true,
         true, status, detail };
     handOff(request);
 }

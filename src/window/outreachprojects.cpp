@@ -5,6 +5,7 @@
 
 #include "keepwarm/linkedinreminder.h"
 #include "platform/clock.h"
+#include "store/callname.h"
 #include "window/outreachsteps.h"
 #include "window/windowlog.h"
 #include "window/workspace.h"
@@ -124,8 +125,8 @@ bool Outreach::sendFit(
         (invitation ? QStringLiteral("Inviting them to ") : QStringLiteral("Asking for help with "))
             + project,
         known ? displayName(known->project->name) : QStringLiteral("Keep Warm"),
-        (invitation ? QStringLiteral("Invite ") : QStringLiteral("Ask ")) + fit.contact->firstName, fit.key,
-        false, false };
+        (invitation ? QStringLiteral("Invite ") : QStringLiteral("Ask ")) + callName(fit.contact.get()),
+        fit.key, false, false };
     return handOff(request);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/urlopener.h"
 #include "platform/whenfinished.h"
+#include "store/callname.h"
 #include "store/pin.h"
 #include "store/store.h"
 #include "ui/shortcuttext.h"
@@ -199,7 +200,7 @@ void PersonActions::sayHello(const Contact &contact, SendRoute::Channel channel,
     const PersonPage::Hello hello = PersonPage::hello(channel, contact);
     QPointer<PersonActions> self(this);
     m_handoffs->record(QUuid::createUuid(), Handoffs::Place::contact(*contact.id), { *contact.id },
-        contact.firstName, hello.subject, QStringLiteral("their page"), QString(),
+        callName(contact), hello.subject, QStringLiteral("their page"), QString(),
         Handoffs::Route::of(SendRoute { channel, link, false }), Clock::now(),
         [self, contact, hello](bool byMessages) {
             if (self)

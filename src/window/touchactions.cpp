@@ -3,6 +3,7 @@
 #include "history/handoffs.h"
 #include "ideas/textlines.h"
 #include "platform/whenfinished.h"
+#include "store/callname.h"
 #include "store/failuresentence.h"
 #include "store/store.h"
 #include "ui/shortcuttext.h"
@@ -77,19 +78,19 @@ std::optional<std::pair<SendRoute, QString>> checkInRoute(
 
 Record reachOutRecord(const Contact &contact, SendRoute::Channel channel)
 {
-    return Record { QStringLiteral("Reach Out to ") + contact.firstName, SendRoute::touchKind(channel),
+    return Record { QStringLiteral("Reach Out to ") + callName(contact), SendRoute::touchKind(channel),
         QStringLiteral("Reached out from keep-in-touch") };
 }
 
 Record caughtUpRecord(const Contact &contact)
 {
-    return Record { QStringLiteral("Caught Up with ") + contact.firstName, Interaction::Kind::other,
+    return Record { QStringLiteral("Caught Up with ") + callName(contact), Interaction::Kind::other,
         QStringLiteral("Already caught up") };
 }
 
 QString loggedNotice(const Contact &contact, const QString &undoKeys)
 {
-    return QStringLiteral("Logged a touch for ") + contact.firstName + QStringLiteral(". ") + undoKeys
+    return QStringLiteral("Logged a touch for ") + callName(contact) + QStringLiteral(". ") + undoKeys
         + QStringLiteral(" undoes.");
 }
 

@@ -276,7 +276,8 @@ void TestCapturePanel::sendThenConfirmWithReturn()
     QCOMPARE(m_opener.opened.first().scheme(), QStringLiteral("sms"));
     QCOMPARE(capture.sendTarget(), std::optional<QString>(QStringLiteral("sms")));
     QCOMPARE(list->notice(),
-        std::optional<QString>(QStringLiteral("Written in Messages for P0. Press Send there, then ↩ here.")));
+        std::optional<QString>(
+            QStringLiteral("Written in a text message for P0. Press Send there, then ↩ here.")));
     QCOMPARE(m_handoffs.pending().size(), 1);
     QCOMPARE(m_handoffs.pending().first().origin, QStringLiteral("Quick Capture"));
     CapturePanel::State state = list->state();

@@ -357,7 +357,7 @@ void TestQuickCapture::handedOver()
     capture->showShared(link, text);
     QCOMPARE(capture->session()->content(), content);
     QCOMPARE(capture->session()->linkTitle() ? capture->session()->linkTitle()->title : QString(), title);
-    QCOMPARE(capture->source(), std::optional<QString>(QStringLiteral("the Share menu")));
+    QCOMPARE(capture->source(), std::optional<QString>(QStringLiteral("another app")));
     QCOMPARE(capture->shown(), 1);
     QCOMPARE(m_tried, 1);
     // The page in front is not read.

@@ -177,7 +177,7 @@ void TestQuickCaptureView::clickOnTheSendButton()
     const CaptureRowDelegate::Controls controls = CaptureRowDelegate::controls(rect, row);
     QVERIFY(!controls.send.isEmpty());
     QVERIFY(rect.contains(controls.send.toRect()));
-    QCOMPARE(CaptureRowDelegate::sendTitle(row), QStringLiteral("Open in Messages"));
+    QCOMPARE(CaptureRowDelegate::sendTitle(row), QStringLiteral("Text Message"));
     // A click beside the button selects the row; on the button it sends.
     const QModelIndex second = r->view->rows()->index(1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(second).center());

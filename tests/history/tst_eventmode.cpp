@@ -1,6 +1,7 @@
 #include "history/eventmode.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/shorttime.h"
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -273,8 +274,7 @@ void TestEventMode::bannerFollowsTheChoice()
     QCOMPARE(named.label, QStringLiteral("Event mode: WS Lisbon"));
     QCOMPARE(named.help,
         QStringLiteral("People you add get WS Lisbon as where you met, until ")
-            + QLocale().toString(e.end.toLocalTime().time(), QLocale::ShortFormat)
-            + QStringLiteral(" or until you turn it off"));
+            + ShortTime::text(e.end.toLocalTime().time()) + QStringLiteral(" or until you turn it off"));
 }
 
 void TestEventMode::calendarSwitchedOffMeansNoEvent()

@@ -92,7 +92,7 @@ void TestHandoffPrompt::yesWaitsOneSecondAfterTheHandoff()
     QVERIFY(!prompt.isReady());
     QVERIFY(!prompt.yesButton()->isEnabled());
     QCOMPARE(prompt.yesButton()->accessibleDescription(),
-        QStringLiteral("Ready in a moment, once Messages has come forward"));
+        QStringLiteral("Ready in a moment, once the app has come forward"));
     QVERIFY(prompt.isWaiting());
 
     // Looking again before the clock moved changes nothing.

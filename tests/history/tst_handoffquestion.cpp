@@ -82,8 +82,8 @@ void TestHandoffQuestion::promptWords()
     QCOMPARE(q.notYetLabel, QStringLiteral("Not sent to Ana & Bo yet"));
     QCOMPARE(q.notYetHelp, QStringLiteral("Nothing is logged. Send it whenever you’re ready."));
     QVERIFY(q.subject.isEmpty());
-    QCOMPARE(HandoffQuestion::waitHint(false),
-        QStringLiteral("Ready in a moment, once Messages has come forward"));
+    QCOMPARE(
+        HandoffQuestion::waitHint(false), QStringLiteral("Ready in a moment, once the app has come forward"));
     QCOMPARE(HandoffQuestion::waitHint(true), QString());
 }
 

@@ -1,7 +1,9 @@
 #include "history/handoffs.h"
+#include "people/handlernames.h"
 #include "platform/clock.h"
 #include "support/testmain.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -70,21 +72,29 @@ void TestHandoffs::statusFromTheRoute_data()
 {
     QTest::addColumn<int>("channel");
     QTest::addColumn<bool>("copyFirst");
+    QTest::addColumn<bool>("named"); // the desktop names the programs that open sms: and mailto:
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("detail");
     QTest::addColumn<bool>("viaMessages");
-    QTest::newRow("messages") << int(Handoffs::Channel::messages) << false << "In Messages"
-                              << "Written in Messages." << true;
+    // Without a program named, the line went to a text message or an e-mail, never to "Messages"
+    // or "Mail", which this computer doesn't have.
+    QTest::newRow("messages") << int(Handoffs::Channel::messages) << false << false << "In a text message"
+                              << "Written in a text message." << true;
+    QTest::newRow("messages, named") << int(Handoffs::Channel::messages) << false << true << "In KDE Connect"
+                                     << "Written in KDE Connect." << true;
     QTest::newRow("copied for messages still watched")
-        << int(Handoffs::Channel::messages) << true << "Copied for Messages"
-        << "Copied, to paste in Messages." << true;
-    QTest::newRow("copy-first linkedin") << int(Handoffs::Channel::linkedIn) << true << "Copied for LinkedIn"
-                                         << "Copied, to paste in LinkedIn." << false;
-    QTest::newRow("e-mail is Mail") << int(Handoffs::Channel::email) << false << "In Mail"
-                                    << "Written in Mail." << false;
-    QTest::newRow("whatsapp") << int(Handoffs::Channel::whatsApp) << false << "In WhatsApp"
+        << int(Handoffs::Channel::messages) << true << false << "Copied for a text message"
+        << "Copied, to paste in a text message." << true;
+    QTest::newRow("copy-first linkedin")
+        << int(Handoffs::Channel::linkedIn) << true << true << "Copied for LinkedIn"
+        << "Copied, to paste in LinkedIn." << false;
+    QTest::newRow("e-mail") << int(Handoffs::Channel::email) << false << false << "In an e-mail"
+                            << "Written in an e-mail." << false;
+    QTest::newRow("e-mail, named") << int(Handoffs::Channel::email) << false << true << "In Thunderbird"
+                                   << "Written in Thunderbird." << false;
+    QTest::newRow("whatsapp") << int(Handoffs::Channel::whatsApp) << false << true << "In WhatsApp"
                               << "Written in WhatsApp." << false;
-    QTest::newRow("signal") << int(Handoffs::Channel::signal) << false << "In Signal"
+    QTest::newRow("signal") << int(Handoffs::Channel::signal) << false << false << "In Signal"
                             << "Written in Signal." << false;
 }
 
@@ -92,9 +102,16 @@ void TestHandoffs::statusFromTheRoute()
 {
     QFETCH(int, channel);
     QFETCH(bool, copyFirst);
+    QFETCH(bool, named);
     QFETCH(QString, status);
     QFETCH(QString, detail);
     QFETCH(bool, viaMessages);
+    if (named) {
+        HandlerNames::install(std::make_shared<FixedHandlerNames>(
+            QHash<QString, QString> { { QStringLiteral("sms"), QStringLiteral("KDE Connect") },
+                { QStringLiteral("mailto"), QStringLiteral("Thunderbird") } }));
+    }
+    const auto forget = qScopeGuard([] { HandlerNames::install(nullptr); });
     Handoffs handoffs;
     QSignalSpy watch(&handoffs, &Handoffs::watchMessagesRequested);
     const Handoffs::Handoff made = recordAt(

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void labels_data();
     void labels();
     void wordsStayEnglish();
+    void neverWithSeconds_data();
+    void neverWithSeconds();
 };
 
 namespace {
@@ -55,6 +57,22 @@ void TestRelativeDayLabel::wordsStayEnglish()
     QCOMPARE(relativeDayLabel(QDateTime(QDate(2026, 12, 16), QTime(14, 5)), now, german), "Today 14:05");
     QCOMPARE(relativeDayLabel(QDateTime(QDate(2026, 12, 17), QTime(9, 0)), now, german), "Tomorrow 09:00");
     QCOMPARE(relativeDayLabel(QDateTime(QDate(2026, 12, 18), QTime(9, 0)), now, german), "Fr. 09:00");
+}
+
+void TestRelativeDayLabel::neverWithSeconds_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("label");
+    // The C locale's short time keeps its seconds ("HH:mm:ss"): a day and a time never show them.
+    QTest::newRow("C") << QLocale::c() << "Today 06:50";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "Today 06:50";
+    QTest::newRow("Finnish") << QLocale(QLocale::Finnish, QLocale::Finland) << "Today 6.50";
+}
+
+void TestRelativeDayLabel::neverWithSeconds()
+{
+    QFETCH(QLocale, locale);
+    QTEST(relativeDayLabel(QDateTime(QDate(2026, 12, 16), QTime(6, 50, 42)), now, locale), "label");
 }
 
 VELKA_TEST_GUILESS_MAIN(TestRelativeDayLabel)

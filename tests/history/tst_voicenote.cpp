@@ -25,7 +25,7 @@ namespace {
 const QDateTime start(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
 const QString testData = QStringLiteral("/usr/share/pocketsphinx/test/data");
 const QString microphoneSentence
-    = QStringLiteral("Velka needs the microphone for voice notes. Turn it on in Settings → Microphone.");
+    = QStringLiteral("Velka needs the microphone for voice notes. No microphone is connected.");
 
 using Kind = VoiceNote::State::Kind;
 

@@ -90,6 +90,32 @@ private Q_SLOTS:
         QVERIFY(fromTouch.first().fromConversation);
     }
 
+    // Notes that are a run of loose words give no follow-up: "Last I heard you were hiring
+    // conference hiring hiring launch podcast funding" is not a plan anyone wrote down.
+    void looseWordsAreNoPlan_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("phrase"); // empty: none
+        QTest::newRow("repeated words") << "hiring conference hiring hiring launch podcast funding"
+                                        << "";
+        QTest::newRow("a plan") << "Hiring a designer for the new studio"
+                                << "hiring a designer for the new studio";
+        QTest::newRow("small words may come back") << "Moving to the coast to be near the sea"
+                                                   << "moving to the coast to be near the sea";
+        QTest::newRow("the same plan word later") << "Building a house. Building a studio in the garden"
+                                                  << "building a house";
+    }
+
+    void looseWordsAreNoPlan()
+    {
+        QFETCH(QString, notes);
+        QFETCH(QString, phrase);
+        Network network;
+        network.contacts = { person(1, notes, now.addDays(-40)) };
+        const auto followUps = IdeaEngine::ideas(network, now).followUps;
+        QCOMPARE(followUps.isEmpty() ? QString() : followUps.first().phrase, phrase);
+    }
+
     void windows_data()
     {
         QTest::addColumn<double>("daysAgo");

@@ -109,6 +109,17 @@ private Q_SLOTS:
         QCOMPARE(ideas.first().score, 14);
     }
 
+    // Two hits on one tag ("ai" found by the tag and by a word of the notes) name the tag once.
+    void offerPhraseNamesATagOnce()
+    {
+        PersonDigest helper;
+        TextReading::Offer offer;
+        offer.hits = { TextReading::Hit { QStringLiteral("ai"), QStringLiteral("ai"), true },
+            TextReading::Hit { QStringLiteral("ai"), QStringLiteral("machine learning"), false },
+            TextReading::Hit { QStringLiteral("design"), QStringLiteral("design"), true } };
+        QCOMPARE(IntroIdeas::offerPhrase(helper, offer), QStringLiteral("tagged ai, design"));
+    }
+
     void neverPaired_data()
     {
         QTest::addColumn<QString>("companyA");

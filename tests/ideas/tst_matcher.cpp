@@ -52,6 +52,9 @@ private Q_SLOTS:
     void rankEmptyTextWithCircleReturnsEveryMember();
     void rankTagsFromQueryWordsAndTitleConcepts();
     void rankCountsEachWordOnce();
+    void rankReadsWordsWrittenAnotherWay_data();
+    void rankReadsWordsWrittenAnotherWay();
+    void rankNamesARepeatedTagOnce();
     void rankCapsNoteHits();
     void rankLandedTopics();
     void rankOverdue_data();
@@ -74,8 +77,8 @@ void TestMatcher::keywords_data()
         << QStringLiteral("don't it's") << QStringList { "don't", "it's" };
     QTest::newRow("hyphen splits, accent stays")
         << QStringLiteral("pre-seed café") << QStringList { "pre", "seed", "café" };
-    QTest::newRow("combining accent stays with its letter")
-        << QStringLiteral("cafe\u0301 bar") << QStringList { "cafe\u0301", "bar" };
+    QTest::newRow("a combining accent joins its letter")
+        << QStringLiteral("cafe\u0301 bar") << QStringList { QStringLiteral("caf\u00E9"), "bar" };
     QTest::newRow("letters of any script")
         << QStringLiteral("привет 東京 naïve café İstanbul")
         << QStringList { "привет", "naïve", "café", QStringLiteral("i\u0307stanbul") };
@@ -224,6 +227,51 @@ void TestMatcher::rankCountsEachWordOnce()
     QCOMPARE(results.first().reasons,
         (QStringList {
             "tagged design", "mentions typography in their notes", "kerning came up when you talked" }));
+}
+
+void TestMatcher::rankReadsWordsWrittenAnotherWay_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("reason");
+    const QString composed = QStringLiteral("sk\u00E4rg\u00E5rden");
+    const QString decomposed = QStringLiteral("ska\u0308rga\u030Arden");
+    QTest::newRow("a decomposed find, composed notes")
+        << QStringLiteral("sailing in the ") + composed << QStringLiteral("summer in the ") + decomposed
+        << QStringLiteral("mentions ") + composed + QStringLiteral(" in their notes");
+    QTest::newRow("composed find, decomposed notes")
+        << QStringLiteral("sailing in the ") + decomposed << QStringLiteral("summer in the ") + composed
+        << QStringLiteral("mentions ") + composed + QStringLiteral(" in their notes");
+    // Capitals fold with the final sigma: ΕΠΕΝΔΥΤΈΣ is the word επενδυτές.
+    QTest::newRow("capitals and a final sigma")
+        << QStringLiteral("Μιλήσαμε με επενδυτές στην Αθήνα") << QStringLiteral("ΝΕΟΙ ΕΠΕΝΔΥΤΈΣ")
+        << QStringLiteral("mentions επενδυτέσ in their notes");
+}
+
+void TestMatcher::rankReadsWordsWrittenAnotherWay()
+{
+    QFETCH(QString, notes);
+    QFETCH(QString, find);
+    Contact p = person(1, "Ana");
+    p.notes = notes;
+    Matcher::Options options;
+    options.now = at("2026-03-01T12:00:00Z");
+    const QList<MatchResult> results = Matcher::rank({ p }, find, {}, {}, {}, options);
+    QCOMPARE(results.size(), 1);
+    QTEST(results.first().reasons.join(u'|'), "reason");
+}
+
+void TestMatcher::rankNamesARepeatedTagOnce()
+{
+    Contact p = person(1, "Ana");
+    p.tags = { "ai", "design", "ai" };
+    Matcher::Options options;
+    options.now = at("2026-03-01T12:00:00Z");
+    const QList<MatchResult> results
+        = Matcher::rank({ p }, QStringLiteral("New AI tools"), {}, {}, {}, options);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().reasons, QStringList { "tagged ai" });
+    QCOMPARE(results.first().score, 10);
 }
 
 void TestMatcher::rankCapsNoteHits()

@@ -48,8 +48,9 @@ private Q_SLOTS:
         QTest::newRow("letters of any script")
             << "привет 東京 naïve café İstanbul"
             << QStringList { "привет", "東京", "naïve", "café", QStringLiteral("i\u0307stanbul") };
-        QTest::newRow("combining accent stays in its word")
-            << QStringLiteral("nai\u0308ve cafe\u0301") << QStringList { "nai\u0308ve", "cafe\u0301" };
+        QTest::newRow("combining accent is composed in its word")
+            << QStringLiteral("nai\u0308ve cafe\u0301")
+            << QStringList { QStringLiteral("na\u00efve"), QStringLiteral("caf\u00e9") };
         QTest::newRow("letter beyond the basic plane")
             << QStringLiteral("\U00010400bc x") << QStringList { QStringLiteral("\U00010428bc"), "x" };
         QTest::newRow("digits of any script") << "٣٤ rooms" << QStringList { "٣٤", "rooms" };

@@ -1,4 +1,5 @@
 #include "keepwarm/agetexts.h"
+#include "platform/shorttime.h"
 #include "support/testmain.h"
 
 #include <QLocale>
@@ -60,8 +61,7 @@ private Q_SLOTS:
     {
         for (const qint64 age : { qint64(3600), qint64(86400 * 40) }) {
             const QDateTime date = now.addSecs(-age);
-            QCOMPARE(minutesAgoText(date, now),
-                QLocale().toString(date.toLocalTime().time(), QLocale::ShortFormat));
+            QCOMPARE(minutesAgoText(date, now), ShortTime::text(date.toLocalTime().time()));
         }
     }
 

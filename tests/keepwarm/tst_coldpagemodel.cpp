@@ -375,7 +375,7 @@ void TestColdPageModel::waitingLine_data()
         << QString() << "ana@example.com" << 0 << qint64(60) << true << "Email Again";
     QTest::newRow("waits, Messages first")
         << "+44 20 7946 0000"
-        << "ana@example.com" << 0 << qint64(60) << true << "Open in Messages Again";
+        << "ana@example.com" << 0 << qint64(60) << true << "Text Message Again";
     QTest::newRow("waits, no way to reach her")
         << QString() << QString() << 0 << qint64(60) << true << QString();
     QTest::newRow("23 hours old still waits")
@@ -439,7 +439,10 @@ void TestColdPageModel::routesNothingHereOpensAreLeftOut()
     const KeepWarmBoard board = boardWithAnaThird(ana);
     const auto channels = [&board] {
         QList<SendRoute::Channel> shown;
-        for (const SendRoute &route : ColdPageModel::find(board, 1, input())->routes)
+        // The page is kept while its routes are read: a loop over a member of the temporary would
+        // read a page already gone.
+        const std::optional<ColdPageModel> page = ColdPageModel::find(board, 1, input());
+        for (const SendRoute &route : page->routes)
             shown.append(route.channel);
         return shown;
     };

@@ -148,21 +148,21 @@ void TestFitRowModel::idleRowOffersItsRoutes()
     const FitRowModel m = FitRowModel::make(in);
     QCOMPARE(m.trailing, FitRowModel::Trailing::sendControls);
     QVERIFY(m.showsPrimarySend);
-    QCOMPARE(m.primaryLabel, QStringLiteral("Open in Messages"));
+    QCOMPARE(m.primaryLabel, QStringLiteral("Text Message"));
     QCOMPARE(m.primarySymbol, QStringLiteral("message"));
-    QCOMPARE(m.primaryHelp, QStringLiteral("Open in Messages (Ctrl+Return) — you press Send"));
+    QCOMPARE(m.primaryHelp, QStringLiteral("Text Message (Ctrl+Return) — you press Send"));
     QCOMPARE(m.copyHelp, QStringLiteral("Copy message (Ctrl+Shift+C)"));
     QCOMPARE(m.copyAccessibleName, QStringLiteral("Copy message"));
     QCOMPARE(m.rewordHelp, QStringLiteral("Give Sam a different phrasing"));
     QVERIFY(!m.showsPrompt);
     QCOMPARE(labels(m.menu),
-        QStringList({ "Open in Messages", "Email", "Signal", "—", "Copy Message", "Reword", "Not a Fit", "—",
+        QStringList({ "Text Message", "Email", "Signal", "—", "Copy Message", "Reword", "Not a Fit", "—",
             "Open Sam’s Profile" }));
     QCOMPARE(m.menu.at(2).route, 2);
     QCOMPARE(m.menu.at(2).symbol, QStringLiteral("lock.shield"));
     QCOMPARE(m.menu.at(4).symbol, QStringLiteral("doc.on.doc"));
     QCOMPARE(m.menu.at(5).symbol, QStringLiteral("arrow.triangle.2.circlepath"));
-    QCOMPARE(m.accessibleActions, QStringList({ "Open in Messages", "Copy Message", "Reword" }));
+    QCOMPARE(m.accessibleActions, QStringList({ "Text Message", "Copy Message", "Reword" }));
     QCOMPARE(m.reasons, QStringLiteral("tagged gardening; no touch in 40 days"));
 
     // An invitation's row sets the person aside under its own title.
@@ -183,8 +183,8 @@ void TestFitRowModel::waitingRowAsksAboutTheLine()
     QVERIFY(m.showsPrompt);
     QVERIFY(!m.promptLeads);
     QCOMPARE(labels(m.menu),
-        QStringList({ "Mark Sam as Sent", "Not Sent Yet", "—", "Open in Messages Again", "Email", "Signal",
-            "—", "Copy Message", "Reword", "Not a Fit", "—", "Open Sam’s Profile" }));
+        QStringList({ "Mark Sam as Sent", "Not Sent Yet", "—", "Text Message Again", "Email", "Signal", "—",
+            "Copy Message", "Reword", "Not a Fit", "—", "Open Sam’s Profile" }));
     QCOMPARE(m.accessibleName, QStringLiteral("Sam Hill, good match, waiting: Opened in Messages"));
     QCOMPARE(m.accessibleActions, QStringList({ "Mark as Sent", "Not Sent Yet", "Copy Message", "Reword" }));
 
@@ -201,13 +201,12 @@ void TestFitRowModel::waitingRowAsksAboutTheLine()
     QCOMPARE(FitRowModel::make(in).menu.first().label, QStringLiteral("Mark Sam as Sent"));
 
     // " Again" goes with the first route only, and only while a line waits.
-    QCOMPARE(
-        FitRowModel::sendMenuLabel(routes.at(0), routes, true), QStringLiteral("Open in Messages Again"));
+    QCOMPARE(FitRowModel::sendMenuLabel(routes.at(0), routes, true), QStringLiteral("Text Message Again"));
     QCOMPARE(FitRowModel::sendMenuLabel(routes.at(1), routes, true), QStringLiteral("Email"));
-    QCOMPARE(FitRowModel::sendMenuLabel(routes.at(0), routes, false), QStringLiteral("Open in Messages"));
+    QCOMPARE(FitRowModel::sendMenuLabel(routes.at(0), routes, false), QStringLiteral("Text Message"));
     // The same channel by another link is another route.
     const SendRoute other = route(SendRoute::Channel::messages, QStringLiteral("sms:+15550109999"));
-    QCOMPARE(FitRowModel::sendMenuLabel(other, routes, true), QStringLiteral("Open in Messages"));
+    QCOMPARE(FitRowModel::sendMenuLabel(other, routes, true), QStringLiteral("Text Message"));
 }
 
 void TestFitRowModel::withoutRoutesTheRestStillWorks()
@@ -232,10 +231,10 @@ void TestFitRowModel::shortcutsBelongToTheSelectedRow_data()
     QTest::addColumn<bool>("copyKeys");
     QTest::addColumn<QString>("help");
     QTest::newRow("selected") << true << false << false << true << true
-                              << "Open in Messages (Ctrl+Return) — you press Send";
+                              << "Text Message (Ctrl+Return) — you press Send";
     QTest::newRow("selected, just confirmed from the history")
-        << true << false << true << false << true << "Open in Messages (Ctrl+Return) — you press Send";
-    QTest::newRow("hovered only") << false << true << false << false << false << "Open in Messages";
+        << true << false << true << false << true << "Text Message (Ctrl+Return) — you press Send";
+    QTest::newRow("hovered only") << false << true << false << false << false << "Text Message";
 }
 
 void TestFitRowModel::shortcutsBelongToTheSelectedRow()

@@ -1,5 +1,6 @@
 #include "../people/openinghandlers.h"
 #include "keepwarm/board/keepwarmboard.h"
+#include "keepwarm/pages/followupline.h"
 #include "keepwarm/pages/followuppagemodel.h"
 #include "support/testmain.h"
 
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void leading_data();
     void leading();
     void texts();
+    void theOpenerCallsThemByTheCallName_data();
+    void theOpenerCallsThemByTheCallName();
 };
 
 void TestFollowUpPageModel::lookup()
@@ -192,7 +195,7 @@ void TestFollowUpPageModel::leading_data()
     QTest::newRow("no way to send") << QString() << QString() << false << false
                                     << int(FollowUpPageModel::Lead::none) << QString();
     QTest::newRow("waits, Messages first") << "+44 20 7946 0000" << QString() << true << false
-                                           << int(FollowUpPageModel::Lead::yes) << "Open in Messages Again";
+                                           << int(FollowUpPageModel::Lead::yes) << "Text Message Again";
     QTest::newRow("waits, e-mail") << QString() << "ana@example.com" << true << false
                                    << int(FollowUpPageModel::Lead::yes) << "Email Again";
     QTest::newRow("waits, no way to send")
@@ -222,6 +225,39 @@ void TestFollowUpPageModel::leading()
     QCOMPARE(page->pending.has_value(), pending);
     QCOMPARE(int(page->lead), lead);
     QCOMPARE(page->primaryLabel.value_or(QString()), primaryLabel);
+}
+
+void TestFollowUpPageModel::theOpenerCallsThemByTheCallName_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("first name") << "Ana"
+                                << "Ruiz"
+                                << "Hey Ana! Last I heard";
+    QTest::newRow("first name with spaces") << " Ana "
+                                            << "Ruiz"
+                                            << "Hey Ana! Last I heard";
+    QTest::newRow("no first name") << ""
+                                   << "Ruiz"
+                                   << "Hey Ruiz! Last I heard";
+    QTest::newRow("a first name of one space") << " "
+                                               << "Ruiz"
+                                               << "Hey Ruiz! Last I heard";
+    QTest::newRow("no name") << ""
+                             << ""
+                             << "Hey (no name)! Last I heard";
+}
+
+void TestFollowUpPageModel::theOpenerCallsThemByTheCallName()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, opener);
+    Contact them = person(9, first);
+    them.lastName = last;
+    const QString line = followUpLine(followUp(them, QStringLiteral("starting a new job")), 0);
+    QVERIFY2(line.startsWith(opener), qPrintable(line));
 }
 
 void TestFollowUpPageModel::texts()

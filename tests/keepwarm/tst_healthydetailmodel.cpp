@@ -86,7 +86,7 @@ void TestHealthyDetailModel::facts_data()
     QTest::newRow("no first name") << qint64(30) << Touch(now) << qint64(-30) << QString() << "every 30d"
                                    << "today"
                                    << "in 30d"
-                                   << "Share Something with ";
+                                   << "Share Something with (no name)";
 }
 
 void TestHealthyDetailModel::facts()

@@ -100,6 +100,8 @@ class TestIntroPageModel : public QObject
 
 private Q_SLOTS:
     void headerAndTexts();
+    void aBlankFirstNameCallsThemByTheFullName_data();
+    void aBlankFirstNameCallsThemByTheFullName();
     void theAnswerIsReadFromTheAskMark_data();
     void theAnswerIsReadFromTheAskMark();
     void whatLeadsThroughTheFlow_data();
@@ -134,16 +136,46 @@ void TestIntroPageModel::headerAndTexts()
     QCOMPARE(ann.yesAccessible, QStringLiteral("Yes, Ann would like the intro"));
     QCOMPARE(ann.noHelp, QStringLiteral("Ann passed: sets the intro aside (Ctrl+Z undoes)"));
     QCOMPARE(ann.noAccessible, QStringLiteral("No, Ann passed"));
+}
 
-    // An empty first name leaves its place in the texts empty.
-    f.ann.firstName.clear();
+void TestIntroPageModel::aBlankFirstNameCallsThemByTheFullName_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("called");
+    QTest::newRow("empty") << ""
+                           << "Lee"
+                           << "Lee";
+    QTest::newRow("one space") << " "
+                               << "Lee"
+                               << "Lee";
+    QTest::newRow("spaces around") << " Ann "
+                                   << "Lee"
+                                   << "Ann";
+    QTest::newRow("no name at all") << ""
+                                    << ""
+                                    << "(no name)";
+}
+
+void TestIntroPageModel::aBlankFirstNameCallsThemByTheFullName()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, called);
+    Fixture f;
+    f.ann.firstName = first;
+    f.ann.lastName = last;
     IntroIdea idea = f.board.intros.first();
     idea.a = std::make_shared<const Contact>(f.ann);
     f.board.intros = IntroList { idea };
-    const IntroPageModel blank = f.model();
-    QCOMPARE(blank.openA, QStringLiteral("Open "));
-    QCOMPARE(blank.sides[0].question, QStringLiteral("What did  say?"));
-    QCOMPARE(blank.title, QStringLiteral(" & Ben"));
+    const IntroPageModel m = f.model();
+    QCOMPARE(m.title, called + QStringLiteral(" & Ben"));
+    QCOMPARE(m.openA, QStringLiteral("Open ") + called);
+    QCOMPARE(m.sides[0].question, QStringLiteral("What did ") + called + QStringLiteral(" say?"));
+    // Ben is asked about an intro to her, and she about one to Ben.
+    QCOMPARE(m.sides[1].subject, QStringLiteral("An intro to ") + called + u'?');
+    QVERIFY(m.idea.askMessage(f.ann).startsWith(QStringLiteral("Hey ") + called + QStringLiteral("! ")));
+    QVERIFY(m.idea.askMessage(f.ben).contains(QStringLiteral("Hey Ben! ")));
 }
 
 void TestIntroPageModel::theAnswerIsReadFromTheAskMark_data()

@@ -311,18 +311,18 @@ private Q_SLOTS:
             << ""
             << "Ada" << qint64(3)
             << QStringLiteral("Hi Ada, congrats on joining Beta! Would love to hear how it\u2019s going.");
-        QTest::newRow("an empty first name leaves its place empty")
+        QTest::newRow("an empty first name calls them by the full name")
             << "Acme"
             << "Beta"
             << ""
             << "" << qint64(2)
-            << QStringLiteral("! Just saw the news about Beta. Congrats, that\u2019s a great move.");
-        QTest::newRow("values as stored, only the first slot filled")
+            << QStringLiteral("(no name)! Just saw the news about Beta. Congrats, that\u2019s a great move.");
+        QTest::newRow("values as stored, the name trimmed, only the first slot filled")
             << "Acme"
             << "{company} "
             << ""
             << " {first}" << qint64(0)
-            << "Congrats on the move to {company} ,  {first}! How are the first few weeks going?";
+            << "Congrats on the move to {company} , {first}! How are the first few weeks going?";
         // 2^63 - 1 leaves 3 after dividing by 4.
         QTest::newRow("the largest seed")
             << "Acme"

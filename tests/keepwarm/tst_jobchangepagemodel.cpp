@@ -268,7 +268,7 @@ private Q_SLOTS:
         QTest::newRow("no first name")
             << ""
             << "A recent find that fits them"
-            << "Congrats on the move to Beta, ! How are the first few weeks going?";
+            << "Congrats on the move to Beta, (no name)! How are the first few weeks going?";
     }
     void findNote()
     {
@@ -304,7 +304,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("leads");
         QTest::newRow("nothing waits") << "+15555550100" << qint64(-1) << false << false << "" << true;
         QTest::newRow("a line waits")
-            << "+15555550100" << qint64(60) << false << true << "Open in Messages Again" << false;
+            << "+15555550100" << qint64(60) << false << true << "Text Message Again" << false;
         QTest::newRow("a day-old line no longer waits")
             << "+15555550100" << qint64(86400) << false << false << "" << true;
         QTest::newRow("the history just confirmed one")

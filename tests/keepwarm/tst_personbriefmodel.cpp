@@ -92,6 +92,15 @@ void TestPersonBriefModel::statusLine_data()
                           << "2021"
                           << "Last touch 12d ago · Met at a design meetup in 2021";
     QTest::newRow("only the event") << 0 << "RustConf" << QString() << "Last touch today · Met at RustConf";
+    // A whole day is met "on", never "in 2025-09-14".
+    QTest::newRow("a day") << 1 << "RustConf"
+                           << "2025-09-14"
+                           << "Last touch yesterday · Met at RustConf on 2025-09-14";
+    QTest::newRow("only a day") << 1 << QString() << "2025-09-14"
+                                << "Last touch yesterday · Met on 2025-09-14";
+    QTest::newRow("a month") << 1 << "RustConf"
+                             << "2025-09"
+                             << "Last touch yesterday · Met at RustConf in 2025-09";
     QTest::newRow("never touched, met somewhere")
         << -1 << "RustConf" << QString() << "No touch since you met · Met at RustConf";
     QTest::newRow("a space counts, untrimmed") << 400 << " " << QString() << "Last touch 1y ago · Met at  ";

@@ -382,7 +382,7 @@ void TestProjectPageModel::messagesComeFromTheTemplates()
     ProjectFit odd = fit(project(4, QStringLiteral("{first} night")), 1);
     odd.contact.edit().firstName.clear();
     QCOMPARE(ProjectPageModel::message(true, 3, 0, odd),
-        QStringLiteral("Hey , quick one: I’m organizing {first} night. Any chance you’d come?"));
+        QStringLiteral("Hey Roe, quick one: I’m organizing {first} night. Any chance you’d come?"));
     QCOMPARE(ProjectPageModel::message(false, 1, 3, odd), ProjectPageModel::message(false, 0, 0, odd));
 }
 

@@ -77,8 +77,8 @@ void TestSendBar::controlsFollowTheRoutes_data()
     QTest::addColumn<QStringList>("menu");
     QTest::newRow("no routes") << QList<SendRoute> {} << false << QString() << QStringList {};
     QTest::newRow("one route") << QList<SendRoute> { email } << true << "Email" << QStringList {};
-    QTest::newRow("three routes") << QList<SendRoute> { messages, email, whatsApp } << true
-                                  << "Open in Messages" << QStringList { "Email", "WhatsApp" };
+    QTest::newRow("three routes") << QList<SendRoute> { messages, email, whatsApp } << true << "Text Message"
+                                  << QStringList { "Email", "WhatsApp" };
 }
 
 void TestSendBar::controlsFollowTheRoutes()
@@ -128,13 +128,13 @@ void TestSendBar::leadingPrimaryIsProminentAndRunsOnRequest()
 {
     Bar b;
     b.bar->setRoutes({ messages, email });
-    QCOMPARE(b.bar->primaryButton()->toolTip(), QStringLiteral("Open in Messages — you press Send"));
+    QCOMPARE(b.bar->primaryButton()->toolTip(), QStringLiteral("Text Message — you press Send"));
     QVERIFY(!b.bar->runLeadingAction());
     QVERIFY(b.sent.isEmpty());
 
     b.bar->setLeads(true);
     QCOMPARE(
-        b.bar->primaryButton()->toolTip(), QStringLiteral("Open in Messages (Ctrl+Return) — you press Send"));
+        b.bar->primaryButton()->toolTip(), QStringLiteral("Text Message (Ctrl+Return) — you press Send"));
     QVERIFY(b.bar->runLeadingAction());
     QCOMPARE(b.sent, QList<SendRoute> { messages });
 

@@ -35,7 +35,7 @@ void TestSendLabel::routeLabels_data()
     QTest::addColumn<SendRoute::Channel>("channel");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("symbol");
-    QTest::newRow("messages") << SendRoute::Channel::messages << "Open in Messages"
+    QTest::newRow("messages") << SendRoute::Channel::messages << "Text Message"
                               << "message";
     QTest::newRow("email") << SendRoute::Channel::email << "Email"
                            << "envelope";
@@ -71,14 +71,14 @@ void TestSendLabel::menuLabelsSayAgainOnlyForTheFirstRouteWhileWaiting()
     const SendRoute email = route(SendRoute::Channel::email, QStringLiteral("mailto:ana@example.com"));
     const QList<SendRoute> routes { messages, email };
 
-    QCOMPARE(sendMenuLabel(messages, routes, true).title, QStringLiteral("Open in Messages Again"));
+    QCOMPARE(sendMenuLabel(messages, routes, true).title, QStringLiteral("Text Message Again"));
     QCOMPARE(sendMenuLabel(messages, routes, true).symbol, QStringLiteral("message"));
     QCOMPARE(sendMenuLabel(email, routes, true).title, QStringLiteral("Email"));
-    QCOMPARE(sendMenuLabel(messages, routes, false).title, QStringLiteral("Open in Messages"));
+    QCOMPARE(sendMenuLabel(messages, routes, false).title, QStringLiteral("Text Message"));
     // The same channel with another link is another route: no "Again".
     const SendRoute otherMessages = route(SendRoute::Channel::messages, QStringLiteral("sms:+15550199"));
-    QCOMPARE(sendMenuLabel(otherMessages, routes, true).title, QStringLiteral("Open in Messages"));
-    QCOMPARE(sendMenuLabel(messages, {}, true).title, QStringLiteral("Open in Messages"));
+    QCOMPARE(sendMenuLabel(otherMessages, routes, true).title, QStringLiteral("Text Message"));
+    QCOMPARE(sendMenuLabel(messages, {}, true).title, QStringLiteral("Text Message"));
 }
 
 void TestSendLabel::labelsGoOnButtonsAndMenus()

@@ -65,7 +65,7 @@ void TestPeopleSelection::namesPhrase_data()
     QTest::newRow("none") << QStringList {} << QString();
     QTest::newRow("one without a name") << QStringList { QString() } << QStringLiteral("(no name)");
     QTest::newRow("two") << QStringList { "A", "B" } << QStringLiteral("A and B");
-    QTest::newRow("two, one empty") << QStringList { "A", "" } << QStringLiteral("A and ");
+    QTest::newRow("two, one empty") << QStringList { "A", "" } << QStringLiteral("A and (no name)");
     QTest::newRow("three") << QStringList { "A", "B", "C" } << QStringLiteral("A, B, and C");
     QTest::newRow("five") << QStringList { "A", "B", "C", "D", "E" } << QStringLiteral("A, B, and 3 others");
 }

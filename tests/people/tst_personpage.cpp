@@ -296,10 +296,15 @@ void TestPersonPage::helloLinks()
     QCOMPARE(without.reachNote, QStringLiteral("No app on this computer opens text messages."));
     QVERIFY(page(c).reachNote.isEmpty());
 
+    // A blank first name greets them by the full name, never "Hey !".
     c.firstName.clear();
-    QCOMPARE(PersonPage::greeting(c), QStringLiteral("Hey ! "));
+    QCOMPARE(PersonPage::greeting(c), QStringLiteral("Hey ") + c.lastName + QStringLiteral("! "));
     QCOMPARE(PersonPage::helloMessageUrl(c)->toString(QUrl::FullyEncoded),
-        QStringLiteral("sms:5550102030&body=Hey%20!%20"));
+        QStringLiteral("sms:5550102030&body=Hey%20") + c.lastName + QStringLiteral("!%20"));
+    c.firstName = QStringLiteral(" ");
+    QCOMPARE(PersonPage::greeting(c), QStringLiteral("Hey ") + c.lastName + QStringLiteral("! "));
+    c.lastName.clear();
+    QCOMPARE(PersonPage::greeting(c), QStringLiteral("Hey (no name)! "));
 }
 
 void TestPersonPage::helloTable()
@@ -323,9 +328,9 @@ void TestPersonPage::helloTable()
         QStringLiteral("Messages shows it went to Sam. Logged a touch. Ctrl+Z undoes."));
     QCOMPARE(
         PersonPage::pageLoggedNotice(QStringLiteral("Ctrl+Z")), QStringLiteral("Logged. Ctrl+Z undoes."));
-    // No first name: named by the empty text.
+    // No first name: named by the full name.
     QCOMPARE(PersonPage::hello(SendRoute::Channel::messages, person(2, QString())).undoName,
-        QStringLiteral("Message "));
+        QStringLiteral("Message Lee"));
 }
 
 void TestPersonPage::overduePill()
@@ -441,29 +446,40 @@ void TestPersonPage::whatLandsWithoutReplies_data()
     QTest::addColumn<bool>("history");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("exists"); // a messages app keeps a history here
     QTest::newRow("history off")
         << false << "Ada"
         << "Velka learns what lands from replies. Turn on Messages history in Settings, "
-           "or choose They Replied on a share in History.";
+           "or choose They Replied on a share in History."
+        << true;
+    // Settings has no Messages switch to turn on where there is no messages history.
+    QTest::newRow("no messages history here")
+        << false << "Ada"
+        << "Velka learns what lands from replies. Choose They Replied on a share in History." << false;
     QTest::newRow("history on") << true << "Ada"
                                 << "No replies yet. When Ada texts back within three days of a find, Velka "
-                                   "learns what lands.";
+                                   "learns what lands."
+                                << true;
     QTest::newRow("history on, no name") << true << ""
                                          << "No replies yet. When They texts back within three days of a "
-                                            "find, Velka learns what lands.";
+                                            "find, Velka learns what lands."
+                                         << true;
 }
 
 void TestPersonPage::whatLandsWithoutReplies()
 {
     QFETCH(bool, history);
     QFETCH(QString, first);
+    QFETCH(bool, exists);
     Network n;
     n.contacts = { person(1, first) };
-    PersonPage p = page(n.contacts.first(), n, inputs({}, history));
+    PersonPage::Inputs in = inputs({}, history);
+    in.messagesHistoryExists = exists;
+    PersonPage p = page(n.contacts.first(), n, in);
     QVERIFY(!p.showsLands); // nothing shared
 
     n.historyByContact[1] = { share(10, 1, now.addDays(-3), QStringLiteral("A post")) };
-    p = page(n.contacts.first(), n, inputs({}, history));
+    p = page(n.contacts.first(), n, in);
     QVERIFY(p.showsLands);
     QVERIFY(p.landed.isEmpty());
     QTEST(p.landsNote->text, "note");
@@ -587,7 +603,7 @@ void TestPersonPage::profiles_data()
     QTest::newRow("no first name") << ""
                                    << "Lee" << QStringList() << "Paste their LinkedIn, X, or website" << true;
     QTest::newRow("blank names") << " "
-                                 << "\t" << QStringList() << "Paste  ’s LinkedIn, X, or website" << false;
+                                 << "\t" << QStringList() << "Paste their LinkedIn, X, or website" << false;
     QTest::newRow("all three") << "Ada"
                                << "Lee"
                                << QStringList { "https://www.linkedin.com/in/adalee", "https://x.com/adalee",

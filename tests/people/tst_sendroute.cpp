@@ -1,6 +1,8 @@
+#include "people/handlernames.h"
 #include "people/sendroute.h"
 #include "support/testmain.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 namespace tst_sendroute {
@@ -322,14 +324,25 @@ void TestSendRoute::channelTexts_data()
     QTest::addColumn<QStringList>("texts"); // label, app name, symbol, button title for "Ada", help
     QTest::addColumn<Interaction::Kind>("touchKind");
 
+    // Text messages and e-mail go to the program this desktop opens their links with; with none
+    // named, the texts say what the line is instead of naming another system's apps.
     QTest::newRow("messages") << Channel::messages
-                              << QStringList { "Open in Messages", "Messages", "message", "Text Ada",
-                                     "Opens Messages with a check-in written — you press Send" }
+                              << QStringList { "Text Message", "a text message", "message", "Text Ada",
+                                     "Opens a text message with a check-in written — you press Send" }
                               << Interaction::Kind::text;
+    QTest::newRow("messages, named") << Channel::messages
+                                     << QStringList { "Open in KDE Connect", "KDE Connect", "message",
+                                            "Text Ada",
+                                            "Opens KDE Connect with a check-in written — you press Send" }
+                                     << Interaction::Kind::text;
     QTest::newRow("email") << Channel::email
-                           << QStringList { "Email", "Mail", "envelope", "Email Ada",
-                                  "Opens Mail with a check-in written — you press Send" }
+                           << QStringList { "Email", "an e-mail", "envelope", "Email Ada",
+                                  "Opens an e-mail with a check-in written — you press Send" }
                            << Interaction::Kind::email;
+    QTest::newRow("email, named") << Channel::email
+                                  << QStringList { "Email", "Thunderbird", "envelope", "Email Ada",
+                                         "Opens Thunderbird with a check-in written — you press Send" }
+                                  << Interaction::Kind::email;
     QTest::newRow("whatsApp") << Channel::whatsApp
                               << QStringList { "WhatsApp", "WhatsApp", "bubble.left.and.bubble.right",
                                      "WhatsApp Ada",
@@ -350,6 +363,12 @@ void TestSendRoute::channelTexts()
     QFETCH(Channel, channel);
     QFETCH(QStringList, texts);
     QFETCH(Interaction::Kind, touchKind);
+    if (QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String(", named"))) {
+        HandlerNames::install(std::make_shared<FixedHandlerNames>(
+            QHash<QString, QString> { { QStringLiteral("sms"), QStringLiteral("KDE Connect") },
+                { QStringLiteral("mailto"), QStringLiteral("Thunderbird") } }));
+    }
+    const auto forget = qScopeGuard([] { HandlerNames::install(nullptr); });
     const QStringList actual
         = { SendRoute::label(channel), SendRoute::appName(channel), SendRoute::symbol(channel),
               SendRoute::actionTitle(channel, QStringLiteral("Ada")), SendRoute::help(channel) };

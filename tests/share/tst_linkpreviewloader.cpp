@@ -140,6 +140,9 @@ void TestLinkPreviewLoader::sentencesWithoutARequest_data()
     QTest::newRow("token") << "http://pages.test/x?token=abc" << LinkPreviewLoader::refusedText();
     QTest::newRow("linkedin") << "http://www.linkedin.com/in/ada" << LinkPreviewLoader::linkedInText();
     QTest::newRow("resolves inside") << "http://inside.test/x" << LinkPreviewLoader::refusedText();
+    // A name that gives no answer (no network, or no such site) couldn't be reached; it isn't a
+    // kind of link without previews.
+    QTest::newRow("no answer") << "http://nowhere.test/x" << LinkPreviewLoader::unreachableText();
 }
 
 void TestLinkPreviewLoader::sentencesWithoutARequest()

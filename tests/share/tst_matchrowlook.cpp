@@ -147,17 +147,17 @@ void TestMatchRowLook::menuByState_data()
     QTest::addColumn<int>("trailing");
     QTest::newRow("to send, one route")
         << 1 << false << false
-        << QStringList { "Open in Messages", "Copy Message", "Reword", "—", "Mark as Sent" }
+        << QStringList { "Text Message", "Copy Message", "Reword", "—", "Mark as Sent" }
         << int(MatchRowLook::Trailing::nothing);
     QTest::newRow("to send, two routes")
         << 2 << false << false
-        << QStringList { "Open in Messages", "Email", "—", "Copy Message", "Reword", "—", "Mark as Sent" }
+        << QStringList { "Text Message", "Email", "—", "Copy Message", "Reword", "—", "Mark as Sent" }
         << int(MatchRowLook::Trailing::nothing);
     QTest::newRow("no routes") << 0 << false << false
                                << QStringList { "Copy Message", "Reword", "—", "Mark as Sent" }
                                << int(MatchRowLook::Trailing::nothing);
     QTest::newRow("waiting") << 1 << false << true
-                             << QStringList { "Open in Messages Again", "Copy Message", "Reword", "—",
+                             << QStringList { "Text Message Again", "Copy Message", "Reword", "—",
                                     "Mark as Sent", "Not Sent Yet" }
                              << int(MatchRowLook::Trailing::waiting);
     QTest::newRow("sent") << 1 << true << false << QStringList { "Send Again", "Copy Message", "Reword" }
@@ -189,8 +189,8 @@ void TestMatchRowLook::actionBar()
     MatchRowLook look
         = MatchRowLook::of(made, false, now, MatchRowLook::Keys { "Ctrl+Return", "Ctrl+Shift+C" });
     QVERIFY(look.sendButton);
-    QCOMPARE(look.sendButton->title, QStringLiteral("Open in Messages"));
-    QCOMPARE(look.sendTooltip, QStringLiteral("Open in Messages (Ctrl+Return)"));
+    QCOMPARE(look.sendButton->title, QStringLiteral("Text Message"));
+    QCOMPARE(look.sendTooltip, QStringLiteral("Text Message (Ctrl+Return)"));
     QVERIFY(look.sendShortcut);
     QVERIFY(look.copyShortcut);
     QCOMPARE(look.copyTooltip, QStringLiteral("Copy message (Ctrl+Shift+C)"));
@@ -206,7 +206,7 @@ void TestMatchRowLook::actionBar()
     made.isSelected = false;
     made.isHovered = true;
     look = MatchRowLook::of(made, false, now);
-    QCOMPARE(look.sendTooltip, QStringLiteral("Open in Messages"));
+    QCOMPARE(look.sendTooltip, QStringLiteral("Text Message"));
     QVERIFY(!look.sendShortcut && !look.copyShortcut);
 
     // Waiting: no send button. Sent: the bar shows "Sent" instead, unless there is no route.
@@ -241,7 +241,7 @@ void TestMatchRowLook::accessibility()
     ShareMatches::Row made = row(14);
     MatchRowLook look = MatchRowLook::of(made, false, now);
     QCOMPARE(look.accessibleName, QStringLiteral("Ada Lovelace, strong match"));
-    QCOMPARE(titles(look.accessibleActions), (QStringList { "Open in Messages", "Copy Message", "Reword" }));
+    QCOMPARE(titles(look.accessibleActions), (QStringList { "Text Message", "Copy Message", "Reword" }));
 
     made.match.score = 0;
     made.waiting = waitingHandoff();

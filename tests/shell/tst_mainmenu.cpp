@@ -33,9 +33,11 @@ private Q_SLOTS:
     void textSizeKeys();
     void sentFindIsReplaced_data();
     void sentFindIsReplaced();
+    void goMenuReadsAsLinuxDoes();
 
 private:
-    QAction *item(const QString &title) const;
+    // The item with the title, in the menu with that title when one is named.
+    QAction *item(const QString &title, const QString &menu = QString()) const;
     std::unique_ptr<VelkaApp> m_app;
 };
 
@@ -48,10 +50,10 @@ void TestMainMenu::init()
     QVERIFY(QTest::qWaitForWindowActive(m_app->mainScene()));
 }
 
-QAction *TestMainMenu::item(const QString &title) const
+QAction *TestMainMenu::item(const QString &title, const QString &menu) const
 {
     for (QAction *top : m_app->mainScene()->menuBar()->actions()) {
-        if (!top->menu())
+        if (!top->menu() || (!menu.isEmpty() && top->text() != menu))
             continue;
         for (QAction *action : top->menu()->actions()) {
             if (action->text() == title)
@@ -113,12 +115,17 @@ void TestMainMenu::textSizeKeys()
 void TestMainMenu::sentFindIsReplaced_data()
 {
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("menu");
     QTest::addColumn<bool>("sent");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("New Find, a sent find") << "New Find" << true << true;
-    QTest::newRow("New Find, a find not sent") << "New Find" << false << false;
-    QTest::newRow("Share, a sent find") << "Share" << true << true;
-    QTest::newRow("Share, a find not sent") << "Share" << false << false;
+    QTest::newRow("New Find, a sent find") << "New Find"
+                                           << "&File" << true << true;
+    QTest::newRow("New Find, a find not sent") << "New Find"
+                                               << "&File" << false << false;
+    QTest::newRow("Go, a sent find") << "New Find"
+                                     << "&Go" << true << true;
+    QTest::newRow("Go, a find not sent") << "New Find"
+                                         << "&Go" << false << false;
 }
 
 // With the composer holding a find that was already sent, New Find and Go ▸ Share start a new one;
@@ -126,6 +133,7 @@ void TestMainMenu::sentFindIsReplaced_data()
 void TestMainMenu::sentFindIsReplaced()
 {
     QFETCH(QString, title);
+    QFETCH(QString, menu);
     QFETCH(bool, sent);
     QFETCH(bool, replaced);
     Store *store = currentStore();
@@ -156,13 +164,33 @@ void TestMainMenu::sentFindIsReplaced()
 
     workspace->setDestination(Destination::keepWarm());
     workspace->share().setContent(text);
-    QAction *action = item(title);
+    QAction *action = item(title, menu);
     QVERIFY(action);
     QVERIFY(action->isEnabled());
     action->trigger();
     QCOMPARE(workspace->destination(), std::optional<Destination>(Destination::share()));
     QCOMPARE(workspace->share().isBlank(), replaced);
     QCOMPARE(workspace->share().content() == text, !replaced);
+}
+
+// The Go menu names the share page as the sidebar does, and Back and Forward also answer to
+// Alt+Left and Alt+Right, as elsewhere on Linux.
+void TestMainMenu::goMenuReadsAsLinuxDoes()
+{
+    QAction *newFind = item(QStringLiteral("New Find"), QStringLiteral("&Go"));
+    QVERIFY(newFind);
+    QCOMPARE(newFind->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
+    QVERIFY(!item(QStringLiteral("Share"), QStringLiteral("&Go")));
+
+    QAction *back = item(QStringLiteral("Back"), QStringLiteral("&Go"));
+    QAction *forward = item(QStringLiteral("Forward"), QStringLiteral("&Go"));
+    QVERIFY(back && forward);
+    QCOMPARE(back->shortcuts(),
+        (QList<QKeySequence> {
+            QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), QKeySequence(Qt::ALT | Qt::Key_Left) }));
+    QCOMPARE(forward->shortcuts(),
+        (QList<QKeySequence> {
+            QKeySequence(Qt::CTRL | Qt::Key_BracketRight), QKeySequence(Qt::ALT | Qt::Key_Right) }));
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestMainMenu)

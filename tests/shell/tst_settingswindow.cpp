@@ -163,7 +163,8 @@ void TestSettingsWindow::togglesFollowTheKeysLive()
     QVERIFY(warning->isHidden());
 
     // No notification can be seen while a nudge is on: the warning shows until that changes.
-    QLabel *off = findLabel(&window, QStringLiteral("Notifications are off for Velka in Settings."));
+    QLabel *off = findLabel(
+        &window, QStringLiteral("Notifications can’t be shown: no notification service answers."));
     QVERIFY(off->isHidden());
     window.setNotificationsBlocked(true);
     QVERIFY(!off->isHidden());

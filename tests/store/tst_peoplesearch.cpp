@@ -56,6 +56,8 @@ private Q_SLOTS:
     void leavesOtherQueriesToTheStore();
     void words_data();
     void words();
+    void wordsWrittenAnotherWayFindTheSamePeople_data();
+    void wordsWrittenAnotherWayFindTheSamePeople();
     void cacheAnswersOnlyForItsSnapshot();
     void theStoreAnswersFromTheIndexOfItsSnapshot();
 
@@ -94,6 +96,10 @@ void TestPeopleSearch::initTestCase()
     });
     add("李", "小龙", [](Contact &c) { c.notes = "日本 trip 2025"; });
     add("Bo", "Kim", [](Contact &c) { c.notes = "x²+y² fan; ﬁne print; Straße"; });
+    // Written with combining accents (as some files and keyboards give it), and in Greek.
+    add("Sven", "Berg",
+        [](Contact &c) { c.notes = QStringLiteral("sailing in the ska\u0308rga\u030Arden"); });
+    add("Eleni", "Pappa", [](Contact &c) { c.notes = QStringLiteral("Μιλήσαμε με επενδυτές"); });
     const qint64 cy = add("Cy", "Ng", {});
     const qint64 di = add("Di", "Moss", {});
     await(m_store->logTouches({ { cy, Interaction::Kind::call, "coffee about the podcast launch" },
@@ -115,7 +121,7 @@ void TestPeopleSearch::sameAsTheStore_data()
              "garcia", "cto", "rust 2024", "2024", "book", "club book", "climate", "zoe", "o", "neil",
              "o'neil", "cafe", "naive", "question", "e mail", "e-mail", "x", "y", "fine", "print", "strasse",
              "stra", "trip", "2025", "ng", "cy launch", "cy funding", "coffee funding", "podcast", "d", "m",
-             "nobody", "z", "  lee  ", "lee,ann" })
+             "nobody", "z", "  lee  ", "lee,ann", "skargarden", "sailing ska" })
         QTest::newRow(query) << QString::fromLatin1(query);
 }
 
@@ -155,6 +161,8 @@ void TestPeopleSearch::words_data()
     QTest::newRow("cut at other letters")
         << QStringLiteral("ab日c 日本 straße") << QList<QByteArray> { "ab", "stra" };
     QTest::newRow("surrogate pairs") << QStringLiteral("a😀b 𝐀x") << QList<QByteArray> { "a", "b" };
+    QTest::newRow("combining accents")
+        << QStringLiteral("Zoe\u0308 A\u030ANGSTRO\u0308M") << QList<QByteArray> { "zoe", "angstrom" };
 }
 
 void TestPeopleSearch::words()
@@ -162,6 +170,24 @@ void TestPeopleSearch::words()
     QFETCH(QString, text);
     QFETCH(QList<QByteArray>, words);
     QCOMPARE(PeopleSearch::words(text), words);
+}
+
+void TestPeopleSearch::wordsWrittenAnotherWayFindTheSamePeople_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("composed") << QStringLiteral("sk\u00E4rg\u00E5rden") << "Sven Berg";
+    QTest::newRow("decomposed") << QStringLiteral("ska\u0308rga\u030Arden") << "Sven Berg";
+    QTest::newRow("plain letters") << QStringLiteral("skargarden") << "Sven Berg";
+    QTest::newRow("capitals with a final sigma") << QStringLiteral("ΕΠΕΝΔΥΤΈΣ") << "Eleni Pappa";
+    QTest::newRow("small letters") << QStringLiteral("επενδυτές") << "Eleni Pappa";
+}
+
+void TestPeopleSearch::wordsWrittenAnotherWayFindTheSamePeople()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, name);
+    QCOMPARE(namesOf(m_store->search(query)), QStringList { name });
 }
 
 void TestPeopleSearch::cacheAnswersOnlyForItsSnapshot()

@@ -1,7 +1,9 @@
+#include "store/callname.h"
 #include "store/contact.h"
 #include "store/feeditem.h"
 #include "store/project.h"
 #include "store/suggestion.h"
+#include "store/tagwords.h"
 #include "store/wordpatterns.h"
 #include "support/testmain.h"
 
@@ -16,6 +18,10 @@ class TestRecordTexts : public QObject
 private Q_SLOTS:
     void personLines_data();
     void personLines();
+    void callName_data();
+    void callName();
+    void tagWords_data();
+    void tagWords();
     void tidyProjectText_data();
     void tidyProjectText();
     void wordPatterns_data();
@@ -59,6 +65,65 @@ void TestRecordTexts::personLines()
     QTEST(contact.fullName(), "fullName");
     QTEST(contact.workLine(), "workLine");
     QTEST(contact.metLine(), "metLine");
+}
+
+void TestRecordTexts::callName_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("callName");
+    QTest::newRow("first name") << "Ada"
+                                << "Byron"
+                                << "Ada";
+    QTest::newRow("first name trimmed") << "  Ada\t"
+                                        << "Byron"
+                                        << "Ada";
+    QTest::newRow("empty first name: the full name") << ""
+                                                     << "Byron"
+                                                     << "Byron";
+    QTest::newRow("blank first name: the full name") << " "
+                                                     << "Byron"
+                                                     << "Byron";
+    QTest::newRow("blank last name trimmed too") << ""
+                                                 << " Byron "
+                                                 << "Byron";
+    QTest::newRow("no name") << ""
+                             << ""
+                             << "(no name)";
+    QTest::newRow("only spaces") << " "
+                                 << "  "
+                                 << "(no name)";
+}
+
+void TestRecordTexts::callName()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    Contact contact;
+    contact.firstName = first;
+    contact.lastName = last;
+    QTEST(::callName(contact), "callName");
+}
+
+void TestRecordTexts::tagWords_data()
+{
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("joined");
+    QTest::newRow("as written") << QStringList { "ai", "design" } << -1 << "ai, design";
+    QTest::newRow("a joined built-in tag reads as words")
+        << QStringList { "realestate" } << 3 << "real estate";
+    QTest::newRow("a repeated tag once") << QStringList { "ai", "AI", "ai", "design" } << -1 << "ai, design";
+    QTest::newRow("the limit counts distinct tags")
+        << QStringList { "ai", "ai", "design", "founder", "health" } << 3 << "ai, design, founder";
+    QTest::newRow("none") << QStringList {} << 3 << "";
+}
+
+void TestRecordTexts::tagWords()
+{
+    QFETCH(QStringList, tags);
+    QFETCH(int, limit);
+    QTEST(TagWords::joined(tags, limit), "joined");
 }
 
 void TestRecordTexts::tidyProjectText_data()

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void setShowsListStoresEvenWhenUnchanged();
     void stepsLeaveOutTheModelWhenUnsupported_data();
     void stepsLeaveOutTheModelWhenUnsupported();
+    void theMessagesStepNeedsAMessagesHistory_data();
+    void theMessagesStepNeedsAMessagesHistory();
     void progress_data();
     void progress();
     void settledSteps();
@@ -155,6 +157,34 @@ void TestOnboarding::stepsLeaveOutTheModelWhenUnsupported()
     QCOMPARE(steps.last(), Onboarding::Step::aiApp);
     QVERIFY(Onboarding::isOptional(Onboarding::Step::messages));
     QVERIFY(!Onboarding::isOptional(Onboarding::Step::people));
+}
+
+void TestOnboarding::theMessagesStepNeedsAMessagesHistory_data()
+{
+    QTest::addColumn<bool>("probed"); // the history service installed its probe
+    QTest::addColumn<bool>("exists"); // a messages app keeps a chat database here
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no probe yet") << false << false << true;
+    QTest::newRow("a messages history") << true << true << true;
+    QTest::newRow("no messages app here") << true << false << false;
+}
+
+void TestOnboarding::theMessagesStepNeedsAMessagesHistory()
+{
+    QFETCH(bool, probed);
+    QFETCH(bool, exists);
+    QFETCH(bool, shown);
+    Onboarding onboarding(m_memory, &m_settings);
+    if (probed) {
+        Onboarding::Probes probes;
+        probes.messagesExist = [exists] { return exists; };
+        onboarding.setProbes(probes);
+    }
+    const Onboarding::Progress progress = onboarding.checkProgress({});
+    QCOMPARE(progress.messagesExist, probed ? exists : true);
+    const QList<Onboarding::Step> steps = Onboarding::steps(progress);
+    QCOMPARE(steps.contains(Onboarding::Step::messages), shown);
+    QCOMPARE(steps.size(), Onboarding::steps(progress.intelligence).size() - (shown ? 0 : 1));
 }
 
 void TestOnboarding::progress_data()

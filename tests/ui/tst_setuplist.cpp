@@ -3,6 +3,7 @@
 #include "store/contact.h"
 #include "support/testmain.h"
 #include "ui/onboarding.h"
+#include "ui/shortcuttext.h"
 #include "ui/textsize.h"
 #include "ui/views/setuplist.h"
 
@@ -176,8 +177,8 @@ private Q_SLOTS:
     void details()
     {
         const QKeySequence shortcut(Qt::META | Qt::ALT | Qt::Key_E);
-        QCOMPARE(SetupRow::detail(Step::capture, false, State::unsupported, shortcut),
-            shortcut.toString(QKeySequence::NativeText));
+        QCOMPARE(
+            SetupRow::detail(Step::capture, false, State::unsupported, shortcut), shortcutText(shortcut));
         QCOMPARE(SetupRow::detail(Step::capture, false, State::unsupported, QKeySequence()), QString());
         QCOMPARE(SetupRow::detail(Step::capture, true, State::unsupported, shortcut), QString());
         QCOMPARE(SetupRow::detail(Step::messages, false, State::unsupported, shortcut),
@@ -299,12 +300,32 @@ private Q_SLOTS:
     {
         const QString off = SetupStep::explanation(Step::capture, false, State::unsupported, QKeySequence());
         QVERIFY(off.startsWith(
-            QStringLiteral("Reading something good in Safari or Chrome? Press the Quick Capture "
+            QStringLiteral("Reading something good in Firefox or Chrome? Press the Quick Capture "
                            "shortcut: a small window opens")));
         const QKeySequence shortcut(Qt::META | Qt::ALT | Qt::Key_E);
         const QString on = SetupStep::explanation(Step::capture, false, State::unsupported, shortcut);
-        QVERIFY(on.contains(
-            QStringLiteral("Press ") + shortcut.toString(QKeySequence::NativeText) + QLatin1Char(':')));
+        QVERIFY(on.contains(QStringLiteral("Press ") + shortcutText(shortcut) + QLatin1Char(':')));
+        QVERIFY(on.contains(QLatin1String("Super+")));
+    }
+
+    // The steps say what is true on this computer: no other system's apps, no permission Linux
+    // doesn't ask for.
+    void explanationsSayWhatIsTrueHere_data()
+    {
+        QTest::addColumn<int>("step");
+        for (const Step step : Onboarding::allSteps())
+            QTest::newRow(qPrintable(Onboarding::rawValue(step))) << int(step);
+    }
+    void explanationsSayWhatIsTrueHere()
+    {
+        QFETCH(int, step);
+        const QString text = SetupStep::explanation(
+                                 Step(step), false, State::off, QKeySequence(Qt::META | Qt::ALT | Qt::Key_E))
+            + SetupStep::explanation(Step(step), true, State::on, QKeySequence());
+        for (const QString &word : { QStringLiteral("Safari"), QStringLiteral("Full Disk Access"),
+                 QStringLiteral("control that browser"), QStringLiteral("asks whether to allow"),
+                 QStringLiteral("Mac"), QStringLiteral("System Settings"), QStringLiteral("Meta+") })
+            QVERIFY2(!text.contains(word), qPrintable(word + QStringLiteral(" in: ") + text));
     }
 
     void skipTakesTheStepOffAndCloses()

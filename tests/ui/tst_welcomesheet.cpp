@@ -92,6 +92,37 @@ private Q_SLOTS:
         QVERIFY(labelTexts(sheet).contains(QString::number(count) + sampleSentence));
     }
 
+    // The line follows the people while the welcome is up: once the user's own people are in,
+    // "8 made-up people are here…" is no longer so.
+    void sampleSentenceFollowsThePeople_data()
+    {
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<int>("people");
+        QTest::addColumn<int>("shown"); // 0: no line
+        QTest::newRow("only the made-up people") << 8 << 8 << 8;
+        QTest::newRow("people of their own too") << 8 << 309 << 0;
+        QTest::newRow("made-up people gone") << 0 << 301 << 0;
+        QTest::newRow("nobody") << 0 << 0 << 0;
+    }
+    void sampleSentenceFollowsThePeople()
+    {
+        QFETCH(int, samples);
+        QFETCH(int, people);
+        QFETCH(int, shown);
+        QCOMPARE(WelcomeSheet::sampleLineCount(samples, people), shown);
+
+        WelcomeSheet sheet(
+            *m_onboarding, 8, {}, nullptr, [] { return AppleIntelligence::State::unsupported; });
+        QVERIFY(labelTexts(sheet).contains(QStringLiteral("8") + sampleSentence));
+        sheet.setSampleCount(WelcomeSheet::sampleLineCount(samples, people));
+        const QStringList texts = labelTexts(sheet);
+        for (const QString &text : texts) {
+            if (text.endsWith(sampleSentence))
+                QCOMPARE(text, QString::number(shown) + sampleSentence);
+        }
+        QCOMPARE(texts.contains(QString::number(shown) + sampleSentence), shown > 0);
+    }
+
     void buttonsAndKeys()
     {
         WelcomeSheet sheet(

@@ -76,7 +76,7 @@ void TestOutreach::aCheckInWaitsAndIsLoggedOnYes()
     QCOMPARE(line->names, QStringLiteral("Sam"));
     QCOMPARE(line->subject, QStringLiteral("A check-in"));
     QCOMPARE(line->origin, QStringLiteral("Keep Warm"));
-    QCOMPARE(line->status, QStringLiteral("In Messages"));
+    QCOMPARE(line->status, QStringLiteral("In a text message"));
     QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::waiting(line->id)));
     // Handing a line off writes nothing.
     QTest::qWait(20);

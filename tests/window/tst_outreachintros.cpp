@@ -262,8 +262,8 @@ void TestOutreachIntros::introducingThroughMail()
     QVERIFY(f->clipboard.copied.isEmpty());
     const auto line = f->handoffs.pendingAt(Handoffs::Place::keepWarm(KeepWarmItem::intro(intro.key)));
     QVERIFY(line);
-    QCOMPARE(line->status, QStringLiteral("In Mail"));
-    QCOMPARE(line->detail, QStringLiteral("Written in Mail, to both of them."));
+    QCOMPARE(line->status, QStringLiteral("In an e-mail"));
+    QCOMPARE(line->detail, QStringLiteral("Written in an e-mail, to both of them."));
     QCOMPARE(line->subject, QStringLiteral("The introduction"));
     QCOMPARE(line->names, QStringLiteral("Ann and Ben"));
     QCOMPARE(line->contactIds, (QList<qint64> { ann, ben }));

@@ -39,7 +39,7 @@ private Q_SLOTS:
     void failedWriteSaysWhyAndLeavesNothingToUndo();
     void aPersonNeverStoredIsLeftAlone();
     void withoutAWindowTheUndoStepWaits();
-    void anEmptyFirstNameStaysEmpty();
+    void anEmptyFirstNameGivesTheFullName();
 
 private:
     qint64 add(const Contact &contact);
@@ -286,16 +286,16 @@ void TestTouchActions::withoutAWindowTheUndoStepWaits()
     QTRY_VERIFY(history(id).isEmpty());
 }
 
-void TestTouchActions::anEmptyFirstNameStaysEmpty()
+void TestTouchActions::anEmptyFirstNameGivesTheFullName()
 {
     const Contact nameless = person(QString(), QStringLiteral("Hill"));
     QCOMPARE(TouchActions::reachOutRecord(nameless, SendRoute::Channel::email).undoName,
-        QStringLiteral("Reach Out to "));
-    QCOMPARE(TouchActions::caughtUpRecord(nameless).undoName, QStringLiteral("Caught Up with "));
+        QStringLiteral("Reach Out to Hill"));
+    QCOMPARE(TouchActions::caughtUpRecord(nameless).undoName, QStringLiteral("Caught Up with Hill"));
     QCOMPARE(TouchActions::loggedNotice(nameless, QStringLiteral("Ctrl+Z")),
-        QStringLiteral("Logged a touch for . Ctrl+Z undoes."));
+        QStringLiteral("Logged a touch for Hill. Ctrl+Z undoes."));
     const Contact spaced = person(QStringLiteral(" Sam "), QString());
-    QCOMPARE(TouchActions::caughtUpRecord(spaced).undoName, QStringLiteral("Caught Up with  Sam "));
+    QCOMPARE(TouchActions::caughtUpRecord(spaced).undoName, QStringLiteral("Caught Up with Sam"));
 }
 
 VELKA_TEST_GUI_MAIN(TestTouchActions)

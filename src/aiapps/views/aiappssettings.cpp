@@ -3,6 +3,7 @@
 #include "aiapps/views/applabelview.h"
 #include "platform/urlopener.h"
 #include "ui/theme.h"
+#include "ui/views/plainmessagebox.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 
@@ -96,8 +97,9 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
     useRows->addLayout(m_appRows);
     m_canLog = addToggle(useRows, QStringLiteral("Let AI apps log touches and suggest updates"),
         QStringLiteral(
-            "Off, they can only read. A note an AI app logs is shown as its own and never becomes a "
-            "follow-up or part of a message. What it suggests changes nothing until you apply it."),
+            "When it’s off, they can only read. A note an AI app logs is shown as its own and never "
+            "becomes a follow-up or part of a message. What it suggests changes nothing until you "
+            "apply it."),
         use);
     connect(m_canLog, &QCheckBox::toggled, this, [this](bool on) { m_pane.listener().setCanLog(on); });
     useRows->addWidget(
@@ -167,7 +169,7 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
         QMessageBox alert(this);
         alert.setText(AIAppsPane::confirmationMessage(target));
         alert.setInformativeText(AIAppsPane::confirmationText(target));
-        alert.setTextFormat(Qt::PlainText);
+        plainMessageBox(&alert);
         QPushButton *connectButton = alert.addButton(QStringLiteral("Connect"), QMessageBox::AcceptRole);
         alert.addButton(QMessageBox::Cancel);
         alert.setDefaultButton(connectButton);

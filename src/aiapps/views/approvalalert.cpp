@@ -1,4 +1,5 @@
 #include "aiapps/views/approvalalert.h"
+#include "ui/views/plainmessagebox.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -15,7 +16,7 @@ QMessageBox *makeApprovalAlert(const CodeIdentity::Client &client, const std::op
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::ApplicationModal);
     // Names and paths come from the app: never read as rich text.
-    alert->setTextFormat(Qt::PlainText);
+    plainMessageBox(alert);
     alert->setText(question.message);
     alert->setInformativeText(question.informative);
     const QIcon icon = QIcon::fromTheme(

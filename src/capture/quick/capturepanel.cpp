@@ -15,6 +15,7 @@
 #include "share/savedfinds.h"
 #include "share/sharesend.h"
 #include "share/sharesession.h"
+#include "store/callname.h"
 #include "store/network.h"
 #include "store/store.h"
 
@@ -167,19 +168,7 @@ QString CapturePanel::accessibleLabel(const ShareMatches::Row &row)
 
 QString CapturePanel::channelTitle(SendRoute::Channel channel)
 {
-    switch (channel) {
-    case SendRoute::Channel::messages:
-        return QStringLiteral("Open in Messages");
-    case SendRoute::Channel::email:
-        return QStringLiteral("Email");
-    case SendRoute::Channel::whatsApp:
-        return QStringLiteral("WhatsApp");
-    case SendRoute::Channel::signal:
-        return QStringLiteral("Signal");
-    case SendRoute::Channel::linkedIn:
-        break;
-    }
-    return QStringLiteral("LinkedIn");
+    return SendRoute::label(channel);
 }
 
 QList<MatchResult> CapturePanel::shownPeople() const
@@ -369,14 +358,14 @@ void CapturePanel::send(const MatchResult &match, const std::optional<SendRoute>
     const ShareContext context = m_context;
     m_context.handoffs->record(QUuid::createUuid(),
         Handoffs::Place::share(find->identity(), captured.findKey, person), { person },
-        match.contact.firstName, find->findTitle(), QStringLiteral("Quick Capture"), find->content(),
+        callName(match.contact), find->findTitle(), QStringLiteral("Quick Capture"), find->content(),
         Handoffs::Route::of(*route), Clock::now(), [captured, held, context](bool viaMessages) {
             recordCaptureSend(!viaMessages, captured.refreshed(held.data()), held.data(), context);
         });
     if (const std::optional<QString> note = route->copiedNote())
         showNotice(*note);
     else
-        showNotice(writtenNotice(route->channel, match.contact.firstName));
+        showNotice(writtenNotice(route->channel, callName(match.contact)));
 }
 
 void CapturePanel::copyLine(qint64 person, const QString &line, const std::optional<QString> &hook)
@@ -396,7 +385,7 @@ void CapturePanel::markSent(const MatchResult &match, const std::optional<QStrin
         m_context.handoffs->confirm(waiting->id, false);
     else
         recordCaptureSend(true, ShareSend::of(*find, match.contact, hook), find, m_context);
-    showNotice(loggedNotice(match.contact.firstName));
+    showNotice(loggedNotice(callName(match.contact)));
 }
 
 void CapturePanel::notYet(qint64 person)

@@ -126,7 +126,8 @@ public:
     void reset();
 
     // Where a find came from, as the panel names it beside the field.
-    static QString sharedSource() { return QStringLiteral("the Share menu"); }
+    // A capture link handed over by another program (a browser button, a script).
+    static QString sharedSource() { return QStringLiteral("another app"); }
     // A browser is in front but the clipboard holds no link: how to bring the page in.
     static Hint copyLinkHint(const QString &browser);
 

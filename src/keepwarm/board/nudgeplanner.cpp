@@ -7,6 +7,7 @@
 #include "keepwarm/nudges.h"
 #include "keepwarm/nudgetime.h"
 #include "keepwarm/touchstatus.h"
+#include "store/callname.h"
 #include "store/network.h"
 #include "store/store.h"
 
@@ -25,7 +26,7 @@ PlannedNudge offeredHere(PlannedNudge nudge, const Contact &person, const NudgeP
     const QList<SendRoute> routes = inputs.offered(SendRoute::routes(person, QString(), QString(), region));
     nudge.actionTitle = routes.isEmpty()
         ? std::nullopt
-        : std::optional<QString>(SendRoute::actionTitle(routes.first().channel, person.firstName));
+        : std::optional<QString>(SendRoute::actionTitle(routes.first().channel, callName(person)));
     return nudge;
 }
 

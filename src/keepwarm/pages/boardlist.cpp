@@ -4,6 +4,7 @@
 #include "ideas/textlines.h"
 #include "keepwarm/agetexts.h"
 #include "keepwarm/linkedinreminder.h"
+#include "store/callname.h"
 
 #include <QStringList>
 
@@ -230,15 +231,15 @@ std::optional<QString> BoardList::introStatus(const IntroIdea &idea, const Netwo
     const auto part = [](const Contact &person, Answer answer) {
         switch (answer) {
         case Answer::notAsked:
-            return person.firstName + QStringLiteral(": to ask");
+            return callName(person) + QStringLiteral(": to ask");
         case Answer::agreed:
-            return person.firstName + QStringLiteral(": said yes");
+            return callName(person) + QStringLiteral(": said yes");
         case Answer::declined:
-            return person.firstName + QStringLiteral(": passed");
+            return callName(person) + QStringLiteral(": passed");
         case Answer::asked:
             break;
         }
-        return person.firstName + QStringLiteral(": asked");
+        return callName(person) + QStringLiteral(": asked");
     };
     return part(*idea.a, a) + QStringLiteral(" · ") + part(*idea.b, b);
 }
@@ -339,8 +340,7 @@ BoardList BoardList::make(
             Line line = row(Section::comingUp, KeepWarmItem::meeting(brief.id()));
             QStringList names;
             for (const MeetingBrief::Person &person : brief.people)
-                names.append(person.contact.firstName.isEmpty() ? person.contact.fullName()
-                                                                : person.contact.firstName);
+                names.append(callName(person.contact));
             if (brief.people.size() == 1) {
                 line.visual = Line::Visual::avatar;
                 line.first = brief.people.first().contact;
@@ -439,7 +439,7 @@ BoardList BoardList::make(
             line.visual = Line::Visual::pair;
             line.first = *idea.a;
             line.second = *idea.b;
-            line.title = idea.a->firstName + QStringLiteral(" & ") + idea.b->firstName;
+            line.title = callName(*idea.a) + QStringLiteral(" & ") + callName(*idea.b);
             line.strength = idea.score;
             line.detail = introStatus(idea, network)
                               .value_or(idea.reasons.isEmpty() ? QString() : idea.reasons.first());

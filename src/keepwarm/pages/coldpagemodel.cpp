@@ -8,6 +8,8 @@
 #include "keepwarm/pages/pendinghandoff.h"
 #include "keepwarm/pages/upperfirst.h"
 #include "people/routeopener.h"
+#include "store/callname.h"
+#include "store/tagwords.h"
 #include "ui/shortcuttext.h"
 
 namespace {
@@ -103,7 +105,7 @@ ColdPageModel ColdPageModel::make(const KeepWarmBoard &board, const TouchStatus 
 
     page.whyNow = whyNowFacts(page, board, input.now);
 
-    const QString first = status.contact.firstName;
+    const QString first = callName(status.contact);
     page.shareTitle = QStringLiteral("Share Something with ") + first;
     page.shareHelp = QStringLiteral("A good find beats a check-in. Share opens for ") + first
         + (page.pending
@@ -112,7 +114,7 @@ ColdPageModel ColdPageModel::make(const KeepWarmBoard &board, const TouchStatus 
     const QStringList &tags = status.contact.tags;
     page.shareCaption = tags.isEmpty() ? QStringLiteral("Share opens for ") + first
             + QStringLiteral(" alone. Paste a link and a line is written for them.")
-                                       : QStringLiteral("Into ") + tags.mid(0, 3).join(QStringLiteral(", "))
+                                       : QStringLiteral("Into ") + TagWords::joined(tags, 3)
             + QStringLiteral(". Share opens for ") + first + QStringLiteral(" alone.");
     if (page.pending)
         page.lead = Lead::yes;

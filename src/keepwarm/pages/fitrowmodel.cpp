@@ -1,6 +1,7 @@
 #include "keepwarm/pages/fitrowmodel.h"
 
 #include "keepwarm/pages/strength.h"
+#include "store/callname.h"
 
 QString FitRowModel::sendMenuLabel(const SendRoute &route, const QList<SendRoute> &routes, bool waiting)
 {
@@ -46,12 +47,12 @@ FitRowModel FitRowModel::make(const Input &input)
     m.copyHasKeys = input.isSelected;
     m.copyHelp = QStringLiteral("Copy message (") + input.keys.copy + u')';
     m.copyAccessibleName = QStringLiteral("Copy message");
-    m.rewordHelp = QStringLiteral("Give ") + person.firstName + QStringLiteral(" a different phrasing");
+    m.rewordHelp = QStringLiteral("Give ") + callName(person) + QStringLiteral(" a different phrasing");
 
     using Kind = MenuEntry::Kind;
     if (waiting) {
         // A line to someone the board did not know carries no names; the row knows the person.
-        const QString names = input.waiting->names.isEmpty() ? person.firstName : input.waiting->names;
+        const QString names = input.waiting->names.isEmpty() ? callName(person) : input.waiting->names;
         m.menu.append(
             { Kind::markSent, QStringLiteral("Mark ") + names + QStringLiteral(" as Sent"), QString() });
         m.menu.append({ Kind::notSentYet, QStringLiteral("Not Sent Yet"), QString() });
@@ -68,7 +69,7 @@ FitRowModel FitRowModel::make(const Input &input)
     m.menu.append({ Kind::setAside, input.setAside, QString() });
     m.menu.append({ Kind::divider, QString(), QString() });
     m.menu.append(
-        { Kind::open, QStringLiteral("Open ") + person.firstName + QStringLiteral("’s Profile"), QString() });
+        { Kind::open, QStringLiteral("Open ") + callName(person) + QStringLiteral("’s Profile"), QString() });
 
     m.showsPrompt = waiting;
     m.promptLeads = waiting && input.isSelected && !input.historyJustConfirmed;

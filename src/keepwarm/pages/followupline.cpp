@@ -2,6 +2,7 @@
 
 #include "ideas/followup.h"
 #include "ideas/textlines.h"
+#include "store/callname.h"
 
 #include <QStringList>
 
@@ -17,6 +18,6 @@ QString followUpLine(const FollowUp &followUp, qint64 index)
             "Hey {first}, hope all’s well! You were {phrase} when we last talked. How’s that going?"),
     };
     const QString line = templates.at(int(std::max<qint64>(0, index) % templates.size()));
-    return fillSlot(fillSlot(line, QStringLiteral("{first}"), followUp.contact.firstName),
+    return fillSlot(fillSlot(line, QStringLiteral("{first}"), callName(followUp.contact)),
         QStringLiteral("{phrase}"), followUp.phrase);
 }

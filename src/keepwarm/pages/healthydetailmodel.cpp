@@ -1,6 +1,7 @@
 #include "keepwarm/pages/healthydetailmodel.h"
 
 #include "keepwarm/agetexts.h"
+#include "store/callname.h"
 
 std::optional<HealthyDetailModel> HealthyDetailModel::make(
     const KeepWarmBoard &board, qint64 contactId, const QDateTime &now)
@@ -21,6 +22,6 @@ HealthyDetailModel HealthyDetailModel::of(const TouchStatus &status, const QDate
         = status.lastTouch ? daysAgoText(status.lastTouch, now) : QStringLiteral("none since you met");
     const qint64 daysLeft = -status.overdueBy;
     model.due = daysLeft == 0 ? QStringLiteral("today") : QStringLiteral("in %1d").arg(daysLeft);
-    model.shareTitle = QStringLiteral("Share Something with ") + status.contact.firstName;
+    model.shareTitle = QStringLiteral("Share Something with ") + callName(status.contact);
     return model;
 }

@@ -2,6 +2,7 @@
 
 #include "keepwarm/agetexts.h"
 #include "people/routeopener.h"
+#include "store/callname.h"
 #include "store/ideamark.h"
 
 #include <QRegularExpression>
@@ -81,7 +82,7 @@ std::optional<IntroPageModel> IntroPageModel::make(const KeepWarmBoard &board, c
     m.idea = *found;
     const Contact &a = *m.idea.a;
     const Contact &b = *m.idea.b;
-    m.title = a.firstName + QStringLiteral(" & ") + b.firstName;
+    m.title = callName(a) + QStringLiteral(" & ") + callName(b);
     m.score = m.idea.score;
     m.reasons = m.idea.reasons;
     m.introHandoff = pendingAt(pending, Handoffs::Place::keepWarm(KeepWarmItem::intro(m.idea.key)));
@@ -100,10 +101,10 @@ std::optional<IntroPageModel> IntroPageModel::make(const KeepWarmBoard &board, c
         // The other side is the other of the pair, by position: two people without ids are still two.
         const Contact &other = i == 0 ? b : a;
         side.askMessage = m.idea.askMessage(side.person);
-        side.subject = QStringLiteral("An intro to ") + other.firstName + u'?';
+        side.subject = QStringLiteral("An intro to ") + callName(other) + u'?';
         side.routes
             = RouteOpener::offeredHere(SendRoute::routes(side.person, side.askMessage, side.subject, region));
-        const QString first = side.person.firstName;
+        const QString first = callName(side.person);
         side.question = QStringLiteral("What did ") + first + QStringLiteral(" say?");
         side.yesHelp = first + QStringLiteral(" would like the intro");
         side.yesAccessible = QStringLiteral("Yes, ") + first + QStringLiteral(" would like the intro");
@@ -165,7 +166,7 @@ std::optional<IntroPageModel> IntroPageModel::make(const KeepWarmBoard &board, c
     m.copyHelp = QStringLiteral("Copy the introduction (") + keys.copy + u')';
     m.dismissHelp
         = QStringLiteral("Won’t suggest these two again (") + keys.undo + QStringLiteral(" brings it back)");
-    m.openA = QStringLiteral("Open ") + a.firstName;
-    m.openB = QStringLiteral("Open ") + b.firstName;
+    m.openA = QStringLiteral("Open ") + callName(a);
+    m.openB = QStringLiteral("Open ") + callName(b);
     return m;
 }

@@ -2,6 +2,7 @@
 
 #include "keepwarm/agetexts.h"
 #include "people/routeopener.h"
+#include "store/callname.h"
 
 #include <algorithm>
 
@@ -38,7 +39,7 @@ std::optional<JobChangePageModel> JobChangePageModel::make(const KeepWarmBoard &
     const auto find = board.jobFinds.constFind(model.idea.contact.id.value_or(-1));
     if (find != board.jobFinds.cend())
         model.find = *find;
-    const QString first = model.idea.contact.firstName;
+    const QString first = model.idea.contact.firstName.trimmed();
     model.findNote
         = QStringLiteral("A recent find that fits ") + (first.isEmpty() ? QStringLiteral("them") : first);
     model.withFind = state.withFind;

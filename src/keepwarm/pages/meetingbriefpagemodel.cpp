@@ -1,4 +1,5 @@
 #include "keepwarm/pages/meetingbriefpagemodel.h"
+#include "platform/shorttime.h"
 
 #include "history/relativedaylabel.h"
 #include "keepwarm/board/keepwarmboard.h"
@@ -21,7 +22,7 @@ MeetingBriefPageModel MeetingBriefPageModel::make(
     page.ended = hasEnded(brief.meeting, now);
     page.title = brief.meeting.title;
     page.timeLine = relativeDayLabel(brief.meeting.start, now, locale) + QStringLiteral(" – ")
-        + locale.toString(brief.meeting.end.toLocalTime().time(), QLocale::ShortFormat);
+        + ShortTime::text(brief.meeting.end.toLocalTime().time(), locale);
     if (page.ended)
         page.timeLine += QStringLiteral(" · ended");
     // One ended value for every attendee, so the briefs switch together.

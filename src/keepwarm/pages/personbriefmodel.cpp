@@ -3,6 +3,7 @@
 #include "keepwarm/agetexts.h"
 
 #include <QChar>
+#include <QDate>
 
 #include <cstdlib>
 
@@ -64,13 +65,16 @@ QString PersonBriefModel::statusLineOf(const MeetingBrief::Person &person, const
         : QStringLiteral("No touch since you met");
     const QString &event = person.contact.metEvent;
     const QString &date = person.contact.metDate;
+    // A year or a month is met "in"; a whole day ("2025-09-14") is met "on".
+    const bool isDay = QDate::fromString(date.trimmed(), Qt::ISODate).isValid();
+    const QString when = (isDay ? QStringLiteral("on ") : QStringLiteral("in ")) + date;
     QString met;
     if (!event.isEmpty() && !date.isEmpty())
-        met = QStringLiteral("Met at ") + event + QStringLiteral(" in ") + date;
+        met = QStringLiteral("Met at ") + event + u' ' + when;
     else if (!event.isEmpty())
         met = QStringLiteral("Met at ") + event;
     else if (!date.isEmpty())
-        met = QStringLiteral("Met in ") + date;
+        met = QStringLiteral("Met ") + when;
     return met.isEmpty() ? touch : touch + QStringLiteral(" · ") + met;
 }
 

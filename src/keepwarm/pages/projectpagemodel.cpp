@@ -2,6 +2,7 @@
 
 #include "ideas/textlines.h"
 #include "people/routeopener.h"
+#include "store/callname.h"
 
 #include <QTextBoundaryFinder>
 
@@ -28,7 +29,7 @@ QString firstNames(const QList<Contact> &people)
 {
     QStringList names;
     for (const Contact &person : people)
-        names.append(person.firstName);
+        names.append(callName(person));
     return names.join(QStringLiteral(", "));
 }
 
@@ -79,7 +80,7 @@ QString ProjectPageModel::message(bool invitation, int position, int shift, cons
     const QStringList &templates = invitation ? inviteTemplates() : askTemplates();
     const qsizetype count = templates.size();
     const QString line = templates.at(((qint64(position) + shift) % count + count) % count);
-    return fillSlot(fillSlot(line, QStringLiteral("{first}"), fit.contact->firstName),
+    return fillSlot(fillSlot(line, QStringLiteral("{first}"), callName(fit.contact.get())),
         QStringLiteral("{project}"), fit.project->name.trimmed());
 }
 

@@ -3,6 +3,7 @@
 #include "keepwarm/pages/projectpagemodel.h"
 #include "ui/shortcuttext.h"
 #include "ui/views/controlstyle.h"
+#include "ui/views/plainmessagebox.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,7 +21,7 @@ QMessageBox *ConfirmProjectDelete::open(
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setIcon(QMessageBox::Warning);
-    dialog->setTextFormat(Qt::PlainText);
+    plainMessageBox(dialog);
     dialog->setWindowTitle(ProjectPageModel::deleteTitle(project));
     dialog->setText(ProjectPageModel::deleteTitle(project));
     dialog->setInformativeText(ProjectPageModel::deleteMessage(keys));

@@ -12,10 +12,12 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
+#include "store/callname.h"
 #include "store/store.h"
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/plainmessagebox.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 #include "window/workspace.h"
@@ -54,19 +56,7 @@ qint64 idOr(const std::optional<qint64> &id)
 
 QString channelName(SendRoute::Channel channel)
 {
-    switch (channel) {
-    case SendRoute::Channel::messages:
-        return QStringLiteral("Messages");
-    case SendRoute::Channel::email:
-        return QStringLiteral("Mail");
-    case SendRoute::Channel::whatsApp:
-        return QStringLiteral("WhatsApp");
-    case SendRoute::Channel::signal:
-        return QStringLiteral("Signal");
-    case SendRoute::Channel::linkedIn:
-        return QStringLiteral("LinkedIn");
-    }
-    return {};
+    return SendRoute::appName(channel);
 }
 
 } // namespace
@@ -347,6 +337,8 @@ void KeepWarmList::confirmDelete(const Project &project)
     const QString name = Outreach::displayName(project.name);
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Delete %1?").arg(name),
         QStringLiteral("Delete %1?").arg(name), QMessageBox::Cancel, this);
+    // The project's name is the user's text: never read as markup.
+    plainMessageBox(&box);
     box.setInformativeText(QStringLiteral("Who you asked stays in their history. You can undo this with %1.")
                                .arg(shortcutText(QKeySequence::Undo)));
     QPushButton *remove = box.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
@@ -376,7 +368,7 @@ QMenu *KeepWarmList::menuFor(int row, QWidget *parent)
                       [send, route] { send(route); });
           };
     const auto share = [this, menu, add](const Contact &contact) {
-        add(QStringLiteral("Share Something with ") + contact.firstName, [this, contact] {
+        add(QStringLiteral("Share Something with ") + callName(contact), [this, contact] {
             if (m_workspace)
                 m_workspace->shareJustFor(contact.id);
         });
@@ -411,7 +403,7 @@ QMenu *KeepWarmList::menuFor(int row, QWidget *parent)
             break;
         for (const MeetingBrief::Person &person : brief->first.people)
             profile(person.contact,
-                QStringLiteral("Open ") + person.contact.firstName + QStringLiteral("’s Profile"));
+                QStringLiteral("Open ") + callName(person.contact) + QStringLiteral("’s Profile"));
         break;
     }
     case KeepWarmItem::Kind::cold: {
@@ -496,10 +488,10 @@ QMenu *KeepWarmList::menuFor(int row, QWidget *parent)
                 const Contact &other = person.id == idea.a->id ? *idea.b : *idea.a;
                 const QString message = idea.askMessage(person);
                 const QList<SendRoute> routes = RouteOpener::offeredHere(SendRoute::routes(
-                    person, message, QStringLiteral("An intro to ") + other.firstName + u'?', region));
+                    person, message, QStringLiteral("An intro to ") + callName(other) + u'?', region));
                 if (!routes.isEmpty()) {
                     const SendRoute route = routes.first();
-                    add(QStringLiteral("Ask ") + person.firstName + QStringLiteral(" in ")
+                    add(QStringLiteral("Ask ") + callName(person) + QStringLiteral(" in ")
                             + channelName(route.channel),
                         [outreach, idea, person, route, message] {
                             outreach.askAboutIntro(idea, person, route, message);
@@ -508,9 +500,9 @@ QMenu *KeepWarmList::menuFor(int row, QWidget *parent)
                 break;
             }
             case BoardList::Answer::asked:
-                add(person.firstName + QStringLiteral(" Said Yes"),
+                add(callName(person) + QStringLiteral(" Said Yes"),
                     [outreach, idea, person] { outreach.recordIntroAnswer(idea, person, true); });
-                add(person.firstName + QStringLiteral(" Said No"),
+                add(callName(person) + QStringLiteral(" Said No"),
                     [outreach, idea, person] { outreach.recordIntroAnswer(idea, person, false); });
                 break;
             }
@@ -526,8 +518,8 @@ QMenu *KeepWarmList::menuFor(int row, QWidget *parent)
             outreach.dismiss(idea.key, own, QStringLiteral("Dismiss Intro"), true);
         });
         menu->addSeparator();
-        profile(*idea.a, QStringLiteral("Open ") + idea.a->firstName);
-        profile(*idea.b, QStringLiteral("Open ") + idea.b->firstName);
+        profile(*idea.a, QStringLiteral("Open ") + callName(*idea.a));
+        profile(*idea.b, QStringLiteral("Open ") + callName(*idea.b));
         break;
     }
     case KeepWarmItem::Kind::project: {

@@ -15,6 +15,7 @@
 #include "people/views/textaction.h"
 #include "people/views/wrappedtext.h"
 #include "platform/clipboard.h"
+#include "store/callname.h"
 #include "ui/shortcuttext.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/mononums.h"
@@ -303,7 +304,7 @@ FitRow *ProjectDetail::rowFor(const ProjectPageModel::Row &row)
             if (!shown)
                 return;
             outreach().dismiss(key, KeepWarmItem::project(m_model.project.id.value_or(-1)),
-                ProjectPageModel::setAsideActionName(shown->invitation, shown->fit.contact->firstName),
+                ProjectPageModel::setAsideActionName(shown->invitation, callName(shown->fit.contact.get())),
                 false);
         });
         connect(view, &FitRow::openRequested, this, [this, key] {

@@ -9,19 +9,7 @@
 
 SendLabel routeLabel(SendRoute::Channel channel)
 {
-    switch (channel) {
-    case SendRoute::Channel::messages:
-        return { QStringLiteral("Open in Messages"), QStringLiteral("message") };
-    case SendRoute::Channel::email:
-        return { QStringLiteral("Email"), QStringLiteral("envelope") };
-    case SendRoute::Channel::whatsApp:
-        return { QStringLiteral("WhatsApp"), QStringLiteral("bubble.left.and.bubble.right") };
-    case SendRoute::Channel::signal:
-        return { QStringLiteral("Signal"), QStringLiteral("lock.shield") };
-    case SendRoute::Channel::linkedIn:
-        return { QStringLiteral("LinkedIn"), QStringLiteral("briefcase") };
-    }
-    return {};
+    return { SendRoute::label(channel), SendRoute::symbol(channel) };
 }
 
 SendLabel routeLabel(const SendRoute &route)

@@ -3,6 +3,7 @@
 #include "people/peopleselection.h"
 #include "ui/shortcuttext.h"
 #include "ui/views/controlstyle.h"
+#include "ui/views/plainmessagebox.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -15,7 +16,7 @@ QMessageBox *confirmDeletePeople(QWidget *parent, const QList<Contact> &people, 
         return nullptr;
     const QString title = PeopleSelection::deleteTitle(people);
     auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Cancel, parent);
-    box->setTextFormat(Qt::PlainText);
+    plainMessageBox(box);
     box->setInformativeText(
         PeopleSelection::deleteMessage(people, network, shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z))));
     // Names are the user's text: never read as markup.

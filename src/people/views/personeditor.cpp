@@ -18,6 +18,7 @@
 #include "ui/views/appfonts.h"
 #include "ui/views/avatar.h"
 #include "ui/views/controlstyle.h"
+#include "ui/views/plainmessagebox.h"
 #include "ui/views/textstyle.h"
 
 #include <QApplication>
@@ -513,7 +514,7 @@ void PersonEditor::confirmDiscard()
         m_discardDialog->close();
     auto *dialog = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Velka"),
         PersonForm::discardTitle(*m_draft, m_isNew), QMessageBox::NoButton, this);
-    dialog->setTextFormat(Qt::PlainText);
+    plainMessageBox(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     QPushButton *discard = dialog->addButton(QStringLiteral("Discard Changes"), QMessageBox::DestructiveRole);

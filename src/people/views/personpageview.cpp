@@ -443,7 +443,8 @@ void PersonPageView::rebuildActions()
 
     if (page.messageUrl) {
         auto *message = newSmallButton(QStringLiteral("Message"), m_actions);
-        message->setToolTip(QStringLiteral("Open Messages with a hello — you press Send"));
+        message->setToolTip(QStringLiteral("Open ") + SendRoute::appName(SendRoute::Channel::messages)
+            + QStringLiteral(" with a hello — you press Send"));
         const QUrl link = *page.messageUrl;
         connect(message, &QPushButton::clicked, this,
             [this, contact, link] { Q_EMIT helloRequested(contact, SendRoute::Channel::messages, link); });
@@ -451,7 +452,8 @@ void PersonPageView::rebuildActions()
     }
     if (page.mailUrl) {
         auto *mail = newSmallButton(QStringLiteral("Email"), m_actions);
-        mail->setToolTip(QStringLiteral("Open Mail with a hello — you press Send"));
+        mail->setToolTip(QStringLiteral("Open ") + SendRoute::appName(SendRoute::Channel::email)
+            + QStringLiteral(" with a hello — you press Send"));
         const QUrl link = *page.mailUrl;
         connect(mail, &QPushButton::clicked, this,
             [this, contact, link] { Q_EMIT helloRequested(contact, SendRoute::Channel::email, link); });

@@ -260,7 +260,7 @@ bool SetupList::shouldShow(const Onboarding &onboarding, const Onboarding::Progr
 {
     if (!onboarding.showsList())
         return false;
-    const auto steps = Onboarding::steps(progress.intelligence);
+    const auto steps = Onboarding::steps(progress);
     return std::any_of(steps.cbegin(), steps.cend(), [&](Step step) {
         return !isDone(step, progress, onboarding.triedCapture()) && !onboarding.skipped().contains(step);
     });
@@ -327,7 +327,7 @@ void SetupList::refresh()
 {
     const Onboarding::Progress progress
         = m_onboarding.checkProgress(m_people ? m_people() : QList<Contact>());
-    const QList<Step> steps = Onboarding::steps(progress.intelligence);
+    const QList<Step> steps = Onboarding::steps(progress);
     const QSet<Step> skipped = m_onboarding.skipped();
 
     // While the system prepares the model, look again every 30 seconds.

@@ -49,22 +49,19 @@ QString SetupStep::explanation(Step step, bool done, State intelligence, const Q
             "From your computer’s Contacts, a LinkedIn export, or a list you paste. Velka reads "
             "Contacts only when you choose to import from it, and the system asks you first.");
     case Step::capture:
-        return QStringLiteral("Reading something good in Safari or Chrome? Press ")
+        // No browser here asks whether Velka may control it, so that sentence is left out.
+        return QStringLiteral("Reading something good in Firefox or Chrome? Press ")
             + shortcutName(captureShortcut)
-            + QStringLiteral(
-                ": a small window opens with the page and who’d like it. The first time, the system "
-                "asks whether Velka may control that browser; Velka uses it only to read the page’s "
-                "address and title. This step checks off the first time you use it from a browser.");
+            + QStringLiteral(": a small window opens with the page and who’d like it. This step "
+                             "checks off the first time you use it from a browser.");
     case Step::reminders:
         return QStringLiteral(
             "Each weekday morning, a note about who’s going cold and what’s coming up. It shows "
-            "names and what to bring up, never your notes. The system asks whether to allow "
-            "Velka’s notifications.");
+            "names and what to bring up, never your notes.");
     case Step::messages:
         return QStringLiteral(
             "Velka sees when you last texted each person, never what was said, so Keep Warm knows "
-            "you’ve been in touch. It needs Full Disk Access, which only you can turn on; Velka "
-            "shows you where.");
+            "you’ve been in touch.");
     case Step::aiApp:
         return QStringLiteral(
             "Ask Claude or another AI app about the people in Velka, right in the chat. Whatever "

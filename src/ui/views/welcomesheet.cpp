@@ -135,16 +135,11 @@ WelcomeSheet::WelcomeSheet(Onboarding &onboarding, int sampleCount, std::functio
     }
     buttons->addStretch(1);
     footer->addLayout(buttons);
-    if (sampleCount >= 1) {
-        // No singular: the sample network is never a single person.
-        auto *sample = textLabel(QString::number(sampleCount)
-                + QStringLiteral(" made-up people are here so you can try everything. They go "
-                                 "when you import your own."),
-            11, QFont::Normal, this, TextStyle::secondary);
-        sample->setAlignment(Qt::AlignHCenter);
-        footer->addWidget(sample);
-    }
+    m_sampleLine = textLabel(QString(), 11, QFont::Normal, this, TextStyle::secondary);
+    m_sampleLine->setAlignment(Qt::AlignHCenter);
+    footer->addWidget(m_sampleLine);
     column->addLayout(footer);
+    setSampleCount(sampleCount);
 
     // Escape rejects the dialog, which is "Look Around First".
     connect(m_lookAround, &QPushButton::clicked, this, &QDialog::reject);
@@ -169,6 +164,21 @@ WelcomeSheet::WelcomeSheet(Onboarding &onboarding, int sampleCount, std::functio
     if (m_intelligence == AppleIntelligence::State::gettingReady)
         m_tick->start();
     fitHeight();
+}
+
+void WelcomeSheet::setSampleCount(int sampleCount)
+{
+    // No singular: the sample network is never a single person.
+    m_sampleLine->setText(QString::number(sampleCount)
+        + QStringLiteral(" made-up people are here so you can try everything. They go "
+                         "when you import your own."));
+    m_sampleLine->setVisible(sampleCount >= 1);
+    fitHeight();
+}
+
+int WelcomeSheet::sampleLineCount(int sampleCount, int peopleCount)
+{
+    return sampleCount >= 1 && sampleCount == peopleCount ? sampleCount : 0;
 }
 
 void WelcomeSheet::fitHeight()

@@ -7,6 +7,7 @@
 #include <functional>
 
 class Onboarding;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class IntelligenceStatus;
@@ -37,6 +38,12 @@ public:
         std::function<AppleIntelligence::State()> readIntelligence = &AppleIntelligence::current);
 
     AppleIntelligence::State intelligence() const { return m_intelligence; }
+    // The made-up people now there: the line about them follows the people as they change, and
+    // goes when there are none.
+    void setSampleCount(int sampleCount);
+    // The count the line names: the made-up people while they are the only ones; none once the
+    // user has people of their own, when "They go when you import your own." is no longer so.
+    static int sampleLineCount(int sampleCount, int peopleCount);
     // Reads the model's state again, as when the application becomes active.
     void refreshIntelligence();
 
@@ -58,6 +65,7 @@ private:
     QVBoxLayout *m_points = nullptr;
     QPushButton *m_lookAround = nullptr;
     QPushButton *m_bringIn = nullptr;
+    QLabel *m_sampleLine = nullptr;
     QTimer *m_tick = nullptr;
     int m_importDelay = 350;
 };

@@ -50,6 +50,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,6 +63,7 @@
 #include <QVBoxLayout>
 
 #include "platform/defaults.h"
+#include "ui/views/plainmessagebox.h"
 
 #include <algorithm>
 #include <array>
@@ -177,15 +179,24 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     // The welcome sheet is its own dialog; the presenter's dialog carries it as plain content.
     m_sheets->setBuilder(
         SheetPresenter::Sheet::welcomeSheet, [](QDialog *dialog, Workspace *workspace, Store *store) {
-            const int sampleCount = store && store->network() ? store->network()->sampleCount() : 0;
+            // The line about the made-up people follows the people while the welcome is up.
+            const auto samples = [store]() {
+                const auto network = store ? store->network() : nullptr;
+                return network ? WelcomeSheet::sampleLineCount(
+                           int(network->sampleCount()), int(network->contacts.size()))
+                               : 0;
+            };
             QPointer<Workspace> target(workspace);
             auto *welcome = new WelcomeSheet(
-                Onboarding::shared(), sampleCount,
+                Onboarding::shared(), samples(),
                 [target]() {
                     if (target)
                         target->setImporting(true);
                 },
                 dialog);
+            if (store)
+                QObject::connect(store, &Store::networkChanged, welcome,
+                    [welcome, samples]() { welcome->setSampleCount(samples()); });
             welcome->setWindowFlags(Qt::Widget);
             auto *content = new QVBoxLayout(dialog);
             content->setContentsMargins(0, 0, 0, 0);
@@ -389,7 +400,7 @@ void RootView::showFailure()
         m_failureAlert->close();
     auto *alert
         = new QMessageBox(QMessageBox::Warning, QStringLiteral("Velka"), *sentence, QMessageBox::Ok, this);
-    alert->setTextFormat(Qt::PlainText);
+    plainMessageBox(alert);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     m_failureAlert = alert;
@@ -985,6 +996,7 @@ void RootView::showPersonPage(const std::optional<Contact> &person)
     inputs.now = Clock::now();
     inputs.displayTitle = &RecentFind::displayTitle;
     inputs.messagesHistory = Defaults::standard().boolValue(QStringLiteral("history.messages"));
+    inputs.messagesHistoryExists = QFileInfo::exists(AutomaticHistory::shared().messagesDatabase());
     inputs.editKeys = shortcutText(QKeySequence(Qt::CTRL | Qt::Key_L));
     QPointer<PersonActions> actions = m_personActions;
     inputs.opens = [actions](const QUrl &url) { return !actions || actions->opens(url); };

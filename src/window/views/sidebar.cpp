@@ -3,6 +3,7 @@
 #include "commands/sidebarpins.h"
 #include "people/peopledrag.h"
 #include "platform/clock.h"
+#include "store/callname.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "ui/textsize.h"
@@ -651,7 +652,7 @@ QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
         if (!contact)
             return menu;
         const qint64 id = place.number();
-        menu->addAction(QStringLiteral("Share Something with ") + contact->firstName, [w, id]() {
+        menu->addAction(QStringLiteral("Share Something with ") + callName(*contact), [w, id]() {
             if (w)
                 w->shareJustFor(id);
         });

@@ -1,6 +1,0 @@
-#include "ideas/callname.h"
-
-QString callName(const Contact &contact)
-{
-    return contact.firstName.isEmpty() ? contact.fullName() : contact.firstName;
-}
