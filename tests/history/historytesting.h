@@ -6,7 +6,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
-#include "support/await.h"
+#include "support/eventloop.h"
 #include "ui/undo.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
-#include "support/await.h"
+#include "support/encryptedstore.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -45,17 +45,6 @@ namespace {
 
 const QDateTime startTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
 const QString noHistory = QStringLiteral("There’s no Messages history on this computer.");
-
-// Runs the event loop until `done` holds (at most thirty seconds; a met condition returns at once).
-template <typename F> bool settle(F done)
-{
-    for (int i = 0; i < 3000; ++i) {
-        if (done())
-            return true;
-        QTest::qWait(10);
-    }
-    return done();
-}
 
 // What the fake sources answer and how often they were asked. Reads can be held at a gate, one per
 // call, so a test decides in which order overlapping runs finish.
@@ -278,7 +267,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(m_history->lastRun(), startTime);
             QCOMPARE(m_history->messages().kind(), Status::Kind::updated);
-            QTest::qWait(20);
+            flushPool();
             QCOMPARE(m_state->messageReads, readsBefore);
         }
     }
@@ -329,7 +318,7 @@ private Q_SLOTS:
         if (calendarTimer()->isActive())
             QVERIFY(wakeCalendarChange());
         QCOMPARE(m_history->calendar(), Status::off());
-        QTest::qWait(20);
+        flushPool();
         QCOMPARE(m_state->calendarReads, 1);
     }
 
@@ -726,19 +715,16 @@ private Q_SLOTS:
 private:
     QTimer *calendarTimer() const { return m_history->findChild<QTimer *>(QStringLiteral("calendarChange")); }
 
-    // Fires the pending calendar re-read's timer now; the clock decides whether it is due.
+    // Fires the pending calendar re-read's timer now; the clock decides whether it is due. The
+    // timeout is emitted here rather than waited for, so no event runs after it: a read it starts
+    // is still working when this returns, however fast the pool is.
     bool wakeCalendarChange()
     {
         QTimer *timer = calendarTimer();
         if (!timer || !timer->isActive())
             return false;
-        bool fired = false;
-        const QMetaObject::Connection connection
-            = connect(timer, &QTimer::timeout, this, [&fired] { fired = true; });
-        timer->start(0);
-        const bool done = settle([&fired] { return fired; });
-        disconnect(connection);
-        return done;
+        timer->stop();
+        return QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
     }
 
     qint64 addPerson(const QString &name, const QString &phone, const QString &email = QString())
@@ -777,14 +763,7 @@ private:
     }
 
     // Lets the writes started so far commit and the snapshot follow.
-    void drain()
-    {
-        for (int i = 0; i < 5; ++i) {
-            await(m_store->write<int>([](db::Connection &) { return 0; }));
-            QCoreApplication::processEvents();
-        }
-        QTest::qWait(20);
-    }
+    void drain() { drainWrites(*m_store); }
 
     QDateTime observed(qint64 contactId, ObservedTouch::Source source) const
     {

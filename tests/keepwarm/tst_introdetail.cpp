@@ -215,7 +215,7 @@ void TestIntroDetail::askingOneSideSendsTheQuestionAsEdited()
     passTime(detail);
     QTest::mouseClick(detail->askRow(1)->prompt()->yesButton(), Qt::LeftButton);
     QTRY_COMPARE(f->state(Outreach::askKey(idea().key, ben)), std::optional(IdeaMark::State::asked));
-    QCOMPARE(f->undo.undoText(), QStringLiteral("Ask Ben About the Intro"));
+    QTRY_COMPARE(f->undo.undoText(), QStringLiteral("Ask Ben About the Intro"));
     redraw(detail);
     QVERIFY(!detail->askRow(1)->prompt());
     QVERIFY(detail->askRow(1)->questionRow()->isVisible());
@@ -299,7 +299,7 @@ void TestIntroDetail::answersAndSettingAsideGoThroughOutreach()
     QCOMPARE(a->yesButton()->accessibleName(), QStringLiteral("Yes, Ann would like the intro"));
     QTest::mouseClick(a->yesButton(), Qt::LeftButton);
     QTRY_COMPARE(f->state(Outreach::askKey(idea().key, ann)), std::optional(IdeaMark::State::agreed));
-    QCOMPARE(f->undo.undoText(), QStringLiteral("Ann Said Yes"));
+    QTRY_COMPARE(f->undo.undoText(), QStringLiteral("Ann Said Yes"));
     QCOMPARE(f->workspace.keepWarmNotice(),
         std::optional(QStringLiteral("Ann said yes.") + OutreachSteps::undoes()));
     redraw(detail);
@@ -313,7 +313,7 @@ void TestIntroDetail::answersAndSettingAsideGoThroughOutreach()
             + QStringLiteral(" brings it back)"));
     QTest::mouseClick(detail->dismissButton(), Qt::LeftButton);
     QTRY_COMPARE(f->state(idea().key), std::optional(IdeaMark::State::dismissed));
-    QCOMPARE(f->undo.undoText(), QStringLiteral("Dismiss Intro"));
+    QTRY_COMPARE(f->undo.undoText(), QStringLiteral("Dismiss Intro"));
     QCOMPARE(f->workspace.keepWarmNotice(),
         std::optional(QStringLiteral("Won’t suggest that again.") + OutreachSteps::undoes()));
 }

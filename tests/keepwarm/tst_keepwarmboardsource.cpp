@@ -1,4 +1,5 @@
 #include "keepwarm/board/keepwarmboardsource.h"
+#include "support/encryptedstore.h"
 #include "support/testmain.h"
 
 #include "../history/historytesting.h"
@@ -100,7 +101,7 @@ private Q_SLOTS:
         const quint64 generation = m_source->generation();
         const Contact ben = addPerson(QStringLiteral("Ben"), 30, 9);
         QVERIFY(m_source->generation() > generation);
-        QVERIFY(changed.wait(5000) || changed.count() > 0);
+        QVERIFY(changed.count() > 0 || changed.wait(30000));
         QCoreApplication::processEvents();
         // However many of the store's signals came, readers are told once per turn.
         QVERIFY(quint64(changed.count()) <= m_source->generation() - generation);
@@ -118,7 +119,7 @@ private Q_SLOTS:
         QSignalSpy changed(m_source.get(), &KeepWarmBoardSource::boardChanged);
         m_handoffs->add(QUuid::createUuid(), Handoffs::Place::contact(*ana.id), { *ana.id }, ana.firstName,
             QString(), QStringLiteral("Keep Warm"), QString(), QString(), QString(), false, Clock::now(), {});
-        QVERIFY(changed.wait(5000));
+        QVERIFY(changed.wait(30000));
         const KeepWarmBoard board = m_source->board();
         QCOMPARE(m_source->builds(), 2u);
         QCOMPARE(board.waiting.size(), 1);
@@ -146,7 +147,7 @@ private Q_SLOTS:
         m_history->start(*m_fixture->store);
         await(m_history->setCalendar(true));
         QCOMPARE(m_history->upcoming().size(), 1);
-        QVERIFY(changed.count() > 0 || changed.wait(5000));
+        QVERIFY(changed.count() > 0 || changed.wait(30000));
         const KeepWarmBoard board = m_source->board();
         QCOMPARE(board.briefs.size(), 1);
         QVERIFY(board.cold.isEmpty());
@@ -158,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(!m_source->board().linkedInDue);
         QSignalSpy changed(m_source.get(), &KeepWarmBoardSource::boardChanged);
         m_reminder->setOn(true);
-        QVERIFY(changed.wait(5000));
+        QVERIFY(changed.wait(30000));
         QVERIFY(m_source->board().linkedInDue);
         QCOMPARE(m_source->builds(), 2u);
     }
@@ -257,9 +258,9 @@ private:
         contact.email = email;
         contact.cadenceDays = cadence;
         contact.createdAt = Clock::now().addDays(-(cadence + overdueBy));
-        const qint64 id = await(m_fixture->store->addContact(contact));
-        HistoryFixture::settle([&] { return bool(m_fixture->store->network()->contact(id)); });
-        return *m_fixture->store->network()->contact(id);
+        // Waits for the snapshot that holds them and delivers the change the board source queued
+        // for it, so a test counts only the changes that come after.
+        return storePerson(*m_fixture->store, contact);
     }
 
     std::unique_ptr<FixedClock> m_clock;

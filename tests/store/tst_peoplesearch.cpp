@@ -3,7 +3,7 @@
 #include "store/network.h"
 #include "store/peoplesearch.h"
 #include "store/store.h"
-#include "support/await.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 // Helpers shared by the window tests that run over a real Store.
 
 #include "store/contact.h"
-#include "support/await.h"
+#include "support/eventloop.h"
 
 #include <QCoreApplication>
 #include <QFuture>
