@@ -45,7 +45,7 @@ struct Recorder
     std::function<void(const QStringList &)> onChange()
     {
         return [this](const QStringList &value) {
-            onMainThread.append(QThread::currentThread() == qApp->thread());
+            onMainThread.append(QThread::currentThread() == QCoreApplication::instance()->thread());
             values.append(value);
         };
     }
