@@ -1,9 +1,9 @@
 #include "import/cardreader.h"
 
 #include "import/eventwords.h"
-#include "import/splitwords.h"
 #include "platform/graphemes.h"
 #include "store/linkforms.h"
+#include "store/splitwords.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,8 +1,8 @@
 #include "keepwarm/jobchangeidea.h"
 
-#include "import/splitwords.h"
 #include "store/callname.h"
 #include "store/network.h"
+#include "store/splitwords.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,5 +1,5 @@
 #include "import/cardreader.h"
-#include "import/splitwords.h"
+#include "store/splitwords.h"
 #include "support/testmain.h"
 
 #include <QFile>

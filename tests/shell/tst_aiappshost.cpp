@@ -6,7 +6,7 @@
 #include "aiapps/installedhelper.h"
 #include "aiapps/mcplistener.h"
 #include "aiapps/mcpsession.h"
-#include "shell/aiappshost.h"
+#include "shell/views/aiappshost.h"
 #include "support/testmain.h"
 #include "window/views/onthiscomputer.h"
 #include "window/workspace.h"

@@ -1,5 +1,5 @@
 #include "platform/defaults.h"
-#include "shell/mainscene.h"
+#include "shell/views/mainscene.h"
 #include "support/testmain.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 #include "aiapps/mcplistener.h"
 #include "history/automatichistory.h"
 #include "platform/defaults.h"
-#include "shell/settingswindow.h"
+#include "shell/views/settingswindow.h"
 #include "store/appdatabase.h"
 #include "store/store.h"
 #include "support/testmain.h"

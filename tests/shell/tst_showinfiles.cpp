@@ -1,5 +1,5 @@
 #include "platform/defaults.h"
-#include "shell/settingswindow.h"
+#include "shell/views/settingswindow.h"
 #include "store/appdatabase.h"
 #include "support/testmain.h"
 

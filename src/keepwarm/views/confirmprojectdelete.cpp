@@ -1,6 +1,6 @@
 #include "keepwarm/views/confirmprojectdelete.h"
 
-#include "keepwarm/pages/projectpagemodel.h"
+#include "projects/projectpagemodel.h"
 #include "ui/shortcuttext.h"
 #include "ui/views/controlstyle.h"
 #include "ui/views/plainmessagebox.h"

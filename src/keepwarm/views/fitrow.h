@@ -7,7 +7,7 @@
 // Outreach and draws the row again from its model.
 
 #include "history/views/handoffprompt.h"
-#include "keepwarm/pages/fitrowmodel.h"
+#include "projects/fitrowmodel.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,7 +2,6 @@
 
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/keepwarmlog.h"
-#include "keepwarm/pages/projectpagemodel.h"
 #include "keepwarm/views/colddetail.h"
 #include "keepwarm/views/everyonecovered.h"
 #include "keepwarm/views/followupdetail.h"
@@ -17,6 +16,7 @@
 #include "keepwarm/views/projectdetail.h"
 #include "keepwarm/views/waitingpage.h"
 #include "people/views/inlinenotice.h"
+#include "projects/projectpagemodel.h"
 #include "store/store.h"
 #include "window/workspace.h"
 

@@ -12,8 +12,8 @@
 // the people who match one project. The rows are kept by fit key across boards, so the pointer,
 // focus and a prompt's wait stay with their person.
 
-#include "keepwarm/pages/projectpagemodel.h"
 #include "keepwarm/views/keepwarmpage.h"
+#include "projects/projectpagemodel.h"
 
 #include <QHash>
 #include <QMessageBox>

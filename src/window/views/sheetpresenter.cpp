@@ -1,7 +1,7 @@
 #include "window/views/sheetpresenter.h"
 
-#include "ideas/views/projectsheet.h"
 #include "people/views/deleteconfirmation.h"
+#include "projects/views/projectsheet.h"
 #include "window/peopleactions.h"
 
 #include "store/store.h"

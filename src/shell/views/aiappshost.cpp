@@ -1,9 +1,9 @@
-#include "shell/aiappshost.h"
+#include "shell/views/aiappshost.h"
 
 #include "aiapps/mcplistener.h"
 #include "window/views/onthiscomputer.h"
 
-#include "shell/velkaapp.h"
+#include "shell/views/velkaapp.h"
 #include "ui/shortcuttext.h"
 #include "ui/undo.h"
 #include "window/workspace.h"

@@ -1,7 +1,7 @@
 // The project sheet's state: the event words in the name, the switch that settles it, the texts
 // that follow, and the records a save writes.
 
-#include "ideas/projectsheetmodel.h"
+#include "projects/projectsheetmodel.h"
 #include "support/testmain.h"
 
 #include <QTest>

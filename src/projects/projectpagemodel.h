@@ -8,7 +8,7 @@
 
 #include "keepwarm/board/keepwarmboard.h"
 #include "keepwarm/keepwarmitem.h"
-#include "keepwarm/pages/fitrowmodel.h"
+#include "projects/fitrowmodel.h"
 
 #include <QHash>
 #include <QList>

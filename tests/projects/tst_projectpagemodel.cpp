@@ -1,7 +1,7 @@
 // The project page worked out from the board and the page's own state: header, summary, the two
 // lists with their notes and toggles, each row's line and routes, the selected row and the arrows.
 
-#include "keepwarm/pages/projectpagemodel.h"
+#include "projects/projectpagemodel.h"
 #include "support/testmain.h"
 
 #include "../people/openinghandlers.h"

@@ -1,4 +1,4 @@
-#include "keepwarm/pages/fitrowmodel.h"
+#include "projects/fitrowmodel.h"
 
 #include "keepwarm/pages/strength.h"
 #include "store/callname.h"

@@ -1,4 +1,4 @@
-#include "window/projectdrop.h"
+#include "projects/projectdrop.h"
 
 #include "store/network.h"
 #include "store/store.h"

@@ -1,4 +1,4 @@
-#include "shell/settingswindow.h"
+#include "shell/views/settingswindow.h"
 #include "platform/shorttime.h"
 
 #include "capture/globalhotkey.h"

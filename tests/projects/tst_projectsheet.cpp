@@ -2,9 +2,9 @@
 // sheet the window presents for a project request.
 
 #include "../window/outreachtesting.h"
-#include "ideas/views/projectsheet.h"
 #include "people/views/editfield.h"
 #include "people/views/noteeditor.h"
+#include "projects/views/projectsheet.h"
 #include "support/testmain.h"
 #include "window/views/sheetpresenter.h"
 

@@ -5,7 +5,7 @@
 // Keep Warm board, an add also going to Keep Warm. A write that fails logs its reason and hands its
 // sentence back, with nothing to undo and the selection and place left as they were.
 
-#include "ideas/projectsheetmodel.h"
+#include "projects/projectsheetmodel.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
 // One person's row on a project page: which controls, texts, shortcuts and menu entries it offers.
 
-#include "keepwarm/pages/fitrowmodel.h"
+#include "projects/fitrowmodel.h"
 #include "support/testmain.h"
 
 #include "../people/openinghandlers.h"

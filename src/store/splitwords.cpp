@@ -1,4 +1,4 @@
-#include "import/splitwords.h"
+#include "store/splitwords.h"
 
 #include <QTextBoundaryFinder>
 

@@ -6,8 +6,8 @@
 // once the write went; a write that fails keeps the sheet open with its sentence, so nothing typed
 // is lost and it can be tried again.
 
-#include "ideas/projectsheetmodel.h"
-#include "window/projectsheetsave.h"
+#include "projects/projectsheetmodel.h"
+#include "projects/projectsheetsave.h"
 
 #include <QWidget>
 

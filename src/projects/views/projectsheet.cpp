@@ -1,4 +1,4 @@
-#include "ideas/views/projectsheet.h"
+#include "projects/views/projectsheet.h"
 
 #include "people/views/editfield.h"
 #include "people/views/noteeditor.h"

@@ -1,4 +1,4 @@
-#include "window/projectsheetsave.h"
+#include "projects/projectsheetsave.h"
 
 #include "keepwarm/keepwarmitem.h"
 #include "platform/clock.h"

@@ -1,4 +1,4 @@
-#include "shell/mainmenu.h"
+#include "shell/views/mainmenu.h"
 
 #include "capture/quick/quickcapture.h"
 #include "capture/quickcaptureshortcut.h"

@@ -1,4 +1,4 @@
-#include "keepwarm/pages/projectpagemodel.h"
+#include "projects/projectpagemodel.h"
 
 #include "ideas/textlines.h"
 #include "people/routeopener.h"

@@ -1,4 +1,4 @@
-#include "ideas/projectsheetmodel.h"
+#include "projects/projectsheetmodel.h"
 
 #include "ideas/jsregex.h"
 

@@ -1,5 +1,5 @@
 #include "people/handlernames.h"
-#include "shell/velkaapp.h"
+#include "shell/views/velkaapp.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shell/trayicon.h"
+#include "shell/views/trayicon.h"
 
 #include "platform/defaults.h"
 #include "ui/testharness.h"

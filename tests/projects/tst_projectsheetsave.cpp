@@ -1,9 +1,9 @@
 // Saving the project sheet over a real store: adds and edits, their undo steps, where the window
 // goes afterwards, and writes that fail.
 
-#include "outreachtesting.h"
+#include "../window/outreachtesting.h"
+#include "projects/projectsheetsave.h"
 #include "support/testmain.h"
-#include "window/projectsheetsave.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include "shell/mainscene.h"
+#include "shell/views/mainscene.h"
 
 #include "platform/defaults.h"
 #include "ui/undo.h"
