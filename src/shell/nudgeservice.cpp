@@ -147,9 +147,11 @@ void NudgeService::checkIn(const Contact &person)
         return;
     const SendRoute &route = offered.first();
     if (opener.send(route, line, Clipboard::shared()) != RouteOpener::Outcome::opened) {
-        // Nothing opened, so no line can have gone: no hand-off waits for an answer.
+        // Nothing opened, so no line can have gone: no hand-off waits for an answer, and the board
+        // says why instead.
         qCWarning(lcShell) << "A check-in from a notification did not open; its scheme is"
                            << route.url.scheme();
+        m_workspace.setKeepWarmNotice(RouteOpener::noHandlerNote(route.channel));
         return;
     }
     const Contact contact = person;

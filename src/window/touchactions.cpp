@@ -2,6 +2,7 @@
 
 #include "history/handoffs.h"
 #include "ideas/textlines.h"
+#include "people/routeopener.h"
 #include "platform/whenfinished.h"
 #include "store/callname.h"
 #include "store/failuresentence.h"
@@ -70,10 +71,12 @@ std::pair<QList<SendRoute>, QString> checkInRoutes(
 std::optional<std::pair<SendRoute, QString>> checkInRoute(
     const Contact &contact, qint64 templateIndex, const std::optional<QString> &region)
 {
+    // Like every other hand-off, the one route given is one that some application here opens.
     const auto [routes, line] = checkInRoutes(contact, templateIndex, region);
-    if (routes.isEmpty())
+    const QList<SendRoute> offered = RouteOpener::offeredHere(routes);
+    if (offered.isEmpty())
         return std::nullopt;
-    return std::make_pair(routes.first(), line);
+    return std::make_pair(offered.first(), line);
 }
 
 Record reachOutRecord(const Contact &contact, SendRoute::Channel channel)

@@ -31,7 +31,8 @@ QString checkInSubject();
 // in the order the routes are always listed; no routes when the person cannot be reached.
 std::pair<QList<SendRoute>, QString> checkInRoutes(const Contact &contact, qint64 templateIndex,
     const std::optional<QString> &region = SendRoute::localeRegion());
-// The first of those routes with the line, or nothing when there is no route.
+// The first of those routes that an application on this computer opens (RouteOpener::offeredHere),
+// with the line; nothing when no route opens here.
 std::optional<std::pair<SendRoute, QString>> checkInRoute(const Contact &contact, qint64 templateIndex,
     const std::optional<QString> &region = SendRoute::localeRegion());
 

@@ -123,6 +123,7 @@ private Q_SLOTS:
     void theLauncherCountsTheBoardsPeopleGoingCold();
     void theSampleNetworksMorningNudge();
     void noTextMessagesOnThisComputer();
+    void aCheckInThatDoesNotOpenSaysSo();
     void turningOnRemindersSaysWhenNothingShowsThem();
 };
 
@@ -362,6 +363,28 @@ void TestNudgeService::noTextMessagesOnThisComputer()
     QVERIFY(desk.opener->opened.first().scheme() != QStringLiteral("sms"));
     QCOMPARE(Handoffs::shared().pending().size(), 1);
     qInfo().noquote() << shown.actions.at(3) << "opens" << desk.opener->opened.first().toString();
+}
+
+// The desktop could not open the text message: the board says so, and nothing waits or is logged.
+void TestNudgeService::aCheckInThatDoesNotOpenSaysSo()
+{
+    Desk desk;
+    if (!desk.server)
+        QSKIP("dbus-daemon could not be started");
+    desk.opener->answer = false;
+    const qsizetype touchesBefore = desk.history.historyOf(desk.anaId).size();
+    NudgeResponse act;
+    act.kind = QStringLiteral("goingCold");
+    act.action = QStringLiteral("act");
+    act.contactId = desk.anaId;
+    desk.nudges().respond(act);
+    QTRY_COMPARE(desk.opener->opened.size(), 1);
+    QCOMPARE(desk.workspace.keepWarmNotice(),
+        std::optional<QString>(QStringLiteral("No app on this computer opens text messages.")));
+    QVERIFY(Handoffs::shared().pending().isEmpty());
+    QCOMPARE(desk.workspace.keepWarmSelection(), std::optional<KeepWarmItem>());
+    desk.history.drain();
+    QCOMPARE(desk.history.historyOf(desk.anaId).size(), touchesBefore);
 }
 
 // "Turn On" for morning reminders: with a notification server the step turns done without a word;

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void cleanup();
 
     void checkInRoutesCarryTheLine();
+    void checkInRouteIsOneThatOpensHere_data();
+    void checkInRouteIsOneThatOpensHere();
     void kindFollowsTheChannel_data();
     void kindFollowsTheChannel();
     void reachOutLogsNoticesAndUndoes();
@@ -125,6 +127,40 @@ void TestTouchActions::checkInRoutesCarryTheLine()
     QVERIFY(none.isEmpty());
     QCOMPARE(nobodyLine, reconnectLine(nobody, 0));
     QVERIFY(!TouchActions::checkInRoute(nobody, 0, std::nullopt));
+}
+
+void TestTouchActions::checkInRouteIsOneThatOpensHere_data()
+{
+    QTest::addColumn<QStringList>("schemes");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("channel");
+    const QString phone = QStringLiteral("(555) 010-2030");
+    QTest::newRow("texts open here") << QStringList { "sms", "mailto" } << phone << "messages";
+    QTest::newRow("only e-mail opens") << QStringList { "mailto" } << phone << "email";
+    QTest::newRow("neither: the web route") << QStringList {} << phone << "whatsApp";
+    QTest::newRow("no handler, no web route") << QStringList {} << QString() << QString();
+    QTest::newRow("e-mail alone") << QStringList { "mailto" } << QString() << "email";
+}
+
+// The one route a check-in is handed to is one that an application here opens, as on every page.
+void TestTouchActions::checkInRouteIsOneThatOpensHere()
+{
+    QFETCH(QStringList, schemes);
+    QFETCH(QString, phone);
+    QFETCH(QString, channel);
+    Contact sam = person(QStringLiteral("Sam"), QStringLiteral("Hill"));
+    sam.phone = phone;
+    sam.email = QStringLiteral("sam@example.com");
+    SchemeHandlers::setShared(
+        std::make_shared<FixedSchemeHandlers>(QSet<QString>(schemes.begin(), schemes.end())));
+    const auto route = TouchActions::checkInRoute(sam, 1, QStringLiteral("US"));
+    const auto [all, line] = TouchActions::checkInRoutes(sam, 1, QStringLiteral("US"));
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { "sms", "mailto" }));
+    QCOMPARE(route ? SendRoute::rawValue(route->first.channel) : QString(), channel);
+    if (route) {
+        QCOMPARE(route->second, line);
+        QVERIFY(all.contains(route->first));
+    }
 }
 
 void TestTouchActions::kindFollowsTheChannel_data()
