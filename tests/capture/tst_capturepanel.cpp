@@ -2,6 +2,7 @@
 #include "support/testmain.h"
 
 #include "../share/sharetesting.h"
+#include "capturetesting.h"
 #include "quickcapturetesting.h"
 
 #include "capture/pagefetch.h"
@@ -19,6 +20,8 @@
 #include <QUndoStack>
 
 namespace tst_capturepanel {
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -58,6 +61,7 @@ private Q_SLOTS:
     void previewFromThePageHead();
     void previewSaysWhatIsGoingOn_data();
     void previewSaysWhatIsGoingOn();
+    void previewReadsLikeTheSharePage();
     void pageTitleReachesTheRanking();
 
 private:
@@ -70,9 +74,17 @@ private:
     RecordingUrlOpener m_opener;
     DrivenTimers m_timers;
     std::unique_ptr<FixedClock> m_clock;
-    // The page heads asked for, and what the fetch answers; no test reaches the network.
-    QList<QUrl> m_fetched;
-    CapturePanel::FetchHead m_answer;
+    // Links are read from a real HTTP server on 127.0.0.1 ("pages.test"); "inside.test" resolves
+    // to a private address and every other name to nothing, so no test reaches the network.
+    QString link(const QString &host, const QString &path) const
+    {
+        return host == QLatin1String("pages.test")
+            ? QStringLiteral("http://pages.test:%1%2").arg(m_server->port()).arg(path)
+            : QStringLiteral("http://") + host + path;
+    }
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<FakeResolver> m_resolver;
+    std::unique_ptr<PageFetch> m_fetch;
 };
 
 void TestCapturePanel::init()
@@ -86,8 +98,19 @@ void TestCapturePanel::init()
     m_opener.answer = true;
     m_timers = DrivenTimers();
     m_clock = std::make_unique<FixedClock>(start);
-    m_fetched.clear();
-    m_answer = [](const QUrl &) { return QtFuture::makeReadyFuture(std::optional<PageMetadata>()); };
+    m_server = std::make_unique<TestHttpServer>();
+    m_server->route("/kayak",
+        TestHttpServer::page("<html><head><title>Kayak trips</title>"
+                             "<meta property=\"og:site_name\" content=\"Paddle Weekly\">"
+                             "<meta name=\"description\" content=\"Where to paddle this summer\">"
+                             "</head><body>x</body></html>"));
+    m_server->route("/bare", TestHttpServer::page("<html><head></head><body>Just words</body></html>"));
+    // Never answers: the preview stays loading.
+    m_server->route("/slow", [](QTcpSocket *) {});
+    m_resolver = std::make_unique<FakeResolver>();
+    m_resolver->set(QStringLiteral("pages.test"), { "127.0.0.1" });
+    m_resolver->set(QStringLiteral("inside.test"), { "10.0.0.5" });
+    m_fetch = std::make_unique<PageFetch>(loopbackGuard(*m_resolver, 3000ms));
 }
 
 void TestCapturePanel::cleanup()
@@ -95,6 +118,8 @@ void TestCapturePanel::cleanup()
     SchemeHandlers::setShared(nullptr);
     m_handoffs.reset();
     m_clock.reset();
+    m_fetch.reset();
+    m_server.reset();
 }
 
 QList<Contact> TestCapturePanel::people(ShareFixture &fixture, int count, bool phone)
@@ -127,10 +152,7 @@ std::unique_ptr<CapturePanel> TestCapturePanel::panel(ShareFixture &fixture, Qui
     made->setUrlOpener(&m_opener);
     made->setLater(m_timers.later());
     made->setRegion(QStringLiteral("US"));
-    made->setFetchHead([this](const QUrl &url) {
-        m_fetched.append(url);
-        return m_answer(url);
-    });
+    made->setFetch(m_fetch.get());
     return made;
 }
 
@@ -643,160 +665,161 @@ void TestCapturePanel::rowTexts()
 
 void TestCapturePanel::previewFromThePageHead_data()
 {
-    QTest::addColumn<QString>("answer"); // "head", "none", "refused", "slow"
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("linkTitle");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("site");
+    QTest::addColumn<QByteArrayList>("requests");
     using Status = CapturePanel::Preview::Status;
-    QTest::newRow("the page's head") << "head"
+    QTest::newRow("the page's head") << "pages.test"
+                                     << "/kayak"
                                      << "" << int(Status::loaded) << "Kayak trips"
-                                     << "Paddle Weekly";
+                                     << "Paddle Weekly · pages.test" << QByteArrayList { "/kayak" };
     QTest::newRow("the page's head over the tab's title")
-        << "head"
+        << "pages.test"
+        << "/kayak"
         << "From the tab" << int(Status::loaded) << "Kayak trips"
-        << "Paddle Weekly";
-    QTest::newRow("a head without a title") << "none"
-                                            << "" << int(Status::failed) << ""
-                                            << "example.com";
-    QTest::newRow("refused by the guard") << "refused"
+        << "Paddle Weekly · pages.test" << QByteArrayList { "/kayak" };
+    QTest::newRow("a head without a title, read again in full")
+        << "pages.test"
+        << "/bare"
+        << "" << int(Status::loaded) << "pages.test"
+        << "pages.test" << QByteArrayList { "/bare", "/bare" };
+    QTest::newRow("refused by the guard") << "inside.test"
+                                          << "/kayak"
                                           << "" << int(Status::failed) << ""
-                                          << "example.com";
-    QTest::newRow("refused, the tab's title stays") << "refused"
+                                          << "inside.test" << QByteArrayList {};
+    QTest::newRow("refused, the tab's title stays") << "inside.test"
+                                                    << "/kayak"
                                                     << "From the tab" << int(Status::failed) << "From the tab"
-                                                    << "example.com";
-    QTest::newRow("still loading") << "slow"
+                                                    << "inside.test" << QByteArrayList {};
+    QTest::newRow("still loading") << "pages.test"
+                                   << "/slow"
                                    << "From the tab" << int(Status::loading) << "From the tab"
-                                   << "example.com";
+                                   << "pages.test" << QByteArrayList { "/slow" };
 }
 
 void TestCapturePanel::previewFromThePageHead()
 {
-    QFETCH(QString, answer);
+    QFETCH(QString, host);
+    QFETCH(QString, path);
     QFETCH(QString, linkTitle);
     QFETCH(int, status);
     QFETCH(QString, title);
     QFETCH(QString, site);
-    QPromise<std::optional<PageMetadata>> slow;
-    m_answer = [&](const QUrl &) -> QFuture<std::optional<PageMetadata>> {
-        if (answer == QLatin1String("head")) {
-            PageMetadata head;
-            head.title = QStringLiteral("Kayak trips");
-            head.siteName = QStringLiteral("Paddle Weekly");
-            return QtFuture::makeReadyFuture(std::optional<PageMetadata>(head));
-        }
-        if (answer == QLatin1String("refused")) {
-            QPromise<std::optional<PageMetadata>> refused;
-            refused.start();
-            refused.setException(PageFetchFailure(PageFetchFailure::Kind::Refused));
-            refused.finish();
-            return refused.future();
-        }
-        if (answer == QLatin1String("slow")) {
-            slow.start();
-            return slow.future();
-        }
-        return QtFuture::makeReadyFuture(std::optional<PageMetadata>());
-    };
+    QFETCH(QByteArrayList, requests);
+    const QString address = link(host, path);
     ShareFixture fixture;
     QuickCapture capture;
     auto list = panel(fixture, capture);
     // Typing the link asks for nothing until it rests.
-    capture.session()->setContent(QStringLiteral("https://example.co"));
+    capture.session()->setContent(address.chopped(1));
     m_timers.advance(std::chrono::milliseconds(100));
-    capture.session()->setContent(QStringLiteral("https://example.com/kayak"));
+    capture.session()->setContent(address);
     if (!linkTitle.isEmpty())
-        capture.session()->setLinkTitle(
-            ShareSession::LinkTitle { QStringLiteral("https://example.com/kayak"), linkTitle, QString() });
+        capture.session()->setLinkTitle(ShareSession::LinkTitle { address, linkTitle, QString() });
     QCOMPARE(list->state().preview->status, CapturePanel::Preview::Status::loading);
     m_timers.advance(CapturePanel::previewDelay);
     QVERIFY(fixture.settle([&] {
-        return list->state().preview->status != CapturePanel::Preview::Status::loading
-            || answer == QLatin1String("slow");
+        return m_server->requests() == requests
+            && (list->state().preview->status != CapturePanel::Preview::Status::loading
+                || status == int(CapturePanel::Preview::Status::loading));
     }));
-    QCOMPARE(m_fetched, QList<QUrl> { QUrl(QStringLiteral("https://example.com/kayak")) });
     const CapturePanel::Preview preview = *list->state().preview;
     QCOMPARE(int(preview.status), status);
     QCOMPARE(preview.title, title);
     QCOMPARE(preview.site, site);
     // The answer is kept for the run: the same link again asks nothing.
     capture.session()->setContent(QStringLiteral("kayaks"));
-    capture.session()->setContent(QStringLiteral("https://example.com/kayak again"));
+    capture.session()->setContent(address + QStringLiteral(" again"));
     m_timers.advance(CapturePanel::previewDelay);
-    QCOMPARE(m_fetched.size(), 1);
-    if (answer == QLatin1String("slow")) {
-        slow.addResult(std::optional<PageMetadata>());
-        slow.finish();
+    flush();
+    // (A page that never answers is given up at the fetch's deadline and read again in full.)
+    if (preview.status != CapturePanel::Preview::Status::loading) {
+        QCOMPARE(m_server->requests(), requests);
+        QCOMPARE(list->state().preview->status, preview.status);
     }
 }
 
+// The share page's sentences, from the share page's own loader.
 void TestCapturePanel::previewSaysWhatIsGoingOn_data()
 {
-    QTest::addColumn<QString>("link");
-    QTest::addColumn<QString>("answer"); // "none", "refused", "slow"
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("sentence");
     QTest::addColumn<bool>("fetched");
-    QTest::newRow("loading") << "https://example.com/kayak"
-                             << "slow" << LinkPreviewLoader::loadingText() << true;
-    QTest::newRow("a page without a head") << "https://example.com/kayak"
-                                           << "none" << LinkPreviewLoader::noPreviewText() << true;
-    QTest::newRow("refused by the guard") << "https://example.com/kayak"
-                                          << "refused" << LinkPreviewLoader::refusedText() << true;
-    QTest::newRow("LinkedIn is never read") << "https://www.linkedin.com/in/ada"
-                                            << "none" << LinkPreviewLoader::linkedInText() << false;
+    QTest::newRow("loading") << "pages.test"
+                             << "/slow" << LinkPreviewLoader::loadingText() << true;
+    QTest::newRow("a page the server doesn't have") << "pages.test"
+                                                    << "/gone" << LinkPreviewLoader::noPreviewText() << true;
+    QTest::newRow("refused by the guard") << "inside.test"
+                                          << "/kayak" << LinkPreviewLoader::refusedText() << false;
+    QTest::newRow("a name that gives no answer: couldn't connect")
+        << "nowhere.test"
+        << "/kayak" << LinkPreviewLoader::unreachableText() << false;
+    QTest::newRow("LinkedIn is never read") << "www.linkedin.com"
+                                            << "/in/ada" << LinkPreviewLoader::linkedInText() << false;
 }
 
 void TestCapturePanel::previewSaysWhatIsGoingOn()
 {
-    QFETCH(QString, link);
-    QFETCH(QString, answer);
+    QFETCH(QString, host);
+    QFETCH(QString, path);
     QFETCH(QString, sentence);
     QFETCH(bool, fetched);
-    QPromise<std::optional<PageMetadata>> slow;
-    m_answer = [&](const QUrl &) -> QFuture<std::optional<PageMetadata>> {
-        if (answer == QLatin1String("refused")) {
-            QPromise<std::optional<PageMetadata>> refused;
-            refused.start();
-            refused.setException(PageFetchFailure(PageFetchFailure::Kind::Refused));
-            refused.finish();
-            return refused.future();
-        }
-        if (answer == QLatin1String("slow")) {
-            slow.start();
-            return slow.future();
-        }
-        return QtFuture::makeReadyFuture(std::optional<PageMetadata>());
-    };
+    const QString address = link(host, path);
     ShareFixture fixture;
     QuickCapture capture;
     auto list = panel(fixture, capture);
-    capture.session()->setContent(link);
+    capture.session()->setContent(address);
     QCOMPARE(list->state().preview->sentence, LinkPreviewLoader::loadingText());
     m_timers.advance(CapturePanel::previewDelay);
-    QVERIFY(fixture.settle([&] { return list->state().preview->sentence == sentence; }));
-    QCOMPARE(m_fetched.isEmpty(), !fetched);
+    QVERIFY(fixture.settle([&] {
+        return list->state().preview->sentence == sentence && m_server->requests().isEmpty() != fetched;
+    }));
     // No page title: the find keeps no name it did not get.
     QVERIFY(!capture.session()->linkTitle());
-    if (answer == QLatin1String("slow")) {
-        slow.addResult(std::optional<PageMetadata>());
-        slow.finish();
-    }
+}
+
+// A port on 127.0.0.1 that refuses the connection: the share page's card and the panel say the same.
+void TestCapturePanel::previewReadsLikeTheSharePage()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    const QString address = QStringLiteral("http://pages.test:%1/kayak").arg(port);
+
+    ShareSession page;
+    LinkPreviewLoader card(&page);
+    card.setFetch(m_fetch.get());
+    card.setUrl(address);
+
+    ShareFixture fixture;
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    capture.session()->setContent(address);
+    m_timers.advance(CapturePanel::previewDelay);
+    QVERIFY(fixture.settle([&] {
+        return card.phase() != LinkPreviewLoader::Phase::loading
+            && list->state().preview->status != CapturePanel::Preview::Status::loading;
+    }));
+    QCOMPARE(card.phase(), LinkPreviewLoader::Phase::unavailable);
+    QCOMPARE(list->state().preview->status, CapturePanel::Preview::Status::failed);
+    QCOMPARE(list->state().preview->sentence, card.sentence());
+    QCOMPARE(card.sentence(), LinkPreviewLoader::noPreviewText());
 }
 
 void TestCapturePanel::pageTitleReachesTheRanking()
 {
-    m_answer = [](const QUrl &) {
-        PageMetadata head;
-        head.title = QStringLiteral("Kayak trips");
-        head.summary = QStringLiteral("Where to paddle this summer");
-        return QtFuture::makeReadyFuture(std::optional<PageMetadata>(head));
-    };
     ShareFixture fixture;
     people(fixture, 2);
     QuickCapture capture;
     auto list = panel(fixture, capture);
-    const QString link = QStringLiteral("https://example.com/a1");
-    capture.session()->setContent(link);
+    const QString address = link(QStringLiteral("pages.test"), QStringLiteral("/kayak"));
+    capture.session()->setContent(address);
     // The address alone says nothing of kayaks.
     QVERIFY(list->state().rows.isEmpty());
     m_timers.advance(CapturePanel::previewDelay);
@@ -804,7 +827,7 @@ void TestCapturePanel::pageTitleReachesTheRanking()
         [&] { return list->state().preview->status == CapturePanel::Preview::Status::loaded; }));
     QCOMPARE(capture.session()->linkTitle(),
         std::optional(ShareSession::LinkTitle {
-            link, QStringLiteral("Kayak trips"), QStringLiteral("Where to paddle this summer") }));
+            address, QStringLiteral("Kayak trips"), QStringLiteral("Where to paddle this summer") }));
     QVERIFY(list->state().preview->sentence.isEmpty());
     QVERIFY(fixture.settle([&] { return list->state().rows.size() == 2; }));
 }

@@ -2,8 +2,10 @@
 #include "support/testmain.h"
 
 #include "../share/sharetesting.h"
+#include "capturetesting.h"
 #include "quickcapturetesting.h"
 
+#include "capture/pagefetch.h"
 #include "capture/views/capturerowdelegate.h"
 #include "capture/views/capturerowmodel.h"
 #include "capture/views/footeraction.h"
@@ -57,6 +59,8 @@ private:
     RecordingUrlOpener m_opener;
     DrivenTimers m_timers;
     RecordingPanel m_window;
+    FakeResolver m_resolver;
+    PageFetch m_fetch { loopbackGuard(m_resolver, std::chrono::milliseconds(3000)) };
 };
 
 void TestQuickCaptureView::init()
@@ -98,8 +102,8 @@ std::unique_ptr<TestQuickCaptureView::Rig> TestQuickCaptureView::rig(int people)
     made->panel->setUrlOpener(&m_opener);
     made->panel->setLater(m_timers.later());
     made->panel->setRegion(QStringLiteral("US"));
-    made->panel->setFetchHead(
-        [](const QUrl &) { return QtFuture::makeReadyFuture(std::optional<PageMetadata>()); });
+    // No name resolves: the preview never reaches the network.
+    made->panel->setFetch(&m_fetch);
     made->view = std::make_unique<QuickCaptureView>(made->panel.get());
     return made;
 }

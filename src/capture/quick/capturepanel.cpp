@@ -1,7 +1,6 @@
 #include "capture/quick/capturepanel.h"
 
 #include "capture/capturelog.h"
-#include "capture/pagefetch.h"
 #include "ideas/draftbook.h"
 #include "ideas/textlines.h"
 #include "people/routeopener.h"
@@ -9,7 +8,6 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
-#include "platform/whenfinished.h"
 #include "share/ideasforyou.h"
 #include "share/linkpreviewloader.h"
 #include "share/savedfinds.h"
@@ -70,6 +68,8 @@ CapturePanel::CapturePanel(QuickCapture *capture, ShareContext context, QObject 
     m_later = [](std::chrono::milliseconds delay, QObject *context, std::function<void()> action) {
         QTimer::singleShot(delay, context, std::move(action));
     };
+    m_loader = new LinkPreviewLoader(capture->session(), this);
+    connect(m_loader, &LinkPreviewLoader::changed, this, &CapturePanel::changed);
     m_shown = capture->shown();
     m_matchKey = capture->session()->matchKey();
     connect(capture->session(), &ShareSession::changed, this, [this] {
@@ -219,10 +219,26 @@ CapturePanel::State CapturePanel::state() const
     if (state.previewLink && find->linkTitle() && find->linkTitle()->url == *state.previewLink)
         state.linkTitle = find->linkTitle();
     if (state.previewLink) {
-        Preview preview = m_previews.value(*state.previewLink);
+        Preview preview;
         preview.link = *state.previewLink;
-        if (preview.site.isEmpty())
-            preview.site = QUrl(preview.link).host();
+        preview.site = LinkPreviewLoader::hostLabel(preview.link);
+        // Until the link rests and the loader takes it up, it is loading.
+        if (m_loader->url() == preview.link) {
+            switch (m_loader->phase()) {
+            case LinkPreviewLoader::Phase::loading:
+                break;
+            case LinkPreviewLoader::Phase::loaded:
+                preview.status = Preview::Status::loaded;
+                preview.title = m_loader->preview().title;
+                preview.summary = m_loader->preview().summary;
+                preview.site = m_loader->preview().source;
+                break;
+            case LinkPreviewLoader::Phase::unavailable:
+                preview.status = Preview::Status::failed;
+                preview.sentence = m_loader->sentence();
+                break;
+            }
+        }
         // A title that came with the link stands until the page's own arrives.
         if (preview.status != Preview::Status::loaded && state.linkTitle && !state.linkTitle->title.isEmpty())
             preview.title = state.linkTitle->title;
@@ -509,71 +525,27 @@ void CapturePanel::showNotice(const QString &text)
     });
 }
 
+void CapturePanel::setFetch(PageFetch *fetch)
+{
+    m_loader->setFetch(fetch);
+}
+
 void CapturePanel::fetchPreview()
 {
     ShareSession *find = session();
     if (!find)
         return;
     const std::optional<QString> link = firstLink(find->content());
-    if (!link || link->isEmpty() || m_previews.contains(*link))
+    if (!link || link->isEmpty() || m_loader->url() == *link)
         return;
-    // Typing a link letter by letter asks for nothing until it rests.
+    // Typing a link letter by letter asks for nothing until it rests. The loader tells the find
+    // what the page is called, so the ranking and the lines read the page's own title, as on the
+    // share page.
     const QString key = *link;
     m_later(previewDelay, this, [this, key] {
         ShareSession *find = session();
-        if (!find || firstLink(find->content()) != key || m_previews.contains(key))
-            return;
-        Preview loading;
-        loading.link = key;
-        // What the share page's card says of links it does not read.
-        const QUrl url(key, QUrl::StrictMode);
-        if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
-            loading.status = Preview::Status::failed;
-            loading.sentence = LinkPreviewLoader::incompleteText();
-        } else if (LinkPreviewLoader::isLinkedIn(key)) {
-            loading.status = Preview::Status::failed;
-            loading.sentence = LinkPreviewLoader::linkedInText();
-        }
-        m_previews.insert(key, loading);
-        if (loading.status == Preview::Status::failed) {
-            Q_EMIT changed();
-            return;
-        }
-        QFuture<std::optional<PageMetadata>> future
-            = m_fetchHead ? m_fetchHead(QUrl(key)) : PageFetch::shared().head(QUrl(key));
-        whenFinished(future, this, [this, key](QFuture<std::optional<PageMetadata>> done) {
-            Preview &preview = m_previews[key];
-            try {
-                if (const std::optional<PageMetadata> head = done.result()) {
-                    preview.status = Preview::Status::loaded;
-                    preview.title = head->title;
-                    preview.summary = head->summary;
-                    if (!head->siteName.isEmpty())
-                        preview.site = head->siteName;
-                } else {
-                    preview.status = Preview::Status::failed;
-                    preview.sentence = LinkPreviewLoader::noPreviewText();
-                }
-            } catch (const PageFetchFailure &failure) {
-                qCInfo(lcCapture) << "No preview for a captured link:" << failure.what();
-                preview.status = Preview::Status::failed;
-                preview.sentence = failure.kind() == PageFetchFailure::Kind::Refused
-                    ? LinkPreviewLoader::refusedText()
-                    : LinkPreviewLoader::noPreviewText();
-            } catch (const std::exception &error) {
-                qCInfo(lcCapture) << "No preview for a captured link:" << error.what();
-                preview.status = Preview::Status::failed;
-                preview.sentence = LinkPreviewLoader::noPreviewText();
-            }
-            // The page's own title names the find: the ranking and the lines read it, as they do
-            // on the share page.
-            ShareSession *find = session();
-            if (preview.status == Preview::Status::loaded && !preview.title.isEmpty() && find
-                && firstLink(find->content()) == key)
-                find->setLinkTitle(ShareSession::LinkTitle { key, preview.title, preview.summary });
-            Q_EMIT changed();
-        });
-        Q_EMIT changed();
+        if (find && firstLink(find->content()) == key)
+            m_loader->setUrl(key);
     });
 }
 

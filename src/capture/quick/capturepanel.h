@@ -32,6 +32,8 @@
 
 class Clipboard;
 class DraftBook;
+class LinkPreviewLoader;
+class PageFetch;
 class ShareSession;
 struct ShareSend;
 class UrlOpener;
@@ -50,7 +52,7 @@ public:
         Status status = Status::loading;
         QString title;
         QString summary;
-        // The site's name, else the link's host.
+        // The share page's source line: the site's name and the host, or the host alone.
         QString site;
         // While loading or without a preview: the share page's sentence ("Loading preview…",
         // "No preview — the link still sends fine.", …).
@@ -58,9 +60,6 @@ public:
 
         friend bool operator==(const Preview &, const Preview &) = default;
     };
-
-    // Reads a page's head through the guarded fetcher.
-    using FetchHead = std::function<QFuture<std::optional<PageMetadata>>(const QUrl &)>;
 
     static constexpr int shownCap = 5;
     static constexpr int waitingShown = 2;
@@ -117,8 +116,8 @@ public:
     void setRegion(const std::optional<QString> &region) { m_region = region; }
     // The undo keys as this desktop writes them ("Ctrl+Z"), for "… undoes.".
     void setUndoKeys(const QString &keys) { m_undoKeys = keys; }
-    // PageFetch::shared() unless replaced.
-    void setFetchHead(FetchHead fetch) { m_fetchHead = std::move(fetch); }
+    // The fetcher the link preview reads through; PageFetch::shared() unless replaced.
+    void setFetch(PageFetch *fetch);
 
     QuickCapture *capture() const { return m_capture; }
     ShareSession *session() const;
@@ -186,7 +185,8 @@ private:
     // Where the find's current person stands in the shown list; -1 when nowhere.
     static int currentPosition(const ShareSession &find, const QList<MatchResult> &shown);
     void restartDrafting();
-    // Starts reading the head of the find's link when nothing is known of it yet.
+    // Once the find's first link rests, the share page's loader reads it (once per link: the
+    // same link again asks nothing).
     void fetchPreview();
     QList<SendRoute> routesFor(const Contact &contact, const QString &line) const;
 
@@ -199,9 +199,8 @@ private:
     std::optional<QString> m_region;
     QString m_undoKeys = QStringLiteral("Ctrl+Z");
 
-    FetchHead m_fetchHead;
-    // What each link's head said, for the rest of the run; a failure is remembered too.
-    QHash<QString, Preview> m_previews;
+    // The share page's link card loader: the same reads and the same sentences.
+    LinkPreviewLoader *m_loader = nullptr;
     std::optional<qint64> m_hovered;
     std::optional<QString> m_notice;
     QString m_matchKey;

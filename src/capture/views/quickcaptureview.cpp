@@ -278,9 +278,9 @@ void QuickCaptureView::refresh()
             m_previewSite->setText(preview.sentence);
             m_previewSite->setVisible(true);
         } else {
+            // The page's title over the share page's source line.
             m_previewTitle->setText(preview.title.isEmpty() ? where : preview.title);
-            m_previewSite->setText(
-                preview.title.isEmpty() ? preview.site : preview.site + QStringLiteral(" · ") + where);
+            m_previewSite->setText(preview.site);
             m_previewSite->setVisible(!preview.site.isEmpty());
         }
     }
