@@ -528,7 +528,8 @@ void TestSettingsWindow::opensCentredOnTheMainWindow()
     window.placeOver(&main);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.placeOver(&main);
+    // Placed again by itself once framed: no second call.
+    QTRY_VERIFY(available.contains(window.frameGeometry()));
     const QRect frame = window.frameGeometry();
     QVERIFY2(available.contains(frame),
         qPrintable(QStringLiteral("placed at %1,%2 %3×%4")

@@ -864,6 +864,13 @@ QRect SettingsWindow::placement(const QSize &frameSize, const QRect &over, const
 
 void SettingsWindow::placeOver(const QWidget *window)
 {
+    m_placeOver = window;
+    m_placeOnceFramed = !isVisible();
+    place(window);
+}
+
+void SettingsWindow::place(const QWidget *window)
+{
     const bool overWindow = window && window->isVisible();
     QScreen *target = overWindow ? QGuiApplication::screenAt(window->frameGeometry().center()) : nullptr;
     if (!target && window)
@@ -886,8 +893,26 @@ void SettingsWindow::placeOver(const QWidget *window)
 void SettingsWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The screen and the window manager's frame are known now: fit the page to them.
+    // The screen is known now: fit the page to it. The window manager's frame is known only once
+    // the window is exposed.
+    if (QWindow *handle = windowHandle()) {
+        handle->removeEventFilter(this);
+        handle->installEventFilter(this);
+    }
     QMetaObject::invokeMethod(this, &SettingsWindow::fitShownTab, Qt::QueuedConnection);
+}
+
+bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && m_placeOnceFramed && watched == windowHandle()
+        && windowHandle()->isExposed()) {
+        // Framed now: its title bar counts in the height the page may take and in the centring,
+        // so the window fits its screen's available area and stays whole on it.
+        m_placeOnceFramed = false;
+        QMetaObject::invokeMethod(
+            this, [this] { place(m_placeOver.data()); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SettingsWindow::refreshTextSize()

@@ -4,6 +4,7 @@
 #include "window/workspace.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -45,7 +46,9 @@ public:
     // `available` (its top-left corner kept on screen when it is larger).
     static QRect placement(const QSize &frameSize, const QRect &over, const QRect &available);
     // Moves the window to its placement over that window (its frame geometry), on that window's
-    // screen; over the middle of the screen when the window is hidden or none.
+    // screen; over the middle of the screen when the window is hidden or none. Before the window
+    // is first shown its frame is not known yet: it is fitted and placed again once the window
+    // manager has framed it.
     void placeOver(const QWidget *window);
 
     // "Last backed up <date>" or "Not backed up yet", from "backup.last" (seconds since
@@ -76,6 +79,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *scrolling(QWidget *page);
@@ -92,6 +96,7 @@ private:
     void applyRequestedTab();
     void refreshTextSize();
     void fitShownTab();
+    void place(const QWidget *window);
     void refreshConditionalRows();
 
     Workspace &m_workspace;
@@ -117,4 +122,7 @@ private:
     QVBoxLayout *m_calendarStatus = nullptr;
     QVBoxLayout *m_noteReaderStatus = nullptr;
     std::function<void()> m_refreshHistory;
+    // The window placeOver() centres on, placed once more at the first exposure after a show.
+    QPointer<const QWidget> m_placeOver;
+    bool m_placeOnceFramed = false;
 };
