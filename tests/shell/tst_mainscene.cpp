@@ -3,6 +3,7 @@
 #include "support/testmain.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QScreen>
 #include <QTest>
 
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void aMoveIsKeptOnceItRests();
     void aPlaceOffEveryScreenComesBackOnScreen();
     void unreadableSettingGivesTheDefault();
+    void theLeastSizeHoldsEveryPane();
 };
 
 void TestMainScene::opensAtTheDefaultSizeTheFirstTime()
@@ -94,6 +96,38 @@ void TestMainScene::unreadableSettingGivesTheDefault()
     defaults.setString(MainScene::geometryKey, QStringLiteral("not a place"));
     MainScene scene(&defaults);
     QCOMPARE(scene.size(), MainScene::defaultSize);
+}
+
+// Panes whose least widths add up past the usual least size (larger text) widen the window's least
+// size, so the window is never made narrower than its panes; smaller panes keep the usual one.
+void TestMainScene::theLeastSizeHoldsEveryPane()
+{
+    Defaults defaults;
+    MainScene scene(&defaults);
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    auto *sidebar = new QWidget(content);
+    auto *detail = new QWidget(content);
+    sidebar->setMinimumWidth(300);
+    detail->setMinimumWidth(400);
+    row->addWidget(sidebar);
+    row->addWidget(detail);
+    scene.setContent(content);
+    scene.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QCOMPARE(content->minimumSize(), MainScene::minimumContentSize);
+
+    // The text grows: the detail pane needs more, and so does the window.
+    detail->setMinimumWidth(900);
+    QTRY_VERIFY(content->minimumWidth() >= 1200);
+    QTRY_VERIFY(scene.minimumWidth() >= 1200);
+    scene.resize(300, 300);
+    QTRY_VERIFY(content->width() >= content->minimumSizeHint().width());
+    QVERIFY(detail->width() >= 900);
+
+    // Back to the usual text: the usual least size again.
+    detail->setMinimumWidth(400);
+    QTRY_COMPARE(content->minimumSize(), MainScene::minimumContentSize);
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestMainScene)

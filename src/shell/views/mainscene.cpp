@@ -44,14 +44,24 @@ MainScene::~MainScene()
 
 void MainScene::setContent(QWidget *content)
 {
-    content->setMinimumSize(content->minimumSize().expandedTo(QSize(960, 560)));
+    fitContentMinimum(content);
     setCentralWidget(content);
     content->installEventFilter(this);
+}
+
+void MainScene::fitContentMinimum(QWidget *content)
+{
+    // The window's least size is 960 × 560, or more where the panes' least widths add up to more
+    // (larger text): the window manager then never lets the window cut a pane at its edge.
+    const QSize least = minimumContentSize.expandedTo(content->minimumSizeHint());
+    if (content->minimumSize() != least)
+        content->setMinimumSize(least);
 }
 
 bool MainScene::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == centralWidget() && event->type() == QEvent::LayoutRequest) {
+        fitContentMinimum(centralWidget());
         // Larger text widens the panes' least widths: the window grows to hold them, within its
         // screen, rather than cutting the panes at its edge.
         QTimer::singleShot(0, this, &MainScene::growToContent);

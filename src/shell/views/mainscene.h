@@ -21,6 +21,8 @@ public:
     ~MainScene() override;
 
     static constexpr QSize defaultSize { 1180, 740 };
+    // The content's least size at any text size; larger text may ask for more.
+    static constexpr QSize minimumContentSize { 960, 560 };
     static const QString geometryKey;
 
     QUndoStack *undoStack() const { return m_undoStack; }
@@ -42,6 +44,7 @@ protected:
 private:
     void restoreSavedGeometry();
     void growToContent();
+    void fitContentMinimum(QWidget *content);
 
     Defaults *m_defaults;
     QUndoStack *m_undoStack = nullptr;
