@@ -6,6 +6,8 @@
 #include "people/views/peoplelistview.h"
 #include "people/views/personrowdelegate.h"
 #include "people/views/selectionsummaryview.h"
+#include "ui/textsize.h"
+#include "ui/views/appfonts.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void keepsSelectionAndScrollAcrossASnapshot();
     void reportsTheUsersSelection();
     void searchFiltersAndShowsTheCount();
+    void searchFieldFollowsTheTextSize();
     void emptyStates();
     void deleteKeyAsksAndConfirms();
     void contextMenus();
@@ -116,6 +119,17 @@ void TestPeopleListView::reportsTheUsersSelection()
     // The window's own change is not reported back.
     view.setSelectedIds({ *b.id });
     QCOMPARE(edited.count(), 2);
+}
+
+// The search field reads at the text size of the moment, each time it changes.
+void TestPeopleListView::searchFieldFollowsTheTextSize()
+{
+    StoreFixture f;
+    PeopleListView view(f.store.get());
+    for (const double scale : { 1.5, 1.0, 1.3, 1.0 }) {
+        TextSize::shared().setScale(scale);
+        QCOMPARE(view.searchField()->font().pixelSize(), scaledPixelSize(13));
+    }
 }
 
 void TestPeopleListView::searchFiltersAndShowsTheCount()

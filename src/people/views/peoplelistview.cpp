@@ -62,6 +62,9 @@ PeopleListView::PeopleListView(Store *store, QWidget *parent)
     auto *top = new QHBoxLayout;
     top->setContentsMargins(10, 8, 10, 4);
     top->setSpacing(6);
+    // Its own scaled font: left to follow the application's, the field kept the text size before
+    // the last change.
+    setScaledFont(m_search, 13);
     m_search->setPlaceholderText(QStringLiteral("People, events, notes"));
     m_search->setClearButtonEnabled(true);
     m_search->setAccessibleName(QStringLiteral("Search people"));

@@ -128,12 +128,15 @@ public:
         auto *detail = new QLabel(this);
         detail->setTextFormat(Qt::PlainText);
         detail->setWordWrap(true);
-        // A reason is a sentence: the text face, whatever numbers it holds.
-        detail->setFont(uiFont(11));
+        // A reason is a sentence: the text face, whatever numbers it holds, at the text size of the
+        // moment.
+        setScaledFont(detail, 11);
         applyTextStyle(detail, TextStyle::secondary);
         // At most two lines: the rest is cut at the end of the second.
-        const QFontMetrics metrics(detail->font());
-        detail->setMaximumHeight(metrics.lineSpacing() * 2 + 1);
+        const auto twoLines
+            = [detail] { detail->setMaximumHeight(QFontMetrics(uiFont(11)).lineSpacing() * 2 + 1); };
+        twoLines();
+        connect(&TextSize::shared(), &TextSize::scaleChanged, detail, twoLines);
         detail->setText(idea.detail.left(400));
         detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         if (!idea.detail.isEmpty())
