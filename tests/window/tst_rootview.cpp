@@ -22,6 +22,7 @@
 #include "ui/textsize.h"
 #include "ui/undo.h"
 #include "ui/views/setuplist.h"
+#include "ui/views/setupstep.h"
 #include "window/rootreactions.h"
 #include "window/sidebarmodel.h"
 #include "window/views/donenotice.h"
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void failedWriteShowsItsSentence();
     void commandBarDimsTheWholeWindow();
     void setupChecklistIsTheSecondSection();
+    void quickCaptureStepShowsItAndNamesItsKeys();
     void peopleListFollowsThePlaceAndTheSelection();
     void aWaitingHelloAsksOnThePersonPage();
     void eventModeBannerAndTheNewPersonDefault();
@@ -526,6 +528,34 @@ void TestRootView::setupChecklistIsTheSecondSection()
     // Shown again, the same checklist comes back in its place.
     onboarding.setShowsList(true);
     QTRY_VERIFY(m_view->setupList()->isVisible());
+    onboarding.setShowsList(before);
+}
+
+// "Show Me" on the quick-capture step opens quick capture, and its card names the shortcut.
+void TestRootView::quickCaptureStepShowsItAndNamesItsKeys()
+{
+    Onboarding &onboarding = Onboarding::shared();
+    const bool before = onboarding.showsList();
+    int shown = 0;
+    m_view->setShowQuickCapture([&shown] { ++shown; });
+    m_view->setCaptureShortcut([] { return QKeySequence(Qt::META | Qt::ALT | Qt::Key_E); });
+    onboarding.setShowsList(true);
+    QTRY_VERIFY(m_view->setupList()->isVisible());
+    SetupRow *capture = nullptr;
+    for (SetupRow *row : m_view->setupList()->rows()) {
+        if (row->step() == Onboarding::Step::capture)
+            capture = row;
+    }
+    QVERIFY(capture);
+    capture->setOpen(true);
+    auto *card = capture->findChild<SetupStep *>();
+    QVERIFY(card);
+    bool namesKeys = false;
+    for (const QLabel *label : card->findChildren<QLabel *>())
+        namesKeys = namesKeys || label->text().contains(QStringLiteral("Super+Alt+E"));
+    QVERIFY(namesKeys);
+    card->actionButton()->click();
+    QCOMPARE(shown, 1);
     onboarding.setShowsList(before);
 }
 

@@ -8,6 +8,7 @@
 #include "capture/globalhotkey.h"
 #include "capture/quick/capturepanel.h"
 #include "capture/quick/quickcapture.h"
+#include "capture/quickcaptureshortcut.h"
 #include "capture/views/quickcapturepanel.h"
 #include "history/automatichistory.h"
 #include "history/handoffs.h"
@@ -329,6 +330,10 @@ void VelkaApp::buildScenes()
             Defaults::standard().setBool(QStringLiteral("nudge.goingCold"), true);
             if (finished)
                 finished();
+        });
+        root->setShowQuickCapture([] { QuickCapture::shared().show(); });
+        root->setCaptureShortcut([] {
+            return QuickCaptureShortcut::keySequence(QuickCaptureShortcut::current(Defaults::standard()));
         });
         if (feedbackAddress())
             root->sidebar()->footer()->sendFeedback = [] { sendFeedback(); };

@@ -293,6 +293,11 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
                 finished();
         });
     };
+    setup.showQuickCapture = [this]() {
+        if (m_showQuickCapture)
+            m_showQuickCapture();
+    };
+    setup.captureShortcut = [this]() { return m_captureShortcut ? m_captureShortcut() : QKeySequence(); };
     setup.turnOnReminders = [this](std::function<void()> finished) {
         if (m_turnOnReminders) {
             m_turnOnReminders(std::move(finished));

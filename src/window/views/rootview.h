@@ -6,6 +6,7 @@
 
 #include "window/destination.h"
 
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -93,6 +94,14 @@ public:
     {
         m_turnOnReminders = std::move(turnOn);
     }
+    // What the setup list's "Show Me" for quick capture opens, and the shortcut its card names
+    // (quick capture lives above the window); until set, the button does nothing and the card
+    // names no keys.
+    void setShowQuickCapture(std::function<void()> show) { m_showQuickCapture = std::move(show); }
+    void setCaptureShortcut(std::function<QKeySequence()> shortcut)
+    {
+        m_captureShortcut = std::move(shortcut);
+    }
     bool showsSetupList() const;
     // The alert showing the last failed write's sentence, while it is open.
     QMessageBox *failureAlert() const { return m_failureAlert; }
@@ -169,6 +178,8 @@ private:
     double m_sidebarBaseWidth = 230;
     QPointer<QMessageBox> m_failureAlert;
     std::function<void(std::function<void()> finished)> m_turnOnReminders;
+    std::function<void()> m_showQuickCapture;
+    std::function<QKeySequence()> m_captureShortcut;
     SetupList *m_setupList = nullptr;
     QStackedWidget *m_bodyStack;
     SharePage *m_sharePage;
