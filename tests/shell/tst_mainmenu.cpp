@@ -34,6 +34,7 @@ private Q_SLOTS:
     void sentFindIsReplaced_data();
     void sentFindIsReplaced();
     void goMenuReadsAsLinuxDoes();
+    void quickCaptureNamesTheSuperKey();
 
 private:
     // The item with the title, in the menu with that title when one is named.
@@ -56,7 +57,7 @@ QAction *TestMainMenu::item(const QString &title, const QString &menu) const
         if (!top->menu() || (!menu.isEmpty() && top->text() != menu))
             continue;
         for (QAction *action : top->menu()->actions()) {
-            if (action->text() == title)
+            if (action->text().section(QLatin1Char('\t'), 0, 0) == title)
                 return action;
         }
     }
@@ -191,6 +192,15 @@ void TestMainMenu::goMenuReadsAsLinuxDoes()
     QCOMPARE(forward->shortcuts(),
         (QList<QKeySequence> {
             QKeySequence(Qt::CTRL | Qt::Key_BracketRight), QKeySequence(Qt::ALT | Qt::Key_Right) }));
+}
+
+// File ▸ Quick Capture names its global keys as Linux writes them: Super, never Meta.
+void TestMainMenu::quickCaptureNamesTheSuperKey()
+{
+    QAction *capture = item(QStringLiteral("Quick Capture"), QStringLiteral("&File"));
+    QVERIFY(capture);
+    QCOMPARE(capture->text(), QStringLiteral("Quick Capture\tSuper+Alt+E"));
+    QVERIFY(!capture->text().contains(QStringLiteral("Meta")));
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestMainMenu)

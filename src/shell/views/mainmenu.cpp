@@ -11,6 +11,7 @@
 #include "shell/updates.h"
 #include "store/store.h"
 #include "ui/onboarding.h"
+#include "ui/shortcuttext.h"
 #include "ui/textsize.h"
 #include "window/workspace.h"
 
@@ -58,7 +59,8 @@ QAction *MainMenu::action(const QString &title) const
         if (!top->menu())
             continue;
         for (QAction *item : top->menu()->actions()) {
-            if (item->text() == title)
+            // The text after a tab is the item's shortcut column.
+            if (item->text().section(QLatin1Char('\t'), 0, 0) == title)
                 return item;
         }
     }
@@ -83,9 +85,13 @@ void MainMenu::buildFile()
     // The item names the global hot key, which reaches the panel from any program.
     QAction *capture
         = add(file, QStringLiteral("Quick Capture"), true, [] { QuickCapture::shared().show(); });
+    // Named in the shortcut column as this desktop writes it ("Super", where Qt's own text says
+    // "Meta"); the global grab, not the menu, answers the keys.
     const auto nameHotKey = [capture] {
-        capture->setShortcut(
-            QuickCaptureShortcut::keySequence(QuickCaptureShortcut::current(Defaults::standard())));
+        const QKeySequence keys
+            = QuickCaptureShortcut::keySequence(QuickCaptureShortcut::current(Defaults::standard()));
+        capture->setText(keys.isEmpty() ? QStringLiteral("Quick Capture")
+                                        : QStringLiteral("Quick Capture\t") + shortcutText(keys));
     };
     nameHotKey();
     Defaults::standard().onChange(QuickCaptureShortcut::settingsKey(), capture, nameHotKey);
