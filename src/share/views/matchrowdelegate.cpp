@@ -312,8 +312,10 @@ void MatchRowDelegate::paint(
         painter->drawText(
             layout.question.adjusted(0, 0, -(layout.question.right() - layout.hit.yes.left()), 0),
             Qt::AlignVCenter, question.title);
-        drawButton(painter, layout.hit.yes, question.yesLabel, {}, true, widget);
-        drawButton(painter, layout.hit.notYet, question.notYetLabel, {}, false, widget);
+        // The buttons read "Yes" and "Not Yet", the texts the layout measured; "Yes, sent to …"
+        // names the people for a screen reader, never on the button.
+        drawButton(painter, layout.hit.yes, QStringLiteral("Yes"), {}, true, widget);
+        drawButton(painter, layout.hit.notYet, QStringLiteral("Not Yet"), {}, false, widget);
     }
     if (rowLook.notice) {
         painter->setFont(smallFont());
