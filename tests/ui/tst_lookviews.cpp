@@ -15,12 +15,14 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QVBoxLayout>
 
 namespace tst_lookviews {
 
@@ -30,6 +32,29 @@ class TestLookViews : public QObject
 
 private Q_SLOTS:
     void cleanup() { TextSize::shared().setScale(1.0); }
+
+    // A wrapped line beside a picture, as under a name in a brief: it takes the height of all its
+    // lines at the width it gets, never the one line of its unwrapped size.
+    void wrappedMonoNumsTakeTheirLines()
+    {
+        QWidget box;
+        auto *row = new QHBoxLayout(&box);
+        auto *picture = new QWidget(&box);
+        picture->setFixedSize(40, 40);
+        row->addWidget(picture, 0, Qt::AlignTop);
+        auto *lines = new QVBoxLayout;
+        auto *status = new MonoNums(
+            QStringLiteral("Last touch 5mo ago · Met at Health hackathon in 2023 with the whole team"), 12,
+            &box);
+        status->setWordWrap(true);
+        lines->addWidget(status);
+        row->addLayout(lines, 1);
+        box.resize(220, 200);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTRY_VERIFY(status->height() >= status->heightForWidth(status->width()));
+        QVERIFY(status->heightForWidth(status->width()) > status->sizeHint().height());
+    }
 
     void prominentWhenSwitchesBetweenTheTwoLooks()
     {

@@ -57,6 +57,9 @@ void MonoNums::setWordWrap(bool wrap)
     m_wordWrap = wrap;
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(wrap);
+    // Wrapped, it is as tall as its lines at the width it gets: a fixed height would hold it to the
+    // one line of its unwrapped size and cut the rest.
+    policy.setVerticalPolicy(wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     setSizePolicy(policy);
     rebuild();
 }
