@@ -46,17 +46,19 @@ public:
     // text fails the read.
     template <class E> E enumeration(const QList<E> &all)
     {
-        // Each enumeration's raw values as stored bytes, made once.
-        static const QList<QByteArray> stored = [&all] {
+        // Each enumeration's raw values as stored bytes, made once and never freed: a snapshot may
+        // still be read on the observation's thread while the program's statics are destroyed at
+        // exit.
+        static const QList<QByteArray> *const stored = new QList<QByteArray>([&all] {
             QList<QByteArray> values;
             values.reserve(all.size());
             for (const E value : all)
                 values.append(rawValue(value).toUtf8());
             return values;
-        }();
+        }());
         const QByteArrayView bytes = requiredText();
-        for (qsizetype i = 0; i < stored.size(); ++i) {
-            if (bytes == stored.at(i))
+        for (qsizetype i = 0; i < stored->size(); ++i) {
+            if (bytes == stored->at(i))
                 return all.at(i);
         }
         badValue(bytes);
