@@ -2,6 +2,7 @@
 // may send. Replies are compared as JSON values, since the order of keys is free.
 
 #include "aiapps/mcpsession.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 
 #include <QCoreApplication>
@@ -32,9 +33,7 @@ std::optional<QByteArray> answerOf(MCPSession &session, const QByteArray &line)
         answered = true;
         reply = r;
     });
-    for (int i = 0; i < 500 && !answered; ++i)
-        QTest::qWait(10);
-    if (!answered)
+    if (!settle([&] { return answered; }))
         qWarning("no answer at all");
     return reply;
 }
@@ -368,14 +367,20 @@ void TestMcpDispatch::disallowedAppIsToldHowToConnect()
 
     // A session gone before the answer came never answers.
     bool answered = false;
+    bool decidedLate = false;
     auto gone = std::make_unique<MCPSession>(nullptr, claude,
         [&](const CodeIdentity::Client &, const std::optional<QString> &, std::function<void(bool)> decided) {
-            QTimer::singleShot(20, [decided] { decided(true); });
+            QTimer::singleShot(20, [decided, &decidedLate] {
+                decided(true);
+                decidedLate = true;
+            });
         });
     gone->handle(R"({"id":1,"method":"tools/call","params":{"name":"going_cold"}})",
         [&](const std::optional<QByteArray> &) { answered = true; });
     gone.reset();
-    QTest::qWait(60);
+    // The decision comes after the session has gone; whatever it set off has run after a flush.
+    QVERIFY(settle([&] { return decidedLate; }));
+    flushPool();
     QVERIFY(!answered);
 }
 

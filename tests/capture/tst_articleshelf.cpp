@@ -5,6 +5,7 @@
 #include "capture/pagefetch.h"
 #include "capturetesting.h"
 #include "store/feedsource.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 
 #include <QBuffer>
@@ -23,13 +24,10 @@ const QString host = QStringLiteral("pages.example.com");
 
 bool settles(const ArticleShelf &shelf, const QString &link)
 {
-    for (int i = 0; i < 500; ++i) {
+    return settle([&] {
         const auto article = shelf.article(link);
-        if (article && article->state != State::Loading)
-            return true;
-        QTest::qWait(10);
-    }
-    return false;
+        return article && article->state != State::Loading;
+    });
 }
 
 QByteArray png()
@@ -171,12 +169,14 @@ void TestArticleShelf::imagesOncePerAddress()
     const QUrl url(link("/a.png"));
     m_shelf->loadImage(url);
     m_shelf->loadImage(url);
-    QVERIFY(changes.wait(3000));
+    QVERIFY(changes.wait(int(settleBound.count())));
     QCOMPARE(m_shelf->images().value(url).size(), QSize(2, 2));
     m_shelf->loadImage(url);
     const QUrl broken(link("/broken.png"));
     m_shelf->loadImage(broken);
-    QTest::qWait(200);
+    // The failed image is remembered once its one request has been answered.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_server->requests(), QByteArrayList({ "/a.png", "/broken.png" }), int(settleBound.count()));
     m_shelf->loadImage(broken);
     QTest::qWait(50);
     QCOMPARE(m_server->requests(), QByteArrayList({ "/a.png", "/broken.png" }));

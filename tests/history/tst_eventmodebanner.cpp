@@ -5,6 +5,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "support/testmain.h"
 #include "ui/undo.h"
 
@@ -142,7 +143,7 @@ void TestEventModeBanner::blankNameCannotBeUsed()
     QCOMPARE(m_banner->naming(), std::optional<QString>(QStringLiteral("   ")));
     QVERIFY(!m_banner->useItButton()->isEnabled());
     QTest::keyClick(m_banner->nameField(), Qt::Key_Return);
-    QTest::qWait(50);
+    QVERIFY(catchUp(*m_store));
     QCOMPARE(stored(), std::optional<QString>());
     QCOMPARE(m_undo.count(), 0);
 }

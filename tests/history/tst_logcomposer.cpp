@@ -2,6 +2,7 @@
 // its undo step, the hand-offs it settles, the new-idea notice and the log requests it takes.
 
 #include "historytesting.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 
 #include "history/handoffs.h"
@@ -358,9 +359,9 @@ void saveAndWait(HistoryFixture &f, LogComposer &composer)
     QSignalSpy logged(&composer, &LogComposer::logged);
     composer.save();
     QVERIFY(HistoryFixture::settle([&] { return !logged.isEmpty(); }));
-    // The idea lines are worked out after the write; give them time to arrive.
+    // The idea lines are worked out on the pool after the write; they have arrived once it is done.
     f.drain();
-    QTest::qWait(50);
+    flushPool();
     f.drain();
 }
 

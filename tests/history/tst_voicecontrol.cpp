@@ -3,6 +3,7 @@
 #include "people/views/inlinenotice.h"
 #include "platform/clock.h"
 #include "platform/fakeaudioinput.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 #include "ui/views/mononums.h"
 
@@ -296,7 +297,7 @@ void TestVoiceControl::closingThePageDropsTheTextBeingWrittenDown()
     QCOMPARE(page.control->voice()->state(), VoiceNote::State::idle());
     release->release();
     QTRY_VERIFY(recordingsIn(m_folder->path()).isEmpty());
-    QTest::qWait(50);
+    flushPool();
     QCOMPARE(texts.count(), 0);
 }
 

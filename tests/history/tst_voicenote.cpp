@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/fakeaudioinput.h"
 #include "store/network.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 
 #include <QCoreApplication>
@@ -269,7 +270,7 @@ void TestVoiceNote::cancelStopsAndDeletes()
     // A chunk that was already on its way is dropped.
     m_input->deliver(tone(10));
     QVERIFY(recordingsIn(m_folder->path()).isEmpty());
-    QTest::qWait(0);
+    flush();
     QCOMPARE(texts.count(), 0);
     QVERIFY(m_script.seen->isEmpty());
 }
@@ -405,7 +406,7 @@ void TestVoiceNote::finishWhenNotRecordingDoesNothing()
     note->finish({});
     QCOMPARE(states.count(), 1);
     QCOMPARE(note->state().kind, Kind::failed);
-    QTest::qWait(0);
+    flush();
     QCOMPARE(texts.count(), 0);
     QVERIFY(m_script.seen->isEmpty());
 }
@@ -506,7 +507,7 @@ void TestVoiceNote::aLateTranscriptionLeavesANewerRecordingAlone()
     QVERIFY(second != first);
     release.release();
     QTRY_VERIFY(!QFile::exists(first));
-    QTest::qWait(50);
+    flushPool();
     QCOMPARE(note.state(), VoiceNote::State::recording(start.addSecs(3)));
     QVERIFY(QFile::exists(second));
     QVERIFY(m_input->isRunning());
@@ -533,7 +534,7 @@ void TestVoiceNote::abandonDropsTheTextBeingWrittenDown()
     QSignalSpy states(&note, &VoiceNote::stateChanged);
     release->release();
     QTRY_VERIFY(!QFile::exists(path));
-    QTest::qWait(50);
+    flushPool();
     QCOMPARE(states.count(), 0);
     QCOMPARE(note.state(), VoiceNote::State::idle());
 

@@ -1,4 +1,5 @@
 #include "keepwarm/views/colddetail.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 
 #include "../people/openinghandlers.h"
@@ -56,7 +57,7 @@ struct Page
     {
         page->show();
         const bool shown = show();
-        QTest::qWait(50);
+        flush();
         return shown;
     }
 };

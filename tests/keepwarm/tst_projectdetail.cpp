@@ -2,6 +2,7 @@
 // boards, sends from a row and selects it, asks before deleting, and closes when its project goes.
 
 #include "keepwarm/views/projectdetail.h"
+#include "support/encryptedstore.h"
 #include "support/testmain.h"
 
 #include "../people/openinghandlers.h"
@@ -210,7 +211,7 @@ void TestProjectDetail::deletingAsksFirst()
     dialog->button(QMessageBox::Cancel)->click();
     QTRY_VERIFY(!page.deleting());
     QTRY_VERIFY(!page.confirmation());
-    QTest::qWait(20);
+    QVERIFY(catchUp(f->store()));
     QCOMPARE(f->store().network()->projects.size(), 1);
 
     // Asked again for the same project, "Delete" removes it, and Ctrl+Z would put it back.

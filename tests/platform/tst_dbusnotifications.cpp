@@ -163,7 +163,13 @@ void TestDBusNotifications::withdrawClosesTheNotification()
     // Nothing of it is ours any more: a late click on it is not reported.
     server.invoke(server.received.first().id, QStringLiteral("act"));
     notifications.withdraw(QStringLiteral("velka.after.7"));
-    QTest::qWait(100);
+    // One more notification and a click on it, after those on the same connections: once that
+    // click is reported, the bus has delivered everything before it.
+    notifications.show(sample(QStringLiteral("velka.after.8")));
+    QTRY_COMPARE(server.received.size(), 2);
+    server.invoke(server.received.at(1).id, QStringLiteral("default"));
+    QTRY_COMPARE(invoked.size(), 2);
+    invoked.removeLast();
     QCOMPARE(invoked.size(), 1);
     QCOMPARE(server.closedIds.size(), 1);
 }
@@ -203,7 +209,9 @@ void TestDBusNotifications::closedByTheServer()
     QCOMPARE(closed.first().at(1).value<Notifications::CloseReason>(), Notifications::CloseReason::dismissed);
     // Gone from the screen: withdrawing it asks the server for nothing.
     notifications.withdraw(QStringLiteral("velka.goingCold"));
-    QTest::qWait(100);
+    // A notification shown after it reaches the server after anything the withdrawal sent.
+    notifications.show(sample(QStringLiteral("velka.brief.1")));
+    QTRY_COMPARE(server.received.size(), 2);
     QVERIFY(server.closedIds.isEmpty());
 }
 

@@ -1,8 +1,10 @@
 #include "platform/launcherbadge.h"
 #include "privatebus.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantMap>
@@ -67,7 +69,16 @@ void TestLauncherBadge::updatesReachTheDock()
     QTRY_COMPARE(dock.updates.size(), 3);
     QCOMPARE(dock.updates.at(1).properties.value(QStringLiteral("count")).toLongLong(), 12);
     QCOMPARE(dock.updates.at(2).properties.value(QStringLiteral("count-visible")).toBool(), false);
-    QTest::qWait(100);
+    // A last signal on the same connection: the bus delivers in order, so once it has arrived,
+    // anything sent before it has too.
+    QDBusMessage last = QDBusMessage::createSignal(QStringLiteral("/last"),
+        QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
+    last << QStringLiteral("application://last.desktop") << QVariantMap();
+    QVERIFY(app.send(last));
+    QTRY_VERIFY_WITH_TIMEOUT(!dock.updates.isEmpty()
+            && dock.updates.constLast().appUri == QStringLiteral("application://last.desktop"),
+        int(settleBound.count()));
+    dock.updates.removeLast();
     QCOMPARE(dock.updates.size(), 3);
 
     QDBusConnection::disconnectFromBus(QStringLiteral("app"));

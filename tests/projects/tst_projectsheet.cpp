@@ -91,7 +91,7 @@ void TestProjectSheet::typingANameOfAnEventMakesItOne()
     QTest::keyClicks(s->nameField(), QStringLiteral("   "));
     QVERIFY(!s->primaryButton()->isEnabled());
     QTest::keyClick(s->nameField(), Qt::Key_Return);
-    QTest::qWait(0);
+    QVERIFY(f->catchUp());
     QCOMPARE(f->undo.count(), 0);
 }
 

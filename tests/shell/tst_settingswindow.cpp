@@ -5,6 +5,7 @@
 #include "shell/views/settingswindow.h"
 #include "store/appdatabase.h"
 #include "store/store.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 #include "ui/textsize.h"
 #include "ui/views/mononums.h"
@@ -272,7 +273,7 @@ void TestSettingsWindow::statusLinesStandUnderTheirToggles()
     updated.updatedAt = QDateTime::currentDateTimeUtc();
     window.setHistoryStatus(ObservedTouch::Source::messages, updated);
     window.setHistoryStatus(ObservedTouch::Source::calendar, updated);
-    QTest::qWait(0);
+    flush();
     MonoNums *texted = monoWith(QStringLiteral("Last texted for 3 people"));
     MonoNums *met = monoWith(QStringLiteral("Last met for 3 people"));
     QVERIFY(texted && met);

@@ -95,7 +95,10 @@ private Q_SLOTS:
         // Another namespace changes nothing.
         Q_EMIT m_settings->SettingChanged(QStringLiteral("org.gnome.desktop.interface"),
             QStringLiteral("color-scheme"), QDBusVariant(uint(1)));
-        QTest::qWait(0);
+        // The bus delivers in order: once the change sent after it has arrived, so has that one.
+        Q_EMIT m_settings->SettingChanged(QStringLiteral("org.freedesktop.appearance"),
+            QStringLiteral("reduced-motion"), QDBusVariant(uint(0)));
+        QTRY_VERIFY(!Appearance::shared().reducesMotion());
         QVERIFY(!Appearance::shared().isDark());
     }
 

@@ -13,6 +13,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "window/outreach.h"
 #include "window/workspace.h"
 #include "windowtesting.h"
@@ -70,6 +71,10 @@ struct OutreachFixture
     {
         return QTest::qWaitFor([this] { return store->isLoaded(); });
     }
+
+    // Every write started so far is committed and in the snapshot, and its reactions have run:
+    // what a test then finds missing was never written.
+    bool catchUp() const { return ::catchUp(*store); }
 
     Outreach outreach(const KeepWarmBoard &board) const
     {

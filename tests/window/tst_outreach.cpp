@@ -79,7 +79,7 @@ void TestOutreach::aCheckInWaitsAndIsLoggedOnYes()
     QCOMPARE(line->status, QStringLiteral("In a text message"));
     QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::waiting(line->id)));
     // Handing a line off writes nothing.
-    QTest::qWait(20);
+    QVERIFY(f->catchUp());
     QVERIFY(f->history(sam).isEmpty());
     QCOMPARE(f->undo.count(), 0);
 
@@ -105,7 +105,7 @@ void TestOutreach::aCheckInWaitsAndIsLoggedOnYes()
     // Yes again for a place with nothing waiting does nothing.
     f->outreach(showing).confirmWaiting(place);
     f->outreach(showing).notYet(place);
-    QTest::qWait(20);
+    QVERIFY(f->catchUp());
     QCOMPARE(f->history(sam).size(), 1);
     QCOMPARE(f->undo.count(), 1);
 }
@@ -355,7 +355,7 @@ void TestOutreach::notYetDropsTheLineAndLogsNothing()
     QCOMPARE(f->handoffs.outcome(line->id)->sent, false);
     // Back to the entry the line was for.
     QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::followUp(followUp.key)));
-    QTest::qWait(30);
+    QVERIFY(f->catchUp());
     QVERIFY(f->history(sam).isEmpty());
     QVERIFY(!f->mark(followUp.key));
     QCOMPARE(f->undo.count(), 0);

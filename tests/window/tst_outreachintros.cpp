@@ -121,7 +121,7 @@ void TestOutreachIntros::askingOneSideLogsOnceItWent()
     QCOMPARE(line->names, QStringLiteral("Ben"));
     QCOMPARE(line->contactIds, QList<qint64> { ben });
     QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::waiting(line->id)));
-    QTest::qWait(20);
+    QVERIFY(f->catchUp());
     QVERIFY(!f->mark(key));
 
     f->handoffs.confirm(line->id, false);

@@ -336,7 +336,7 @@ void TestOutreachProjects::aProjectIsMarkedDoneWithUndo()
     Project unsaved;
     unsaved.name = QStringLiteral("later");
     f->outreach(board).markProjectDone(unsaved);
-    QTest::qWait(20);
+    QVERIFY(f->catchUp());
     QCOMPARE(f->undo.count(), 1);
 }
 
@@ -362,7 +362,7 @@ void TestOutreachProjects::aDeletedProjectComesBackWithItsId()
     // One that is gone already, or none at all: nothing to undo.
     f->outreach(board).deleteProject(id);
     f->outreach(board).deleteProject(std::nullopt);
-    QTest::qWait(50);
+    QVERIFY(f->catchUp());
     QCOMPARE(f->undo.count(), 1);
 }
 

@@ -4,6 +4,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "support/testmain.h"
 #include "ui/undo.h"
 #include "window/personactions.h"
@@ -273,7 +274,7 @@ void TestPersonActions::notYetLogsNothing()
     m_actions->answerPrompt(handoff, false);
     QVERIFY(!m_handoffs->pendingAt(Handoffs::Place::contact(id)));
     QCOMPARE(m_handoffs->outcome(handoff)->sent, false);
-    QTest::qWait(50);
+    QVERIFY(catchUp(*m_store));
     QVERIFY(!m_store->network()->historyByContact.contains(id));
     QCOMPARE(m_undo->count(), 0);
 }

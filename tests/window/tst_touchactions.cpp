@@ -6,6 +6,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "support/testmain.h"
 #include "ui/undo.h"
 #include "window/touchactions.h"
@@ -303,7 +304,7 @@ void TestTouchActions::aPersonNeverStoredIsLeftAlone()
     SendRoute route;
     TouchActions::reachOut(unsaved, route, m_store.get(), m_workspace.get(), m_handoffs.get(), line.id);
     TouchActions::markCaughtUp(unsaved, m_store.get(), m_workspace.get(), m_handoffs.get());
-    QTest::qWait(50);
+    QVERIFY(catchUp(*m_store));
     QVERIFY(m_handoffs->pendingWithId(line.id));
     QVERIFY(history(id).isEmpty());
     QCOMPARE(m_undo->count(), 0);
