@@ -2,8 +2,8 @@
 
 #include "platform/defaults.h"
 #include "platform/sharedinstance.h"
+#include "platform/testharness.h"
 #include "store/contact.h"
-#include "ui/testharness.h"
 
 #include <algorithm>
 

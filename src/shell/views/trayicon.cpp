@@ -1,7 +1,7 @@
 #include "shell/views/trayicon.h"
 
 #include "platform/defaults.h"
-#include "ui/testharness.h"
+#include "platform/testharness.h"
 
 #include <QIcon>
 #include <QMenu>
