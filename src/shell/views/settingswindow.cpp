@@ -15,7 +15,7 @@
 #include "shell/shelllog.h"
 #include "shell/updates.h"
 #include "store/appdatabase.h"
-#include "ui/appleintelligence.h"
+#include "ui/ondevicemodel.h"
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
 #include "ui/views/mononums.h"
@@ -260,7 +260,7 @@ NoteReaderState SettingsWindow::initialNoteReaderState()
 {
     // Until the note reader reports, say plainly when this computer has no model to read with.
     NoteReaderState state;
-    if (!AppleIntelligence::isDeviceSupported()) {
+    if (!OnDeviceModel::isDeviceSupported()) {
         state.kind = NoteReaderState::Kind::unavailable;
         state.reason = QStringLiteral("This computer can’t run the on-device model.");
     }
@@ -612,7 +612,7 @@ QWidget *SettingsWindow::makeKeepWarmTab()
     // as they are, and the note reader's line says so.
     {
         const Section section = addSection(form, QStringLiteral("On-device model"));
-        const bool supported = AppleIntelligence::isDeviceSupported();
+        const bool supported = OnDeviceModel::isDeviceSupported();
         for (const auto &[title, key] : { std::pair { QStringLiteral("Read notes with the on-device model"),
                                               QStringLiteral("ai.readNotes") },
                  std::pair {
