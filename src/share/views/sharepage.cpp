@@ -18,6 +18,7 @@
 #include "ui/undo.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/avatar.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 
@@ -207,11 +208,7 @@ void SharePage::redraw()
 
 void SharePage::setIdeasPanel(QWidget *panel)
 {
-    while (QLayoutItem *item = m_ideasBox->layout()->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_ideasBox->layout(), ClearedWidgets::deletedLater);
     if (panel)
         m_ideasBox->layout()->addWidget(panel);
     scheduleRedraw();

@@ -18,6 +18,7 @@
 #include "ui/ondevicemodel.h"
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/mononums.h"
 #include "ui/views/statusviews.h"
 #include "ui/views/textstyle.h"
@@ -122,10 +123,7 @@ QVBoxLayout *statusSlot(QVBoxLayout *rows)
 
 void replaceStatus(QVBoxLayout *slot, QWidget *status)
 {
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(slot, ClearedWidgets::deletedNow);
     slot->addWidget(status);
 }
 
@@ -406,16 +404,7 @@ QWidget *SettingsWindow::makeCalendarFiles(QWidget *page)
 
 void SettingsWindow::refreshCalendarFiles()
 {
-    while (QLayoutItem *item = m_calendarFileRows->takeAt(0)) {
-        if (QLayout *row = item->layout()) {
-            while (QLayoutItem *inner = row->takeAt(0)) {
-                delete inner->widget();
-                delete inner;
-            }
-        }
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_calendarFileRows, ClearedWidgets::deletedNow);
     QStringList files;
     if (!m_defaultCalendarFile.isEmpty())
         files.append(m_defaultCalendarFile);

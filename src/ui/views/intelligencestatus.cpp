@@ -3,6 +3,7 @@
 #include "ui/textsize.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 
@@ -52,10 +53,7 @@ void IntelligenceStatus::setState(OnDeviceModel::State state)
 
 void IntelligenceStatus::rebuild()
 {
-    while (QLayoutItem *item = m_row->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_row, ClearedWidgets::deletedNow);
     using State = OnDeviceModel::State;
     setVisible(m_state != State::unsupported);
     switch (m_state) {

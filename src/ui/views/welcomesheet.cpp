@@ -4,6 +4,7 @@
 #include "ui/textsize.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/controlstyle.h"
 #include "ui/views/intelligencestatus.h"
 #include "ui/views/symbolview.h"
@@ -190,10 +191,7 @@ void WelcomeSheet::fitHeight()
 
 void WelcomeSheet::buildPoints()
 {
-    while (QLayoutItem *item = m_points->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_points, ClearedWidgets::deletedNow);
     m_points->addWidget(new WelcomePoint(QStringLiteral("paperplane"), QStringLiteral("Paste a link"),
         QStringLiteral("Velka ranks who should get it, says why, and writes each of "
                        "them a different line. You press Send."),
