@@ -112,7 +112,7 @@ SharePage::SharePage(ShareSession *session, const ShareContext &context, QWidget
     column->addWidget(m_matches);
     column->addStretch(1);
 
-    m_composer->editPhrasings = [this]() { editPhrasings(); };
+    connect(m_composer, &FindComposerView::editPhrasingsRequested, this, &SharePage::editPhrasings);
     connect(m_example, &QPushButton::clicked, this, [this]() {
         if (m_session)
             SharePageLook::tryExample(*m_session);
@@ -257,8 +257,7 @@ void SharePage::pressNewFind()
     QSet<QString> keys;
     for (const RecentFind &find : recentFinds(*m_context.store->network(), m_context.handoffs->pending()))
         keys.insert(find.key);
-    if (newFind)
-        newFind(keys);
+    Q_EMIT newFindRequested(keys);
     focusFind();
 }
 

@@ -320,7 +320,8 @@ void VelkaApp::buildScenes()
     if (m_launch.isReady()) {
         auto *root = new RootView(m_workspace.get(), m_launch.store(), boardSource());
         // The footer's menu: Settings, and feedback only where the build has an address for it.
-        root->sidebar()->footer()->openSettings = [this] { openSettings(); };
+        connect(
+            root->sidebar()->footer(), &OnThisComputer::openSettingsRequested, this, &VelkaApp::openSettings);
         root->setTurnOnReminders([this](std::function<void()> finished) {
             if (m_nudges) {
                 m_nudges->turnOnReminders(std::move(finished));
@@ -335,8 +336,9 @@ void VelkaApp::buildScenes()
         root->setCaptureShortcut([] {
             return QuickCaptureShortcut::keySequence(QuickCaptureShortcut::current(Defaults::standard()));
         });
-        if (feedbackAddress())
-            root->sidebar()->footer()->sendFeedback = [] { sendFeedback(); };
+        root->sidebar()->footer()->setOffersFeedback(feedbackAddress().has_value());
+        connect(
+            root->sidebar()->footer(), &OnThisComputer::sendFeedbackRequested, this, [] { sendFeedback(); });
         showActiveApp(*root->sidebar()->footer(), m_aiApps.get());
         m_mainScene->setContent(root);
         // The window is titled after the place it shows.
@@ -358,11 +360,16 @@ void VelkaApp::buildScenes()
     m_mainScene->setWindowIcon(QIcon(QStringLiteral(":/velka.svg")));
     setShowMainWindowHandler([this] { m_mainScene->bringForward(); });
 
-    m_menu = std::make_unique<MainMenu>(m_mainScene->menuBar(), m_launch.store(), *m_workspace,
-        m_mainScene->undoStack(), MainMenu::Actions { [this] { openSettings(); }, &quitVelka, &systemBeep });
+    m_menu = std::make_unique<MainMenu>(
+        m_mainScene->menuBar(), m_launch.store(), *m_workspace, m_mainScene->undoStack());
+    connect(m_menu.get(), &MainMenu::openSettingsRequested, this, &VelkaApp::openSettings);
+    connect(m_menu.get(), &MainMenu::quitRequested, this, &quitVelka);
+    connect(m_menu.get(), &MainMenu::beepRequested, this, &systemBeep);
 
-    m_tray = std::make_unique<TrayIcon>(m_launch.isReady(), Defaults::standard(),
-        TrayIcon::Actions { [] { showMainWindow(); }, [this] { openSettings(); }, &quitVelka });
+    m_tray = std::make_unique<TrayIcon>(m_launch.isReady(), Defaults::standard());
+    connect(m_tray.get(), &TrayIcon::openVelkaRequested, this, [] { showMainWindow(); });
+    connect(m_tray.get(), &TrayIcon::openSettingsRequested, this, &VelkaApp::openSettings);
+    connect(m_tray.get(), &TrayIcon::quitRequested, this, &quitVelka);
 
     // Anyone may ask for a settings tab; the window opens and takes the request.
     connect(m_workspace.get(), &Workspace::settingsTabChanged, this, [this] {

@@ -31,7 +31,7 @@ QString peopleWord(qint64 count)
     return count == 1 ? QStringLiteral("person") : QStringLiteral("people");
 }
 
-void defaultChooseBackup(Workspace *workspace)
+void chooseBackupToRestore(Workspace *workspace)
 {
     const QString file = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Restore from Backup"),
         QString(), QStringLiteral("Velka backups (*.velkabackup)"));
@@ -46,7 +46,6 @@ OnThisComputer::OnThisComputer(Workspace *workspace, Store *store, QWidget *pare
     , m_workspace(workspace)
     , m_store(store)
 {
-    chooseBackupToRestore = defaultChooseBackup;
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -193,17 +192,12 @@ QMenu *OnThisComputer::buildMenu(QWidget *parent)
         if (workspace)
             workspace->setBackupRequest(BackupRequest::backUp());
     });
-    menu->addAction(QStringLiteral("Restore from Backup…"), [this, workspace]() {
-        if (chooseBackupToRestore)
-            chooseBackupToRestore(workspace);
-    });
+    menu->addAction(
+        QStringLiteral("Restore from Backup…"), [workspace]() { chooseBackupToRestore(workspace); });
     menu->addSeparator();
-    if (sendFeedback)
-        menu->addAction(QStringLiteral("Send Feedback…"), sendFeedback);
-    menu->addAction(QStringLiteral("Settings…"), [this]() {
-        if (openSettings)
-            openSettings();
-    });
+    if (m_offersFeedback)
+        menu->addAction(QStringLiteral("Send Feedback…"), this, &OnThisComputer::sendFeedbackRequested);
+    menu->addAction(QStringLiteral("Settings…"), this, &OnThisComputer::openSettingsRequested);
     return menu;
 }
 

@@ -262,7 +262,8 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     setUpPersonPage();
     setUpCircleSheet();
 
-    m_sharePage->newFind = [workspace](const QSet<QString> &keys) { workspace->newFind(keys, true); };
+    connect(m_sharePage, &SharePage::newFindRequested, workspace,
+        [workspace](const QSet<QString> &keys) { workspace->newFind(keys, true); });
     m_sourcesPage->setContent(QStringLiteral("dot.radiowaves.up.forward"), QStringLiteral("Sources"));
     m_bodyStack->addWidget(m_sharePage);
     m_bodyStack->addWidget(m_sourcesPage);
