@@ -29,6 +29,8 @@ public:
     // The application's one instance, on the X server when the session has one.
     static GlobalHotKey &shared();
 
+    // Grabs on the session's X server, or says why the shortcut cannot work here.
+    void useSessionKeys();
     // The desktop to grab on; none makes the shortcut unavailable with the reason given.
     void setBackend(std::unique_ptr<HotKeyBackend> backend, const QString &unavailableReason = QString());
     HotKeyBackend *backend() const { return m_backend.get(); }

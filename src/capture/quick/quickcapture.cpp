@@ -5,6 +5,7 @@
 #include "history/handoffs.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/sharedinstance.h"
 #include "share/sharesession.h"
 #include "store/store.h"
 
@@ -23,7 +24,9 @@ QuickCapture::~QuickCapture() = default;
 
 QuickCapture &QuickCapture::shared()
 {
-    static QuickCapture *instance = new QuickCapture();
+    if (QuickCapture *installed = SharedInstance<QuickCapture>::installed())
+        return *installed;
+    static QuickCapture *instance = new QuickCapture(); // outside the application
     return *instance;
 }
 

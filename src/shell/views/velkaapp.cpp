@@ -5,7 +5,9 @@
 #include "aiapps/installedhelper.h"
 #include "aiapps/mcplistener.h"
 #include "aiapps/views/approvalalert.h"
+#include "capture/fronttabreader.h"
 #include "capture/globalhotkey.h"
+#include "capture/pagefetch.h"
 #include "capture/quick/capturepanel.h"
 #include "capture/quick/quickcapture.h"
 #include "capture/quickcaptureshortcut.h"
@@ -16,8 +18,11 @@
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/nudges.h"
+#include "people/schemehandlers.h"
+#include "platform/clipboard.h"
 #include "platform/datafolder.h"
 #include "platform/defaults.h"
+#include "platform/languagemodel.h"
 #include "platform/sharedinstance.h"
 #include "platform/testharness.h"
 #include "platform/urlopener.h"
@@ -81,9 +86,16 @@ Workspace *currentWorkspace()
     return currentWorkspaceSlot().data();
 }
 
-// The application's shared instances, made in this order and destroyed in the reverse one.
+// The application's shared instances, made in this order and destroyed in the reverse one: the
+// desktop's services first, then the interface's state, then the services built on them.
 struct VelkaApp::SharedInstances
 {
+    SharedInstance<LanguageModel>::Owner languageModel { std::make_shared<UnsupportedLanguageModel>() };
+    SharedInstance<Clipboard>::Owner clipboard { std::make_shared<SystemClipboard>() };
+    SharedInstance<UrlOpener>::Owner urlOpener { std::make_shared<SystemUrlOpener>() };
+    SharedInstance<const SchemeHandlers>::Owner schemeHandlers { std::make_shared<XdgSchemeHandlers>() };
+    // Announcements reach screen readers through the focused widget.
+    SharedInstance<Announcer>::Owner announcer { std::make_shared<AccessibleAnnouncer>() };
     SharedInstance<Appearance>::Owner appearance;
     SharedInstance<TextSize>::Owner textSize;
     SharedInstance<Onboarding>::Owner onboarding { SetupMemory::forThisRun() };
@@ -91,6 +103,14 @@ struct VelkaApp::SharedInstances
     SharedInstance<LinkedInReminder>::Owner linkedInReminder;
     SharedInstance<AutomaticHistory>::Owner automaticHistory { Defaults::standard(),
         AutomaticHistory::Sources::system() };
+    SharedInstance<Handoffs>::Owner handoffs;
+    SharedInstance<DraftBook>::Owner draftBook;
+    SharedInstance<PageFetch>::Owner pageFetch { FetchGuard::production() };
+    SharedInstance<FrontTabReader>::Owner frontTabReader;
+    SharedInstance<GlobalHotKey>::Owner globalHotKey;
+    SharedInstance<QuickCapture>::Owner quickCapture;
+
+    SharedInstances() { globalHotKey->useSessionKeys(); }
 };
 
 VelkaApp::VelkaApp(
@@ -148,8 +168,6 @@ bool VelkaApp::init()
     registerAppFonts();
     useAppFont();
     useAppStyle();
-    // Announcements reach screen readers through the focused widget.
-    AccessibleAnnouncer::install();
 
     // 4: one copy per user.
     if (!isRunningTests()) {
