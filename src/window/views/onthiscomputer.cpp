@@ -1,9 +1,8 @@
 #include "window/views/onthiscomputer.h"
 
-#include "platform/whenfinished.h"
-#include "store/failuresentence.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "store/whencommitted.h"
 #include "ui/shortcuttext.h"
 #include "ui/theme.h"
 #include "ui/undo.h"
@@ -251,32 +250,26 @@ void OnThisComputer::clearSampleNetwork()
         return;
     const QString action = QStringLiteral("Clear Sample Network");
     QPointer<QUndoStack> stack = mainUndoStack();
-    whenFinished(store->removeSampleNetwork(), w, [store, w, stack, action, samples](QFuture<void> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            // A failure leaves the data as it was, and says so.
-            const QString sentence = failureSentence(std::current_exception());
-            qCWarning(lcWindow).noquote() << action << "failed:" << sentence;
-            w->setFailureNotice(sentence);
-            return;
-        }
-        if (stack && store) {
-            // Undo makes the sample network afresh, dated from the moment of the undo.
-            pushTwoWayUndo(
-                stack, action,
-                [store, w, action]() {
-                    if (store && w)
-                        w->reportFailure(store->removeSampleNetwork(), action);
-                },
-                [store, w, action]() {
-                    if (store && w)
-                        w->reportFailure(store->loadSampleNetwork(), QStringLiteral("Undo ") + action);
-                });
-        }
-        w->showDoneNotice(
-            clearedNotice(samples, stack ? shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z)) : QString()));
-    });
+    // A failure leaves the data as it was, and says so.
+    const auto failed = [w](const QString &sentence) { w->setFailureNotice(sentence); };
+    whenCommitted(
+        store->removeSampleNetwork(), w, &lcWindow, action, failed, [store, w, stack, action, samples] {
+            if (stack && store) {
+                // Undo makes the sample network afresh, dated from the moment of the undo.
+                pushTwoWayUndo(
+                    stack, action,
+                    [store, w, action]() {
+                        if (store && w)
+                            w->reportFailure(store->removeSampleNetwork(), action);
+                    },
+                    [store, w, action]() {
+                        if (store && w)
+                            w->reportFailure(store->loadSampleNetwork(), QStringLiteral("Undo ") + action);
+                    });
+            }
+            w->showDoneNotice(
+                clearedNotice(samples, stack ? shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z)) : QString()));
+        });
 }
 
 void OnThisComputer::mousePressEvent(QMouseEvent *event)
