@@ -103,6 +103,5 @@ void GlobalHotKey::setTaken(bool taken)
 
 void GlobalHotKey::pressed()
 {
-    if (m_action)
-        m_action();
+    Q_EMIT activated();
 }

@@ -54,11 +54,7 @@ void QuickCapture::start(Store *store, Neighbours neighbours, GlobalHotKey *hotK
     m_neighbours = std::move(neighbours);
     if (!hotKey)
         return;
-    QPointer<QuickCapture> self(this);
-    hotKey->setAction([self] {
-        if (self)
-            self->toggle();
-    });
+    connect(hotKey, &GlobalHotKey::activated, this, &QuickCapture::toggle, Qt::UniqueConnection);
     Defaults &settings = defaults ? *defaults : Defaults::standard();
     hotKey->registerShortcut(QuickCaptureShortcut::current(settings));
     settings.onChange(QuickCaptureShortcut::settingsKey(), hotKey,
