@@ -139,7 +139,7 @@ Person cardOf(const Contact &contact, const Network &network, const QDateTime &n
     if (contact.id) {
         if (const std::optional<QDateTime> last = lastTouchOf(network, *contact.id))
             person.lastTouch = dayDate(*last) + QStringLiteral(" (") + age(*last, now) + QLatin1Char(')');
-        if (status && status->overdueBy >= 1)
+        if (status && status->isGoingCold())
             person.goingColdBy = status->overdueBy;
     }
     return person;
@@ -362,7 +362,7 @@ QList<Person> goingCold(const Network &network, const QDateTime &now)
 {
     QList<Person> people;
     for (const TouchStatus &status : TouchStatus::all(network, now)) {
-        if (status.overdueBy >= 1)
+        if (status.isGoingCold())
             people.append(cardOf(status.contact, network, now, status));
     }
     return people;

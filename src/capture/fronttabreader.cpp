@@ -2,6 +2,7 @@
 
 #include "capture/activewindow.h"
 #include "platform/clipboard.h"
+#include "platform/sharedinstance.h"
 
 #include <QCoreApplication>
 
@@ -15,7 +16,9 @@ FrontTabReader::FrontTabReader(WindowSource window, Clipboard *clipboard)
 
 FrontTabReader &FrontTabReader::shared()
 {
-    static FrontTabReader reader;
+    if (FrontTabReader *installed = SharedInstance<FrontTabReader>::installed())
+        return *installed;
+    static FrontTabReader reader; // outside the application
     return reader;
 }
 

@@ -3,6 +3,7 @@
 #include "capture/capturelog.h"
 #include "capture/hotkeybackend.h"
 #include "capture/x11hotkeys.h"
+#include "platform/sharedinstance.h"
 
 GlobalHotKey::GlobalHotKey(QObject *parent)
     : QObject(parent)
@@ -13,14 +14,21 @@ GlobalHotKey::~GlobalHotKey() = default;
 
 GlobalHotKey &GlobalHotKey::shared()
 {
-    static GlobalHotKey *instance = [] {
+    if (GlobalHotKey *installed = SharedInstance<GlobalHotKey>::installed())
+        return *installed;
+    static GlobalHotKey *instance = [] { // outside the application
         auto *made = new GlobalHotKey();
-        QString reason;
-        std::unique_ptr<HotKeyBackend> backend = X11HotKeys::open(&reason);
-        made->setBackend(std::move(backend), reason);
+        made->useSessionKeys();
         return made;
     }();
     return *instance;
+}
+
+void GlobalHotKey::useSessionKeys()
+{
+    QString reason;
+    std::unique_ptr<HotKeyBackend> backend = X11HotKeys::open(&reason);
+    setBackend(std::move(backend), reason);
 }
 
 void GlobalHotKey::setBackend(std::unique_ptr<HotKeyBackend> backend, const QString &unavailableReason)
@@ -95,6 +103,5 @@ void GlobalHotKey::setTaken(bool taken)
 
 void GlobalHotKey::pressed()
 {
-    if (m_action)
-        m_action();
+    Q_EMIT activated();
 }

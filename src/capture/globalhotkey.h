@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,12 +28,12 @@ public:
     // The application's one instance, on the X server when the session has one.
     static GlobalHotKey &shared();
 
+    // Grabs on the session's X server, or says why the shortcut cannot work here.
+    void useSessionKeys();
     // The desktop to grab on; none makes the shortcut unavailable with the reason given.
     void setBackend(std::unique_ptr<HotKeyBackend> backend, const QString &unavailableReason = QString());
     HotKeyBackend *backend() const { return m_backend.get(); }
 
-    // What a press runs; none does nothing.
-    void setAction(std::function<void()> action) { m_action = std::move(action); }
     void registerShortcut(QuickCaptureShortcut::Choice choice);
 
     std::optional<QuickCaptureShortcut::Grab> registered() const { return m_registered; }
@@ -53,6 +52,8 @@ public:
 
 Q_SIGNALS:
     void takenChanged(bool taken);
+    // The registered combination was pressed.
+    void activated();
 
 private:
     void setTaken(bool taken);
@@ -60,7 +61,6 @@ private:
 
     std::unique_ptr<HotKeyBackend> m_backend;
     QString m_unavailable;
-    std::function<void()> m_action;
     std::optional<QuickCaptureShortcut::Grab> m_registered;
     bool m_taken = false;
 };

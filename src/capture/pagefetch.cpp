@@ -2,6 +2,7 @@
 
 #include "capture/capturelog.h"
 #include "capture/pagetextdecoder.h"
+#include "platform/sharedinstance.h"
 
 #include <QLocale>
 #include <QPromise>
@@ -248,7 +249,9 @@ PageFetch::~PageFetch()
 
 PageFetch &PageFetch::shared()
 {
-    static PageFetch fetcher(FetchGuard::production());
+    if (PageFetch *installed = SharedInstance<PageFetch>::installed())
+        return *installed;
+    static PageFetch fetcher(FetchGuard::production()); // outside the application
     return fetcher;
 }
 

@@ -6,10 +6,9 @@
 #include "ideas/textlines.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
-#include "platform/whenfinished.h"
-#include "store/failuresentence.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "store/whencommitted.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -60,16 +59,7 @@ template <typename T>
 void reportFailure(QFuture<T> write, QObject *context, const QString &what,
     const std::function<void(const QString &)> &failed, std::function<void()> committed = {})
 {
-    whenFinished(write, context, [what, failed, committed](QFuture<T> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            const QString sentence = failureSentence(std::current_exception());
-            qCWarning(lcHistory).noquote() << what << "failed:" << sentence;
-            if (failed)
-                failed(sentence);
-            return;
-        }
+    whenCommitted(write, context, &lcHistory, what, failed, [committed](const auto &...) {
         if (committed)
             committed();
     });

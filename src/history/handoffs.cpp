@@ -6,6 +6,7 @@
 #include "history/observedhistory.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/sharedinstance.h"
 #include "platform/whenfinished.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -69,7 +70,9 @@ Handoffs::~Handoffs() = default;
 
 Handoffs &Handoffs::shared()
 {
-    static Handoffs handoffs;
+    if (Handoffs *installed = SharedInstance<Handoffs>::installed())
+        return *installed;
+    static Handoffs handoffs; // outside the application
     return handoffs;
 }
 

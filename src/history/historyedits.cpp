@@ -3,9 +3,8 @@
 #include "history/deleteloggedtouch.h"
 #include "history/historylog.h"
 #include "platform/clock.h"
-#include "platform/whenfinished.h"
-#include "store/failuresentence.h"
 #include "store/store.h"
+#include "store/whencommitted.h"
 
 HistoryEdits::HistoryEdits(Store *store, QObject *parent)
     : QObject(parent)
@@ -15,16 +14,10 @@ HistoryEdits::HistoryEdits(Store *store, QObject *parent)
 void HistoryEdits::watch(QFuture<void> write, const QString &what)
 {
     QPointer<HistoryEdits> self(this);
-    whenFinished(
-        write, m_store ? static_cast<QObject *>(m_store.data()) : this, [self, what](QFuture<void> done) {
-            try {
-                done.waitForFinished();
-            } catch (...) {
-                const QString sentence = failureSentence(std::current_exception());
-                qCWarning(lcHistory).noquote() << what << "failed:" << sentence;
-                if (self)
-                    Q_EMIT self->failed(sentence);
-            }
+    whenFailed(write, m_store ? static_cast<QObject *>(m_store.data()) : this, &lcHistory, what,
+        [self](const QString &sentence) {
+            if (self)
+                Q_EMIT self->failed(sentence);
         });
 }
 
@@ -39,28 +32,22 @@ bool HistoryEdits::editNote(const Interaction &entry, const QString &draft)
         return true;
     QPointer<Store> store = m_store;
     QPointer<HistoryEdits> self(this);
-    whenFinished(m_store->editNote(id, after), this, [=](QFuture<void> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            const QString sentence = failureSentence(std::current_exception());
-            qCWarning(lcHistory).noquote() << "Editing a note failed:" << sentence;
-            Q_EMIT self->failed(sentence);
-            return;
-        }
-        if (!self->m_registerUndo)
-            return;
-        self->m_registerUndo(
-            editNoteName(),
-            [self, store, id, after] {
-                if (self && store)
-                    self->watch(store->editNote(id, after), QStringLiteral("Editing a note again"));
-            },
-            [self, store, id, before] {
-                if (self && store)
-                    self->watch(store->editNote(id, before), QStringLiteral("Undoing a note edit"));
-            });
-    });
+    const auto failed = [self](const QString &sentence) { Q_EMIT self->failed(sentence); };
+    whenCommitted(
+        m_store->editNote(id, after), this, &lcHistory, QStringLiteral("Editing a note"), failed, [=] {
+            if (!self->m_registerUndo)
+                return;
+            self->m_registerUndo(
+                editNoteName(),
+                [self, store, id, after] {
+                    if (self && store)
+                        self->watch(store->editNote(id, after), QStringLiteral("Editing a note again"));
+                },
+                [self, store, id, before] {
+                    if (self && store)
+                        self->watch(store->editNote(id, before), QStringLiteral("Undoing a note edit"));
+                });
+        });
     return true;
 }
 
@@ -86,15 +73,8 @@ void HistoryEdits::toggleReplied(const Interaction &entry, const std::optional<S
             Store::setReplied(connection, id, outcome, std::nullopt, QDateTime());
         });
     };
-    whenFinished(set(), this, [=](QFuture<void> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            const QString sentence = failureSentence(std::current_exception());
-            qCWarning(lcHistory).noquote() << name << "failed:" << sentence;
-            Q_EMIT self->failed(sentence);
-            return;
-        }
+    const auto failed = [self](const QString &sentence) { Q_EMIT self->failed(sentence); };
+    whenCommitted(set(), this, &lcHistory, name, failed, [=] {
         if (!self->m_registerUndo)
             return;
         self->m_registerUndo(

@@ -88,7 +88,7 @@ QList<MeetingBrief> MeetingBrief::make(const QList<UpcomingMeeting> &meetings, c
     }
     QHash<qint64, qint64> overdue;
     const auto addOverdue = [&overdue](const TouchStatus &status) {
-        if (status.contact.id && status.overdueBy > 0)
+        if (status.contact.id && status.isGoingCold())
             overdue.insert(*status.contact.id, status.overdueBy);
     };
     if (statuses) {

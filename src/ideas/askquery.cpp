@@ -436,7 +436,7 @@ QList<AskMatch> AskQuery::matches(const Network &network, const QDateTime &now) 
     const QHash<qint64, QString> conversations = TouchFacts::conversations(network);
     QHash<qint64, qint64> overdue;
     for (const TouchStatus &status : TouchStatus::all(network, now)) {
-        if (status.overdueBy > 0 && status.contact.id)
+        if (status.isGoingCold() && status.contact.id)
             overdue.insert(*status.contact.id, status.overdueBy);
     }
 
@@ -668,7 +668,7 @@ QStringList AskQuery::factsAbout(NamedKind kind, const Contact &contact, const N
     case NamedKind::lastTalked: {
         facts.append(lastTouchLine(network, contact.id, now));
         const std::optional<TouchStatus> status = TouchStatus::make(contact, now, network);
-        if (status && status->overdueBy >= 1)
+        if (status && status->isGoingCold())
             facts.append(QString::number(status->overdueBy) + QStringLiteral("d past their target"));
         break;
     }

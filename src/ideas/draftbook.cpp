@@ -5,6 +5,7 @@
 #include "ideas/touchfacts.h"
 #include "platform/defaults.h"
 #include "platform/languagemodel.h"
+#include "platform/sharedinstance.h"
 #include "platform/whenfinished.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,9 @@ DraftBook::DraftBook(Defaults *defaults, QObject *parent)
 
 DraftBook &DraftBook::shared()
 {
-    static DraftBook *book = new DraftBook(nullptr, QCoreApplication::instance());
+    if (DraftBook *installed = SharedInstance<DraftBook>::installed())
+        return *installed;
+    static DraftBook *book = new DraftBook(nullptr, QCoreApplication::instance()); // outside the application
     return *book;
 }
 

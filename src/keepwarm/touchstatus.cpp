@@ -126,7 +126,7 @@ QList<TouchStatus> statusesOf(const Network &network, const QDateTime &now, bool
         const std::optional<QDateTime> last
             = found == lastTouches.cend() ? std::nullopt : std::optional<QDateTime>(found.value());
         const auto [daysSince, overdueBy] = daysAndOverdue(contact, now, last);
-        if (goingColdOnly && overdueBy < 1)
+        if (goingColdOnly && !isGoingCold(overdueBy))
             continue;
         entries.push_back({ &contact, last, daysSince, overdueBy });
     }

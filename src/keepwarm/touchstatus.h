@@ -26,6 +26,12 @@ std::optional<QDateTime> lastTouchOf(const Network &network, qint64 id);
 QHash<qint64, QDateTime> staggeredFirstReminders(
     const QList<qint64> &contactIds, qint64 spanDays, const QDateTime &start);
 
+// The going-cold rule's test: a person is going cold from one whole day past their target.
+constexpr bool isGoingCold(qint64 overdueBy)
+{
+    return overdueBy >= 1;
+}
+
 // One person's stay-in-touch state at a moment: the going-cold rule.
 // overdueBy ≥ 1 means going cold, ≤ 0 means in good shape; people without a
 // target have no status at all.
@@ -37,7 +43,7 @@ struct TouchStatus
     qint64 overdueBy = 0;
 
     std::optional<qint64> id() const { return contact.id; }
-    bool isGoingCold() const { return overdueBy >= 1; }
+    bool isGoingCold() const { return ::isGoingCold(overdueBy); }
 
     static std::optional<TouchStatus> make(
         const Contact &contact, const QDateTime &now, const Network &network);

@@ -4,12 +4,11 @@
 #include "keepwarm/touchstatus.h"
 #include "people/peoplelog.h"
 #include "platform/clock.h"
-#include "platform/whenfinished.h"
 #include "store/callname.h"
 #include "store/db/database.h"
-#include "store/failuresentence.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "store/whencommitted.h"
 
 #include <QPointer>
 
@@ -18,45 +17,6 @@
 namespace {
 
 using Failed = std::function<void(const QString &sentence)>;
-
-// Runs `then` with the write's value once it committed; a failure is logged as `what` and shown.
-template <typename T>
-void whenCommitted(QFuture<T> write, QObject *context, const QString &what, const Failed &failed,
-    std::function<void(const T &value)> then)
-{
-    whenFinished(write, context, [what, failed, then](QFuture<T> done) {
-        T value;
-        try {
-            value = done.result();
-        } catch (...) {
-            const QString sentence = failureSentence(std::current_exception());
-            qCWarning(lcPeople).noquote() << what << "failed:" << sentence;
-            if (failed)
-                failed(sentence);
-            return;
-        }
-        if (then)
-            then(value);
-    });
-}
-
-void whenCommitted(QFuture<void> write, QObject *context, const QString &what, const Failed &failed,
-    std::function<void()> then)
-{
-    whenFinished(write, context, [what, failed, then](QFuture<void> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            const QString sentence = failureSentence(std::current_exception());
-            qCWarning(lcPeople).noquote() << what << "failed:" << sentence;
-            if (failed)
-                failed(sentence);
-            return;
-        }
-        if (then)
-            then();
-    });
-}
 
 // The sentence's ending that names the undo key, when the step can be undone.
 QString undoesClause(const QString &undoKey)
@@ -73,7 +33,7 @@ QString undoKeyOf(const PeopleSelection::Context &context)
 // A write started by an undo or a redo: nobody waits for it, a failure is only reported.
 void watch(QFuture<void> write, QObject *context, const QString &what, const Failed &failed)
 {
-    whenCommitted(std::move(write), context, what, failed, std::function<void()>());
+    whenFailed(write, context, &lcPeople, what, failed);
 }
 
 } // namespace
@@ -190,26 +150,27 @@ int PeopleSelection::addToProject(const QSet<qint64> &ids, const Project &projec
     QPointer<Store> store(context.store);
     const Failed failed = context.failed;
     const auto registerUndo = context.registerUndo;
-    whenCommitted(context.store->markIdeas(toMark, IdeaMark::State::picked), store, action, failed, [=]() {
-        if (registerUndo) {
-            registerUndo(
-                action,
-                [store, toMark, action, failed]() {
-                    if (store)
-                        watch(store->markIdeas(toMark, IdeaMark::State::picked), store, action, failed);
-                },
-                [store, fresh, setAside, action, failed]() {
-                    if (!store)
-                        return;
-                    const QString undo = QStringLiteral("Undo ") + action;
-                    // The set-aside marks are dismissed again whether or not the first write failed.
-                    watch(store->markIdeas(fresh, std::nullopt), store, undo, failed);
-                    watch(store->markIdeas(setAside, IdeaMark::State::dismissed), store, undo, failed);
-                });
-        }
-        if (notice)
-            notice(added);
-    });
+    whenCommitted(
+        context.store->markIdeas(toMark, IdeaMark::State::picked), store, &lcPeople, action, failed, [=]() {
+            if (registerUndo) {
+                registerUndo(
+                    action,
+                    [store, toMark, action, failed]() {
+                        if (store)
+                            watch(store->markIdeas(toMark, IdeaMark::State::picked), store, action, failed);
+                    },
+                    [store, fresh, setAside, action, failed]() {
+                        if (!store)
+                            return;
+                        const QString undo = QStringLiteral("Undo ") + action;
+                        // The set-aside marks are dismissed again whether or not the first write failed.
+                        watch(store->markIdeas(fresh, std::nullopt), store, undo, failed);
+                        watch(store->markIdeas(setAside, IdeaMark::State::dismissed), store, undo, failed);
+                    });
+            }
+            if (notice)
+                notice(added);
+        });
     return static_cast<int>(toMark.size());
 }
 
@@ -241,7 +202,7 @@ int PeopleSelection::addToCircle(const QSet<qint64> &ids, const QString &circle,
     const auto registerUndo = context.registerUndo;
     const Failed done = context.done;
     const QString undoKey = undoKeyOf(context);
-    whenCommitted(context.store->joinCircle(circle, joining), store, action, failed, [=]() {
+    whenCommitted(context.store->joinCircle(circle, joining), store, &lcPeople, action, failed, [=]() {
         if (done)
             done(addedToCircleNotice(joiners, circle, undoKey));
         if (!registerUndo)
@@ -281,7 +242,7 @@ void PeopleSelection::removeFromCircle(const QSet<qint64> &ids, const QString &c
     const auto registerUndo = context.registerUndo;
     const Failed done = context.done;
     const QString undoKey = undoKeyOf(context);
-    whenCommitted(context.store->leaveCircle(circle, leaving), store, action, failed, [=]() {
+    whenCommitted(context.store->leaveCircle(circle, leaving), store, &lcPeople, action, failed, [=]() {
         if (done)
             done(removedFromCircleNotice(leavers, circle, undoKey));
         if (!registerUndo)
@@ -338,7 +299,7 @@ void PeopleSelection::setCadence(const QSet<qint64> &ids, qint64 days, const Con
     const auto registerUndo = context.registerUndo;
     const Failed done = context.done;
     const QString undoKey = undoKeyOf(context);
-    whenCommitted(context.store->setCadence(after), store, action, failed, [=]() {
+    whenCommitted(context.store->setCadence(after), store, &lcPeople, action, failed, [=]() {
         if (done)
             done(cadenceNotice(changing, days, undoKey));
         if (!registerUndo)
@@ -397,8 +358,8 @@ void PeopleSelection::deletePeople(
     const Failed done = context.done;
     const QString undoKey = undoKeyOf(context);
     using Removed = QList<Store::RemovedContact>;
-    whenCommitted<Removed>(
-        context.store->removeContacts(ids), store, action, failed, [=](const Removed &removed) {
+    whenCommitted(
+        context.store->removeContacts(ids), store, &lcPeople, action, failed, [=](const Removed &removed) {
             if (done && !removed.isEmpty())
                 done(deletedNotice(current, registerUndo ? undoKey : QString()));
             if (!registerUndo || removed.isEmpty())
@@ -411,7 +372,7 @@ void PeopleSelection::deletePeople(
                 [store, ids, taken, action, failed]() {
                     if (!store)
                         return;
-                    whenCommitted<Removed>(store->removeContacts(ids), store, action, failed,
+                    whenCommitted(store->removeContacts(ids), store, &lcPeople, action, failed,
                         [taken](const Removed &again) { *taken = again; });
                 },
                 [store, taken, action, failed]() {

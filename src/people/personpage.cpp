@@ -56,7 +56,7 @@ void fillHeader(
     const QString them = firstOr(contact, QStringLiteral("Them"));
     page.name = contact.fullName();
     page.workLine = contact.workLine();
-    if (const auto status = TouchStatus::make(contact, in.now, network); status && status->overdueBy >= 1)
+    if (const auto status = TouchStatus::make(contact, in.now, network); status && status->isGoingCold())
         page.overdueBy = status->overdueBy;
     page.shareTitle = QStringLiteral("Share Something with ") + them;
     page.shareHelp

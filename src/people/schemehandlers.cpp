@@ -1,6 +1,7 @@
 #include "people/schemehandlers.h"
 
 #include "people/peoplelog.h"
+#include "platform/sharedinstance.h"
 
 #include <QMutexLocker>
 #include <QProcess>
@@ -14,14 +15,6 @@ bool isSchemeName(const QString &scheme)
     static const QRegularExpression name(
         QRegularExpression::anchoredPattern(QStringLiteral("[a-z][a-z0-9+.-]*")));
     return name.match(scheme).hasMatch();
-}
-
-QMutex sharedMutex;
-
-std::shared_ptr<const SchemeHandlers> &sharedSlot()
-{
-    static std::shared_ptr<const SchemeHandlers> slot;
-    return slot;
 }
 
 } // namespace
@@ -39,17 +32,16 @@ bool SchemeHandlers::opens(const QString &scheme) const
 
 std::shared_ptr<const SchemeHandlers> SchemeHandlers::shared()
 {
-    QMutexLocker lock(&sharedMutex);
-    std::shared_ptr<const SchemeHandlers> &slot = sharedSlot();
-    if (!slot)
-        slot = std::make_shared<XdgSchemeHandlers>();
-    return slot;
+    if (std::shared_ptr<const SchemeHandlers> installed
+        = SharedInstance<const SchemeHandlers>::installedShared())
+        return installed;
+    static const auto xdg = std::make_shared<XdgSchemeHandlers>(); // outside the application
+    return xdg;
 }
 
 void SchemeHandlers::setShared(std::shared_ptr<const SchemeHandlers> handlers)
 {
-    QMutexLocker lock(&sharedMutex);
-    sharedSlot() = std::move(handlers);
+    SharedInstance<const SchemeHandlers>::install(std::move(handlers));
 }
 
 bool XdgSchemeHandlers::hasHandler(const QString &scheme) const

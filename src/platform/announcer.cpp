@@ -1,28 +1,19 @@
 #include "platform/announcer.h"
 
 #include "platform/platformlog.h"
-
-namespace {
-
-std::shared_ptr<Announcer> &announcerSlot()
-{
-    static std::shared_ptr<Announcer> slot;
-    return slot;
-}
-
-} // namespace
+#include "platform/sharedinstance.h"
 
 Announcer &Announcer::shared()
 {
-    std::shared_ptr<Announcer> &slot = announcerSlot();
-    if (!slot)
-        slot = std::make_shared<QuietAnnouncer>();
-    return *slot;
+    if (Announcer *installed = SharedInstance<Announcer>::installed())
+        return *installed;
+    static QuietAnnouncer quiet; // before the application installs its own, and outside it
+    return quiet;
 }
 
 void Announcer::setShared(std::shared_ptr<Announcer> announcer)
 {
-    announcerSlot() = std::move(announcer);
+    SharedInstance<Announcer>::install(std::move(announcer));
 }
 
 void announce(const QString &sentence)

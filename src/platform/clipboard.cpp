@@ -1,35 +1,20 @@
 #include "platform/clipboard.h"
+#include "platform/sharedinstance.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMutex>
-#include <QMutexLocker>
-
-namespace {
-
-QMutex clipboardMutex;
-
-std::shared_ptr<Clipboard> &clipboardSlot()
-{
-    static std::shared_ptr<Clipboard> slot;
-    return slot;
-}
-
-} // namespace
 
 Clipboard &Clipboard::shared()
 {
-    QMutexLocker lock(&clipboardMutex);
-    std::shared_ptr<Clipboard> &slot = clipboardSlot();
-    if (!slot)
-        slot = std::make_shared<SystemClipboard>();
-    return *slot;
+    if (Clipboard *installed = SharedInstance<Clipboard>::installed())
+        return *installed;
+    static SystemClipboard system; // outside the application
+    return system;
 }
 
 void Clipboard::setShared(std::shared_ptr<Clipboard> clipboard)
 {
-    QMutexLocker lock(&clipboardMutex);
-    clipboardSlot() = std::move(clipboard);
+    SharedInstance<Clipboard>::install(std::move(clipboard));
 }
 
 void SystemClipboard::setText(const QString &text)

@@ -1,6 +1,7 @@
 #include "platform/defaults.h"
 
 #include "platform/platformlog.h"
+#include "platform/testharness.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,11 +108,6 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
-bool underTestHarness()
-{
-    return qEnvironmentVariableIsSet("XCTestConfigurationFilePath");
-}
-
 } // namespace
 
 Defaults::Defaults(const QString &filePath, QObject *parent)
@@ -125,7 +121,7 @@ Defaults::Defaults(const QString &filePath, QObject *parent)
 Defaults &Defaults::standard()
 {
     static Defaults *instance
-        = new Defaults(underTestHarness() ? QString() : standardFilePath()); // lives until the process ends
+        = new Defaults(isRunningTests() ? QString() : standardFilePath()); // lives until the process ends
     return *instance;
 }
 

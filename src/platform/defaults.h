@@ -37,7 +37,7 @@ public:
     explicit Defaults(const QString &filePath = QString(), QObject *parent = nullptr);
 
     // The process's one store: the file under the XDG config home, or a scratch store under the test
-    // harness ("XCTestConfigurationFilePath" present). Made on first use, on the main thread.
+    // harness ("VELKA_TEST_HARNESS" present). Made on first use, on the main thread.
     static Defaults &standard();
     // Where the standard store keeps its file.
     static QString standardFilePath();

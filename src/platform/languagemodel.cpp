@@ -1,8 +1,7 @@
 #include "platform/languagemodel.h"
+#include "platform/sharedinstance.h"
 
 #include <QJsonArray>
-#include <QMutex>
-#include <QMutexLocker>
 
 LanguageModelError::LanguageModelError(Kind kind, const QString &message)
     : m_kind(kind)
@@ -80,18 +79,6 @@ public:
     }
 };
 
-QMutex &languageModelMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<LanguageModel> &languageModelSlot()
-{
-    static std::shared_ptr<LanguageModel> slot;
-    return slot;
-}
-
 QJsonValue property(const QJsonObject &content, const QString &name)
 {
     const auto it = content.constFind(name);
@@ -110,17 +97,15 @@ std::unique_ptr<LanguageModelSession> UnsupportedLanguageModel::makeSession(cons
 
 std::shared_ptr<LanguageModel> LanguageModel::shared()
 {
-    QMutexLocker lock(&languageModelMutex());
-    auto &slot = languageModelSlot();
-    if (!slot)
-        slot = std::make_shared<UnsupportedLanguageModel>();
-    return slot;
+    if (std::shared_ptr<LanguageModel> installed = SharedInstance<LanguageModel>::installedShared())
+        return installed;
+    static const auto unsupported = std::make_shared<UnsupportedLanguageModel>(); // outside the application
+    return unsupported;
 }
 
 void LanguageModel::setShared(std::shared_ptr<LanguageModel> model)
 {
-    QMutexLocker lock(&languageModelMutex());
-    languageModelSlot() = std::move(model);
+    SharedInstance<LanguageModel>::install(std::move(model));
 }
 
 QString generatedText(const QJsonObject &content, const QString &name)

@@ -1,38 +1,23 @@
 #include "platform/urlopener.h"
+#include "platform/sharedinstance.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
-
-namespace {
-
-QMutex urlOpenerMutex;
-
-std::shared_ptr<UrlOpener> &urlOpenerSlot()
-{
-    static std::shared_ptr<UrlOpener> slot;
-    return slot;
-}
-
-} // namespace
 
 UrlOpener &UrlOpener::shared()
 {
-    QMutexLocker lock(&urlOpenerMutex);
-    std::shared_ptr<UrlOpener> &slot = urlOpenerSlot();
-    if (!slot)
-        slot = std::make_shared<SystemUrlOpener>();
-    return *slot;
+    if (UrlOpener *installed = SharedInstance<UrlOpener>::installed())
+        return *installed;
+    static SystemUrlOpener system; // outside the application
+    return system;
 }
 
 void UrlOpener::setShared(std::shared_ptr<UrlOpener> opener)
 {
-    QMutexLocker lock(&urlOpenerMutex);
-    urlOpenerSlot() = std::move(opener);
+    SharedInstance<UrlOpener>::install(std::move(opener));
 }
 
 bool SystemUrlOpener::open(const QUrl &url)

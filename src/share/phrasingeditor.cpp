@@ -1,12 +1,11 @@
 #include "share/phrasingeditor.h"
 
 #include "ideas/textlines.h"
-#include "platform/whenfinished.h"
 #include "share/sharelog.h"
 #include "share/sharesession.h"
-#include "store/failuresentence.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "store/whencommitted.h"
 
 QString PhrasingEditor::help()
 {
@@ -44,13 +43,7 @@ QString PhrasingEditor::storedValue() const
 
 void PhrasingEditor::save(Store &store) const
 {
-    whenFinished(store.setSetting(settingKey(), storedValue()), &store, [](QFuture<void> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            // The sheet has closed; the phrasings stored before stay in use.
-            qCWarning(lcShare) << "Saving the message phrasings failed:"
-                               << failureSentence(std::current_exception());
-        }
-    });
+    // The sheet has closed: a failure is only logged, and the phrasings stored before stay in use.
+    whenFailed(store.setSetting(settingKey(), storedValue()), &store, &lcShare,
+        QStringLiteral("Saving the message phrasings"), [](const QString &) {});
 }

@@ -2,11 +2,11 @@
 
 #include "ideas/ideaengine.h"
 #include "platform/datafolder.h"
+#include "platform/testharness.h"
 #include "shell/shelllog.h"
 #include "store/appdatabase.h"
 #include "store/samplenetwork.h"
 #include "store/store.h"
-#include "ui/testharness.h"
 
 #include <QPointer>
 

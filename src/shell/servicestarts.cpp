@@ -1,6 +1,6 @@
 #include "shell/servicestarts.h"
 
-#include "ui/testharness.h"
+#include "platform/testharness.h"
 
 QList<ServiceStarts::Service> ServiceStarts::order()
 {

@@ -2,8 +2,8 @@
 
 #include "platform/defaults.h"
 #include "platform/sharedinstance.h"
+#include "platform/testharness.h"
 #include "store/contact.h"
-#include "ui/testharness.h"
 
 #include <algorithm>
 
@@ -154,14 +154,14 @@ Onboarding::Progress Onboarding::checkProgress(const QList<Contact> &people) con
     progress.messages = settings.boolValue(QStringLiteral("history.messages"), false) && !needsAccess;
     progress.messagesExist = m_probes.messagesExist ? m_probes.messagesExist() : true;
     progress.aiApp = m_probes.anyAIAppAllowed ? m_probes.anyAIAppAllowed() : false;
-    progress.intelligence = AppleIntelligence::current();
+    progress.intelligence = OnDeviceModel::current();
     return progress;
 }
 
-QList<Onboarding::Step> Onboarding::steps(AppleIntelligence::State intelligence)
+QList<Onboarding::Step> Onboarding::steps(OnDeviceModel::State intelligence)
 {
     QList<Step> list = allSteps();
-    if (intelligence == AppleIntelligence::State::unsupported)
+    if (intelligence == OnDeviceModel::State::unsupported)
         list.removeAll(Step::appleIntelligence);
     return list;
 }
@@ -183,7 +183,7 @@ bool Onboarding::isDone(Step step, const Progress &progress, bool triedCapture)
 {
     switch (step) {
     case Step::appleIntelligence:
-        return progress.intelligence == AppleIntelligence::State::on;
+        return progress.intelligence == OnDeviceModel::State::on;
     case Step::people:
         return progress.people;
     case Step::capture:

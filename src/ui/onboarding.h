@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/appleintelligence.h"
+#include "ui/ondevicemodel.h"
 #include "ui/setupmemory.h"
 
 #include <QList>
@@ -50,7 +50,7 @@ public:
         // A messages app keeps a chat database on this computer: without one the Messages step
         // has nothing to turn on and is left out, as Settings leaves its row out.
         bool messagesExist = true;
-        AppleIntelligence::State intelligence = AppleIntelligence::State::unsupported;
+        OnDeviceModel::State intelligence = OnDeviceModel::State::unsupported;
 
         bool operator==(const Progress &) const = default;
     };
@@ -105,7 +105,7 @@ public:
     Progress checkProgress(const QList<Contact> &people) const;
 
     // All steps in order, without `appleIntelligence` when the model is unsupported on this computer.
-    static QList<Step> steps(AppleIntelligence::State intelligence);
+    static QList<Step> steps(OnDeviceModel::State intelligence);
     // The steps the progress allows: as above, and without `messages` where no messages app
     // keeps a history.
     static QList<Step> steps(const Progress &progress);

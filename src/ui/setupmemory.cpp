@@ -1,7 +1,7 @@
 #include "ui/setupmemory.h"
 
 #include "platform/defaults.h"
-#include "ui/testharness.h"
+#include "platform/testharness.h"
 
 std::shared_ptr<SetupMemory> SetupMemory::forThisRun()
 {

@@ -1,5 +1,6 @@
 #include "window/peopleactions.h"
 
+#include "platform/whenfinished.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "ui/shortcuttext.h"
@@ -55,29 +56,31 @@ QFuture<bool> newContact(
     Workspace *workspace, Store *store, QUndoStack *undoStack, const std::optional<QString> &circle)
 {
     QPointer<Workspace> w(workspace);
-    return workspace->saveDraft(store, undoStack).then(workspace, [w, circle](PersonDraft::Save saved) {
-        if (!w || saved.kind == PersonDraft::Save::Kind::failed)
-            return false;
-        w->newContact(circle);
-        return true;
-    });
+    return whenFinished(
+        workspace->saveDraft(store, undoStack), workspace, [w, circle](QFuture<PersonDraft::Save> done) {
+            if (!w || done.isCanceled() || done.result().kind == PersonDraft::Save::Kind::failed)
+                return false;
+            w->newContact(circle);
+            return true;
+        });
 }
 
 QFuture<bool> edit(Workspace *workspace, Store *store, QUndoStack *undoStack, qint64 id)
 {
     QPointer<Workspace> w(workspace);
     QPointer<Store> s(store);
-    return workspace->saveDraft(store, undoStack).then(workspace, [w, s, id](PersonDraft::Save saved) {
-        if (!w || !s || saved.kind == PersonDraft::Save::Kind::failed)
-            return false;
-        const std::optional<Contact> person = s->network()->contact(id);
-        if (!person)
-            return false;
-        w->selectContact(id);
-        w->setDraftOriginal(person);
-        w->setDraft(person);
-        return true;
-    });
+    return whenFinished(
+        workspace->saveDraft(store, undoStack), workspace, [w, s, id](QFuture<PersonDraft::Save> done) {
+            if (!w || !s || done.isCanceled() || done.result().kind == PersonDraft::Save::Kind::failed)
+                return false;
+            const std::optional<Contact> person = s->network()->contact(id);
+            if (!person)
+                return false;
+            w->selectContact(id);
+            w->setDraftOriginal(person);
+            w->setDraft(person);
+            return true;
+        });
 }
 
 } // namespace PeopleActions

@@ -12,6 +12,7 @@
 #include "store/callname.h"
 #include "store/pin.h"
 #include "store/store.h"
+#include "store/whencommitted.h"
 #include "ui/shortcuttext.h"
 #include "ui/undo.h"
 #include "window/pinning.h"
@@ -349,34 +350,30 @@ void PersonActions::addToCircle(const QString &circle, const QSet<qint64> &picke
     QPointer<Store> store = m_store;
     QPointer<Workspace> workspace = m_workspace;
     const QSet<qint64> joined(newcomers.cbegin(), newcomers.cend());
-    whenFinished(m_store->joinCircle(circle, picked), this, [=](QFuture<void> written) {
-        try {
-            written.waitForFinished();
-        } catch (...) {
-            const QString sentence = failureSentence(std::current_exception());
-            qCWarning(lcWindow).noquote() << "Adding people to a circle failed:" << sentence;
-            if (done)
-                done(sentence);
-            return;
-        }
-        // Undo takes the circle from the newcomers only; the people already in it keep it.
-        if (!joined.isEmpty()) {
-            pushTwoWayUndo(
-                mainUndoStack(), CircleSheetModel::undoName(circle),
-                [store, workspace, circle, joined] {
-                    if (store && workspace)
-                        workspace->reportFailure(store->joinCircle(circle, joined),
-                            QStringLiteral("Adding people to a circle again"));
-                },
-                [store, workspace, circle, joined] {
-                    if (store && workspace)
-                        workspace->reportFailure(store->leaveCircle(circle, joined),
-                            QStringLiteral("Taking people out of a circle"));
-                });
-        }
-        if (workspace)
-            workspace->setDestination(Destination::circle(circle));
+    const auto failed = [done](const QString &sentence) {
         if (done)
-            done(std::nullopt);
-    });
+            done(sentence);
+    };
+    whenCommitted(m_store->joinCircle(circle, picked), this, &lcWindow,
+        QStringLiteral("Adding people to a circle"), failed, [=] {
+            // Undo takes the circle from the newcomers only; the people already in it keep it.
+            if (!joined.isEmpty()) {
+                pushTwoWayUndo(
+                    mainUndoStack(), CircleSheetModel::undoName(circle),
+                    [store, workspace, circle, joined] {
+                        if (store && workspace)
+                            workspace->reportFailure(store->joinCircle(circle, joined),
+                                QStringLiteral("Adding people to a circle again"));
+                    },
+                    [store, workspace, circle, joined] {
+                        if (store && workspace)
+                            workspace->reportFailure(store->leaveCircle(circle, joined),
+                                QStringLiteral("Taking people out of a circle"));
+                    });
+            }
+            if (workspace)
+                workspace->setDestination(Destination::circle(circle));
+            if (done)
+                done(std::nullopt);
+        });
 }

@@ -9,6 +9,7 @@
 #include "people/circles.h"
 #include "people/profilelinks.h"
 #include "platform/clock.h"
+#include "platform/whenfinished.h"
 #include "store/db/database.h"
 #include "store/store.h"
 #include "ui/undo.h"
@@ -204,7 +205,7 @@ QFuture<PersonDraft::Save> PersonDraft::save(Store *store, QUndoStack *undoStack
 
     if (original && draft.id) {
         const qint64 id = *draft.id;
-        return store->saveContact(draft).then(this, [=](QFuture<void> done) {
+        return whenFinished(store->saveContact(draft), this, [=](QFuture<void> done) {
             try {
                 done.waitForFinished();
             } catch (...) {
@@ -228,7 +229,7 @@ QFuture<PersonDraft::Save> PersonDraft::save(Store *store, QUndoStack *undoStack
         });
     }
 
-    return store->addContact(draft).then(this, [=](QFuture<qint64> done) {
+    return whenFinished(store->addContact(draft), this, [=](QFuture<qint64> done) {
         qint64 newId = 0;
         try {
             newId = done.result();
@@ -248,7 +249,7 @@ QFuture<PersonDraft::Save> PersonDraft::save(Store *store, QUndoStack *undoStack
                 [weakStore, workspace, removed, newId, draft]() {
                     if (!weakStore)
                         return;
-                    weakStore->removeContact(newId).then(weakStore,
+                    whenFinished(weakStore->removeContact(newId), weakStore,
                         [workspace, removed, draft](QFuture<std::optional<Store::RemovedContact>> f) {
                             try {
                                 removed->value = f.result();

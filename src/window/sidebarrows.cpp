@@ -88,7 +88,7 @@ SidebarEntry personRow(
     data.destination = Destination::person(*contact.id);
     data.title = contact.fullName();
     data.person = contact;
-    if (const auto status = TouchStatus::make(contact, now, network); status && status->overdueBy >= 1) {
+    if (const auto status = TouchStatus::make(contact, now, network); status && status->isGoingCold()) {
         const qint64 n = status->overdueBy;
         data.markHelp = QString::number(n) + (n == 1 ? QStringLiteral(" day") : QStringLiteral(" days"))
             + QStringLiteral(" past your stay-in-touch target");

@@ -3,10 +3,9 @@
 #include "history/handoffs.h"
 #include "ideas/textlines.h"
 #include "people/routeopener.h"
-#include "platform/whenfinished.h"
 #include "store/callname.h"
-#include "store/failuresentence.h"
 #include "store/store.h"
+#include "store/whencommitted.h"
 #include "ui/shortcuttext.h"
 #include "ui/undo.h"
 #include "window/windowlog.h"
@@ -29,19 +28,13 @@ void logRecord(const Contact &contact, const Record &record, Store *store, Works
     QPointer<Store> weakStore = store;
     QPointer<Workspace> weakWorkspace = workspace;
     const QString what = record.undoName;
-    whenFinished(store->logTouches({ touch }), store,
-        [weakStore, weakWorkspace, contact, record, what](QFuture<QList<qint64>> done) {
-            QList<qint64> ids;
-            try {
-                ids = done.result();
-            } catch (...) {
-                // Nothing was stored: no notice, nothing to undo, and the window says why.
-                const QString sentence = failureSentence(std::current_exception());
-                qCWarning(lcWindow).noquote() << what << "failed:" << sentence;
-                if (weakWorkspace)
-                    weakWorkspace->setFailureNotice(sentence);
-                return;
-            }
+    // When nothing was stored there is no notice and nothing to undo, and the window says why.
+    const auto failed = [weakWorkspace](const QString &sentence) {
+        if (weakWorkspace)
+            weakWorkspace->setFailureNotice(sentence);
+    };
+    whenCommitted(store->logTouches({ touch }), store, &lcWindow, what, failed,
+        [weakStore, weakWorkspace, contact, record](const QList<qint64> &ids) {
             if (!weakWorkspace)
                 return;
             weakWorkspace->setKeepWarmNotice(

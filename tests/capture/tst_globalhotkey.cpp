@@ -132,7 +132,7 @@ void TestGlobalHotKey::registration()
     // A press with no action set runs nothing.
     hotKey.registerShortcut(Choice::controlOptionE);
     keys->press(superAltE);
-    hotKey.setAction([&presses] { ++presses; });
+    connect(&hotKey, &GlobalHotKey::activated, this, [&presses] { ++presses; });
 
     // Registering the same combination again holds it once; one press runs the action once.
     hotKey.registerShortcut(Choice::controlOptionE);
@@ -216,7 +216,8 @@ void TestGlobalHotKey::unavailable()
 
     GlobalHotKey hotKey;
     hotKey.setBackend(nullptr, why);
-    hotKey.setAction([] { QFAIL("nothing can press an unavailable shortcut"); });
+    connect(
+        &hotKey, &GlobalHotKey::activated, this, [] { QFAIL("nothing can press an unavailable shortcut"); });
     hotKey.registerShortcut(Choice::controlOptionE);
     QVERIFY(!hotKey.isAvailable());
     QVERIFY(!hotKey.isTaken());

@@ -157,7 +157,7 @@ void TestDefaults::scratchStoreNeverTouchesDisk()
     scratch.setBool(QStringLiteral("setup.showsList"), true);
     QCOMPARE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     // Under the harness the standard store is a scratch store too.
-    QVERIFY(qEnvironmentVariableIsSet("XCTestConfigurationFilePath"));
+    QVERIFY(qEnvironmentVariableIsSet("VELKA_TEST_HARNESS"));
     QVERIFY(Defaults::standard().isScratch());
 }
 
@@ -285,7 +285,7 @@ void TestDefaults::setValueRefusesOtherTypes()
 static int runDefaultsTests(int argc, char *argv[])
 {
     // The test harness marker: the standard store must be a scratch store.
-    qputenv("XCTestConfigurationFilePath", "");
+    qputenv("VELKA_TEST_HARNESS", "");
     QCoreApplication app(argc, argv);
     TestDefaults test;
     return QTest::qExec(&test, argc, argv);

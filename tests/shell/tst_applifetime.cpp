@@ -24,7 +24,7 @@ class TestAppLifetime : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { qputenv("XCTestConfigurationFilePath", ""); }
+    void initTestCase() { qputenv("VELKA_TEST_HARNESS", ""); }
     void tearsDownInReverseOrder_data();
     void tearsDownInReverseOrder();
 };

@@ -25,7 +25,7 @@ class TestMainMenu : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { qputenv("XCTestConfigurationFilePath", ""); }
+    void initTestCase() { qputenv("VELKA_TEST_HARNESS", ""); }
     void init();
     void cleanup() { m_app.reset(); }
     void oneOwnerPerKey();

@@ -609,7 +609,7 @@ void TestSettingsWindow::aiAppsTabWorksTheListener()
 
 static int runSettingsWindowTests(int argc, char *argv[])
 {
-    qputenv("XCTestConfigurationFilePath", "");
+    qputenv("VELKA_TEST_HARNESS", "");
     QApplication app(argc, argv);
     TestSettingsWindow test;
     return QTest::qExec(&test, argc, argv);

@@ -154,7 +154,7 @@ QProcessEnvironment TestSingleInstance::environment(const Scratch &scratch)
 {
     const QTemporaryDir &home = scratch.home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("XCTestConfigurationFilePath"));
+    env.remove(QStringLiteral("VELKA_TEST_HARNESS"));
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));

@@ -1,9 +1,9 @@
+#include "platform/testharness.h"
 #include "shell/launch.h"
 #include "shell/servicestarts.h"
 #include "store/appdatabase.h"
 #include "store/store.h"
 #include "support/testmain.h"
-#include "ui/testharness.h"
 
 #include <QTest>
 
@@ -16,7 +16,7 @@ class Harness
 {
 public:
     explicit Harness(bool on)
-        : m_was(qEnvironmentVariableIsSet("XCTestConfigurationFilePath"))
+        : m_was(qEnvironmentVariableIsSet("VELKA_TEST_HARNESS"))
     {
         set(on);
     }
@@ -26,9 +26,9 @@ private:
     static void set(bool on)
     {
         if (on)
-            qputenv("XCTestConfigurationFilePath", "");
+            qputenv("VELKA_TEST_HARNESS", "");
         else
-            qunsetenv("XCTestConfigurationFilePath");
+            qunsetenv("VELKA_TEST_HARNESS");
     }
     bool m_was;
 };

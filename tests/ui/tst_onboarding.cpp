@@ -141,17 +141,17 @@ void TestOnboarding::stepsLeaveOutTheModelWhenUnsupported_data()
 {
     QTest::addColumn<int>("state");
     QTest::addColumn<int>("count");
-    QTest::newRow("on") << int(AppleIntelligence::State::on) << 6;
-    QTest::newRow("off") << int(AppleIntelligence::State::off) << 6;
-    QTest::newRow("gettingReady") << int(AppleIntelligence::State::gettingReady) << 6;
-    QTest::newRow("unsupported") << int(AppleIntelligence::State::unsupported) << 5;
+    QTest::newRow("on") << int(OnDeviceModel::State::on) << 6;
+    QTest::newRow("off") << int(OnDeviceModel::State::off) << 6;
+    QTest::newRow("gettingReady") << int(OnDeviceModel::State::gettingReady) << 6;
+    QTest::newRow("unsupported") << int(OnDeviceModel::State::unsupported) << 5;
 }
 
 void TestOnboarding::stepsLeaveOutTheModelWhenUnsupported()
 {
     QFETCH(int, state);
     QFETCH(int, count);
-    const QList<Onboarding::Step> steps = Onboarding::steps(AppleIntelligence::State(state));
+    const QList<Onboarding::Step> steps = Onboarding::steps(OnDeviceModel::State(state));
     QCOMPARE(steps.size(), count);
     QCOMPARE(steps.contains(Onboarding::Step::appleIntelligence), count == 6);
     QCOMPARE(steps.last(), Onboarding::Step::aiApp);
@@ -241,16 +241,16 @@ void TestOnboarding::progress()
     QTEST(progress.reminders, "reminders");
     QTEST(progress.messages, "messages");
     QCOMPARE(progress.aiApp, appAllowed);
-    QCOMPARE(progress.intelligence, AppleIntelligence::State::unsupported);
+    QCOMPARE(progress.intelligence, OnDeviceModel::State::unsupported);
 }
 
 void TestOnboarding::settledSteps()
 {
     Onboarding onboarding(m_memory, &m_settings);
     Onboarding::Progress progress;
-    progress.intelligence = AppleIntelligence::State::gettingReady;
+    progress.intelligence = OnDeviceModel::State::gettingReady;
     QVERIFY(!onboarding.isSettled(Onboarding::Step::appleIntelligence, progress));
-    progress.intelligence = AppleIntelligence::State::on;
+    progress.intelligence = OnDeviceModel::State::on;
     QVERIFY(onboarding.isSettled(Onboarding::Step::appleIntelligence, progress));
     QVERIFY(!onboarding.isSettled(Onboarding::Step::capture, progress));
     onboarding.markCaptureTried();
@@ -263,7 +263,7 @@ void TestOnboarding::settledSteps()
     auto fake = std::make_shared<FakeLanguageModel>();
     LanguageModel::setShared(fake);
     fake->setAvailability(LanguageModel::State::on);
-    QCOMPARE(onboarding.checkProgress({}).intelligence, AppleIntelligence::State::on);
+    QCOMPARE(onboarding.checkProgress({}).intelligence, OnDeviceModel::State::on);
 }
 
 void TestOnboarding::sharedInstanceUsesScratchMemoryUnderTheHarness()
@@ -278,7 +278,7 @@ void TestOnboarding::sharedInstanceUsesScratchMemoryUnderTheHarness()
 
 static int runOnboardingTests(int argc, char *argv[])
 {
-    qputenv("XCTestConfigurationFilePath", "");
+    qputenv("VELKA_TEST_HARNESS", "");
     QCoreApplication app(argc, argv);
     TestOnboarding test;
     return QTest::qExec(&test, argc, argv);

@@ -19,7 +19,7 @@
 namespace tst_setuplist {
 
 using Step = Onboarding::Step;
-using State = AppleIntelligence::State;
+using State = OnDeviceModel::State;
 
 class TestSetupList : public QObject
 {

@@ -45,8 +45,7 @@ private Q_SLOTS:
 
     void unsupportedModelShowsThreePoints()
     {
-        WelcomeSheet sheet(
-            *m_onboarding, 0, {}, nullptr, [] { return AppleIntelligence::State::unsupported; });
+        WelcomeSheet sheet(*m_onboarding, 0, {}, nullptr, [] { return OnDeviceModel::State::unsupported; });
         const QStringList texts = labelTexts(sheet);
         QVERIFY(texts.contains(QStringLiteral("Welcome to Velka")));
         QVERIFY(
@@ -66,12 +65,12 @@ private Q_SLOTS:
 
     void modelPointFollowsTheState()
     {
-        auto state = AppleIntelligence::State::off;
+        auto state = OnDeviceModel::State::off;
         WelcomeSheet sheet(*m_onboarding, 0, {}, nullptr, [&state] { return state; });
         QCOMPARE(sheet.findChildren<WelcomePoint *>().size(), 4);
         QVERIFY(labelTexts(sheet).contains(QStringLiteral("It’s off on this computer.")));
         // Turned on in the system's settings; coming back to the app shows it at once.
-        state = AppleIntelligence::State::on;
+        state = OnDeviceModel::State::on;
         sheet.refreshIntelligence();
         QVERIFY(labelTexts(sheet).contains(QStringLiteral("On")));
         QVERIFY(!labelTexts(sheet).contains(QStringLiteral("It’s off on this computer.")));
@@ -88,7 +87,7 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         WelcomeSheet sheet(
-            *m_onboarding, count, {}, nullptr, [] { return AppleIntelligence::State::unsupported; });
+            *m_onboarding, count, {}, nullptr, [] { return OnDeviceModel::State::unsupported; });
         QVERIFY(labelTexts(sheet).contains(QString::number(count) + sampleSentence));
     }
 
@@ -111,8 +110,7 @@ private Q_SLOTS:
         QFETCH(int, shown);
         QCOMPARE(WelcomeSheet::sampleLineCount(samples, people), shown);
 
-        WelcomeSheet sheet(
-            *m_onboarding, 8, {}, nullptr, [] { return AppleIntelligence::State::unsupported; });
+        WelcomeSheet sheet(*m_onboarding, 8, {}, nullptr, [] { return OnDeviceModel::State::unsupported; });
         QVERIFY(labelTexts(sheet).contains(QStringLiteral("8") + sampleSentence));
         sheet.setSampleCount(WelcomeSheet::sampleLineCount(samples, people));
         const QStringList texts = labelTexts(sheet);
@@ -125,8 +123,7 @@ private Q_SLOTS:
 
     void buttonsAndKeys()
     {
-        WelcomeSheet sheet(
-            *m_onboarding, 8, {}, nullptr, [] { return AppleIntelligence::State::unsupported; });
+        WelcomeSheet sheet(*m_onboarding, 8, {}, nullptr, [] { return OnDeviceModel::State::unsupported; });
         QCOMPARE(sheet.lookAroundButton()->text(), QStringLiteral("Look Around First"));
         QCOMPARE(sheet.bringInButton()->text(), QStringLiteral("Bring In My People…"));
         QVERIFY(sheet.bringInButton()->isDefault()); // Return
@@ -135,8 +132,7 @@ private Q_SLOTS:
 
     void escapeLooksAroundAndSettlesTheWelcome()
     {
-        WelcomeSheet sheet(
-            *m_onboarding, 8, {}, nullptr, [] { return AppleIntelligence::State::unsupported; });
+        WelcomeSheet sheet(*m_onboarding, 8, {}, nullptr, [] { return OnDeviceModel::State::unsupported; });
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
         QTest::keyClick(&sheet, Qt::Key_Escape);
@@ -152,7 +148,7 @@ private Q_SLOTS:
         bool welcomeShowingAtImport = true;
         WelcomeSheet sheet(
             *m_onboarding, 8, [&] { ++imports, welcomeShowingAtImport = m_onboarding->showsWelcome(); },
-            nullptr, [] { return AppleIntelligence::State::unsupported; });
+            nullptr, [] { return OnDeviceModel::State::unsupported; });
         sheet.setImportDelay(0);
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
@@ -166,8 +162,7 @@ private Q_SLOTS:
 
     void closingFromOutsideClosesTheSheet()
     {
-        WelcomeSheet sheet(
-            *m_onboarding, 0, {}, nullptr, [] { return AppleIntelligence::State::unsupported; });
+        WelcomeSheet sheet(*m_onboarding, 0, {}, nullptr, [] { return OnDeviceModel::State::unsupported; });
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
         m_onboarding->setShowsWelcome(false);

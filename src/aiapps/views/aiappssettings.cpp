@@ -3,6 +3,7 @@
 #include "aiapps/views/applabelview.h"
 #include "platform/urlopener.h"
 #include "ui/theme.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/plainmessagebox.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
@@ -30,19 +31,6 @@ QLabel *plainLabel(const QString &text, QWidget *parent, bool secondary = false)
     if (secondary)
         applyTextStyle(label, TextStyle::secondary);
     return label;
-}
-
-void clear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        // Later: the button being clicked may be one of them.
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout *inner = item->layout())
-            clear(inner);
-        delete item;
-    }
 }
 
 // A toggle with its description under it.
@@ -237,7 +225,7 @@ void AIAppsSettings::runControl(const AIAppsPaneView::AppRow &row)
 void AIAppsSettings::rebuild()
 {
     const AIAppsPaneView view = m_pane.view();
-    clear(m_appRows);
+    clearLayout(m_appRows, ClearedWidgets::deletedLater);
     for (const AIAppsPaneView::AppRow &row : view.apps) {
         auto *line = new QWidget(this);
         line->setObjectName(QStringLiteral("app-") + row.id);
@@ -271,7 +259,7 @@ void AIAppsSettings::rebuild()
     }
     m_noApps->setVisible(view.noApps);
 
-    clear(m_exampleRows);
+    clearLayout(m_exampleRows, ClearedWidgets::deletedLater);
     for (const QString &question : view.examples) {
         auto *label = plainLabel(question, m_examples);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -287,7 +275,7 @@ void AIAppsSettings::rebuild()
     m_copied->setText(view.copied);
     m_copied->setVisible(!view.copied.isEmpty());
 
-    clear(m_rememberedRows);
+    clearLayout(m_rememberedRows, ClearedWidgets::deletedLater);
     for (const AIAppsPaneView::RememberedRow &row : view.remembered) {
         auto *line = new QWidget(this);
         line->setToolTip(row.tooltip);

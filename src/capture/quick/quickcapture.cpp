@@ -5,6 +5,7 @@
 #include "history/handoffs.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/sharedinstance.h"
 #include "share/sharesession.h"
 #include "store/store.h"
 
@@ -23,7 +24,9 @@ QuickCapture::~QuickCapture() = default;
 
 QuickCapture &QuickCapture::shared()
 {
-    static QuickCapture *instance = new QuickCapture();
+    if (QuickCapture *installed = SharedInstance<QuickCapture>::installed())
+        return *installed;
+    static QuickCapture *instance = new QuickCapture(); // outside the application
     return *instance;
 }
 
@@ -51,11 +54,7 @@ void QuickCapture::start(Store *store, Neighbours neighbours, GlobalHotKey *hotK
     m_neighbours = std::move(neighbours);
     if (!hotKey)
         return;
-    QPointer<QuickCapture> self(this);
-    hotKey->setAction([self] {
-        if (self)
-            self->toggle();
-    });
+    connect(hotKey, &GlobalHotKey::activated, this, &QuickCapture::toggle, Qt::UniqueConnection);
     Defaults &settings = defaults ? *defaults : Defaults::standard();
     hotKey->registerShortcut(QuickCaptureShortcut::current(settings));
     settings.onChange(QuickCaptureShortcut::settingsKey(), hotKey,

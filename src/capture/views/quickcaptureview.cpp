@@ -11,6 +11,7 @@
 #include "ui/theme.h"
 #include "ui/undo.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 
@@ -352,10 +353,7 @@ void QuickCaptureView::rebuildWaiting(const QList<Handoffs::Handoff> &waiting)
     if (ids == m_waitingShown)
         return;
     m_waitingShown = ids;
-    while (QLayoutItem *item = m_waitingLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_waitingLayout, ClearedWidgets::deletedNow);
     for (const Handoffs::Handoff &handoff : waiting)
         m_waitingLayout->addWidget(new StillWaiting(handoff, &m_panel->capture()->handoffs(), m_waiting));
 }

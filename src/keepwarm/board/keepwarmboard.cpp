@@ -252,7 +252,7 @@ KeepWarmBoard assembleKeepWarmBoard(const Network &network, const Ideas &ideas,
     QSet<qint64> coldPeople;
     for (const TouchStatus &status : statuses) {
         const qint64 id = idOr(status.contact.id);
-        if (status.overdueBy <= 0) {
+        if (!status.isGoingCold()) {
             board.healthy.append(status);
             continue;
         }

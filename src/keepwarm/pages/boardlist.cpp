@@ -4,6 +4,7 @@
 #include "ideas/textlines.h"
 #include "keepwarm/agetexts.h"
 #include "keepwarm/linkedinreminder.h"
+#include "keepwarm/touchstatus.h"
 #include "store/callname.h"
 
 #include <QStringList>
@@ -194,7 +195,7 @@ bool BoardList::nobodyOverdue(const KeepWarmBoard &board)
     // The people met soon are left out of `allCold`; someone overdue among them is no all-clear.
     for (const MeetingBrief &brief : board.briefs) {
         for (const MeetingBrief::Person &person : brief.people) {
-            if (person.overdueBy && *person.overdueBy >= 1)
+            if (person.overdueBy && isGoingCold(*person.overdueBy))
                 return false;
         }
     }
@@ -352,7 +353,7 @@ BoardList BoardList::make(
             line.title = brief.meeting.title.isEmpty() ? QStringLiteral("Meeting") : brief.meeting.title;
             // The pill: the most days anyone met there is past their target.
             for (const MeetingBrief::Person &person : brief.people) {
-                if (person.overdueBy && *person.overdueBy >= 1)
+                if (person.overdueBy && isGoingCold(*person.overdueBy))
                     line.overdueDays = std::max(line.overdueDays.value_or(0), *person.overdueBy);
             }
             line.detail = relativeDayLabel(brief.meeting.start, now) + QStringLiteral(" · ")

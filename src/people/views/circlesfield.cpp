@@ -6,6 +6,7 @@
 #include "ui/textsize.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/flowlayout.h"
 #include "ui/views/symbolview.h"
 
@@ -95,12 +96,7 @@ void CirclesField::setCircles(
 void CirclesField::rebuild()
 {
     m_built = true;
-    while (m_flow->count() > 0) {
-        QLayoutItem *item = m_flow->takeAt(0);
-        if (item->widget() && item->widget() != m_menuButton && item->widget() != m_nameField)
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_flow, ClearedWidgets::deletedLater, { m_menuButton, m_nameField });
     for (const QString &circle : m_circles) {
         std::function<void()> open;
         if (m_onOpen)

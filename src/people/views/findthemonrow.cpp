@@ -5,6 +5,7 @@
 #include "platform/urlopener.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 
@@ -31,11 +32,7 @@ void FindThemOnRow::setPerson(
         return;
     m_key = key;
     m_names.clear();
-    while (QLayoutItem *item = m_row->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_row, ClearedWidgets::deletedLater);
     auto *label = new QWidget(this);
     auto *labelRow = new QHBoxLayout(label);
     labelRow->setContentsMargins(0, 0, 0, 0);

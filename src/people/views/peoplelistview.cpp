@@ -12,6 +12,7 @@
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/mononums.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
@@ -238,11 +239,7 @@ void PeopleListView::setQuery(const QString &query)
 
 void PeopleListView::setBanner(QWidget *banner)
 {
-    while (QLayoutItem *item = m_bannerSlot->takeAt(0)) {
-        if (QWidget *old = item->widget())
-            old->deleteLater();
-        delete item;
-    }
+    clearLayout(m_bannerSlot, ClearedWidgets::deletedLater);
     if (!banner)
         return;
     banner->setParent(this);

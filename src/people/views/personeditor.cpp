@@ -17,6 +17,7 @@
 #include "ui/textsize.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/avatar.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/controlstyle.h"
 #include "ui/views/plainmessagebox.h"
 #include "ui/views/textstyle.h"
@@ -459,11 +460,7 @@ void PersonEditor::refreshLinks()
     if (links == m_shownLinks && m_linkRowLayout->count() == links.size())
         return;
     m_shownLinks = links;
-    while (QLayoutItem *item = m_linkRowLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_linkRowLayout, ClearedWidgets::deletedLater);
     for (const QString &link : links) {
         auto *row = new LinkRow(link, m_linkRows);
         connect(row, &LinkRow::removeRequested, this,

@@ -13,6 +13,7 @@
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/avatar.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/controlstyle.h"
 #include "ui/views/flowlayout.h"
 #include "ui/views/mononums.h"
@@ -426,13 +427,7 @@ void PersonPageView::rebuildHeader()
 void PersonPageView::rebuildActions()
 {
     const PersonPage &page = *m_page;
-    while (QLayoutItem *item = m_actionsLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget(); widget && widget != m_more) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_actionsLayout, ClearedWidgets::deletedLater, { m_more });
     const Contact contact = page.contact;
 
     auto *share = newSmallButton(page.shareTitle, m_actions);

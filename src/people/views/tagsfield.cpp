@@ -6,6 +6,7 @@
 #include "people/views/token.h"
 #include "ui/textsize.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/flowlayout.h"
 #include "ui/views/textstyle.h"
 
@@ -75,14 +76,8 @@ void TagsField::setTags(const QStringList &tags, const QStringList &suggestions)
 void TagsField::rebuild()
 {
     // The chips go, the field stays (it may hold the focus and half a word).
-    while (m_flow->count() > 1) {
-        QLayoutItem *item = m_flow->takeAt(0);
-        if (item->widget() && item->widget() != m_input)
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_flow, ClearedWidgets::deletedLater, { m_input });
     auto *chips = m_input->parentWidget();
-    delete m_flow->takeAt(0);
     for (const QString &tag : m_tags) {
         auto *token = new Token(
             Token::Kind::tag, tag, true, {}, [this, tag]() { change(TagTokens::removing(tag, m_tags)); },
@@ -91,11 +86,7 @@ void TagsField::rebuild()
     }
     m_flow->addWidget(m_input);
 
-    while (QLayoutItem *item = m_suggestionLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_suggestionLayout, ClearedWidgets::deletedLater);
     m_suggestionRow->setVisible(!m_suggestions.isEmpty());
     if (!m_suggestions.isEmpty()) {
         auto *label = new QLabel(QStringLiteral("Suggested"), m_suggestionRow);

@@ -127,10 +127,7 @@ FindComposerView::FindComposerView(ShareSession *session, Store *store, QWidget 
     options->addSpacing(8);
     m_phrasings->setFlat(true);
     applyTextStyle(m_phrasings, TextStyle::secondary);
-    connect(m_phrasings, &QPushButton::clicked, this, [this]() {
-        if (editPhrasings)
-            editPhrasings();
-    });
+    connect(m_phrasings, &QPushButton::clicked, this, &FindComposerView::editPhrasingsRequested);
     options->addWidget(m_phrasings);
     column->addLayout(options);
 

@@ -32,8 +32,6 @@ public:
 
     // The page's blank layout gives the find a taller minimum.
     void setRoomy(bool roomy);
-    // Run by the phrasings button.
-    std::function<void()> editPhrasings;
 
     QPlainTextEdit *findField() const { return m_find; }
     QLineEdit *commentField() const { return m_comment; }
@@ -45,6 +43,10 @@ public:
     FindComposerLook look() const;
 
     void redraw();
+
+Q_SIGNALS:
+    // The phrasings button.
+    void editPhrasingsRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

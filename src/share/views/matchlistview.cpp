@@ -10,6 +10,7 @@
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/mononums.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
@@ -189,10 +190,7 @@ void MatchListView::refresh()
     m_model->refresh(state.rows);
 
     // Hand-offs of earlier finds, above the header.
-    while (QLayoutItem *item = m_waitingLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_waitingLayout, ClearedWidgets::deletedNow);
     for (const Handoffs::Handoff &handoff : state.waitingElsewhere)
         m_waitingLayout->addWidget(new StillWaiting(handoff, m_context.handoffs, m_waitingBox));
     m_waitingBox->setVisible(!state.isEmpty() && !state.waitingElsewhere.isEmpty());

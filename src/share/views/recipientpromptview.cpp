@@ -1,6 +1,7 @@
 #include "share/views/recipientpromptview.h"
 
 #include "ui/views/appfonts.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/mononums.h"
 #include "ui/views/textstyle.h"
 
@@ -35,10 +36,7 @@ QString RecipientPromptView::instruction() const
 void RecipientPromptView::show(const Contact &contact, const QList<RecipientPrompt::Line> &lines)
 {
     m_lines = lines;
-    while (QLayoutItem *item = m_grid->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_grid, ClearedWidgets::deletedNow);
     for (int row = 0; row < lines.size(); ++row) {
         const RecipientPrompt::Line &line = lines.at(row);
         auto *label = new QLabel(line.label, this);

@@ -18,6 +18,7 @@
 #include "ui/undo.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/avatar.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 
@@ -111,7 +112,7 @@ SharePage::SharePage(ShareSession *session, const ShareContext &context, QWidget
     column->addWidget(m_matches);
     column->addStretch(1);
 
-    m_composer->editPhrasings = [this]() { editPhrasings(); };
+    connect(m_composer, &FindComposerView::editPhrasingsRequested, this, &SharePage::editPhrasings);
     connect(m_example, &QPushButton::clicked, this, [this]() {
         if (m_session)
             SharePageLook::tryExample(*m_session);
@@ -207,11 +208,7 @@ void SharePage::redraw()
 
 void SharePage::setIdeasPanel(QWidget *panel)
 {
-    while (QLayoutItem *item = m_ideasBox->layout()->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_ideasBox->layout(), ClearedWidgets::deletedLater);
     if (panel)
         m_ideasBox->layout()->addWidget(panel);
     scheduleRedraw();
@@ -260,8 +257,7 @@ void SharePage::pressNewFind()
     QSet<QString> keys;
     for (const RecentFind &find : recentFinds(*m_context.store->network(), m_context.handoffs->pending()))
         keys.insert(find.key);
-    if (newFind)
-        newFind(keys);
+    Q_EMIT newFindRequested(keys);
     focusFind();
 }
 

@@ -30,9 +30,6 @@ class SharePage : public QScrollArea
 public:
     SharePage(ShareSession *session, const ShareContext &context, QWidget *parent = nullptr);
 
-    // New Find, given the keys of the recent finds (the window sets the find aside as an undo step).
-    std::function<void(const QSet<QString> &recentKeys)> newFind;
-
     QString title() const { return m_look.title; }
     const SharePageLook &look() const { return m_look; }
     FindComposerView *composer() const { return m_composer; }
@@ -56,6 +53,8 @@ public:
 
 Q_SIGNALS:
     void titleChanged(const QString &title);
+    // New Find, given the keys of the recent finds (the window sets the find aside as an undo step).
+    void newFindRequested(const QSet<QString> &recentKeys);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -20,14 +20,13 @@
 #include <QMenuBar>
 #include <QUndoStack>
 
-MainMenu::MainMenu(QMenuBar *menuBar, Store *store, Workspace &workspace, QUndoStack *undoStack,
-    Actions actions, QObject *parent)
+MainMenu::MainMenu(
+    QMenuBar *menuBar, Store *store, Workspace &workspace, QUndoStack *undoStack, QObject *parent)
     : QObject(parent)
     , m_menuBar(menuBar)
     , m_store(store)
     , m_workspace(workspace)
     , m_undoStack(undoStack)
-    , m_actions(std::move(actions))
 {
     buildFile();
     buildEdit();
@@ -112,10 +111,12 @@ void MainMenu::buildFile()
             m_workspace.setBackupRequest(BackupRequest::restore(QUrl::fromLocalFile(path)));
     });
     file->addSeparator();
-    add(file, QStringLiteral("Settings…"), false, m_actions.openSettings)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    add(file, QStringLiteral("Quit Velka"), false, m_actions.quit)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    add(file, QStringLiteral("Settings…"), false, [this] {
+        Q_EMIT openSettingsRequested();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    add(file, QStringLiteral("Quit Velka"), false, [this] {
+        Q_EMIT quitRequested();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void MainMenu::buildEdit()
@@ -161,8 +162,7 @@ void MainMenu::buildGo()
     go->addSeparator();
     add(go, QStringLiteral("Back"), true, [this] {
         if (m_workspace.backStack().isEmpty()) {
-            if (m_actions.beep)
-                m_actions.beep();
+            Q_EMIT beepRequested();
             return;
         }
         m_workspace.goBack();
@@ -170,8 +170,7 @@ void MainMenu::buildGo()
     add(go, QStringLiteral("Forward"), true,
         [this] {
             if (m_workspace.forwardStack().isEmpty()) {
-                if (m_actions.beep)
-                    m_actions.beep();
+                Q_EMIT beepRequested();
                 return;
             }
             m_workspace.goForward();

@@ -20,18 +20,17 @@ class MainMenu : public QObject
     Q_OBJECT
 
 public:
-    struct Actions
-    {
-        std::function<void()> openSettings;
-        std::function<void()> quit;
-        std::function<void()> beep;
-    };
-
-    MainMenu(QMenuBar *menuBar, Store *store, Workspace &workspace, QUndoStack *undoStack, Actions actions,
+    MainMenu(QMenuBar *menuBar, Store *store, Workspace &workspace, QUndoStack *undoStack,
         QObject *parent = nullptr);
 
     // Looks an item up by its title, for tests and the tray icon.
     QAction *action(const QString &title) const;
+
+Q_SIGNALS:
+    void openSettingsRequested();
+    void quitRequested();
+    // Back or Forward with nowhere to go.
+    void beepRequested();
 
 private:
     void buildFile();
@@ -49,6 +48,5 @@ private:
     Store *m_store;
     Workspace &m_workspace;
     QUndoStack *m_undoStack;
-    Actions m_actions;
     QAction *m_goToAnything = nullptr;
 };

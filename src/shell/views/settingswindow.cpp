@@ -15,9 +15,10 @@
 #include "shell/shelllog.h"
 #include "shell/updates.h"
 #include "store/appdatabase.h"
-#include "ui/appleintelligence.h"
+#include "ui/ondevicemodel.h"
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/mononums.h"
 #include "ui/views/statusviews.h"
 #include "ui/views/textstyle.h"
@@ -122,10 +123,7 @@ QVBoxLayout *statusSlot(QVBoxLayout *rows)
 
 void replaceStatus(QVBoxLayout *slot, QWidget *status)
 {
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(slot, ClearedWidgets::deletedNow);
     slot->addWidget(status);
 }
 
@@ -260,7 +258,7 @@ NoteReaderState SettingsWindow::initialNoteReaderState()
 {
     // Until the note reader reports, say plainly when this computer has no model to read with.
     NoteReaderState state;
-    if (!AppleIntelligence::isDeviceSupported()) {
+    if (!OnDeviceModel::isDeviceSupported()) {
         state.kind = NoteReaderState::Kind::unavailable;
         state.reason = QStringLiteral("This computer can’t run the on-device model.");
     }
@@ -406,16 +404,7 @@ QWidget *SettingsWindow::makeCalendarFiles(QWidget *page)
 
 void SettingsWindow::refreshCalendarFiles()
 {
-    while (QLayoutItem *item = m_calendarFileRows->takeAt(0)) {
-        if (QLayout *row = item->layout()) {
-            while (QLayoutItem *inner = row->takeAt(0)) {
-                delete inner->widget();
-                delete inner;
-            }
-        }
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_calendarFileRows, ClearedWidgets::deletedNow);
     QStringList files;
     if (!m_defaultCalendarFile.isEmpty())
         files.append(m_defaultCalendarFile);
@@ -612,7 +601,7 @@ QWidget *SettingsWindow::makeKeepWarmTab()
     // as they are, and the note reader's line says so.
     {
         const Section section = addSection(form, QStringLiteral("On-device model"));
-        const bool supported = AppleIntelligence::isDeviceSupported();
+        const bool supported = OnDeviceModel::isDeviceSupported();
         for (const auto &[title, key] : { std::pair { QStringLiteral("Read notes with the on-device model"),
                                               QStringLiteral("ai.readNotes") },
                  std::pair {

@@ -1,17 +1,16 @@
 #include "shell/views/trayicon.h"
 
 #include "platform/defaults.h"
-#include "ui/testharness.h"
+#include "platform/testharness.h"
 
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-TrayIcon::TrayIcon(bool readyLaunch, Defaults &defaults, Actions actions, QObject *parent)
+TrayIcon::TrayIcon(bool readyLaunch, Defaults &defaults, QObject *parent)
     : QObject(parent)
     , m_readyLaunch(readyLaunch)
     , m_defaults(defaults)
-    , m_actions(std::move(actions))
 {
     m_defaults.onChange(QStringLiteral("menuBar.show"), this, [this] { refresh(); });
     refresh();
@@ -41,23 +40,20 @@ void TrayIcon::refresh()
     }
     if (!m_icon) {
         m_menu = new QMenu;
-        const auto add = [this](const QString &title, const std::function<void()> &run) {
-            QObject::connect(m_menu->addAction(title), &QAction::triggered, this, [run] {
-                if (run)
-                    run();
-            });
-        };
-        add(QStringLiteral("Open Velka"), m_actions.openVelka);
-        add(QStringLiteral("Settings…"), m_actions.openSettings);
+        connect(m_menu->addAction(QStringLiteral("Open Velka")), &QAction::triggered, this,
+            &TrayIcon::openVelkaRequested);
+        connect(m_menu->addAction(QStringLiteral("Settings…")), &QAction::triggered, this,
+            &TrayIcon::openSettingsRequested);
         m_menu->addSeparator();
-        add(QStringLiteral("Quit Velka"), m_actions.quit);
+        connect(m_menu->addAction(QStringLiteral("Quit Velka")), &QAction::triggered, this,
+            &TrayIcon::quitRequested);
 
         m_icon = new QSystemTrayIcon(QIcon(QStringLiteral(":/velka.svg")), this);
         m_icon->setToolTip(QStringLiteral("Velka"));
         m_icon->setContextMenu(m_menu);
         connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger && m_actions.openVelka)
-                m_actions.openVelka();
+            if (reason == QSystemTrayIcon::Trigger)
+                Q_EMIT openVelkaRequested();
         });
     }
     m_icon->show();

@@ -2,8 +2,6 @@
 
 #include <QObject>
 
-#include <functional>
-
 class Defaults;
 class QMenu;
 class QSystemTrayIcon;
@@ -15,26 +13,24 @@ class TrayIcon : public QObject
     Q_OBJECT
 
 public:
-    struct Actions
-    {
-        std::function<void()> openVelka;
-        std::function<void()> openSettings;
-        std::function<void()> quit;
-    };
-
-    TrayIcon(bool readyLaunch, Defaults &defaults, Actions actions, QObject *parent = nullptr);
+    TrayIcon(bool readyLaunch, Defaults &defaults, QObject *parent = nullptr);
     ~TrayIcon() override;
 
     // Whether the icon should show now: ready launch, not under the test harness, "menuBar.show" on.
     bool wantsToShow() const;
     bool isShown() const;
 
+Q_SIGNALS:
+    // "Open Velka" or a click on the icon.
+    void openVelkaRequested();
+    void openSettingsRequested();
+    void quitRequested();
+
 private:
     void refresh();
 
     bool m_readyLaunch;
     Defaults &m_defaults;
-    Actions m_actions;
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
 };

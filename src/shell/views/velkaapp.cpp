@@ -5,7 +5,9 @@
 #include "aiapps/installedhelper.h"
 #include "aiapps/mcplistener.h"
 #include "aiapps/views/approvalalert.h"
+#include "capture/fronttabreader.h"
 #include "capture/globalhotkey.h"
+#include "capture/pagefetch.h"
 #include "capture/quick/capturepanel.h"
 #include "capture/quick/quickcapture.h"
 #include "capture/quickcaptureshortcut.h"
@@ -16,9 +18,13 @@
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/nudges.h"
+#include "people/schemehandlers.h"
+#include "platform/clipboard.h"
 #include "platform/datafolder.h"
 #include "platform/defaults.h"
+#include "platform/languagemodel.h"
 #include "platform/sharedinstance.h"
+#include "platform/testharness.h"
 #include "platform/urlopener.h"
 #include "share/sharesession.h"
 #include "shell/feedback.h"
@@ -39,7 +45,6 @@
 #include "ui/onboarding.h"
 #include "ui/setupmemory.h"
 #include "ui/shortcuttext.h"
-#include "ui/testharness.h"
 #include "ui/textsize.h"
 #include "ui/undo.h"
 #include "ui/views/accessibleannouncer.h"
@@ -81,9 +86,16 @@ Workspace *currentWorkspace()
     return currentWorkspaceSlot().data();
 }
 
-// The application's shared instances, made in this order and destroyed in the reverse one.
+// The application's shared instances, made in this order and destroyed in the reverse one: the
+// desktop's services first, then the interface's state, then the services built on them.
 struct VelkaApp::SharedInstances
 {
+    SharedInstance<LanguageModel>::Owner languageModel { std::make_shared<UnsupportedLanguageModel>() };
+    SharedInstance<Clipboard>::Owner clipboard { std::make_shared<SystemClipboard>() };
+    SharedInstance<UrlOpener>::Owner urlOpener { std::make_shared<SystemUrlOpener>() };
+    SharedInstance<const SchemeHandlers>::Owner schemeHandlers { std::make_shared<XdgSchemeHandlers>() };
+    // Announcements reach screen readers through the focused widget.
+    SharedInstance<Announcer>::Owner announcer { std::make_shared<AccessibleAnnouncer>() };
     SharedInstance<Appearance>::Owner appearance;
     SharedInstance<TextSize>::Owner textSize;
     SharedInstance<Onboarding>::Owner onboarding { SetupMemory::forThisRun() };
@@ -91,6 +103,14 @@ struct VelkaApp::SharedInstances
     SharedInstance<LinkedInReminder>::Owner linkedInReminder;
     SharedInstance<AutomaticHistory>::Owner automaticHistory { Defaults::standard(),
         AutomaticHistory::Sources::system() };
+    SharedInstance<Handoffs>::Owner handoffs;
+    SharedInstance<DraftBook>::Owner draftBook;
+    SharedInstance<PageFetch>::Owner pageFetch { FetchGuard::production() };
+    SharedInstance<FrontTabReader>::Owner frontTabReader;
+    SharedInstance<GlobalHotKey>::Owner globalHotKey;
+    SharedInstance<QuickCapture>::Owner quickCapture;
+
+    SharedInstances() { globalHotKey->useSessionKeys(); }
 };
 
 VelkaApp::VelkaApp(
@@ -148,8 +168,6 @@ bool VelkaApp::init()
     registerAppFonts();
     useAppFont();
     useAppStyle();
-    // Announcements reach screen readers through the focused widget.
-    AccessibleAnnouncer::install();
 
     // 4: one copy per user.
     if (!isRunningTests()) {
@@ -320,7 +338,8 @@ void VelkaApp::buildScenes()
     if (m_launch.isReady()) {
         auto *root = new RootView(m_workspace.get(), m_launch.store(), boardSource());
         // The footer's menu: Settings, and feedback only where the build has an address for it.
-        root->sidebar()->footer()->openSettings = [this] { openSettings(); };
+        connect(
+            root->sidebar()->footer(), &OnThisComputer::openSettingsRequested, this, &VelkaApp::openSettings);
         root->setTurnOnReminders([this](std::function<void()> finished) {
             if (m_nudges) {
                 m_nudges->turnOnReminders(std::move(finished));
@@ -335,8 +354,9 @@ void VelkaApp::buildScenes()
         root->setCaptureShortcut([] {
             return QuickCaptureShortcut::keySequence(QuickCaptureShortcut::current(Defaults::standard()));
         });
-        if (feedbackAddress())
-            root->sidebar()->footer()->sendFeedback = [] { sendFeedback(); };
+        root->sidebar()->footer()->setOffersFeedback(feedbackAddress().has_value());
+        connect(
+            root->sidebar()->footer(), &OnThisComputer::sendFeedbackRequested, this, [] { sendFeedback(); });
         showActiveApp(*root->sidebar()->footer(), m_aiApps.get());
         m_mainScene->setContent(root);
         // The window is titled after the place it shows.
@@ -358,11 +378,16 @@ void VelkaApp::buildScenes()
     m_mainScene->setWindowIcon(QIcon(QStringLiteral(":/velka.svg")));
     setShowMainWindowHandler([this] { m_mainScene->bringForward(); });
 
-    m_menu = std::make_unique<MainMenu>(m_mainScene->menuBar(), m_launch.store(), *m_workspace,
-        m_mainScene->undoStack(), MainMenu::Actions { [this] { openSettings(); }, &quitVelka, &systemBeep });
+    m_menu = std::make_unique<MainMenu>(
+        m_mainScene->menuBar(), m_launch.store(), *m_workspace, m_mainScene->undoStack());
+    connect(m_menu.get(), &MainMenu::openSettingsRequested, this, &VelkaApp::openSettings);
+    connect(m_menu.get(), &MainMenu::quitRequested, this, &quitVelka);
+    connect(m_menu.get(), &MainMenu::beepRequested, this, &systemBeep);
 
-    m_tray = std::make_unique<TrayIcon>(m_launch.isReady(), Defaults::standard(),
-        TrayIcon::Actions { [] { showMainWindow(); }, [this] { openSettings(); }, &quitVelka });
+    m_tray = std::make_unique<TrayIcon>(m_launch.isReady(), Defaults::standard());
+    connect(m_tray.get(), &TrayIcon::openVelkaRequested, this, [] { showMainWindow(); });
+    connect(m_tray.get(), &TrayIcon::openSettingsRequested, this, &VelkaApp::openSettings);
+    connect(m_tray.get(), &TrayIcon::quitRequested, this, &quitVelka);
 
     // Anyone may ask for a settings tab; the window opens and takes the request.
     connect(m_workspace.get(), &Workspace::settingsTabChanged, this, [this] {

@@ -26,8 +26,9 @@ class Workspace;
 // window, tray icon) are built from that state; didFinishLaunching() then does what follows launching.
 //
 // Everything the application shares is made here, in that order, and destroyed here in the reverse
-// order when the object goes: the shared instances (appearance, text size, onboarding, updates, automatic
-// history) first and last, the Store after every view that reads it.
+// order when the object goes: every shared service (T::shared(): the desktop's services, the
+// interface's state, hand-offs, drafts, the page fetcher, quick capture…) first and last, the Store
+// after every view that reads it.
 class VelkaApp : public QObject
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "ui/textsize.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 
@@ -31,7 +32,7 @@ QWidget *spinner(QWidget *parent)
 }
 } // namespace
 
-IntelligenceStatus::IntelligenceStatus(AppleIntelligence::State state, QWidget *parent)
+IntelligenceStatus::IntelligenceStatus(OnDeviceModel::State state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_row(new QHBoxLayout(this))
@@ -42,7 +43,7 @@ IntelligenceStatus::IntelligenceStatus(AppleIntelligence::State state, QWidget *
     rebuild();
 }
 
-void IntelligenceStatus::setState(AppleIntelligence::State state)
+void IntelligenceStatus::setState(OnDeviceModel::State state)
 {
     if (state == m_state)
         return;
@@ -52,11 +53,8 @@ void IntelligenceStatus::setState(AppleIntelligence::State state)
 
 void IntelligenceStatus::rebuild()
 {
-    while (QLayoutItem *item = m_row->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    using State = AppleIntelligence::State;
+    clearLayout(m_row, ClearedWidgets::deletedNow);
+    using State = OnDeviceModel::State;
     setVisible(m_state != State::unsupported);
     switch (m_state) {
     case State::on: {
@@ -79,7 +77,7 @@ void IntelligenceStatus::rebuild()
         setScaledFont(button, 11);
         button->setToolTip(QStringLiteral("Opens Settings → Apple Intelligence & Siri"));
         // The shown state changes only when the state is read again.
-        connect(button, &QPushButton::clicked, this, [] { AppleIntelligence::openSettings(); });
+        connect(button, &QPushButton::clicked, this, [] { OnDeviceModel::openSettings(); });
         m_row->addWidget(button);
         break;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/appleintelligence.h"
+#include "ui/ondevicemodel.h"
 
 #include <QWidget>
 
@@ -15,14 +15,14 @@ class IntelligenceStatus : public QWidget
     Q_OBJECT
 
 public:
-    explicit IntelligenceStatus(AppleIntelligence::State state, QWidget *parent = nullptr);
+    explicit IntelligenceStatus(OnDeviceModel::State state, QWidget *parent = nullptr);
 
-    AppleIntelligence::State state() const { return m_state; }
-    void setState(AppleIntelligence::State state);
+    OnDeviceModel::State state() const { return m_state; }
+    void setState(OnDeviceModel::State state);
 
 private:
     void rebuild();
 
-    AppleIntelligence::State m_state;
+    OnDeviceModel::State m_state;
     QHBoxLayout *m_row;
 };

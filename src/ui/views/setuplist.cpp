@@ -23,7 +23,7 @@
 
 namespace {
 using Step = Onboarding::Step;
-using State = AppleIntelligence::State;
+using State = OnDeviceModel::State;
 constexpr int markWidth = 22;
 constexpr int stepsRefreshMilliseconds = 30 * 1000;
 

@@ -21,7 +21,7 @@ class SetupRow : public QWidget
     Q_OBJECT
 
 public:
-    SetupRow(Onboarding::Step step, bool done, bool skipped, AppleIntelligence::State intelligence,
+    SetupRow(Onboarding::Step step, bool done, bool skipped, OnDeviceModel::State intelligence,
         Onboarding &onboarding, const SetupActions &actions, QWidget *parent = nullptr);
     ~SetupRow() override;
 
@@ -31,10 +31,10 @@ public:
     bool showsDetail() const;
 
     // The detail shown after the title; empty for none.
-    static QString detail(Onboarding::Step step, bool done, AppleIntelligence::State intelligence,
+    static QString detail(Onboarding::Step step, bool done, OnDeviceModel::State intelligence,
         const QKeySequence &captureShortcut);
     static QString accessibleLabel(
-        Onboarding::Step step, bool done, bool skipped, AppleIntelligence::State intelligence);
+        Onboarding::Step step, bool done, bool skipped, OnDeviceModel::State intelligence);
     static QString toolTipText(Onboarding::Step step);
 
     QSize sizeHint() const override;
@@ -53,7 +53,7 @@ private:
     Onboarding::Step m_step;
     bool m_done;
     bool m_skipped;
-    AppleIntelligence::State m_intelligence;
+    OnDeviceModel::State m_intelligence;
     Onboarding &m_onboarding;
     SetupActions m_actions;
     // The title's full width in its font.

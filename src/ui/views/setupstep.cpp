@@ -13,7 +13,7 @@
 namespace {
 constexpr int cardWidth = 300;
 using Step = Onboarding::Step;
-using State = AppleIntelligence::State;
+using State = OnDeviceModel::State;
 } // namespace
 
 QString SetupStep::title(Step step)

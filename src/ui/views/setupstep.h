@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/appleintelligence.h"
 #include "ui/onboarding.h"
+#include "ui/ondevicemodel.h"
 
 #include <QFrame>
 #include <QKeySequence>
@@ -29,7 +29,7 @@ struct SetupActions
     // Turns the Messages history on (showing the access guide when needed); calls `finished` when done.
     std::function<void(std::function<void()> finished)> turnOnMessages;
     // Opens the system's settings for the on-device model.
-    std::function<void()> openIntelligenceSettings = &AppleIntelligence::openSettings;
+    std::function<void()> openIntelligenceSettings = &OnDeviceModel::openSettings;
     // The quick-capture shortcut; an empty sequence when it is turned off.
     std::function<QKeySequence()> captureShortcut;
 };
@@ -42,16 +42,16 @@ class SetupStep : public QFrame
     Q_OBJECT
 
 public:
-    SetupStep(Onboarding::Step step, bool done, AppleIntelligence::State intelligence, Onboarding &onboarding,
+    SetupStep(Onboarding::Step step, bool done, OnDeviceModel::State intelligence, Onboarding &onboarding,
         const SetupActions &actions, std::function<void()> close, QWidget *parent = nullptr);
 
     static QString title(Onboarding::Step step);
     // `captureShortcut` empty means the shortcut is off.
-    static QString explanation(Onboarding::Step step, bool done, AppleIntelligence::State intelligence,
+    static QString explanation(Onboarding::Step step, bool done, OnDeviceModel::State intelligence,
         const QKeySequence &captureShortcut);
     // None when the card has no action (the model while the system prepares it).
     static std::optional<QString> actionTitle(
-        Onboarding::Step step, bool done, AppleIntelligence::State intelligence);
+        Onboarding::Step step, bool done, OnDeviceModel::State intelligence);
     // How the list names the quick-capture shortcut.
     static QString shortcutName(const QKeySequence &captureShortcut);
 

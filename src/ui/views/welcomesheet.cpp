@@ -4,6 +4,7 @@
 #include "ui/textsize.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/controlstyle.h"
 #include "ui/views/intelligencestatus.h"
 #include "ui/views/symbolview.h"
@@ -77,7 +78,7 @@ WelcomePoint::WelcomePoint(
 }
 
 WelcomeSheet::WelcomeSheet(Onboarding &onboarding, int sampleCount, std::function<void()> startImport,
-    QWidget *parent, std::function<AppleIntelligence::State()> readIntelligence)
+    QWidget *parent, std::function<OnDeviceModel::State()> readIntelligence)
     : QDialog(parent)
     , m_onboarding(onboarding)
     , m_startImport(std::move(startImport))
@@ -161,7 +162,7 @@ WelcomeSheet::WelcomeSheet(Onboarding &onboarding, int sampleCount, std::functio
     m_tick = new QTimer(this);
     m_tick->setInterval(welcomeRefreshMilliseconds);
     connect(m_tick, &QTimer::timeout, this, &WelcomeSheet::refreshIntelligence);
-    if (m_intelligence == AppleIntelligence::State::gettingReady)
+    if (m_intelligence == OnDeviceModel::State::gettingReady)
         m_tick->start();
     fitHeight();
 }
@@ -190,10 +191,7 @@ void WelcomeSheet::fitHeight()
 
 void WelcomeSheet::buildPoints()
 {
-    while (QLayoutItem *item = m_points->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_points, ClearedWidgets::deletedNow);
     m_points->addWidget(new WelcomePoint(QStringLiteral("paperplane"), QStringLiteral("Paste a link"),
         QStringLiteral("Velka ranks who should get it, says why, and writes each of "
                        "them a different line. You press Send."),
@@ -202,7 +200,7 @@ void WelcomeSheet::buildPoints()
         QStringLiteral("Who’s going cold, what to follow up on, and intros worth "
                        "making, each with its message written."),
         nullptr, this));
-    if (m_intelligence != AppleIntelligence::State::unsupported) {
+    if (m_intelligence != OnDeviceModel::State::unsupported) {
         m_points->addWidget(new WelcomePoint(QStringLiteral("sparkles"),
             QStringLiteral("Apple Intelligence, on this computer"),
             QStringLiteral("Reads your notes for what people are in the middle of, "
@@ -219,7 +217,7 @@ void WelcomeSheet::buildPoints()
 void WelcomeSheet::refreshIntelligence()
 {
     const auto state = m_readIntelligence();
-    if (state == AppleIntelligence::State::gettingReady)
+    if (state == OnDeviceModel::State::gettingReady)
         m_tick->start();
     else
         m_tick->stop();

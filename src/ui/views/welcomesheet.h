@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/appleintelligence.h"
+#include "ui/ondevicemodel.h"
 
 #include <QDialog>
 
@@ -32,12 +32,12 @@ class WelcomeSheet : public QDialog
 public:
     // `startImport` opens the import sheet (the window's import request); it runs a moment after
     // "Bring In My People…" so the welcome has closed first. `readIntelligence` answers the model's
-    // state (AppleIntelligence::current unless a test gives another).
+    // state (OnDeviceModel::current unless a test gives another).
     WelcomeSheet(Onboarding &onboarding, int sampleCount, std::function<void()> startImport,
         QWidget *parent = nullptr,
-        std::function<AppleIntelligence::State()> readIntelligence = &AppleIntelligence::current);
+        std::function<OnDeviceModel::State()> readIntelligence = &OnDeviceModel::current);
 
-    AppleIntelligence::State intelligence() const { return m_intelligence; }
+    OnDeviceModel::State intelligence() const { return m_intelligence; }
     // The made-up people now there: the line about them follows the people as they change, and
     // goes when there are none.
     void setSampleCount(int sampleCount);
@@ -60,8 +60,8 @@ private:
 
     Onboarding &m_onboarding;
     std::function<void()> m_startImport;
-    std::function<AppleIntelligence::State()> m_readIntelligence;
-    AppleIntelligence::State m_intelligence;
+    std::function<OnDeviceModel::State()> m_readIntelligence;
+    OnDeviceModel::State m_intelligence;
     QVBoxLayout *m_points = nullptr;
     QPushButton *m_lookAround = nullptr;
     QPushButton *m_bringIn = nullptr;

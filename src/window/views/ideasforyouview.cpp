@@ -5,6 +5,7 @@
 #include "ui/textsize.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/clearlayout.h"
 #include "ui/views/mononums.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
@@ -148,11 +149,7 @@ void IdeasForYouView::setIdeas(const QList<IdeasForYou::Idea> &ideas)
 
 void IdeasForYouView::rebuild()
 {
-    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_rowsLayout, ClearedWidgets::deletedLater);
     m_rows.clear();
     for (int i = 0; i < m_ideas.size(); ++i) {
         QPushButton *row = ideaRow(m_ideas.at(i), m_rowsBox);

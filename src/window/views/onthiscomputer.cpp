@@ -1,9 +1,8 @@
 #include "window/views/onthiscomputer.h"
 
-#include "platform/whenfinished.h"
-#include "store/failuresentence.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "store/whencommitted.h"
 #include "ui/shortcuttext.h"
 #include "ui/theme.h"
 #include "ui/undo.h"
@@ -31,7 +30,7 @@ QString peopleWord(qint64 count)
     return count == 1 ? QStringLiteral("person") : QStringLiteral("people");
 }
 
-void defaultChooseBackup(Workspace *workspace)
+void chooseBackupToRestore(Workspace *workspace)
 {
     const QString file = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Restore from Backup"),
         QString(), QStringLiteral("Velka backups (*.velkabackup)"));
@@ -46,7 +45,6 @@ OnThisComputer::OnThisComputer(Workspace *workspace, Store *store, QWidget *pare
     , m_workspace(workspace)
     , m_store(store)
 {
-    chooseBackupToRestore = defaultChooseBackup;
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -193,17 +191,12 @@ QMenu *OnThisComputer::buildMenu(QWidget *parent)
         if (workspace)
             workspace->setBackupRequest(BackupRequest::backUp());
     });
-    menu->addAction(QStringLiteral("Restore from Backup…"), [this, workspace]() {
-        if (chooseBackupToRestore)
-            chooseBackupToRestore(workspace);
-    });
+    menu->addAction(
+        QStringLiteral("Restore from Backup…"), [workspace]() { chooseBackupToRestore(workspace); });
     menu->addSeparator();
-    if (sendFeedback)
-        menu->addAction(QStringLiteral("Send Feedback…"), sendFeedback);
-    menu->addAction(QStringLiteral("Settings…"), [this]() {
-        if (openSettings)
-            openSettings();
-    });
+    if (m_offersFeedback)
+        menu->addAction(QStringLiteral("Send Feedback…"), this, &OnThisComputer::sendFeedbackRequested);
+    menu->addAction(QStringLiteral("Settings…"), this, &OnThisComputer::openSettingsRequested);
     return menu;
 }
 
@@ -257,32 +250,26 @@ void OnThisComputer::clearSampleNetwork()
         return;
     const QString action = QStringLiteral("Clear Sample Network");
     QPointer<QUndoStack> stack = mainUndoStack();
-    whenFinished(store->removeSampleNetwork(), w, [store, w, stack, action, samples](QFuture<void> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            // A failure leaves the data as it was, and says so.
-            const QString sentence = failureSentence(std::current_exception());
-            qCWarning(lcWindow).noquote() << action << "failed:" << sentence;
-            w->setFailureNotice(sentence);
-            return;
-        }
-        if (stack && store) {
-            // Undo makes the sample network afresh, dated from the moment of the undo.
-            pushTwoWayUndo(
-                stack, action,
-                [store, w, action]() {
-                    if (store && w)
-                        w->reportFailure(store->removeSampleNetwork(), action);
-                },
-                [store, w, action]() {
-                    if (store && w)
-                        w->reportFailure(store->loadSampleNetwork(), QStringLiteral("Undo ") + action);
-                });
-        }
-        w->showDoneNotice(
-            clearedNotice(samples, stack ? shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z)) : QString()));
-    });
+    // A failure leaves the data as it was, and says so.
+    const auto failed = [w](const QString &sentence) { w->setFailureNotice(sentence); };
+    whenCommitted(
+        store->removeSampleNetwork(), w, &lcWindow, action, failed, [store, w, stack, action, samples] {
+            if (stack && store) {
+                // Undo makes the sample network afresh, dated from the moment of the undo.
+                pushTwoWayUndo(
+                    stack, action,
+                    [store, w, action]() {
+                        if (store && w)
+                            w->reportFailure(store->removeSampleNetwork(), action);
+                    },
+                    [store, w, action]() {
+                        if (store && w)
+                            w->reportFailure(store->loadSampleNetwork(), QStringLiteral("Undo ") + action);
+                    });
+            }
+            w->showDoneNotice(
+                clearedNotice(samples, stack ? shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z)) : QString()));
+        });
 }
 
 void OnThisComputer::mousePressEvent(QMouseEvent *event)

@@ -22,12 +22,10 @@ class OnThisComputer : public QWidget
 public:
     OnThisComputer(Workspace *workspace, Store *store, QWidget *parent = nullptr);
 
-    // Hooks for what lives elsewhere: the Settings window, the feedback mail (shown only when set),
-    // the name of an AI app using the program right now, and the file picker for a restore.
-    std::function<void()> openSettings;
-    std::function<void()> sendFeedback;
+    // The name of an AI app using the program right now, asked by the footer's lines.
     std::function<std::optional<QString>()> activeAppName;
-    std::function<void(Workspace *)> chooseBackupToRestore;
+    // Whether the menu offers "Send Feedback…" (only where the build has an address for it).
+    void setOffersFeedback(bool offers) { m_offersFeedback = offers; }
 
     void refresh();
     QString titleText() const;
@@ -48,6 +46,10 @@ public:
 
     QSize sizeHint() const override;
 
+Q_SIGNALS:
+    void openSettingsRequested();
+    void sendFeedbackRequested();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -56,4 +58,5 @@ protected:
 private:
     QPointer<Workspace> m_workspace;
     QPointer<Store> m_store;
+    bool m_offersFeedback = false;
 };

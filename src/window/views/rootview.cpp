@@ -262,7 +262,8 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     setUpPersonPage();
     setUpCircleSheet();
 
-    m_sharePage->newFind = [workspace](const QSet<QString> &keys) { workspace->newFind(keys, true); };
+    connect(m_sharePage, &SharePage::newFindRequested, workspace,
+        [workspace](const QSet<QString> &keys) { workspace->newFind(keys, true); });
     m_sourcesPage->setContent(QStringLiteral("dot.radiowaves.up.forward"), QStringLiteral("Sources"));
     m_bodyStack->addWidget(m_sharePage);
     m_bodyStack->addWidget(m_sourcesPage);
@@ -860,16 +861,23 @@ void RootView::savePerson()
     const std::shared_ptr<const Ideas> before = m_store->ideas();
     QPointer<Workspace> workspace = m_workspace;
     QPointer<Store> store = m_store;
-    m_workspace->saveDraft(m_store, mainUndoStack())
-        .then(this, [workspace, store, before](Workspace::DraftSave save) {
-            if (!workspace || !store || save.kind == Workspace::DraftSave::Kind::failed || !save.id)
+    whenFinished(m_workspace->saveDraft(m_store, mainUndoStack()), this,
+        [workspace, store, before](QFuture<Workspace::DraftSave> done) {
+            if (!workspace || !store || done.isCanceled())
+                return;
+            const Workspace::DraftSave save = done.result();
+            if (save.kind == Workspace::DraftSave::Kind::failed || !save.id)
                 return;
             const qint64 id = *save.id;
             workspace->selectContact(id);
-            store->connections(before, id).then(workspace, [workspace, id](QList<Store::IdeaLine> lines) {
-                if (workspace && !lines.isEmpty())
-                    workspace->setContactNotice(Workspace::ContactNotice { id, lines });
-            });
+            whenFinished(store->connections(before, id), workspace,
+                [workspace, id](QFuture<QList<Store::IdeaLine>> found) {
+                    if (!workspace || found.isCanceled())
+                        return;
+                    const QList<Store::IdeaLine> lines = found.result();
+                    if (!lines.isEmpty())
+                        workspace->setContactNotice(Workspace::ContactNotice { id, lines });
+                });
         });
 }
 

@@ -45,8 +45,6 @@ public:
     std::function<std::pair<qint64, QString>()> keepWarmCount;
     std::function<qint64()> feedFitCount;
     std::function<int(const QSet<qint64> &ids, const Project &project)> addPeopleToProject;
-    // Shows a write's failure sentence the way the window shows failures.
-    std::function<void(const QString &sentence)> showFailure;
 
     OnThisComputer *footer() const { return m_footer; }
     SidebarModel *model() const { return m_model; }

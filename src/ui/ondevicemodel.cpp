@@ -1,9 +1,9 @@
-#include "ui/appleintelligence.h"
+#include "ui/ondevicemodel.h"
 
-AppleIntelligence::State AppleIntelligence::current()
+OnDeviceModel::State OnDeviceModel::current()
 {
     const std::shared_ptr<LanguageModel> model = LanguageModel::shared();
     return model ? model->availability() : State::unsupported;
 }
 
-void AppleIntelligence::openSettings() { }
+void OnDeviceModel::openSettings() { }

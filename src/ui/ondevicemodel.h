@@ -5,7 +5,7 @@
 // Whether the on-device language model can be used, as the welcome sheet, the setup list and the
 // settings window show it. This computer has no such model, so the state is `unsupported` and those
 // surfaces leave their model point, step and status out.
-class AppleIntelligence
+class OnDeviceModel
 {
 public:
     // on, off, gettingReady, unsupported — the language-model layer's availability, case for case.

@@ -1,8 +1,0 @@
-#include "ui/testharness.h"
-
-#include <QtGlobal>
-
-bool isRunningTests()
-{
-    return qEnvironmentVariableIsSet("XCTestConfigurationFilePath");
-}
