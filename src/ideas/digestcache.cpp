@@ -4,6 +4,19 @@
 
 #include <QMutexLocker>
 
+#include <atomic>
+
+namespace {
+
+// Each digest a cache makes gets a number no other making has had.
+quint64 nextMaking()
+{
+    static std::atomic<quint64> made { 0 };
+    return ++made;
+}
+
+} // namespace
+
 QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts, const QList<Interaction> &history,
     const QHash<QString, NoteReading> &readings)
 {
@@ -38,6 +51,7 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts, const QL
     parallelFor(stale.size(), [&](qsizetype i) {
         const qsizetype at = stale[i];
         out[at] = PersonDigest::make(*withIds[at], conversations, readings, allTags);
+        out[at].made = nextMaking();
     });
 
     QHash<qint64, Entry> entries;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ideas/introcache.h"
 #include "ideas/persondigest.h"
 
 #include <QHash>
@@ -32,6 +33,9 @@ public:
     std::shared_ptr<const RankIndex> ranking() const;
     void keepRanking(std::shared_ptr<const RankIndex> ranking);
 
+    // What the introductions keep between the runs of this sequence.
+    IntroCache &intros() { return m_intros; }
+
 private:
     struct Entry
     {
@@ -45,4 +49,5 @@ private:
     QHash<QString, NoteReading> m_readings;
     qsizetype m_lastMade = 0;
     std::shared_ptr<const RankIndex> m_ranking;
+    IntroCache m_intros;
 };

@@ -124,7 +124,7 @@ std::optional<Ideas> run(const Network &network, const QDateTime &now, int limit
     findDated(ideas, people, inputs, network, now);
     if (stop())
         return std::nullopt;
-    ideas.intros = IntroIdeas::find(people, network.ideaMarks, limit);
+    ideas.intros = IntroIdeas::find(people, network.ideaMarks, limit, cache ? &cache->intros() : nullptr);
     if (stop())
         return std::nullopt;
     return ideas;

@@ -54,6 +54,9 @@ struct PersonDigest
     QList<Ask> asks;
     QSet<QString> circleSet;
     std::optional<QString> companyKey;
+    // Which making of a digest this is, given by the DigestCache that made it (0 outside one):
+    // a later run knows an unchanged person by an unchanged number.
+    quint64 made = 0;
 
     // The digests of the people, in the order of the contacts (all with ids).
     static QList<PersonDigest> people(const QList<Contact> &contacts, const QList<Interaction> &history,
