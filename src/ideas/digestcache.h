@@ -14,15 +14,17 @@
 class RankIndex;
 
 // The person digests of the last run, kept for the next one: a person whose
-// record, conversations and note readings are those of the last run keeps
+// record, touches and note readings are those of the last run keeps
 // their digest, and only the others are made again. The digests also read
 // every tag anyone carries, so a change to that set makes them all again.
 // One cache serves one sequence of runs; runs on several threads take turns.
 class DigestCache
 {
 public:
-    // What PersonDigest::people returns for these inputs.
-    QList<PersonDigest> people(const QList<Contact> &contacts, const QList<Interaction> &history,
+    // What PersonDigest::ofNetwork returns for these inputs. A person whose list of touches is
+    // the very list of the last run (or an equal one) keeps their conversation unread.
+    QList<PersonDigest> people(const QList<Contact> &contacts,
+        const QHash<qint64, QList<Interaction>> &historyByContact,
         const QHash<QString, NoteReading> &readings);
 
     // How many digests the last call made afresh (for tests and measurements).
@@ -39,7 +41,7 @@ public:
 private:
     struct Entry
     {
-        QList<PersonDigest::Source> conversation;
+        QList<Interaction> touches;
         PersonDigest digest;
     };
 

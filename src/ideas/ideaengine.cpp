@@ -25,7 +25,6 @@ namespace {
 
 struct RunInputs
 {
-    QList<Interaction> history;
     QList<Contact> contacts;
     QList<Project> projects;
     QHash<qint64, QDateTime> lastTouch;
@@ -34,30 +33,6 @@ struct RunInputs
 RunInputs prepare(const Network &network)
 {
     RunInputs inputs;
-    // Every touch in id order, equal ids in the order the people's lists
-    // give them: sorted as pointers, copied once.
-    std::vector<const Interaction *> touches;
-    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it) {
-        for (const Interaction &touch : it.value())
-            touches.push_back(&touch);
-    }
-    std::stable_sort(touches.begin(), touches.end(),
-        [](const Interaction *a, const Interaction *b) { return a->id.value_or(0) < b->id.value_or(0); });
-    inputs.history.reserve(qsizetype(touches.size()));
-    for (const Interaction *touch : touches)
-        inputs.history.append(*touch);
-
-    QHash<qint64, QDateTime> newestObserved;
-    for (auto it = network.observedByContact.cbegin(); it != network.observedByContact.cend(); ++it) {
-        for (const ObservedTouch &touch : it.value()) {
-            auto found = newestObserved.find(it.key());
-            if (found == newestObserved.end())
-                newestObserved.insert(it.key(), touch.date);
-            else if (touch.date > found.value())
-                found.value() = touch.date;
-        }
-    }
-
     for (const Contact &contact : network.contacts) {
         if (contact.id)
             inputs.contacts.append(contact);
@@ -67,19 +42,26 @@ RunInputs prepare(const Network &network)
     inputs.projects = stableSorted(network.projects,
         [](const Project &a, const Project &b) { return a.id.value_or(0) < b.id.value_or(0); });
 
-    for (const Interaction &interaction : std::as_const(inputs.history)) {
-        auto found = inputs.lastTouch.find(interaction.contactId);
-        if (found == inputs.lastTouch.end())
-            inputs.lastTouch.insert(interaction.contactId, interaction.date);
-        else if (interaction.date > found.value())
-            found.value() = interaction.date;
+    // The newest logged or observed touch of each person; the order the touches are read in
+    // leaves the newest the same.
+    inputs.lastTouch.reserve(network.historyByContact.size());
+    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it) {
+        for (const Interaction &touch : it.value()) {
+            auto found = inputs.lastTouch.find(touch.contactId);
+            if (found == inputs.lastTouch.end())
+                inputs.lastTouch.insert(touch.contactId, touch.date);
+            else if (touch.date > found.value())
+                found.value() = touch.date;
+        }
     }
-    for (auto it = newestObserved.cbegin(); it != newestObserved.cend(); ++it) {
-        auto found = inputs.lastTouch.find(it.key());
-        if (found == inputs.lastTouch.end())
-            inputs.lastTouch.insert(it.key(), it.value());
-        else if (it.value() > found.value())
-            found.value() = it.value();
+    for (auto it = network.observedByContact.cbegin(); it != network.observedByContact.cend(); ++it) {
+        for (const ObservedTouch &touch : it.value()) {
+            auto found = inputs.lastTouch.find(it.key());
+            if (found == inputs.lastTouch.end())
+                inputs.lastTouch.insert(it.key(), touch.date);
+            else if (touch.date > found.value())
+                found.value() = touch.date;
+        }
     }
     return inputs;
 }
@@ -102,8 +84,8 @@ void findDated(Ideas &ideas, const QList<PersonDigest> &people, const RunInputs 
 QList<PersonDigest> digestsOf(const RunInputs &inputs, const Network &network, DigestCache *cache)
 {
     if (cache)
-        return cache->people(inputs.contacts, inputs.history, network.noteReadings);
-    return PersonDigest::people(inputs.contacts, inputs.history, network.noteReadings);
+        return cache->people(inputs.contacts, network.historyByContact, network.noteReadings);
+    return PersonDigest::ofNetwork(inputs.contacts, network.historyByContact, network.noteReadings);
 }
 
 std::optional<Ideas> run(const Network &network, const QDateTime &now, int limit,
