@@ -2,6 +2,7 @@
 
 #include "ideas/introcache.h"
 #include "ideas/persondigest.h"
+#include "ideas/projectfits.h"
 
 #include <QHash>
 #include <QList>
@@ -37,6 +38,8 @@ public:
 
     // What the introductions keep between the runs of this sequence.
     IntroCache &intros() { return m_intros; }
+    // What the project fits keep between the runs of this sequence.
+    ProjectFits::Kept &fits() { return m_fits; }
 
 private:
     struct Entry
@@ -52,4 +55,5 @@ private:
     qsizetype m_lastMade = 0;
     std::shared_ptr<const RankIndex> m_ranking;
     IntroCache m_intros;
+    ProjectFits::Kept m_fits;
 };

@@ -69,11 +69,11 @@ RunInputs prepare(const Network &network)
 // The time-bound part of a run: the project fits and the follow-ups, which
 // read the run's moment.
 void findDated(Ideas &ideas, const QList<PersonDigest> &people, const RunInputs &inputs,
-    const Network &network, const QDateTime &now)
+    const Network &network, const QDateTime &now, DigestCache *cache)
 {
     const DaysSince daysSince { now };
-    ProjectFits::Found projectIdeas
-        = ProjectFits::find(people, inputs.projects, inputs.lastTouch, network.ideaMarks, daysSince);
+    ProjectFits::Found projectIdeas = ProjectFits::find(people, inputs.projects, inputs.lastTouch,
+        network.ideaMarks, daysSince, cache ? &cache->fits() : nullptr);
     ideas.followUps = FollowUps::find(people, inputs.lastTouch, network.ideaMarks, daysSince);
     ideas.fits = std::move(projectIdeas.fits);
     ideas.asked = std::move(projectIdeas.asked);
@@ -103,7 +103,7 @@ std::optional<Ideas> run(const Network &network, const QDateTime &now, int limit
     } else {
         ideas.ranking = RankIndex::of(network);
     }
-    findDated(ideas, people, inputs, network, now);
+    findDated(ideas, people, inputs, network, now, cache);
     if (stop())
         return std::nullopt;
     ideas.intros = IntroIdeas::find(people, network.ideaMarks, limit, cache ? &cache->intros() : nullptr);
@@ -205,7 +205,7 @@ Recompute IdeaEngine::storeRecompute()
             const RunInputs inputs = prepare(*network);
             const QList<PersonDigest> people = digestsOf(inputs, *network, &state->digests);
             Ideas dated;
-            findDated(dated, people, inputs, *network, now);
+            findDated(dated, people, inputs, *network, now, &state->digests);
             giveBackFreedMemory();
             if (cancelled.load(std::memory_order_relaxed))
                 return derived;

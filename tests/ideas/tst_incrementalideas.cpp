@@ -219,10 +219,12 @@ private Q_SLOTS:
         int kept = 0;
         for (int step = 0; step < 40; ++step) {
             const QString change = changes.change(network);
-            const Ideas incremental = IdeaEngine::ideas(network, now, 20, &cache);
+            // A day passes between changes, so what the moment decides moves too.
+            const QDateTime at = now.addDays(step);
+            const Ideas incremental = IdeaEngine::ideas(network, at, 20, &cache);
             if (!cache.intros().lastWasFull())
                 ++kept;
-            const Ideas fresh = IdeaEngine::ideas(network, now, 20);
+            const Ideas fresh = IdeaEngine::ideas(network, at, 20);
             if (!(incremental.intros == fresh.intros)) {
                 QStringList first;
                 for (qsizetype i = 0; i < std::min(incremental.intros.size(), fresh.intros.size()); ++i) {
