@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ideas/followups.h"
 #include "ideas/introcache.h"
 #include "ideas/persondigest.h"
 #include "ideas/projectfits.h"
@@ -40,6 +41,8 @@ public:
     IntroCache &intros() { return m_intros; }
     // What the project fits keep between the runs of this sequence.
     ProjectFits::Kept &fits() { return m_fits; }
+    // What the follow-ups keep between the runs of this sequence.
+    FollowUps::Kept &followUps() { return m_followUps; }
 
 private:
     struct Entry
@@ -56,4 +59,5 @@ private:
     std::shared_ptr<const RankIndex> m_ranking;
     IntroCache m_intros;
     ProjectFits::Kept m_fits;
+    FollowUps::Kept m_followUps;
 };

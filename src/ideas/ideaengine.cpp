@@ -74,7 +74,8 @@ void findDated(Ideas &ideas, const QList<PersonDigest> &people, const RunInputs 
     const DaysSince daysSince { now };
     ProjectFits::Found projectIdeas = ProjectFits::find(people, inputs.projects, inputs.lastTouch,
         network.ideaMarks, daysSince, cache ? &cache->fits() : nullptr);
-    ideas.followUps = FollowUps::find(people, inputs.lastTouch, network.ideaMarks, daysSince);
+    ideas.followUps = FollowUps::find(
+        people, inputs.lastTouch, network.ideaMarks, daysSince, cache ? &cache->followUps() : nullptr);
     ideas.fits = std::move(projectIdeas.fits);
     ideas.asked = std::move(projectIdeas.asked);
     ideas.invites = std::move(projectIdeas.invites);
