@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -56,6 +57,7 @@ struct Survivor
     int b;
     int count;
     std::array<int, 3> words;
+    int points = 0;
 };
 
 // The integer form of an ask, for the offer score: ids of its concept keys
@@ -153,6 +155,7 @@ struct KeptPair
     int b = 0;
     int count = 0;
     std::array<int, 3> words {};
+    int points = 0; // for the shared words and tags
 };
 
 } // namespace introwork
@@ -179,8 +182,16 @@ struct IntroCache::State
         int group = 0; // 0 for sample people, 1 for the others
         std::vector<int> interests; // interest word ids in the person's order
         QStringList offerConcepts; // tags and inferred tags, which an ask's concepts meet
+        QStringList tags;
+        QStringList inferred;
         QStringList offerWords; // role words, which an ask's words meet
+        QStringList noteWords; // which add to an offer
+        // What else a helper's outcome reads of them: who may meet whom, their age in the
+        // network, and the words of their reason line.
+        Contact looks;
+        std::optional<QString> companyKey;
         QList<HelperOutcome> outcomes; // as an asker, helpers by slot
+        std::shared_ptr<const Contact> shared; // the record the ideas naming them share
     };
     std::vector<Person> people;
 
@@ -823,6 +834,27 @@ private:
         return m_isChanged[size_t(slot)] ? m_fresh[size_t(slot)] : m_state.people[size_t(slot)].interests;
     }
 
+    // What a helper's outcome reads of a person besides their words.
+    static Contact helperLooks(const Contact &contact)
+    {
+        Contact looks;
+        looks.id = contact.id;
+        looks.firstName = contact.firstName;
+        looks.lastName = contact.lastName;
+        looks.role = contact.role;
+        looks.company = contact.company;
+        looks.circles = contact.circles;
+        looks.isSample = contact.isSample;
+        looks.createdAt = contact.createdAt;
+        return looks;
+    }
+
+    // Whether a changed person still looks the same to every asker apart from their words.
+    static bool sameHelper(const IntroCache::State::Person &before, const PersonDigest &now)
+    {
+        return before.looks == helperLooks(now.contact) && before.companyKey == now.companyKey;
+    }
+
     void askPhase()
     {
         IntroCache::State &state = m_state;
@@ -840,11 +872,35 @@ private:
             QSet<QString> words;
             for (const int slot : m_changed) {
                 const IntroCache::State::Person &before = state.people[size_t(slot)];
+                const int position = m_posOfSlot[size_t(slot)];
+                if (position >= 0 && before.present && sameHelper(before, m_people[position])) {
+                    // Only the words they gained or lost can move an asker's outcome.
+                    const PersonDigest &person = m_people[position];
+                    const QStringList nowInferred(person.inferred.cbegin(), person.inferred.cend());
+                    for (const auto &[then, now] :
+                        { std::pair<const QStringList &, const QStringList &>(before.tags, person.tags),
+                            std::pair<const QStringList &, const QStringList &>(
+                                before.inferred, nowInferred) }) {
+                        const QSet<QString> thenConcepts(then.cbegin(), then.cend());
+                        const QSet<QString> nowConcepts(now.cbegin(), now.cend());
+                        concepts.unite(QSet<QString>(nowConcepts).subtract(thenConcepts));
+                        concepts.unite(QSet<QString>(thenConcepts).subtract(nowConcepts));
+                    }
+                    for (const auto &[then, now] : { std::pair<const QStringList &, const QStringList &>(
+                                                         before.offerWords, person.roleWords.items),
+                             std::pair<const QStringList &, const QStringList &>(
+                                 before.noteWords, person.noteWords.items) }) {
+                        const QSet<QString> thenWords(then.cbegin(), then.cend());
+                        const QSet<QString> nowWords(now.cbegin(), now.cend());
+                        words.unite(QSet<QString>(nowWords).subtract(thenWords));
+                        words.unite(QSet<QString>(thenWords).subtract(nowWords));
+                    }
+                    continue;
+                }
                 for (const QString &text : before.offerConcepts)
                     concepts.insert(text);
                 for (const QString &text : before.offerWords)
                     words.insert(text);
-                const int position = m_posOfSlot[size_t(slot)];
                 if (position < 0)
                     continue;
                 const PersonDigest &person = m_people[position];
@@ -974,15 +1030,14 @@ private:
             for (const int word : starting) {
                 for (const KeptPair &pair : kept.pairs[size_t(word)])
                     m_survivors.push_back(Survivor { word, m_posOfSlot[size_t(pair.a)],
-                        m_posOfSlot[size_t(pair.b)], pair.count, pair.words });
+                        m_posOfSlot[size_t(pair.b)], pair.count, pair.words, pair.points });
             }
         }
 
         m_pairs.reserve(m_pairs.size() + m_survivors.size());
         for (int index = 0; index < int(m_survivors.size()); ++index) {
             const Survivor &survivor = m_survivors[size_t(index)];
-            const int points
-                = 6 * std::min(survivor.count, 3) + 2 * std::min(sharedTagCount(survivor.a, survivor.b), 2);
+            const int points = survivor.points;
             // Only the asks' pairs are in the index, and each survivor is a
             // pair of its own, so a new one needs no entry there.
             const auto found = m_partners[size_t(survivor.a)].empty()
@@ -1068,7 +1123,8 @@ private:
                         continue;
                     if (!mayIntroduce(a, b))
                         continue;
-                    out.push_back(Survivor { firstWords[b][0], a, b, counted[b], firstWords[b] });
+                    out.push_back(Survivor { firstWords[b][0], a, b, counted[b], firstWords[b],
+                        6 * std::min(counted[b], 3) + 2 * std::min(sharedTagCount(a, b), 2) });
                 }
             }
         });
@@ -1085,7 +1141,7 @@ private:
         });
         for (const Survivor &survivor : survivors)
             kept.pairs[size_t(survivor.firstWord)].push_back(
-                KeptPair { survivor.a, survivor.b, survivor.count, survivor.words });
+                KeptPair { survivor.a, survivor.b, survivor.count, survivor.words, survivor.points });
     }
 
     // The pairs of a group after a change: those the change can reach are
@@ -1242,7 +1298,8 @@ private:
                 continue;
             std::sort(shared.begin(), shared.end(),
                 [this](int x, int y) { return m_rank[size_t(x)] < m_rank[size_t(y)]; });
-            KeptPair pair { a, b, int(shared.size()), {} };
+            KeptPair pair { a, b, int(shared.size()), {},
+                6 * std::min(int(shared.size()), 3) + 2 * std::min(sharedTagCount(pa, pb), 2) };
             for (size_t i = 0; i < 3 && i < shared.size(); ++i)
                 pair.words[i] = shared[i];
             in[shared.front()].push_back(pair);
@@ -1283,6 +1340,12 @@ private:
             for (const QString &tag : person.inferred)
                 kept.offerConcepts.append(tag);
             kept.offerWords = person.roleWords.items;
+            kept.noteWords = person.noteWords.items;
+            kept.tags = person.tags;
+            kept.inferred = QStringList(person.inferred.cbegin(), person.inferred.cend());
+            kept.looks = helperLooks(person.contact);
+            kept.companyKey = person.companyKey;
+            kept.shared.reset();
             if (person.asks.isEmpty())
                 kept.outcomes.clear();
         }
@@ -1335,9 +1398,14 @@ private:
             intros->ids[size_t(position)] = m_people[position].id;
         for (const Kept &idea : kept) {
             for (int position : { idea.a, idea.b }) {
-                if (!intros->contacts[size_t(position)])
-                    intros->contacts[size_t(position)]
-                        = std::make_shared<const Contact>(m_people[position].contact);
+                if (intros->contacts[size_t(position)])
+                    continue;
+                // Kept for the next run while the person is unchanged.
+                std::shared_ptr<const Contact> &shared
+                    = m_state.people[size_t(m_slotOfPos[size_t(position)])].shared;
+                if (!shared)
+                    shared = std::make_shared<const Contact>(m_people[position].contact);
+                intros->contacts[size_t(position)] = shared;
             }
         }
         intros->askRefs = std::move(m_askRefs);
