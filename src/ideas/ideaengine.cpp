@@ -151,11 +151,15 @@ struct HookState
     DigestCache digests;
 };
 
-// A run allocates and frees hundreds of megabytes at 10,000 people on the
-// engine's threads; glibc keeps what was freed in its per-thread arenas
-// unless asked to hand it back.
-void giveBackFreedMemory()
+// A run from nothing allocates and frees hundreds of megabytes at 10,000
+// people on the engine's threads; glibc keeps what was freed in its
+// per-thread arenas unless asked to hand it back. A run that kept the last
+// run's work frees far less, and the next such run takes it again, so it
+// spares itself the walk through the arenas (tens of milliseconds).
+void giveBackFreedMemory(DigestCache *cache)
 {
+    if (cache && !cache->intros().lastWasFull())
+        return;
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -166,7 +170,7 @@ void giveBackFreedMemory()
 Ideas IdeaEngine::ideas(const Network &network, const QDateTime &now, int limit, DigestCache *cache)
 {
     Ideas ideas = *run(network, now, limit, nullptr, cache);
-    giveBackFreedMemory();
+    giveBackFreedMemory(cache);
     return ideas;
 }
 
@@ -176,7 +180,7 @@ std::shared_ptr<const Ideas> IdeaEngine::recompute(const std::shared_ptr<const N
     if (!network)
         return std::make_shared<const Ideas>();
     auto ideas = run(*network, now, 20, &cancelled, cache);
-    giveBackFreedMemory();
+    giveBackFreedMemory(cache);
     if (!ideas)
         return nullptr;
     return std::make_shared<const Ideas>(std::move(*ideas));
@@ -207,7 +211,6 @@ Recompute IdeaEngine::storeRecompute()
             const QList<PersonDigest> people = digestsOf(inputs, *network, &state->digests);
             Ideas dated;
             findDated(dated, people, inputs, *network, now, &state->digests);
-            giveBackFreedMemory();
             if (cancelled.load(std::memory_order_relaxed))
                 return derived;
             const Ideas &before = *previous.ideas;
