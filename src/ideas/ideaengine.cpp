@@ -107,7 +107,8 @@ std::optional<Ideas> run(const Network &network, const QDateTime &now, int limit
     findDated(ideas, people, inputs, network, now, cache);
     if (stop())
         return std::nullopt;
-    ideas.intros = IntroIdeas::find(people, network.ideaMarks, limit, cache ? &cache->intros() : nullptr);
+    ideas.intros
+        = IntroIdeas::find(people, network.ideaMarks, limit, cache ? &cache->intros() : nullptr, cancelled);
     if (stop())
         return std::nullopt;
     return ideas;

@@ -335,19 +335,28 @@ class IntroBuilder
 {
 public:
     IntroBuilder(const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit,
-        IntroCache::State &state)
+        IntroCache::State &state, const std::atomic_bool *cancelled)
         : m_people(people)
         , m_marks(marks)
         , m_limit(limit)
         , m_state(state)
+        , m_cancelled(cancelled)
     { }
 
+    // Nothing when a run from nothing was stopped: its state is dropped, so the next run starts
+    // afresh too. A run after a change is short and always finishes.
     std::shared_ptr<const IntroList::Source> build()
     {
         setUp();
         readChanges();
+        if (stopped())
+            return abandon();
         askPhase();
+        if (stopped())
+            return abandon();
         sharedInterestPhase();
+        if (stopped())
+            return abandon();
         keepPeople();
         return result();
     }
@@ -356,6 +365,14 @@ public:
     qsizetype changedPeople() const { return qsizetype(m_changed.size()); }
 
 private:
+    bool stopped() const { return m_full && m_cancelled && m_cancelled->load(std::memory_order_relaxed); }
+
+    std::shared_ptr<const IntroList::Source> abandon()
+    {
+        m_state = IntroCache::State();
+        return nullptr;
+    }
+
     void setUp()
     {
         for (auto it = m_marks.cbegin(); it != m_marks.cend(); ++it) {
@@ -1099,6 +1116,8 @@ private:
             std::vector<int> touched;
             std::vector<Survivor> &out = found[size_t(lane)];
             for (qsizetype i = lane; i < qsizetype(members.size()); i += lanes) {
+                if (stopped())
+                    return;
                 const int a = members[size_t(i)];
                 for (int partner : m_partners[a])
                     knownStamp[partner] = a;
@@ -1447,6 +1466,7 @@ private:
     std::vector<std::vector<int>> m_fresh; // by slot: the interest word ids of the people read again
     std::array<qsizetype, 2> m_groupSize {};
     std::vector<quint64> m_askPairChanges;
+    const std::atomic_bool *m_cancelled = nullptr;
     // Of the group being read: each word's place in first-seen order, and where it was first seen.
     std::vector<int> m_rank;
     std::vector<qint64> m_firstHolder;
@@ -1524,17 +1544,17 @@ QList<IntroIdea> IntroIdeas::build(
     return find(people, marks, limit).toList();
 }
 
-IntroList IntroIdeas::find(
-    const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit, IntroCache *cache)
+IntroList IntroIdeas::find(const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks,
+    int limit, IntroCache *cache, const std::atomic_bool *cancelled)
 {
     if (!cache) {
         IntroCache::State state;
-        return IntroList(IntroBuilder(people, marks, limit, state).build());
+        return IntroList(IntroBuilder(people, marks, limit, state, cancelled).build());
     }
     QMutexLocker lock(&cache->m_mutex);
     if (!cache->m_state)
         cache->m_state = std::make_unique<IntroCache::State>();
-    IntroBuilder builder(people, marks, limit, *cache->m_state);
+    IntroBuilder builder(people, marks, limit, *cache->m_state, cancelled);
     IntroList found(builder.build());
     cache->m_lastWasFull = builder.startedAfresh();
     cache->m_lastChanged = builder.changedPeople();

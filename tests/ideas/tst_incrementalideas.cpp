@@ -1,5 +1,6 @@
 #include "ideas/digestcache.h"
 #include "ideas/ideaengine.h"
+#include "ideas/introideas.h"
 #include "store/network.h"
 #include "support/testmain.h"
 
@@ -288,6 +289,26 @@ private Q_SLOTS:
         QCOMPARE(reasonsOf(kept, QStringLiteral("intro:2-3")),
             QStringList { QStringLiteral("quirin and zorbal come up for both") });
         QCOMPARE(kept, IdeaEngine::ideas(network, now, 20));
+    }
+
+    // A run from nothing that a newer change made stale stops and finds nothing; the run after it
+    // starts afresh and finds what a run from nothing finds.
+    void aStaleRunStopsAndTheNextStartsAfresh()
+    {
+        Changes changes(5);
+        const Network network = changes.start(200);
+        DigestCache cache;
+        const QList<PersonDigest> people = cache.people(network.contacts, network.historyByContact, {});
+        const std::atomic_bool stale { true };
+        QVERIFY(IntroIdeas::find(people, {}, 20, &cache.intros(), &stale).isEmpty());
+        const std::atomic_bool current { false };
+        const IntroList found = IntroIdeas::find(people, {}, 20, &cache.intros(), &current);
+        QVERIFY(cache.intros().lastWasFull());
+        QVERIFY(!found.isEmpty());
+        QCOMPARE(found, IntroIdeas::find(people, {}, 20));
+        // A store run stopped by a newer change publishes nothing.
+        QCOMPARE(
+            IdeaEngine::recompute(std::make_shared<const Network>(network), now, stale, &cache), nullptr);
     }
 };
 
