@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -49,13 +50,26 @@ inline const QStringList plans = { "About to launch her podcast.", "Moving to Li
     "Training for the Berlin marathon.", "Opening a second cafe in spring.",
     "Shipping the new app next month." };
 
+// The two workloads: the default one, where the common topic words put most people in reach of
+// most others and every project fits about one person in ten; and a realistic one, where notes
+// draw from a steeper Zipf-like vocabulary of a few thousand words, each project's need fits one
+// to five people in a hundred, and the touches per person have a long tail.
+enum class Workload { worstCase, realistic };
+
+inline const QStringList narrowNeeds = { "A lawyer who knows leases.", "An accountant for the studio.",
+    "A journalist for the launch story.", "A realtor near the station.", "A doctor for the health panel.",
+    "A recruiter for the platform team.", "A data scientist for the pricing model.",
+    "A podcast host for the launch episode." };
+
 class Generator
 {
 public:
-    // touches: logged touches per person; 0 draws up to four per person.
-    explicit Generator(quint32 seed, int touches = 0)
+    // touches: logged touches per person; 0 draws up to four per person (with a long tail in the
+    // realistic workload).
+    explicit Generator(quint32 seed, int touches = 0, Workload workload = Workload::worstCase)
         : m_random(seed)
         , m_touches(touches)
+        , m_workload(workload)
     {
         // Topic words: a few thousand made-up but word-like terms, drawn with a
         // skew so some are common and most are rare, as interests are.
@@ -69,6 +83,14 @@ public:
             }
         }
         m_topics += hobbies;
+        if (m_workload == Workload::realistic) {
+            // A few thousand words, shuffled so the common ones are not all alike.
+            for (const QString &a : syllables) {
+                for (const QString &b : { QStringLiteral("ni"), QStringLiteral("ke"), QStringLiteral("sa") })
+                    m_topics.append(a + b + QStringLiteral("ro"));
+            }
+            std::shuffle(m_topics.begin(), m_topics.end(), m_random);
+        }
     }
 
     int pick(int size) { return std::uniform_int_distribution<int>(0, size - 1)(m_random); }
@@ -81,7 +103,7 @@ public:
             m_weightsReady = true;
             std::vector<double> weights;
             for (int i = 0; i < m_topics.size(); ++i)
-                weights.push_back(1.0 / (i + 10));
+                weights.push_back(m_workload == Workload::realistic ? 1.0 / (i + 1) : 1.0 / (i + 10));
             m_weights = std::discrete_distribution<int>(weights.begin(), weights.end());
         }
         return m_topics[m_weights(m_random)];
@@ -122,7 +144,9 @@ public:
                 c.metContext = QStringLiteral("Introduced by a friend at a %1 meetup.").arg(topic());
             network.contacts.append(c);
 
-            const int touches = m_touches > 0 ? m_touches : pick(5);
+            const int touches = m_touches > 0       ? m_touches
+                : m_workload == Workload::realistic ? longTail()
+                                                    : pick(5);
             QList<Interaction> history;
             for (int t = 0; t < touches; ++t) {
                 Interaction touch;
@@ -146,7 +170,8 @@ public:
             Project project;
             project.id = p + 1;
             project.name = QStringLiteral("Project %1").arg(p + 1);
-            project.need = asks[p % asks.size()];
+            project.need = m_workload == Workload::realistic ? narrowNeeds[p % narrowNeeds.size()]
+                                                             : asks[p % asks.size()];
             project.isEvent = p % 4 == 0;
             project.audience = QStringLiteral("founders and designers");
             project.createdAt = now.addDays(-p);
@@ -162,8 +187,16 @@ public:
     }
 
 private:
+    // Most people have a few touches, a few have hundreds: a Pareto-like draw, at most 400.
+    int longTail()
+    {
+        const double u = std::uniform_real_distribution<double>(0.0001, 1.0)(m_random);
+        return std::min(400, int(1.5 * std::pow(u, -1.1)) - 1);
+    }
+
     std::mt19937 m_random;
     int m_touches = 0;
+    Workload m_workload = Workload::worstCase;
     QStringList m_topics;
     std::discrete_distribution<int> m_weights;
     bool m_weightsReady = false;

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <functional>
 #include <random>
 
 #include <sys/resource.h>
@@ -140,8 +141,16 @@ int main(int argc, char **argv)
     QList<int> sizes = { 1000, 10000, 50000 };
     QString dumpPath;
     int touches = 0;
+    bench::Workload workload = bench::Workload::worstCase;
     QStringList arguments = app.arguments().mid(1);
-    while (arguments.size() >= 2 && arguments.first().startsWith(QLatin1String("--"))) {
+    while (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--"))) {
+        if (arguments.first() == QLatin1String("--realistic")) {
+            workload = bench::Workload::realistic;
+            arguments = arguments.mid(1);
+            continue;
+        }
+        if (arguments.size() < 2)
+            break;
         if (arguments.first() == QLatin1String("--dump"))
             dumpPath = arguments.at(1);
         else if (arguments.first() == QLatin1String("--touches"))
@@ -154,7 +163,7 @@ int main(int argc, char **argv)
             sizes.append(argument.toInt());
     }
     for (int size : sizes) {
-        Generator generator(20260301u + size, touches);
+        Generator generator(20260301u + size, touches, workload);
         const Network network = generator.network(size);
         resetPeak();
         const double baseMiB = peakMiB();
@@ -174,13 +183,65 @@ int main(int argc, char **argv)
         for (const auto &list : network.historyByContact)
             touchCount += list.size();
 
-        // A run after one person's notes changed.
+        // Runs after single changes, each keeping what the run before it found: one person's
+        // notes, another's tags, a logged touch, a new person and a deleted one.
         Network changed = network;
-        changed.contacts[size / 2].notes += QStringLiteral(" Into sourdough.");
-        timer.restart();
-        const Ideas afterChange = IdeaEngine::ideas(changed, now, 20, &cache);
-        const qint64 changeMs = timer.elapsed();
-        const qsizetype changeDigests = cache.lastMade();
+        struct Change
+        {
+            QString name;
+            std::function<void(Network &)> apply;
+            qint64 wallMs = 0;
+            qint64 cpuMs = 0;
+            bool keptIntros = false;
+        };
+        QList<Change> changes = {
+            { QStringLiteral("notes"),
+                [size](Network &n) { n.contacts[size / 2].notes += QStringLiteral(" Into sourdough."); } },
+            { QStringLiteral("tags"),
+                [size](Network &n) { n.contacts[size / 3].tags.append(QStringLiteral("investor")); } },
+            { QStringLiteral("a touch"),
+                [size](Network &n) {
+                    const qint64 id = *n.contacts[size / 4].id;
+                    Interaction touch;
+                    touch.id = 100000000;
+                    touch.contactId = id;
+                    touch.kind = Interaction::Kind::call;
+                    touch.note = QStringLiteral("Caught up about kayaking and the new studio.");
+                    touch.date = now.addDays(-1);
+                    n.historyByContact[id].prepend(touch);
+                } },
+            { QStringLiteral("a new person"),
+                [size](Network &n) {
+                    Contact c = n.contacts[size / 5];
+                    c.id = size + 1000;
+                    c.firstName = QStringLiteral("Newcomer");
+                    c.notes
+                        = QStringLiteral("Into pottery and sailing. Wants intros to investors in climate.");
+                    n.contacts.append(c);
+                } },
+            { QStringLiteral("a deleted person"),
+                [size](Network &n) {
+                    const qint64 id = *n.contacts[size / 6].id;
+                    n.contacts.removeAt(size / 6);
+                    n.historyByContact.remove(id);
+                    n.observedByContact.remove(id);
+                } },
+        };
+        qsizetype changeDigests = 0;
+        for (Change &change : changes) {
+            change.apply(changed);
+            const qint64 cpuStart = cpuMs();
+            timer.restart();
+            const Ideas afterChange = IdeaEngine::ideas(changed, now, 20, &cache);
+            change.wallMs = timer.elapsed();
+            change.cpuMs = cpuMs() - cpuStart;
+            change.keptIntros = !cache.intros().lastWasFull();
+            if (&change == &changes.first())
+                changeDigests = cache.lastMade();
+        }
+        const qint64 changeMs = changes.first().wallMs;
+        const bool changesRight
+            = IdeaEngine::ideas(changed, now, 20, &cache) == IdeaEngine::ideas(changed, now, 20);
         if (!dumpPath.isEmpty())
             dumpIdeas(ideas, sizes.size() > 1 ? dumpPath + u'.' + QString::number(size) : dumpPath);
 
@@ -260,7 +321,20 @@ int main(int argc, char **argv)
                    .arg(changeMs)
                    .arg(residentAfter, 0, 'f', 1)
             << Qt::endl;
-        Q_UNUSED(afterChange);
+        QStringList changeTimes;
+        for (const Change &change : std::as_const(changes))
+            changeTimes.append(
+                QStringLiteral("%1 %2 ms (CPU %3 ms%4)")
+                    .arg(change.name)
+                    .arg(change.wallMs)
+                    .arg(change.cpuMs)
+                    .arg(change.keptIntros ? QString() : QStringLiteral(", introductions afresh")));
+        out << QStringLiteral("%1 people: runs after single changes: %2; the ideas after them %3")
+                   .arg(size)
+                   .arg(changeTimes.join(QStringLiteral(", ")))
+                   .arg(changesRight ? QStringLiteral("the same as a run from nothing")
+                                     : QStringLiteral("NOT the same as a run from nothing"))
+            << Qt::endl;
         out << QStringLiteral("%1 people: engine run %2 ms (CPU %12 ms; digests %3 ms, introductions %4 ms, "
                               "project fits %13 ms, "
                               "follow-ups %14 ms), peak %5 MiB "

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ideas/followups.h"
+#include "ideas/introcache.h"
 #include "ideas/persondigest.h"
+#include "ideas/projectfits.h"
 
 #include <QHash>
 #include <QList>
@@ -13,15 +16,17 @@
 class RankIndex;
 
 // The person digests of the last run, kept for the next one: a person whose
-// record, conversations and note readings are those of the last run keeps
+// record, touches and note readings are those of the last run keeps
 // their digest, and only the others are made again. The digests also read
 // every tag anyone carries, so a change to that set makes them all again.
 // One cache serves one sequence of runs; runs on several threads take turns.
 class DigestCache
 {
 public:
-    // What PersonDigest::people returns for these inputs.
-    QList<PersonDigest> people(const QList<Contact> &contacts, const QList<Interaction> &history,
+    // What PersonDigest::ofNetwork returns for these inputs. A person whose list of touches is
+    // the very list of the last run (or an equal one) keeps their conversation unread.
+    QList<PersonDigest> people(const QList<Contact> &contacts,
+        const QHash<qint64, QList<Interaction>> &historyByContact,
         const QHash<QString, NoteReading> &readings);
 
     // How many digests the last call made afresh (for tests and measurements).
@@ -32,10 +37,17 @@ public:
     std::shared_ptr<const RankIndex> ranking() const;
     void keepRanking(std::shared_ptr<const RankIndex> ranking);
 
+    // What the introductions keep between the runs of this sequence.
+    IntroCache &intros() { return m_intros; }
+    // What the project fits keep between the runs of this sequence.
+    ProjectFits::Kept &fits() { return m_fits; }
+    // What the follow-ups keep between the runs of this sequence.
+    FollowUps::Kept &followUps() { return m_followUps; }
+
 private:
     struct Entry
     {
-        QList<PersonDigest::Source> conversation;
+        QList<Interaction> touches;
         PersonDigest digest;
     };
 
@@ -45,4 +57,7 @@ private:
     QHash<QString, NoteReading> m_readings;
     qsizetype m_lastMade = 0;
     std::shared_ptr<const RankIndex> m_ranking;
+    IntroCache m_intros;
+    ProjectFits::Kept m_fits;
+    FollowUps::Kept m_followUps;
 };

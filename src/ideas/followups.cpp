@@ -5,7 +5,10 @@
 #include "ideas/textreading.h"
 #include "keepwarm/stablesorted.h"
 
+#include <QMutexLocker>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,35 +70,69 @@ std::optional<QString> FollowUps::phrase(const QString &text)
 }
 
 QList<FollowUp> FollowUps::find(const QList<PersonDigest> &people, const QHash<qint64, QDateTime> &lastTouch,
-    const QHash<QString, IdeaMark> &marks, const DaysSince &daysSince)
+    const QHash<QString, IdeaMark> &marks, const DaysSince &daysSince, Kept *kept)
 {
+    std::optional<QMutexLocker<QMutex>> lock;
+    if (kept)
+        lock.emplace(&kept->mutex);
+    std::vector<Readings> read(size_t(people.size()));
     QList<FollowUp> result;
-    for (const PersonDigest &person : people) {
+    for (qsizetype index = 0; index < people.size(); ++index) {
+        const PersonDigest &person = people[index];
+        Readings &mine = read[size_t(index)];
+        // The people are in id order, as the last run's readings are.
+        if (kept && person.made != 0) {
+            const auto found = std::lower_bound(kept->people.begin(), kept->people.end(), person.id,
+                [](const Readings &r, qint64 id) { return r.id < id; });
+            if (found != kept->people.end() && found->id == person.id && found->made == person.made)
+                mine = std::move(*found);
+        }
+        if (mine.read.size() != size_t(person.sources.size())) {
+            mine = Readings();
+            mine.id = person.id;
+            mine.made = person.made;
+            mine.read.assign(size_t(person.sources.size()), 0);
+        }
         const QDateTime last = lastTouch.value(person.id, person.contact.createdAt);
         if (daysSince(last) < 14)
             continue;
-        for (const PersonDigest::Source &source : person.sources) {
+        for (int at = 0; at < int(person.sources.size()); ++at) {
+            const PersonDigest::Source &source = person.sources[at];
             const double days = daysSince(source.date);
             if (days < 14 || days > 365)
                 continue;
-            const std::optional<QString> textPhrase = phrase(source.text);
-            std::optional<QString> phrase;
-            if (source.isHowYouMet || !source.reading || source.reading->refused)
-                phrase = textPhrase;
-            else
-                phrase = underwayPhrase(*source.reading);
-            if (!phrase || isWordList(*phrase))
+            if (!mine.read[size_t(at)]) {
+                mine.read[size_t(at)] = 1;
+                const std::optional<QString> textPhrase = phrase(source.text);
+                std::optional<QString> phrase;
+                if (source.isHowYouMet || !source.reading || source.reading->refused)
+                    phrase = textPhrase;
+                else
+                    phrase = underwayPhrase(*source.reading);
+                if (phrase && !isWordList(*phrase)) {
+                    Plan plan { at, *phrase, FollowUp::makeKey(person.id, *phrase), QString() };
+                    if (textPhrase && *textPhrase != *phrase)
+                        plan.textKey = FollowUp::makeKey(person.id, *textPhrase);
+                    mine.plans.insert(std::upper_bound(mine.plans.begin(), mine.plans.end(), at,
+                                          [](int source, const Plan &p) { return source < p.source; }),
+                        plan);
+                }
+            }
+            const auto plan = std::lower_bound(mine.plans.cbegin(), mine.plans.cend(), at,
+                [](const Plan &p, int source) { return p.source < source; });
+            if (plan == mine.plans.cend() || plan->source != at)
                 continue;
-            const QString key = FollowUp::makeKey(person.id, *phrase);
-            if (marks.contains(key))
+            if (marks.contains(plan->key))
                 continue;
-            if (textPhrase && *textPhrase != *phrase
-                && marks.contains(FollowUp::makeKey(person.id, *textPhrase)))
+            if (!plan->textKey.isEmpty() && marks.contains(plan->textKey))
                 continue;
-            result.append(FollowUp { key, person.contact, *phrase, source.date, source.fromConversation });
+            result.append(
+                FollowUp { plan->key, person.contact, plan->phrase, source.date, source.fromConversation });
             break;
         }
     }
+    if (kept)
+        kept->people = std::move(read);
     return stableSorted(
         std::move(result), [](const FollowUp &a, const FollowUp &b) { return a.date > b.date; });
 }

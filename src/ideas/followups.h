@@ -8,9 +8,11 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // Follow-ups on plans people mentioned between two weeks and a year ago.
 class FollowUps
@@ -20,7 +22,32 @@ public:
 
     // The plan a text mentions, worded to the person ("about to launch your podcast").
     static std::optional<QString> phrase(const QString &text);
+    // What a person's texts say of plans, read once per digest: each text's plan as it would be
+    // followed up, with its key and, where the reading worded it differently, the key of the
+    // text's own wording.
+    struct Plan
+    {
+        int source = 0;
+        QString phrase;
+        QString key;
+        QString textKey;
+    };
+    struct Readings
+    {
+        qint64 id = 0;
+        quint64 made = 0;
+        std::vector<char> read; // by source: whether its plan was read
+        std::vector<Plan> plans; // of the sources read that hold one, in source order
+    };
+    // The plans read in the runs of one sequence, for the next: a person whose digest is
+    // unchanged keeps them; only the moment and the marks are read again.
+    struct Kept
+    {
+        QMutex mutex; // runs of one sequence take turns
+        std::vector<Readings> people; // in id order
+    };
+
     // Follow-ups, newest first.
     static QList<FollowUp> find(const QList<PersonDigest> &people, const QHash<qint64, QDateTime> &lastTouch,
-        const QHash<QString, IdeaMark> &marks, const DaysSince &daysSince);
+        const QHash<QString, IdeaMark> &marks, const DaysSince &daysSince, Kept *kept = nullptr);
 };

@@ -25,7 +25,6 @@ namespace {
 
 struct RunInputs
 {
-    QList<Interaction> history;
     QList<Contact> contacts;
     QList<Project> projects;
     QHash<qint64, QDateTime> lastTouch;
@@ -34,30 +33,6 @@ struct RunInputs
 RunInputs prepare(const Network &network)
 {
     RunInputs inputs;
-    // Every touch in id order, equal ids in the order the people's lists
-    // give them: sorted as pointers, copied once.
-    std::vector<const Interaction *> touches;
-    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it) {
-        for (const Interaction &touch : it.value())
-            touches.push_back(&touch);
-    }
-    std::stable_sort(touches.begin(), touches.end(),
-        [](const Interaction *a, const Interaction *b) { return a->id.value_or(0) < b->id.value_or(0); });
-    inputs.history.reserve(qsizetype(touches.size()));
-    for (const Interaction *touch : touches)
-        inputs.history.append(*touch);
-
-    QHash<qint64, QDateTime> newestObserved;
-    for (auto it = network.observedByContact.cbegin(); it != network.observedByContact.cend(); ++it) {
-        for (const ObservedTouch &touch : it.value()) {
-            auto found = newestObserved.find(it.key());
-            if (found == newestObserved.end())
-                newestObserved.insert(it.key(), touch.date);
-            else if (touch.date > found.value())
-                found.value() = touch.date;
-        }
-    }
-
     for (const Contact &contact : network.contacts) {
         if (contact.id)
             inputs.contacts.append(contact);
@@ -67,19 +42,26 @@ RunInputs prepare(const Network &network)
     inputs.projects = stableSorted(network.projects,
         [](const Project &a, const Project &b) { return a.id.value_or(0) < b.id.value_or(0); });
 
-    for (const Interaction &interaction : std::as_const(inputs.history)) {
-        auto found = inputs.lastTouch.find(interaction.contactId);
-        if (found == inputs.lastTouch.end())
-            inputs.lastTouch.insert(interaction.contactId, interaction.date);
-        else if (interaction.date > found.value())
-            found.value() = interaction.date;
+    // The newest logged or observed touch of each person; the order the touches are read in
+    // leaves the newest the same.
+    inputs.lastTouch.reserve(network.historyByContact.size());
+    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it) {
+        for (const Interaction &touch : it.value()) {
+            auto found = inputs.lastTouch.find(touch.contactId);
+            if (found == inputs.lastTouch.end())
+                inputs.lastTouch.insert(touch.contactId, touch.date);
+            else if (touch.date > found.value())
+                found.value() = touch.date;
+        }
     }
-    for (auto it = newestObserved.cbegin(); it != newestObserved.cend(); ++it) {
-        auto found = inputs.lastTouch.find(it.key());
-        if (found == inputs.lastTouch.end())
-            inputs.lastTouch.insert(it.key(), it.value());
-        else if (it.value() > found.value())
-            found.value() = it.value();
+    for (auto it = network.observedByContact.cbegin(); it != network.observedByContact.cend(); ++it) {
+        for (const ObservedTouch &touch : it.value()) {
+            auto found = inputs.lastTouch.find(it.key());
+            if (found == inputs.lastTouch.end())
+                inputs.lastTouch.insert(it.key(), touch.date);
+            else if (touch.date > found.value())
+                found.value() = touch.date;
+        }
     }
     return inputs;
 }
@@ -87,12 +69,13 @@ RunInputs prepare(const Network &network)
 // The time-bound part of a run: the project fits and the follow-ups, which
 // read the run's moment.
 void findDated(Ideas &ideas, const QList<PersonDigest> &people, const RunInputs &inputs,
-    const Network &network, const QDateTime &now)
+    const Network &network, const QDateTime &now, DigestCache *cache)
 {
     const DaysSince daysSince { now };
-    ProjectFits::Found projectIdeas
-        = ProjectFits::find(people, inputs.projects, inputs.lastTouch, network.ideaMarks, daysSince);
-    ideas.followUps = FollowUps::find(people, inputs.lastTouch, network.ideaMarks, daysSince);
+    ProjectFits::Found projectIdeas = ProjectFits::find(people, inputs.projects, inputs.lastTouch,
+        network.ideaMarks, daysSince, cache ? &cache->fits() : nullptr);
+    ideas.followUps = FollowUps::find(
+        people, inputs.lastTouch, network.ideaMarks, daysSince, cache ? &cache->followUps() : nullptr);
     ideas.fits = std::move(projectIdeas.fits);
     ideas.asked = std::move(projectIdeas.asked);
     ideas.invites = std::move(projectIdeas.invites);
@@ -102,8 +85,8 @@ void findDated(Ideas &ideas, const QList<PersonDigest> &people, const RunInputs 
 QList<PersonDigest> digestsOf(const RunInputs &inputs, const Network &network, DigestCache *cache)
 {
     if (cache)
-        return cache->people(inputs.contacts, inputs.history, network.noteReadings);
-    return PersonDigest::people(inputs.contacts, inputs.history, network.noteReadings);
+        return cache->people(inputs.contacts, network.historyByContact, network.noteReadings);
+    return PersonDigest::ofNetwork(inputs.contacts, network.historyByContact, network.noteReadings);
 }
 
 std::optional<Ideas> run(const Network &network, const QDateTime &now, int limit,
@@ -121,10 +104,11 @@ std::optional<Ideas> run(const Network &network, const QDateTime &now, int limit
     } else {
         ideas.ranking = RankIndex::of(network);
     }
-    findDated(ideas, people, inputs, network, now);
+    findDated(ideas, people, inputs, network, now, cache);
     if (stop())
         return std::nullopt;
-    ideas.intros = IntroIdeas::find(people, network.ideaMarks, limit);
+    ideas.intros
+        = IntroIdeas::find(people, network.ideaMarks, limit, cache ? &cache->intros() : nullptr, cancelled);
     if (stop())
         return std::nullopt;
     return ideas;
@@ -168,11 +152,15 @@ struct HookState
     DigestCache digests;
 };
 
-// A run allocates and frees hundreds of megabytes at 10,000 people on the
-// engine's threads; glibc keeps what was freed in its per-thread arenas
-// unless asked to hand it back.
-void giveBackFreedMemory()
+// A run from nothing allocates and frees hundreds of megabytes at 10,000
+// people on the engine's threads; glibc keeps what was freed in its
+// per-thread arenas unless asked to hand it back. A run that kept the last
+// run's work frees far less, and the next such run takes it again, so it
+// spares itself the walk through the arenas (tens of milliseconds).
+void giveBackFreedMemory(DigestCache *cache)
 {
+    if (cache && !cache->intros().lastWasFull())
+        return;
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -183,7 +171,7 @@ void giveBackFreedMemory()
 Ideas IdeaEngine::ideas(const Network &network, const QDateTime &now, int limit, DigestCache *cache)
 {
     Ideas ideas = *run(network, now, limit, nullptr, cache);
-    giveBackFreedMemory();
+    giveBackFreedMemory(cache);
     return ideas;
 }
 
@@ -193,7 +181,7 @@ std::shared_ptr<const Ideas> IdeaEngine::recompute(const std::shared_ptr<const N
     if (!network)
         return std::make_shared<const Ideas>();
     auto ideas = run(*network, now, 20, &cancelled, cache);
-    giveBackFreedMemory();
+    giveBackFreedMemory(cache);
     if (!ideas)
         return nullptr;
     return std::make_shared<const Ideas>(std::move(*ideas));
@@ -223,8 +211,7 @@ Recompute IdeaEngine::storeRecompute()
             const RunInputs inputs = prepare(*network);
             const QList<PersonDigest> people = digestsOf(inputs, *network, &state->digests);
             Ideas dated;
-            findDated(dated, people, inputs, *network, now);
-            giveBackFreedMemory();
+            findDated(dated, people, inputs, *network, now, &state->digests);
             if (cancelled.load(std::memory_order_relaxed))
                 return derived;
             const Ideas &before = *previous.ideas;

@@ -1,10 +1,13 @@
 #include "ideas/introideas.h"
 
+#include "ideas/introcache.h"
+
 #include "ideas/callname.h"
 #include "ideas/enginepool.h"
 #include "keepwarm/stablesorted.h"
 #include "store/tagwords.h"
 
+#include <QMutexLocker>
 #include <QThread>
 #include <QVarLengthArray>
 
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -53,6 +57,7 @@ struct Survivor
     int b;
     int count;
     std::array<int, 3> words;
+    int points = 0;
 };
 
 // The integer form of an ask, for the offer score: ids of its concept keys
@@ -122,6 +127,16 @@ bool sortedIntersect(const QVarLengthArray<int, 4> &first, const QVarLengthArray
     return false;
 }
 
+quint64 slotPairCode(int a, int b)
+{
+    return (quint64(quint32(std::min(a, b))) << 32) | quint32(std::max(a, b));
+}
+
+} // namespace
+
+// What the introductions keep of a run for the next one.
+namespace introwork {
+
 // One helper of an asker, with the points and reason lines it brings to
 // the pair.
 struct HelperOutcome
@@ -131,6 +146,110 @@ struct HelperOutcome
     QString asked;
     QString offered;
 };
+
+// A pair of one group that shares counting interest words, kept between runs under the first word
+// they share: people by slot (a has the lower id), how many words they share and the first three.
+struct KeptPair
+{
+    int a = 0;
+    int b = 0;
+    int count = 0;
+    std::array<int, 3> words {};
+    int points = 0; // for the shared words and tags
+};
+
+} // namespace introwork
+
+using introwork::HelperOutcome;
+using introwork::KeptPair;
+
+struct IntroCache::State
+{
+    int limit = -1;
+    QHash<QString, IdeaMark> marks;
+
+    // A person's slot stays theirs while they are in the network; a run's positions shift when
+    // people come and go.
+    QHash<qint64, int> slotOf;
+    std::vector<qint64> idOf; // by slot
+    std::vector<int> freeSlots;
+
+    // What the last run read of each person, by slot.
+    struct Person
+    {
+        bool present = false;
+        quint64 made = 0; // the digest's making
+        int group = 0; // 0 for sample people, 1 for the others
+        std::vector<int> interests; // interest word ids in the person's order
+        QStringList offerConcepts; // tags and inferred tags, which an ask's concepts meet
+        QStringList tags;
+        QStringList inferred;
+        QStringList offerWords; // role words, which an ask's words meet
+        QStringList noteWords; // which add to an offer
+        // What else a helper's outcome reads of them: who may meet whom, their age in the
+        // network, and the words of their reason line.
+        Contact looks;
+        std::optional<QString> companyKey;
+        QList<HelperOutcome> outcomes; // as an asker, helpers by slot
+        std::shared_ptr<const Contact> shared; // the record the ideas naming them share
+    };
+    std::vector<Person> people;
+
+    // Every interest word the runs have met; an id is never given to another word.
+    QHash<QString, int> wordIds;
+    std::vector<QString> words;
+
+    struct Group
+    {
+        qsizetype bound = 0;
+        std::vector<std::vector<int>> holders; // word → slots in id order
+        // word → where it was first seen: the id of its first holder and its place in their words
+        std::vector<qint64> firstHolder;
+        std::vector<int> firstPlace;
+        // word → the pairs whose first shared counting word it is, in id order
+        std::vector<std::vector<KeptPair>> pairs;
+    };
+    std::array<Group, 2> groups;
+    std::vector<quint64> askPairs; // the asks' pairs as slot codes, ascending
+
+    void growWords()
+    {
+        for (Group &group : groups) {
+            group.holders.resize(words.size());
+            group.firstHolder.resize(words.size(), -1);
+            group.firstPlace.resize(words.size(), -1);
+            group.pairs.resize(words.size());
+        }
+    }
+
+    int wordId(const QString &text)
+    {
+        const auto found = wordIds.constFind(text);
+        if (found != wordIds.cend())
+            return found.value();
+        const int id = int(words.size());
+        wordIds.insert(text, id);
+        words.push_back(text);
+        return id;
+    }
+};
+
+IntroCache::IntroCache() = default;
+IntroCache::~IntroCache() = default;
+
+bool IntroCache::lastWasFull() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastWasFull;
+}
+
+qsizetype IntroCache::lastChanged() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastChanged;
+}
+
+namespace {
 
 // A suggested introduction, compact: the two people by position, the score,
 // the first of the helper outcomes that made it, and the interest words the
@@ -156,8 +275,6 @@ public:
     std::vector<AskRef> askRefs;
     QList<QList<HelperOutcome>> outcomes; // per asker
     std::vector<QString> wordTexts;
-    std::vector<QStringList> oneWordReasons; // by interest word id
-    std::vector<QString> oneWordWhy;
 
     qsizetype size() const override { return qsizetype(kept.size()); }
     bool names(qsizetype index, qint64 contactId) const override
@@ -217,21 +334,45 @@ private:
 class IntroBuilder
 {
 public:
-    IntroBuilder(const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit)
+    IntroBuilder(const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit,
+        IntroCache::State &state, const std::atomic_bool *cancelled)
         : m_people(people)
         , m_marks(marks)
         , m_limit(limit)
+        , m_state(state)
+        , m_cancelled(cancelled)
     { }
 
+    // Nothing when a run from nothing was stopped: its state is dropped, so the next run starts
+    // afresh too. A run after a change is short and always finishes.
     std::shared_ptr<const IntroList::Source> build()
     {
         setUp();
+        readChanges();
+        if (stopped())
+            return abandon();
         askPhase();
+        if (stopped())
+            return abandon();
         sharedInterestPhase();
+        if (stopped())
+            return abandon();
+        keepPeople();
         return result();
     }
 
+    bool startedAfresh() const { return m_full; }
+    qsizetype changedPeople() const { return qsizetype(m_changed.size()); }
+
 private:
+    bool stopped() const { return m_full && m_cancelled && m_cancelled->load(std::memory_order_relaxed); }
+
+    std::shared_ptr<const IntroList::Source> abandon()
+    {
+        m_state = IntroCache::State();
+        return nullptr;
+    }
+
     void setUp()
     {
         for (auto it = m_marks.cbegin(); it != m_marks.cend(); ++it) {
@@ -609,17 +750,221 @@ private:
         return score;
     }
 
+    // Which people are new, changed or gone since the cache's last run, each given a slot. A run
+    // starts afresh on its first run, for another limit or other marks, and when more than one
+    // person in twenty changed.
+    void readChanges()
+    {
+        IntroCache::State &state = m_state;
+        const int count = int(m_people.size());
+        bool full = state.limit != m_limit || !(state.marks.isSharedWith(m_marks) || state.marks == m_marks);
+        if (!full) {
+            qsizetype changed = 0;
+            qsizetype kept = 0;
+            for (int position = 0; position < count; ++position) {
+                const PersonDigest &person = m_people[position];
+                const auto slot = state.slotOf.constFind(person.id);
+                if (slot == state.slotOf.cend()) {
+                    ++changed;
+                    continue;
+                }
+                ++kept;
+                if (person.made == 0 || state.people[size_t(*slot)].made != person.made)
+                    ++changed;
+            }
+            changed += state.slotOf.size() - kept;
+            full = changed * 20 > count;
+        }
+        m_full = full;
+        if (full) {
+            state = IntroCache::State();
+            state.idOf.reserve(size_t(count));
+        }
+        m_posOfSlot.assign(state.idOf.size(), -1);
+        m_slotOfPos.resize(size_t(count));
+        for (int position = 0; position < count; ++position) {
+            const PersonDigest &person = m_people[position];
+            auto slot = state.slotOf.constFind(person.id);
+            int at = 0;
+            if (slot != state.slotOf.cend()) {
+                at = *slot;
+            } else {
+                if (!state.freeSlots.empty()) {
+                    at = state.freeSlots.back();
+                    state.freeSlots.pop_back();
+                } else {
+                    at = int(state.idOf.size());
+                    state.idOf.push_back(0);
+                    state.people.emplace_back();
+                    m_posOfSlot.push_back(-1);
+                }
+                state.idOf[size_t(at)] = person.id;
+                state.slotOf.insert(person.id, at);
+            }
+            m_slotOfPos[size_t(position)] = at;
+            m_posOfSlot[size_t(at)] = position;
+        }
+        m_isChanged.assign(state.idOf.size(), 0);
+        for (int slot = 0; slot < int(state.idOf.size()); ++slot) {
+            const int position = m_posOfSlot[size_t(slot)];
+            const IntroCache::State::Person &before = state.people[size_t(slot)];
+            const bool changed = position < 0
+                ? before.present
+                : !before.present || m_people[position].made == 0 || before.made != m_people[position].made;
+            if (changed) {
+                m_isChanged[size_t(slot)] = 1;
+                m_changed.push_back(slot);
+            }
+        }
+        m_groupSize = { 0, 0 };
+        for (const PersonDigest &person : m_people)
+            ++m_groupSize[person.contact.isSample ? 0 : 1];
+        m_fresh.resize(state.idOf.size());
+        for (const int slot : m_changed) {
+            const int position = m_posOfSlot[size_t(slot)];
+            if (position < 0)
+                continue;
+            std::vector<int> &words = m_fresh[size_t(slot)];
+            for (const QString &word : m_people[position].interests)
+                words.push_back(state.wordId(word));
+        }
+        state.growWords();
+    }
+
+    // The group a slot's person is in now: 0 for sample people, 1 for the others, -1 when gone.
+    int groupNow(int slot) const
+    {
+        const int position = m_posOfSlot[size_t(slot)];
+        if (position < 0)
+            return -1;
+        return m_people[position].contact.isSample ? 0 : 1;
+    }
+
+    int groupBefore(int slot) const
+    {
+        const IntroCache::State::Person &before = m_state.people[size_t(slot)];
+        return before.present ? before.group : -1;
+    }
+
+    const std::vector<int> &interestsNow(int slot) const
+    {
+        return m_isChanged[size_t(slot)] ? m_fresh[size_t(slot)] : m_state.people[size_t(slot)].interests;
+    }
+
+    // What a helper's outcome reads of a person besides their words.
+    static Contact helperLooks(const Contact &contact)
+    {
+        Contact looks;
+        looks.id = contact.id;
+        looks.firstName = contact.firstName;
+        looks.lastName = contact.lastName;
+        looks.role = contact.role;
+        looks.company = contact.company;
+        looks.circles = contact.circles;
+        looks.isSample = contact.isSample;
+        looks.createdAt = contact.createdAt;
+        return looks;
+    }
+
+    // Whether a changed person still looks the same to every asker apart from their words.
+    static bool sameHelper(const IntroCache::State::Person &before, const PersonDigest &now)
+    {
+        return before.looks == helperLooks(now.contact) && before.companyKey == now.companyKey;
+    }
+
     void askPhase()
     {
+        IntroCache::State &state = m_state;
         QList<int> askers;
         for (int position = 0; position < m_people.size(); ++position) {
             if (!m_people[position].asks.isEmpty())
                 askers.append(position);
         }
+        // An asker is read again when they changed, or when a changed person held, or holds, a
+        // concept or word of their asks where the asks look for helpers; every other asker keeps
+        // the helpers of the last run.
+        std::vector<char> again(size_t(askers.size()), 1);
+        if (!m_full) {
+            QSet<QString> concepts;
+            QSet<QString> words;
+            for (const int slot : m_changed) {
+                const IntroCache::State::Person &before = state.people[size_t(slot)];
+                const int position = m_posOfSlot[size_t(slot)];
+                if (position >= 0 && before.present && sameHelper(before, m_people[position])) {
+                    // Only the words they gained or lost can move an asker's outcome.
+                    const PersonDigest &person = m_people[position];
+                    const QStringList nowInferred(person.inferred.cbegin(), person.inferred.cend());
+                    for (const auto &[then, now] :
+                        { std::pair<const QStringList &, const QStringList &>(before.tags, person.tags),
+                            std::pair<const QStringList &, const QStringList &>(
+                                before.inferred, nowInferred) }) {
+                        const QSet<QString> thenConcepts(then.cbegin(), then.cend());
+                        const QSet<QString> nowConcepts(now.cbegin(), now.cend());
+                        concepts.unite(QSet<QString>(nowConcepts).subtract(thenConcepts));
+                        concepts.unite(QSet<QString>(thenConcepts).subtract(nowConcepts));
+                    }
+                    for (const auto &[then, now] : { std::pair<const QStringList &, const QStringList &>(
+                                                         before.offerWords, person.roleWords.items),
+                             std::pair<const QStringList &, const QStringList &>(
+                                 before.noteWords, person.noteWords.items) }) {
+                        const QSet<QString> thenWords(then.cbegin(), then.cend());
+                        const QSet<QString> nowWords(now.cbegin(), now.cend());
+                        words.unite(QSet<QString>(nowWords).subtract(thenWords));
+                        words.unite(QSet<QString>(thenWords).subtract(nowWords));
+                    }
+                    continue;
+                }
+                for (const QString &text : before.offerConcepts)
+                    concepts.insert(text);
+                for (const QString &text : before.offerWords)
+                    words.insert(text);
+                if (position < 0)
+                    continue;
+                const PersonDigest &person = m_people[position];
+                for (const QString &text : person.tags)
+                    concepts.insert(text);
+                for (const QString &text : person.inferred)
+                    concepts.insert(text);
+                for (const QString &text : person.roleWords.items)
+                    words.insert(text);
+            }
+            for (qsizetype i = 0; i < askers.size(); ++i) {
+                const int slot = m_slotOfPos[size_t(askers[i])];
+                if (m_isChanged[size_t(slot)])
+                    continue;
+                bool reached = false;
+                for (const PersonDigest::Ask &ask : m_people[askers[i]].asks) {
+                    for (const QString &key : ask.concepts.keys)
+                        reached = reached || concepts.contains(key);
+                    for (const QString &word : ask.words.items)
+                        reached = reached || words.contains(word);
+                }
+                again[size_t(i)] = reached ? 1 : 0;
+            }
+        }
+        std::vector<int> reading;
+        for (qsizetype i = 0; i < askers.size(); ++i) {
+            if (again[size_t(i)])
+                reading.push_back(int(i));
+        }
         m_outcomes.resize(askers.size());
         QList<HelperOutcome> *out = m_outcomes.data();
-        parallelFor(askers.size(), [&](qsizetype i) { out[i] = helpersOf(askers[i]); });
+        parallelFor(qsizetype(reading.size()),
+            [&](qsizetype k) { out[reading[size_t(k)]] = helpersOf(askers[reading[size_t(k)]]); });
+        for (qsizetype i = 0; i < askers.size(); ++i) {
+            IntroCache::State::Person &kept = state.people[size_t(m_slotOfPos[size_t(askers[i])])];
+            if (again[size_t(i)]) {
+                kept.outcomes = m_outcomes[i];
+                for (HelperOutcome &outcome : kept.outcomes)
+                    outcome.helper = m_slotOfPos[size_t(outcome.helper)];
+            } else {
+                m_outcomes[i] = kept.outcomes;
+                for (HelperOutcome &outcome : m_outcomes[i])
+                    outcome.helper = m_posOfSlot[size_t(outcome.helper)];
+            }
+        }
         m_partners.resize(m_people.size());
+        std::vector<quint64> askPairs;
         for (qsizetype i = 0; i < askers.size(); ++i) {
             const QList<HelperOutcome> &outcomes = m_outcomes[i];
             for (qsizetype j = 0; j < outcomes.size(); ++j) {
@@ -636,123 +981,85 @@ private:
                 const int low = std::min(askers[i], outcome.helper);
                 const int high = std::max(askers[i], outcome.helper);
                 m_partners[low].push_back(high);
+                askPairs.push_back(slotPairCode(m_slotOfPos[size_t(low)], m_slotOfPos[size_t(high)]));
+            }
+        }
+        std::sort(askPairs.begin(), askPairs.end());
+        askPairs.erase(std::unique(askPairs.begin(), askPairs.end()), askPairs.end());
+        // A pair the asks made or left may now share one word enough.
+        std::set_symmetric_difference(state.askPairs.cbegin(), state.askPairs.cend(), askPairs.cbegin(),
+            askPairs.cend(), std::back_inserter(m_askPairChanges));
+        state.askPairs = std::move(askPairs);
+    }
+
+    // The words of a group in the order first seen, reading its people in id order, and where
+    // each was first seen.
+    void rankWords(int group)
+    {
+        const size_t words = m_state.words.size();
+        m_rank.assign(words, -1);
+        m_firstHolder.assign(words, -1);
+        m_firstPlace.assign(words, -1);
+        int next = 0;
+        for (int position = 0; position < m_people.size(); ++position) {
+            if ((m_people[position].contact.isSample ? 0 : 1) != group)
+                continue;
+            const int slot = m_slotOfPos[size_t(position)];
+            const std::vector<int> &mine = interestsNow(slot);
+            for (size_t place = 0; place < mine.size(); ++place) {
+                const int word = mine[place];
+                if (m_rank[size_t(word)] >= 0)
+                    continue;
+                m_rank[size_t(word)] = next++;
+                m_firstHolder[size_t(word)] = m_people[position].id;
+                m_firstPlace[size_t(word)] = int(place);
             }
         }
     }
 
+    static bool counts(qsizetype holders, qsizetype bound) { return holders >= 2 && holders <= bound; }
+
     // Two people of one group who share an interest word that at most a few
-    // of the group share. The table of shared words is never built whole:
-    // for each earlier person the later ones are gathered in one pass over
-    // that person's words, and only pairs that can score are kept. Their
-    // creation order (first shared word, then the earlier person, then the
-    // later one) is restored by one sort.
+    // of the group share. Each word keeps the pairs it is the first shared
+    // word of; a run after a change reads again only the pairs of the changed
+    // people, of the words that started or stopped counting or were first seen
+    // elsewhere, and of the pairs the asks made or left.
     void sharedInterestPhase()
     {
-        std::vector<Survivor> &survivors = m_survivors;
-        std::vector<QString> &wordTexts = m_wordTexts;
-
-        for (const bool sampleGroup : { true, false }) {
-            QList<int> group;
-            for (int position = 0; position < m_people.size(); ++position) {
-                if (m_people[position].contact.isSample == sampleGroup)
-                    group.append(position);
+        for (const int group : { 0, 1 }) {
+            if (m_full)
+                gatherAll(group);
+            else
+                gatherChanged(group);
+            IntroCache::State::Group &kept = m_state.groups[size_t(group)];
+            kept.firstHolder = m_firstHolder;
+            kept.firstPlace = m_firstPlace;
+            kept.bound = IntroIdeas::sharingBound(m_groupSize[size_t(group)]);
+            // In creation order: first shared word, then the earlier person,
+            // then the later one.
+            std::vector<int> starting;
+            for (size_t word = 0; word < kept.pairs.size(); ++word) {
+                if (!kept.pairs[word].empty())
+                    starting.push_back(int(word));
             }
-            if (group.size() < 2)
-                continue;
-            const int wordBase = int(wordTexts.size());
-            QHash<QString, int> wordIds;
-            std::vector<std::vector<int>> holders;
-            std::vector<std::vector<int>> personWords(m_people.size());
-            for (int position : std::as_const(group)) {
-                for (const QString &word : m_people[position].interests) {
-                    auto found = wordIds.constFind(word);
-                    if (found == wordIds.cend()) {
-                        found = wordIds.insert(word, int(holders.size()));
-                        holders.emplace_back();
-                        wordTexts.push_back(word);
-                    }
-                    holders[found.value()].push_back(position);
-                    personWords[position].push_back(found.value());
-                }
+            std::sort(starting.begin(), starting.end(),
+                [this](int x, int y) { return m_rank[size_t(x)] < m_rank[size_t(y)]; });
+            for (const int word : starting) {
+                for (const KeptPair &pair : kept.pairs[size_t(word)])
+                    m_survivors.push_back(Survivor { word, m_posOfSlot[size_t(pair.a)],
+                        m_posOfSlot[size_t(pair.b)], pair.count, pair.words, pair.points });
             }
-            const qsizetype bound = IntroIdeas::sharingBound(group.size());
-            for (int position : std::as_const(group)) {
-                auto &words = personWords[position];
-                words.erase(std::remove_if(words.begin(), words.end(),
-                                [&](int word) {
-                                    const qsizetype size = holders[word].size();
-                                    return size < 2 || size > bound;
-                                }),
-                    words.end());
-                std::sort(words.begin(), words.end());
-            }
-
-            // The earlier people are read on the engine's threads, each lane
-            // taking every lanes-th one so the long lists of the first people
-            // spread out; the lanes' survivors are put in order by the sort below.
-            const qsizetype lanes
-                = std::min<qsizetype>(group.size(), qsizetype(QThread::idealThreadCount()) * 2);
-            std::vector<std::vector<Survivor>> found(static_cast<size_t>(lanes));
-            parallelFor(lanes, [&](qsizetype lane) {
-                // Marks the later people the asks already paired with the current one.
-                std::vector<int> knownStamp(m_people.size(), -1);
-                std::vector<int> stamp(m_people.size(), -1);
-                std::vector<int> counts(m_people.size(), 0);
-                std::vector<std::array<int, 3>> firstWords(m_people.size());
-                std::vector<int> touched;
-                std::vector<Survivor> &out = found[size_t(lane)];
-                for (qsizetype i = lane; i < group.size(); i += lanes) {
-                    const int a = group[i];
-                    for (int partner : m_partners[a])
-                        knownStamp[partner] = a;
-                    touched.clear();
-                    for (int word : personWords[a]) {
-                        const std::vector<int> &list = holders[word];
-                        auto later = std::upper_bound(list.cbegin(), list.cend(), a);
-                        for (; later != list.cend(); ++later) {
-                            const int b = *later;
-                            if (stamp[b] != a) {
-                                stamp[b] = a;
-                                counts[b] = 0;
-                                touched.push_back(b);
-                            }
-                            if (counts[b] < 3)
-                                firstWords[b][counts[b]] = word;
-                            ++counts[b];
-                        }
-                    }
-                    for (int b : touched) {
-                        if (counts[b] < 2 && knownStamp[b] != a && !hasSharedTag(a, b))
-                            continue;
-                        if (!mayIntroduce(a, b))
-                            continue;
-                        Survivor survivor { firstWords[b][0] + wordBase, a, b, counts[b], firstWords[b] };
-                        for (int &word : survivor.words)
-                            word += wordBase;
-                        out.push_back(survivor);
-                    }
-                }
-            });
-            for (const std::vector<Survivor> &list : found)
-                survivors.insert(survivors.end(), list.cbegin(), list.cend());
         }
 
-        std::sort(survivors.begin(), survivors.end(), [](const Survivor &x, const Survivor &y) {
-            if (x.firstWord != y.firstWord)
-                return x.firstWord < y.firstWord;
-            if (x.a != y.a)
-                return x.a < y.a;
-            return x.b < y.b;
-        });
-
-        m_pairs.reserve(m_pairs.size() + survivors.size());
-        for (int index = 0; index < int(survivors.size()); ++index) {
-            const Survivor &survivor = survivors[index];
-            const int points
-                = 6 * std::min(survivor.count, 3) + 2 * std::min(sharedTagCount(survivor.a, survivor.b), 2);
+        m_pairs.reserve(m_pairs.size() + m_survivors.size());
+        for (int index = 0; index < int(m_survivors.size()); ++index) {
+            const Survivor &survivor = m_survivors[size_t(index)];
+            const int points = survivor.points;
             // Only the asks' pairs are in the index, and each survivor is a
             // pair of its own, so a new one needs no entry there.
-            const auto found = m_pairIndex.constFind(pairCode(survivor.a, survivor.b));
+            const auto found = m_partners[size_t(survivor.a)].empty()
+                ? m_pairIndex.cend()
+                : m_pairIndex.constFind(pairCode(survivor.a, survivor.b));
             if (found != m_pairIndex.cend()) {
                 Pair &pair = m_pairs[found.value()];
                 pair.score += points;
@@ -761,6 +1068,308 @@ private:
                 m_pairs.push_back(Pair { survivor.a, survivor.b, points, -1, -1, index });
             }
         }
+    }
+
+    // Every pair of a group, on a first run: for each earlier person the later
+    // ones are gathered in one pass over that person's words, and only pairs
+    // that can score are kept. Slots are positions on a first run.
+    void gatherAll(int group)
+    {
+        IntroCache::State::Group &kept = m_state.groups[size_t(group)];
+        std::vector<int> members;
+        for (int position = 0; position < m_people.size(); ++position) {
+            if ((m_people[position].contact.isSample ? 0 : 1) == group)
+                members.push_back(position);
+        }
+        for (const int position : members) {
+            for (const int word : m_fresh[size_t(position)])
+                kept.holders[size_t(word)].push_back(position);
+        }
+        rankWords(group);
+        if (members.size() < 2)
+            return;
+        const qsizetype bound = IntroIdeas::sharingBound(qsizetype(members.size()));
+        std::vector<std::vector<int>> personWords(size_t(m_people.size()));
+        for (const int position : members) {
+            std::vector<int> &words = personWords[size_t(position)];
+            for (const int word : m_fresh[size_t(position)]) {
+                if (counts(qsizetype(kept.holders[size_t(word)].size()), bound))
+                    words.push_back(word);
+            }
+            std::sort(words.begin(), words.end(),
+                [this](int x, int y) { return m_rank[size_t(x)] < m_rank[size_t(y)]; });
+        }
+        const std::vector<std::vector<int>> &holders = kept.holders;
+
+        // The earlier people are read on the engine's threads, each lane
+        // taking every lanes-th one so the long lists of the first people
+        // spread out; the lanes' pairs are put in order by the sort below.
+        const qsizetype lanes
+            = std::min<qsizetype>(qsizetype(members.size()), qsizetype(QThread::idealThreadCount()) * 2);
+        std::vector<std::vector<Survivor>> found(static_cast<size_t>(lanes));
+        parallelFor(lanes, [&](qsizetype lane) {
+            // Marks the later people the asks already paired with the current one.
+            std::vector<int> knownStamp(m_people.size(), -1);
+            std::vector<int> stamp(m_people.size(), -1);
+            std::vector<int> counted(m_people.size(), 0);
+            std::vector<std::array<int, 3>> firstWords(m_people.size());
+            std::vector<int> touched;
+            std::vector<Survivor> &out = found[size_t(lane)];
+            for (qsizetype i = lane; i < qsizetype(members.size()); i += lanes) {
+                if (stopped())
+                    return;
+                const int a = members[size_t(i)];
+                for (int partner : m_partners[a])
+                    knownStamp[partner] = a;
+                touched.clear();
+                for (int word : personWords[size_t(a)]) {
+                    const std::vector<int> &list = holders[size_t(word)];
+                    auto later = std::upper_bound(list.cbegin(), list.cend(), a);
+                    for (; later != list.cend(); ++later) {
+                        const int b = *later;
+                        if (stamp[b] != a) {
+                            stamp[b] = a;
+                            counted[b] = 0;
+                            touched.push_back(b);
+                        }
+                        if (counted[b] < 3)
+                            firstWords[b][counted[b]] = word;
+                        ++counted[b];
+                    }
+                }
+                for (int b : touched) {
+                    if (counted[b] < 2 && knownStamp[b] != a && !hasSharedTag(a, b))
+                        continue;
+                    if (!mayIntroduce(a, b))
+                        continue;
+                    out.push_back(Survivor { firstWords[b][0], a, b, counted[b], firstWords[b],
+                        6 * std::min(counted[b], 3) + 2 * std::min(sharedTagCount(a, b), 2) });
+                }
+            }
+        });
+        std::vector<Survivor> survivors;
+        for (const std::vector<Survivor> &list : found)
+            survivors.insert(survivors.end(), list.cbegin(), list.cend());
+        found.clear();
+        std::sort(survivors.begin(), survivors.end(), [this](const Survivor &x, const Survivor &y) {
+            if (x.firstWord != y.firstWord)
+                return m_rank[size_t(x.firstWord)] < m_rank[size_t(y.firstWord)];
+            if (x.a != y.a)
+                return x.a < y.a;
+            return x.b < y.b;
+        });
+        for (const Survivor &survivor : survivors)
+            kept.pairs[size_t(survivor.firstWord)].push_back(
+                KeptPair { survivor.a, survivor.b, survivor.count, survivor.words, survivor.points });
+    }
+
+    // The pairs of a group after a change: those the change can reach are
+    // taken out of their words' lists and read again.
+    void gatherChanged(int group)
+    {
+        IntroCache::State &state = m_state;
+        IntroCache::State::Group &kept = state.groups[size_t(group)];
+        const qsizetype oldBound = kept.bound;
+        const qsizetype newBound = IntroIdeas::sharingBound(m_groupSize[size_t(group)]);
+        std::vector<int> leaving;
+        std::vector<int> joining;
+        for (const int slot : m_changed) {
+            if (groupBefore(slot) == group)
+                leaving.push_back(slot);
+            if (groupNow(slot) == group)
+                joining.push_back(slot);
+        }
+        // The holders of the words the changed people touch, as they were.
+        QHash<int, std::vector<int>> before;
+        for (const int slot : leaving) {
+            for (const int word : state.people[size_t(slot)].interests) {
+                if (!before.contains(word))
+                    before.insert(word, kept.holders[size_t(word)]);
+            }
+        }
+        for (const int slot : joining) {
+            for (const int word : m_fresh[size_t(slot)]) {
+                if (!before.contains(word))
+                    before.insert(word, kept.holders[size_t(word)]);
+            }
+        }
+        const auto byId = [&state](int x, int y) { return state.idOf[size_t(x)] < state.idOf[size_t(y)]; };
+        for (const int slot : leaving) {
+            for (const int word : state.people[size_t(slot)].interests) {
+                std::vector<int> &list = kept.holders[size_t(word)];
+                list.erase(std::remove(list.begin(), list.end(), slot), list.end());
+            }
+        }
+        for (const int slot : joining) {
+            for (const int word : m_fresh[size_t(slot)]) {
+                std::vector<int> &list = kept.holders[size_t(word)];
+                list.insert(std::lower_bound(list.begin(), list.end(), slot, byId), slot);
+            }
+        }
+        rankWords(group);
+        const size_t words = state.words.size();
+        const auto holdersBefore = [&](int word) -> const std::vector<int> & {
+            const auto found = before.constFind(word);
+            return found != before.cend() ? found.value() : kept.holders[size_t(word)];
+        };
+        std::vector<char> counting(words, 0);
+        for (size_t word = 0; word < words; ++word)
+            counting[word] = counts(qsizetype(kept.holders[word].size()), newBound) ? 1 : 0;
+        // The words whose pairs all may change: those that started or stopped
+        // counting, and those now first seen elsewhere (their place among a
+        // pair's words moves).
+        std::vector<int> wide;
+        for (size_t word = 0; word < words; ++word) {
+            const bool counted = counts(qsizetype(holdersBefore(int(word)).size()), oldBound);
+            if (counted != bool(counting[word]) || kept.firstHolder[word] != m_firstHolder[word]
+                || kept.firstPlace[word] != m_firstPlace[word])
+                wide.push_back(int(word));
+        }
+        std::vector<quint64> touched;
+        std::vector<int> everyone;
+        for (const int word : wide) {
+            const std::vector<int> &then = holdersBefore(word);
+            const std::vector<int> &now = kept.holders[size_t(word)];
+            everyone.clear();
+            std::set_union(
+                then.cbegin(), then.cend(), now.cbegin(), now.cend(), std::back_inserter(everyone), byId);
+            for (size_t i = 0; i < everyone.size(); ++i) {
+                for (size_t j = i + 1; j < everyone.size(); ++j)
+                    touched.push_back(slotPairCode(everyone[i], everyone[j]));
+            }
+        }
+        for (const int slot : leaving) {
+            for (const int word : state.people[size_t(slot)].interests) {
+                const std::vector<int> &then = holdersBefore(word);
+                if (!counts(qsizetype(then.size()), oldBound))
+                    continue;
+                for (const int other : then) {
+                    if (other != slot)
+                        touched.push_back(slotPairCode(slot, other));
+                }
+            }
+        }
+        for (const int slot : joining) {
+            for (const int word : m_fresh[size_t(slot)]) {
+                if (!counting[size_t(word)])
+                    continue;
+                for (const int other : kept.holders[size_t(word)]) {
+                    if (other != slot)
+                        touched.push_back(slotPairCode(slot, other));
+                }
+            }
+        }
+        touched.insert(touched.end(), m_askPairChanges.cbegin(), m_askPairChanges.cend());
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        if (touched.empty())
+            return;
+
+        // Take the pairs out of the lists of the words the two shared.
+        QHash<int, std::vector<quint64>> out;
+        for (const quint64 code : touched) {
+            const int x = int(code >> 32);
+            const int y = int(code & 0xffffffffu);
+            if (groupBefore(x) != group || groupBefore(y) != group)
+                continue;
+            const std::vector<int> &theirs = state.people[size_t(y)].interests;
+            for (const int word : state.people[size_t(x)].interests) {
+                if (std::find(theirs.cbegin(), theirs.cend(), word) != theirs.cend())
+                    out[word].push_back(code);
+            }
+        }
+        for (auto it = out.begin(); it != out.end(); ++it) {
+            std::vector<quint64> &codes = it.value();
+            std::sort(codes.begin(), codes.end());
+            std::vector<KeptPair> &list = kept.pairs[size_t(it.key())];
+            list.erase(std::remove_if(list.begin(), list.end(),
+                           [&codes](const KeptPair &pair) {
+                               return std::binary_search(
+                                   codes.cbegin(), codes.cend(), slotPairCode(pair.a, pair.b));
+                           }),
+                list.end());
+        }
+
+        // Read them again as they are now.
+        QHash<int, std::vector<KeptPair>> in;
+        std::vector<int> shared;
+        for (const quint64 code : touched) {
+            int a = int(code >> 32);
+            int b = int(code & 0xffffffffu);
+            if (groupNow(a) != group || groupNow(b) != group)
+                continue;
+            if (state.idOf[size_t(a)] > state.idOf[size_t(b)])
+                std::swap(a, b);
+            const std::vector<int> &theirs = interestsNow(b);
+            shared.clear();
+            for (const int word : interestsNow(a)) {
+                if (counting[size_t(word)]
+                    && std::find(theirs.cbegin(), theirs.cend(), word) != theirs.cend())
+                    shared.push_back(word);
+            }
+            if (shared.empty())
+                continue;
+            const int pa = m_posOfSlot[size_t(a)];
+            const int pb = m_posOfSlot[size_t(b)];
+            if (shared.size() < 2 && !m_pairIndex.contains(pairCode(pa, pb)) && !hasSharedTag(pa, pb))
+                continue;
+            if (!mayIntroduce(pa, pb))
+                continue;
+            std::sort(shared.begin(), shared.end(),
+                [this](int x, int y) { return m_rank[size_t(x)] < m_rank[size_t(y)]; });
+            KeptPair pair { a, b, int(shared.size()), {},
+                6 * std::min(int(shared.size()), 3) + 2 * std::min(sharedTagCount(pa, pb), 2) };
+            for (size_t i = 0; i < 3 && i < shared.size(); ++i)
+                pair.words[i] = shared[i];
+            in[shared.front()].push_back(pair);
+        }
+        for (auto it = in.begin(); it != in.end(); ++it) {
+            std::vector<KeptPair> &list = kept.pairs[size_t(it.key())];
+            list.insert(list.end(), it.value().cbegin(), it.value().cend());
+            std::sort(list.begin(), list.end(), [&state](const KeptPair &x, const KeptPair &y) {
+                const qint64 xa = state.idOf[size_t(x.a)];
+                const qint64 ya = state.idOf[size_t(y.a)];
+                if (xa != ya)
+                    return xa < ya;
+                return state.idOf[size_t(x.b)] < state.idOf[size_t(y.b)];
+            });
+        }
+    }
+
+    // What the next run needs of the people read again; the slots of the
+    // people gone are free for others.
+    void keepPeople()
+    {
+        IntroCache::State &state = m_state;
+        for (const int slot : m_changed) {
+            IntroCache::State::Person &kept = state.people[size_t(slot)];
+            const int position = m_posOfSlot[size_t(slot)];
+            if (position < 0) {
+                kept = IntroCache::State::Person();
+                state.slotOf.remove(state.idOf[size_t(slot)]);
+                state.freeSlots.push_back(slot);
+                continue;
+            }
+            const PersonDigest &person = m_people[position];
+            kept.present = true;
+            kept.made = person.made;
+            kept.group = person.contact.isSample ? 0 : 1;
+            kept.interests = std::move(m_fresh[size_t(slot)]);
+            kept.offerConcepts = person.tags;
+            for (const QString &tag : person.inferred)
+                kept.offerConcepts.append(tag);
+            kept.offerWords = person.roleWords.items;
+            kept.noteWords = person.noteWords.items;
+            kept.tags = person.tags;
+            kept.inferred = QStringList(person.inferred.cbegin(), person.inferred.cend());
+            kept.looks = helperLooks(person.contact);
+            kept.companyKey = person.companyKey;
+            kept.shared.reset();
+            if (person.asks.isEmpty())
+                kept.outcomes.clear();
+        }
+        state.limit = m_limit;
+        state.marks = m_marks;
     }
 
     // Best first, equal scores in pair creation order: a stable counting
@@ -808,23 +1417,19 @@ private:
             intros->ids[size_t(position)] = m_people[position].id;
         for (const Kept &idea : kept) {
             for (int position : { idea.a, idea.b }) {
-                if (!intros->contacts[size_t(position)])
-                    intros->contacts[size_t(position)]
-                        = std::make_shared<const Contact>(m_people[position].contact);
+                if (intros->contacts[size_t(position)])
+                    continue;
+                // Kept for the next run while the person is unchanged.
+                std::shared_ptr<const Contact> &shared
+                    = m_state.people[size_t(m_slotOfPos[size_t(position)])].shared;
+                if (!shared)
+                    shared = std::make_shared<const Contact>(m_people[position].contact);
+                intros->contacts[size_t(position)] = shared;
             }
-        }
-        // Most shared-interest ideas rest on one word alone; their texts are
-        // written once per word and shared by every such idea.
-        intros->oneWordReasons.resize(m_wordTexts.size());
-        intros->oneWordWhy.resize(m_wordTexts.size());
-        for (size_t word = 0; word < m_wordTexts.size(); ++word) {
-            intros->oneWordReasons[word]
-                = QStringList { m_wordTexts[word] + QStringLiteral(" comes up for both") };
-            intros->oneWordWhy[word] = m_wordTexts[word] + QStringLiteral(" comes up with both of you");
         }
         intros->askRefs = std::move(m_askRefs);
         intros->outcomes = std::move(m_outcomes);
-        intros->wordTexts = std::move(m_wordTexts);
+        intros->wordTexts = m_state.words;
         return intros;
     }
 
@@ -851,7 +1456,21 @@ private:
     QList<QList<HelperOutcome>> m_outcomes; // per asker, in asker order
     std::vector<std::vector<int>> m_partners; // the later person of each asks pair
     std::vector<Survivor> m_survivors;
-    std::vector<QString> m_wordTexts;
+
+    IntroCache::State &m_state;
+    bool m_full = true;
+    std::vector<int> m_slotOfPos;
+    std::vector<int> m_posOfSlot;
+    std::vector<char> m_isChanged; // by slot
+    std::vector<int> m_changed; // the slots of the people new, changed or gone
+    std::vector<std::vector<int>> m_fresh; // by slot: the interest word ids of the people read again
+    std::array<qsizetype, 2> m_groupSize {};
+    std::vector<quint64> m_askPairChanges;
+    const std::atomic_bool *m_cancelled = nullptr;
+    // Of the group being read: each word's place in first-seen order, and where it was first seen.
+    std::vector<int> m_rank;
+    std::vector<qint64> m_firstHolder;
+    std::vector<int> m_firstPlace;
     std::vector<AskRef> m_askRefs;
     QHash<quint64, int> m_pairIndex;
     std::vector<Pair> m_pairs;
@@ -888,8 +1507,9 @@ IntroIdea CompactIntros::at(qsizetype index) const
     const std::shared_ptr<const Contact> &a = contacts[size_t(idea.a)];
     const std::shared_ptr<const Contact> &b = contacts[size_t(idea.b)];
     if (idea.firstAsk < 0 && idea.count == 1) {
-        const size_t word = size_t(idea.words[0]);
-        return IntroIdea { key, a, b, idea.score, oneWordReasons[word], oneWordWhy[word] };
+        const QString &word = wordTexts[size_t(idea.words[0])];
+        return IntroIdea { key, a, b, idea.score, QStringList { word + QStringLiteral(" comes up for both") },
+            word + QStringLiteral(" comes up with both of you") };
     }
     QStringList reasons;
     QStringList why;
@@ -924,10 +1544,21 @@ QList<IntroIdea> IntroIdeas::build(
     return find(people, marks, limit).toList();
 }
 
-IntroList IntroIdeas::find(
-    const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit)
+IntroList IntroIdeas::find(const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks,
+    int limit, IntroCache *cache, const std::atomic_bool *cancelled)
 {
-    return IntroList(IntroBuilder(people, marks, limit).build());
+    if (!cache) {
+        IntroCache::State state;
+        return IntroList(IntroBuilder(people, marks, limit, state, cancelled).build());
+    }
+    QMutexLocker lock(&cache->m_mutex);
+    if (!cache->m_state)
+        cache->m_state = std::make_unique<IntroCache::State>();
+    IntroBuilder builder(people, marks, limit, *cache->m_state, cancelled);
+    IntroList found(builder.build());
+    cache->m_lastWasFull = builder.startedAfresh();
+    cache->m_lastChanged = builder.changedPeople();
+    return found;
 }
 
 int IntroIdeas::sharingBound(qsizetype groupSize)

@@ -11,16 +11,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // Introductions between two of the user's people: one asks for what the
 // other offers, or the two share uncommon interests.
+class IntroCache;
+
 class IntroIdeas
 {
 public:
     IntroIdeas() = delete;
 
-    // Introductions, best first, kept compact: each is written when read.
-    static IntroList find(
-        const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit);
+    // Introductions, best first, kept compact: each is written when read. With a cache, a run
+    // after a small change reads again only what the change reaches. A run from nothing stops
+    // between its phases and inside the pair gathering once `cancelled` is set, and finds nothing
+    // (the cache then starts afresh next time).
+    static IntroList find(const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit,
+        IntroCache *cache = nullptr, const std::atomic_bool *cancelled = nullptr);
     // The same introductions, each written out.
     static QList<IntroIdea> build(
         const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit);

@@ -8,6 +8,9 @@
 #include "ideas/touchfacts.h"
 #include "keepwarm/stablesorted.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const JSRegex &genericCompany()
@@ -44,6 +47,45 @@ QHash<qint64, QList<PersonDigest::Source>> PersonDigest::conversations(
     return conversations;
 }
 
+QList<PersonDigest::Source> PersonDigest::conversation(
+    const QList<Interaction> &touches, const QHash<QString, NoteReading> &readings)
+{
+    std::vector<const Interaction *> ordered;
+    ordered.reserve(size_t(touches.size()));
+    for (const Interaction &touch : touches) {
+        if (TouchFacts::isUserNote(touch))
+            ordered.push_back(&touch);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+        [](const Interaction *a, const Interaction *b) { return a->id.value_or(0) < b->id.value_or(0); });
+    QList<Source> conversation;
+    conversation.reserve(qsizetype(ordered.size()));
+    for (const Interaction *touch : ordered)
+        conversation.append(
+            Source { touch->note, touch->date, true, false, readingFor(touch->note, readings) });
+    return conversation;
+}
+
+QList<PersonDigest> PersonDigest::ofNetwork(const QList<Contact> &contacts,
+    const QHash<qint64, QList<Interaction>> &historyByContact, const QHash<QString, NoteReading> &readings)
+{
+    const QSet<QString> allTags = PersonDigest::allTags(contacts);
+    QList<const Contact *> withIds;
+    withIds.reserve(contacts.size());
+    for (const Contact &contact : contacts) {
+        if (contact.id)
+            withIds.append(&contact);
+    }
+    QList<PersonDigest> result(withIds.size());
+    PersonDigest *out = result.data();
+    parallelFor(withIds.size(), [&](qsizetype i) {
+        const Contact &contact = *withIds[i];
+        out[i]
+            = make(contact, conversation(historyByContact.value(*contact.id), readings), readings, allTags);
+    });
+    return result;
+}
+
 QSet<QString> PersonDigest::allTags(const QList<Contact> &contacts)
 {
     QSet<QString> tags;
@@ -77,12 +119,18 @@ QList<PersonDigest> PersonDigest::people(const QList<Contact> &contacts, const Q
 PersonDigest PersonDigest::make(const Contact &contact, const QHash<qint64, QList<Source>> &conversations,
     const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags)
 {
+    return make(contact, conversations.value(contact.id.value_or(0)), readings, allTags);
+}
+
+PersonDigest PersonDigest::make(const Contact &contact, const QList<Source> &conversation,
+    const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags)
+{
     PersonDigest person;
     person.contact = contact;
     person.id = contact.id.value_or(0);
 
-    person.sources = stableSorted(
-        conversations.value(person.id), [](const Source &a, const Source &b) { return a.date > b.date; });
+    person.sources
+        = stableSorted(conversation, [](const Source &a, const Source &b) { return a.date > b.date; });
     if (!contact.notes.trimmed().isEmpty())
         person.sources.append(
             Source { contact.notes, contact.createdAt, false, false, readingFor(contact.notes, readings) });

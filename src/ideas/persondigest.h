@@ -54,6 +54,9 @@ struct PersonDigest
     QList<Ask> asks;
     QSet<QString> circleSet;
     std::optional<QString> companyKey;
+    // Which making of a digest this is, given by the DigestCache that made it (0 outside one):
+    // a later run knows an unchanged person by an unchanged number.
+    quint64 made = 0;
 
     // The digests of the people, in the order of the contacts (all with ids).
     static QList<PersonDigest> people(const QList<Contact> &contacts, const QList<Interaction> &history,
@@ -62,8 +65,18 @@ struct PersonDigest
     // touches, in the history's order.
     static QHash<qint64, QList<Source>> conversations(
         const QList<Interaction> &history, const QHash<QString, NoteReading> &readings);
+    // The same digests from each person's own touches, as a snapshot holds them.
+    static QList<PersonDigest> ofNetwork(const QList<Contact> &contacts,
+        const QHash<qint64, QList<Interaction>> &historyByContact,
+        const QHash<QString, NoteReading> &readings);
+    // One person's conversation from their own touches: the notes they wrote, in the order of the
+    // touches' ids, as conversations() gives it.
+    static QList<Source> conversation(
+        const QList<Interaction> &touches, const QHash<QString, NoteReading> &readings);
     // Every tag anyone carries.
     static QSet<QString> allTags(const QList<Contact> &contacts);
     static PersonDigest make(const Contact &contact, const QHash<qint64, QList<Source>> &conversations,
+        const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags);
+    static PersonDigest make(const Contact &contact, const QList<Source> &conversation,
         const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags);
 };

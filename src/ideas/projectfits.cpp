@@ -4,13 +4,17 @@
 #include "ideas/textreading.h"
 #include "keepwarm/stablesorted.h"
 
+#include <QMutexLocker>
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
 
 ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QList<Project> &projects,
     const QHash<qint64, QDateTime> &lastTouch, const QHash<QString, IdeaMark> &marks,
-    const DaysSince &daysSince)
+    const DaysSince &daysSince, Kept *kept)
 {
     QSet<QString> allTags;
     bool hasRealPeople = false;
@@ -22,6 +26,19 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
     }
     Found result;
     std::vector<SharedRecord<Contact>> shared(size_t(people.size()));
+    std::optional<QMutexLocker<QMutex>> lock;
+    if (kept) {
+        lock.emplace(&kept->mutex);
+        // Only the passes of this run's projects are kept.
+        QSet<QString> current;
+        for (const Project &project : projects) {
+            if (project.status == Project::Status::active && project.id) {
+                current.insert(QStringLiteral("ask:") + QString::number(*project.id));
+                current.insert(QStringLiteral("invite:") + QString::number(*project.id));
+            }
+        }
+        kept->passes.removeIf([&current](const auto &pass) { return !current.contains(pass.key()); });
+    }
     for (const Project &project : projects) {
         if (project.status != Project::Status::active || !project.id)
             continue;
@@ -29,12 +46,16 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
         const SharedRecord<Project> sharedProject(project);
         const QString askText
             = project.isEvent && !project.need.isEmpty() ? project.need : project.name + u' ' + project.need;
+        const auto keptPass = [kept, id](const QString &prefix) {
+            return kept ? &kept->passes[prefix + QString::number(id)] : nullptr;
+        };
         Pass asks = forProject(sharedProject, askText, allTags, people, marks, hasRealPeople, daysSince,
-            lastTouch, QStringLiteral("ask:"), shared);
+            lastTouch, QStringLiteral("ask:"), shared, keptPass(QStringLiteral("ask:")));
         result.asked.insert(id, asks.done);
         if (project.isEvent) {
             const Pass invites = forProject(sharedProject, project.name + u' ' + project.audience, allTags,
-                people, marks, hasRealPeople, daysSince, lastTouch, QStringLiteral("invite:"), shared);
+                people, marks, hasRealPeople, daysSince, lastTouch, QStringLiteral("invite:"), shared,
+                keptPass(QStringLiteral("invite:")));
             result.invites.insert(id, invites.fits);
             result.invited.insert(id, invites.done);
             QSet<qint64> invitees;
@@ -55,24 +76,39 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
 ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedProject, const QString &text,
     const QSet<QString> &allTags, const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks,
     bool hasRealPeople, const DaysSince &daysSince, const QHash<qint64, QDateTime> &lastTouch,
-    const QString &prefix, std::vector<SharedRecord<Contact>> &shared)
+    const QString &prefix, std::vector<SharedRecord<Contact>> &shared, KeptPass *kept)
 {
     const Project &project = sharedProject.get();
     Pass pass;
+    const bool sameInputs = kept && kept->project == project && kept->text == text
+        && kept->hasRealPeople == hasRealPeople && (kept->marks.isSharedWith(marks) || kept->marks == marks)
+        && kept->allTags == allTags;
     const OrderedMap concepts = TextReading::concepts(text, allTags);
     const QStringList words = TextReading::keywords(text).items;
     const QString keyStart = prefix + QString::number(*project.id) + u':';
-    // Each person is read on the engine's threads into their own slot; the
-    // lists are then gathered in people order.
-    std::vector<std::optional<ProjectFit>> fits(size_t(people.size()));
-    std::vector<char> done(size_t(people.size()), 0);
+    // Each person is read on the engine's threads into their own slot, or
+    // taken from the last run; the lists are then gathered in people order.
+    std::vector<Reading> readings(size_t(people.size()));
+    std::vector<std::optional<ProjectFit>> fresh(size_t(people.size()));
     parallelFor(people.size(), [&](qsizetype index) {
         const PersonDigest &person = people[index];
+        Reading &reading = readings[size_t(index)];
+        if (sameInputs && person.made != 0) {
+            // The people are in id order, as the last run's readings are.
+            const auto found = std::lower_bound(kept->readings.cbegin(), kept->readings.cend(), person.id,
+                [](const Reading &r, qint64 id) { return r.id < id; });
+            if (found != kept->readings.cend() && found->id == person.id && found->made == person.made) {
+                reading = *found;
+                return;
+            }
+        }
+        reading.id = person.id;
+        reading.made = person.made;
         const QString key = keyStart + QString::number(person.id);
         const auto mark = marks.constFind(key);
         bool picked = false;
         if (mark != marks.cend() && mark->state == IdeaMark::State::done) {
-            done[size_t(index)] = 1;
+            reading.outcome = Reading::Outcome::done;
             return;
         }
         if (mark != marks.cend() && mark->state == IdeaMark::State::picked) {
@@ -89,7 +125,6 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
         if (offer.score < 7 && !picked)
             return;
 
-        int score = offer.score;
         QStringList reasons;
         for (const TextReading::Hit &hit : offer.hits) {
             QString reason;
@@ -118,31 +153,52 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
         }
         if (!unexplained.isEmpty())
             reasons.append(QStringLiteral("mentions ") + unexplained.mid(0, 3).join(QStringLiteral(", ")));
+        // Each person's slot is only ever touched by the thread reading that person.
+        SharedRecord<Contact> &record = shared[size_t(index)];
+        if (record.isNull())
+            record = person.contact;
+        reading.outcome = Reading::Outcome::fit;
+        fresh[size_t(index)] = ProjectFit { key, sharedProject, record, offer.score, reasons, picked };
+    });
+    std::vector<ProjectFit> keptFits;
+    for (qsizetype index = 0; index < people.size(); ++index) {
+        Reading &reading = readings[size_t(index)];
+        if (reading.outcome == Reading::Outcome::done) {
+            pass.done.append(people[index].contact);
+            continue;
+        }
+        if (reading.outcome != Reading::Outcome::fit)
+            continue;
+        const std::optional<ProjectFit> &made = fresh[size_t(index)];
+        keptFits.push_back(made ? *made : kept->fits[size_t(reading.fit)]);
+        reading.fit = int(keptFits.size()) - 1;
+        // What the moment adds: points and a reason for a person overdue a touch.
+        ProjectFit fit = keptFits.back();
+        const PersonDigest &person = people[index];
         if (person.contact.cadenceDays >= 1) {
             const auto touched = lastTouch.constFind(person.id);
             const QDateTime last = touched != lastTouch.cend() ? touched.value() : person.contact.createdAt;
             const double days = daysSince(last);
             if (days > double(person.contact.cadenceDays)) {
-                score += 4;
+                fit.score += 4;
                 if (touched == lastTouch.cend())
-                    reasons.append(QStringLiteral("never contacted since meeting"));
+                    fit.reasons.append(QStringLiteral("never contacted since meeting"));
                 else
-                    reasons.append(QStringLiteral("no touch in %1 days").arg(qint64(std::floor(days))));
+                    fit.reasons.append(QStringLiteral("no touch in %1 days").arg(qint64(std::floor(days))));
             }
         }
-        if (picked)
-            reasons.prepend(QStringLiteral("you added them"));
-        // Each person's slot is only ever touched by the thread reading that person.
-        SharedRecord<Contact> &record = shared[size_t(index)];
-        if (record.isNull())
-            record = person.contact;
-        fits[size_t(index)] = ProjectFit { key, sharedProject, record, score, reasons, picked };
-    });
-    for (qsizetype index = 0; index < people.size(); ++index) {
-        if (done[size_t(index)])
-            pass.done.append(people[index].contact);
-        else if (fits[size_t(index)])
-            pass.fits.append(std::move(*fits[size_t(index)]));
+        if (fit.picked)
+            fit.reasons.prepend(QStringLiteral("you added them"));
+        pass.fits.append(std::move(fit));
+    }
+    if (kept) {
+        kept->project = project;
+        kept->text = text;
+        kept->hasRealPeople = hasRealPeople;
+        kept->marks = marks;
+        kept->allTags = allTags;
+        kept->readings = std::move(readings);
+        kept->fits = std::move(keptFits);
     }
     pass.fits = stableSorted(std::move(pass.fits), [](const ProjectFit &a, const ProjectFit &b) {
         if (a.picked != b.picked)
