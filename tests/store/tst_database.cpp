@@ -87,6 +87,8 @@ private Q_SLOTS:
     void asyncWriteCarriesException();
     void commitObserversSeeChangedTables_data();
     void commitObserversSeeChangedTables();
+    void failingObserverIsLoggedAndCommitStands_data();
+    void failingObserverIsLoggedAndCommitStands();
     void commitObserversSeeChangedRows_data();
     void commitObserversSeeChangedRows();
     void argumentsAreBoundNotSpliced();
@@ -414,6 +416,31 @@ void TestDatabase::commitObserversSeeChangedTables()
     writer->write<void>(
         [](Connection &c) { c.execute(QStringLiteral("INSERT INTO person (name) VALUES ('B')")); });
     QCOMPARE(commits.size(), 1);
+}
+
+void TestDatabase::failingObserverIsLoggedAndCommitStands_data()
+{
+    foreignKeysAreEnforced_data();
+}
+
+void TestDatabase::failingObserverIsLoggedAndCommitStands()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    auto writer = makeWriter(kind, dir);
+    writer->write<void>(createPeople);
+
+    writer->addCommitObserver([](const Commit &) { throw std::runtime_error("observer broke"); });
+    writer->addCommitObserver([](const Commit &) { throw 42; });
+    int heard = 0;
+    writer->addCommitObserver([&](const Commit &) { ++heard; });
+
+    QTest::ignoreMessage(QtWarningMsg, "A commit observer failed: observer broke");
+    QTest::ignoreMessage(QtWarningMsg, "A commit observer failed with an unknown error");
+    writer->write<void>(
+        [](Connection &c) { c.execute(QStringLiteral("INSERT INTO person (name) VALUES ('Ada')")); });
+    QCOMPARE(heard, 1);
+    QCOMPARE(count(*writer, QStringLiteral("person")), 1);
 }
 
 void TestDatabase::commitObserversSeeChangedRows_data()

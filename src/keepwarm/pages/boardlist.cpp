@@ -116,6 +116,225 @@ QString firstUpper(const QString &text)
     return text.left(width).toUpper() + text.mid(width);
 }
 
+// Waiting on your Send.
+void appendWaitingSection(BoardList &list, const KeepWarmBoard &board)
+{
+    const Network &network = board.network;
+    if (!board.waiting.isEmpty()) {
+        list.lines.append(
+            header(Section::waiting, QStringLiteral("Waiting on your Send"), board.waiting.size()));
+        for (const Handoffs::Handoff &handoff : board.waiting) {
+            Line line = row(Section::waiting, KeepWarmItem::waiting(handoff.id));
+            QList<Contact> people;
+            for (const qint64 id : handoff.contactIds) {
+                if (const auto contact = network.contact(id))
+                    people.append(*contact);
+            }
+            if (people.size() == 1) {
+                line.visual = Line::Visual::avatar;
+                line.first = people.first();
+            } else if (people.size() >= 2) {
+                line.visual = Line::Visual::pair;
+                line.first = people.at(0);
+                line.second = people.at(1);
+            }
+            line.title = QStringLiteral("Sent to ") + handoff.names + u'?';
+            line.detail = handoff.subject + QStringLiteral(" · ") + handoff.status;
+            line.monoDetail = true;
+            line.toolTip = handoff.subject + QStringLiteral(". ") + handoff.detail + QStringLiteral(" From ")
+                + handoff.origin + u'.';
+            list.lines.append(line);
+        }
+    }
+}
+
+// Coming up.
+void appendComingUpSection(BoardList &list, const KeepWarmBoard &board, const QDateTime &now)
+{
+    if (!board.briefs.isEmpty()) {
+        list.lines.append(header(Section::comingUp, QStringLiteral("Coming up"), board.briefs.size()));
+        for (const MeetingBrief &brief : board.briefs) {
+            Line line = row(Section::comingUp, KeepWarmItem::meeting(brief.id()));
+            QStringList names;
+            for (const MeetingBrief::Person &person : brief.people)
+                names.append(callName(person.contact));
+            if (brief.people.size() == 1) {
+                line.visual = Line::Visual::avatar;
+                line.first = brief.people.first().contact;
+            } else if (brief.people.size() >= 2) {
+                line.visual = Line::Visual::pair;
+                line.first = brief.people.at(0).contact;
+                line.second = brief.people.at(1).contact;
+            }
+            line.title = brief.meeting.title.isEmpty() ? QStringLiteral("Meeting") : brief.meeting.title;
+            // The pill: the most days anyone met there is past their target.
+            for (const MeetingBrief::Person &person : brief.people) {
+                if (person.overdueBy && isGoingCold(*person.overdueBy))
+                    line.overdueDays = std::max(line.overdueDays.value_or(0), *person.overdueBy);
+            }
+            line.detail = relativeDayLabel(brief.meeting.start, now) + QStringLiteral(" · ")
+                + MeetingBrief::joinNames(names);
+            // A meeting whose end has come is over, to the second.
+            if (brief.meeting.end <= now)
+                line.detail += QStringLiteral(" · ended");
+            line.monoDetail = true;
+            list.lines.append(line);
+        }
+    }
+}
+
+// Going cold: stands while someone in it is listed, and as the all-clear when nobody is overdue.
+void appendColdSection(
+    BoardList &list, const KeepWarmBoard &board, const BoardList::ShowAll &showAll, const QDateTime &now)
+{
+    const bool allWarm = BoardList::nobodyOverdue(board);
+    if (!board.cold.isEmpty() || allWarm) {
+        list.lines.append(header(Section::cold, QStringLiteral("Going cold"), board.cold.size()));
+        if (allWarm) {
+            Line line;
+            line.kind = Line::Kind::allWarm;
+            line.section = Section::cold;
+            line.key = QStringLiteral("allWarm");
+            line.visual = Line::Visual::symbol;
+            line.symbol = QStringLiteral("flame");
+            line.detail = QStringLiteral("Nobody’s going cold. You’re on top of it.");
+            list.lines.append(line);
+        }
+        appendCapped(list, Section::cold, board.cold, showAll, [&](const TouchStatus &status, int) {
+            const qint64 id = idOr(status.contact.id);
+            Line line = personRow(Section::cold, KeepWarmItem::cold(id), status.contact);
+            line.overdueDays = status.overdueBy;
+            const auto fit = board.fitByContact.constFind(id);
+            const auto followUp = board.coldFollowUp.constFind(id);
+            line.detail = BoardList::coldDetail(status,
+                fit == board.fitByContact.cend() ? std::nullopt : std::optional<ProjectFit>(*fit),
+                followUp == board.coldFollowUp.cend() ? std::nullopt : std::optional<FollowUp>(*followUp),
+                now);
+            line.monoDetail = true;
+            return line;
+        });
+    }
+}
+
+// Follow up.
+void appendFollowUpSection(BoardList &list, const KeepWarmBoard &board, const BoardList::ShowAll &showAll)
+{
+    if (!board.followUps.isEmpty()) {
+        list.lines.append(header(Section::followUp, QStringLiteral("Follow up"), board.followUps.size()));
+        appendCapped(list, Section::followUp, board.followUps, showAll, [&](const FollowUp &followUp, int) {
+            Line line = personRow(Section::followUp, KeepWarmItem::followUp(followUp.key), followUp.contact);
+            line.detail = QStringLiteral("Last heard: ") + followUp.phrase;
+            return line;
+        });
+    }
+}
+
+// New jobs, with the LinkedIn reminder after them.
+void appendJobsSection(
+    BoardList &list, const KeepWarmBoard &board, const BoardList::ShowAll &showAll, const QDateTime &now)
+{
+    const Network &network = board.network;
+    if (!board.jobChanges.isEmpty() || board.linkedInDue) {
+        list.lines.append(header(Section::jobs, QStringLiteral("New jobs"), board.jobChanges.size()));
+        appendCapped(list, Section::jobs, board.jobChanges, showAll, [&](const JobChangeIdea &idea, int) {
+            Line line = personRow(Section::jobs, idea.item(), idea.contact);
+            line.detail = BoardList::jobDetail(idea);
+            return line;
+        });
+        if (board.linkedInDue) {
+            Line line = row(Section::jobs, KeepWarmItem::linkedIn());
+            line.visual = Line::Visual::symbol;
+            line.symbol = QStringLiteral("arrow.triangle.2.circlepath");
+            line.title = QStringLiteral("Bring in your LinkedIn connections again");
+            line.detail = LinkedInReminder::lastBroughtInLabel(network, now)
+                + QStringLiteral(" · finds who changed jobs");
+            line.monoDetail = true;
+            list.lines.append(line);
+        }
+    }
+}
+
+// Intros you could make.
+void appendIntrosSection(BoardList &list, const KeepWarmBoard &board, const BoardList::ShowAll &showAll)
+{
+    const Network &network = board.network;
+    if (!board.intros.isEmpty()) {
+        list.lines.append(
+            header(Section::intros, QStringLiteral("Intros you could make"), board.intros.size()));
+        // Only the shown ideas are made: a run can hold very many.
+        const int total = int(board.intros.size());
+        QList<IntroIdea> shown;
+        const int count = BoardList::shownCount(total, BoardList::cap(Section::intros), showAll.intros);
+        for (int i = 0; i < count; ++i)
+            shown.append(board.intros.at(i));
+        for (const IntroIdea &idea : shown) {
+            Line line = row(Section::intros, KeepWarmItem::intro(idea.key));
+            line.visual = Line::Visual::pair;
+            line.first = *idea.a;
+            line.second = *idea.b;
+            line.title = callName(*idea.a) + QStringLiteral(" & ") + callName(*idea.b);
+            line.strength = idea.score;
+            line.detail = BoardList::introStatus(idea, network)
+                              .value_or(idea.reasons.isEmpty() ? QString() : idea.reasons.first());
+            line.monoDetail = true;
+            list.lines.append(line);
+        }
+        const QString title = BoardList::showAllTitle(total, BoardList::cap(Section::intros), showAll.intros);
+        if (!title.isEmpty()) {
+            Line line;
+            line.kind = Line::Kind::showAll;
+            line.section = Section::intros;
+            line.key = QStringLiteral("showAll:intros");
+            line.title = title;
+            line.count = total;
+            list.lines.append(line);
+        }
+    }
+}
+
+// Your projects: always.
+void appendProjectsSection(BoardList &list, const KeepWarmBoard &board)
+{
+    Line head = header(Section::projects, QStringLiteral("Your projects"), board.projects.size());
+    head.newProjectAction = !board.projects.isEmpty();
+    list.lines.append(head);
+    if (board.projects.isEmpty()) {
+        Line line;
+        line.kind = Line::Kind::projectsNote;
+        line.section = Section::projects;
+        line.key = QStringLiteral("projectsNote");
+        line.detail
+            = QStringLiteral("Tell Velka what you’re working on — raising a round, hiring, launching "
+                             "something, planning an event — and it finds who in your network can help.");
+        line.title = QStringLiteral("Add a Project…");
+        list.lines.append(line);
+    }
+    for (const Project &project : board.projects) {
+        Line line = row(Section::projects, KeepWarmItem::project(idOr(project.id)));
+        line.visual = Line::Visual::glyph;
+        line.isEvent = project.isEvent;
+        line.title = BoardList::projectTitle(project.name);
+        line.detail = BoardList::projectLine(project, board.ideas);
+        line.monoDetail = true;
+        list.lines.append(line);
+    }
+}
+
+// In good shape.
+void appendHealthySection(BoardList &list, const KeepWarmBoard &board, const BoardList::ShowAll &showAll)
+{
+    if (!board.healthy.isEmpty()) {
+        list.lines.append(header(Section::healthy, QStringLiteral("In good shape"), board.healthy.size()));
+        appendCapped(list, Section::healthy, board.healthy, showAll, [&](const TouchStatus &status, int) {
+            Line line
+                = personRow(Section::healthy, KeepWarmItem::healthy(idOr(status.contact.id)), status.contact);
+            line.compact = true;
+            line.trailing = BoardList::dueText(status);
+            return line;
+        });
+    }
+}
+
 } // namespace
 
 bool BoardList::ShowAll::of(Section section) const
@@ -304,198 +523,13 @@ BoardList BoardList::make(
     // everyone is warm.
     if (!loaded)
         return list;
-    const Network &network = board.network;
-
-    // Waiting on your Send.
-    if (!board.waiting.isEmpty()) {
-        list.lines.append(
-            header(Section::waiting, QStringLiteral("Waiting on your Send"), board.waiting.size()));
-        for (const Handoffs::Handoff &handoff : board.waiting) {
-            Line line = row(Section::waiting, KeepWarmItem::waiting(handoff.id));
-            QList<Contact> people;
-            for (const qint64 id : handoff.contactIds) {
-                if (const auto contact = network.contact(id))
-                    people.append(*contact);
-            }
-            if (people.size() == 1) {
-                line.visual = Line::Visual::avatar;
-                line.first = people.first();
-            } else if (people.size() >= 2) {
-                line.visual = Line::Visual::pair;
-                line.first = people.at(0);
-                line.second = people.at(1);
-            }
-            line.title = QStringLiteral("Sent to ") + handoff.names + u'?';
-            line.detail = handoff.subject + QStringLiteral(" · ") + handoff.status;
-            line.monoDetail = true;
-            line.toolTip = handoff.subject + QStringLiteral(". ") + handoff.detail + QStringLiteral(" From ")
-                + handoff.origin + u'.';
-            list.lines.append(line);
-        }
-    }
-
-    // Coming up.
-    if (!board.briefs.isEmpty()) {
-        list.lines.append(header(Section::comingUp, QStringLiteral("Coming up"), board.briefs.size()));
-        for (const MeetingBrief &brief : board.briefs) {
-            Line line = row(Section::comingUp, KeepWarmItem::meeting(brief.id()));
-            QStringList names;
-            for (const MeetingBrief::Person &person : brief.people)
-                names.append(callName(person.contact));
-            if (brief.people.size() == 1) {
-                line.visual = Line::Visual::avatar;
-                line.first = brief.people.first().contact;
-            } else if (brief.people.size() >= 2) {
-                line.visual = Line::Visual::pair;
-                line.first = brief.people.at(0).contact;
-                line.second = brief.people.at(1).contact;
-            }
-            line.title = brief.meeting.title.isEmpty() ? QStringLiteral("Meeting") : brief.meeting.title;
-            // The pill: the most days anyone met there is past their target.
-            for (const MeetingBrief::Person &person : brief.people) {
-                if (person.overdueBy && isGoingCold(*person.overdueBy))
-                    line.overdueDays = std::max(line.overdueDays.value_or(0), *person.overdueBy);
-            }
-            line.detail = relativeDayLabel(brief.meeting.start, now) + QStringLiteral(" · ")
-                + MeetingBrief::joinNames(names);
-            // A meeting whose end has come is over, to the second.
-            if (brief.meeting.end <= now)
-                line.detail += QStringLiteral(" · ended");
-            line.monoDetail = true;
-            list.lines.append(line);
-        }
-    }
-
-    // Going cold: stands while someone in it is listed, and as the all-clear when nobody is overdue.
-    const bool allWarm = nobodyOverdue(board);
-    if (!board.cold.isEmpty() || allWarm) {
-        list.lines.append(header(Section::cold, QStringLiteral("Going cold"), board.cold.size()));
-        if (allWarm) {
-            Line line;
-            line.kind = Line::Kind::allWarm;
-            line.section = Section::cold;
-            line.key = QStringLiteral("allWarm");
-            line.visual = Line::Visual::symbol;
-            line.symbol = QStringLiteral("flame");
-            line.detail = QStringLiteral("Nobody’s going cold. You’re on top of it.");
-            list.lines.append(line);
-        }
-        appendCapped(list, Section::cold, board.cold, showAll, [&](const TouchStatus &status, int) {
-            const qint64 id = idOr(status.contact.id);
-            Line line = personRow(Section::cold, KeepWarmItem::cold(id), status.contact);
-            line.overdueDays = status.overdueBy;
-            const auto fit = board.fitByContact.constFind(id);
-            const auto followUp = board.coldFollowUp.constFind(id);
-            line.detail = coldDetail(status,
-                fit == board.fitByContact.cend() ? std::nullopt : std::optional<ProjectFit>(*fit),
-                followUp == board.coldFollowUp.cend() ? std::nullopt : std::optional<FollowUp>(*followUp),
-                now);
-            line.monoDetail = true;
-            return line;
-        });
-    }
-
-    // Follow up.
-    if (!board.followUps.isEmpty()) {
-        list.lines.append(header(Section::followUp, QStringLiteral("Follow up"), board.followUps.size()));
-        appendCapped(list, Section::followUp, board.followUps, showAll, [&](const FollowUp &followUp, int) {
-            Line line = personRow(Section::followUp, KeepWarmItem::followUp(followUp.key), followUp.contact);
-            line.detail = QStringLiteral("Last heard: ") + followUp.phrase;
-            return line;
-        });
-    }
-
-    // New jobs, with the LinkedIn reminder after them.
-    if (!board.jobChanges.isEmpty() || board.linkedInDue) {
-        list.lines.append(header(Section::jobs, QStringLiteral("New jobs"), board.jobChanges.size()));
-        appendCapped(list, Section::jobs, board.jobChanges, showAll, [&](const JobChangeIdea &idea, int) {
-            Line line = personRow(Section::jobs, idea.item(), idea.contact);
-            line.detail = jobDetail(idea);
-            return line;
-        });
-        if (board.linkedInDue) {
-            Line line = row(Section::jobs, KeepWarmItem::linkedIn());
-            line.visual = Line::Visual::symbol;
-            line.symbol = QStringLiteral("arrow.triangle.2.circlepath");
-            line.title = QStringLiteral("Bring in your LinkedIn connections again");
-            line.detail = LinkedInReminder::lastBroughtInLabel(network, now)
-                + QStringLiteral(" · finds who changed jobs");
-            line.monoDetail = true;
-            list.lines.append(line);
-        }
-    }
-
-    // Intros you could make.
-    if (!board.intros.isEmpty()) {
-        list.lines.append(
-            header(Section::intros, QStringLiteral("Intros you could make"), board.intros.size()));
-        // Only the shown ideas are made: a run can hold very many.
-        const int total = int(board.intros.size());
-        QList<IntroIdea> shown;
-        const int count = shownCount(total, cap(Section::intros), showAll.intros);
-        for (int i = 0; i < count; ++i)
-            shown.append(board.intros.at(i));
-        for (const IntroIdea &idea : shown) {
-            Line line = row(Section::intros, KeepWarmItem::intro(idea.key));
-            line.visual = Line::Visual::pair;
-            line.first = *idea.a;
-            line.second = *idea.b;
-            line.title = callName(*idea.a) + QStringLiteral(" & ") + callName(*idea.b);
-            line.strength = idea.score;
-            line.detail = introStatus(idea, network)
-                              .value_or(idea.reasons.isEmpty() ? QString() : idea.reasons.first());
-            line.monoDetail = true;
-            list.lines.append(line);
-        }
-        const QString title = showAllTitle(total, cap(Section::intros), showAll.intros);
-        if (!title.isEmpty()) {
-            Line line;
-            line.kind = Line::Kind::showAll;
-            line.section = Section::intros;
-            line.key = QStringLiteral("showAll:intros");
-            line.title = title;
-            line.count = total;
-            list.lines.append(line);
-        }
-    }
-
-    // Your projects: always.
-    {
-        Line head = header(Section::projects, QStringLiteral("Your projects"), board.projects.size());
-        head.newProjectAction = !board.projects.isEmpty();
-        list.lines.append(head);
-        if (board.projects.isEmpty()) {
-            Line line;
-            line.kind = Line::Kind::projectsNote;
-            line.section = Section::projects;
-            line.key = QStringLiteral("projectsNote");
-            line.detail
-                = QStringLiteral("Tell Velka what you’re working on — raising a round, hiring, launching "
-                                 "something, planning an event — and it finds who in your network can help.");
-            line.title = QStringLiteral("Add a Project…");
-            list.lines.append(line);
-        }
-        for (const Project &project : board.projects) {
-            Line line = row(Section::projects, KeepWarmItem::project(idOr(project.id)));
-            line.visual = Line::Visual::glyph;
-            line.isEvent = project.isEvent;
-            line.title = projectTitle(project.name);
-            line.detail = projectLine(project, board.ideas);
-            line.monoDetail = true;
-            list.lines.append(line);
-        }
-    }
-
-    // In good shape.
-    if (!board.healthy.isEmpty()) {
-        list.lines.append(header(Section::healthy, QStringLiteral("In good shape"), board.healthy.size()));
-        appendCapped(list, Section::healthy, board.healthy, showAll, [&](const TouchStatus &status, int) {
-            Line line
-                = personRow(Section::healthy, KeepWarmItem::healthy(idOr(status.contact.id)), status.contact);
-            line.compact = true;
-            line.trailing = dueText(status);
-            return line;
-        });
-    }
+    appendWaitingSection(list, board);
+    appendComingUpSection(list, board, now);
+    appendColdSection(list, board, showAll, now);
+    appendFollowUpSection(list, board, showAll);
+    appendJobsSection(list, board, showAll, now);
+    appendIntrosSection(list, board, showAll);
+    appendProjectsSection(list, board);
+    appendHealthySection(list, board, showAll);
     return list;
 }

@@ -72,7 +72,36 @@ void PersonEditor::build()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    buildBar(outer);
+    QWidget *content = buildPage(outer);
 
+    auto *form = new QVBoxLayout(content);
+    form->setContentsMargins(28, 24, 28, 24);
+    form->setSpacing(24);
+    buildFields();
+    buildHeader(content, form);
+    buildMetSection(form);
+    buildCareSection(form);
+    buildCirclesSection(form);
+    buildTouchSection(form);
+    buildProfilesSection(form);
+
+    m_delete = new QPushButton(QStringLiteral("Delete Contact…"), content);
+    setScaledFont(m_delete, 11);
+    connect(m_delete, &QPushButton::clicked, this, [this]() {
+        if (m_draft)
+            Q_EMIT deleteRequested(*m_draft);
+    });
+    form->addWidget(m_delete, 0, Qt::AlignLeft);
+    form->addStretch(1);
+
+    setFocusProxy(m_fields[PersonForm::Field::first]);
+    refresh();
+}
+
+// The bar over the form: Cancel and Save, with their keys.
+void PersonEditor::buildBar(QVBoxLayout *outer)
+{
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(28, 10, 28, 0);
     bar->setSpacing(8);
@@ -96,7 +125,11 @@ void PersonEditor::build()
     auto *saveShortcut = new QShortcut(saveKey, this);
     saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(saveShortcut, &QShortcut::activated, m_save, &QPushButton::click);
+}
 
+// The scrolling page; gives the column the form is laid out in.
+QWidget *PersonEditor::buildPage(QVBoxLayout *outer)
+{
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -113,12 +146,12 @@ void PersonEditor::build()
     pageRow->addWidget(content, 1, Qt::AlignTop);
     pageRow->addStretch(0);
     m_scroll->setWidget(page);
+    return content;
+}
 
-    auto *form = new QVBoxLayout(content);
-    form->setContentsMargins(28, 24, 28, 24);
-    form->setSpacing(24);
-
-    // The fields, each editing one text of the draft.
+// The fields, each editing one text of the draft.
+void PersonEditor::buildFields()
+{
     for (PersonForm::Field field : PersonForm::allFields()) {
         const bool name = PersonForm::isNameField(field);
         auto *input = new EditField(
@@ -132,8 +165,11 @@ void PersonEditor::build()
         });
         m_fields.insert(field, input);
     }
+}
 
-    // The header: the badge beside the name, the work line and the notice area.
+// The header: the badge beside the name, the work line and the notice area.
+void PersonEditor::buildHeader(QWidget *content, QVBoxLayout *form)
+{
     auto *header = new QHBoxLayout;
     header->setSpacing(14);
     m_avatar = new Avatar(Contact(), 56, content);
@@ -171,8 +207,11 @@ void PersonEditor::build()
     form->addLayout(header);
     connect(m_pasteList, &QPushButton::clicked, this, &PersonEditor::pasteListRequested);
     connect(m_scanCard, &QPushButton::clicked, this, &PersonEditor::chooseCardPhoto);
+}
 
-    // Met.
+// Met.
+void PersonEditor::buildMetSection(QVBoxLayout *form)
+{
     m_context
         = new NoteEditor(QStringLiteral("Shared a table at lunch; she’s rebranding her agency…"), 44, 140);
     m_context->setAccessibleName(QStringLiteral("How you met"));
@@ -188,8 +227,11 @@ void PersonEditor::build()
     metRows->addWidget(row(QStringLiteral("When"), m_fields[PersonForm::Field::date], false));
     metRows->addWidget(row(QStringLiteral("How you met"), m_context, true));
     form->addWidget(section(QStringLiteral("Met"), met));
+}
 
-    // What they care about.
+// What they care about.
+void PersonEditor::buildCareSection(QVBoxLayout *form)
+{
     m_notes = new NoteEditor(
         QStringLiteral("Into AI tooling, training for a marathon, hiring designers…"), 44, 140);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this]() {
@@ -206,8 +248,11 @@ void PersonEditor::build()
     careRows->addWidget(row(QStringLiteral("Notes"), m_notes, true));
     careRows->addWidget(row(QStringLiteral("Tags"), m_tags, true));
     form->addWidget(section(QStringLiteral("What they care about"), care));
+}
 
-    // Circles.
+// Circles.
+void PersonEditor::buildCirclesSection(QVBoxLayout *form)
+{
     m_circles = new CirclesField(true, {});
     connect(m_circles, &CirclesField::addRequested, this, [this](const QString &name) {
         edit([&](Contact &c) { c.circles = Circles::adding(name, c.circles, m_known); });
@@ -215,8 +260,11 @@ void PersonEditor::build()
     connect(m_circles, &CirclesField::removeRequested, this,
         [this](const QString &name) { edit([&](Contact &c) { c.circles.removeAll(name); }); });
     form->addWidget(section(QStringLiteral("Circles"), m_circles));
+}
 
-    // Keep in touch.
+// Keep in touch.
+void PersonEditor::buildTouchSection(QVBoxLayout *form)
+{
     m_target = new QComboBox;
     m_target->setAccessibleName(QStringLiteral("Target"));
     m_target->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -241,8 +289,11 @@ void PersonEditor::build()
     touchRows->addWidget(row(QStringLiteral("Email"), m_fields[PersonForm::Field::email], false));
     touchRows->addWidget(row(QStringLiteral("Based in"), m_fields[PersonForm::Field::city], false));
     form->addWidget(section(QStringLiteral("Keep in touch"), touch));
+}
 
-    // Profiles.
+// Profiles.
+void PersonEditor::buildProfilesSection(QVBoxLayout *form)
+{
     auto *profiles = new QWidget;
     auto *profileRows = new QVBoxLayout(profiles);
     profileRows->setContentsMargins(0, 0, 0, 0);
@@ -260,18 +311,6 @@ void PersonEditor::build()
     m_findThemOn = new FindThemOnRow(profiles);
     profileRows->addWidget(m_findThemOn);
     form->addWidget(section(QStringLiteral("Profiles"), profiles));
-
-    m_delete = new QPushButton(QStringLiteral("Delete Contact…"), content);
-    setScaledFont(m_delete, 11);
-    connect(m_delete, &QPushButton::clicked, this, [this]() {
-        if (m_draft)
-            Q_EMIT deleteRequested(*m_draft);
-    });
-    form->addWidget(m_delete, 0, Qt::AlignLeft);
-    form->addStretch(1);
-
-    setFocusProxy(m_fields[PersonForm::Field::first]);
-    refresh();
 }
 
 QWidget *PersonEditor::section(const QString &title, QWidget *content)

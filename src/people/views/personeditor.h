@@ -106,6 +106,15 @@ protected:
 
 private:
     void build();
+    void buildBar(QVBoxLayout *outer);
+    QWidget *buildPage(QVBoxLayout *outer);
+    void buildFields();
+    void buildHeader(QWidget *content, QVBoxLayout *form);
+    void buildMetSection(QVBoxLayout *form);
+    void buildCareSection(QVBoxLayout *form);
+    void buildCirclesSection(QVBoxLayout *form);
+    void buildTouchSection(QVBoxLayout *form);
+    void buildProfilesSection(QVBoxLayout *form);
     void cardRead(const std::optional<CardReader::Card> &card, const QString &failure);
     static std::optional<CardReading::Photo> photoIn(const QMimeData *mime);
     QWidget *section(const QString &title, QWidget *content);

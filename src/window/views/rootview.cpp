@@ -36,6 +36,7 @@
 #include "ui/views/welcomesheet.h"
 #include "window/peopleactions.h"
 #include "window/personactions.h"
+#include "window/personsave.h"
 #include "window/pinning.h"
 #include "window/rootreactions.h"
 #include "window/views/commandbarlayer.h"
@@ -46,6 +47,7 @@
 #include "window/views/placeholderpane.h"
 #include "window/views/sheetpresenter.h"
 #include "window/views/sidebar.h"
+#include "window/windowdrop.h"
 #include "window/workspace.h"
 
 #include <QApplication>
@@ -753,38 +755,19 @@ int RootView::listPaneWidth() const
 
 bool RootView::acceptDrop(const QMimeData *mime)
 {
-    if (!mime)
+    const WindowDrop drop = WindowDrop::of(mime);
+    if (!drop.accepted)
         return false;
-    // Only the first item counts; further files or links are ignored.
-    if (mime->hasUrls() && !mime->urls().isEmpty()) {
-        const QUrl first = mime->urls().constFirst();
-        if (first.isLocalFile()) {
-            QPointer<Workspace> workspace = m_workspace;
-            QMetaObject::invokeMethod(
-                this,
-                [workspace, first]() {
-                    if (workspace)
-                        workspace->openImport(first); // a file that gives no text changes nothing
-                },
-                Qt::QueuedConnection);
-            return true;
-        }
-    }
-    if (mime->hasText() || mime->hasUrls()) {
-        const QString text = mime->hasText() ? mime->text() : mime->urls().constFirst().toString();
-        QPointer<Workspace> workspace = m_workspace;
-        if (!text.isEmpty()) {
-            QMetaObject::invokeMethod(
-                this,
-                [workspace, text]() {
-                    if (workspace)
-                        workspace->shareText(text);
-                },
-                Qt::QueuedConnection);
-        }
-        return true;
-    }
-    return false;
+    // Handed over after the drop has finished, so an import sheet opens over a settled window.
+    QPointer<Workspace> workspace = m_workspace;
+    QMetaObject::invokeMethod(
+        this,
+        [workspace, drop]() {
+            if (workspace)
+                drop.deliver(*workspace);
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void RootView::dragEnterEvent(QDragEnterEvent *event)
@@ -855,30 +838,7 @@ void RootView::updatePersonEditor()
 
 void RootView::savePerson()
 {
-    if (!m_workspace || !m_store)
-        return;
-    // The ideas as they were before this save, so the new-idea notice names only what it brought.
-    const std::shared_ptr<const Ideas> before = m_store->ideas();
-    QPointer<Workspace> workspace = m_workspace;
-    QPointer<Store> store = m_store;
-    whenFinished(m_workspace->saveDraft(m_store, mainUndoStack()), this,
-        [workspace, store, before](QFuture<Workspace::DraftSave> done) {
-            if (!workspace || !store || done.isCanceled())
-                return;
-            const Workspace::DraftSave save = done.result();
-            if (save.kind == Workspace::DraftSave::Kind::failed || !save.id)
-                return;
-            const qint64 id = *save.id;
-            workspace->selectContact(id);
-            whenFinished(store->connections(before, id), workspace,
-                [workspace, id](QFuture<QList<Store::IdeaLine>> found) {
-                    if (!workspace || found.isCanceled())
-                        return;
-                    const QList<Store::IdeaLine> lines = found.result();
-                    if (!lines.isEmpty())
-                        workspace->setContactNotice(Workspace::ContactNotice { id, lines });
-                });
-        });
+    savePersonDraft(m_workspace, m_store, mainUndoStack(), this);
 }
 
 void RootView::pasteList()

@@ -11,6 +11,7 @@
 #include "ui/undo.h"
 #include "window/peopleactions.h"
 #include "window/pinning.h"
+#include "window/sidebarmenu.h"
 #include "window/sidebarmodel.h"
 #include "window/sidebarrows.h"
 #include "window/views/onthiscomputer.h"
@@ -37,8 +38,6 @@
 #include <cmath>
 
 namespace {
-
-const QString pinPrefix = QStringLiteral("pin:");
 
 // Hands a failed write's sentence to the window's failure notice.
 std::function<void(const QString &)> failureSink(const QPointer<Workspace> &workspace)
@@ -543,167 +542,159 @@ QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
     const std::optional<SidebarEntry> target = m_model->entry(key);
     if (!target || !m_store || !m_workspace)
         return nullptr;
-    if (target->kind == SidebarEntry::Kind::header) {
-        // A folding section offers its add action here too.
-        if (!target->collapsible || target->buttonName.isEmpty())
-            return nullptr;
-        auto *menu = new QMenu(parent);
-        const SidebarEntry::Section section = target->section;
-        QPointer<Sidebar> self(this);
-        menu->addAction(target->buttonName, [self, section]() {
-            if (self)
-                self->requestNew(section);
-        });
-        return menu;
-    }
-    if (!target->destination)
+    // The recent finds are worked out only for a find's menu.
+    const bool isFind = target->destination && target->destination->is(Destination::Kind::Find);
+    const QList<RecentFind> recents = isFind && m_recents ? m_recents() : QList<RecentFind>();
+    const std::optional<SidebarMenu> model = SidebarMenu::make(*target, *m_store->network(), recents);
+    if (!model)
         return nullptr;
-    const Destination place = *target->destination;
-    const bool pinned = key.startsWith(pinPrefix);
-    QPointer<Workspace> w = m_workspace;
-    QPointer<Store> store = m_store;
     auto *menu = new QMenu(parent);
-
-    if (place.is(Destination::Kind::Circle)) {
-        const QString name = place.text();
-        menu->addAction(QStringLiteral("Share Something with ") + name, [w, name]() {
-            if (!w)
-                return;
-            ShareSession &session = w->share();
-            const ShareSession::Snapshot before = session.snapshot();
-            const bool wasStarted = session.isStarted();
-            session.clear();
-            session.setCircle(name);
-            if (QUndoStack *stack = mainUndoStack(); stack && wasStarted) {
-                const ShareSession::Snapshot after = session.snapshot();
-                QPointer<ShareSession> weak(&session);
-                pushTwoWayUndo(
-                    stack, QStringLiteral("Share with ") + name,
-                    [weak, after]() {
-                        if (weak)
-                            weak->restore(after);
-                    },
-                    [weak, before]() {
-                        if (weak)
-                            weak->restore(before);
-                    });
-            }
-            w->setDestination(Destination::share());
-            w->setListWantsFocus(true);
-        });
-        menu->addAction(QStringLiteral("Add People…"), [w, name]() {
-            if (w)
-                w->setCircleRequest(CircleRequest { QUuid::createUuid(), name, {} });
-        });
-        menu->addSeparator();
-        QAction *pin = menu->addAction(
-            pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to Sidebar"), [store, w, name, pinned]() {
-                setPinned(Pin::circle(name), name, !pinned, store, mainUndoStack(), failureSink(w));
-            });
-        pin->setEnabled(isPinnableCircleName(name));
-        menu->addSeparator();
-        menu->addAction(QStringLiteral("Delete Circle"), [w, store, name]() {
-            if (!w || !store)
-                return;
-            QSet<qint64> members;
-            for (const Contact &contact : store->network()->contacts) {
-                if (contact.id && contact.circles.contains(name))
-                    members.insert(*contact.id);
-            }
-            if (w->destination() == std::optional(Destination::circle(name)))
-                w->setDestination(Destination::contacts());
-            const QString action = QStringLiteral("Delete ") + name;
-            if (QUndoStack *stack = mainUndoStack()) {
-                pushTwoWayUndo(
-                    stack, action,
-                    [store, w, name, action]() {
-                        if (store && w)
-                            w->reportFailure(store->deleteCircle(name), action);
-                    },
-                    [store, w, name, members, action]() {
-                        if (store && w)
-                            w->reportFailure(
-                                store->joinCircle(name, members), QStringLiteral("Undo ") + action);
-                    });
-            }
-            w->reportFailure(store->deleteCircle(name), action);
-        });
-    } else if (place.is(Destination::Kind::Project)) {
-        std::optional<Project> project;
-        for (const Project &p : store->network()->projects) {
-            if (p.id == place.number())
-                project = p;
+    QPointer<Sidebar> self(this);
+    for (const SidebarMenu::Entry &entry : model->entries) {
+        if (entry.isSeparator()) {
+            menu->addSeparator();
+            continue;
         }
-        if (!project)
-            return menu;
-        menu->addAction(QStringLiteral("Edit…"), [w, project]() {
-            if (w)
-                w->setProjectRequest(ProjectRequest { QUuid::createUuid(), project });
+        QAction *action = menu->addAction(entry.text);
+        action->setEnabled(entry.enabled);
+        connect(action, &QAction::triggered, menu, [self, target = *model, chosen = entry.action]() {
+            if (self)
+                self->runMenuAction(target, chosen);
         });
-        menu->addSeparator();
-        const QString title = SidebarRows::projectTitle(project->name);
-        const qint64 id = *project->id;
-        menu->addAction(pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to Sidebar"),
-            [store, w, id, title, pinned]() {
-                setPinned(Pin::project(id), title, !pinned, store, mainUndoStack(), failureSink(w));
-            });
-    } else if (place.is(Destination::Kind::Person)) {
-        const std::optional<Contact> contact = target->person;
-        if (!contact)
-            return menu;
-        const qint64 id = place.number();
-        menu->addAction(QStringLiteral("Share Something with ") + callName(*contact), [w, id]() {
-            if (w)
-                w->shareJustFor(id);
-        });
-        menu->addSeparator();
-        const QString name = contact->fullName();
-        menu->addAction(QStringLiteral("Unpin"), [store, w, id, name]() {
-            setPinned(Pin::person(id), name, false, store, mainUndoStack(), failureSink(w));
-        });
-    } else if (place.is(Destination::Kind::Find)) {
-        const QList<RecentFind> recents = m_recents ? m_recents() : QList<RecentFind>();
-        for (const RecentFind &find : recents) {
-            if (find.key != place.text())
-                continue;
-            if (!find.link.isEmpty()) {
-                const QString link = find.link;
-                menu->addAction(
-                    QStringLiteral("Copy Link"), [link]() { QApplication::clipboard()->setText(link); });
-            }
-            if (find.savedId) {
-                for (const SavedFind &saved : store->network()->savedFinds) {
-                    if (saved.id != find.savedId)
-                        continue;
-                    menu->addAction(QStringLiteral("Remove from Saved"), [store, w, saved]() {
-                        if (!store || !w || !saved.id)
-                            return;
-                        const QString action = QStringLiteral("Remove from Saved");
-                        if (QUndoStack *stack = mainUndoStack()) {
-                            pushTwoWayUndo(
-                                stack, action,
-                                [store, w, saved, action]() {
-                                    if (store && w)
-                                        w->reportFailure(store->deleteSavedFind(*saved.id), action);
-                                },
-                                [store, w, saved, action]() {
-                                    if (store && w)
-                                        w->reportFailure(
-                                            store->putBackSavedFind(saved), QStringLiteral("Undo ") + action);
-                                });
-                        }
-                        w->reportFailure(store->deleteSavedFind(*saved.id), action);
-                    });
-                    break;
-                }
-            }
-            break;
-        }
-    } else {
-        delete menu;
-        return nullptr;
     }
     return menu;
+}
+
+void Sidebar::runMenuAction(const SidebarMenu &menu, SidebarMenu::Action action)
+{
+    QPointer<Workspace> w = m_workspace;
+    QPointer<Store> store = m_store;
+    if (!menu.place) {
+        if (action == SidebarMenu::Action::addInSection)
+            requestNew(menu.section);
+        return;
+    }
+    const Destination place = *menu.place;
+    switch (action) {
+    case SidebarMenu::Action::none:
+    case SidebarMenu::Action::addInSection:
+        break;
+    case SidebarMenu::Action::shareWithCircle:
+        shareWithCircle(place.text());
+        break;
+    case SidebarMenu::Action::addPeopleToCircle:
+        if (w)
+            w->setCircleRequest(CircleRequest { QUuid::createUuid(), place.text(), {} });
+        break;
+    case SidebarMenu::Action::togglePin:
+        if (place.is(Destination::Kind::Circle)) {
+            setPinned(Pin::circle(place.text()), place.text(), !menu.pinned, store, mainUndoStack(),
+                failureSink(w));
+        } else if (place.is(Destination::Kind::Project) && menu.project && menu.project->id) {
+            setPinned(Pin::project(*menu.project->id), SidebarRows::projectTitle(menu.project->name),
+                !menu.pinned, store, mainUndoStack(), failureSink(w));
+        } else if (place.is(Destination::Kind::Person) && menu.person) {
+            setPinned(Pin::person(place.number()), menu.person->fullName(), false, store, mainUndoStack(),
+                failureSink(w));
+        }
+        break;
+    case SidebarMenu::Action::deleteCircle:
+        deleteCircle(place.text());
+        break;
+    case SidebarMenu::Action::editProject:
+        if (w && menu.project)
+            w->setProjectRequest(ProjectRequest { QUuid::createUuid(), menu.project });
+        break;
+    case SidebarMenu::Action::shareWithPerson:
+        if (w)
+            w->shareJustFor(place.number());
+        break;
+    case SidebarMenu::Action::copyLink:
+        QApplication::clipboard()->setText(menu.link);
+        break;
+    case SidebarMenu::Action::removeFromSaved:
+        if (menu.saved)
+            removeFromSaved(*menu.saved);
+        break;
+    }
+}
+
+void Sidebar::shareWithCircle(const QString &name)
+{
+    if (!m_workspace)
+        return;
+    ShareSession &session = m_workspace->share();
+    const ShareSession::Snapshot before = session.snapshot();
+    const bool wasStarted = session.isStarted();
+    session.clear();
+    session.setCircle(name);
+    if (QUndoStack *stack = mainUndoStack(); stack && wasStarted) {
+        const ShareSession::Snapshot after = session.snapshot();
+        QPointer<ShareSession> weak(&session);
+        pushTwoWayUndo(
+            stack, QStringLiteral("Share with ") + name,
+            [weak, after]() {
+                if (weak)
+                    weak->restore(after);
+            },
+            [weak, before]() {
+                if (weak)
+                    weak->restore(before);
+            });
+    }
+    m_workspace->setDestination(Destination::share());
+    m_workspace->setListWantsFocus(true);
+}
+
+void Sidebar::deleteCircle(const QString &name)
+{
+    QPointer<Workspace> w = m_workspace;
+    QPointer<Store> store = m_store;
+    if (!w || !store)
+        return;
+    QSet<qint64> members;
+    for (const Contact &contact : store->network()->contacts) {
+        if (contact.id && contact.circles.contains(name))
+            members.insert(*contact.id);
+    }
+    if (w->destination() == std::optional(Destination::circle(name)))
+        w->setDestination(Destination::contacts());
+    const QString action = QStringLiteral("Delete ") + name;
+    if (QUndoStack *stack = mainUndoStack()) {
+        pushTwoWayUndo(
+            stack, action,
+            [store, w, name, action]() {
+                if (store && w)
+                    w->reportFailure(store->deleteCircle(name), action);
+            },
+            [store, w, name, members, action]() {
+                if (store && w)
+                    w->reportFailure(store->joinCircle(name, members), QStringLiteral("Undo ") + action);
+            });
+    }
+    w->reportFailure(store->deleteCircle(name), action);
+}
+
+void Sidebar::removeFromSaved(const SavedFind &saved)
+{
+    QPointer<Workspace> w = m_workspace;
+    QPointer<Store> store = m_store;
+    if (!store || !w || !saved.id)
+        return;
+    const QString action = QStringLiteral("Remove from Saved");
+    if (QUndoStack *stack = mainUndoStack()) {
+        pushTwoWayUndo(
+            stack, action,
+            [store, w, saved, action]() {
+                if (store && w)
+                    w->reportFailure(store->deleteSavedFind(*saved.id), action);
+            },
+            [store, w, saved, action]() {
+                if (store && w)
+                    w->reportFailure(store->putBackSavedFind(saved), QStringLiteral("Undo ") + action);
+            });
+    }
+    w->reportFailure(store->deleteSavedFind(*saved.id), action);
 }
 
 void Sidebar::showMenu(const QString &key, const QPoint &globalPosition)

@@ -4,6 +4,7 @@
 #include "store/store.h"
 #include "window/destination.h"
 #include "window/sidebarentry.h"
+#include "window/sidebarmenu.h"
 #include "window/workspace.h"
 
 #include <QLineEdit>
@@ -104,6 +105,10 @@ private:
     void setSectionOpen(SidebarEntry::Section section, bool open);
     bool sectionOpen(SidebarEntry::Section section) const;
     void requestNew(SidebarEntry::Section section);
+    void runMenuAction(const SidebarMenu &menu, SidebarMenu::Action action);
+    void shareWithCircle(const QString &name);
+    void deleteCircle(const QString &name);
+    void removeFromSaved(const SavedFind &saved);
     // Runs a store write and shows its failure sentence if it fails.
     void reportFailure(const QString &action, QFuture<void> write);
 

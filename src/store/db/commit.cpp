@@ -1,0 +1,16 @@
+#include "store/db/commit.h"
+
+namespace db {
+
+void Commit::merge(const Commit &later)
+{
+    for (const QString &table : later.changedTables) {
+        if (!changedTables.contains(table))
+            changedTables.append(table);
+    }
+    for (auto it = later.changedRows.cbegin(); it != later.changedRows.cend(); ++it)
+        changedRows[it.key()].unite(it.value());
+    schemaChanged = schemaChanged || later.schemaChanged;
+}
+
+} // namespace db

@@ -1,0 +1,3 @@
+#include "store/db/dblog.h"
+
+Q_LOGGING_CATEGORY(lcDatabase, "velka.db")

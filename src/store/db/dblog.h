@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Messages of the record layer, under the category "velka.db".
+Q_DECLARE_LOGGING_CATEGORY(lcDatabase)
