@@ -3,6 +3,7 @@
 #include "ideas/textlines.h"
 #include "platform/whenfinished.h"
 #include "share/sharelog.h"
+#include "share/sharephrasings.h"
 #include "share/sharesession.h"
 #include "store/failuresentence.h"
 #include "store/network.h"
@@ -17,11 +18,11 @@ QString PhrasingEditor::help()
 
 QString PhrasingEditor::builtInText()
 {
-    return joinedLines(ShareSession::builtInPhrasings());
+    return joinedLines(SharePhrasings::builtIn());
 }
 
 PhrasingEditor::PhrasingEditor(const Network &network)
-    : m_text(joinedLines(ShareSession::phrasings(network)))
+    : m_text(joinedLines(SharePhrasings::inUse(network)))
 { }
 
 int PhrasingEditor::count() const

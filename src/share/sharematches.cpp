@@ -1,6 +1,7 @@
 #include "share/sharematches.h"
 
 #include "ideas/touchfacts.h"
+#include "share/sharephrasings.h"
 #include "store/callname.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -91,8 +92,8 @@ ShareMatches::State ShareMatches::state() const
     const std::shared_ptr<const Network> network = context().store->network();
     state.all = find->matches(*network, context().index ? context().index() : nullptr);
     const QList<MatchResult> shown = shownOf(state.all);
-    state.phrasings = ShareSession::phrasings(*network);
-    state.builtInPhrasings = state.phrasings == ShareSession::builtInPhrasings();
+    state.phrasings = SharePhrasings::inUse(*network);
+    state.builtInPhrasings = state.phrasings == SharePhrasings::builtIn();
     state.hooks = hooksFor(shown, *network);
     const int at = currentPosition(shown);
     if (at >= 0)
@@ -157,7 +158,7 @@ void ShareMatches::rewordLine(qint64 person, const std::optional<QString> &hook)
     QSet<qint64> hooked;
     for (auto it = now.hooks.cbegin(); it != now.hooks.cend(); ++it)
         hooked.insert(it.key());
-    find->reword(person, rows, now.phrasings, hooked);
+    SharePhrasings::reword(*find, person, rows, now.phrasings, hooked);
 }
 
 void ShareMatches::select(qint64 person, const std::optional<QString> &hook)

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/urlopener.h"
 #include "share/sharelog.h"
+#include "share/sharephrasings.h"
 #include "store/callname.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -191,7 +192,7 @@ void ShareRows::moveSelection(int step)
     if (next.id) {
         // The hook the row's line uses now stays with it, as a click would keep it.
         const std::shared_ptr<const Network> network = m_context.store->network();
-        const bool builtIn = ShareSession::phrasings(*network) == ShareSession::builtInPhrasings();
+        const bool builtIn = SharePhrasings::inUse(*network) == SharePhrasings::builtIn();
         m_session->holdHook(*next.id, freshHook(next, *network, builtIn));
     }
     m_session->setSelectedId(next.id);
@@ -235,7 +236,7 @@ std::optional<QString> ShareRows::freshHook(
 QHash<qint64, QString> ShareRows::hooksFor(const QList<MatchResult> &shown, const Network &network) const
 {
     QHash<qint64, QString> hooks;
-    if (!m_session || ShareSession::phrasings(network) != ShareSession::builtInPhrasings())
+    if (!m_session || SharePhrasings::inUse(network) != SharePhrasings::builtIn())
         return hooks;
     for (const MatchResult &match : shown) {
         if (!match.contact.id)
@@ -261,7 +262,7 @@ QList<ShareRows::Row> ShareRows::rowsFor(const QList<MatchResult> &shown, const 
         const std::optional<qint64> id = match.contact.id;
         if (id && hooks.contains(*id))
             row.hook = hooks.value(*id);
-        row.message = m_session->line(match.contact, i, phrasings, row.hook);
+        row.message = SharePhrasings::line(*m_session, match.contact, i, phrasings, row.hook);
         row.routes
             = RouteOpener::offeredHere(SendRoute::routes(match.contact, row.message, subject(), m_region));
         row.isSelected = id.has_value() && id == selection;
@@ -282,7 +283,7 @@ void ShareRows::restartDrafting()
     const quint64 run = ++m_drafting;
     if (!m_drafts || !m_session || !m_context.store)
         return;
-    if (ShareSession::phrasings(*m_context.store->network()) != ShareSession::builtInPhrasings())
+    if (SharePhrasings::inUse(*m_context.store->network()) != SharePhrasings::builtIn())
         return;
     if (shownPeople().isEmpty())
         return;

@@ -9,6 +9,7 @@
 #include "share/linkpreviewloader.h"
 #include "share/savedfinds.h"
 #include "share/sharematches.h"
+#include "share/sharephrasings.h"
 #include "share/sharesession.h"
 #include "store/callname.h"
 #include "store/network.h"
@@ -170,7 +171,7 @@ QList<CapturePanel::Row> CapturePanel::shownRows(const Network &network, std::op
     const std::optional<qint64> person = at >= 0 ? shown.at(at).contact.id : std::nullopt;
     if (current)
         *current = person;
-    return rowsFor(shown, ShareSession::phrasings(network), hooksFor(shown, network), person);
+    return rowsFor(shown, SharePhrasings::inUse(network), hooksFor(shown, network), person);
 }
 
 void CapturePanel::sending(const SendRoute &route)
@@ -235,8 +236,8 @@ CapturePanel::State CapturePanel::state() const
 
     if (context().store) {
         const std::shared_ptr<const Network> network = context().store->network();
-        state.phrasings = ShareSession::phrasings(*network);
-        state.builtInPhrasings = state.phrasings == ShareSession::builtInPhrasings();
+        state.phrasings = SharePhrasings::inUse(*network);
+        state.builtInPhrasings = state.phrasings == SharePhrasings::builtIn();
         state.rows = shownRows(*network, &state.current);
     }
     state.everyoneCovered = !state.rows.isEmpty();
