@@ -11,7 +11,6 @@
 #include "store/callname.h"
 #include "store/linkforms.h"
 #include "store/network.h"
-#include "store/savedfindwrites.h"
 
 #include <QLocale>
 #include <QMetaObject>
@@ -420,34 +419,4 @@ QList<Handoffs::Handoff> ShareSession::handoffs(bool current, const Handoffs &ha
             kept.append(entry);
     }
     return kept;
-}
-
-// --- Saved finds -------------------------------------------------------------------------------
-
-QString ShareSession::savedFindKey(const QString &text, const QString &link)
-{
-    return SavedFindWrites::savedFindKey(text, link);
-}
-
-QString ShareSession::savedFindKey(const SavedFind &find)
-{
-    return savedFindKey(find.content, find.link.isEmpty() ? firstLinkOf(find.content) : find.link);
-}
-
-QString ShareSession::savedFindKey() const
-{
-    // The same text a save stores: trimmed of white space and line breaks at both ends, so a find
-    // typed with leading spaces is recognised as the copy saved from it.
-    const QString text = m_content.trimmed();
-    return savedFindKey(text, firstLinkOf(text));
-}
-
-std::optional<SavedFind> ShareSession::matchingSavedFind(const Network &network) const
-{
-    const QString key = savedFindKey();
-    for (const SavedFind &saved : network.savedFinds) {
-        if (savedFindKey(saved) == key)
-            return saved;
-    }
-    return std::nullopt;
 }

@@ -20,7 +20,6 @@
 #include "history/handoffs.h"
 #include "ideas/matchresult.h"
 #include "share/shareranking.h"
-#include "store/savedfind.h"
 
 struct Network;
 class RankIndex;
@@ -187,19 +186,6 @@ public:
     std::optional<Handoffs::Handoff> handoff(std::optional<qint64> id, const Handoffs &handoffs) const;
     // This session's pending hand-offs of the current find (true) or of other finds (false).
     QList<Handoffs::Handoff> handoffs(bool current, const Handoffs &handoffs) const;
-
-    // --- Saved finds ----------------------------------------------------------------------------
-
-    // The one key by which a find is recognised among saved and recent finds: the link key of the
-    // link when there is one, else the first 120 characters of the text, lower-cased, with white
-    // space collapsed.
-    static QString savedFindKey(const QString &text, const QString &link);
-    // The key of a stored saved find: by its link, or by the first link of its content.
-    static QString savedFindKey(const SavedFind &find);
-    // The key of this find, from its content trimmed as a save stores it.
-    QString savedFindKey() const;
-    // The saved find that is this find, or none.
-    std::optional<SavedFind> matchingSavedFind(const Network &network) const;
 
 Q_SIGNALS:
     // Any observed field changed.

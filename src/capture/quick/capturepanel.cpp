@@ -316,7 +316,7 @@ void CapturePanel::saveForLater()
     ShareSession *find = session();
     if (!find || !context().store)
         return;
-    if (!find->matchingSavedFind(*context().store->network()))
+    if (!SavedFinds::matching(*find, *context().store->network()))
         SavedFinds::saveForLater(*find, context());
     showNotice(savedNotice());
 }
