@@ -8,6 +8,7 @@
 #include "ideas/rankindex.h"
 #include "ideas/whatlanded.h"
 #include "platform/clock.h"
+#include "share/shareranking.h"
 #include "share/sharesession.h"
 #include "store/network.h"
 
@@ -117,8 +118,8 @@ int main(int argc, char **argv)
             Matcher::Options options;
             options.now = Clock::now();
             ranking.append(millis([&] { Matcher::rank(*index, find, QString(), {}, options); }));
-            earlier.append(millis([&] { ShareSession::lastSharedDates(link, network); }));
-            replied.append(millis([&] { ShareSession::repliedPeople(link, network); }));
+            earlier.append(millis([&] { ShareRanking::lastSharedDates(link, network); }));
+            replied.append(millis([&] { ShareRanking::repliedPeople(link, network); }));
         }
         const Timing firstTime = timing(first);
         out << QStringLiteral("%1 people: %2 matches; ranking index %3 ms (made once per snapshot, off the "

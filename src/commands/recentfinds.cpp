@@ -3,6 +3,7 @@
 #include "ideas/textlines.h"
 #include "keepwarm/agetexts.h"
 #include "platform/clock.h"
+#include "share/savedfinds.h"
 #include "share/sharesession.h"
 
 #include <QHashFunctions>
@@ -52,7 +53,7 @@ RecentFind newFind(const QString &key, const QString &title, const QString &cont
 
 QString RecentFind::makeKey(const QString &text, const QString &link)
 {
-    return ShareSession::savedFindKey(text, link);
+    return SavedFinds::keyOf(text, link);
 }
 
 QString RecentFind::withoutLinks(const QString &text)

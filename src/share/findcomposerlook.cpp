@@ -1,6 +1,7 @@
 #include "share/findcomposerlook.h"
 
 #include "ideas/textlines.h"
+#include "share/sharephrasings.h"
 #include "store/callname.h"
 #include "store/network.h"
 
@@ -109,7 +110,7 @@ FindComposerLook FindComposerLook::of(const ShareSession &session, const Network
     look.offersClearTags = !session.selectedTags().isEmpty();
 
     look.showsPhrasings = share;
-    look.phrasingCount = int(ShareSession::phrasings(network).size());
+    look.phrasingCount = int(SharePhrasings::inUse(network).size());
     const int count = look.phrasingCount;
     look.phrasingsLabel
         = count == 1 ? QStringLiteral("1 phrasing") : QString::number(count) + QStringLiteral(" phrasings");

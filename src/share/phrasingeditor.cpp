@@ -2,6 +2,7 @@
 
 #include "ideas/textlines.h"
 #include "share/sharelog.h"
+#include "share/sharephrasings.h"
 #include "share/sharesession.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -16,11 +17,11 @@ QString PhrasingEditor::help()
 
 QString PhrasingEditor::builtInText()
 {
-    return joinedLines(ShareSession::builtInPhrasings());
+    return joinedLines(SharePhrasings::builtIn());
 }
 
 PhrasingEditor::PhrasingEditor(const Network &network)
-    : m_text(joinedLines(ShareSession::phrasings(network)))
+    : m_text(joinedLines(SharePhrasings::inUse(network)))
 { }
 
 int PhrasingEditor::count() const

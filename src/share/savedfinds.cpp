@@ -6,6 +6,8 @@
 #include "share/sharelog.h"
 #include "share/sharesession.h"
 #include "store/failuresentence.h"
+#include "store/network.h"
+#include "store/savedfindwrites.h"
 #include "store/store.h"
 #include "store/table.h"
 
@@ -60,7 +62,7 @@ void SavedFinds::saveForLater(const ShareSession &session, const ShareContext &c
         return;
     }
     const QString link = firstLink(text).value_or(QString());
-    const QString key = ShareSession::savedFindKey(text, link);
+    const QString key = keyOf(text, link);
     const QDateTime time = Clock::now();
     QFuture<Saved> write = context.store->write<Saved>([key, time, text, link](db::Connection &connection) {
         return save(connection, key, time, text, link);
@@ -117,4 +119,32 @@ void SavedFinds::remove(const SavedFind &find, const ShareContext &context)
             QString());
     }
     quietly(context.store->deleteSavedFind(*find.id), context, "Removing a saved find failed:");
+}
+
+QString SavedFinds::keyOf(const QString &text, const QString &link)
+{
+    return SavedFindWrites::savedFindKey(text, link);
+}
+
+QString SavedFinds::keyOf(const SavedFind &find)
+{
+    return keyOf(find.content, find.link.isEmpty() ? firstLink(find.content).value_or(QString()) : find.link);
+}
+
+QString SavedFinds::keyOf(const ShareSession &session)
+{
+    // The same text a save stores: trimmed of white space and line breaks at both ends, so a find
+    // typed with leading spaces is recognised as the copy saved from it.
+    const QString text = session.content().trimmed();
+    return keyOf(text, firstLink(text).value_or(QString()));
+}
+
+std::optional<SavedFind> SavedFinds::matching(const ShareSession &session, const Network &network)
+{
+    const QString key = keyOf(session);
+    for (const SavedFind &saved : network.savedFinds) {
+        if (keyOf(saved) == key)
+            return saved;
+    }
+    return std::nullopt;
 }

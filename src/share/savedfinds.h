@@ -8,9 +8,12 @@
 #include "share/sharecontext.h"
 #include "store/savedfind.h"
 
+#include <QString>
+
 #include <functional>
 #include <optional>
 
+struct Network;
 class ShareSession;
 
 class SavedFinds
@@ -30,6 +33,17 @@ public:
     // Takes the saved find out; nothing for one without an id. The undo step is registered
     // before the delete starts.
     static void remove(const SavedFind &find, const ShareContext &context);
+
+    // The one key by which a find is recognised among saved and recent finds: the link key of the
+    // link when there is one, else the first 120 characters of the text, lower-cased, with white
+    // space collapsed.
+    static QString keyOf(const QString &text, const QString &link);
+    // The key of a stored saved find: by its link, or by the first link of its content.
+    static QString keyOf(const SavedFind &find);
+    // The key of the session's find, from its content trimmed as a save stores it.
+    static QString keyOf(const ShareSession &session);
+    // The saved find that is the session's find, or none.
+    static std::optional<SavedFind> matching(const ShareSession &session, const Network &network);
 
     // The write of a save, in one transaction: the row moved or added, and the one it moved.
     static Saved save(db::Connection &connection, const QString &key, const QDateTime &time,

@@ -4,15 +4,14 @@
 
 namespace {
 
-qint64 keyOf(const ShareMatches::Row &row)
+qint64 keyOf(const ShareRows::Row &row)
 {
     return row.id().value_or(-1);
 }
 
-bool sameShown(const ShareMatches::Row &a, const ShareMatches::Row &b)
+bool sameShown(const ShareRows::Row &a, const ShareRows::Row &b)
 {
-    const auto waitingId
-        = [](const ShareMatches::Row &row) { return row.waiting ? row.waiting->id : QUuid(); };
+    const auto waitingId = [](const ShareRows::Row &row) { return row.waiting ? row.waiting->id : QUuid(); };
     return a.match == b.match && a.message == b.message && a.lastTouch == b.lastTouch
         && a.isSelected == b.isSelected && a.isHovered == b.isHovered && a.isSent == b.isSent
         && waitingId(a) == waitingId(b) && a.canReword == b.canReword && a.notice == b.notice
@@ -34,7 +33,7 @@ QVariant ShareMatchModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ShareMatches::Row &row = m_rows.at(index.row());
+    const ShareRows::Row &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case FirstNameRole:
@@ -96,14 +95,14 @@ int ShareMatchModel::positionOf(qint64 id) const
     return -1;
 }
 
-void ShareMatchModel::refresh(const QList<ShareMatches::Row> &rows)
+void ShareMatchModel::refresh(const QList<ShareRows::Row> &rows)
 {
     QHash<qint64, int> wanted;
-    for (const ShareMatches::Row &row : rows)
+    for (const ShareRows::Row &row : rows)
         wanted[keyOf(row)] += 1;
     // Rows of people no longer listed go first, from the bottom up.
     QHash<qint64, int> kept;
-    for (const ShareMatches::Row &row : std::as_const(m_rows))
+    for (const ShareRows::Row &row : std::as_const(m_rows))
         kept[keyOf(row)] += 1;
     for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
         const qint64 key = keyOf(m_rows.at(i));
@@ -144,4 +143,11 @@ void ShareMatchModel::refresh(const QList<ShareMatches::Row> &rows)
         m_rows.insert(target, rows.at(target));
         endInsertRows();
     }
+}
+
+std::optional<ShareRows::Row> ShareMatchModel::personRow(int position) const
+{
+    if (position < 0 || position >= m_rows.size() || !m_rows.at(position).id())
+        return std::nullopt;
+    return m_rows.at(position);
 }

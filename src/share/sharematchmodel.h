@@ -4,10 +4,12 @@
 // and its delegate. Each refresh takes the match list's state and moves, inserts, removes and
 // updates rows by id, so selection, hover, scroll and focus survive a new snapshot. Main thread.
 
-#include "share/sharematches.h"
+#include "share/sharerows.h"
 
 #include <QAbstractListModel>
 #include <QList>
+
+#include <optional>
 
 class ShareMatchModel : public QAbstractListModel
 {
@@ -38,11 +40,13 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     // Takes the rows of a new state.
-    void refresh(const QList<ShareMatches::Row> &rows);
-    const ShareMatches::Row &row(int position) const { return m_rows.at(position); }
+    void refresh(const QList<ShareRows::Row> &rows);
+    const ShareRows::Row &row(int position) const { return m_rows.at(position); }
+    // The row at `position` when there is one there and it names a person.
+    std::optional<ShareRows::Row> personRow(int position) const;
     // The position of the person's row, or -1.
     int positionOf(qint64 id) const;
 
 private:
-    QList<ShareMatches::Row> m_rows;
+    QList<ShareRows::Row> m_rows;
 };

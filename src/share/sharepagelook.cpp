@@ -1,5 +1,6 @@
 #include "share/sharepagelook.h"
 
+#include "share/savedfinds.h"
 #include "store/callname.h"
 #include "store/network.h"
 
@@ -51,7 +52,7 @@ SharePageLook SharePageLook::of(
 
     look.showsSave = !blank;
     look.showsNewFind = session.isStarted();
-    look.saved = session.matchingSavedFind(network).has_value();
+    look.saved = SavedFinds::matching(session, network).has_value();
     if (look.saved) {
         look.saveTitle = QStringLiteral("Saved");
         look.saveSymbol = QStringLiteral("bookmark.fill");

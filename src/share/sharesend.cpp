@@ -65,20 +65,21 @@ ShareSend ShareSend::refreshed(const ShareSession *session) const
     return of(*session, contact, hook);
 }
 
-void recordShareSent(
-    bool viaMessages, const ShareSend &send, ShareSession *session, const ShareContext &context)
+void recordShareSent(bool viaMessages, const ShareSend &send, ShareSession *session,
+    const ShareContext &context, const ShareReach &reach)
 {
     if (send.contact.id && session && context.store && session->findKey() == send.findKey) {
         const std::shared_ptr<const Network> network = context.store->network();
         const QList<MatchResult> all = session->matches(*network, context.index ? context.index() : nullptr);
-        const bool before = allSent(*session, all);
+        const QList<MatchResult> counted = all.mid(0, std::min(all.size(), reach.celebrateAmong));
+        const bool before = allSent(*session, counted);
         session->markSent(*send.contact.id, send.hook);
-        if (!before && allSent(*session, all))
+        if (!before && allSent(*session, counted))
             session->setCelebrate(true);
 
         const std::optional<qint64> selected = session->selectedId();
         if (!viaMessages && (!selected || *selected == *send.contact.id)) {
-            const qsizetype count = std::min<qsizetype>(all.size(), shareMovesAmong);
+            const qsizetype count = std::min<qsizetype>(all.size(), reach.movesAmong);
             for (qsizetype i = 0; i < count; ++i) {
                 const Contact &next = all.at(i).contact;
                 if (isSentIn(*session, next))
@@ -98,16 +99,16 @@ void recordShareSent(
             context.store.data(), [send, held, context] { logSharedTouch(send, held, context); },
             Qt::QueuedConnection);
     }
-    if (viaMessages)
+    if (viaMessages && reach.announces)
         announce(QStringLiteral("Messages shows it went to ") + callName(send.contact)
             + QStringLiteral(". Logged."));
 }
 
-std::function<void(bool)> shareHandoffLog(
-    const ShareSend &send, QPointer<ShareSession> session, const ShareContext &context)
+std::function<void(bool)> shareHandoffLog(const ShareSend &send, QPointer<ShareSession> session,
+    const ShareContext &context, const ShareReach &reach)
 {
-    return [send, session, context](bool viaMessages) {
-        recordShareSent(viaMessages, send.refreshed(session.data()), session.data(), context);
+    return [send, session, context, reach](bool viaMessages) {
+        recordShareSent(viaMessages, send.refreshed(session.data()), session.data(), context, reach);
     };
 }
 

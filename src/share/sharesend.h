@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -48,15 +49,25 @@ struct ShareSend
 // How many of the first matches the selection moves on among.
 inline constexpr int shareMovesAmong = 12;
 
+// How far a recorded send looks down the ranked people: the celebration starts when the first
+// `celebrateAmong` of them are all sent, the selection moves on among the first `movesAmong`, and a
+// send the Messages history confirmed is announced when `announces` holds.
+struct ShareReach
+{
+    qsizetype celebrateAmong = std::numeric_limits<qsizetype>::max();
+    qsizetype movesAmong = shareMovesAmong;
+    bool announces = true;
+};
+
 // The send went out (marked by the user, or a hand-off confirmed; `viaMessages` when the Messages
-// history confirmed it): marks the person, may raise the celebration, moves the selection on, then
-// logs the touch in a task of its own.
-void recordShareSent(
-    bool viaMessages, const ShareSend &send, ShareSession *session, const ShareContext &context);
+// history confirmed it, which never moves the selection): marks the person, may raise the
+// celebration, moves the selection on, then logs the touch in a task of its own.
+void recordShareSent(bool viaMessages, const ShareSend &send, ShareSession *session,
+    const ShareContext &context, const ShareReach &reach = {});
 // The log of a hand-off of this send, run when the hand-off is confirmed: records the send as the
 // session's find reads then (see ShareSend::refreshed).
-std::function<void(bool viaMessages)> shareHandoffLog(
-    const ShareSend &send, QPointer<ShareSession> session, const ShareContext &context);
+std::function<void(bool viaMessages)> shareHandoffLog(const ShareSend &send, QPointer<ShareSession> session,
+    const ShareContext &context, const ShareReach &reach = {});
 // Writes the shared-link touch and registers "Send to " and the first name.
 void logSharedTouch(const ShareSend &send, QPointer<ShareSession> session, const ShareContext &context);
 // The undo of a logged send: takes the mark back while the find is the same, and deletes the touch.

@@ -19,7 +19,7 @@
 
 #include "history/handoffs.h"
 #include "ideas/matchresult.h"
-#include "store/savedfind.h"
+#include "share/shareranking.h"
 
 struct Network;
 class RankIndex;
@@ -48,14 +48,7 @@ public:
         friend bool operator==(const Nudge &, const Nudge &) = default;
     };
 
-    // The frozen order of the match list and who had this link before.
-    struct Frozen
-    {
-        QString session;
-        QString find;
-        QHash<qint64, int> rank;
-        QHash<qint64, QDateTime> sentBefore;
-    };
+    using Frozen = ShareRanking::Frozen;
 
     // The find as it was at its first send or mark.
     struct Lock
@@ -176,42 +169,16 @@ public:
     Snapshot snapshot() const;
     void restore(const Snapshot &snapshot);
 
-    // --- Ranking and the frozen order ---------------------------------------------------------
+    // --- Ranking (ShareRanking) ----------------------------------------------------------------
 
     // Everything the ranking depends on: the match text, the tags, the circle and the recipient.
     QString matchKey() const;
-    // The people for the find, in the order the list shows them. The first ranking of a find is
-    // frozen and later ones keep everyone where they first stood; people sent this link before go
-    // last. With an index (made from a recent snapshot) only the people under the find's words are
-    // scored; the records shown are the snapshot's.
+    // The people for the find, in the order the list shows them; the first ranking of a find is
+    // frozen in the session (see ShareRanking::matches).
     QList<MatchResult> matches(const Network &network, const RankIndex *index = nullptr);
-    // person id → the latest shared-link touch with the same link key; empty without a link.
-    static QHash<qint64, QDateTime> lastSharedDates(const QString &link, const Network &network);
-    // The people who got this link and replied.
-    static QSet<qint64> repliedPeople(const QString &link, const Network &network);
-    // The results with "you sent them this …" added to the reasons of the people sent it before.
-    static QList<MatchResult> addingLastShare(
-        const QHash<qint64, QDateTime> &sentBefore, const QSet<qint64> &replied, QList<MatchResult> results);
-
-    // --- Lines, hooks and phrasings -------------------------------------------------------------
-
-    static const QStringList &builtInPhrasings();
-    static const QStringList &retiredPhrasings();
-    static const QStringList &hookOpeners();
-    // The phrasings in use: the user's lines, or the built-in ones while the stored setting is
-    // absent or still one of the earlier defaults.
-    static QStringList phrasings(const Network &network);
     // The hook the person's line uses in this find: the held one when there is an entry, else the
     // fresh one.
     std::optional<QString> hook(qint64 id, const std::optional<QString> &fresh) const;
-    // Which of `count` phrasings the person's row uses; rotates on the locked text.
-    int phrasingIndex(qint64 id, int position, int count) const;
-    // The person's ready-to-send line; empty without phrasings or without an id.
-    QString line(const Contact &contact, int position, const QStringList &phrasings,
-        const std::optional<QString> &fresh) const;
-    // Moves the person's line to a phrasing the other rows of the same kind do not show.
-    void reword(
-        qint64 id, const QList<MatchResult> &rows, const QStringList &phrasings, const QSet<qint64> &hooked);
 
     // --- Hand-offs of this find -----------------------------------------------------------------
 
@@ -219,19 +186,6 @@ public:
     std::optional<Handoffs::Handoff> handoff(std::optional<qint64> id, const Handoffs &handoffs) const;
     // This session's pending hand-offs of the current find (true) or of other finds (false).
     QList<Handoffs::Handoff> handoffs(bool current, const Handoffs &handoffs) const;
-
-    // --- Saved finds ----------------------------------------------------------------------------
-
-    // The one key by which a find is recognised among saved and recent finds: the link key of the
-    // link when there is one, else the first 120 characters of the text, lower-cased, with white
-    // space collapsed.
-    static QString savedFindKey(const QString &text, const QString &link);
-    // The key of a stored saved find: by its link, or by the first link of its content.
-    static QString savedFindKey(const SavedFind &find);
-    // The key of this find, from its content trimmed as a save stores it.
-    QString savedFindKey() const;
-    // The saved find that is this find, or none.
-    std::optional<SavedFind> matchingSavedFind(const Network &network) const;
 
 Q_SIGNALS:
     // Any observed field changed.

@@ -182,13 +182,13 @@ void TestCapturePanel::showsTheFirstFive()
     QCOMPARE(state.rows.size(), rows);
     QVERIFY(!state.everyoneCovered);
     for (int i = 0; i < rows; ++i) {
-        const ShareMatches::Row row = state.rows.at(i);
+        const ShareRows::Row row = state.rows.at(i);
         QVERIFY(!row.message.isEmpty());
         QCOMPARE(row.routes.value(0).channel, SendRoute::Channel::email);
     }
     // Marking everyone shown celebrates once; the count is of the people shown.
-    for (const ShareMatches::Row &row : std::as_const(state.rows))
-        list->markSent(row.match, row.hook);
+    for (const ShareRows::Row &row : std::as_const(state.rows))
+        list->markAsSent(row.match, row.hook);
     QVERIFY(capture.session()->celebrate());
     state = list->state();
     QVERIFY(state.everyoneCovered);
@@ -198,7 +198,7 @@ void TestCapturePanel::showsTheFirstFive()
     capture.session()->setSelectedId(std::nullopt);
     QCOMPARE(list->state().current, state.rows.first().id());
     capture.session()->setCelebrate(false);
-    list->markSent(state.rows.first().match, std::nullopt);
+    list->markAsSent(state.rows.first().match, std::nullopt);
     QVERIFY(!capture.session()->celebrate());
     fixture.drain();
 }
@@ -297,7 +297,7 @@ void TestCapturePanel::sendThenConfirmWithReturn()
     QCOMPARE(m_opener.opened.size(), 1);
     QCOMPARE(m_opener.opened.first().scheme(), QStringLiteral("sms"));
     QCOMPARE(capture.sendTarget(), std::optional<QString>(QStringLiteral("sms")));
-    QCOMPARE(list->notice(),
+    QCOMPARE(list->noticeText(),
         std::optional<QString>(
             QStringLiteral("Written in a text message for P0. Press Send there, then ↩ here.")));
     QCOMPARE(m_handoffs.pending().size(), 1);
@@ -315,7 +315,7 @@ void TestCapturePanel::sendThenConfirmWithReturn()
     m_clock->advanceMilliseconds(1);
     list->sendCurrent();
     QVERIFY(m_handoffs.pending().isEmpty());
-    QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Logged for P0. Ctrl+Z undoes.")));
+    QCOMPARE(list->noticeText(), std::optional<QString>(QStringLiteral("Logged for P0. Ctrl+Z undoes.")));
     QVERIFY(fixture.settle([&] { return fixture.historyOf(*all.at(0).id).size() == 1; }));
     const Interaction touch = fixture.historyOf(*all.at(0).id).first();
     QCOMPARE(touch.kind, Interaction::Kind::sharedLink);
@@ -345,7 +345,7 @@ void TestCapturePanel::sendWithoutARouteCopies()
     QVERIFY(state.rows.first().routes.isEmpty());
     list->sendCurrent();
     QCOMPARE(m_clipboard.copied, QStringList { state.rows.first().message });
-    QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Copied.")));
+    QCOMPARE(list->noticeText(), std::optional<QString>(QStringLiteral("Copied.")));
     QVERIFY(m_opener.opened.isEmpty());
     QVERIFY(m_handoffs.pending().isEmpty());
 }
@@ -359,7 +359,7 @@ void TestCapturePanel::aSendThatDoesNotOpenLeavesNothingWaiting()
     QuickCapture capture;
     auto list = panel(fixture, capture);
     capture.session()->setContent(findText);
-    const ShareMatches::Row row = list->state().rows.first();
+    const ShareRows::Row row = list->state().rows.first();
     QCOMPARE(row.routes.first().channel, SendRoute::Channel::messages);
 
     SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>());
@@ -370,7 +370,7 @@ void TestCapturePanel::aSendThatDoesNotOpenLeavesNothingWaiting()
     list->send(row.match, row.routes.first(), row.message, row.hook);
     QVERIFY(m_opener.opened.isEmpty());
     QVERIFY(m_handoffs.pending().isEmpty());
-    QCOMPARE(list->notice(), std::optional(RouteOpener::noHandlerNote(SendRoute::Channel::messages)));
+    QCOMPARE(list->noticeText(), std::optional(RouteOpener::noHandlerNote(SendRoute::Channel::messages)));
 
     SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("sms") }));
     m_opener.answer = false;
@@ -390,12 +390,12 @@ void TestCapturePanel::copyFirstRoute()
     QuickCapture capture;
     auto list = panel(fixture, capture);
     capture.session()->setContent(findText);
-    const ShareMatches::Row row = list->state().rows.first();
+    const ShareRows::Row row = list->state().rows.first();
     const SendRoute linkedIn { SendRoute::Channel::linkedIn,
         QUrl(QStringLiteral("https://www.linkedin.com/in/p0")), true };
     list->send(row.match, linkedIn, row.message, row.hook);
     QCOMPARE(m_clipboard.copied, QStringList { row.message });
-    QCOMPARE(list->notice(), linkedIn.copiedNote());
+    QCOMPARE(list->noticeText(), linkedIn.copiedNote());
     QVERIFY(list->state().rows.first().waiting);
     QVERIFY(!list->state().rows.first().isSent);
 }
@@ -408,9 +408,9 @@ void TestCapturePanel::markSentLogsOneUndoableTouch()
     auto list = panel(fixture, capture);
     const QString longFind = findText + QStringLiteral(" ") + QString(200, u'x');
     capture.session()->setContent(longFind);
-    const ShareMatches::Row row = list->state().rows.first();
-    list->markSent(row.match, row.hook);
-    QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Logged for P0. Ctrl+Z undoes.")));
+    const ShareRows::Row row = list->state().rows.first();
+    list->markAsSent(row.match, row.hook);
+    QCOMPARE(list->noticeText(), std::optional<QString>(QStringLiteral("Logged for P0. Ctrl+Z undoes.")));
     QVERIFY(fixture.settle([&] { return fixture.undo.count() == 1; }));
     QCOMPARE(fixture.undo.undoText(), QStringLiteral("Send to P0"));
     // The snapshot with the touch may come a moment after the write that registered the step.
@@ -442,11 +442,11 @@ void TestCapturePanel::markSentMovesTheSelection()
     list->send(
         state.rows.at(1).match, state.rows.at(1).routes.first(), state.rows.at(1).message, std::nullopt);
     capture.session()->setSelectedId(all.at(0).id);
-    list->markSent(state.rows.at(0).match, std::nullopt);
+    list->markAsSent(state.rows.at(0).match, std::nullopt);
     QCOMPARE(capture.session()->selectedId(), all.at(2).id);
     // Marking a person while another is selected leaves the selection alone.
     capture.session()->setSelectedId(all.at(0).id);
-    list->markSent(state.rows.at(2).match, std::nullopt);
+    list->markAsSent(state.rows.at(2).match, std::nullopt);
     QCOMPARE(capture.session()->selectedId(), all.at(0).id);
     fixture.drain();
 }
@@ -458,7 +458,7 @@ void TestCapturePanel::aFindChangedBeforeTheConfirmation()
     QuickCapture capture;
     auto list = panel(fixture, capture);
     capture.session()->setContent(findText);
-    const ShareMatches::Row row = list->state().rows.first();
+    const ShareRows::Row row = list->state().rows.first();
     list->send(row.match, row.routes.first(), row.message, row.hook);
     const QUuid handoff = m_handoffs.pending().first().id;
     capture.session()->setContent(QStringLiteral("Sailing https://example.org/sailing"));
@@ -476,11 +476,11 @@ void TestCapturePanel::notYet()
     QuickCapture capture;
     auto list = panel(fixture, capture);
     capture.session()->setContent(findText);
-    const ShareMatches::Row row = list->state().rows.first();
+    const ShareRows::Row row = list->state().rows.first();
     list->sendCurrent();
-    QVERIFY(list->notice());
-    list->notYet(*row.id());
-    QVERIFY(!list->notice());
+    QVERIFY(list->noticeText());
+    list->notSentYet(*row.id());
+    QVERIFY(!list->noticeText());
     QVERIFY(m_handoffs.pending().isEmpty());
     QVERIFY(!list->state().rows.first().isSent);
     QVERIFY(!list->state().rows.first().waiting);
@@ -525,11 +525,11 @@ void TestCapturePanel::saveForLaterOnce()
     auto list = panel(fixture, capture);
     capture.session()->setContent(QStringLiteral("  ") + findText);
     list->saveForLater();
-    QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Saved for later, in Recent Finds.")));
+    QCOMPARE(list->noticeText(), std::optional<QString>(QStringLiteral("Saved for later, in Recent Finds.")));
     QVERIFY(fixture.settle([&] { return fixture.store->network()->savedFinds.size() == 1; }));
-    list->notYet(0);
+    list->notSentYet(0);
     list->saveForLater();
-    QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Saved for later, in Recent Finds.")));
+    QCOMPARE(list->noticeText(), std::optional<QString>(QStringLiteral("Saved for later, in Recent Finds.")));
     fixture.drain();
     QCOMPARE(fixture.store->network()->savedFinds.size(), 1);
     QCOMPARE(fixture.store->network()->savedFinds.first().content, findText);
@@ -543,14 +543,14 @@ void TestCapturePanel::copyCurrent()
     auto list = panel(fixture, capture);
     list->copyCurrent();
     QVERIFY(m_clipboard.copied.isEmpty());
-    QVERIFY(!list->notice());
+    QVERIFY(!list->noticeText());
 
     capture.session()->setContent(findText);
     list->moveSelection(1);
     const QString line = list->state().rows.at(1).message;
     list->copyCurrent();
     QCOMPARE(m_clipboard.copied, QStringList { line });
-    QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Copied.")));
+    QCOMPARE(list->noticeText(), std::optional<QString>(QStringLiteral("Copied.")));
     QVERIFY(capture.session()->holds().contains(*all.at(1).id));
 }
 
@@ -571,16 +571,16 @@ void TestCapturePanel::noticesLastFourSeconds()
     m_timers.advance(std::chrono::milliseconds(2000));
     list->showNotice(QStringLiteral("Saved for later, in Recent Finds."));
     m_timers.advance(std::chrono::milliseconds(2000));
-    QCOMPARE(list->notice(), std::optional<QString>(QStringLiteral("Saved for later, in Recent Finds.")));
+    QCOMPARE(list->noticeText(), std::optional<QString>(QStringLiteral("Saved for later, in Recent Finds.")));
     m_timers.advance(std::chrono::milliseconds(2000));
-    QVERIFY(!list->notice());
+    QVERIFY(!list->noticeText());
 
     // The same text twice goes four seconds after the first.
     list->showNotice(QStringLiteral("Copied."));
     m_timers.advance(std::chrono::milliseconds(2000));
     list->showNotice(QStringLiteral("Copied."));
     m_timers.advance(std::chrono::milliseconds(2000));
-    QVERIFY(!list->notice());
+    QVERIFY(!list->noticeText());
 }
 
 void TestCapturePanel::controllerStateShows()
@@ -647,7 +647,7 @@ void TestCapturePanel::rowTexts()
     QFETCH(QString, state);
     QFETCH(QString, reasonsText);
     QFETCH(QString, label);
-    ShareMatches::Row row;
+    ShareRows::Row row;
     row.match.contact.firstName = QStringLiteral("Ada");
     row.match.contact.lastName = QStringLiteral("Lovelace");
     row.match.score = score;

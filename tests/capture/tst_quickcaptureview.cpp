@@ -150,7 +150,7 @@ void TestQuickCaptureView::keysOfTheField()
     auto r = rig(3);
     r->capture.show();
     r->capture.session()->setContent(findText);
-    const QList<ShareMatches::Row> rows = r->panel->state().rows;
+    const QList<ShareRows::Row> rows = r->panel->state().rows;
     QTest::keyClick(r->view->field(), Qt::Key_Down);
     QCOMPARE(r->capture.session()->selectedId(), rows.at(1).id());
     QTest::keyClick(r->view->field(), Qt::Key_Up);
@@ -175,7 +175,7 @@ void TestQuickCaptureView::clickOnTheSendButton()
     r->capture.session()->setContent(findText);
     QListView *list = r->view->list();
     const QModelIndex first = r->view->rows()->index(0);
-    const ShareMatches::Row row = r->view->rows()->row(0);
+    const ShareRows::Row row = r->view->rows()->row(0);
     QVERIFY(row.isSelected);
     const QRect rect = list->visualRect(first);
     const CaptureRowDelegate::Controls controls = CaptureRowDelegate::controls(rect, row);
@@ -187,7 +187,7 @@ void TestQuickCaptureView::clickOnTheSendButton()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(second).center());
     QCOMPARE(r->capture.session()->selectedId(), r->view->rows()->row(1).id());
     QVERIFY(m_opener.opened.isEmpty());
-    const ShareMatches::Row chosen = r->view->rows()->row(1);
+    const ShareRows::Row chosen = r->view->rows()->row(1);
     const QRect chosenRect = list->visualRect(second);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
         CaptureRowDelegate::controls(chosenRect, chosen).send.center().toPoint());

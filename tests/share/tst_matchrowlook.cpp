@@ -17,9 +17,9 @@ SendRoute route(SendRoute::Channel channel)
     return SendRoute { channel, QUrl(QStringLiteral("https://example.com/send")), false };
 }
 
-ShareMatches::Row row(qint64 score, QList<SendRoute> routes = { route(SendRoute::Channel::messages) })
+ShareRows::Row row(qint64 score, QList<SendRoute> routes = { route(SendRoute::Channel::messages) })
 {
-    ShareMatches::Row made;
+    ShareRows::Row made;
     made.match.contact.id = 7;
     made.match.contact.firstName = QStringLiteral("Ada");
     made.match.contact.lastName = QStringLiteral("Lovelace");
@@ -123,7 +123,7 @@ void TestMatchRowLook::strength()
 
 void TestMatchRowLook::lines()
 {
-    ShareMatches::Row plain = row(9);
+    ShareRows::Row plain = row(9);
     MatchRowLook look = MatchRowLook::of(plain, false, now);
     QCOMPARE(look.name, QStringLiteral("Ada Lovelace"));
     QCOMPARE(look.touchLine, QStringLiteral("last touch never"));
@@ -170,7 +170,7 @@ void TestMatchRowLook::menuByState()
     QFETCH(bool, sent);
     QFETCH(bool, waiting);
     const QList<SendRoute> all { route(SendRoute::Channel::messages), route(SendRoute::Channel::email) };
-    ShareMatches::Row made = row(9, all.mid(0, routes));
+    ShareRows::Row made = row(9, all.mid(0, routes));
     made.isSent = sent;
     if (waiting)
         made.waiting = waitingHandoff();
@@ -184,7 +184,7 @@ void TestMatchRowLook::menuByState()
 
 void TestMatchRowLook::actionBar()
 {
-    ShareMatches::Row made = row(9);
+    ShareRows::Row made = row(9);
     made.isSelected = true;
     MatchRowLook look
         = MatchRowLook::of(made, false, now, MatchRowLook::Keys { "Ctrl+Return", "Ctrl+Shift+C" });
@@ -226,7 +226,7 @@ void TestMatchRowLook::actionBar()
 
 void TestMatchRowLook::personalLine()
 {
-    ShareMatches::Row made = row(9);
+    ShareRows::Row made = row(9);
     made.isPersonal = true;
     const MatchRowLook look = MatchRowLook::of(made, false, now);
     QCOMPARE(look.reasons, QStringLiteral("into kayaks; in Oslo; line from your notes"));
@@ -238,7 +238,7 @@ void TestMatchRowLook::personalLine()
 
 void TestMatchRowLook::accessibility()
 {
-    ShareMatches::Row made = row(14);
+    ShareRows::Row made = row(14);
     MatchRowLook look = MatchRowLook::of(made, false, now);
     QCOMPARE(look.accessibleName, QStringLiteral("Ada Lovelace, strong match"));
     QCOMPARE(titles(look.accessibleActions), (QStringList { "Text Message", "Copy Message", "Reword" }));

@@ -91,7 +91,7 @@ void TestSavedFinds::sameSavedFind()
     const SavedFind stored = storedFind(fixture, saved, savedLink, Clock::now());
     ShareSession session;
     session.setContent(composed);
-    const std::optional<SavedFind> found = session.matchingSavedFind(*fixture.store->network());
+    const std::optional<SavedFind> found = SavedFinds::matching(session, *fixture.store->network());
     QCOMPARE(found.has_value(), same);
     if (same)
         QCOMPARE(found->id, stored.id);
@@ -114,7 +114,7 @@ void TestSavedFinds::leadingWhiteSpaceStillMatchesItsCopy()
     QVERIFY(saved.has_value());
     QCOMPARE(saved->find.content, content.trimmed());
     QVERIFY(HistoryFixture::settle([&] { return !fixture.store->network()->savedFinds.isEmpty(); }));
-    QCOMPARE(session.matchingSavedFind(*fixture.store->network())->id, saved->find.id);
+    QCOMPARE(SavedFinds::matching(session, *fixture.store->network())->id, saved->find.id);
 }
 
 void TestSavedFinds::onlyWhiteSpaceSavesNothing()
@@ -142,8 +142,8 @@ void TestSavedFinds::saveThenUndoAndRedo()
     QVERIFY(HistoryFixture::settle([&] { return fixture.undo.count() == 1; }));
     QCOMPARE(fixture.undo.undoText(), QStringLiteral("Save for Later"));
     QVERIFY(HistoryFixture::settle(
-        [&] { return session.matchingSavedFind(*fixture.store->network()).has_value(); }));
-    const SavedFind saved = *session.matchingSavedFind(*fixture.store->network());
+        [&] { return SavedFinds::matching(session, *fixture.store->network()).has_value(); }));
+    const SavedFind saved = *SavedFinds::matching(session, *fixture.store->network());
     QCOMPARE(saved.content, QStringLiteral("Read later https://example.com/post"));
     QCOMPARE(saved.link, QStringLiteral("https://example.com/post"));
 

@@ -2,6 +2,7 @@
 #include "support/testmain.h"
 
 #include "ideas/textlines.h"
+#include "share/sharephrasings.h"
 #include "store/network.h"
 
 #include <QTest>
@@ -73,7 +74,7 @@ void TestShareLines::phrasingsInUse_data()
 {
     QTest::addColumn<OptionalText>("stored");
     QTest::addColumn<QStringList>("expected");
-    const QStringList builtIn = ShareSession::builtInPhrasings();
+    const QStringList builtIn = SharePhrasings::builtIn();
     QTest::newRow("no setting") << OptionalText() << builtIn;
     QTest::newRow("the one-line earlier default")
         << OptionalText(QStringLiteral("Hey {first_name}! Saw this and thought of you — {link} {comment}"))
@@ -92,9 +93,9 @@ void TestShareLines::phrasingsInUse()
 {
     QFETCH(OptionalText, stored);
     QFETCH(QStringList, expected);
-    QCOMPARE(ShareSession::phrasings(withTemplate(stored)), expected);
-    QCOMPARE(ShareSession::builtInPhrasings().size(), 7);
-    QCOMPARE(ShareSession::hookOpeners().size(), 6);
+    QCOMPARE(SharePhrasings::inUse(withTemplate(stored)), expected);
+    QCOMPARE(SharePhrasings::builtIn().size(), 7);
+    QCOMPARE(SharePhrasings::hookOpeners().size(), 6);
 }
 
 void TestShareLines::lines_data()
@@ -160,14 +161,17 @@ void TestShareLines::lines()
     session.setContent(content);
     session.setComment(comment);
     session.setRecipient(recipient);
-    const QStringList phrasings = ShareSession::phrasings(withTemplate(stored));
-    QCOMPARE(session.line(person(1, QStringLiteral("Ada")), position, phrasings, fresh), expected);
+    const QStringList phrasings = SharePhrasings::inUse(withTemplate(stored));
+    QCOMPARE(SharePhrasings::line(session, person(1, QStringLiteral("Ada")), position, phrasings, fresh),
+        expected);
     // The same find shown again gives the same line.
-    QCOMPARE(session.line(person(1, QStringLiteral("Ada")), position, phrasings, fresh), expected);
+    QCOMPARE(SharePhrasings::line(session, person(1, QStringLiteral("Ada")), position, phrasings, fresh),
+        expected);
     // Nobody without an id gets a line.
-    QCOMPARE(
-        session.line(person(std::nullopt, QStringLiteral("Ada")), position, phrasings, fresh), QString());
-    QCOMPARE(session.line(person(1, QStringLiteral("Ada")), position, {}, fresh), QString());
+    QCOMPARE(SharePhrasings::line(
+                 session, person(std::nullopt, QStringLiteral("Ada")), position, phrasings, fresh),
+        QString());
+    QCOMPARE(SharePhrasings::line(session, person(1, QStringLiteral("Ada")), position, {}, fresh), QString());
 }
 
 void TestShareLines::rotationIn64Bits_data()
@@ -185,8 +189,8 @@ void TestShareLines::rotationIn64Bits()
     QFETCH(int, expected);
     ShareSession session;
     session.setContent(plainFind);
-    QCOMPARE(session.phrasingIndex(1, 2147483647, count), expected);
-    QCOMPARE(session.phrasingIndex(1, 0, 1), 0);
+    QCOMPARE(SharePhrasings::index(session, 1, 2147483647, count), expected);
+    QCOMPARE(SharePhrasings::index(session, 1, 0, 1), 0);
 }
 
 void TestShareLines::rotationWithoutALockFollowsTheText()
@@ -194,30 +198,32 @@ void TestShareLines::rotationWithoutALockFollowsTheText()
     const QString link = QStringLiteral("https://example.com/bread34");
     ShareSession session;
     session.setContent(linkFind);
-    QCOMPARE(session.phrasingIndex(1, 2, 7), 2);
+    QCOMPARE(SharePhrasings::index(session, 1, 2, 7), 2);
     // A title arriving changes the match text and, before the first send, the rotation.
     session.setLinkTitle(ShareSession::LinkTitle { link, QStringLiteral("Crumb"), {} });
-    const int moved = session.phrasingIndex(1, 2, 7);
+    const int moved = SharePhrasings::index(session, 1, 2, 7);
     QCOMPARE(quint64(moved), (stableHash(session.matchText()) + 2) % 7);
     // After a send the lock holds the rotation, whatever arrives.
     session.markSent(1);
     session.setLinkTitle(ShareSession::LinkTitle { link, QStringLiteral("Another title"), {} });
-    QCOMPARE(session.phrasingIndex(1, 2, 7), moved);
+    QCOMPARE(SharePhrasings::index(session, 1, 2, 7), moved);
 }
 
 void TestShareLines::heldHooks()
 {
-    const QStringList builtIn = ShareSession::builtInPhrasings();
+    const QStringList builtIn = SharePhrasings::builtIn();
     const QString link = QStringLiteral("https://example.com/bread34");
     ShareSession session;
     session.setContent(linkFind);
     // Sent with its hook: a newer hook does not change the line.
     session.markSent(1, QStringLiteral("your bakery"));
-    QCOMPARE(session.line(person(1, QStringLiteral("Ada")), 1, builtIn, QStringLiteral("your oven")),
+    QCOMPARE(SharePhrasings::line(
+                 session, person(1, QStringLiteral("Ada")), 1, builtIn, QStringLiteral("your oven")),
         QStringLiteral("Ada, this made me think of your bakery: ") + link);
     // Held without a hook: the plain phrasing, even with a drafted hook.
     session.dropHook(2);
-    QCOMPARE(session.line(person(2, QStringLiteral("Bo")), 1, builtIn, QStringLiteral("your oven")),
+    QCOMPARE(SharePhrasings::line(
+                 session, person(2, QStringLiteral("Bo")), 1, builtIn, QStringLiteral("your oven")),
         QStringLiteral("Bo, this made me think of you: ") + link);
     // Marked afterwards with a hook: still no hook.
     session.markSent(2, QStringLiteral("your oven"));
@@ -252,8 +258,8 @@ void TestShareLines::reword()
     ShareSession session;
     session.setContent(linkFind);
     const QList<MatchResult> rows { row(1), row(2), row(3), row(4) };
-    const QStringList list = ShareSession::builtInPhrasings().mid(0, phrasings);
-    session.reword(person, rows, list, QSet<qint64>(hooked.cbegin(), hooked.cend()));
+    const QStringList list = SharePhrasings::builtIn().mid(0, phrasings);
+    SharePhrasings::reword(session, person, rows, list, QSet<qint64>(hooked.cbegin(), hooked.cend()));
     QCOMPARE(session.shifts().value(person), shift);
 }
 
@@ -262,11 +268,11 @@ void TestShareLines::rewordAgainMovesFurther()
     ShareSession session;
     session.setContent(linkFind);
     const QList<MatchResult> rows { row(1), row(2), row(3), row(4) };
-    const QStringList builtIn = ShareSession::builtInPhrasings();
-    session.reword(1, rows, builtIn, {});
-    QCOMPARE(session.phrasingIndex(1, 0, 7), 4);
-    session.reword(1, rows, builtIn, {});
-    QCOMPARE(session.phrasingIndex(1, 0, 7), 5);
+    const QStringList builtIn = SharePhrasings::builtIn();
+    SharePhrasings::reword(session, 1, rows, builtIn, {});
+    QCOMPARE(SharePhrasings::index(session, 1, 0, 7), 4);
+    SharePhrasings::reword(session, 1, rows, builtIn, {});
+    QCOMPARE(SharePhrasings::index(session, 1, 0, 7), 5);
     // Shifts belong to the find: another find starts at 0, the first brings them back.
     session.setContent(QStringLiteral("https://example.com/other"));
     QVERIFY(session.shifts().isEmpty());

@@ -304,7 +304,7 @@ void TestShareMatches::aSendThatDoesNotOpenLeavesNothingWaiting()
     ShareSession session;
     session.setContent(findText);
     auto list = matches(fixture, session);
-    const ShareMatches::Row row = list->state().rows.at(0);
+    const ShareRows::Row row = list->state().rows.at(0);
     QCOMPARE(row.routes.first().channel, SendRoute::Channel::email);
 
     SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("sms") }));
@@ -335,7 +335,7 @@ void TestShareMatches::markAsSentConfirmsTheWaitingHandoff()
     ShareSession session;
     session.setContent(findText);
     auto list = matches(fixture, session);
-    const ShareMatches::Row row = list->state().rows.at(0);
+    const ShareRows::Row row = list->state().rows.at(0);
     list->send(row.match, messagesRoute(), row.message, std::nullopt);
     QCOMPARE(m_handoffs.pending().size(), 1);
     const QUuid handoff = m_handoffs.pending().first().id;
@@ -349,7 +349,7 @@ void TestShareMatches::markAsSentConfirmsTheWaitingHandoff()
     QCOMPARE(fixture.undo.undoText(), QStringLiteral("Send to P0"));
 
     // Without a hand-off, marking logs straight away.
-    const ShareMatches::Row second = list->state().rows.at(1);
+    const ShareRows::Row second = list->state().rows.at(1);
     list->markAsSent(second.match, std::nullopt);
     QVERIFY(session.sent().contains(*second.id()));
     QVERIFY(HistoryFixture::settle([&] { return fixture.historyOf(*second.id()).size() == 1; }));
@@ -364,7 +364,7 @@ void TestShareMatches::notSentYet()
     ShareSession session;
     session.setContent(findText);
     auto list = matches(fixture, session);
-    const ShareMatches::Row row = list->state().rows.at(0);
+    const ShareRows::Row row = list->state().rows.at(0);
     list->send(row.match, messagesRoute(), row.message, std::nullopt);
     list->copyLine(*all.at(1).id, QStringLiteral("x"), std::nullopt);
     list->notSentYet(*row.id());
@@ -386,14 +386,14 @@ void TestShareMatches::waitingElsewhere()
     session.setContent(findText);
     auto list = matches(fixture, session);
     const ShareMatches::State state = list->state();
-    for (const ShareMatches::Row &row : state.rows)
+    for (const ShareRows::Row &row : state.rows)
         list->send(row.match, messagesRoute(), row.message, std::nullopt);
     QVERIFY(list->state().waitingElsewhere.isEmpty());
     session.setContent(QStringLiteral("Kayak maps https://example.com/maps"));
     const ShareMatches::State moved = list->state();
     QCOMPARE(moved.waitingElsewhere.size(), 3);
     QCOMPARE(moved.waitingElsewhere.first().contactIds, QList<qint64> { *state.rows.at(0).id() });
-    for (const ShareMatches::Row &row : moved.rows)
+    for (const ShareRows::Row &row : moved.rows)
         QVERIFY(!row.waiting);
     // Answering one of them logs it under the earlier find and marks nobody here.
     m_handoffs.confirm(moved.waitingElsewhere.first().id, false);
@@ -482,7 +482,7 @@ void TestShareMatches::phrasingsAndHooks()
         QStringLiteral("shareTemplate"), QStringLiteral("A {first_name} {link}\nB {link}")));
     QVERIFY(HistoryFixture::settle([&] { return !list->state().builtInPhrasings; }));
     state = list->state();
-    for (const ShareMatches::Row &row : state.rows) {
+    for (const ShareRows::Row &row : state.rows) {
         QVERIFY(!row.isPersonal);
         QVERIFY(row.canReword);
     }

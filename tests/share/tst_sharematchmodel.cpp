@@ -10,9 +10,9 @@ namespace tst_sharematchmodel {
 
 namespace {
 
-ShareMatches::Row row(std::optional<qint64> id, const QString &message = QStringLiteral("line"))
+ShareRows::Row row(std::optional<qint64> id, const QString &message = QStringLiteral("line"))
 {
-    ShareMatches::Row made;
+    ShareRows::Row made;
     made.match.contact.id = id;
     made.match.contact.firstName = QStringLiteral("P%1").arg(id.value_or(-1));
     // A fixed creation time: two makings of one row must compare equal.
@@ -63,7 +63,7 @@ void TestShareMatchModel::followsThePeopleById()
     ShareMatchModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     const auto rows = [](const QList<qint64> &list) {
-        QList<ShareMatches::Row> made;
+        QList<ShareRows::Row> made;
         for (qint64 id : list)
             made.append(row(id < 0 ? std::nullopt : std::optional<qint64>(id)));
         return made;
@@ -104,7 +104,7 @@ void TestShareMatchModel::changedRowsOnly()
 void TestShareMatchModel::roles()
 {
     ShareMatchModel model;
-    ShareMatches::Row sent = row(7, QStringLiteral("Hey P7!"));
+    ShareRows::Row sent = row(7, QStringLiteral("Hey P7!"));
     sent.isSent = true;
     sent.isSelected = true;
     sent.notice = QStringLiteral("Copied.");

@@ -12,6 +12,7 @@
 
 #include "ideas/ideas.h"
 #include "ideas/textlines.h"
+#include "share/sharephrasings.h"
 #include "share/sharesession.h"
 
 #include <QTest>
@@ -182,7 +183,7 @@ void TestSharePanels::editorSavesIntoTheSetting()
         return fixture.store->network()->settings.value(QStringLiteral("shareTemplate"))
             == QLatin1String("Yo {first_name} {link}");
     }));
-    QCOMPARE(ShareSession::phrasings(*fixture.store->network()),
+    QCOMPARE(SharePhrasings::inUse(*fixture.store->network()),
         QStringList { QStringLiteral("Yo {first_name} {link}") });
     // Saved unchanged, the built-in set is stored as its text, never removed.
     PhrasingEditor again(Network {});
@@ -191,7 +192,7 @@ void TestSharePanels::editorSavesIntoTheSetting()
         return fixture.store->network()->settings.value(QStringLiteral("shareTemplate"))
             == builtInSharePhrasings();
     }));
-    QCOMPARE(ShareSession::phrasings(*fixture.store->network()), ShareSession::builtInPhrasings());
+    QCOMPARE(SharePhrasings::inUse(*fixture.store->network()), SharePhrasings::builtIn());
 }
 
 void TestSharePanels::promptLines()

@@ -233,7 +233,7 @@ void TestShareRanking::sampleNetworkSentBeforeGoesLast()
     QCOMPARE(results.last().contact.id, maya);
     QVERIFY(results.first().contact.id != maya);
     const QDateTime sent
-        = ShareSession::lastSharedDates(QStringLiteral("https://example.com/small-conferences"), network)
+        = ShareRanking::lastSharedDates(QStringLiteral("https://example.com/small-conferences"), network)
               .value(maya);
     QVERIFY(sent.isValid());
     QCOMPARE(results.last().reasons.last(),

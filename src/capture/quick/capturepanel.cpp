@@ -3,15 +3,13 @@
 #include "capture/capturelog.h"
 #include "ideas/draftbook.h"
 #include "ideas/textlines.h"
-#include "people/routeopener.h"
 #include "people/sendroute.h"
-#include "platform/clipboard.h"
 #include "platform/clock.h"
-#include "platform/urlopener.h"
 #include "share/ideasforyou.h"
 #include "share/linkpreviewloader.h"
 #include "share/savedfinds.h"
-#include "share/sharesend.h"
+#include "share/sharematches.h"
+#include "share/sharephrasings.h"
 #include "share/sharesession.h"
 #include "store/callname.h"
 #include "store/network.h"
@@ -23,64 +21,38 @@
 
 namespace {
 
-bool isSentIn(const ShareSession &session, const Contact &contact)
+bool isSentInCapture(const ShareSession &session, const Contact &contact)
 {
     return contact.id && session.sent().contains(*contact.id);
 }
 
-QList<MatchResult> firstShown(QList<MatchResult> all)
+// The panel takes the controller's hand-offs and store unless the context names others.
+ShareContext withCaptureParts(ShareContext context, QuickCapture *capture)
 {
-    if (all.size() > CapturePanel::shownCap)
-        all = all.mid(0, CapturePanel::shownCap);
-    return all;
+    if (!context.handoffs)
+        context.handoffs = &capture->handoffs();
+    if (!context.store)
+        context.store = capture->store();
+    return context;
 }
 
-// The person the panel acts on: the selection when shown, else the first not yet sent, else the
-// first.
-std::optional<qint64> currentOf(const ShareSession &session, const QList<MatchResult> &shown)
+// The panel's rows: five at the most, and the celebration and the moves stay among them; a send
+// that the Messages history confirmed is not announced here.
+ShareRows::Manner captureManner()
 {
-    if (shown.isEmpty())
-        return std::nullopt;
-    const std::optional<qint64> selected = session.selectedId();
-    for (const MatchResult &match : shown) {
-        if (selected && match.contact.id == selected)
-            return selected;
-    }
-    for (const MatchResult &match : shown) {
-        if (!isSentIn(session, match.contact))
-            return match.contact.id.value_or(-1);
-    }
-    return shown.first().contact.id.value_or(-1);
+    return { QStringLiteral("Quick Capture"), false,
+        ShareReach { CapturePanel::shownCap, CapturePanel::shownCap, false } };
 }
 
 } // namespace
 
 CapturePanel::CapturePanel(QuickCapture *capture, ShareContext context, QObject *parent)
-    : QObject(parent)
+    : ShareRows(capture->session(), withCaptureParts(std::move(context), capture), captureManner(), parent)
     , m_capture(capture)
-    , m_context(std::move(context))
-    , m_region(SendRoute::localeRegion())
 {
-    if (!m_context.handoffs)
-        m_context.handoffs = &capture->handoffs();
-    if (!m_context.store)
-        m_context.store = capture->store();
-    m_later = [](std::chrono::milliseconds delay, QObject *context, std::function<void()> action) {
-        QTimer::singleShot(delay, context, std::move(action));
-    };
     m_loader = new LinkPreviewLoader(capture->session(), this);
     connect(m_loader, &LinkPreviewLoader::changed, this, &CapturePanel::changed);
     m_shown = capture->shown();
-    m_matchKey = capture->session()->matchKey();
-    connect(capture->session(), &ShareSession::changed, this, [this] {
-        const QString key = session()->matchKey();
-        if (key != m_matchKey) {
-            m_matchKey = key;
-            restartDrafting();
-        }
-        fetchPreview();
-        Q_EMIT changed();
-    });
     connect(capture, &QuickCapture::changed, this, [this] {
         if (m_capture->shown() != m_shown) {
             m_shown = m_capture->shown();
@@ -88,24 +60,18 @@ CapturePanel::CapturePanel(QuickCapture *capture, ShareContext context, QObject 
         }
         Q_EMIT changed();
     });
-    connect(m_context.handoffs, &Handoffs::allChanged, this, &CapturePanel::changed);
-    if (m_context.store)
-        connect(m_context.store.data(), &Store::networkChanged, this, &CapturePanel::changed);
+    connect(this->context().handoffs, &Handoffs::allChanged, this, &CapturePanel::changed);
+    if (this->context().store)
+        connect(this->context().store.data(), &Store::networkChanged, this, &CapturePanel::changed);
     restartDrafting();
     fetchPreview();
 }
 
-ShareSession *CapturePanel::session() const
+void CapturePanel::sessionChanged()
 {
-    return m_capture ? m_capture->session() : nullptr;
-}
-
-void CapturePanel::setDraftBook(DraftBook *book)
-{
-    m_drafts = book;
-    if (m_drafts)
-        connect(m_drafts, &DraftBook::foundChanged, this, &CapturePanel::changed, Qt::UniqueConnection);
-    restartDrafting();
+    ShareRows::sessionChanged();
+    fetchPreview();
+    Q_EMIT changed();
 }
 
 QString CapturePanel::blankText()
@@ -128,9 +94,9 @@ QString CapturePanel::yesHint()
     return QStringLiteral("↩ Yes  ·  ↑↓ Choose  ·  Esc Close");
 }
 
-QString CapturePanel::loggedNotice(const QString &firstName) const
+QString CapturePanel::loggedNotice(const Contact &contact) const
 {
-    return QStringLiteral("Logged for ") + firstName + QStringLiteral(". ") + m_undoKeys
+    return QStringLiteral("Logged for ") + callName(contact) + QStringLiteral(". ") + undoKeys()
         + QStringLiteral(" undoes.");
 }
 
@@ -140,7 +106,7 @@ QString CapturePanel::writtenNotice(SendRoute::Channel channel, const QString &f
         + QStringLiteral(". Press Send there, then ↩ here.");
 }
 
-QString CapturePanel::reasonsText(const ShareMatches::Row &row)
+QString CapturePanel::reasonsText(const Row &row)
 {
     QStringList parts = row.match.reasons;
     if (row.isPersonal)
@@ -155,7 +121,7 @@ std::optional<QString> CapturePanel::strengthWord(int score)
     return IdeasForYou::strengthWord(score);
 }
 
-QString CapturePanel::accessibleLabel(const ShareMatches::Row &row)
+QString CapturePanel::accessibleLabel(const Row &row)
 {
     QString label = row.match.contact.fullName() + QStringLiteral(", ")
         + strengthWord(row.match.score).value_or(QStringLiteral("in circle"));
@@ -174,32 +140,51 @@ QString CapturePanel::channelTitle(SendRoute::Channel channel)
 QList<MatchResult> CapturePanel::shownPeople() const
 {
     ShareSession *find = session();
-    if (!find || !m_context.store)
+    if (!find || !context().store)
         return {};
-    const std::shared_ptr<const Network> network = m_context.store->network();
-    return firstShown(find->matches(*network, m_context.index ? m_context.index() : nullptr));
+    const std::shared_ptr<const Network> network = context().store->network();
+    return find->matches(*network, context().index ? context().index() : nullptr).mid(0, shownCap);
 }
 
-QList<SendRoute> CapturePanel::routesFor(const Contact &contact, const QString &line) const
-{
-    return RouteOpener::offeredHere(SendRoute::routes(contact, line, subject(), m_region));
-}
-
-std::pair<QString, std::optional<QString>> CapturePanel::lineFor(
-    const MatchResult &match, int position, const QStringList &phrasings) const
+int CapturePanel::currentPosition(const QList<MatchResult> &shown) const
 {
     ShareSession *find = session();
-    if (!find || !m_context.store)
-        return {};
-    std::optional<QString> hook;
-    if (match.contact.id) {
-        std::optional<QString> fresh;
-        if (m_drafts && phrasings == ShareSession::builtInPhrasings())
-            fresh
-                = m_drafts->draft(match.contact, ShareMatches::draftFind(*find), *m_context.store->network());
-        hook = find->hook(*match.contact.id, fresh);
+    if (!find || shown.isEmpty())
+        return -1;
+    // The selection when shown, else the first not yet sent, else the first.
+    const std::optional<qint64> selected = find->selectedId();
+    for (int i = 0; i < shown.size(); ++i) {
+        if (selected && shown.at(i).contact.id == selected)
+            return i;
     }
-    return { find->line(match.contact, position, phrasings, hook), hook };
+    for (int i = 0; i < shown.size(); ++i) {
+        if (!isSentInCapture(*find, shown.at(i).contact))
+            return shown.at(i).contact.id ? i : -1;
+    }
+    return shown.first().contact.id ? 0 : -1;
+}
+
+QList<CapturePanel::Row> CapturePanel::shownRows(const Network &network, std::optional<qint64> *current) const
+{
+    const QList<MatchResult> shown = shownPeople();
+    const int at = currentPosition(shown);
+    const std::optional<qint64> person = at >= 0 ? shown.at(at).contact.id : std::nullopt;
+    if (current)
+        *current = person;
+    return rowsFor(shown, SharePhrasings::inUse(network), hooksFor(shown, network), person);
+}
+
+void CapturePanel::sending(const SendRoute &route)
+{
+    if (m_capture)
+        m_capture->noteSendTarget(route.url);
+}
+
+std::optional<QString> CapturePanel::sentNotice(const SendRoute &route, const Contact &contact) const
+{
+    if (const std::optional<QString> note = route.copiedNote())
+        return note;
+    return writtenNotice(route.channel, callName(contact));
 }
 
 CapturePanel::State CapturePanel::state() const
@@ -246,34 +231,17 @@ CapturePanel::State CapturePanel::state() const
             preview.sentence = LinkPreviewLoader::loadingText();
         state.preview = preview;
     }
-    state.waitingElsewhere = find->handoffs(false, *m_context.handoffs).mid(0, waitingShown);
-    state.notice = m_notice;
+    state.waitingElsewhere = find->handoffs(false, *context().handoffs).mid(0, waitingShown);
+    state.notice = noticeText();
 
-    if (m_context.store) {
-        const std::shared_ptr<const Network> network = m_context.store->network();
-        const QList<MatchResult> shown = shownPeople();
-        state.phrasings = ShareSession::phrasings(*network);
-        state.builtInPhrasings = state.phrasings == ShareSession::builtInPhrasings();
-        state.current = currentOf(*find, shown);
-        const QSet<qint64> sent = find->sent();
-        for (int i = 0; i < shown.size(); ++i) {
-            ShareMatches::Row row;
-            row.match = shown.at(i);
-            const qint64 id = row.match.contact.id.value_or(-1);
-            const auto [line, hook] = lineFor(row.match, i, state.phrasings);
-            row.message = line;
-            row.hook = hook;
-            row.isPersonal = hook.has_value();
-            row.routes = routesFor(row.match.contact, line);
-            row.isSelected = state.current == id;
-            row.isHovered = m_hovered == id;
-            row.isSent = sent.contains(id);
-            row.waiting = find->handoff(row.match.contact.id, *m_context.handoffs);
-            state.rows.append(row);
-        }
+    if (context().store) {
+        const std::shared_ptr<const Network> network = context().store->network();
+        state.phrasings = SharePhrasings::inUse(*network);
+        state.builtInPhrasings = state.phrasings == SharePhrasings::builtIn();
+        state.rows = shownRows(*network, &state.current);
     }
     state.everyoneCovered = !state.rows.isEmpty();
-    for (const ShareMatches::Row &row : std::as_const(state.rows))
+    for (const Row &row : std::as_const(state.rows))
         state.everyoneCovered = state.everyoneCovered && row.isSent;
     if (state.everyoneCovered) {
         state.coveredTitle = ShareMatches::coveredTitle();
@@ -285,190 +253,44 @@ CapturePanel::State CapturePanel::state() const
     if (state.rows.isEmpty())
         state.keyHint = closeHint();
     else
-        state.keyHint = find->handoff(state.current, *m_context.handoffs) ? yesHint() : sendHint();
+        state.keyHint = find->handoff(state.current, *context().handoffs) ? yesHint() : sendHint();
     state.canCopy = !state.rows.isEmpty();
     state.showsNewFind = find->isStarted();
     state.showsSaveForLater = !find->isBlank();
     return state;
 }
 
-void CapturePanel::select(qint64 person, const std::optional<QString> &hook)
+std::optional<CapturePanel::Row> CapturePanel::currentRow() const
 {
-    if (ShareSession *find = session()) {
-        find->holdHook(person, hook);
-        find->setSelectedId(person);
+    if (!session() || !context().store)
+        return std::nullopt;
+    std::optional<qint64> current;
+    const QList<Row> rows = shownRows(*context().store->network(), &current);
+    for (const Row &row : rows) {
+        if (current && row.id() == current)
+            return row;
     }
-}
-
-void CapturePanel::hover(qint64 person, const std::optional<QString> &hook, bool entered)
-{
-    ShareSession *find = session();
-    if (!find)
-        return;
-    if (entered) {
-        find->holdHook(person, hook);
-        if (m_hovered != person) {
-            m_hovered = person;
-            Q_EMIT changed();
-        }
-        return;
-    }
-    // Leaving a row the pointer has already left for another changes nothing.
-    if (m_hovered == person) {
-        m_hovered.reset();
-        Q_EMIT changed();
-    }
-}
-
-void CapturePanel::moveSelection(int step)
-{
-    ShareSession *find = session();
-    if (!find || !m_context.store)
-        return;
-    const QList<MatchResult> shown = shownPeople();
-    if (shown.isEmpty())
-        return;
-    const int at = std::max(currentPosition(*find, shown), 0);
-    const int target = std::clamp(at + step, 0, int(shown.size()) - 1);
-    const MatchResult &next = shown.at(target);
-    if (next.contact.id) {
-        const QStringList phrasings = ShareSession::phrasings(*m_context.store->network());
-        std::optional<QString> fresh;
-        if (m_drafts && phrasings == ShareSession::builtInPhrasings())
-            fresh
-                = m_drafts->draft(next.contact, ShareMatches::draftFind(*find), *m_context.store->network());
-        find->holdHook(*next.contact.id, find->hook(*next.contact.id, fresh));
-    }
-    find->setSelectedId(next.contact.id);
-}
-
-void CapturePanel::send(const MatchResult &match, const std::optional<SendRoute> &route, const QString &line,
-    const std::optional<QString> &hook)
-{
-    ShareSession *find = session();
-    if (!find)
-        return;
-    Clipboard &clipboard = m_clipboard ? *m_clipboard : Clipboard::shared();
-    if (!route || !match.contact.id) {
-        clipboard.setText(line);
-        showNotice(copiedNotice());
-        return;
-    }
-    const qint64 person = *match.contact.id;
-    if (m_capture)
-        m_capture->noteSendTarget(route->url);
-    UrlOpener &opener = m_opener ? *m_opener : UrlOpener::shared();
-    const RouteOpener::Outcome outcome
-        = RouteOpener(opener, *SchemeHandlers::shared()).send(*route, line, clipboard);
-    if (outcome != RouteOpener::Outcome::opened) {
-        // Nothing opened, so nothing can have been sent: no hand-off waits for it.
-        qCWarning(lcCapture) << "A send link did not open; its scheme is" << route->url.scheme();
-        showNotice(RouteOpener::noHandlerNote(route->channel));
-        return;
-    }
-    find->holdHook(person, hook);
-    find->setSelectedId(person);
-    find->lockFind();
-    const ShareSend captured = ShareSend::of(*find, match.contact, hook);
-    QPointer<ShareSession> held(find);
-    const ShareContext context = m_context;
-    m_context.handoffs->record(QUuid::createUuid(),
-        Handoffs::Place::share(find->identity(), captured.findKey, person), { person },
-        callName(match.contact), find->findTitle(), QStringLiteral("Quick Capture"), find->content(),
-        Handoffs::Route::of(*route), Clock::now(), [captured, held, context](bool viaMessages) {
-            recordCaptureSend(!viaMessages, captured.refreshed(held.data()), held.data(), context);
-        });
-    if (const std::optional<QString> note = route->copiedNote())
-        showNotice(*note);
-    else
-        showNotice(writtenNotice(route->channel, callName(match.contact)));
-}
-
-void CapturePanel::copyLine(qint64 person, const QString &line, const std::optional<QString> &hook)
-{
-    if (ShareSession *find = session())
-        find->holdHook(person, hook);
-    (m_clipboard ? *m_clipboard : Clipboard::shared()).setText(line);
-    showNotice(copiedNotice());
-}
-
-void CapturePanel::markSent(const MatchResult &match, const std::optional<QString> &hook)
-{
-    ShareSession *find = session();
-    if (!find || !match.contact.id)
-        return;
-    if (const auto waiting = find->handoff(match.contact.id, *m_context.handoffs))
-        m_context.handoffs->confirm(waiting->id, false);
-    else
-        recordCaptureSend(true, ShareSend::of(*find, match.contact, hook), find, m_context);
-    showNotice(loggedNotice(callName(match.contact)));
-}
-
-void CapturePanel::notYet(qint64 person)
-{
-    if (ShareSession *find = session()) {
-        if (const auto waiting = find->handoff(person, *m_context.handoffs)) {
-            const QUuid id = waiting->id;
-            m_context.handoffs->remove(
-                [id](const Handoffs::Handoff &entry) { return entry.id == id; }, false);
-        }
-    }
-    if (m_notice) {
-        m_notice.reset();
-        Q_EMIT changed();
-    }
-}
-
-void CapturePanel::useUsualLine(qint64 person)
-{
-    if (ShareSession *find = session())
-        find->dropHook(person);
+    return std::nullopt;
 }
 
 void CapturePanel::sendCurrent()
 {
-    ShareSession *find = session();
-    if (!find || !m_context.store)
+    const std::optional<Row> row = currentRow();
+    if (!row)
         return;
-    const QList<MatchResult> shown = shownPeople();
-    const int at = currentPosition(*find, shown);
-    if (at < 0)
-        return;
-    const MatchResult &match = shown.at(at);
-    const auto [line, hook] = lineFor(match, at, ShareSession::phrasings(*m_context.store->network()));
-    if (const auto waiting = find->handoff(match.contact.id, *m_context.handoffs)) {
-        if (waiting->at.msecsTo(Clock::now()) >= confirmAfterMilliseconds)
-            markSent(match, hook);
+    if (row->waiting) {
+        if (row->waiting->at.msecsTo(Clock::now()) >= confirmAfterMilliseconds)
+            markAsSent(row->match, row->hook);
         return;
     }
-    const QList<SendRoute> routes = routesFor(match.contact, line);
-    send(match, routes.isEmpty() ? std::nullopt : std::optional<SendRoute>(routes.first()), line, hook);
+    send(row->match, row->routes.isEmpty() ? std::nullopt : std::optional<SendRoute>(row->routes.first()),
+        row->message, row->hook);
 }
 
 void CapturePanel::copyCurrent()
 {
-    ShareSession *find = session();
-    if (!find || !m_context.store)
-        return;
-    const QList<MatchResult> shown = shownPeople();
-    const int at = currentPosition(*find, shown);
-    if (at < 0)
-        return;
-    const MatchResult &match = shown.at(at);
-    const auto [line, hook] = lineFor(match, at, ShareSession::phrasings(*m_context.store->network()));
-    find->holdHook(*match.contact.id, hook);
-    (m_clipboard ? *m_clipboard : Clipboard::shared()).setText(line);
-    showNotice(copiedNotice());
-}
-
-int CapturePanel::currentPosition(const ShareSession &find, const QList<MatchResult> &shown)
-{
-    const std::optional<qint64> current = currentOf(find, shown);
-    for (int i = 0; i < shown.size(); ++i) {
-        if (shown.at(i).contact.id && shown.at(i).contact.id == current)
-            return i;
-    }
-    return -1;
+    if (const std::optional<Row> row = currentRow())
+        copyLine(*row->id(), row->message, row->hook);
 }
 
 void CapturePanel::newFind()
@@ -479,10 +301,10 @@ void CapturePanel::newFind()
     const ShareSession::Snapshot earlier = find->snapshot();
     const bool started = find->isStarted();
     find->clear();
-    if (started && m_context.registerUndo) {
+    if (started && context().registerUndo) {
         const ShareSession::Snapshot later = find->snapshot();
         QPointer<ShareSession> held(find);
-        m_context.registerUndo(
+        context().registerUndo(
             QStringLiteral("New Find"), [held, later] { restoreShareSnapshot(held, later); },
             [held, earlier] { restoreShareSnapshot(held, earlier); }, QString());
     }
@@ -492,10 +314,10 @@ void CapturePanel::newFind()
 void CapturePanel::saveForLater()
 {
     ShareSession *find = session();
-    if (!find || !m_context.store)
+    if (!find || !context().store)
         return;
-    if (!find->matchingSavedFind(*m_context.store->network()))
-        SavedFinds::saveForLater(*find, m_context);
+    if (!SavedFinds::matching(*find, *context().store->network()))
+        SavedFinds::saveForLater(*find, context());
     showNotice(savedNotice());
 }
 
@@ -509,20 +331,6 @@ void CapturePanel::hide()
 {
     if (m_capture)
         m_capture->hide();
-}
-
-void CapturePanel::showNotice(const QString &text)
-{
-    if (m_notice != text) {
-        m_notice = text;
-        Q_EMIT changed();
-    }
-    m_later(noticeLifetime, this, [this, text] {
-        if (m_notice == text) {
-            m_notice.reset();
-            Q_EMIT changed();
-        }
-    });
 }
 
 void CapturePanel::setFetch(PageFetch *fetch)
@@ -542,75 +350,9 @@ void CapturePanel::fetchPreview()
     // what the page is called, so the ranking and the lines read the page's own title, as on the
     // share page.
     const QString key = *link;
-    m_later(previewDelay, this, [this, key] {
+    runLater(previewDelay, [this, key] {
         ShareSession *find = session();
         if (find && firstLink(find->content()) == key)
             m_loader->setUrl(key);
     });
-}
-
-void CapturePanel::restartDrafting()
-{
-    const quint64 run = ++m_drafting;
-    if (!m_drafts || !session() || !m_context.store)
-        return;
-    if (ShareSession::phrasings(*m_context.store->network()) != ShareSession::builtInPhrasings())
-        return;
-    if (shownPeople().isEmpty())
-        return;
-    m_later(draftingDelay, this, [this, run] {
-        // A newer find since: this run was cancelled.
-        if (run != m_drafting || !session() || !m_drafts || !m_context.store)
-            return;
-        QList<Contact> people;
-        for (const MatchResult &match : shownPeople())
-            people.append(match.contact);
-        m_drafts->prepare(people, ShareMatches::draftFind(*session()), *m_context.store->network());
-    });
-}
-
-void recordCaptureSend(
-    bool advance, const ShareSend &send, ShareSession *session, const ShareContext &context)
-{
-    if (!send.contact.id)
-        return;
-    const qint64 person = *send.contact.id;
-    if (session && context.store && session->findKey() == send.findKey) {
-        const std::shared_ptr<const Network> network = context.store->network();
-        const QList<MatchResult> shown
-            = firstShown(session->matches(*network, context.index ? context.index() : nullptr));
-        if (shown.isEmpty()) {
-            session->markSent(person, send.hook);
-        } else {
-            bool before = true;
-            for (const MatchResult &match : shown)
-                before = before && isSentIn(*session, match.contact);
-            session->markSent(person, send.hook);
-            bool after = true;
-            for (const MatchResult &match : shown)
-                after = after && isSentIn(*session, match.contact);
-            if (!before && after && !session->celebrate())
-                session->setCelebrate(true);
-        }
-        const std::optional<qint64> selected = session->selectedId();
-        if (advance && (!selected || *selected == person)) {
-            for (const MatchResult &next : shown) {
-                if (isSentIn(*session, next.contact))
-                    continue;
-                if (context.handoffs && session->handoff(next.contact.id, *context.handoffs))
-                    continue;
-                // A candidate without an id leaves this person selected.
-                if (next.contact.id)
-                    session->setSelectedId(next.contact.id);
-                break;
-            }
-        }
-    }
-    if (context.store) {
-        // The touch is written in a task of its own, after the marks and the selection show.
-        QPointer<ShareSession> held(session);
-        QMetaObject::invokeMethod(
-            context.store.data(), [send, held, context] { logSharedTouch(send, held, context); },
-            Qt::QueuedConnection);
-    }
 }

@@ -19,7 +19,7 @@ constexpr double avatarSize = 30;
 constexpr double avatarGap = 12;
 constexpr double lineGap = 3;
 
-const ShareMatches::Row *rowOf(const QModelIndex &index)
+const ShareRows::Row *rowOf(const QModelIndex &index)
 {
     const auto *model = qobject_cast<const ShareMatchModel *>(index.model());
     if (!model || index.row() < 0 || index.row() >= model->rowCount())
@@ -68,14 +68,14 @@ QSize CaptureRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     return QSize(option.rect.width(), rowHeight());
 }
 
-QString CaptureRowDelegate::sendTitle(const ShareMatches::Row &row)
+QString CaptureRowDelegate::sendTitle(const ShareRows::Row &row)
 {
     if (row.isSent)
         return QStringLiteral("Send Again");
     return row.routes.isEmpty() ? QString() : CapturePanel::channelTitle(row.routes.first().channel);
 }
 
-CaptureRowDelegate::Controls CaptureRowDelegate::controls(const QRect &rect, const ShareMatches::Row &row)
+CaptureRowDelegate::Controls CaptureRowDelegate::controls(const QRect &rect, const ShareRows::Row &row)
 {
     Controls controls;
     const double right = rect.right() - sidePadding;
@@ -99,7 +99,7 @@ CaptureRowDelegate::Controls CaptureRowDelegate::controls(const QRect &rect, con
 }
 
 CaptureRowDelegate::Hit CaptureRowDelegate::hitAt(
-    const QRect &rect, const ShareMatches::Row &row, const QPoint &point)
+    const QRect &rect, const ShareRows::Row &row, const QPoint &point)
 {
     const Controls at = controls(rect, row);
     if (at.send.contains(point))
@@ -114,10 +114,10 @@ CaptureRowDelegate::Hit CaptureRowDelegate::hitAt(
 void CaptureRowDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const ShareMatches::Row *found = rowOf(index);
+    const ShareRows::Row *found = rowOf(index);
     if (!found)
         return;
-    const ShareMatches::Row &row = *found;
+    const ShareRows::Row &row = *found;
     const QWidget *widget = option.widget;
     const QRect rect = option.rect;
     painter->save();

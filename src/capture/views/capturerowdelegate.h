@@ -32,10 +32,10 @@ public:
         QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    static Controls controls(const QRect &rect, const ShareMatches::Row &row);
-    static Hit hitAt(const QRect &rect, const ShareMatches::Row &row, const QPoint &point);
+    static Controls controls(const QRect &rect, const ShareRows::Row &row);
+    static Hit hitAt(const QRect &rect, const ShareRows::Row &row, const QPoint &point);
     // The row's height at the current text size.
     static int rowHeight();
     // The send button's label: "Send Again" for a person already sent, else the channel's title.
-    static QString sendTitle(const ShareMatches::Row &row);
+    static QString sendTitle(const ShareRows::Row &row);
 };

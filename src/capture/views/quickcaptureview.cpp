@@ -411,7 +411,7 @@ void QuickCaptureView::clickedRow(const QPoint &point)
     const QModelIndex index = m_list->indexAt(point);
     if (!index.isValid())
         return;
-    const ShareMatches::Row row = m_rows->row(index.row());
+    const ShareRows::Row row = m_rows->row(index.row());
     if (!row.id())
         return;
     switch (CaptureRowDelegate::hitAt(m_list->visualRect(index), row, point)) {
@@ -419,10 +419,10 @@ void QuickCaptureView::clickedRow(const QPoint &point)
         m_panel->send(row.match, row.routes.value(0), row.message, row.hook);
         break;
     case CaptureRowDelegate::Hit::yes:
-        m_panel->markSent(row.match, row.hook);
+        m_panel->markAsSent(row.match, row.hook);
         break;
     case CaptureRowDelegate::Hit::notYet:
-        m_panel->notYet(*row.id());
+        m_panel->notSentYet(*row.id());
         break;
     case CaptureRowDelegate::Hit::row:
         m_panel->select(*row.id(), row.hook);
@@ -451,11 +451,10 @@ void QuickCaptureView::hoverAt(const QPoint &point)
 
 void QuickCaptureView::showRowMenu(int position, const QPoint &globalPosition)
 {
-    if (position < 0 || position >= m_rows->rowCount())
+    const std::optional<ShareRows::Row> found = m_rows->personRow(position);
+    if (!found)
         return;
-    const ShareMatches::Row row = m_rows->row(position);
-    if (!row.id())
-        return;
+    const ShareRows::Row &row = *found;
     const qint64 person = *row.id();
     QMenu menu(this);
     for (const SendRoute &route : row.routes) {
@@ -470,9 +469,10 @@ void QuickCaptureView::showRowMenu(int position, const QPoint &globalPosition)
             QStringLiteral("Use the Usual Line"), this, [this, person] { m_panel->useUsualLine(person); });
     if (!row.isSent) {
         menu.addAction(
-            QStringLiteral("Mark as Sent"), this, [this, row] { m_panel->markSent(row.match, row.hook); });
+            QStringLiteral("Mark as Sent"), this, [this, row] { m_panel->markAsSent(row.match, row.hook); });
         if (row.waiting)
-            menu.addAction(QStringLiteral("Not Sent Yet"), this, [this, person] { m_panel->notYet(person); });
+            menu.addAction(
+                QStringLiteral("Not Sent Yet"), this, [this, person] { m_panel->notSentYet(person); });
     }
     menu.exec(globalPosition);
 }

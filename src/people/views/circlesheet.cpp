@@ -6,11 +6,11 @@
 #include "ui/avatarhue.h"
 #include "ui/textsize.h"
 #include "ui/views/appfonts.h"
-#include "ui/views/controlstyle.h"
+#include "ui/views/plainlabel.h"
+#include "ui/views/sheetfooter.h"
 #include "ui/views/textstyle.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,14 +24,6 @@
 #include <cmath>
 
 namespace {
-
-QLabel *label(const QString &text, double points, QWidget *parent, QFont::Weight weight = QFont::Normal)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    setScaledFont(label, points, weight);
-    return label;
-}
 
 // A person as a checkbox row: the box, the badge, the name over the met line, and "Already in"
 // for a member. The whole row toggles.
@@ -147,15 +139,13 @@ CircleSheet::CircleSheet(
     : QWidget(parent)
     , m_store(store)
     , m_model(new CircleSheetModel(requestName, picked, this))
-    , m_title(label(QString(), 15, this, QFont::DemiBold))
-    , m_notice(label(QString(), 11, this))
+    , m_title(newPlainLabel(QString(), 15, this, QFont::DemiBold))
+    , m_notice(newPlainLabel(QString(), 11, this))
     , m_search(new QLineEdit(this))
     , m_list(new QListView(this))
-    , m_empty(label(QString(), 13, m_list))
+    , m_empty(newPlainLabel(QString(), 13, m_list))
     , m_pickedCount(new QLabel(this))
-    , m_failure(label(QString(), 11, this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
-    , m_primary(new QPushButton(this))
+    , m_footer(new SheetFooter(this))
 {
     setFixedWidth(int(std::lround(widthPoints * std::max(1.0, TextSize::shared().scale()))));
     auto *stack = new QVBoxLayout(this);
@@ -168,9 +158,7 @@ CircleSheet::CircleSheet(
     if (m_model->isNewCircle()) {
         auto *nameSection = new QVBoxLayout;
         nameSection->setSpacing(8);
-        auto *nameLabel = label(QStringLiteral("Name"), 11, this, QFont::DemiBold);
-        applyTextStyle(nameLabel, TextStyle::secondary);
-        nameSection->addWidget(nameLabel);
+        nameSection->addWidget(newFieldHeading(QStringLiteral("Name"), this));
         m_name = new QLineEdit(this);
         m_name->setPlaceholderText(QStringLiteral("Fantasy league, SXSW crew, book club…"));
         m_name->setAccessibleName(QStringLiteral("Name"));
@@ -190,9 +178,7 @@ CircleSheet::CircleSheet(
 
     auto *peopleSection = new QVBoxLayout;
     peopleSection->setSpacing(8);
-    auto *whoLabel = label(QStringLiteral("Who’s in it"), 11, this, QFont::DemiBold);
-    applyTextStyle(whoLabel, TextStyle::secondary);
-    peopleSection->addWidget(whoLabel);
+    peopleSection->addWidget(newFieldHeading(QStringLiteral("Who’s in it"), this));
     m_search->setPlaceholderText(QStringLiteral("Search people"));
     m_search->setAccessibleName(QStringLiteral("Search people"));
     m_search->setClearButtonEnabled(true);
@@ -213,36 +199,21 @@ CircleSheet::CircleSheet(
     peopleSection->addWidget(m_list);
     stack->addLayout(peopleSection);
 
-    m_failure->setWordWrap(true);
-    QPalette warning = m_failure->palette();
-    warning.setColor(QPalette::WindowText, QColor(0xc0, 0x39, 0x2b));
-    m_failure->setPalette(warning);
-    m_failure->hide();
-    stack->addWidget(m_failure);
-
-    auto *bar = new QHBoxLayout;
     m_pickedCount->setFont(tabularFont(11));
     applyTextStyle(m_pickedCount, TextStyle::secondary);
-    bar->addWidget(m_pickedCount);
-    bar->addStretch(1);
-    m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    m_cancel->setAutoDefault(false);
-    bar->addWidget(m_cancel);
-    makeProminent(m_primary);
-    m_primary->setDefault(true);
-    bar->addWidget(m_primary);
-    stack->addLayout(bar);
+    m_footer->setLeading(m_pickedCount);
+    stack->addWidget(m_footer);
 
     connect(m_model, &CircleSheetModel::stateChanged, this, &CircleSheet::refreshState);
     connect(m_search, &QLineEdit::textChanged, this, &CircleSheet::runSearch);
-    connect(m_cancel, &QPushButton::clicked, this, &CircleSheet::cancelled);
-    connect(m_primary, &QPushButton::clicked, this, [this] {
+    connect(cancelButton(), &QPushButton::clicked, this, &CircleSheet::cancelled);
+    connect(primaryButton(), &QPushButton::clicked, this, [this] {
         if (!m_model->canCommit() || m_busy)
             return;
         Q_EMIT commitRequested(m_model->circleName(), m_model->picked(), m_model->newcomers());
     });
     if (m_name) {
-        connect(m_name, &QLineEdit::returnPressed, m_primary, &QPushButton::click);
+        connect(m_name, &QLineEdit::returnPressed, primaryButton(), &QPushButton::click);
     }
     if (store) {
         connect(store, &Store::networkChanged, this, [this] {
@@ -255,9 +226,19 @@ CircleSheet::CircleSheet(
     refreshState();
 }
 
+QPushButton *CircleSheet::primaryButton() const
+{
+    return m_footer->primaryButton();
+}
+
+QPushButton *CircleSheet::cancelButton() const
+{
+    return m_footer->cancelButton();
+}
+
 QString CircleSheet::failure() const
 {
-    return m_failure->isHidden() ? QString() : m_failure->text();
+    return m_footer->failure();
 }
 
 void CircleSheet::refreshPeople()
@@ -282,8 +263,8 @@ void CircleSheet::runSearch()
 void CircleSheet::refreshState()
 {
     m_pickedCount->setText(m_model->pickedText());
-    m_primary->setText(m_model->primaryTitle());
-    m_primary->setEnabled(m_model->canCommit() && !m_busy);
+    primaryButton()->setText(m_model->primaryTitle());
+    primaryButton()->setEnabled(m_model->canCommit() && !m_busy);
     if (m_name) {
         const QString notice = m_model->existsNotice();
         m_notice->setText(notice);
@@ -294,14 +275,13 @@ void CircleSheet::refreshState()
 void CircleSheet::showFailure(const QString &sentence)
 {
     setBusy(false);
-    m_failure->setText(sentence);
-    m_failure->show();
+    m_footer->showFailure(sentence);
 }
 
 void CircleSheet::setBusy(bool busy)
 {
     m_busy = busy;
     if (busy)
-        m_failure->hide();
+        m_footer->hideFailure();
     refreshState();
 }

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class SheetFooter;
 class Store;
 
 class CircleSheet : public QWidget
@@ -31,13 +32,15 @@ public:
 
     CircleSheetModel *model() const { return m_model; }
     QLineEdit *nameField() const { return m_name; }
+    QLabel *noticeLabel() const { return m_notice; }
+    QPushButton *primaryButton() const;
+    QPushButton *cancelButton() const;
+    // The people to tick.
     QLineEdit *searchField() const { return m_search; }
     QListView *list() const { return m_list; }
-    QPushButton *primaryButton() const { return m_primary; }
-    QPushButton *cancelButton() const { return m_cancel; }
-    QLabel *noticeLabel() const { return m_notice; }
     QLabel *emptyLabel() const { return m_empty; }
     QLabel *pickedLabel() const { return m_pickedCount; }
+    // The failure's sentence while it shows; empty otherwise.
     QString failure() const;
 
     // The write failed: the sheet stays, says why, and can be tried again.
@@ -64,8 +67,6 @@ private:
     QListView *m_list;
     QLabel *m_empty;
     QLabel *m_pickedCount;
-    QLabel *m_failure;
-    QPushButton *m_cancel;
-    QPushButton *m_primary;
+    SheetFooter *m_footer;
     bool m_busy = false;
 };

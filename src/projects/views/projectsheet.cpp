@@ -4,11 +4,11 @@
 #include "people/views/noteeditor.h"
 #include "ui/textsize.h"
 #include "ui/views/appfonts.h"
-#include "ui/views/controlstyle.h"
+#include "ui/views/plainlabel.h"
+#include "ui/views/sheetfooter.h"
 #include "ui/views/textstyle.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -18,22 +18,6 @@
 #include <cmath>
 
 namespace {
-
-QLabel *label(const QString &text, double points, QWidget *parent, QFont::Weight weight = QFont::Normal)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    setScaledFont(label, points, weight);
-    return label;
-}
-
-// The small heading over a field.
-QLabel *fieldLabel(const QString &text, QWidget *parent)
-{
-    QLabel *heading = label(text, 11, parent, QFont::DemiBold);
-    applyTextStyle(heading, TextStyle::secondary);
-    return heading;
-}
 
 QVBoxLayout *group()
 {
@@ -49,7 +33,7 @@ ProjectSheet::ProjectSheet(const std::optional<Project> &project, ProjectSheetSa
     : QWidget(parent)
     , m_model(project)
     , m_saving(std::move(saving))
-    , m_title(label(QString(), 15, this, QFont::DemiBold))
+    , m_title(newPlainLabel(QString(), 15, this, QFont::DemiBold))
     , m_name(new EditField(QStringLiteral("a monthly founder meetup in Lansing"), 13, QFont::Normal, this))
     , m_event(new QCheckBox(QStringLiteral("It’s an event: suggest who to invite"), this))
     , m_audienceGroup(new QWidget(this))
@@ -57,10 +41,8 @@ ProjectSheet::ProjectSheet(const std::optional<Project> &project, ProjectSheetSa
           QStringLiteral("founders and people starting companies around Lansing"), 13, QFont::Normal, this))
     , m_need(new NoteEditor(
           QStringLiteral("a venue, a sponsor or two, and some press to get the word out"), 60, 140, this))
-    , m_help(label(QString(), 11, this))
-    , m_failure(label(QString(), 11, this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
-    , m_primary(new QPushButton(this))
+    , m_help(newPlainLabel(QString(), 11, this))
+    , m_footer(new SheetFooter(this))
 {
     // Wider with larger text, so the fields keep their room.
     setFixedWidth(int(std::lround(widthPoints * std::max(1.0, TextSize::shared().scale()))));
@@ -71,7 +53,7 @@ ProjectSheet::ProjectSheet(const std::optional<Project> &project, ProjectSheetSa
     stack->addWidget(m_title);
 
     QVBoxLayout *nameGroup = group();
-    nameGroup->addWidget(fieldLabel(QStringLiteral("I’m working on…"), this));
+    nameGroup->addWidget(newFieldHeading(QStringLiteral("I’m working on…"), this));
     m_name->setAccessibleName(QStringLiteral("I’m working on…"));
     m_name->setText(m_model.name());
     nameGroup->addWidget(m_name);
@@ -81,7 +63,7 @@ ProjectSheet::ProjectSheet(const std::optional<Project> &project, ProjectSheetSa
     stack->addLayout(nameGroup);
 
     QVBoxLayout *audienceGroup = group();
-    audienceGroup->addWidget(fieldLabel(QStringLiteral("Who’s it for?"), m_audienceGroup));
+    audienceGroup->addWidget(newFieldHeading(QStringLiteral("Who’s it for?"), m_audienceGroup));
     m_audience->setAccessibleName(QStringLiteral("Who’s it for?"));
     m_audience->setText(m_model.audience());
     m_audience->setParent(m_audienceGroup);
@@ -90,7 +72,7 @@ ProjectSheet::ProjectSheet(const std::optional<Project> &project, ProjectSheetSa
     stack->addWidget(m_audienceGroup);
 
     QVBoxLayout *needGroup = group();
-    needGroup->addWidget(fieldLabel(QStringLiteral("What would help?"), this));
+    needGroup->addWidget(newFieldHeading(QStringLiteral("What would help?"), this));
     m_need->setPlainText(m_model.need());
     needGroup->addWidget(m_need);
     stack->addLayout(needGroup);
@@ -100,22 +82,7 @@ ProjectSheet::ProjectSheet(const std::optional<Project> &project, ProjectSheetSa
     m_help->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     stack->addWidget(m_help);
 
-    m_failure->setWordWrap(true);
-    QPalette warning = m_failure->palette();
-    warning.setColor(QPalette::WindowText, QColor(0xc0, 0x39, 0x2b));
-    m_failure->setPalette(warning);
-    m_failure->hide();
-    stack->addWidget(m_failure);
-
-    auto *bar = new QHBoxLayout;
-    bar->addStretch(1);
-    m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    m_cancel->setAutoDefault(false);
-    bar->addWidget(m_cancel);
-    makeProminent(m_primary);
-    m_primary->setDefault(true);
-    bar->addWidget(m_primary);
-    stack->addLayout(bar);
+    stack->addWidget(m_footer);
 
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_model.setName(text);
@@ -130,12 +97,27 @@ ProjectSheet::ProjectSheet(const std::optional<Project> &project, ProjectSheetSa
     connect(m_need, &QPlainTextEdit::textChanged, this, [this] { m_model.setNeed(m_need->toPlainText()); });
     connect(m_name, &QLineEdit::returnPressed, this, &ProjectSheet::save);
     connect(m_audience, &QLineEdit::returnPressed, this, &ProjectSheet::save);
-    connect(m_primary, &QPushButton::clicked, this, &ProjectSheet::save);
-    connect(m_cancel, &QPushButton::clicked, this, &ProjectSheet::cancelled);
+    connect(primaryButton(), &QPushButton::clicked, this, &ProjectSheet::save);
+    connect(cancelButton(), &QPushButton::clicked, this, &ProjectSheet::cancelled);
 
     refresh();
     // Typing goes into the name at once.
     m_name->setFocus(Qt::OtherFocusReason);
+}
+
+QLabel *ProjectSheet::failureLabel() const
+{
+    return m_footer->failureLabel();
+}
+
+QPushButton *ProjectSheet::cancelButton() const
+{
+    return m_footer->cancelButton();
+}
+
+QPushButton *ProjectSheet::primaryButton() const
+{
+    return m_footer->primaryButton();
 }
 
 void ProjectSheet::save()
@@ -144,7 +126,7 @@ void ProjectSheet::save()
         return;
     // One save at a time: the button waits for the write.
     m_busy = true;
-    m_failure->hide();
+    m_footer->hideFailure();
     refresh();
     QPointer<ProjectSheet> self(this);
     m_saving.run(m_model, [self](const std::optional<QString> &failure) {
@@ -152,8 +134,7 @@ void ProjectSheet::save()
             return;
         self->m_busy = false;
         if (failure) {
-            self->m_failure->setText(*failure);
-            self->m_failure->show();
+            self->m_footer->showFailure(*failure);
             self->refresh();
             return;
         }
@@ -168,6 +149,6 @@ void ProjectSheet::refresh()
         m_event->setChecked(m_model.isEvent());
     m_audienceGroup->setVisible(m_model.isEvent());
     m_help->setText(m_model.helpText());
-    m_primary->setText(m_model.primaryLabel());
-    m_primary->setEnabled(m_model.canSave() && !m_busy);
+    primaryButton()->setText(m_model.primaryLabel());
+    primaryButton()->setEnabled(m_model.canSave() && !m_busy);
 }

@@ -16,6 +16,7 @@ class NoteEditor;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class SheetFooter;
 
 class ProjectSheet : public QWidget
 {
@@ -35,9 +36,9 @@ public:
     EditField *audienceField() const { return m_audience; }
     NoteEditor *needEditor() const { return m_need; }
     QLabel *helpLabel() const { return m_help; }
-    QLabel *failureLabel() const { return m_failure; }
-    QPushButton *cancelButton() const { return m_cancel; }
-    QPushButton *primaryButton() const { return m_primary; }
+    QLabel *failureLabel() const;
+    QPushButton *cancelButton() const;
+    QPushButton *primaryButton() const;
 
     // Starts the save when the name says something and no save is under way.
     void save();
@@ -60,7 +61,5 @@ private:
     EditField *m_audience;
     NoteEditor *m_need;
     QLabel *m_help;
-    QLabel *m_failure;
-    QPushButton *m_cancel;
-    QPushButton *m_primary;
+    SheetFooter *m_footer;
 };

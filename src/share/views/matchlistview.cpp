@@ -237,11 +237,10 @@ void MatchListView::fitListHeight()
 
 void MatchListView::act(int position, MatchRowLook::Action action, int route)
 {
-    if (position < 0 || position >= m_model->rowCount())
+    const std::optional<ShareRows::Row> found = m_model->personRow(position);
+    if (!found)
         return;
-    const ShareMatches::Row row = m_model->row(position);
-    if (!row.id())
-        return;
+    const ShareRows::Row &row = *found;
     const qint64 person = *row.id();
     switch (action) {
     case MatchRowLook::Action::send:

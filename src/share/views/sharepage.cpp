@@ -244,7 +244,7 @@ void SharePage::saveOrRemove()
 {
     if (!m_session || !m_context.store)
         return;
-    if (const std::optional<SavedFind> saved = m_session->matchingSavedFind(*m_context.store->network()))
+    if (const std::optional<SavedFind> saved = SavedFinds::matching(*m_session, *m_context.store->network()))
         SavedFinds::remove(*saved, m_context);
     else
         SavedFinds::saveForLater(*m_session, m_context);

@@ -1,0 +1,217 @@
+#include "share/shareranking.h"
+
+#include "ideas/matcher.h"
+#include "ideas/rankindex.h"
+#include "ideas/textlines.h"
+#include "ideas/touchfacts.h"
+#include "ideas/whatlanded.h"
+#include "platform/clock.h"
+#include "share/sharesession.h"
+#include "store/linkforms.h"
+#include "store/network.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+qint64 rankedIdOf(const Contact &contact)
+{
+    return contact.id.value_or(-1);
+}
+
+QString rankedLinkOf(const QString &text)
+{
+    return firstLink(text).value_or(QString());
+}
+
+} // namespace
+
+QHash<qint64, QDateTime> ShareRanking::lastSharedDates(const QString &link, const Network &network)
+{
+    QHash<qint64, QDateTime> dates;
+    if (link.isEmpty())
+        return dates;
+    const QString key = LinkForms::findKey(link);
+    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it) {
+        std::optional<QDateTime> latest;
+        for (const Interaction &touch : it.value()) {
+            if (touch.kind != Interaction::Kind::sharedLink || touch.link.isEmpty()
+                || LinkForms::findKey(touch.link) != key)
+                continue;
+            if (!latest || touch.date > *latest)
+                latest = touch.date;
+        }
+        if (latest)
+            dates.insert(it.key(), *latest);
+    }
+    return dates;
+}
+
+QSet<qint64> ShareRanking::repliedPeople(const QString &link, const Network &network)
+{
+    QSet<qint64> replied;
+    if (link.isEmpty() || network.outcomes.isEmpty())
+        return replied;
+    const QString key = LinkForms::findKey(link);
+    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it) {
+        for (const Interaction &touch : it.value()) {
+            if (touch.kind != Interaction::Kind::sharedLink || !touch.id || touch.link.isEmpty())
+                continue;
+            const auto outcome = network.outcomes.constFind(*touch.id);
+            if (outcome == network.outcomes.constEnd() || outcome->source == ShareOutcome::Source::notReplied)
+                continue;
+            if (LinkForms::findKey(touch.link) != key)
+                continue;
+            replied.insert(it.key());
+            break;
+        }
+    }
+    return replied;
+}
+
+QList<MatchResult> ShareRanking::addingLastShare(
+    const QHash<qint64, QDateTime> &sentBefore, const QSet<qint64> &replied, QList<MatchResult> results)
+{
+    if (sentBefore.isEmpty())
+        return results;
+    const QLocale locale = QLocale::system();
+    for (MatchResult &result : results) {
+        if (!result.contact.id)
+            continue;
+        const auto date = sentBefore.constFind(*result.contact.id);
+        if (date == sentBefore.constEnd())
+            continue;
+        QString reason = QStringLiteral("you sent them this ")
+            + locale.toString(date->toLocalTime().date(), QStringLiteral("MMM d"));
+        if (replied.contains(*result.contact.id))
+            reason += QStringLiteral(", and they replied");
+        result.reasons.append(reason);
+    }
+    return results;
+}
+
+QList<MatchResult> ShareRanking::matches(const ShareSession &session, std::optional<Frozen> &frozen,
+    const Network &network, const RankIndex *index)
+{
+    if (session.isBlank()) {
+        frozen.reset();
+        return {};
+    }
+    const QString link = rankedLinkOf(session.content());
+    const QString text = session.matchText();
+    const QString summary = session.matchSummary();
+    const QStringList tags = session.selectedTags();
+
+    Matcher::Options options;
+    options.landed = WhatLanded::landedTopics(network);
+    options.now = Clock::now();
+
+    if (session.recipient()) {
+        const std::optional<Contact> person = network.contact(session.recipient());
+        if (!person)
+            return {};
+        options.conversations = TouchFacts::conversations(network);
+        QList<MatchResult> ranked
+            = Matcher::rank({ *person }, text, summary, tags, TouchFacts::lastTouches(network), options);
+        MatchResult result;
+        if (!ranked.isEmpty())
+            result = ranked.first();
+        else
+            result = MatchResult { *person, 0, { QStringLiteral("you dropped the link on them") } };
+        return addingLastShare(lastSharedDates(link, network), repliedPeople(link, network), { result });
+    }
+
+    options.circle = session.circle();
+    // The ranking is ordered and reordered as small entries, and the results (each carrying a whole
+    // person) are made once, in their final order, at the end.
+    struct Entry
+    {
+        qsizetype source = 0;
+        qint64 score = 0;
+        qint64 id = -1;
+        int place = 0;
+    };
+    std::vector<Entry> entries;
+    QList<MatchResult> listed;
+    QList<Matcher::Ranked> indexed;
+    std::vector<qsizetype> indexedContact;
+    if (index) {
+        // The index holds its people in name order; ties go by ascending id, and the records shown
+        // are those of this snapshot (a person gone since the index was made is left out).
+        QHash<qint64, qsizetype> current;
+        current.reserve(network.contacts.size());
+        for (qsizetype i = 0; i < network.contacts.size(); ++i)
+            current.insert(network.contacts.at(i).id.value_or(0), i);
+        indexed = Matcher::rank(*index, text, summary, tags, options);
+        entries.reserve(size_t(indexed.size()));
+        indexedContact.resize(size_t(indexed.size()), -1);
+        for (qsizetype i = 0; i < indexed.size(); ++i) {
+            const Contact &person = index->person(indexed.at(i).person);
+            const auto at = current.constFind(person.id.value_or(0));
+            if (at == current.constEnd())
+                continue;
+            indexedContact[size_t(i)] = *at;
+            entries.push_back(Entry { i, indexed.at(i).score, rankedIdOf(network.contacts.at(*at)), 0 });
+        }
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            if (a.score != b.score)
+                return a.score > b.score;
+            return std::max<qint64>(a.id, 0) < std::max<qint64>(b.id, 0);
+        });
+    } else {
+        QList<Contact> people = network.contacts;
+        std::stable_sort(people.begin(), people.end(),
+            [](const Contact &a, const Contact &b) { return a.id.value_or(0) < b.id.value_or(0); });
+        options.conversations = TouchFacts::conversations(network);
+        listed = Matcher::rank(people, text, summary, tags, TouchFacts::lastTouches(network), options);
+        entries.reserve(size_t(listed.size()));
+        for (qsizetype i = 0; i < listed.size(); ++i)
+            entries.push_back(Entry { i, listed.at(i).score, rankedIdOf(listed.at(i).contact), 0 });
+    }
+
+    const QString key = session.matchKey();
+    const QString find = session.findKey();
+    QHash<qint64, int> rank;
+    QHash<qint64, QDateTime> sentBefore;
+    if (frozen && (frozen->session == key || (session.lockedUnchanged() && frozen->find == find))) {
+        rank = frozen->rank;
+        sentBefore = frozen->sentBefore;
+    }
+    if (!rank.isEmpty()) {
+        for (const Entry &entry : entries) {
+            if (!rank.contains(entry.id))
+                rank.insert(entry.id, int(rank.size()));
+        }
+    } else {
+        sentBefore = lastSharedDates(link, network);
+        int next = 0;
+        for (bool before : { false, true }) {
+            for (const Entry &entry : entries) {
+                if (sentBefore.contains(entry.id) == before && !rank.contains(entry.id))
+                    rank.insert(entry.id, next++);
+            }
+        }
+    }
+    frozen = Frozen { key, find, rank, sentBefore };
+    for (Entry &entry : entries)
+        entry.place = rank.value(entry.id, std::numeric_limits<int>::max());
+    std::stable_sort(
+        entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.place < b.place; });
+
+    QList<MatchResult> results;
+    results.reserve(qsizetype(entries.size()));
+    for (const Entry &entry : entries) {
+        if (index) {
+            const Matcher::Ranked &ranked = indexed.at(entry.source);
+            results.append(MatchResult {
+                network.contacts.at(indexedContact[size_t(entry.source)]), ranked.score, ranked.reasons });
+        } else {
+            results.append(std::move(listed[entry.source]));
+        }
+    }
+    return addingLastShare(sentBefore, repliedPeople(link, network), std::move(results));
+}
