@@ -116,6 +116,11 @@ void Store::setPersonLines(PersonLines personLines)
     m_personLines = std::move(personLines);
 }
 
+void Store::setFreshRecompute(RecomputeMaker makeRecompute)
+{
+    m_makeFreshRecompute = std::move(makeRecompute);
+}
+
 void Store::recomputeDerived()
 {
     if (m_cancelRunning)
@@ -261,7 +266,9 @@ QFuture<QList<Store::IdeaLine>> Store::connections(
     std::shared_ptr<const Ideas> before, qint64 contactId) const
 {
     const PersonLines personLines = m_personLines;
-    const Recompute recompute = m_recompute;
+    // A computation of its own: one that remembers its last run would keep this run's whole
+    // result beside the store's, and take it for the store's at the store's next run.
+    const Recompute recompute = m_makeFreshRecompute ? m_makeFreshRecompute() : m_recompute;
     QMap<QString, QString> earlier;
     if (before && personLines)
         earlier = personLines(*before, contactId);
