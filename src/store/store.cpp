@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include "platform/freedmemory.h"
 #include "platform/whenfinished.h"
 
 #include "store/fulltextsearch.h"
@@ -9,12 +10,17 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>
 
 namespace {
+
+// How long replaced ideas may still be read (the board and the views move to the new ones on
+// queued calls) before what they held is handed back.
+constexpr int replacedIdeasGiveBackMilliseconds = 2000;
 
 // What a caught exception says, for the log.
 QString whatOf(const std::exception_ptr &error)
@@ -35,6 +41,7 @@ Store::Store(AppDatabase database, QObject *parent)
     , m_database(std::move(database))
     , m_network(std::make_shared<const Network>())
     , m_searchIndex(new PeopleSearchCache(this))
+    , m_giveBack(new QTimer(this))
     , m_people(m_database.writer())
     , m_history(m_database.writer())
     , m_projects(m_database.writer())
@@ -44,6 +51,10 @@ Store::Store(AppDatabase database, QObject *parent)
     , m_suggestions(m_database.writer())
 {
     connect(m_searchIndex, &PeopleSearchCache::ready, this, &Store::searchIndexReady);
+    m_giveBack->setSingleShot(true);
+    m_giveBack->setInterval(replacedIdeasGiveBackMilliseconds);
+    connect(m_giveBack, &QTimer::timeout, this,
+        [] { QThreadPool::globalInstance()->start([] { giveBackFreedMemory(); }); });
     startObserving();
 }
 
@@ -167,6 +178,9 @@ void Store::recomputeDerived()
             Q_EMIT ideasChanged();
         if (fitsDiffer)
             Q_EMIT feedFitsChanged();
+        // The ideas replaced are let go once every reader has moved to the new ones.
+        if (ideasDiffer || fitsDiffer)
+            m_giveBack->start();
     });
 }
 
@@ -281,11 +295,15 @@ QFuture<QList<Store::IdeaLine>> Store::connections(
         try {
             const auto snapshot = std::make_shared<const Network>(
                 writer->read<Network>([](db::Connection &connection) { return Network::fetch(connection); }));
-            const std::atomic_bool notCancelled(false);
-            const Derived derived = recompute(snapshot, Derived(), notCancelled);
-            if (!derived.ideas)
-                return fresh;
-            const QMap<QString, QString> lines = personLines(*derived.ideas, contactId);
+            QMap<QString, QString> lines;
+            {
+                const std::atomic_bool notCancelled(false);
+                const Derived derived = recompute(snapshot, Derived(), notCancelled);
+                if (derived.ideas)
+                    lines = personLines(*derived.ideas, contactId);
+            }
+            // The whole run's ideas were let go for these few lines.
+            giveBackFreedMemory();
             // QMap keeps its keys in code-unit order, which for these ASCII
             // keys is the code-point order the list is sorted by.
             for (auto it = lines.cbegin(); it != lines.cend(); ++it) {

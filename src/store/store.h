@@ -49,6 +49,8 @@
 
 struct Network;
 
+class QTimer;
+
 class Store : public QObject
 {
     Q_OBJECT
@@ -355,6 +357,8 @@ private:
     Recompute m_recompute;
     PersonLines m_personLines;
     RecomputeMaker m_makeFreshRecompute;
+    // Hands back to the system what replaced ideas held, a moment after they are replaced.
+    QTimer *m_giveBack;
     // Built only for a snapshot someone searches; kept for the last one.
     PeopleSearchCache *m_searchIndex;
     db::ValueObservation m_observation;
