@@ -280,9 +280,11 @@ QFuture<QList<Store::IdeaLine>> Store::connections(
     std::shared_ptr<const Ideas> before, qint64 contactId) const
 {
     const PersonLines personLines = m_personLines;
-    // A computation of its own: one that remembers its last run would keep this run's whole
-    // result beside the store's, and take it for the store's at the store's next run.
-    const Recompute recompute = m_makeFreshRecompute ? m_makeFreshRecompute() : m_recompute;
+    // A computation of its own, made on the run's thread: one that remembers its last run would
+    // keep this run's whole result beside the store's, and take it for the store's at the store's
+    // next run.
+    const RecomputeMaker makeRecompute = m_makeFreshRecompute;
+    const Recompute running = m_recompute;
     QMap<QString, QString> earlier;
     if (before && personLines)
         earlier = personLines(*before, contactId);
@@ -290,19 +292,21 @@ QFuture<QList<Store::IdeaLine>> Store::connections(
 
     return QtConcurrent::run(QThreadPool::globalInstance(), [=]() {
         QList<IdeaLine> fresh;
-        if (!personLines || !recompute)
+        if (!personLines || (!makeRecompute && !running))
             return fresh;
         try {
-            const auto snapshot = std::make_shared<const Network>(
-                writer->read<Network>([](db::Connection &connection) { return Network::fetch(connection); }));
             QMap<QString, QString> lines;
             {
+                const Recompute recompute = makeRecompute ? makeRecompute() : running;
+                const auto snapshot = std::make_shared<const Network>(writer->read<Network>(
+                    [](db::Connection &connection) { return Network::fetch(connection); }));
                 const std::atomic_bool notCancelled(false);
                 const Derived derived = recompute(snapshot, Derived(), notCancelled);
                 if (derived.ideas)
                     lines = personLines(*derived.ideas, contactId);
             }
-            // The whole run's ideas were let go for these few lines.
+            // The snapshot, the whole run's ideas and what the computation kept of them were let
+            // go for these few lines.
             giveBackFreedMemory();
             // QMap keeps its keys in code-unit order, which for these ASCII
             // keys is the code-point order the list is sorted by.
