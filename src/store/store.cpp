@@ -290,7 +290,7 @@ QFuture<QList<Store::IdeaLine>> Store::connections(
         earlier = personLines(*before, contactId);
     const std::shared_ptr<db::DatabaseWriter> writer = m_database.writer();
 
-    return QtConcurrent::run(QThreadPool::globalInstance(), [=]() {
+    QFuture<QList<IdeaLine>> run = QtConcurrent::run(QThreadPool::globalInstance(), [=]() {
         QList<IdeaLine> fresh;
         if (!personLines || (!makeRecompute && !running))
             return fresh;
@@ -305,9 +305,6 @@ QFuture<QList<Store::IdeaLine>> Store::connections(
                 if (derived.ideas)
                     lines = personLines(*derived.ideas, contactId);
             }
-            // The snapshot, the whole run's ideas and what the computation kept of them were let
-            // go for these few lines.
-            giveBackFreedMemory();
             // QMap keeps its keys in code-unit order, which for these ASCII
             // keys is the code-point order the list is sorted by.
             for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
@@ -321,6 +318,11 @@ QFuture<QList<Store::IdeaLine>> Store::connections(
         }
         return fresh;
     });
+    // The run's snapshot and ideas are let go on its thread, and the caller lets go of the ideas
+    // it passed once it has the lines: hand back what they held a moment later.
+    QTimer *giveBack = m_giveBack;
+    whenFinished(run, giveBack, [giveBack](const QFuture<QList<IdeaLine>> &) { giveBack->start(); });
+    return run;
 }
 
 std::optional<Store::BoardTarget> Store::keepWarmItem(const QString &key)
