@@ -79,6 +79,7 @@ Launch Launch::open(const Options &options)
         // The idea engine reruns off the main thread after every new snapshot.
         store->setRecompute(IdeaEngine::storeRecompute());
         store->setPersonLines(IdeaEngine::storePersonLines());
+        store->setFreshRecompute([] { return IdeaEngine::storeRecompute(); });
         return ready(std::move(store));
     } catch (const std::exception &error) {
         const QString message = describe(error);

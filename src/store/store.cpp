@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include "platform/freedmemory.h"
 #include "platform/whenfinished.h"
 
 #include "store/fulltextsearch.h"
@@ -9,12 +10,17 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>
 
 namespace {
+
+// How long replaced ideas may still be read (the board and the views move to the new ones on
+// queued calls) before what they held is handed back.
+constexpr int replacedIdeasGiveBackMilliseconds = 2000;
 
 // What a caught exception says, for the log.
 QString whatOf(const std::exception_ptr &error)
@@ -35,6 +41,7 @@ Store::Store(AppDatabase database, QObject *parent)
     , m_database(std::move(database))
     , m_network(std::make_shared<const Network>())
     , m_searchIndex(new PeopleSearchCache(this))
+    , m_giveBack(new QTimer(this))
     , m_people(m_database.writer())
     , m_history(m_database.writer())
     , m_projects(m_database.writer())
@@ -44,6 +51,10 @@ Store::Store(AppDatabase database, QObject *parent)
     , m_suggestions(m_database.writer())
 {
     connect(m_searchIndex, &PeopleSearchCache::ready, this, &Store::searchIndexReady);
+    m_giveBack->setSingleShot(true);
+    m_giveBack->setInterval(replacedIdeasGiveBackMilliseconds);
+    connect(m_giveBack, &QTimer::timeout, this,
+        [] { QThreadPool::globalInstance()->start([] { giveBackFreedMemory(); }); });
     startObserving();
 }
 
@@ -116,6 +127,11 @@ void Store::setPersonLines(PersonLines personLines)
     m_personLines = std::move(personLines);
 }
 
+void Store::setFreshRecompute(RecomputeMaker makeRecompute)
+{
+    m_makeFreshRecompute = std::move(makeRecompute);
+}
+
 void Store::recomputeDerived()
 {
     if (m_cancelRunning)
@@ -162,6 +178,9 @@ void Store::recomputeDerived()
             Q_EMIT ideasChanged();
         if (fitsDiffer)
             Q_EMIT feedFitsChanged();
+        // The ideas replaced are let go once every reader has moved to the new ones.
+        if (ideasDiffer || fitsDiffer)
+            m_giveBack->start();
     });
 }
 
@@ -261,24 +280,31 @@ QFuture<QList<Store::IdeaLine>> Store::connections(
     std::shared_ptr<const Ideas> before, qint64 contactId) const
 {
     const PersonLines personLines = m_personLines;
-    const Recompute recompute = m_recompute;
+    // A computation of its own, made on the run's thread: one that remembers its last run would
+    // keep this run's whole result beside the store's, and take it for the store's at the store's
+    // next run.
+    const RecomputeMaker makeRecompute = m_makeFreshRecompute;
+    const Recompute running = m_recompute;
     QMap<QString, QString> earlier;
     if (before && personLines)
         earlier = personLines(*before, contactId);
     const std::shared_ptr<db::DatabaseWriter> writer = m_database.writer();
 
-    return QtConcurrent::run(QThreadPool::globalInstance(), [=]() {
+    QFuture<QList<IdeaLine>> run = QtConcurrent::run(QThreadPool::globalInstance(), [=]() {
         QList<IdeaLine> fresh;
-        if (!personLines || !recompute)
+        if (!personLines || (!makeRecompute && !running))
             return fresh;
         try {
-            const auto snapshot = std::make_shared<const Network>(
-                writer->read<Network>([](db::Connection &connection) { return Network::fetch(connection); }));
-            const std::atomic_bool notCancelled(false);
-            const Derived derived = recompute(snapshot, Derived(), notCancelled);
-            if (!derived.ideas)
-                return fresh;
-            const QMap<QString, QString> lines = personLines(*derived.ideas, contactId);
+            QMap<QString, QString> lines;
+            {
+                const Recompute recompute = makeRecompute ? makeRecompute() : running;
+                const auto snapshot = std::make_shared<const Network>(writer->read<Network>(
+                    [](db::Connection &connection) { return Network::fetch(connection); }));
+                const std::atomic_bool notCancelled(false);
+                const Derived derived = recompute(snapshot, Derived(), notCancelled);
+                if (derived.ideas)
+                    lines = personLines(*derived.ideas, contactId);
+            }
             // QMap keeps its keys in code-unit order, which for these ASCII
             // keys is the code-point order the list is sorted by.
             for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
@@ -292,6 +318,11 @@ QFuture<QList<Store::IdeaLine>> Store::connections(
         }
         return fresh;
     });
+    // The run's snapshot and ideas are let go on its thread, and the caller lets go of the ideas
+    // it passed once it has the lines: hand back what they held a moment later.
+    QTimer *giveBack = m_giveBack;
+    whenFinished(run, giveBack, [giveBack](const QFuture<QList<IdeaLine>> &) { giveBack->start(); });
+    return run;
 }
 
 std::optional<Store::BoardTarget> Store::keepWarmItem(const QString &key)

@@ -49,6 +49,8 @@
 
 struct Network;
 
+class QTimer;
+
 class Store : public QObject
 {
     Q_OBJECT
@@ -103,6 +105,10 @@ public:
     // Installs the reading of one person's lines out of an Ideas value, for
     // connections().
     void setPersonLines(PersonLines personLines);
+    // Installs what makes the computation connections() runs over its fresh
+    // snapshot, one for each call; without it, connections() runs the one
+    // installed by setRecompute().
+    void setFreshRecompute(RecomputeMaker makeRecompute);
 
     // Closes the database's connections; errors are ignored. Only the
     // removal of all data calls it.
@@ -350,6 +356,9 @@ private:
     Derived m_derived;
     Recompute m_recompute;
     PersonLines m_personLines;
+    RecomputeMaker m_makeFreshRecompute;
+    // Hands back to the system what replaced ideas held, a moment after they are replaced.
+    QTimer *m_giveBack;
     // Built only for a snapshot someone searches; kept for the last one.
     PeopleSearchCache *m_searchIndex;
     db::ValueObservation m_observation;

@@ -461,6 +461,28 @@ private Q_SLOTS:
             KeepWarmItem::linkedIn(), KeepWarmItem::intro(IntroIdea::makeKey(1, 4)), KeepWarmItem::project(7),
             KeepWarmItem::healthy(2), KeepWarmItem::healthy(4) };
         QCOMPARE(board.items(), expected);
+
+        // The order without written-out introductions reads the same entries.
+        const KeepWarmOrder order = board.order();
+        QCOMPARE(order.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(order.at(i), expected.at(i));
+            QCOMPARE(order.indexOf(expected.at(i)), std::optional<qsizetype>(i));
+        }
+        QVERIFY(!order.contains(KeepWarmItem::intro(IntroIdea::makeKey(1, 2))));
+        QVERIFY(!order.contains(KeepWarmItem::healthy(3)));
+
+        // Another run's introductions naming the same pairs are the same entries; another pair is not.
+        Ideas again = ideas;
+        again.intros = IntroList({ intro(ana, dee) });
+        QVERIFY(!again.intros.isSharedWith(ideas.intros));
+        const KeepWarmBoard same = assemble(network, again,
+            { meeting(QStringLiteral("m@1"), { QStringLiteral("cy@example.com") }) }, { waiting }, true);
+        QVERIFY(same.order() == order);
+        again.intros = IntroList({ intro(ana, ben) });
+        const KeepWarmBoard other = assemble(network, again,
+            { meeting(QStringLiteral("m@1"), { QStringLiteral("cy@example.com") }) }, { waiting }, true);
+        QVERIFY(!(other.order() == order));
     }
 
     void nextSelection_data()

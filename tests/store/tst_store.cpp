@@ -281,6 +281,26 @@ private Q_SLOTS:
         QCOMPARE(lines.at(0).key, QStringLiteral("ask:10:3"));
         QCOMPARE(lines.at(1).key, QStringLiteral("ask:4:3"));
 
+        // With a computation made for each call, connections() runs that one and leaves the
+        // store's own alone: the store's remembers its last run, which must stay the store's.
+        int made = 0;
+        store.setFreshRecompute([&made]() -> Recompute {
+            ++made;
+            return [](std::shared_ptr<const Network> network, const Derived &, const std::atomic_bool &) {
+                return Derived { std::make_shared<const Ideas>(Ideas { network->contacts.size() }), nullptr };
+            };
+        });
+        store.setRecompute([](std::shared_ptr<const Network>, const Derived &, const std::atomic_bool &) {
+            return Derived { std::make_shared<const Ideas>(Ideas { 1 }), nullptr };
+        });
+        auto fresh = store.connections(before, 3);
+        fresh.waitForFinished();
+        QCOMPARE(made, 1);
+        QCOMPARE(fresh.result().size(), 2);
+        auto again = store.connections(before, 3);
+        again.waitForFinished();
+        QCOMPARE(made, 2);
+
         // Without an engine there is nothing new.
         Store bare(AppDatabase::inMemory());
         auto none = bare.connections(nullptr, 1);

@@ -314,77 +314,82 @@ KeepWarmBoard KeepWarmBoard::current(const Store &store, const AutomaticHistory 
         *network, ideas ? *ideas : Ideas(), history.upcoming(), handoffs.pending(), linkedInDue, now);
 }
 
-namespace {
-
-// The display order in three parts: the entries before the introductions, the introductions
-// themselves (a run can hold a million, so they are made only where needed) and the entries after.
-struct DisplayOrder
+KeepWarmOrder::KeepWarmOrder(const KeepWarmBoard &board)
+    : intros(board.intros)
 {
-    QList<KeepWarmItem> before;
-    IntroList intros;
-    QList<KeepWarmItem> after;
-
-    explicit DisplayOrder(const KeepWarmBoard &board)
-        : intros(board.intros)
-    {
-        for (const Handoffs::Handoff &handoff : board.waiting)
-            before.append(KeepWarmItem::waiting(handoff.id));
-        for (const MeetingBrief &brief : board.briefs)
-            before.append(KeepWarmItem::meeting(brief.meeting.id));
-        for (const TouchStatus &status : board.cold) {
-            if (status.contact.id)
-                before.append(KeepWarmItem::cold(*status.contact.id));
-        }
-        for (const FollowUp &followUp : board.followUps)
-            before.append(KeepWarmItem::followUp(followUp.key));
-        for (const JobChangeIdea &change : board.jobChanges)
-            before.append(change.item());
-        if (board.linkedInDue)
-            before.append(KeepWarmItem::linkedIn());
-        for (const FeedFit &fit : board.found)
-            before.append(KeepWarmItem::found(fit.itemId()));
-        for (const Project &project : board.projects) {
-            if (project.id)
-                after.append(KeepWarmItem::project(*project.id));
-        }
-        for (const TouchStatus &status : board.healthy) {
-            if (status.contact.id)
-                after.append(KeepWarmItem::healthy(*status.contact.id));
-        }
+    for (const Handoffs::Handoff &handoff : board.waiting)
+        before.append(KeepWarmItem::waiting(handoff.id));
+    for (const MeetingBrief &brief : board.briefs)
+        before.append(KeepWarmItem::meeting(brief.meeting.id));
+    for (const TouchStatus &status : board.cold) {
+        if (status.contact.id)
+            before.append(KeepWarmItem::cold(*status.contact.id));
     }
-
-    qsizetype size() const { return before.size() + intros.size() + after.size(); }
-
-    KeepWarmItem at(qsizetype index) const
-    {
-        if (index < before.size())
-            return before.at(index);
-        index -= before.size();
-        if (index < intros.size())
-            return KeepWarmItem::intro(intros.at(index).key);
-        return after.at(index - intros.size());
+    for (const FollowUp &followUp : board.followUps)
+        before.append(KeepWarmItem::followUp(followUp.key));
+    for (const JobChangeIdea &change : board.jobChanges)
+        before.append(change.item());
+    if (board.linkedInDue)
+        before.append(KeepWarmItem::linkedIn());
+    for (const FeedFit &fit : board.found)
+        before.append(KeepWarmItem::found(fit.itemId()));
+    for (const Project &project : board.projects) {
+        if (project.id)
+            after.append(KeepWarmItem::project(*project.id));
     }
+    for (const TouchStatus &status : board.healthy) {
+        if (status.contact.id)
+            after.append(KeepWarmItem::healthy(*status.contact.id));
+    }
+}
 
-    std::optional<qsizetype> indexOf(const KeepWarmItem &item) const
-    {
-        if (item.kind() == KeepWarmItem::Kind::intro) {
-            if (const auto at = positionOfIntro(intros, item.text()))
-                return before.size() + *at;
-            return std::nullopt;
-        }
-        if (const qsizetype at = before.indexOf(item); at >= 0)
-            return at;
-        if (const qsizetype at = after.indexOf(item); at >= 0)
-            return before.size() + intros.size() + at;
+KeepWarmItem KeepWarmOrder::at(qsizetype index) const
+{
+    if (index < before.size())
+        return before.at(index);
+    index -= before.size();
+    if (index < intros.size())
+        return KeepWarmItem::intro(intros.at(index).key);
+    return after.at(index - intros.size());
+}
+
+std::optional<qsizetype> KeepWarmOrder::indexOf(const KeepWarmItem &item) const
+{
+    if (item.kind() == KeepWarmItem::Kind::intro) {
+        if (const auto at = positionOfIntro(intros, item.text()))
+            return before.size() + *at;
         return std::nullopt;
     }
-};
+    if (const qsizetype at = before.indexOf(item); at >= 0)
+        return at;
+    if (const qsizetype at = after.indexOf(item); at >= 0)
+        return before.size() + intros.size() + at;
+    return std::nullopt;
+}
 
-} // namespace
+bool operator==(const KeepWarmOrder &x, const KeepWarmOrder &y)
+{
+    if (x.before != y.before || x.after != y.after || x.intros.size() != y.intros.size())
+        return false;
+    if (x.intros.isSharedWith(y.intros))
+        return true;
+    // An introduction's key names its two people, so the same pairs in the same order are the
+    // same entries; comparing the pairs makes none of the ideas.
+    for (qsizetype i = 0; i < x.intros.size(); ++i) {
+        if (x.intros.people(i) != y.intros.people(i))
+            return false;
+    }
+    return true;
+}
+
+KeepWarmOrder KeepWarmBoard::order() const
+{
+    return KeepWarmOrder(*this);
+}
 
 QList<KeepWarmItem> KeepWarmBoard::items() const
 {
-    const DisplayOrder order(*this);
+    const KeepWarmOrder order(*this);
     QList<KeepWarmItem> items = order.before;
     items.reserve(order.size());
     for (const IntroIdea &intro : intros)
@@ -395,7 +400,7 @@ QList<KeepWarmItem> KeepWarmBoard::items() const
 
 std::optional<KeepWarmItem> KeepWarmBoard::nextSelection(const KeepWarmItem &leaving) const
 {
-    const DisplayOrder order(*this);
+    const KeepWarmOrder order(*this);
     const qsizetype count = order.size();
     if (count == 0)
         return std::nullopt;

@@ -34,6 +34,28 @@
 class AutomaticHistory;
 class LinkedInReminder;
 class Store;
+struct KeepWarmBoard;
+
+// A board's entries in display order with the introductions left as the board holds them: a run
+// can hold a million, so they are made only where needed. Cheap to keep beside a view.
+struct KeepWarmOrder
+{
+    QList<KeepWarmItem> before;
+    IntroList intros;
+    QList<KeepWarmItem> after;
+
+    KeepWarmOrder() = default;
+    explicit KeepWarmOrder(const KeepWarmBoard &board);
+
+    qsizetype size() const { return before.size() + intros.size() + after.size(); }
+    bool isEmpty() const { return size() == 0; }
+    KeepWarmItem at(qsizetype index) const;
+    std::optional<qsizetype> indexOf(const KeepWarmItem &item) const;
+    bool contains(const KeepWarmItem &item) const { return indexOf(item).has_value(); }
+
+    // The same entries in the same order.
+    friend bool operator==(const KeepWarmOrder &x, const KeepWarmOrder &y);
+};
 
 struct KeepWarmBoard
 {
@@ -70,8 +92,10 @@ struct KeepWarmBoard
     // The snapshot the board was built from, for finding people by id.
     Network network;
 
-    // The board's entries in display order.
+    // The board's entries in display order, every introduction written out: for small boards.
     QList<KeepWarmItem> items() const;
+    // The same order without writing out the introductions.
+    KeepWarmOrder order() const;
     // What to select once `leaving` is gone: its neighbour after it, else before it; the first
     // item when it is not on the board; nothing on an empty board or when it was the only item.
     std::optional<KeepWarmItem> nextSelection(const KeepWarmItem &leaving) const;

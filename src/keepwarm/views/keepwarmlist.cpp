@@ -201,9 +201,11 @@ void KeepWarmList::refresh()
     m_empty->setVisible(m_model->list().showsEmptyState);
     m_empty->setGeometry(m_view->geometry());
     m_empty->raise();
-    const QList<KeepWarmItem> items = board.items();
-    if (items != m_items) {
-        m_items = items;
+    // The order keeps the introductions as the board does: writing out a million of them on
+    // every refresh and place switch held the window up.
+    KeepWarmOrder order = board.order();
+    if (order != m_order) {
+        m_order = std::move(order);
         syncSelection(board);
     }
     showSelection();
@@ -220,7 +222,7 @@ void KeepWarmList::syncSelection(const KeepWarmBoard &board)
 {
     if (!m_workspace)
         return;
-    const QList<KeepWarmItem> items = board.items();
+    const KeepWarmOrder items = board.order();
     const std::optional<KeepWarmItem> selected = m_workspace->keepWarmSelection();
     if (selected && items.contains(*selected))
         return;
@@ -236,7 +238,7 @@ void KeepWarmList::syncSelection(const KeepWarmBoard &board)
     if (m_workspace->warmCleared() && !selected)
         return;
     m_workspace->setKeepWarmSelection(
-        items.isEmpty() ? std::nullopt : std::optional<KeepWarmItem>(items.first()));
+        items.isEmpty() ? std::nullopt : std::optional<KeepWarmItem>(items.at(0)));
 }
 
 void KeepWarmList::showSelection()

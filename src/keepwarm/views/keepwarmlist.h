@@ -76,7 +76,7 @@ private:
     QWidget *m_empty;
     QToolButton *m_newProject;
     BoardList::ShowAll m_showAll;
-    QList<KeepWarmItem> m_items;
+    KeepWarmOrder m_order;
     bool m_refreshQueued = false;
     bool m_showingSelection = false;
 };
