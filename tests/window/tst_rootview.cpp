@@ -76,6 +76,7 @@ private Q_SLOTS:
     void panesPerPlace_data();
     void panesPerPlace();
     void blankShareShowsIdeasForYou();
+    void keepWarmRowCountsWhoIsGoingCold();
     void windowTitleNamesThePlace_data();
     void windowTitleNamesThePlace();
     void toolbarFollowsTheHistory();
@@ -243,6 +244,22 @@ void TestRootView::blankShareShowsIdeasForYou()
     QTRY_VERIFY(ideas->isVisible());
     ideas->keepWarmLink()->click();
     QVERIFY(m_workspace->destination()->is(Destination::Kind::KeepWarm));
+}
+
+void TestRootView::keepWarmRowCountsWhoIsGoingCold()
+{
+    Sidebar *sidebar = m_view->sidebar();
+    // Shown also when nobody is going cold.
+    QTRY_COMPARE(sidebar->entry(QStringLiteral("place:keepWarm"))->countText(), QStringLiteral("0"));
+
+    Contact dee = tester(QStringLiteral("Dee"));
+    dee.cadenceDays = 30;
+    dee.createdAt = Clock::now().addDays(-100);
+    dee.touchClockFrom = dee.createdAt;
+    add(dee);
+    QTRY_COMPARE(sidebar->entry(QStringLiteral("place:keepWarm"))->countText(), QStringLiteral("1"));
+    // Its tooltip is the board's summary.
+    QCOMPARE(sidebar->entry(QStringLiteral("place:keepWarm"))->countHelp, QStringLiteral("1 going cold"));
 }
 
 void TestRootView::windowTitleNamesThePlace_data()

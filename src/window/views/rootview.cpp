@@ -697,6 +697,24 @@ void RootView::setUpIdeasForYou()
     if (m_store)
         connect(m_store, &Store::loadedChanged, this, &RootView::refreshIdeasForYou);
     refreshIdeasForYou();
+    countKeepWarmInTheSidebar();
+}
+
+void RootView::countKeepWarmInTheSidebar()
+{
+    if (!m_boardSource)
+        return;
+    // The Keep Warm row counts who is going cold (suggested updates to review will add theirs),
+    // shown also when nobody is, with the board's summary as its tooltip.
+    QPointer<KeepWarmBoardSource> source = m_boardSource;
+    m_sidebar->keepWarmCount = [source]() -> std::pair<qint64, QString> {
+        if (!source)
+            return { 0, QString() };
+        const KeepWarmBoard board = source->board();
+        return { board.cold.size(), board.summary() };
+    };
+    connect(m_boardSource, &KeepWarmBoardSource::boardChanged, m_sidebar, &Sidebar::scheduleRefresh);
+    m_sidebar->scheduleRefresh();
 }
 
 void RootView::refreshIdeasForYou()

@@ -148,6 +148,7 @@ private:
     void refreshIdeasForYou();
     void updateCommandBar();
     void fitSidebar();
+    void countKeepWarmInTheSidebar();
     void fitPaneMinimums();
     void showFailure();
     void updateSetupList();
