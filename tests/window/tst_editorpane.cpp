@@ -163,11 +163,13 @@ private Q_SLOTS:
         editor->saveButton()->click();
         QTRY_VERIFY(!m_workspace->draft());
         QTRY_COMPARE(m_store->network()->contacts.size(), 2);
-        QCOMPARE(m_workspace->selectedContactIds().size(), 1);
+        // The save selects the new person once its write has answered, which may come after the
+        // snapshot that holds them.
+        QTRY_COMPARE(m_workspace->selectedContactIds().size(), 1);
         const qint64 id = *m_workspace->selectedContactIds().cbegin();
         QTRY_VERIFY(m_store->network()->contact(id));
         QCOMPARE(m_store->network()->contact(id)->fullName(), QStringLiteral("Grace Hopper"));
-        QCOMPARE(m_undo->undoText(), QStringLiteral("Add Grace Hopper"));
+        QTRY_COMPARE(m_undo->undoText(), QStringLiteral("Add Grace Hopper"));
         QVERIFY(!editor->isVisible());
     }
 
