@@ -426,3 +426,5 @@ void Handoffs::setWatching(bool watching)
     m_watching = watching;
     Q_EMIT watchingMessagesChanged(watching);
 }
+
+#include "moc_handoffs.cpp"
