@@ -65,9 +65,9 @@ private:
 
 void TestQuickCaptureView::init()
 {
-    // Text messages and e-mail open here unless a test says otherwise.
-    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(
-        QSet<QString> { QStringLiteral("sms"), QStringLiteral("mailto") }));
+    // Web links, text messages and e-mail open here unless a test says otherwise.
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> {
+        QStringLiteral("sms"), QStringLiteral("mailto"), QStringLiteral("https"), QStringLiteral("http") }));
     m_handoffs.reset();
     m_opener.opened.clear();
     m_window = RecordingPanel();

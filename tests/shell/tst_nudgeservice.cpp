@@ -346,9 +346,9 @@ void TestNudgeService::theSampleNetworksMorningNudge()
 
 void TestNudgeService::noTextMessagesOnThisComputer()
 {
-    // Nothing here opens text messages: the button offers the next way of reaching Ana that opens,
-    // and that is the way its action takes.
-    Desk desk(QSet<QString> {});
+    // Nothing here opens text messages: the button offers the next way of reaching Ana that opens
+    // (the browser's), and that is the way its action takes.
+    Desk desk(QSet<QString> { QStringLiteral("https") });
     if (!desk.server)
         QSKIP("dbus-daemon could not be started");
     desk.nudges().planNow();
