@@ -146,7 +146,7 @@ std::unique_ptr<CapturePanel> TestCapturePanel::panel(ShareFixture &fixture, Qui
 {
     capture.setHandoffs(&m_handoffs);
     capture.setLater(m_timers.later());
-    capture.start(fixture.store.get(), {});
+    capture.start(fixture.store.get());
     auto made = std::make_unique<CapturePanel>(&capture, fixture.context(&m_handoffs));
     made->setClipboard(&m_clipboard);
     made->setUrlOpener(&m_opener);

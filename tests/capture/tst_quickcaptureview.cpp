@@ -96,7 +96,7 @@ std::unique_ptr<TestQuickCaptureView::Rig> TestQuickCaptureView::rig(int people)
     made->capture.setHandoffs(&m_handoffs);
     made->capture.setLater(m_timers.later());
     made->capture.setPanelMaker([this] { return &m_window; });
-    made->capture.start(made->fixture.store.get(), {});
+    made->capture.start(made->fixture.store.get());
     made->panel = std::make_unique<CapturePanel>(&made->capture, made->fixture.context(&m_handoffs));
     made->panel->setClipboard(&m_clipboard);
     made->panel->setUrlOpener(&m_opener);

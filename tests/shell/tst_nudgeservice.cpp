@@ -63,9 +63,9 @@ struct Desk
         anaId = await(history.store->addContact(ana));
         history.log(anaId, Interaction::Kind::call, QString(), local(monday).addDays(-40));
 
-        NudgeService::Desktop desktop { app, app, std::make_shared<FixedSchemeHandlers>(openingSchemes),
-            [this] { ++windowShown; } };
+        NudgeService::Desktop desktop { app, app, std::make_shared<FixedSchemeHandlers>(openingSchemes) };
         service = std::make_unique<NudgeService>(*history.store, workspace, defaults, desktop);
+        QObject::connect(service.get(), &NudgeService::mainWindowRequested, [this] { ++windowShown; });
         service->start();
     }
 
