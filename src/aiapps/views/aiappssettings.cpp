@@ -295,6 +295,5 @@ void AIAppsSettings::rebuild()
         line->addAction(forget);
         m_rememberedRows->addWidget(line);
     }
-    if (m_resized)
-        QMetaObject::invokeMethod(this, m_resized, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &AIAppsSettings::contentResized, Qt::QueuedConnection);
 }

@@ -268,10 +268,8 @@ NoteReaderState SettingsWindow::initialNoteReaderState()
 void SettingsWindow::setHistoryStatus(ObservedTouch::Source source, const HistoryState &state)
 {
     QVBoxLayout *slot = source == ObservedTouch::Source::messages ? m_messagesStatus : m_calendarStatus;
-    replaceStatus(slot, new HistoryStatus(state, source, Clock::now(), [this] {
-        if (m_refreshHistory)
-            m_refreshHistory();
-    }));
+    replaceStatus(
+        slot, new HistoryStatus(state, source, Clock::now(), [this] { Q_EMIT refreshHistoryRequested(); }));
     // A line of another height changes the page's.
     QMetaObject::invokeMethod(this, &SettingsWindow::fitShownTab, Qt::QueuedConnection);
 }
@@ -281,17 +279,12 @@ void SettingsWindow::setNoteReaderStatus(const NoteReaderState &state)
     replaceStatus(m_noteReaderStatus, new NoteReaderStatus(state));
 }
 
-void SettingsWindow::setRefreshHistory(std::function<void()> refresh)
-{
-    m_refreshHistory = std::move(refresh);
-}
-
 void SettingsWindow::attachHistory(AutomaticHistory &history)
 {
     m_history = &history;
     m_defaultCalendarFile = history.defaultCalendarFile();
     refreshCalendarFiles();
-    setRefreshHistory([&history] { history.refresh(); });
+    connect(this, &SettingsWindow::refreshHistoryRequested, &history, [&history] { history.refresh(); });
     // No messages app on this computer keeps a chat database: the row is left out.
     if (QFileInfo::exists(history.messagesDatabase())) {
         connect(&history, &AutomaticHistory::messagesChanged, this, [this, &history] {
@@ -696,7 +689,7 @@ QWidget *SettingsWindow::makeAIAppsTab(MCPListener *aiApps)
         listener = new MemoryAIAppsListener(page);
     auto *pane = new AIAppsPane(AIAppEnvironment::system(), *listener, AIAppConnector::helperCommand(), page);
     auto *settings = new AIAppsSettings(*pane, page);
-    settings->setResized([this] { fitShownTab(); });
+    connect(settings, &AIAppsSettings::contentResized, this, &SettingsWindow::fitShownTab);
     form->addWidget(settings);
     form->addStretch();
     return page;

@@ -365,17 +365,17 @@ void VelkaApp::buildScenes()
         m_mainScene->setWindowTitle(root->windowTitleText());
         connect(root, &RootView::windowTitleTextChanged, m_mainScene.get(), &QWidget::setWindowTitle);
     } else {
-        m_mainScene->setContent(new LaunchFailure(
-            m_launch.message(),
-            [] {
-                try {
-                    UrlOpener::shared().reveal(QFileInfo(AppDatabase::fileURL()).absolutePath());
-                } catch (const std::exception &error) {
-                    // No computable location: the button does nothing.
-                    qCWarning(lcShell) << "The data folder can't be shown:" << error.what();
-                }
-            },
-            &quitVelka));
+        auto *failure = new LaunchFailure(m_launch.message());
+        connect(failure, &LaunchFailure::showDataFolderRequested, this, [] {
+            try {
+                UrlOpener::shared().reveal(QFileInfo(AppDatabase::fileURL()).absolutePath());
+            } catch (const std::exception &error) {
+                // No computable location: the button does nothing.
+                qCWarning(lcShell) << "The data folder can't be shown:" << error.what();
+            }
+        });
+        connect(failure, &LaunchFailure::quitRequested, this, [] { quitVelka(); });
+        m_mainScene->setContent(failure);
     }
     m_mainScene->setWindowIcon(QIcon(QStringLiteral(":/velka.svg")));
     setShowMainWindowHandler([this] { m_mainScene->bringForward(); });
