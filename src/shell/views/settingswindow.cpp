@@ -259,8 +259,9 @@ NoteReaderState SettingsWindow::initialNoteReaderState()
 void SettingsWindow::setHistoryStatus(ObservedTouch::Source source, const HistoryState &state)
 {
     QVBoxLayout *slot = source == ObservedTouch::Source::messages ? m_messagesStatus : m_calendarStatus;
-    replaceStatus(
-        slot, new HistoryStatus(state, source, Clock::now(), [this] { Q_EMIT refreshHistoryRequested(); }));
+    auto *status = new HistoryStatus(state, source, Clock::now());
+    connect(status, &HistoryStatus::refreshRequested, this, &SettingsWindow::refreshHistoryRequested);
+    replaceStatus(slot, status);
     // A line of another height changes the page's.
     QMetaObject::invokeMethod(this, &SettingsWindow::fitShownTab, Qt::QueuedConnection);
 }
