@@ -1,23 +1,22 @@
 #include "history/deleteloggedtouch.h"
 
 #include "history/historylog.h"
-#include "platform/whenfinished.h"
-#include "store/failuresentence.h"
 #include "store/store.h"
+#include "store/whencommitted.h"
 
 void deleteLoggedTouch(Store &store, qint64 id, QObject *context,
     std::function<void(const std::optional<QString> &failure)> done)
 {
-    whenFinished(store.deleteInteraction(id), context ? context : &store,
-        [id, done = std::move(done)](QFuture<bool> deleted) {
-            std::optional<QString> failure;
-            try {
-                deleted.waitForFinished();
-            } catch (...) {
-                failure = failureSentence(std::current_exception());
-                qCWarning(lcHistory).noquote() << "Deleting touch" << id << "failed:" << *failure;
-            }
+    // `done` hears either way: with the failure's sentence, or none once the touch is gone.
+    whenCommitted(
+        store.deleteInteraction(id), context ? context : &store, &lcHistory,
+        QStringLiteral("Deleting touch ") + QString::number(id),
+        [done](const QString &sentence) {
             if (done)
-                done(failure);
+                done(sentence);
+        },
+        [done](bool) {
+            if (done)
+                done(std::nullopt);
         });
 }

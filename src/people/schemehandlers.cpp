@@ -3,9 +3,13 @@
 #include "people/peoplelog.h"
 #include "platform/sharedinstance.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 // What xdg-mime is asked: a scheme is letters, digits, "+", "-" and ".", beginning with a letter.
 bool SchemeHandlers::isSchemeName(const QString &scheme)
@@ -15,15 +19,45 @@ bool SchemeHandlers::isSchemeName(const QString &scheme)
     return name.match(scheme).hasMatch();
 }
 
-bool SchemeHandlers::isStandard(const QString &scheme)
+namespace {
+
+// Whether the desktop entry's MimeType list, in its [Desktop Entry] group, holds the type. An entry
+// marked Hidden is one the user removed.
+bool declares(const QString &path, const QString &type)
 {
-    static const QSet<QString> standard = { QStringLiteral("https"), QStringLiteral("http") };
-    return standard.contains(scheme.toLower());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    bool inEntry = false;
+    bool listed = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            if (inEntry)
+                break;
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inEntry)
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QLatin1String("Hidden") && value == QLatin1String("true"))
+            return false;
+        if (key == QLatin1String("MimeType"))
+            listed = value.split(u';', Qt::SkipEmptyParts).contains(type, Qt::CaseInsensitive);
+    }
+    return listed;
 }
+
+} // namespace
 
 bool SchemeHandlers::opens(const QString &scheme) const
 {
-    return isStandard(scheme) || hasHandler(scheme.toLower());
+    return hasHandler(scheme.toLower());
 }
 
 std::shared_ptr<const SchemeHandlers> SchemeHandlers::shared()
@@ -65,10 +99,29 @@ bool XdgSchemeHandlers::hasHandler(const QString &scheme) const
         query.kill();
         query.waitForFinished(1000);
     }
+    if (!named)
+        named = declaredByAnApplication(key);
 
     QMutexLocker lock(&m_mutex);
     m_known.insert(key, named);
     return named;
+}
+
+bool XdgSchemeHandlers::declaredByAnApplication(const QString &scheme)
+{
+    const QString key = scheme.toLower();
+    if (!isSchemeName(key))
+        return false;
+    const QString wanted = QStringLiteral("x-scheme-handler/") + key;
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        QDirIterator entries(folder, { QStringLiteral("*.desktop") }, QDir::Files | QDir::Readable,
+            QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        while (entries.hasNext()) {
+            if (declares(entries.next(), wanted))
+                return true;
+        }
+    }
+    return false;
 }
 
 void XdgSchemeHandlers::forget()

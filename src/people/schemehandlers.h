@@ -7,10 +7,11 @@
 
 #include <memory>
 
-// Whether some program on this computer opens links of a scheme. Web links open through the
-// desktop's browser; every other scheme (e-mail, text messages, telephone) is offered only where
-// a program is named as its handler, since xdg-open fails for a scheme nobody takes. Tests use
-// FixedSchemeHandlers so that they do not depend on the machine.
+// Whether some program on this computer opens links of a scheme. Every scheme (web links, e-mail,
+// text messages, telephone) is offered only where a program takes it, since xdg-open fails for a
+// scheme nobody takes and the desktop still reports the link as opened: a machine without a
+// browser has no handler for https either. Tests use FixedSchemeHandlers so that they do not
+// depend on the machine.
 class SchemeHandlers
 {
 public:
@@ -22,9 +23,7 @@ public:
     // Whether a text may be asked about as a scheme: letters, digits, "+", "-" and ".", beginning
     // with a letter (lower-case).
     static bool isSchemeName(const QString &scheme);
-    // Schemes opened without asking: the desktop always has a way to try them.
-    static bool isStandard(const QString &scheme);
-    // A standard scheme, or one with a named handler.
+    // Whether links of the scheme open here, in any case.
     bool opens(const QString &scheme) const;
 
     // The handlers every offer and every open of the application asks: xdg-mime's answers unless
@@ -33,13 +32,18 @@ public:
     static void setShared(std::shared_ptr<const SchemeHandlers> handlers);
 };
 
-// Asks xdg-mime for the default handler of x-scheme-handler/<scheme>, once per scheme.
+// Asks xdg-mime for the default handler of x-scheme-handler/<scheme>, else looks for an installed
+// application (a desktop entry in the XDG applications folders) that declares the scheme, as the
+// desktop's opener falls back to one when no default is set. Once per scheme.
 class XdgSchemeHandlers : public SchemeHandlers
 {
 public:
     bool hasHandler(const QString &scheme) const override;
     // Forgets the answers, so a handler installed since is seen.
     void forget();
+
+    // Whether a desktop entry in the applications folders declares x-scheme-handler/<scheme>.
+    static bool declaredByAnApplication(const QString &scheme);
 
 private:
     mutable QMutex m_mutex;

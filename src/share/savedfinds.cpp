@@ -10,19 +10,14 @@
 #include "store/savedfindwrites.h"
 #include "store/store.h"
 #include "store/table.h"
+#include "store/whencommitted.h"
 
 namespace {
 
 // Runs a write whose result nobody waits for, telling of a failure.
-template <typename T> void quietly(QFuture<T> future, const ShareContext &context, const char *what)
+template <typename T> void quietly(QFuture<T> future, const ShareContext &context, const QString &what)
 {
-    whenFinished(future, context.store, [context, what](QFuture<T> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            context.reportFailure(std::current_exception(), what);
-        }
-    });
+    whenFailed(future, context.store, &lcShare, what, context.failed);
 }
 
 QFuture<void> putBack(Store &store, const SavedFind &find)
@@ -67,37 +62,40 @@ void SavedFinds::saveForLater(const ShareSession &session, const ShareContext &c
     QFuture<Saved> write = context.store->write<Saved>([key, time, text, link](db::Connection &connection) {
         return save(connection, key, time, text, link);
     });
-    whenFinished(write, context.store, [context, done](QFuture<Saved> finished) {
-        std::optional<Saved> saved;
-        try {
-            saved = finished.result();
-        } catch (...) {
-            context.reportFailure(std::current_exception(), "Saving a find for later failed:");
-        }
-        if (saved && saved->find.id && context.registerUndo) {
-            const Saved result = *saved;
-            // Undo takes back only what the save did: the row it added, or the date it moved.
-            context.registerUndo(
-                QStringLiteral("Save for Later"),
-                [context, result] {
-                    if (context.store)
-                        quietly(putBack(*context.store, result.find), context, "Saving a find again failed:");
-                },
-                [context, result] {
-                    if (!context.store)
-                        return;
-                    if (result.before)
-                        quietly(putBack(*context.store, *result.before), context,
-                            "Putting a saved find's date back failed:");
-                    else
-                        quietly(context.store->deleteSavedFind(*result.find.id), context,
-                            "Taking back a saved find failed:");
-                },
-                QString());
-        }
+    // Whether it went or not, `done` hears of it: with what was saved, or nothing.
+    const auto failed = [context, done](const QString &sentence) {
+        if (context.failed)
+            context.failed(sentence);
         if (done)
-            done(saved);
-    });
+            done(std::nullopt);
+    };
+    whenCommitted(write, context.store, &lcShare, QStringLiteral("Saving a find for later"), failed,
+        [context, done](const Saved &saved) {
+            if (saved.find.id && context.registerUndo) {
+                const Saved result = saved;
+                // Undo takes back only what the save did: the row it added, or the date it moved.
+                context.registerUndo(
+                    QStringLiteral("Save for Later"),
+                    [context, result] {
+                        if (context.store)
+                            quietly(putBack(*context.store, result.find), context,
+                                QStringLiteral("Saving a find again"));
+                    },
+                    [context, result] {
+                        if (!context.store)
+                            return;
+                        if (result.before)
+                            quietly(putBack(*context.store, *result.before), context,
+                                QStringLiteral("Putting a saved find's date back"));
+                        else
+                            quietly(context.store->deleteSavedFind(*result.find.id), context,
+                                QStringLiteral("Taking back a saved find"));
+                    },
+                    QString());
+            }
+            if (done)
+                done(std::optional<Saved>(saved));
+        });
 }
 
 void SavedFinds::remove(const SavedFind &find, const ShareContext &context)
@@ -109,16 +107,17 @@ void SavedFinds::remove(const SavedFind &find, const ShareContext &context)
             QStringLiteral("Remove from Saved"),
             [context, find] {
                 if (context.store)
-                    quietly(
-                        context.store->deleteSavedFind(*find.id), context, "Removing a saved find failed:");
+                    quietly(context.store->deleteSavedFind(*find.id), context,
+                        QStringLiteral("Removing a saved find"));
             },
             [context, find] {
                 if (context.store)
-                    quietly(putBack(*context.store, find), context, "Putting back a saved find failed:");
+                    quietly(
+                        putBack(*context.store, find), context, QStringLiteral("Putting back a saved find"));
             },
             QString());
     }
-    quietly(context.store->deleteSavedFind(*find.id), context, "Removing a saved find failed:");
+    quietly(context.store->deleteSavedFind(*find.id), context, QStringLiteral("Removing a saved find"));
 }
 
 QString SavedFinds::keyOf(const QString &text, const QString &link)

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <exception>
 #include <functional>
 
 class Handoffs;
@@ -29,7 +28,4 @@ struct ShareContext
     std::function<void(const QString &sentence)> failed;
     // The ranking index to rank with, when one is at hand.
     std::function<const RankIndex *()> index;
-
-    // Logs a failed write under what was being done and hands its sentence to `failed`.
-    void reportFailure(const std::exception_ptr &error, const char *what) const;
 };

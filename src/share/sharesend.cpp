@@ -12,6 +12,7 @@
 #include "store/failuresentence.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "store/whencommitted.h"
 
 namespace {
 
@@ -116,15 +117,8 @@ void logSharedTouch(const ShareSend &send, QPointer<ShareSession> session, const
 {
     if (!context.store || !send.contact.id)
         return;
-    whenFinished(
-        writeTouch(*context.store, send), context.store, [send, session, context](QFuture<qint64> done) {
-            qint64 id = 0;
-            try {
-                id = done.result();
-            } catch (...) {
-                context.reportFailure(std::current_exception(), "Logging a send failed:");
-                return;
-            }
+    whenCommitted(writeTouch(*context.store, send), context.store, &lcShare, QStringLiteral("Logging a send"),
+        context.failed, [send, session, context](qint64 id) {
             if (!context.registerUndo)
                 return;
             auto touch = std::make_shared<qint64>(id);
@@ -146,13 +140,8 @@ void undoShareSend(QPointer<ShareSession> session, const QString &findKey, qint6
         session->unmarkSent(person);
     if (!context.store)
         return;
-    whenFinished(context.store->deleteInteraction(*touch), context.store, [context](QFuture<bool> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            context.reportFailure(std::current_exception(), "Taking back a logged send failed:");
-        }
-    });
+    whenFailed(context.store->deleteInteraction(*touch), context.store, &lcShare,
+        QStringLiteral("Taking back a logged send"), context.failed);
 }
 
 void redoShareSend(QPointer<ShareSession> session, const ShareSend &send, const ShareContext &context,
@@ -162,11 +151,6 @@ void redoShareSend(QPointer<ShareSession> session, const ShareSend &send, const 
         session->markSent(*send.contact.id, send.hook);
     if (!context.store || !send.contact.id)
         return;
-    whenFinished(writeTouch(*context.store, send), context.store, [context, touch](QFuture<qint64> done) {
-        try {
-            *touch = done.result();
-        } catch (...) {
-            context.reportFailure(std::current_exception(), "Logging a send again failed:");
-        }
-    });
+    whenCommitted(writeTouch(*context.store, send), context.store, &lcShare,
+        QStringLiteral("Logging a send again"), context.failed, [touch](qint64 id) { *touch = id; });
 }

@@ -131,83 +131,61 @@ void ShareSession::setNudge(const Nudge &nudge)
 
 QSet<qint64> ShareSession::sent() const
 {
-    return m_sentSession == findKey() ? m_sent : QSet<qint64>();
+    return m_ledger.sent(findKey());
 }
 
 ShareSession::Holds ShareSession::holds() const
 {
-    return m_holdsSession == findKey() ? m_holds : Holds();
+    return m_ledger.holds(findKey());
 }
 
 QHash<qint64, int> ShareSession::shifts() const
 {
-    return m_shiftsSession == findKey() ? m_shifts : QHash<qint64, int>();
-}
-
-void ShareSession::setSent(const QSet<qint64> &sent)
-{
-    assign(m_sent, sent);
-}
-
-void ShareSession::setSentSession(const QString &key)
-{
-    assign(m_sentSession, key);
+    return m_ledger.shifts(findKey());
 }
 
 void ShareSession::writeSent(const std::function<void(QSet<qint64> &)> &change)
 {
-    QSet<qint64> next = sent();
-    change(next);
-    assign(m_sent, next);
-    assign(m_sentSession, findKey());
+    if (m_ledger.writeSent(findKey(), change))
+        Q_EMIT changed();
 }
 
 void ShareSession::writeHolds(const std::function<void(Holds &)> &change)
 {
-    Holds next = holds();
-    change(next);
-    assign(m_holds, next);
-    assign(m_holdsSession, findKey());
+    if (m_ledger.writeHolds(findKey(), change))
+        Q_EMIT changed();
 }
 
 void ShareSession::writeShifts(const std::function<void(QHash<qint64, int> &)> &change)
 {
-    QHash<qint64, int> next = shifts();
-    change(next);
-    assign(m_shifts, next);
-    assign(m_shiftsSession, findKey());
+    if (m_ledger.writeShifts(findKey(), change))
+        Q_EMIT changed();
 }
 
 void ShareSession::markSent(qint64 id, const std::optional<QString> &hook)
 {
-    const QString key = findKey();
-    if (m_sentSession != key) {
-        assign(m_sent, QSet<qint64>());
-        assign(m_sentSession, key);
-    }
     lockFind();
-    // Inserting in place always tells observers, even for a person already marked.
-    m_sent.insert(id);
+    m_ledger.markSent(findKey(), id, hook);
+    // Always told, even for a person already marked.
     Q_EMIT changed();
-    holdHook(id, hook);
 }
 
 void ShareSession::unmarkSent(qint64 id)
 {
-    m_sent.remove(id);
+    m_ledger.unmarkSent(id);
     Q_EMIT changed();
 }
 
 void ShareSession::holdHook(qint64 id, const std::optional<QString> &hook)
 {
-    if (holds().contains(id))
-        return;
-    writeHolds([&](Holds &holds) { holds.insert(id, hook); });
+    if (m_ledger.holdHook(findKey(), id, hook))
+        Q_EMIT changed();
 }
 
 void ShareSession::dropHook(qint64 id)
 {
-    writeHolds([&](Holds &holds) { holds.insert(id, std::nullopt); });
+    if (m_ledger.dropHook(findKey(), id))
+        Q_EMIT changed();
 }
 
 void ShareSession::clear()
@@ -316,7 +294,7 @@ bool ShareSession::lockedUnchanged() const
 ShareSession::Snapshot ShareSession::snapshot() const
 {
     return Snapshot { m_content, m_comment, m_chosenKind, m_selectedTags, m_circle, m_linkTitle, m_selectedID,
-        m_recipient, m_sent, m_sentSession, m_holds, m_holdsSession, m_shifts, m_shiftsSession, m_locked };
+        m_recipient, m_ledger, m_locked };
 }
 
 void ShareSession::restore(const Snapshot &snapshot)
@@ -329,12 +307,7 @@ void ShareSession::restore(const Snapshot &snapshot)
     setLinkTitle(snapshot.linkTitle);
     setSelectedId(snapshot.selectedId);
     setRecipient(snapshot.recipient);
-    assign(m_sent, snapshot.sent);
-    assign(m_sentSession, snapshot.sentSession);
-    assign(m_holds, snapshot.holds);
-    assign(m_holdsSession, snapshot.holdsSession);
-    assign(m_shifts, snapshot.shifts);
-    assign(m_shiftsSession, snapshot.shiftsSession);
+    assign(m_ledger, snapshot.ledger);
     m_locked = snapshot.locked;
 }
 

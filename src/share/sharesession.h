@@ -2,8 +2,8 @@
 
 // The share in progress: the find being passed on (a link, text around a link or a short
 // description), the options that narrow who gets it, and what already happened within this find
-// (who was marked sent, which hook a line keeps, how far a phrasing was reworded, the frozen order
-// and the lock). One object per owner, on the main thread; nothing of it is stored.
+// (the send ledger: who was marked sent, which hook a line keeps, how far a phrasing was reworded;
+// the frozen order and the lock). One object per owner, on the main thread; nothing of it is stored.
 
 #include <QDateTime>
 #include <QHash>
@@ -19,6 +19,7 @@
 
 #include "history/handoffs.h"
 #include "ideas/matchresult.h"
+#include "share/sendledger.h"
 #include "share/shareranking.h"
 
 struct Network;
@@ -60,7 +61,7 @@ public:
         friend bool operator==(const Lock &, const Lock &) = default;
     };
 
-    using Holds = QHash<qint64, std::optional<QString>>;
+    using Holds = SendLedger::Holds;
 
     // A copy of the find for undo; it leaves out the celebration, the requests and the frozen order.
     struct Snapshot
@@ -73,12 +74,7 @@ public:
         std::optional<LinkTitle> linkTitle;
         std::optional<qint64> selectedId;
         std::optional<qint64> recipient;
-        QSet<qint64> sent;
-        QString sentSession;
-        Holds holds;
-        QString holdsSession;
-        QHash<qint64, int> shifts;
-        QString shiftsSession;
+        SendLedger ledger;
         std::optional<Lock> locked;
     };
 
@@ -114,21 +110,13 @@ public:
     Nudge nudge() const { return m_nudge; }
     void setNudge(const Nudge &nudge);
 
-    // The per-find maps, read under their find key: empty while it is not the current one.
+    // The sends of this session's finds (SendLedger), whichever find they belong to.
+    const SendLedger &ledger() const { return m_ledger; }
+    // The ledger's maps read under the current find key.
     QSet<qint64> sent() const;
     Holds holds() const;
     QHash<qint64, int> shifts() const;
-    // As stored, with the key they belong to.
-    QSet<qint64> storedSent() const { return m_sent; }
-    QString sentSession() const { return m_sentSession; }
-    Holds storedHolds() const { return m_holds; }
-    QString holdsSession() const { return m_holdsSession; }
-    QHash<qint64, int> storedShifts() const { return m_shifts; }
-    QString shiftsSession() const { return m_shiftsSession; }
-    void setSent(const QSet<qint64> &sent);
-    void setSentSession(const QString &key);
-    // Writes start from the current reading, so a stale find's entries are dropped, and then tie
-    // the map to the current find key.
+    // The ledger's writes under the current find key, told to observers.
     void writeSent(const std::function<void(QSet<qint64> &)> &change);
     void writeHolds(const std::function<void(Holds &)> &change);
     void writeShifts(const std::function<void(QHash<qint64, int> &)> &change);
@@ -207,12 +195,7 @@ private:
     bool m_celebrate = false;
     int m_focusMatches = 0;
     Nudge m_nudge;
-    QSet<qint64> m_sent;
-    QString m_sentSession;
-    Holds m_holds;
-    QString m_holdsSession;
-    QHash<qint64, int> m_shifts;
-    QString m_shiftsSession;
+    SendLedger m_ledger;
     std::optional<Frozen> m_frozen;
     std::optional<Lock> m_locked;
 };

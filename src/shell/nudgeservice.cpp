@@ -16,7 +16,6 @@
 #include "platform/notificationcenter.h"
 #include "platform/systemevents.h"
 #include "platform/urlopener.h"
-#include "shell/mainwindow.h"
 #include "shell/shelllog.h"
 #include "store/callname.h"
 #include "store/network.h"
@@ -63,8 +62,6 @@ NudgeService::NudgeService(Store &store, Workspace &workspace, Defaults &default
 {
     if (!m_desktop.schemeHandlers)
         m_desktop.schemeHandlers = SchemeHandlers::shared();
-    if (!m_desktop.showMainWindow)
-        m_desktop.showMainWindow = [] { showMainWindow(); };
 
     // Each run plans from the settings and the data of that moment and replaces the whole plan.
     m_nudges->setPlanner([&store, &defaults, handlers = m_desktop.schemeHandlers](const QDateTime &now) {
@@ -84,7 +81,7 @@ NudgeService::NudgeService(Store &store, Workspace &workspace, Defaults &default
     // The board also moves with the clock (someone going cold in the afternoon): so does the count.
     connect(m_board, &KeepWarmBoardSource::boardChanged, m_nudges.get(), &Nudges::updateBadge);
     m_nudges->setResponder(NudgeResponder(
-        workspace, [&store] { return store.network(); }, m_desktop.showMainWindow,
+        workspace, [&store] { return store.network(); }, [this] { Q_EMIT mainWindowRequested(); },
         [this](const Contact &person) { checkIn(person); }));
     m_nudges->watch(*m_events);
     // A new day or a wake reads the calendar and Messages again; the plan follows their changes.

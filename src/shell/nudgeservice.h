@@ -39,8 +39,6 @@ public:
         QDBusConnection systemBus = QDBusConnection::systemBus();
         // Which link schemes some program here opens; none: the desktop's own answers.
         std::shared_ptr<const SchemeHandlers> schemeHandlers;
-        // Brings the main window forward; none: the application's own.
-        std::function<void()> showMainWindow;
     };
 
     NudgeService(Store &store, Workspace &workspace, Defaults &defaults, QObject *parent = nullptr);
@@ -63,6 +61,10 @@ public:
     void turnOnReminders(std::function<void()> finished);
     static QString noNotificationsSentence();
     NotificationCenter &center() const { return *m_center; }
+
+Q_SIGNALS:
+    // A response asks for the main window in front.
+    void mainWindowRequested();
 
 private:
     // "act" on a going-cold nudge: the check-in line goes out through the person's first route, and

@@ -45,11 +45,13 @@ bool PersonActions::opens(const QUrl &url) const
     return RouteOpener::opensHere(url);
 }
 
-void PersonActions::failed(qint64 contactId, const QString &what, const std::exception_ptr &error)
+std::function<void(const QString &sentence)> PersonActions::failedFor(qint64 contactId)
 {
-    const QString sentence = failureSentence(error);
-    qCWarning(lcWindow).noquote() << what << "failed:" << sentence;
-    Q_EMIT pageNotice(contactId, sentence, true);
+    QPointer<PersonActions> self(this);
+    return [self, contactId](const QString &sentence) {
+        if (self)
+            Q_EMIT self->pageNotice(contactId, sentence, true);
+    };
 }
 
 void PersonActions::changeContact(
@@ -67,15 +69,7 @@ void PersonActions::changeContact(
         return;
     QPointer<Store> store = m_store;
     QPointer<Workspace> workspace = m_workspace;
-    QPointer<PersonActions> self(this);
-    whenFinished(m_store->updateContact(id, change), this, [=](QFuture<void> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            if (self)
-                self->failed(id, actionName, std::current_exception());
-            return;
-        }
+    whenCommitted(m_store->updateContact(id, change), this, &lcWindow, actionName, failedFor(id), [=] {
         // The write went: only now can it be undone. Undo puts back both lists as they were.
         const auto undo = [store, workspace, id, oldCircles, oldLinks] {
             if (!store || !workspace)
@@ -131,29 +125,22 @@ void PersonActions::addLandedTag(const Contact &shown, const QString &topic)
     const auto change = [topic](Contact &c) { c.tags = PersonPage::addingTag(topic, c.tags); };
     QPointer<Store> store = m_store;
     QPointer<Workspace> workspace = m_workspace;
-    QPointer<PersonActions> self(this);
-    whenFinished(m_store->updateContact(id, change), this, [=](QFuture<void> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            if (self)
-                self->failed(id, PersonPage::addTagName(topic), std::current_exception());
-            return;
-        }
-        pushTwoWayUndo(
-            mainUndoStack(), PersonPage::addTagName(topic),
-            [store, workspace, id, change] {
-                if (store && workspace)
-                    workspace->reportFailure(
-                        store->updateContact(id, change), QStringLiteral("Adding a tag"));
-            },
-            [store, workspace, id, oldTags] {
-                if (store && workspace)
-                    workspace->reportFailure(
-                        store->updateContact(id, [oldTags](Contact &c) { c.tags = oldTags; }),
-                        QStringLiteral("Undoing a tag"));
-            });
-    });
+    whenCommitted(m_store->updateContact(id, change), this, &lcWindow, PersonPage::addTagName(topic),
+        failedFor(id), [=] {
+            pushTwoWayUndo(
+                mainUndoStack(), PersonPage::addTagName(topic),
+                [store, workspace, id, change] {
+                    if (store && workspace)
+                        workspace->reportFailure(
+                            store->updateContact(id, change), QStringLiteral("Adding a tag"));
+                },
+                [store, workspace, id, oldTags] {
+                    if (store && workspace)
+                        workspace->reportFailure(
+                            store->updateContact(id, [oldTags](Contact &c) { c.tags = oldTags; }),
+                            QStringLiteral("Undoing a tag"));
+                });
+        });
 }
 
 void PersonActions::dismissLandedTag(const Contact &shown, const QString &topic)
@@ -164,28 +151,21 @@ void PersonActions::dismissLandedTag(const Contact &shown, const QString &topic)
     const QStringList keys { PersonPage::landedTagKey(id, topic) };
     QPointer<Store> store = m_store;
     QPointer<Workspace> workspace = m_workspace;
-    QPointer<PersonActions> self(this);
-    whenFinished(m_store->markIdeas(keys, IdeaMark::State::dismissed), this, [=](QFuture<void> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            if (self)
-                self->failed(id, QStringLiteral("Not Now"), std::current_exception());
-            return;
-        }
-        pushTwoWayUndo(
-            mainUndoStack(), QStringLiteral("Not Now"),
-            [store, workspace, keys] {
-                if (store && workspace)
-                    workspace->reportFailure(store->markIdeas(keys, IdeaMark::State::dismissed),
-                        QStringLiteral("Setting a topic aside"));
-            },
-            [store, workspace, keys] {
-                if (store && workspace)
-                    workspace->reportFailure(
-                        store->markIdeas(keys, std::nullopt), QStringLiteral("Bringing a topic back"));
-            });
-    });
+    whenCommitted(m_store->markIdeas(keys, IdeaMark::State::dismissed), this, &lcWindow,
+        QStringLiteral("Not Now"), failedFor(id), [=] {
+            pushTwoWayUndo(
+                mainUndoStack(), QStringLiteral("Not Now"),
+                [store, workspace, keys] {
+                    if (store && workspace)
+                        workspace->reportFailure(store->markIdeas(keys, IdeaMark::State::dismissed),
+                            QStringLiteral("Setting a topic aside"));
+                },
+                [store, workspace, keys] {
+                    if (store && workspace)
+                        workspace->reportFailure(
+                            store->markIdeas(keys, std::nullopt), QStringLiteral("Bringing a topic back"));
+                });
+        });
 }
 
 void PersonActions::sayHello(const Contact &contact, SendRoute::Channel channel, const QUrl &link)
@@ -228,45 +208,35 @@ void PersonActions::logHello(const Contact &contact, const PersonPage::Hello &he
     QPointer<Store> store = m_store;
     QPointer<Workspace> workspace = m_workspace;
     QPointer<PersonActions> self(this);
-    whenFinished(m_store->logTouches({ touch }), this, [=](QFuture<QList<qint64>> done) {
-        QList<qint64> ids;
-        try {
-            ids = done.result();
-        } catch (...) {
-            // Nothing was logged: no notice, no undo step, and the page says why.
+    // Nothing logged: no notice, no undo step, and the page says why.
+    whenCommitted(m_store->logTouches({ touch }), this, &lcWindow, QStringLiteral("Logging a hello"),
+        failedFor(id), [=](const QList<qint64> &ids) {
+            auto box = makeUndoBox<QList<qint64>>(ids);
+            if (workspace)
+                workspace->setKeepWarmNotice(PersonPage::loggedNotice(contact, byMessages, undoKeys()));
             if (self)
-                self->failed(id, QStringLiteral("Logging a hello"), std::current_exception());
-            return;
-        }
-        auto box = makeUndoBox<QList<qint64>>(ids);
-        if (workspace)
-            workspace->setKeepWarmNotice(PersonPage::loggedNotice(contact, byMessages, undoKeys()));
-        if (self)
-            Q_EMIT self->pageNotice(id, PersonPage::pageLoggedNotice(undoKeys()), false);
-        pushTwoWayUndo(
-            mainUndoStack(), hello.undoName,
-            [store, workspace, touch, box] {
-                if (!store)
-                    return;
-                whenFinished(
-                    store->logTouches({ touch }), store, [workspace, box](QFuture<QList<qint64>> again) {
-                        try {
-                            box->value = again.result();
-                        } catch (...) {
-                            const QString sentence = failureSentence(std::current_exception());
-                            qCWarning(lcWindow).noquote() << "Logging a hello again failed:" << sentence;
+                Q_EMIT self->pageNotice(id, PersonPage::pageLoggedNotice(undoKeys()), false);
+            pushTwoWayUndo(
+                mainUndoStack(), hello.undoName,
+                [store, workspace, touch, box] {
+                    if (!store)
+                        return;
+                    whenCommitted(
+                        store->logTouches({ touch }), store, &lcWindow,
+                        QStringLiteral("Logging a hello again"),
+                        [workspace](const QString &sentence) {
                             if (workspace)
                                 workspace->setFailureNotice(sentence);
-                        }
-                    });
-            },
-            [store, workspace, box] {
-                if (store && workspace)
-                    workspace->reportFailure(
-                        store->unlogTouches(box->value), QStringLiteral("Unlogging a hello"));
-            },
-            hello.redoName);
-    });
+                        },
+                        [box](const QList<qint64> &ids) { box->value = ids; });
+                },
+                [store, workspace, box] {
+                    if (store && workspace)
+                        workspace->reportFailure(
+                            store->unlogTouches(box->value), QStringLiteral("Unlogging a hello"));
+                },
+                hello.redoName);
+        });
 }
 
 void PersonActions::openIdea(const PersonPage::IdeaTarget &target)

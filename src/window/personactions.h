@@ -82,7 +82,8 @@ Q_SIGNALS:
 
 private:
     void logHello(const Contact &contact, const PersonPage::Hello &hello, bool byMessages);
-    void failed(qint64 contactId, const QString &what, const std::exception_ptr &error);
+    // Shows a failed write's sentence on the person's page (whenCommitted has logged it).
+    std::function<void(const QString &sentence)> failedFor(qint64 contactId);
 
     QPointer<Workspace> m_workspace;
     QPointer<Store> m_store;

@@ -278,10 +278,7 @@ void Workspace::reset()
 
     m_history->clear();
 
-    if (m_neighbours.forgetHandoffs)
-        m_neighbours.forgetHandoffs();
-    if (m_neighbours.resetQuickCapture)
-        m_neighbours.resetQuickCapture();
+    Q_EMIT wasReset();
 
     // The restored data brings its own ids: nothing may keep pointing at the people, circles,
     // projects or finds of the data it replaced, and no undo step may write old records back.

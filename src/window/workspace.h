@@ -66,9 +66,6 @@ public:
         std::function<std::optional<std::array<QString, 4>>(const QString &fullName)> decodeNameConvention;
         // A dropped or chosen file's whole text, or none when it cannot be read or is empty.
         std::function<std::optional<QString>(const QUrl &file)> readImportText;
-        // Forgets the shared hand-off list and the quick-capture session after a restore.
-        std::function<void()> forgetHandoffs;
-        std::function<void()> resetQuickCapture;
         // Schedules `action` after `delay` on the main thread; the delayed notice expiry and the
         // focus hand-back use it, so tests can run time forward without sleeping.
         std::function<void(std::chrono::milliseconds delay, QObject *context, std::function<void()> action)>
@@ -334,6 +331,9 @@ Q_SIGNALS:
     void draftFindChanged();
     void settingsTabChanged();
     void failureNoticeChanged();
+    // reset() has forgotten what belonged to the replaced data; what lives beside the window (the
+    // quick-capture find) forgets its part.
+    void wasReset();
 
 private:
     template <typename T> void storeCompared(T &field, const T &value, void (Workspace::*signal)());

@@ -89,9 +89,9 @@ private:
 
 void TestCapturePanel::init()
 {
-    // Text messages and e-mail open here unless a test says otherwise.
-    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(
-        QSet<QString> { QStringLiteral("sms"), QStringLiteral("mailto") }));
+    // Web links, text messages and e-mail open here unless a test says otherwise.
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> {
+        QStringLiteral("sms"), QStringLiteral("mailto"), QStringLiteral("https"), QStringLiteral("http") }));
     m_handoffs.reset();
     m_clipboard = RecordingClipboard();
     m_opener.opened.clear();
@@ -146,7 +146,7 @@ std::unique_ptr<CapturePanel> TestCapturePanel::panel(ShareFixture &fixture, Qui
 {
     capture.setHandoffs(&m_handoffs);
     capture.setLater(m_timers.later());
-    capture.start(fixture.store.get(), {});
+    capture.start(fixture.store.get());
     auto made = std::make_unique<CapturePanel>(&capture, fixture.context(&m_handoffs));
     made->setClipboard(&m_clipboard);
     made->setUrlOpener(&m_opener);
@@ -362,8 +362,10 @@ void TestCapturePanel::aSendThatDoesNotOpenLeavesNothingWaiting()
     const ShareRows::Row row = list->state().rows.first();
     QCOMPARE(row.routes.first().channel, SendRoute::Channel::messages);
 
-    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>());
+    SchemeHandlers::setShared(
+        std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("https") }));
     const QList<SendRoute> left = list->state().rows.first().routes;
+    QVERIFY(!left.isEmpty());
     for (const SendRoute &route : left)
         QVERIFY(route.url.scheme() == QLatin1String("https"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not open")));

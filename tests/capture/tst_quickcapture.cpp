@@ -29,7 +29,7 @@ class TestQuickCapture : public QObject
 {
     Q_OBJECT
 
-    // Text messages and e-mail open here, whatever this computer has set.
+    // Web links, text messages and e-mail open here, whatever this computer has set.
     OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
@@ -93,10 +93,10 @@ std::unique_ptr<QuickCapture> TestQuickCapture::controller(ShareFixture &fixture
     capture->setHandoffs(&m_handoffs);
     capture->setLater(m_timers.later());
     capture->setPanelMaker([this] { return &m_panel; });
-    QuickCapture::Neighbours neighbours;
-    neighbours.markCaptureTried = [this] { ++m_tried; };
-    neighbours.openInMainWindow = [this](const ShareSession &find) { m_opened.append(find.content()); };
-    capture->start(fixture.store.get(), neighbours);
+    connect(capture.get(), &QuickCapture::captureTried, this, [this] { ++m_tried; });
+    connect(capture.get(), &QuickCapture::openInMainWindowRequested, this,
+        [this](const ShareSession *find) { m_opened.append(find->content()); });
+    capture->start(fixture.store.get());
     return capture;
 }
 
@@ -507,7 +507,7 @@ void TestQuickCapture::hotKeyFollowsTheSetting()
     capture->setHandoffs(&m_handoffs);
     capture->setLater(m_timers.later());
     capture->setPanelMaker([this] { return &m_panel; });
-    capture->start(fixture.store.get(), {}, &hotKey, &settings);
+    capture->start(fixture.store.get(), &hotKey, &settings);
     QCOMPARE(keys->grabbed, QList<QuickCaptureShortcut::Grab> { superAltE });
 
     keys->press(superAltE);

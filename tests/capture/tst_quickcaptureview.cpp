@@ -65,9 +65,9 @@ private:
 
 void TestQuickCaptureView::init()
 {
-    // Text messages and e-mail open here unless a test says otherwise.
-    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(
-        QSet<QString> { QStringLiteral("sms"), QStringLiteral("mailto") }));
+    // Web links, text messages and e-mail open here unless a test says otherwise.
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> {
+        QStringLiteral("sms"), QStringLiteral("mailto"), QStringLiteral("https"), QStringLiteral("http") }));
     m_handoffs.reset();
     m_opener.opened.clear();
     m_window = RecordingPanel();
@@ -96,7 +96,7 @@ std::unique_ptr<TestQuickCaptureView::Rig> TestQuickCaptureView::rig(int people)
     made->capture.setHandoffs(&m_handoffs);
     made->capture.setLater(m_timers.later());
     made->capture.setPanelMaker([this] { return &m_window; });
-    made->capture.start(made->fixture.store.get(), {});
+    made->capture.start(made->fixture.store.get());
     made->panel = std::make_unique<CapturePanel>(&made->capture, made->fixture.context(&m_handoffs));
     made->panel->setClipboard(&m_clipboard);
     made->panel->setUrlOpener(&m_opener);

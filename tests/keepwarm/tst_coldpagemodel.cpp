@@ -97,8 +97,8 @@ private Q_SLOTS:
     void routesNothingHereOpensAreLeftOut();
     void init()
     {
-        SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(
-            QSet<QString> { QStringLiteral("sms"), QStringLiteral("mailto") }));
+        SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("sms"),
+            QStringLiteral("mailto"), QStringLiteral("https"), QStringLiteral("http") }));
     }
     void cleanup() { SchemeHandlers::setShared(nullptr); }
 };
@@ -450,12 +450,16 @@ void TestColdPageModel::routesNothingHereOpensAreLeftOut()
     QCOMPARE(every.mid(0, 2),
         QList<SendRoute::Channel>({ SendRoute::Channel::messages, SendRoute::Channel::email }));
 
-    SchemeHandlers::setShared(
-        std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("mailto") }));
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(
+        QSet<QString> { QStringLiteral("mailto"), QStringLiteral("https") }));
     QCOMPARE(channels(), every.mid(1));
-    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>());
+    SchemeHandlers::setShared(
+        std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("https") }));
     QCOMPARE(channels(), every.mid(2));
     QVERIFY(!channels().contains(SendRoute::Channel::email));
+    // Without a browser the web routes go as well.
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>());
+    QVERIFY(channels().isEmpty());
 }
 
 VELKA_TEST_GUILESS_MAIN(TestColdPageModel)

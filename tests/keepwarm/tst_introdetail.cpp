@@ -31,7 +31,7 @@ class TestIntroDetail : public QObject
 {
     Q_OBJECT
 
-    // Text messages and e-mail open here, whatever this computer has set.
+    // Web links, text messages and e-mail open here, whatever this computer has set.
     OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:

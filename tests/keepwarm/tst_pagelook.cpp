@@ -61,7 +61,7 @@ class TestPageLook : public QObject
 {
     Q_OBJECT
 
-    // Text messages and e-mail open here, whatever this computer has set.
+    // Web links, text messages and e-mail open here, whatever this computer has set.
     OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:

@@ -1,7 +1,7 @@
 #pragma once
 
-// For a test that offers or opens routes: text messages and e-mail open here (or the schemes
-// given) for the life of the object, whatever this computer has set.
+// For a test that offers or opens routes: web links, text messages and e-mail open here (or the
+// schemes given) for the life of the object, whatever this computer has set.
 
 #include "people/schemehandlers.h"
 
@@ -12,7 +12,8 @@
 
 struct OpeningHandlers
 {
-    explicit OpeningHandlers(QSet<QString> schemes = { QStringLiteral("sms"), QStringLiteral("mailto") })
+    explicit OpeningHandlers(QSet<QString> schemes = { QStringLiteral("sms"), QStringLiteral("mailto"),
+                                 QStringLiteral("https"), QStringLiteral("http") })
     {
         SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(std::move(schemes)));
     }

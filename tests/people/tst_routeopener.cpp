@@ -4,7 +4,9 @@
 #include "platform/urlopener.h"
 #include "support/testmain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,19 +67,28 @@ void TestRouteOpener::offeredPerScheme_data()
     QTest::addColumn<QStringList>("notes");
 
     QTest::newRow("a desktop with a mail program")
-        << QStringList { "mailto" } << QStringList { "email", "linkedIn", "whatsApp", "signal" }
+        << QStringList { "mailto", "https" } << QStringList { "email", "linkedIn", "whatsApp", "signal" }
         << QStringList { "No app on this computer opens text messages." };
     QTest::newRow("a text-message handler is set")
-        << QStringList { "sms", "mailto" }
+        << QStringList { "sms", "mailto", "https" }
         << QStringList { "messages", "email", "linkedIn", "whatsApp", "signal" } << QStringList {};
     QTest::newRow("no mail program either")
-        << QStringList {} << QStringList { "linkedIn", "whatsApp", "signal" }
+        << QStringList { "https" } << QStringList { "linkedIn", "whatsApp", "signal" }
         << QStringList { "No app on this computer opens text messages.",
                RouteOpener::noHandlerNote(Channel::email) };
     QTest::newRow("handlers of other schemes do not count")
-        << QStringList { "tel", "whatsapp", "facetime", "mailto" }
+        << QStringList { "tel", "whatsapp", "facetime", "mailto", "https" }
         << QStringList { "email", "linkedIn", "whatsApp", "signal" }
         << QStringList { "No app on this computer opens text messages." };
+    QTest::newRow("no browser: web routes are left out")
+        << QStringList { "sms", "mailto" } << QStringList { "messages", "email" }
+        << QStringList { RouteOpener::noHandlerNote(Channel::linkedIn),
+               RouteOpener::noHandlerNote(Channel::whatsApp), RouteOpener::noHandlerNote(Channel::signal) };
+    QTest::newRow("a handler for plain http only does not open https")
+        << QStringList { "http", "mailto" } << QStringList { "email" }
+        << QStringList { "No app on this computer opens text messages.",
+               RouteOpener::noHandlerNote(Channel::linkedIn), RouteOpener::noHandlerNote(Channel::whatsApp),
+               RouteOpener::noHandlerNote(Channel::signal) };
 }
 
 void TestRouteOpener::offeredPerScheme()
@@ -149,8 +160,12 @@ void TestRouteOpener::openGoesThroughTheOpener_data()
         << QUrl("tel:+442079460958") << QStringList { "tel" } << RouteOpener::Outcome::opened;
     QTest::newRow("tel without one") << QUrl("tel:+442079460958") << QStringList {}
                                      << RouteOpener::Outcome::noHandler;
-    QTest::newRow("https") << QUrl("https://wa.me/442079460958?text=Hi") << QStringList {}
-                           << RouteOpener::Outcome::opened;
+    QTest::newRow("https with a browser") << QUrl("https://wa.me/442079460958?text=Hi")
+                                          << QStringList { "https" } << RouteOpener::Outcome::opened;
+    QTest::newRow("https without a browser")
+        << QUrl("https://wa.me/442079460958?text=Hi") << QStringList {} << RouteOpener::Outcome::noHandler;
+    QTest::newRow("http with a browser")
+        << QUrl("http://example.com/") << QStringList { "http" } << RouteOpener::Outcome::opened;
     QTest::newRow("sms without a handler")
         << QUrl("sms:+442079460958&body=Hi") << QStringList {} << RouteOpener::Outcome::noHandler;
     QTest::newRow("sms with a handler")
@@ -179,8 +194,9 @@ void TestRouteOpener::copyFirstRoutesCopyBeforeOpening()
 {
     RecordingUrlOpener opener;
     RecordingClipboard clipboard;
-    const FixedSchemeHandlers none;
-    const RouteOpener routes(opener, none);
+    const FixedSchemeHandlers every({ "sms", "mailto", "https" });
+    const RouteOpener routes(opener, every);
+    QCOMPARE(routes.offered(everyRoute()).size(), everyRoute().size());
 
     for (const SendRoute &route : routes.offered(everyRoute())) {
         clipboard.copied.clear();
@@ -211,8 +227,8 @@ void TestRouteOpener::aFailedOpenIsReported()
 {
     RecordingUrlOpener opener;
     opener.answer = false;
-    const FixedSchemeHandlers none;
-    QCOMPARE(RouteOpener(opener, none).open(QUrl(QStringLiteral("https://example.com/"))),
+    const FixedSchemeHandlers browser({ "https" });
+    QCOMPARE(RouteOpener(opener, browser).open(QUrl(QStringLiteral("https://example.com/"))),
         RouteOpener::Outcome::failed);
 }
 
@@ -227,8 +243,13 @@ void TestRouteOpener::xdgMimeNamesTheHandlers_data()
     QTest::newRow("no handler") << "facetime" << false << false;
     QTest::newRow("xdg-mime fails") << "broken" << false << false;
     QTest::newRow("not a scheme name") << "sms;true" << false << false;
-    QTest::newRow("web links open without a handler") << "https" << false << true;
+    QTest::newRow("web links need a handler like any other") << "https" << false << false;
+    QTest::newRow("a browser is named for web links") << "http" << true << true;
     QTest::newRow("e-mail needs a handler like any other") << "mailto" << false << false;
+    QTest::newRow("no default, but an installed application declares it") << "webcal" << true << true;
+    QTest::newRow("declared in a folder below applications") << "irc" << true << true;
+    QTest::newRow("declared only by an entry the user hid") << "gemini" << false << false;
+    QTest::newRow("declared only outside the desktop entry group") << "gopher" << false << false;
 }
 
 void TestRouteOpener::xdgMimeNamesTheHandlers()
@@ -237,8 +258,8 @@ void TestRouteOpener::xdgMimeNamesTheHandlers()
     QFETCH(bool, handled);
     QFETCH(bool, opens);
 
-    // A stand-in xdg-mime first on the path: it names a handler for sms only, and fails for
-    // "broken", as the real one does when its database is unreadable.
+    // A stand-in xdg-mime first on the path: it names a handler for sms and http only, and fails
+    // for "broken", as the real one does when its database is unreadable.
     QTemporaryDir bin;
     QVERIFY(bin.isValid());
     QFile script(bin.filePath(QStringLiteral("xdg-mime")));
@@ -246,17 +267,52 @@ void TestRouteOpener::xdgMimeNamesTheHandlers()
     script.write("#!/bin/sh\n"
                  "case \"$3\" in\n"
                  "  x-scheme-handler/sms) echo org.example.Texts.desktop ;;\n"
+                 "  x-scheme-handler/http) echo org.example.Browser.desktop ;;\n"
                  "  x-scheme-handler/broken) exit 4 ;;\n"
                  "esac\n");
     script.close();
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    // The applications folders hold only the entries written here, whatever this machine has.
+    QTemporaryDir home;
+    QTemporaryDir system;
+    QVERIFY(home.isValid() && system.isValid());
+    const auto writeEntry = [](const QString &path, const QByteArray &text) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile entry(path);
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write(text);
+    };
+    writeEntry(home.filePath(QStringLiteral("applications/calendar.desktop")),
+        "[Desktop "
+        "Entry]\nType=Application\nName=Calendar\nMimeType=text/calendar;x-scheme-handler/webcal;\n");
+    writeEntry(system.filePath(QStringLiteral("applications/org.example/chat.desktop")),
+        "[Desktop Entry]\nType=Application\nName=Chat\nMimeType=x-scheme-handler/irc\n");
+    writeEntry(home.filePath(QStringLiteral("applications/capsule.desktop")),
+        "[Desktop Entry]\nName=Capsule\nMimeType=x-scheme-handler/gemini;\nHidden=true\n");
+    writeEntry(system.filePath(QStringLiteral("applications/holes.desktop")),
+        "[Desktop Entry]\nName=Holes\nMimeType=text/plain;\n\n[Desktop Action x]\n"
+        "MimeType=x-scheme-handler/gopher;\n");
+
     const QByteArray path = qgetenv("PATH");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(system.path()));
 
     const XdgSchemeHandlers handlers;
     const bool found = handlers.hasHandler(scheme);
     const bool opensHere = handlers.opens(scheme);
     qputenv("PATH", path);
+    const auto restore = [](const char *name, const QByteArray &value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    restore("XDG_DATA_HOME", dataHome);
+    restore("XDG_DATA_DIRS", dataDirs);
     QCOMPARE(found, handled);
     QCOMPARE(opensHere, opens);
 }
@@ -264,16 +320,21 @@ void TestRouteOpener::xdgMimeNamesTheHandlers()
 // The one question the pages ask: the shared handlers decide, SafeLink still refuses.
 void TestRouteOpener::everyPageAsksTheSharedHandlers()
 {
-    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { "sms" }));
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { "sms", "https" }));
     QCOMPARE(channelsOf(RouteOpener::offeredHere(everyRoute())),
         QStringList({ "messages", "linkedIn", "whatsApp", "signal" }));
     QVERIFY(RouteOpener::opensHere(QUrl(QStringLiteral("sms:+442079460958&body=Hi"))));
     QVERIFY(!RouteOpener::opensHere(QUrl(QStringLiteral("mailto:ada@example.com"))));
     QVERIFY(!RouteOpener::opensHere(QUrl(QStringLiteral("sms:+44%0A2079460958&body=Hi"))));
 
-    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { "mailto" }));
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { "mailto", "https" }));
     QCOMPARE(channelsOf(RouteOpener::offeredHere(everyRoute())),
         QStringList({ "email", "linkedIn", "whatsApp", "signal" }));
+
+    // A computer without a browser: no web route is offered, and no web link counts as openable.
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { "mailto" }));
+    QCOMPARE(channelsOf(RouteOpener::offeredHere(everyRoute())), QStringList({ "email" }));
+    QVERIFY(!RouteOpener::opensHere(QUrl(QStringLiteral("https://www.linkedin.com/in/ada"))));
     SchemeHandlers::setShared(nullptr);
 }
 

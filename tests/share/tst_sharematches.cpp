@@ -71,9 +71,9 @@ private:
 
 void TestShareMatches::init()
 {
-    // Text messages and e-mail open here unless a test says otherwise.
-    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(
-        QSet<QString> { QStringLiteral("sms"), QStringLiteral("mailto") }));
+    // Web links, text messages and e-mail open here unless a test says otherwise.
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> {
+        QStringLiteral("sms"), QStringLiteral("mailto"), QStringLiteral("https"), QStringLiteral("http") }));
     m_opener = RecordingUrlOpener();
     m_handoffs.reset();
     m_clipboard = RecordingClipboard();

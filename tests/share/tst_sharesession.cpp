@@ -218,7 +218,7 @@ void TestShareSession::clearAndRestore()
     session.clear();
     QVERIFY(session.isBlank());
     QVERIFY(!session.isStarted());
-    QCOMPARE(session.storedSent(), QSet<qint64> { 3 }); // clearing keeps the marks
+    QCOMPARE(session.ledger().storedSent(), QSet<qint64> { 3 }); // clearing keeps the marks
     ShareSession::Frozen later;
     later.find = QStringLiteral("other");
     session.setFrozen(later);

@@ -77,9 +77,9 @@ private:
 
 void TestShareViews::init()
 {
-    // Text messages and e-mail open here unless a test says otherwise.
-    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(
-        QSet<QString> { QStringLiteral("sms"), QStringLiteral("mailto") }));
+    // Web links, text messages and e-mail open here unless a test says otherwise.
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> {
+        QStringLiteral("sms"), QStringLiteral("mailto"), QStringLiteral("https"), QStringLiteral("http") }));
     m_handoffs.reset();
     m_clipboard = std::make_shared<RecordingClipboard>();
     m_opener = std::make_shared<RecordingUrlOpener>();

@@ -22,9 +22,9 @@ private Q_SLOTS:
 void TestLaunchFailure::textsAndButtons()
 {
     int revealed = 0, quits = 0;
-    LaunchFailure screen(
-        QStringLiteral("Velka couldn’t read the key for your data."), [&revealed] { ++revealed; },
-        [&quits] { ++quits; });
+    LaunchFailure screen(QStringLiteral("Velka couldn’t read the key for your data."));
+    connect(&screen, &LaunchFailure::showDataFolderRequested, this, [&revealed] { ++revealed; });
+    connect(&screen, &LaunchFailure::quitRequested, this, [&quits] { ++quits; });
     screen.show();
     QCOMPARE(screen.titleLabel()->text(), QStringLiteral("Velka couldn’t open your data"));
     QCOMPARE(screen.descriptionLabel()->text(),
@@ -40,7 +40,7 @@ void TestLaunchFailure::textsAndButtons()
 
 void TestLaunchFailure::messageIsPlainText()
 {
-    LaunchFailure screen(QStringLiteral("<b>/home/ada</b>"), {}, {});
+    LaunchFailure screen(QStringLiteral("<b>/home/ada</b>"));
     QCOMPARE(screen.descriptionLabel()->textFormat(), Qt::PlainText);
     QCOMPARE(screen.titleLabel()->textFormat(), Qt::PlainText);
     // Buttons without actions do nothing.
@@ -69,7 +69,7 @@ void TestLaunchFailure::wholeReasonShowsAtAnySize()
     const QString reason = QStringLiteral(
         "The login keyring is locked, so Velka couldn’t read the key that opens your data. Unlock the "
         "keyring (for example by logging in again) and start Velka again.");
-    LaunchFailure screen(reason, {}, {});
+    LaunchFailure screen(reason);
     screen.resize(size);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));

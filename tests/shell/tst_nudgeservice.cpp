@@ -63,9 +63,9 @@ struct Desk
         anaId = await(history.store->addContact(ana));
         history.log(anaId, Interaction::Kind::call, QString(), local(monday).addDays(-40));
 
-        NudgeService::Desktop desktop { app, app, std::make_shared<FixedSchemeHandlers>(openingSchemes),
-            [this] { ++windowShown; } };
+        NudgeService::Desktop desktop { app, app, std::make_shared<FixedSchemeHandlers>(openingSchemes) };
         service = std::make_unique<NudgeService>(*history.store, workspace, defaults, desktop);
+        QObject::connect(service.get(), &NudgeService::mainWindowRequested, [this] { ++windowShown; });
         service->start();
     }
 
@@ -346,9 +346,9 @@ void TestNudgeService::theSampleNetworksMorningNudge()
 
 void TestNudgeService::noTextMessagesOnThisComputer()
 {
-    // Nothing here opens text messages: the button offers the next way of reaching Ana that opens,
-    // and that is the way its action takes.
-    Desk desk(QSet<QString> {});
+    // Nothing here opens text messages: the button offers the next way of reaching Ana that opens
+    // (the browser's), and that is the way its action takes.
+    Desk desk(QSet<QString> { QStringLiteral("https") });
     if (!desk.server)
         QSKIP("dbus-daemon could not be started");
     desk.nudges().planNow();

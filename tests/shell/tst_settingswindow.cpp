@@ -283,7 +283,7 @@ void TestSettingsWindow::statusLinesStandUnderTheirToggles()
 
     // A new status replaces the line; "Update Now" runs the refresh.
     int refreshed = 0;
-    window.setRefreshHistory([&refreshed] { ++refreshed; });
+    connect(&window, &SettingsWindow::refreshHistoryRequested, this, [&refreshed] { ++refreshed; });
     findByText<QPushButton>(&window, QStringLiteral("Update Now"))->click();
     QCOMPARE(refreshed, 1);
     window.setHistoryStatus(ObservedTouch::Source::messages, HistoryState {});

@@ -29,10 +29,9 @@ class TestSetupList : public QObject
     std::unique_ptr<Onboarding> m_onboarding;
     QList<Contact> m_people;
 
-    std::unique_ptr<SetupList> makeList(const SetupActions &actions = {})
+    std::unique_ptr<SetupList> makeList()
     {
-        return std::make_unique<SetupList>(
-            *m_onboarding, [this] { return m_people; }, actions);
+        return std::make_unique<SetupList>(*m_onboarding, [this] { return m_people; });
     }
 
     static QStringList titles(const SetupList &list)
@@ -289,7 +288,7 @@ private Q_SLOTS:
         QFETCH(bool, done);
         QFETCH(int, state);
         QFETCH(QStringList, buttons);
-        SetupStep card(Step(step), done, State(state), *m_onboarding, {}, {});
+        SetupStep card(Step(step), done, State(state), *m_onboarding, nullptr, {});
         QCOMPARE(buttonTexts(card), buttons);
         if (card.skipButton())
             QCOMPARE(card.skipButton()->toolTip(),
@@ -331,7 +330,7 @@ private Q_SLOTS:
     void skipTakesTheStepOffAndCloses()
     {
         int closes = 0;
-        SetupStep card(Step::messages, false, State::unsupported, *m_onboarding, {}, [&] { ++closes; });
+        SetupStep card(Step::messages, false, State::unsupported, *m_onboarding, nullptr, [&] { ++closes; });
         card.skipButton()->click();
         QVERIFY(m_onboarding->skipped().contains(Step::messages));
         QCOMPARE(m_onboarding->memory().stringArray(QStringLiteral("setup.skipped")),
@@ -344,12 +343,14 @@ private Q_SLOTS:
         std::function<void()> finishReminders;
         QList<SetupActions::SettingsTab> tabs;
         SetupActions actions;
-        actions.turnOnReminders = [&](std::function<void()> finished) { finishReminders = finished; };
-        actions.openSettings = [&](SetupActions::SettingsTab tab) { tabs << tab; };
+        connect(&actions, &SetupActions::remindersRequested, this,
+            [&](std::function<void()> finished) { finishReminders = finished; });
+        connect(&actions, &SetupActions::settingsRequested, this,
+            [&](SetupActions::SettingsTab tab) { tabs << tab; });
         int closes = 0;
 
         SetupStep reminders(
-            Step::reminders, false, State::unsupported, *m_onboarding, actions, [&] { ++closes; });
+            Step::reminders, false, State::unsupported, *m_onboarding, &actions, [&] { ++closes; });
         reminders.actionButton()->click();
         QCOMPARE(closes, 1); // before the permission answer
         const qint64 version = m_onboarding->version();
@@ -358,7 +359,8 @@ private Q_SLOTS:
 
         // The AI Apps card opens Settings on its tab whether or not an app was allowed.
         for (const bool done : { false, true }) {
-            SetupStep aiApp(Step::aiApp, done, State::unsupported, *m_onboarding, actions, [&] { ++closes; });
+            SetupStep aiApp(
+                Step::aiApp, done, State::unsupported, *m_onboarding, &actions, [&] { ++closes; });
             aiApp.actionButton()->click();
         }
         QCOMPARE(tabs,
@@ -383,13 +385,13 @@ private Q_SLOTS:
     // its rows while the card is still open, and the row goes with its card.
     void aStepTurnedOnFromItsCardRebuildsTheRows()
     {
-        SetupActions actions;
-        actions.turnOnMessages = [this](std::function<void()> finished) {
-            m_settings.setBool(QStringLiteral("history.messages"), true);
-            m_onboarding->noteProgressMayHaveChanged();
-            finished();
-        };
-        const auto list = makeList(actions);
+        const auto list = makeList();
+        connect(
+            list->actions(), &SetupActions::messagesRequested, this, [this](std::function<void()> finished) {
+                m_settings.setBool(QStringLiteral("history.messages"), true);
+                m_onboarding->noteProgressMayHaveChanged();
+                finished();
+            });
         list->show();
         QVERIFY(QTest::qWaitForWindowExposed(list.get()));
         QPointer<SetupRow> messages = row(*list, Step::messages);

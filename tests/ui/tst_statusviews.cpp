@@ -72,8 +72,8 @@ void TestStatusViews::historyStatus()
     state.kind = HistoryState::Kind(kind);
     state.message = QStringLiteral("The chat database is locked.");
     QWidget window;
-    auto *view = new HistoryStatus(
-        state, ObservedTouch::Source(source), QDateTime::currentDateTimeUtc(), {}, &window);
+    auto *view
+        = new HistoryStatus(state, ObservedTouch::Source(source), QDateTime::currentDateTimeUtc(), &window);
     QCOMPARE(texts(*view), expected);
     QCOMPARE(!view->isHidden(), visible);
 }
@@ -85,8 +85,8 @@ void TestStatusViews::historyButtonsRunTheirActions()
     state.count = 1;
     state.updatedAt = at(QStringLiteral("2026-03-01T09:00:00Z"));
     int refreshed = 0;
-    HistoryStatus view(state, ObservedTouch::Source::messages, at(QStringLiteral("2026-03-01T10:00:00Z")),
-        [&refreshed] { ++refreshed; });
+    HistoryStatus view(state, ObservedTouch::Source::messages, at(QStringLiteral("2026-03-01T10:00:00Z")));
+    connect(&view, &HistoryStatus::refreshRequested, this, [&refreshed] { ++refreshed; });
     const auto buttons = view.findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 1);
     QCOMPARE(buttons.first()->text(), QStringLiteral("Update Now"));

@@ -57,13 +57,13 @@ struct OutreachFixture
     std::function<KeepWarmBoard()> currentBoard;
     bool withUndo = true;
 
-    // Text messages and e-mail open here unless a test says otherwise.
+    // Web links, text messages and e-mail open here unless a test says otherwise.
     OutreachFixture()
         : store(std::make_unique<Store>(
             AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x3c'))))
     {
-        SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(
-            QSet<QString> { QStringLiteral("sms"), QStringLiteral("mailto") }));
+        SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("sms"),
+            QStringLiteral("mailto"), QStringLiteral("https"), QStringLiteral("http") }));
     }
     ~OutreachFixture() { SchemeHandlers::setShared(nullptr); }
 

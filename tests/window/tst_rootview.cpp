@@ -64,7 +64,7 @@ class TestRootView : public QObject
 {
     Q_OBJECT
 
-    // Text messages and e-mail open here, whatever this computer has set.
+    // Web links, text messages and e-mail open here, whatever this computer has set.
     OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
@@ -554,8 +554,10 @@ void TestRootView::quickCaptureStepShowsItAndNamesItsKeys()
     Onboarding &onboarding = Onboarding::shared();
     const bool before = onboarding.showsList();
     int shown = 0;
-    m_view->setShowQuickCapture([&shown] { ++shown; });
-    m_view->setCaptureShortcut([] { return QKeySequence(Qt::META | Qt::ALT | Qt::Key_E); });
+    SetupActions *actions = m_view->setupList()->actions();
+    const QMetaObject::Connection asked
+        = connect(actions, &SetupActions::quickCaptureRequested, this, [&shown] { ++shown; });
+    actions->setCaptureShortcut([] { return QKeySequence(Qt::META | Qt::ALT | Qt::Key_E); });
     onboarding.setShowsList(true);
     QTRY_VERIFY(m_view->setupList()->isVisible());
     SetupRow *capture = nullptr;
@@ -573,6 +575,7 @@ void TestRootView::quickCaptureStepShowsItAndNamesItsKeys()
     QVERIFY(namesKeys);
     card->actionButton()->click();
     QCOMPARE(shown, 1);
+    disconnect(asked);
     onboarding.setShowsList(before);
 }
 

@@ -24,7 +24,7 @@ class TestTouchActions : public QObject
 {
     Q_OBJECT
 
-    // Text messages and e-mail open here, whatever this computer has set.
+    // Web links, text messages and e-mail open here, whatever this computer has set.
     OpeningHandlers m_openingHandlers;
 
 private Q_SLOTS:
@@ -136,11 +136,12 @@ void TestTouchActions::checkInRouteIsOneThatOpensHere_data()
     QTest::addColumn<QString>("phone");
     QTest::addColumn<QString>("channel");
     const QString phone = QStringLiteral("(555) 010-2030");
-    QTest::newRow("texts open here") << QStringList { "sms", "mailto" } << phone << "messages";
-    QTest::newRow("only e-mail opens") << QStringList { "mailto" } << phone << "email";
-    QTest::newRow("neither: the web route") << QStringList {} << phone << "whatsApp";
-    QTest::newRow("no handler, no web route") << QStringList {} << QString() << QString();
+    QTest::newRow("texts open here") << QStringList { "sms", "mailto", "https" } << phone << "messages";
+    QTest::newRow("only e-mail opens") << QStringList { "mailto", "https" } << phone << "email";
+    QTest::newRow("neither: the web route") << QStringList { "https" } << phone << "whatsApp";
+    QTest::newRow("no handler, no web route") << QStringList { "https" } << QString() << QString();
     QTest::newRow("e-mail alone") << QStringList { "mailto" } << QString() << "email";
+    QTest::newRow("no browser either: no route") << QStringList {} << phone << QString();
 }
 
 // The one route a check-in is handed to is one that an application here opens, as on every page.
@@ -156,7 +157,8 @@ void TestTouchActions::checkInRouteIsOneThatOpensHere()
         std::make_shared<FixedSchemeHandlers>(QSet<QString>(schemes.begin(), schemes.end())));
     const auto route = TouchActions::checkInRoute(sam, 1, QStringLiteral("US"));
     const auto [all, line] = TouchActions::checkInRoutes(sam, 1, QStringLiteral("US"));
-    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { "sms", "mailto" }));
+    SchemeHandlers::setShared(
+        std::make_shared<FixedSchemeHandlers>(QSet<QString> { "sms", "mailto", "https", "http" }));
     QCOMPARE(route ? SendRoute::rawValue(route->first.channel) : QString(), channel);
     if (route) {
         QCOMPARE(route->second, line);

@@ -225,9 +225,12 @@ void TestWorkspace::resetForgetsTheOldData()
     w.setDestination(Destination::person(1));
     w.recordMove(Destination::contacts());
     QVERIFY(!w.backStack().isEmpty());
+    // What lives beside the window (quick capture's find) hears of it once.
+    QSignalSpy beside(&w, &Workspace::wasReset);
 
     w.reset();
 
+    QCOMPARE(beside.count(), 1);
     QVERIFY(w.share().isBlank());
     QVERIFY(w.backStack().isEmpty());
     QVERIFY(w.forwardStack().isEmpty());

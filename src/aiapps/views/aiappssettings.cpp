@@ -4,6 +4,7 @@
 #include "platform/urlopener.h"
 #include "ui/theme.h"
 #include "ui/views/clearlayout.h"
+#include "ui/views/plainlabel.h"
 #include "ui/views/plainmessagebox.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
@@ -23,22 +24,12 @@
 
 namespace {
 
-QLabel *plainLabel(const QString &text, QWidget *parent, bool secondary = false)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (secondary)
-        applyTextStyle(label, TextStyle::secondary);
-    return label;
-}
-
 // A toggle with its description under it.
 QCheckBox *addToggle(QVBoxLayout *rows, const QString &title, const QString &description, QWidget *parent)
 {
     auto *toggle = new QCheckBox(title, parent);
     rows->addWidget(toggle);
-    auto *detail = plainLabel(description, parent, true);
+    auto *detail = newFormLabel(description, parent, true);
     detail->setContentsMargins(24, 0, 0, 0);
     rows->addWidget(detail);
     return toggle;
@@ -53,7 +44,7 @@ QWidget *symbolNote(const QString &symbol, const QString &text, QWidget *parent)
     auto *icon = new SymbolView(
         symbol, 13, [row] { return textColor(TextStyle::secondary, row); }, row);
     layout->addWidget(icon, 0, Qt::AlignTop);
-    layout->addWidget(plainLabel(text, row, true), 1);
+    layout->addWidget(newFormLabel(text, row, true), 1);
     return row;
 }
 
@@ -69,7 +60,7 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
 
     auto *use = new QGroupBox(QStringLiteral("Use Velka from Your AI Apps"), this);
     auto *useRows = new QVBoxLayout(use);
-    useRows->addWidget(plainLabel(
+    useRows->addWidget(newFormLabel(
         QStringLiteral(
             "Ask Claude or another AI app about the people in Velka, right in the chat. It can look "
             "people up, see who’s going cold or who’d like a link, log touches, and suggest updates "
@@ -103,8 +94,8 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
         row->setContentsMargins(0, 0, 0, 0);
         auto *labels = new QVBoxLayout;
         labels->addWidget(
-            plainLabel(QStringLiteral("No AI app that can use Velka is on this computer"), m_noApps));
-        labels->addWidget(plainLabel(
+            newFormLabel(QStringLiteral("No AI app that can use Velka is on this computer"), m_noApps));
+        labels->addWidget(newFormLabel(
             QStringLiteral("Claude works well with Velka, and it’s free to start."), m_noApps, true));
         row->addLayout(labels, 1);
         auto *get = new QPushButton(QStringLiteral("Get Claude"), m_noApps);
@@ -130,8 +121,8 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
         auto *row = new QHBoxLayout(m_manualSetup);
         row->setContentsMargins(0, 0, 0, 0);
         auto *labels = new QVBoxLayout;
-        labels->addWidget(plainLabel(QStringLiteral("Set up another app by hand"), m_manualSetup));
-        m_copied = plainLabel(QString(), m_manualSetup);
+        labels->addWidget(newFormLabel(QStringLiteral("Set up another app by hand"), m_manualSetup));
+        m_copied = newFormLabel(QString(), m_manualSetup);
         QPalette palette = m_copied->palette();
         palette.setColor(QPalette::WindowText, Theme::textAccent());
         m_copied->setPalette(palette);
@@ -261,7 +252,7 @@ void AIAppsSettings::rebuild()
 
     clearLayout(m_exampleRows, ClearedWidgets::deletedLater);
     for (const QString &question : view.examples) {
-        auto *label = plainLabel(question, m_examples);
+        auto *label = newFormLabel(question, m_examples);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_exampleRows->addWidget(label);
     }
@@ -295,8 +286,7 @@ void AIAppsSettings::rebuild()
         line->addAction(forget);
         m_rememberedRows->addWidget(line);
     }
-    if (m_resized)
-        QMetaObject::invokeMethod(this, m_resized, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &AIAppsSettings::contentResized, Qt::QueuedConnection);
 }
 
 #include "moc_aiappssettings.cpp"

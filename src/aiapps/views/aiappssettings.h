@@ -25,8 +25,10 @@ public:
     AIAppsPane &pane() const { return m_pane; }
     // Asks before connecting; the default shows a modal alert. Tests answer it themselves.
     void setConfirm(std::function<bool(const AIAppTarget &)> confirm);
-    // Called after the content changed height, for the window to fit it.
-    void setResized(std::function<void()> resized) { m_resized = std::move(resized); }
+
+Q_SIGNALS:
+    // The content changed height (sent once control is back in the event loop), for the window to fit it.
+    void contentResized();
 
 protected:
     bool event(QEvent *event) override;
@@ -38,7 +40,6 @@ private:
 
     AIAppsPane &m_pane;
     std::function<bool(const AIAppTarget &)> m_confirm;
-    std::function<void()> m_resized;
     QVBoxLayout *m_appRows = nullptr;
     QCheckBox *m_canLog = nullptr;
     QWidget *m_noApps = nullptr;

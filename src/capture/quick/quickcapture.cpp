@@ -48,10 +48,9 @@ QuickCapture::Hint QuickCapture::copyLinkHint(const QString &browser)
         false };
 }
 
-void QuickCapture::start(Store *store, Neighbours neighbours, GlobalHotKey *hotKey, Defaults *defaults)
+void QuickCapture::start(Store *store, GlobalHotKey *hotKey, Defaults *defaults)
 {
     m_store = store;
-    m_neighbours = std::move(neighbours);
     if (!hotKey)
         return;
     connect(hotKey, &GlobalHotKey::activated, this, &QuickCapture::toggle, Qt::UniqueConnection);
@@ -67,8 +66,8 @@ void QuickCapture::show()
         return;
     // Looked at before the panel takes the focus.
     const FrontTabReader::Front front = reader().front();
-    if (front.browser && m_neighbours.markCaptureTried)
-        m_neighbours.markCaptureTried();
+    if (front.browser)
+        Q_EMIT captureTried();
 
     bool kept = false;
     if (!m_session->isBlank()) {
@@ -142,8 +141,7 @@ void QuickCapture::showShared(const std::optional<QString> &link, const std::opt
 {
     if (!m_store)
         return;
-    if (m_neighbours.markCaptureTried)
-        m_neighbours.markCaptureTried();
+    Q_EMIT captureTried();
     m_session->clear();
     setHint(std::nullopt);
     setReading(std::nullopt);
@@ -233,8 +231,7 @@ void QuickCapture::openInMainWindow()
 {
     if (!m_store)
         return;
-    if (m_neighbours.openInMainWindow)
-        m_neighbours.openInMainWindow(*m_session);
+    Q_EMIT openInMainWindowRequested(m_session);
     setSendTarget(std::nullopt);
     if (m_panel)
         m_panel->orderOut();

@@ -55,16 +55,6 @@ public:
         virtual void orderOut() = 0;
     };
 
-    // What the controller asks of the main window.
-    struct Neighbours
-    {
-        // Empties the main window's find, copies this find's content, comment and link title into
-        // it, shows the share page and brings the window forward.
-        std::function<void(const ShareSession &find)> openInMainWindow;
-        // The setup step of trying Quick Capture checks off.
-        std::function<void()> markCaptureTried;
-    };
-
     using Later
         = std::function<void(std::chrono::milliseconds delay, QObject *context, std::function<void()>)>;
 
@@ -86,10 +76,9 @@ public:
     // Makes the panel on its first showing; the panel then lives as long as the process.
     void setPanelMaker(std::function<Panel *()> maker) { m_makePanel = std::move(maker); }
 
-    // Attaches the store and the main window's hooks, once at start-up. With a hot key, a press
-    // toggles the panel and the stored shortcut is registered now and whenever the setting changes.
-    void start(
-        Store *store, Neighbours neighbours, GlobalHotKey *hotKey = nullptr, Defaults *defaults = nullptr);
+    // Attaches the store, once at start-up. With a hot key, a press toggles the panel and the
+    // stored shortcut is registered now and whenever the setting changes.
+    void start(Store *store, GlobalHotKey *hotKey = nullptr, Defaults *defaults = nullptr);
     bool isStarted() const { return store() != nullptr; }
 
     ShareSession *session() const { return m_session; }
@@ -134,6 +123,11 @@ public:
 Q_SIGNALS:
     // hint, source, reading, shown or sendTarget changed.
     void changed();
+    // Ctrl+O: the main window's find is to become a copy of `find` (its content, comment and link
+    // title), on the share page, with the window brought forward.
+    void openInMainWindowRequested(const ShareSession *find);
+    // The panel was used on a page or a handed-over link: the setup step of trying it checks off.
+    void captureTried();
 
 private:
     void fillFromFrontTab(const FrontTabReader::Front &front, bool kept);
@@ -158,7 +152,6 @@ private:
     quint64 m_frontWatch = 0;
     Panel *m_panel = nullptr;
     QPointer<Store> m_store;
-    Neighbours m_neighbours;
     const FrontTabReader *m_reader = nullptr;
     Handoffs *m_handoffs = nullptr;
     Later m_later;

@@ -40,25 +40,6 @@ namespace {
 
 using Line = BoardList::Line;
 
-template <typename T, typename Pred> std::optional<std::pair<T, int>> findIn(const QList<T> &list, Pred pred)
-{
-    for (int i = 0; i < list.size(); ++i) {
-        if (pred(list.at(i)))
-            return std::make_pair(list.at(i), i);
-    }
-    return std::nullopt;
-}
-
-qint64 idOr(const std::optional<qint64> &id)
-{
-    return id.value_or(-1);
-}
-
-QString channelName(SendRoute::Channel channel)
-{
-    return SendRoute::appName(channel);
-}
-
 } // namespace
 
 KeepWarmList::KeepWarmList(
@@ -355,209 +336,100 @@ QMenu *KeepWarmList::menuFor(int row, QWidget *parent)
     if (!item || !m_source || !m_outreach)
         return nullptr;
     const Outreach outreach = m_outreach();
-    const KeepWarmBoard &board = outreach.board();
-    const QPointer<Workspace> workspace = m_workspace;
-    const std::optional<QString> region = SendRoute::localeRegion();
-    auto *menu = new QMenu(parent);
-    const auto add = [menu](const QString &title, std::function<void()> action) {
-        QObject::connect(menu->addAction(title), &QAction::triggered, menu, std::move(action));
-    };
-    const auto addRoutes
-        = [menu](const QList<SendRoute> &routes, std::function<void(const SendRoute &)> send) {
-              // Only the routes an application here opens.
-              for (const SendRoute &route : RouteOpener::offeredHere(routes))
-                  QObject::connect(addLabelAction(menu, routeLabel(route)), &QAction::triggered, menu,
-                      [send, route] { send(route); });
-          };
-    const auto share = [this, menu, add](const Contact &contact) {
-        add(QStringLiteral("Share Something with ") + callName(contact), [this, contact] {
-            if (m_workspace)
-                m_workspace->shareJustFor(contact.id);
-        });
-    };
-    const auto profile
-        = [this, add](const Contact &contact, const QString &title = QStringLiteral("Open Profile")) {
-              add(title, [this, contact] { openProfile(contact); });
-          };
-
-    switch (item->kind()) {
-    case KeepWarmItem::Kind::waiting: {
-        const auto handoff
-            = findIn(board.waiting, [&](const Handoffs::Handoff &h) { return h.id == item->uuid(); });
-        if (!handoff)
-            break;
-        const Handoffs::Place place = handoff->first.place;
-        add(QStringLiteral("Mark ") + handoff->first.names + QStringLiteral(" as Sent"),
-            [outreach, place] { outreach.confirmWaiting(place); });
-        add(QStringLiteral("Not Sent Yet"), [outreach, place] { outreach.notYet(place); });
-        if (handoff->first.contactIds.size() == 1) {
-            if (const auto contact = board.network.contact(handoff->first.contactIds.first())) {
-                menu->addSeparator();
-                profile(*contact);
-            }
-        }
-        break;
-    }
-    case KeepWarmItem::Kind::meeting: {
-        const auto brief
-            = findIn(board.briefs, [&](const MeetingBrief &b) { return b.id() == item->text(); });
-        if (!brief)
-            break;
-        for (const MeetingBrief::Person &person : brief->first.people)
-            profile(person.contact,
-                QStringLiteral("Open ") + callName(person.contact) + QStringLiteral("’s Profile"));
-        break;
-    }
-    case KeepWarmItem::Kind::cold: {
-        const auto status
-            = findIn(board.cold, [&](const TouchStatus &s) { return idOr(s.contact.id) == item->number(); });
-        if (!status)
-            break;
-        const Contact contact = status->first.contact;
-        const QString message = reconnectLine(contact, status->second);
-        addRoutes(SendRoute::routes(contact, message, QStringLiteral("Checking in"), region),
-            [outreach, contact, message](
-                const SendRoute &route) { outreach.checkIn(contact, route, message); });
-        add(QStringLiteral("Copy Message"), [this, message] { copyMessage(message); });
-        add(QStringLiteral("Already Caught Up"), [outreach, contact] { outreach.caughtUp(contact); });
-        menu->addSeparator();
-        share(contact);
-        profile(contact);
-        break;
-    }
-    case KeepWarmItem::Kind::followUp: {
-        const auto followUp
-            = findIn(board.followUps, [&](const FollowUp &f) { return f.key == item->text(); });
-        if (!followUp)
-            break;
-        const FollowUp entry = followUp->first;
-        const QString message = outreach.followUpOpener(entry, 0);
-        addRoutes(SendRoute::routes(entry.contact, message, QStringLiteral("Checking in"), region),
-            [outreach, entry, message](const SendRoute &route) { outreach.followUp(entry, route, message); });
-        add(QStringLiteral("Copy Message"), [this, message] { copyMessage(message); });
-        const KeepWarmItem own = *item;
-        add(QStringLiteral("Not Now"), [outreach, entry, own] {
-            outreach.dismiss(entry.key, own, QStringLiteral("Dismiss Follow-Up"), true);
-        });
-        menu->addSeparator();
-        profile(entry.contact);
-        break;
-    }
-    case KeepWarmItem::Kind::jobChange: {
-        const auto idea
-            = findIn(board.jobChanges, [&](const JobChangeIdea &i) { return i.id() == item->text(); });
-        if (!idea)
-            break;
-        const JobChangeIdea entry = idea->first;
-        const QString message = outreach.congratulationDraft(entry, 0, true);
-        addRoutes(SendRoute::routes(entry.contact, message, QStringLiteral("Congrats!"), region),
-            [outreach, entry, message](
-                const SendRoute &route) { outreach.congratulate(entry, route, message); });
-        add(QStringLiteral("Copy Message"), [this, message] { copyMessage(message); });
-        add(QStringLiteral("Not Now"), [outreach, entry] {
-            outreach.dismiss(entry.id(), entry.item(), QStringLiteral("Dismiss New Job"), true);
-        });
-        menu->addSeparator();
-        profile(entry.contact);
-        break;
-    }
-    case KeepWarmItem::Kind::linkedIn:
-        add(QStringLiteral("Open LinkedIn’s Export Page"),
-            [] { UrlOpener::shared().open(LinkedInReminder::exportPageURL()); });
-        add(QStringLiteral("Import the File…"), [workspace] {
-            if (workspace)
-                workspace->setImporting(true);
-        });
-        add(QStringLiteral("Not Now"), [outreach] { outreach.snoozeLinkedIn(); });
-        break;
-    case KeepWarmItem::Kind::intro: {
-        std::optional<IntroIdea> found;
-        for (const IntroIdea &idea : board.intros) {
-            if (idea.key == item->text()) {
-                found = idea;
-                break;
-            }
-        }
-        if (!found)
-            break;
-        const IntroIdea idea = *found;
-        for (const Contact &person : { *idea.a, *idea.b }) {
-            switch (BoardList::introAnswer(board.network, idea.key, person)) {
-            case BoardList::Answer::agreed:
-            case BoardList::Answer::declined:
-                break;
-            case BoardList::Answer::notAsked: {
-                const Contact &other = person.id == idea.a->id ? *idea.b : *idea.a;
-                const QString message = idea.askMessage(person);
-                const QList<SendRoute> routes = RouteOpener::offeredHere(SendRoute::routes(
-                    person, message, QStringLiteral("An intro to ") + callName(other) + u'?', region));
-                if (!routes.isEmpty()) {
-                    const SendRoute route = routes.first();
-                    add(QStringLiteral("Ask ") + callName(person) + QStringLiteral(" in ")
-                            + channelName(route.channel),
-                        [outreach, idea, person, route, message] {
-                            outreach.askAboutIntro(idea, person, route, message);
-                        });
-                }
-                break;
-            }
-            case BoardList::Answer::asked:
-                add(callName(person) + QStringLiteral(" Said Yes"),
-                    [outreach, idea, person] { outreach.recordIntroAnswer(idea, person, true); });
-                add(callName(person) + QStringLiteral(" Said No"),
-                    [outreach, idea, person] { outreach.recordIntroAnswer(idea, person, false); });
-                break;
-            }
-        }
-        if (outreach.bothAgreed(idea)) {
-            const std::optional<QUrl> email = Outreach::introEmailURL(idea);
-            add(email && RouteOpener::opensHere(*email) ? QStringLiteral("Email the Intro")
-                                                        : QStringLiteral("Copy the Intro"),
-                [outreach, idea] { outreach.introduce(idea); });
-        }
-        const KeepWarmItem own = *item;
-        add(QStringLiteral("Not a Fit"), [outreach, idea, own] {
-            outreach.dismiss(idea.key, own, QStringLiteral("Dismiss Intro"), true);
-        });
-        menu->addSeparator();
-        profile(*idea.a, QStringLiteral("Open ") + callName(*idea.a));
-        profile(*idea.b, QStringLiteral("Open ") + callName(*idea.b));
-        break;
-    }
-    case KeepWarmItem::Kind::project: {
-        const auto project
-            = findIn(board.projects, [&](const Project &p) { return idOr(p.id) == item->number(); });
-        if (!project)
-            break;
-        const Project entry = project->first;
-        add(QStringLiteral("Edit…"), [workspace, entry] {
-            if (workspace)
-                workspace->setProjectRequest(ProjectRequest { QUuid::createUuid(), entry });
-        });
-        add(QStringLiteral("Mark Done"), [outreach, entry] { outreach.markProjectDone(entry); });
-        menu->addSeparator();
-        add(entry.isEvent ? QStringLiteral("Delete Event…") : QStringLiteral("Delete Project…"),
-            [this, entry] { QTimer::singleShot(0, this, [this, entry] { confirmDelete(entry); }); });
-        break;
-    }
-    case KeepWarmItem::Kind::healthy: {
-        const auto status = findIn(
-            board.healthy, [&](const TouchStatus &s) { return idOr(s.contact.id) == item->number(); });
-        if (!status)
-            break;
-        share(status->first.contact);
-        profile(status->first.contact);
-        break;
-    }
-    case KeepWarmItem::Kind::review:
-    case KeepWarmItem::Kind::found:
-        break;
-    }
-    if (menu->isEmpty()) {
-        delete menu;
+    const std::optional<KeepWarmMenu> made = KeepWarmMenu::make(*item, outreach, SendRoute::localeRegion());
+    if (!made || made->entries.isEmpty())
         return nullptr;
+    auto *menu = new QMenu(parent);
+    for (const KeepWarmMenu::Entry &entry : made->entries) {
+        if (entry.isSeparator()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action
+            = entry.route ? addLabelAction(menu, routeLabel(*entry.route)) : menu->addAction(entry.text);
+        connect(action, &QAction::triggered, menu,
+            [this, outreach, facts = *made, entry] { runMenuEntry(outreach, facts, entry); });
     }
     return menu;
+}
+
+void KeepWarmList::runMenuEntry(
+    const Outreach &outreach, const KeepWarmMenu &menu, const KeepWarmMenu::Entry &entry)
+{
+    using Action = KeepWarmMenu::Action;
+    switch (entry.action) {
+    case Action::none:
+        break;
+    case Action::markSent:
+        outreach.confirmWaiting(*menu.place);
+        break;
+    case Action::notSentYet:
+        outreach.notYet(*menu.place);
+        break;
+    case Action::checkIn:
+        outreach.checkIn(*entry.person, *entry.route, entry.message);
+        break;
+    case Action::followUp:
+        outreach.followUp(*menu.followUp, *entry.route, entry.message);
+        break;
+    case Action::congratulate:
+        outreach.congratulate(*menu.jobChange, *entry.route, entry.message);
+        break;
+    case Action::copyMessage:
+        copyMessage(entry.message);
+        break;
+    case Action::caughtUp:
+        outreach.caughtUp(*entry.person);
+        break;
+    case Action::dismissFollowUp:
+        outreach.dismiss(menu.followUp->key, *menu.item, QStringLiteral("Dismiss Follow-Up"), true);
+        break;
+    case Action::dismissJobChange:
+        outreach.dismiss(
+            menu.jobChange->id(), menu.jobChange->item(), QStringLiteral("Dismiss New Job"), true);
+        break;
+    case Action::shareWith:
+        if (m_workspace)
+            m_workspace->shareJustFor(entry.person->id);
+        break;
+    case Action::openProfile:
+        openProfile(*entry.person);
+        break;
+    case Action::openExportPage:
+        UrlOpener::shared().open(LinkedInReminder::exportPageURL());
+        break;
+    case Action::importFile:
+        if (m_workspace)
+            m_workspace->setImporting(true);
+        break;
+    case Action::snoozeLinkedIn:
+        outreach.snoozeLinkedIn();
+        break;
+    case Action::askAboutIntro:
+        outreach.askAboutIntro(*menu.intro, *entry.person, *entry.route, entry.message);
+        break;
+    case Action::saidYes:
+    case Action::saidNo:
+        outreach.recordIntroAnswer(*menu.intro, *entry.person, entry.action == Action::saidYes);
+        break;
+    case Action::introduce:
+        outreach.introduce(*menu.intro);
+        break;
+    case Action::dismissIntro:
+        outreach.dismiss(menu.intro->key, *menu.item, QStringLiteral("Dismiss Intro"), true);
+        break;
+    case Action::editProject:
+        if (m_workspace)
+            m_workspace->setProjectRequest(ProjectRequest { QUuid::createUuid(), *menu.project });
+        break;
+    case Action::markProjectDone:
+        outreach.markProjectDone(*menu.project);
+        break;
+    case Action::deleteProject:
+        // Once the menu has closed.
+        QTimer::singleShot(0, this, [this, project = *menu.project] { confirmDelete(project); });
+        break;
+    }
 }
 
 #include "moc_keepwarmlist.cpp"

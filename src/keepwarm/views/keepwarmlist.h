@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keepwarm/pages/boardlist.h"
+#include "window/keepwarmmenu.h"
 #include "window/outreach.h"
 
 #include <QPointer>
@@ -62,6 +63,8 @@ private:
     void scheduleRefresh();
     void showSelection();
     void userSelected();
+    // Runs a menu entry that was chosen.
+    void runMenuEntry(const Outreach &outreach, const KeepWarmMenu &menu, const KeepWarmMenu::Entry &entry);
     void confirmDelete(const Project &project);
     void openProfile(const Contact &contact);
     void copyMessage(const QString &message);

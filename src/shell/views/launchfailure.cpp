@@ -9,8 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-LaunchFailure::LaunchFailure(const QString &message, std::function<void()> revealDataFolder,
-    std::function<void()> quit, QWidget *parent)
+LaunchFailure::LaunchFailure(const QString &message, QWidget *parent)
     : QWidget(parent)
     , m_message(message)
 {
@@ -41,14 +40,8 @@ LaunchFailure::LaunchFailure(const QString &message, std::function<void()> revea
 
     m_showFolder = new QPushButton(QStringLiteral("Show Data Folder in Files"), column);
     m_quit = new QPushButton(QStringLiteral("Quit Velka"), column);
-    connect(m_showFolder, &QPushButton::clicked, this, [revealDataFolder] {
-        if (revealDataFolder)
-            revealDataFolder();
-    });
-    connect(m_quit, &QPushButton::clicked, this, [quit] {
-        if (quit)
-            quit();
-    });
+    connect(m_showFolder, &QPushButton::clicked, this, &LaunchFailure::showDataFolderRequested);
+    connect(m_quit, &QPushButton::clicked, this, &LaunchFailure::quitRequested);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

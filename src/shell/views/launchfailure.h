@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
 
@@ -14,10 +12,7 @@ class LaunchFailure : public QWidget
     Q_OBJECT
 
 public:
-    // `revealDataFolder` shows the folder that holds the database file in the file manager;
-    // `quit` ends the application.
-    LaunchFailure(const QString &message, std::function<void()> revealDataFolder, std::function<void()> quit,
-        QWidget *parent = nullptr);
+    explicit LaunchFailure(const QString &message, QWidget *parent = nullptr);
 
     QString message() const { return m_message; }
     QLabel *titleLabel() const { return m_title; }
@@ -27,6 +22,12 @@ public:
 
     // The full description: "Nothing was changed or deleted. " followed by the message.
     static QString descriptionText(const QString &message);
+
+Q_SIGNALS:
+    // Show the folder that holds the database file in the file manager.
+    void showDataFolderRequested();
+    // End the application.
+    void quitRequested();
 
 private:
     QString m_message;

@@ -20,6 +20,7 @@
 #include "ui/textsize.h"
 #include "ui/views/clearlayout.h"
 #include "ui/views/mononums.h"
+#include "ui/views/plainlabel.h"
 #include "ui/views/statusviews.h"
 #include "ui/views/textstyle.h"
 
@@ -55,16 +56,6 @@ namespace {
 
 constexpr int formWidth = 480;
 
-QLabel *plainLabel(const QString &text, QWidget *parent, bool secondary = false)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (secondary)
-        applyTextStyle(label, TextStyle::secondary);
-    return label;
-}
-
 // One titled group of a form, with an optional footer under it.
 struct Section
 {
@@ -79,7 +70,7 @@ Section addSection(QVBoxLayout *form, const QString &title, const QString &foote
     section.rows = new QVBoxLayout(section.box);
     form->addWidget(section.box);
     if (!footer.isEmpty())
-        form->addWidget(plainLabel(footer, nullptr, true));
+        form->addWidget(newFormLabel(footer, nullptr, true));
     return section;
 }
 
@@ -88,7 +79,7 @@ QHBoxLayout *addLabelledRow(QVBoxLayout *rows, const QString &title, QWidget *su
 {
     auto *row = new QHBoxLayout;
     auto *labels = new QVBoxLayout;
-    labels->addWidget(plainLabel(title, nullptr));
+    labels->addWidget(newFormLabel(title, nullptr));
     if (subtitle)
         labels->addWidget(subtitle);
     row->addLayout(labels, 1);
@@ -268,10 +259,9 @@ NoteReaderState SettingsWindow::initialNoteReaderState()
 void SettingsWindow::setHistoryStatus(ObservedTouch::Source source, const HistoryState &state)
 {
     QVBoxLayout *slot = source == ObservedTouch::Source::messages ? m_messagesStatus : m_calendarStatus;
-    replaceStatus(slot, new HistoryStatus(state, source, Clock::now(), [this] {
-        if (m_refreshHistory)
-            m_refreshHistory();
-    }));
+    auto *status = new HistoryStatus(state, source, Clock::now());
+    connect(status, &HistoryStatus::refreshRequested, this, &SettingsWindow::refreshHistoryRequested);
+    replaceStatus(slot, status);
     // A line of another height changes the page's.
     QMetaObject::invokeMethod(this, &SettingsWindow::fitShownTab, Qt::QueuedConnection);
 }
@@ -281,17 +271,12 @@ void SettingsWindow::setNoteReaderStatus(const NoteReaderState &state)
     replaceStatus(m_noteReaderStatus, new NoteReaderStatus(state));
 }
 
-void SettingsWindow::setRefreshHistory(std::function<void()> refresh)
-{
-    m_refreshHistory = std::move(refresh);
-}
-
 void SettingsWindow::attachHistory(AutomaticHistory &history)
 {
     m_history = &history;
     m_defaultCalendarFile = history.defaultCalendarFile();
     refreshCalendarFiles();
-    setRefreshHistory([&history] { history.refresh(); });
+    connect(this, &SettingsWindow::refreshHistoryRequested, &history, [&history] { history.refresh(); });
     // No messages app on this computer keeps a chat database: the row is left out.
     if (QFileInfo::exists(history.messagesDatabase())) {
         connect(&history, &AutomaticHistory::messagesChanged, this, [this, &history] {
@@ -347,7 +332,7 @@ QWidget *SettingsWindow::makeCalendarFiles(QWidget *page)
     // Indented under the Calendar toggle, whose rows these are.
     layout->setContentsMargins(24, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(plainLabel(QStringLiteral("Reads these calendar files:"), box, true));
+    layout->addWidget(newFormLabel(QStringLiteral("Reads these calendar files:"), box, true));
     m_calendarFileRows = new QVBoxLayout;
     m_calendarFileRows->setContentsMargins(0, 0, 0, 0);
     m_calendarFileRows->setSpacing(4);
@@ -391,9 +376,9 @@ QWidget *SettingsWindow::makeCalendarFiles(QWidget *page)
         if (list != m_defaults.stringList(ownAddressesKey).value_or(QStringList()))
             m_defaults.setStringList(ownAddressesKey, list);
     });
-    layout->addWidget(plainLabel(QStringLiteral("Your email addresses"), box));
+    layout->addWidget(newFormLabel(QStringLiteral("Your email addresses"), box));
     layout->addWidget(addresses);
-    layout->addWidget(plainLabel(
+    layout->addWidget(newFormLabel(
         QStringLiteral("Separate them with commas. Meetings you declined from one of them don’t count."), box,
         true));
 
@@ -451,7 +436,7 @@ QWidget *SettingsWindow::makeGeneralTab()
                                      .arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Plus)),
                                          shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Minus)));
         QHBoxLayout *row
-            = addLabelledRow(section.rows, QStringLiteral("Text size"), plainLabel(subtitle, page, true));
+            = addLabelledRow(section.rows, QStringLiteral("Text size"), newFormLabel(subtitle, page, true));
         m_smaller = new QPushButton(QStringLiteral("A−"), page);
         m_smaller->setToolTip(
             QStringLiteral("Make Text Smaller ") + shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_Minus)));
@@ -504,7 +489,7 @@ QWidget *SettingsWindow::makeGeneralTab()
         const Section section = addSection(form, QStringLiteral("Desktop search"));
         section.rows->addWidget(boundToggle(QStringLiteral("Find people from desktop search"),
             QStringLiteral("spotlight.people"), false, page));
-        section.rows->addWidget(plainLabel(
+        section.rows->addWidget(newFormLabel(
             QStringLiteral(
                 "Their names, companies, and roles only, never your notes. Desktop search keeps them outside "
                 "Velka’s encrypted file, so that’s all it gets. Turning this off takes them out."),
@@ -533,11 +518,11 @@ QWidget *SettingsWindow::makeGeneralTab()
             m_defaults.setString(QStringLiteral("quickCaptureShortcut"), picker->currentData().toString());
         });
         row->addWidget(picker);
-        m_hotKeyWarning = plainLabel(QString(), page);
+        m_hotKeyWarning = newFormLabel(QString(), page);
         m_hotKeyWarning->setObjectName(QStringLiteral("hotKeyWarning"));
         m_hotKeyWarning->hide();
         section.rows->addWidget(m_hotKeyWarning);
-        section.rows->addWidget(plainLabel(
+        section.rows->addWidget(newFormLabel(
             QStringLiteral(
                 "Opens from any app with the page you’re on in your browser — Firefox, Chrome, Brave, "
                 "Edge, or Vivaldi — and who’d like it. Velka only reads the browser window’s title and "
@@ -615,12 +600,12 @@ QWidget *SettingsWindow::makeKeepWarmTab()
             if (key == QLatin1String("ai.readNotes"))
                 m_noteReaderStatus = statusSlot(section.rows);
         }
-        form->addWidget(plainLabel(
+        form->addWidget(newFormLabel(
             QStringLiteral(
                 "Reading notes: follow-ups and intros come from what people are in the middle of and looking "
                 "for, in your own words. Turning it off removes what it read."),
             page, true));
-        form->addWidget(plainLabel(
+        form->addWidget(newFormLabel(
             QStringLiteral(
                 "Personal lines: when something you share really connects to what you know about someone, "
                 "their message says so, “Saw this and thought of your Figma plugins.” Lines you wrote are "
@@ -628,7 +613,7 @@ QWidget *SettingsWindow::makeKeepWarmTab()
             page, true));
         // A promise only a model on this computer can keep.
         if (supported) {
-            form->addWidget(plainLabel(
+            form->addWidget(newFormLabel(
                 QStringLiteral("The on-device model runs on this computer; your notes never leave it."), page,
                 true));
         }
@@ -660,7 +645,7 @@ QWidget *SettingsWindow::makeKeepWarmTab()
         m_hourRow = new QWidget(page);
         auto *hourLayout = new QHBoxLayout(m_hourRow);
         hourLayout->setContentsMargins(0, 0, 0, 0);
-        hourLayout->addWidget(plainLabel(QStringLiteral("At"), m_hourRow), 1);
+        hourLayout->addWidget(newFormLabel(QStringLiteral("At"), m_hourRow), 1);
         m_hourPicker = new QComboBox(m_hourRow);
         for (int hour = 6; hour <= 12; ++hour)
             m_hourPicker->addItem(hourLabel(hour), hour);
@@ -671,11 +656,11 @@ QWidget *SettingsWindow::makeKeepWarmTab()
         section.rows->addWidget(m_hourRow);
         section.rows->addWidget(
             boundToggle(QStringLiteral("Meeting briefs"), QStringLiteral("nudge.meetings"), false, page));
-        m_briefsWarning = plainLabel(
+        m_briefsWarning = newFormLabel(
             QStringLiteral("Briefs need Calendar — turn it on under Automatic history."), page, true);
         section.rows->addWidget(m_briefsWarning);
         // There is no settings page of the desktop's to open for it, so no button beside it.
-        m_notificationsOff = plainLabel(
+        m_notificationsOff = newFormLabel(
             QStringLiteral("Notifications can’t be shown: no notification service answers."), page, true);
         m_notificationsOff->setVisible(false);
         section.rows->addWidget(m_notificationsOff);
@@ -696,7 +681,7 @@ QWidget *SettingsWindow::makeAIAppsTab(MCPListener *aiApps)
         listener = new MemoryAIAppsListener(page);
     auto *pane = new AIAppsPane(AIAppEnvironment::system(), *listener, AIAppConnector::helperCommand(), page);
     auto *settings = new AIAppsSettings(*pane, page);
-    settings->setResized([this] { fitShownTab(); });
+    connect(settings, &AIAppsSettings::contentResized, this, &SettingsWindow::fitShownTab);
     form->addWidget(settings);
     form->addStretch();
     return page;
@@ -721,7 +706,7 @@ QWidget *SettingsWindow::makeDataTab()
         });
         stored->addWidget(showInFiles);
 
-        m_lastBackup = plainLabel(
+        m_lastBackup = newFormLabel(
             lastBackupText(m_defaults.doubleValue(QStringLiteral("backup.last"), 0)), page, true);
         QHBoxLayout *backups = addLabelledRow(section.rows, QStringLiteral("Backups"), m_lastBackup);
         auto *restore = new QPushButton(QStringLiteral("Restore…"), page);
@@ -739,7 +724,7 @@ QWidget *SettingsWindow::makeDataTab()
         });
         backups->addWidget(restore);
         backups->addWidget(backUp);
-        section.rows->addWidget(plainLabel(
+        section.rows->addWidget(newFormLabel(
             QStringLiteral(
                 "Everything stays on this computer, encrypted with a key kept in your login keyring — the "
                 "file alone is unreadable, even in a backup of your files. A backup you make here is locked "
@@ -753,8 +738,8 @@ QWidget *SettingsWindow::makeDataTab()
         const Section section = addSection(form, QString(),
             QStringLiteral("To uninstall Velka, remove its data here, then delete the Velka program."));
         auto *second
-            = plainLabel(QStringLiteral("Your people, notes, history, and settings, with the key that "
-                                        "encrypts them. Velka quits afterwards."),
+            = newFormLabel(QStringLiteral("Your people, notes, history, and settings, with the key that "
+                                          "encrypts them. Velka quits afterwards."),
                 page, true);
         QHBoxLayout *row = addLabelledRow(section.rows, QStringLiteral("Remove all of Velka’s data"), second);
         // The removal of all data is not built yet: the button is there but cannot be pressed.

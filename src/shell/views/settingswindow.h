@@ -65,8 +65,6 @@ public:
     void setNoteReaderStatus(const NoteReaderState &state);
     // The warning under the nudge toggles while a nudge is on and no notification can be seen.
     void setNotificationsBlocked(bool blocked);
-    // What "Update Now" runs.
-    void setRefreshHistory(std::function<void()> refresh);
     // Hands the automatic history the two source switches and shows its statuses live: "Update Now"
     // runs its refresh, and the Messages row is left out while this computer has no chat database.
     // Until then the switches only store their keys.
@@ -76,6 +74,10 @@ public:
     void attachHotKey(GlobalHotKey &hotKey);
     QLabel *hotKeyWarning() const { return m_hotKeyWarning; }
     static NoteReaderState initialNoteReaderState();
+
+Q_SIGNALS:
+    // "Update Now" under an automatic-history source; attachHistory connects it to the history's run.
+    void refreshHistoryRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -121,7 +123,6 @@ private:
     AutomaticHistory *m_history = nullptr;
     QVBoxLayout *m_calendarStatus = nullptr;
     QVBoxLayout *m_noteReaderStatus = nullptr;
-    std::function<void()> m_refreshHistory;
     // The window placeOver() centres on, placed once more at the first exposure after a show.
     QPointer<const QWidget> m_placeOver;
     bool m_placeOnceFramed = false;

@@ -51,6 +51,7 @@
 #include "ui/views/appfonts.h"
 #include "ui/views/appstyle.h"
 #include "ui/views/plainmessagebox.h"
+#include "ui/views/setuplist.h"
 #include "window/views/onthiscomputer.h"
 #include "window/views/rootview.h"
 #include "window/views/sidebar.h"
@@ -265,6 +266,7 @@ void VelkaApp::installServices()
             *m_launch.store(), *m_workspace, Defaults::standard(), boardSource());
         connect(&m_nudges->nudges(), &Nudges::notificationsBlockedChanged, &Onboarding::shared(),
             &Onboarding::noteProgressMayHaveChanged);
+        connect(m_nudges.get(), &NudgeService::mainWindowRequested, this, [] { showMainWindow(); });
         m_nudges->start();
     });
     // NoteReader: not built yet.
@@ -290,23 +292,22 @@ void VelkaApp::startQuickCapture()
     panel->setUndoKeys(shortcutText(QKeySequence::Undo));
     panel->setDraftBook(&DraftBook::shared());
     capture.setPanelMaker([&capture, panel] { return new QuickCapturePanel(&capture, panel); });
-    QuickCapture::Neighbours neighbours;
-    neighbours.markCaptureTried = [] { Onboarding::shared().markCaptureTried(); };
-    neighbours.openInMainWindow = [](const ShareSession &find) {
+    connect(&capture, &QuickCapture::captureTried, &Onboarding::shared(), &Onboarding::markCaptureTried);
+    connect(&capture, &QuickCapture::openInMainWindowRequested, this, [](const ShareSession *find) {
         Workspace *workspace = currentWorkspace();
         if (!workspace)
             return;
         ShareSession &share = workspace->share();
         share.clear();
-        share.setContent(find.content());
-        share.setComment(find.comment());
-        share.setLinkTitle(find.linkTitle());
+        share.setContent(find->content());
+        share.setComment(find->comment());
+        share.setLinkTitle(find->linkTitle());
         workspace->setDestination(Destination::share());
         showMainWindow();
-    };
+    });
     // The hot key is left alone under the test harness, as the other platform's entry does.
-    capture.start(store, neighbours, isRunningTests() ? nullptr : &GlobalHotKey::shared());
-    m_workspace->neighbours().resetQuickCapture = [] { QuickCapture::shared().reset(); };
+    capture.start(store, isRunningTests() ? nullptr : &GlobalHotKey::shared());
+    connect(m_workspace.get(), &Workspace::wasReset, &capture, &QuickCapture::reset);
 }
 
 void VelkaApp::startAIApps()
@@ -340,7 +341,8 @@ void VelkaApp::buildScenes()
         // The footer's menu: Settings, and feedback only where the build has an address for it.
         connect(
             root->sidebar()->footer(), &OnThisComputer::openSettingsRequested, this, &VelkaApp::openSettings);
-        root->setTurnOnReminders([this](std::function<void()> finished) {
+        SetupActions *setup = root->setupList()->actions();
+        connect(setup, &SetupActions::remindersRequested, this, [this](std::function<void()> finished) {
             if (m_nudges) {
                 m_nudges->turnOnReminders(std::move(finished));
                 return;
@@ -350,8 +352,8 @@ void VelkaApp::buildScenes()
             if (finished)
                 finished();
         });
-        root->setShowQuickCapture([] { QuickCapture::shared().show(); });
-        root->setCaptureShortcut([] {
+        connect(setup, &SetupActions::quickCaptureRequested, this, [] { QuickCapture::shared().show(); });
+        setup->setCaptureShortcut([] {
             return QuickCaptureShortcut::keySequence(QuickCaptureShortcut::current(Defaults::standard()));
         });
         root->sidebar()->footer()->setOffersFeedback(feedbackAddress().has_value());
@@ -363,17 +365,17 @@ void VelkaApp::buildScenes()
         m_mainScene->setWindowTitle(root->windowTitleText());
         connect(root, &RootView::windowTitleTextChanged, m_mainScene.get(), &QWidget::setWindowTitle);
     } else {
-        m_mainScene->setContent(new LaunchFailure(
-            m_launch.message(),
-            [] {
-                try {
-                    UrlOpener::shared().reveal(QFileInfo(AppDatabase::fileURL()).absolutePath());
-                } catch (const std::exception &error) {
-                    // No computable location: the button does nothing.
-                    qCWarning(lcShell) << "The data folder can't be shown:" << error.what();
-                }
-            },
-            &quitVelka));
+        auto *failure = new LaunchFailure(m_launch.message());
+        connect(failure, &LaunchFailure::showDataFolderRequested, this, [] {
+            try {
+                UrlOpener::shared().reveal(QFileInfo(AppDatabase::fileURL()).absolutePath());
+            } catch (const std::exception &error) {
+                // No computable location: the button does nothing.
+                qCWarning(lcShell) << "The data folder can't be shown:" << error.what();
+            }
+        });
+        connect(failure, &LaunchFailure::quitRequested, this, [] { quitVelka(); });
+        m_mainScene->setContent(failure);
     }
     m_mainScene->setWindowIcon(QIcon(QStringLiteral(":/velka.svg")));
     setShowMainWindowHandler([this] { m_mainScene->bringForward(); });

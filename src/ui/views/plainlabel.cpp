@@ -19,3 +19,13 @@ QLabel *newFieldHeading(const QString &text, QWidget *parent)
     applyTextStyle(heading, TextStyle::secondary);
     return heading;
 }
+
+QLabel *newFormLabel(const QString &text, QWidget *parent, bool secondary)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (secondary)
+        applyTextStyle(label, TextStyle::secondary);
+    return label;
+}

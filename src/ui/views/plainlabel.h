@@ -10,5 +10,8 @@ class QWidget;
 // the text size.
 QLabel *newPlainLabel(
     const QString &text, double points, QWidget *parent, QFont::Weight weight = QFont::Normal);
+// A line of a settings form: plain text that wraps, in the widget's own font, in the secondary text
+// colour when `secondary`.
+QLabel *newFormLabel(const QString &text, QWidget *parent, bool secondary = false);
 // The small heading over a field of a sheet: 11 points, semibold, in the secondary text colour.
 QLabel *newFieldHeading(const QString &text, QWidget *parent);

@@ -82,7 +82,7 @@ QString SetupRow::toolTipText(Step step)
 }
 
 SetupRow::SetupRow(Step step, bool done, bool skipped, State intelligence, Onboarding &onboarding,
-    const SetupActions &actions, QWidget *parent)
+    SetupActions *actions, QWidget *parent)
     : QWidget(parent)
     , m_step(step)
     , m_done(done)
@@ -135,7 +135,7 @@ SetupRow::SetupRow(Step step, bool done, bool skipped, State intelligence, Onboa
     m_title->installEventFilter(this);
     row->addWidget(m_title, 1);
 
-    const QKeySequence shortcut = m_actions.captureShortcut ? m_actions.captureShortcut() : QKeySequence();
+    const QKeySequence shortcut = m_actions ? m_actions->captureShortcut() : QKeySequence();
     const QString detailText = detail(step, done, intelligence, shortcut);
     if (!detailText.isEmpty()) {
         row->addSpacing(4);
@@ -266,12 +266,11 @@ bool SetupList::shouldShow(const Onboarding &onboarding, const Onboarding::Progr
     });
 }
 
-SetupList::SetupList(
-    Onboarding &onboarding, std::function<QList<Contact>()> people, SetupActions actions, QWidget *parent)
+SetupList::SetupList(Onboarding &onboarding, std::function<QList<Contact>()> people, QWidget *parent)
     : QWidget(parent)
     , m_onboarding(onboarding)
     , m_people(std::move(people))
-    , m_actions(std::move(actions))
+    , m_actions(new SetupActions(this))
     , m_column(new QVBoxLayout(this))
     , m_count(new MonoNums(QString(), 11, this))
     , m_tick(new QTimer(this))

@@ -22,7 +22,7 @@ class SetupRow : public QWidget
 
 public:
     SetupRow(Onboarding::Step step, bool done, bool skipped, OnDeviceModel::State intelligence,
-        Onboarding &onboarding, const SetupActions &actions, QWidget *parent = nullptr);
+        Onboarding &onboarding, SetupActions *actions, QWidget *parent = nullptr);
     ~SetupRow() override;
 
     Onboarding::Step step() const { return m_step; }
@@ -55,7 +55,7 @@ private:
     bool m_skipped;
     OnDeviceModel::State m_intelligence;
     Onboarding &m_onboarding;
-    SetupActions m_actions;
+    QPointer<SetupActions> m_actions;
     // The title's full width in its font.
     int titleWidth() const;
 
@@ -72,8 +72,10 @@ class SetupList : public QWidget
 
 public:
     // `people` answers the current network's people (for "Bring in your people").
-    SetupList(Onboarding &onboarding, std::function<QList<Contact>()> people, SetupActions actions,
-        QWidget *parent = nullptr);
+    SetupList(Onboarding &onboarding, std::function<QList<Contact>()> people, QWidget *parent = nullptr);
+
+    // What the list's cards ask for; the window and the application connect to it.
+    SetupActions *actions() const { return m_actions; }
 
     // Whether the sidebar shows the section: the list is turned on and some listed step is neither
     // done nor skipped.
@@ -91,7 +93,7 @@ public Q_SLOTS:
 private:
     Onboarding &m_onboarding;
     std::function<QList<Contact>()> m_people;
-    SetupActions m_actions;
+    SetupActions *m_actions;
     QVBoxLayout *m_column;
     MonoNums *m_count;
     QList<SetupRow *> m_rows;

@@ -16,6 +16,15 @@ using Step = Onboarding::Step;
 using State = OnDeviceModel::State;
 } // namespace
 
+SetupActions::SetupActions(QObject *parent)
+    : QObject(parent)
+{ }
+
+QKeySequence SetupActions::captureShortcut() const
+{
+    return m_captureShortcut ? m_captureShortcut() : QKeySequence();
+}
+
 QString SetupStep::title(Step step)
 {
     switch (step) {
@@ -105,8 +114,8 @@ std::optional<QString> SetupStep::actionTitle(Step step, bool done, State intell
     return std::nullopt;
 }
 
-SetupStep::SetupStep(Step step, bool done, State intelligence, Onboarding &onboarding,
-    const SetupActions &actions, std::function<void()> close, QWidget *parent)
+SetupStep::SetupStep(Step step, bool done, State intelligence, Onboarding &onboarding, SetupActions *actions,
+    std::function<void()> close, QWidget *parent)
     : QFrame(parent)
     , m_step(step)
     , m_done(done)
@@ -126,7 +135,7 @@ SetupStep::SetupStep(Step step, bool done, State intelligence, Onboarding &onboa
     heading->setWordWrap(true);
     column->addWidget(heading);
 
-    const QKeySequence shortcut = m_actions.captureShortcut ? m_actions.captureShortcut() : QKeySequence();
+    const QKeySequence shortcut = m_actions ? m_actions->captureShortcut() : QKeySequence();
     auto *text = new QLabel(explanation(step, done, intelligence, shortcut), this);
     text->setTextFormat(Qt::PlainText);
     setScaledFont(text, 12);
@@ -165,40 +174,38 @@ void SetupStep::runAction()
     Onboarding *onboarding = &m_onboarding;
     // A task's end may come after the card has gone; the onboarding state lives for the whole run.
     auto finished = [onboarding] { onboarding->noteProgressMayHaveChanged(); };
-    auto openSettings = [this](SetupActions::SettingsTab tab) {
-        if (m_actions.openSettings)
-            m_actions.openSettings(tab);
-    };
-    switch (m_step) {
-    case Step::appleIntelligence:
-        if (m_done)
-            openSettings(SetupActions::SettingsTab::keepWarm);
-        else if (m_actions.openIntelligenceSettings)
-            m_actions.openIntelligenceSettings();
-        break;
-    case Step::people:
-        if (m_actions.openImport)
-            m_actions.openImport();
-        break;
-    case Step::capture:
-        if (m_actions.showQuickCapture)
-            m_actions.showQuickCapture();
-        break;
-    case Step::reminders:
-        if (m_done)
-            openSettings(SetupActions::SettingsTab::keepWarm);
-        else if (m_actions.turnOnReminders)
-            m_actions.turnOnReminders(finished);
-        break;
-    case Step::messages:
-        if (m_done)
-            openSettings(SetupActions::SettingsTab::keepWarm);
-        else if (m_actions.turnOnMessages)
-            m_actions.turnOnMessages(finished);
-        break;
-    case Step::aiApp:
-        openSettings(SetupActions::SettingsTab::aiApps);
-        break;
+    // The card closes below whatever a request does; a request may even take the card's row away.
+    const QPointer<SetupActions> actions = m_actions;
+    if (actions) {
+        switch (m_step) {
+        case Step::appleIntelligence:
+            if (m_done)
+                Q_EMIT actions->settingsRequested(SetupActions::SettingsTab::keepWarm);
+            else
+                Q_EMIT actions->intelligenceSettingsRequested();
+            break;
+        case Step::people:
+            Q_EMIT actions->importRequested();
+            break;
+        case Step::capture:
+            Q_EMIT actions->quickCaptureRequested();
+            break;
+        case Step::reminders:
+            if (m_done)
+                Q_EMIT actions->settingsRequested(SetupActions::SettingsTab::keepWarm);
+            else
+                Q_EMIT actions->remindersRequested(finished);
+            break;
+        case Step::messages:
+            if (m_done)
+                Q_EMIT actions->settingsRequested(SetupActions::SettingsTab::keepWarm);
+            else
+                Q_EMIT actions->messagesRequested(finished);
+            break;
+        case Step::aiApp:
+            Q_EMIT actions->settingsRequested(SetupActions::SettingsTab::aiApps);
+            break;
+        }
     }
     if (m_close)
         m_close();

@@ -5,33 +5,47 @@
 
 #include <QFrame>
 #include <QKeySequence>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
 
 class QPushButton;
 
-// What the setup list and its cards can ask of the rest of the application. The sidebar that shows
-// the list fills these in from the window, the settings window and the services; an action left
-// empty does nothing.
-struct SetupActions
+// What the setup list and its cards ask of the rest of the application, as signals: the window
+// connects what it does itself, the application what lives above the window. A request nobody
+// connects does nothing.
+class SetupActions : public QObject
 {
+    Q_OBJECT
+
+public:
     enum class SettingsTab { keepWarm, aiApps };
 
-    // Shows the import sheet (the window's import request).
-    std::function<void()> openImport;
-    // Opens the quick-capture panel.
-    std::function<void()> showQuickCapture;
-    // Brings the Settings window forward on a tab.
-    std::function<void(SettingsTab)> openSettings;
-    // Turns the morning reminders on (asking for permission to notify); calls `finished` when done.
-    std::function<void(std::function<void()> finished)> turnOnReminders;
-    // Turns the Messages history on (showing the access guide when needed); calls `finished` when done.
-    std::function<void(std::function<void()> finished)> turnOnMessages;
-    // Opens the system's settings for the on-device model.
-    std::function<void()> openIntelligenceSettings = &OnDeviceModel::openSettings;
-    // The quick-capture shortcut; an empty sequence when it is turned off.
-    std::function<QKeySequence()> captureShortcut;
+    explicit SetupActions(QObject *parent = nullptr);
+
+    // The quick-capture shortcut the cards name; an empty sequence when it is turned off or
+    // nobody answers. The application answers it, as the shortcut lives with quick capture.
+    QKeySequence captureShortcut() const;
+    void setCaptureShortcut(std::function<QKeySequence()> read) { m_captureShortcut = std::move(read); }
+
+Q_SIGNALS:
+    // Show the import sheet.
+    void importRequested();
+    // Open the quick-capture panel.
+    void quickCaptureRequested();
+    // Bring the Settings window forward on a tab.
+    void settingsRequested(SetupActions::SettingsTab tab);
+    // Turn the morning reminders on (asking for permission to notify); the receiver calls
+    // `finished` once the answer is in, and the list looks at its steps again.
+    void remindersRequested(std::function<void()> finished);
+    // Turn the Messages history on (showing the access guide when needed); `finished` as above.
+    void messagesRequested(std::function<void()> finished);
+    // Open the system's settings for the on-device model.
+    void intelligenceSettingsRequested();
+
+private:
+    std::function<QKeySequence()> m_captureShortcut;
 };
 
 // The card that opens beside a setup row: the step's title, what it does and what the system will
@@ -43,7 +57,7 @@ class SetupStep : public QFrame
 
 public:
     SetupStep(Onboarding::Step step, bool done, OnDeviceModel::State intelligence, Onboarding &onboarding,
-        const SetupActions &actions, std::function<void()> close, QWidget *parent = nullptr);
+        SetupActions *actions, std::function<void()> close, QWidget *parent = nullptr);
 
     static QString title(Onboarding::Step step);
     // `captureShortcut` empty means the shortcut is off.
@@ -64,7 +78,7 @@ private:
     Onboarding::Step m_step;
     bool m_done;
     Onboarding &m_onboarding;
-    SetupActions m_actions;
+    QPointer<SetupActions> m_actions;
     std::function<void()> m_close;
     QPushButton *m_action = nullptr;
     QPushButton *m_skip = nullptr;

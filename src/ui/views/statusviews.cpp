@@ -36,20 +36,10 @@ QWidget *warningLabel(const QString &text, QWidget *parent)
     return row;
 }
 
-QPushButton *button(const QString &text, std::function<void()> action, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    QObject::connect(b, &QPushButton::clicked, b, [action = std::move(action)]() {
-        if (action)
-            action();
-    });
-    return b;
-}
-
 } // namespace
 
-HistoryStatus::HistoryStatus(const HistoryState &state, ObservedTouch::Source source, const QDateTime &now,
-    std::function<void()> refresh, QWidget *parent)
+HistoryStatus::HistoryStatus(
+    const HistoryState &state, ObservedTouch::Source source, const QDateTime &now, QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
@@ -59,7 +49,9 @@ HistoryStatus::HistoryStatus(const HistoryState &state, ObservedTouch::Source so
     case HistoryState::Kind::updated: {
         auto *row = new QHBoxLayout;
         row->addWidget(new MonoNums(historyUpdateLine(source, state.count, state.updatedAt, now), 11, this));
-        row->addWidget(button(QStringLiteral("Update Now"), refresh, this));
+        auto *refresh = new QPushButton(QStringLiteral("Update Now"), this);
+        connect(refresh, &QPushButton::clicked, this, &HistoryStatus::refreshRequested);
+        row->addWidget(refresh);
         row->addStretch();
         layout->addLayout(row);
         break;

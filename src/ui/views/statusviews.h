@@ -26,10 +26,14 @@ class HistoryStatus : public QWidget
     Q_OBJECT
 
 public:
-    // `refresh` runs for "Update Now". Neither source has an access right to grant on this system, so a
-    // source waiting for access shows nothing, as one that is off.
+    // Neither source has an access right to grant on this system, so a source waiting for access
+    // shows nothing, as one that is off.
     HistoryStatus(const HistoryState &state, ObservedTouch::Source source, const QDateTime &now,
-        std::function<void()> refresh, QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    // "Update Now".
+    void refreshRequested();
 };
 
 // What the note reader is doing.

@@ -284,36 +284,22 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     fitPaneMinimums();
 
     // The setup checklist: the sidebar's second section while a listed step is still open.
-    SetupActions setup;
-    setup.openImport = [workspace]() { workspace->setImporting(true); };
-    setup.openSettings = [workspace](SetupActions::SettingsTab tab) {
+    QPointer<Store> weakStore(store);
+    m_setupList = new SetupList(Onboarding::shared(),
+        [weakStore]() { return weakStore ? weakStore->network()->contacts : QList<Contact>(); });
+    SetupActions *setup = m_setupList->actions();
+    connect(setup, &SetupActions::importRequested, workspace, [workspace] { workspace->setImporting(true); });
+    connect(setup, &SetupActions::settingsRequested, workspace, [workspace](SetupActions::SettingsTab tab) {
         workspace->setSettingsTab(
             tab == SetupActions::SettingsTab::keepWarm ? SettingsTab::keepWarm : SettingsTab::aiApps);
-    };
-    setup.turnOnMessages = [this](std::function<void()> finished) {
+    });
+    connect(setup, &SetupActions::messagesRequested, this, [this](std::function<void()> finished) {
         whenFinished(AutomaticHistory::shared().setMessages(true), this, [finished](const QFuture<void> &) {
             if (finished)
                 finished();
         });
-    };
-    setup.showQuickCapture = [this]() {
-        if (m_showQuickCapture)
-            m_showQuickCapture();
-    };
-    setup.captureShortcut = [this]() { return m_captureShortcut ? m_captureShortcut() : QKeySequence(); };
-    setup.turnOnReminders = [this](std::function<void()> finished) {
-        if (m_turnOnReminders) {
-            m_turnOnReminders(std::move(finished));
-            return;
-        }
-        Defaults::standard().setBool(QStringLiteral("nudge.goingCold"), true);
-        if (finished)
-            finished();
-    };
-    QPointer<Store> weakStore(store);
-    m_setupList = new SetupList(
-        Onboarding::shared(),
-        [weakStore]() { return weakStore ? weakStore->network()->contacts : QList<Contact>(); }, setup);
+    });
+    connect(setup, &SetupActions::intelligenceSettingsRequested, this, [] { OnDeviceModel::openSettings(); });
     m_sidebar->setSecondSection(m_setupList, [this]() { return showsSetupList(); });
     for (auto signal : { &Onboarding::showsListChanged, &Onboarding::skippedChanged,
              &Onboarding::triedCaptureChanged, &Onboarding::versionChanged })

@@ -86,22 +86,10 @@ public:
     SelectionSummaryView *selectionSummary() const { return m_selectionSummary; }
     // Event mode of this window: the automatic history hands it the events under way.
     EventMode *eventMode() const { return m_eventMode; }
-    // The setup checklist and whether its rule shows it now.
+    // The setup checklist and whether its rule shows it now. The window answers its requests for
+    // import, settings and the Messages history; the morning reminders and quick capture live above
+    // the window, whose owner connects them (setupList()->actions()).
     SetupList *setupList() const { return m_setupList; }
-    // What the setup list's "Turn On" for morning reminders runs (the nudges live above the window);
-    // until it is set, the step only stores its setting.
-    void setTurnOnReminders(std::function<void(std::function<void()> finished)> turnOn)
-    {
-        m_turnOnReminders = std::move(turnOn);
-    }
-    // What the setup list's "Show Me" for quick capture opens, and the shortcut its card names
-    // (quick capture lives above the window); until set, the button does nothing and the card
-    // names no keys.
-    void setShowQuickCapture(std::function<void()> show) { m_showQuickCapture = std::move(show); }
-    void setCaptureShortcut(std::function<QKeySequence()> shortcut)
-    {
-        m_captureShortcut = std::move(shortcut);
-    }
     bool showsSetupList() const;
     // The alert showing the last failed write's sentence, while it is open.
     QMessageBox *failureAlert() const { return m_failureAlert; }
@@ -178,9 +166,6 @@ private:
     Sidebar *m_sidebar;
     double m_sidebarBaseWidth = 230;
     QPointer<QMessageBox> m_failureAlert;
-    std::function<void(std::function<void()> finished)> m_turnOnReminders;
-    std::function<void()> m_showQuickCapture;
-    std::function<QKeySequence()> m_captureShortcut;
     SetupList *m_setupList = nullptr;
     QStackedWidget *m_bodyStack;
     SharePage *m_sharePage;

@@ -1,0 +1,169 @@
+// The Keep Warm rows' context menus as entries, without widgets: what each kind of row offers, and
+// which ways of reaching someone are offered where.
+
+#include "outreachtesting.h"
+#include "support/testmain.h"
+#include "window/keepwarmmenu.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(KeepWarmItem)
+Q_DECLARE_METATYPE(QList<KeepWarmMenu::Action>)
+
+namespace tst_keepwarmmenu {
+
+using Action = KeepWarmMenu::Action;
+
+namespace {
+
+constexpr qint64 projectId = 7;
+constexpr qint64 eventId = 8;
+const QString followUpKey = QStringLiteral("followUp:ana:the launch");
+const QUuid waitingId = QUuid::fromString(QStringLiteral("{6d1c1f0e-3f5a-4c58-9f7b-1f2a3b4c5d6e}"));
+
+} // namespace
+
+class TestKeepWarmMenu : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void entriesPerRow_data();
+    void entriesPerRow();
+    void aRouteCarriesItsPersonAndLine();
+
+private:
+    std::unique_ptr<OutreachFixture> f;
+    KeepWarmBoard m_board;
+    qint64 m_ana = 0;
+};
+
+void TestKeepWarmMenu::init()
+{
+    f = std::make_unique<OutreachFixture>();
+    QVERIFY(f->loaded());
+    Contact ana;
+    ana.firstName = QStringLiteral("Ana");
+    ana.lastName = QStringLiteral("Lima");
+    ana.email = QStringLiteral("ana@example.com");
+    ana.cadenceDays = 30;
+    m_ana = f->add(ana);
+    ana = f->stored(m_ana);
+
+    m_board = f->board();
+    TouchStatus cold;
+    cold.contact = ana;
+    cold.overdueBy = 10;
+    m_board.cold = { cold };
+    m_board.healthy = { cold };
+    m_board.followUps = { FollowUp { followUpKey, ana, QStringLiteral("the launch"), Clock::now() } };
+    Project project;
+    project.id = projectId;
+    project.name = QStringLiteral("Launch");
+    Project event = project;
+    event.id = eventId;
+    event.isEvent = true;
+    m_board.projects = { project, event };
+    Handoffs::Handoff waiting;
+    waiting.id = waitingId;
+    waiting.place = Handoffs::Place::contact(m_ana);
+    waiting.contactIds = { m_ana };
+    waiting.names = QStringLiteral("Ana");
+    m_board.waiting = { waiting };
+}
+
+void TestKeepWarmMenu::cleanup()
+{
+    f.reset();
+}
+
+void TestKeepWarmMenu::entriesPerRow_data()
+{
+    QTest::addColumn<KeepWarmItem>("item");
+    QTest::addColumn<QStringList>("schemes");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<Action>>("actions");
+
+    const QStringList every { "sms", "mailto", "https" };
+    // m_ana is only known once the fixture is made; a cold or healthy row names contact id 1, the
+    // first person the fresh store adds.
+    QTest::newRow("going cold") << KeepWarmItem::cold(1) << every
+                                << QStringList { "Email", "Copy Message", "Already Caught Up", "",
+                                       "Share Something with Ana", "Open Profile" }
+                                << QList<Action> { Action::checkIn, Action::copyMessage, Action::caughtUp,
+                                       Action::none, Action::shareWith, Action::openProfile };
+    QTest::newRow("going cold, nothing here opens e-mail")
+        << KeepWarmItem::cold(1) << QStringList { "https" }
+        << QStringList { "Copy Message", "Already Caught Up", "", "Share Something with Ana", "Open Profile" }
+        << QList<Action> { Action::copyMessage, Action::caughtUp, Action::none, Action::shareWith,
+               Action::openProfile };
+    QTest::newRow("a follow-up") << KeepWarmItem::followUp(followUpKey) << every
+                                 << QStringList { "Email", "Copy Message", "Not Now", "", "Open Profile" }
+                                 << QList<Action> { Action::followUp, Action::copyMessage,
+                                        Action::dismissFollowUp, Action::none, Action::openProfile };
+    QTest::newRow("a line waiting on the user's word")
+        << KeepWarmItem::waiting(waitingId) << every
+        << QStringList { "Mark Ana as Sent", "Not Sent Yet", "", "Open Profile" }
+        << QList<Action> { Action::markSent, Action::notSentYet, Action::none, Action::openProfile };
+    QTest::newRow("LinkedIn's reminder")
+        << KeepWarmItem::linkedIn() << every
+        << QStringList { "Open LinkedIn’s Export Page", "Import the File…", "Not Now" }
+        << QList<Action> { Action::openExportPage, Action::importFile, Action::snoozeLinkedIn };
+    QTest::newRow("a project") << KeepWarmItem::project(projectId) << every
+                               << QStringList { "Edit…", "Mark Done", "", "Delete Project…" }
+                               << QList<Action> { Action::editProject, Action::markProjectDone, Action::none,
+                                      Action::deleteProject };
+    QTest::newRow("an event") << KeepWarmItem::project(eventId) << every
+                              << QStringList { "Edit…", "Mark Done", "", "Delete Event…" }
+                              << QList<Action> { Action::editProject, Action::markProjectDone, Action::none,
+                                     Action::deleteProject };
+    QTest::newRow("someone in good shape")
+        << KeepWarmItem::healthy(1) << every << QStringList { "Share Something with Ana", "Open Profile" }
+        << QList<Action> { Action::shareWith, Action::openProfile };
+}
+
+void TestKeepWarmMenu::entriesPerRow()
+{
+    QFETCH(KeepWarmItem, item);
+    QFETCH(QStringList, schemes);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<Action>, actions);
+    QCOMPARE(m_ana, 1);
+
+    SchemeHandlers::setShared(
+        std::make_shared<FixedSchemeHandlers>(QSet<QString>(schemes.begin(), schemes.end())));
+    const std::optional<KeepWarmMenu> menu = KeepWarmMenu::make(item, f->outreach(m_board), std::nullopt);
+    QVERIFY(menu);
+    QStringList shownTexts;
+    QList<Action> shownActions;
+    for (const KeepWarmMenu::Entry &entry : menu->entries) {
+        shownTexts << entry.text;
+        shownActions << entry.action;
+    }
+    QCOMPARE(shownTexts, texts);
+    QCOMPARE(shownActions, actions);
+}
+
+void TestKeepWarmMenu::aRouteCarriesItsPersonAndLine()
+{
+    const auto menu = KeepWarmMenu::make(KeepWarmItem::cold(m_ana), f->outreach(m_board), std::nullopt);
+    QVERIFY(menu);
+    const KeepWarmMenu::Entry send = menu->entries.first();
+    QCOMPARE(send.action, Action::checkIn);
+    QVERIFY(send.route);
+    QCOMPARE(send.route->url.scheme(), QStringLiteral("mailto"));
+    QCOMPARE(send.person->id, std::optional<qint64>(m_ana));
+    QVERIFY(send.message.contains(QStringLiteral("Ana")));
+    // Copy Message hands on the same line the route sends.
+    QCOMPARE(menu->entries.at(1).message, send.message);
+
+    // A row that is not on the board has no menu, nor does one of a kind without actions.
+    QVERIFY(!KeepWarmMenu::make(KeepWarmItem::cold(m_ana + 100), f->outreach(m_board), std::nullopt));
+    QVERIFY(!KeepWarmMenu::make(KeepWarmItem::found(1), f->outreach(m_board), std::nullopt));
+}
+
+VELKA_TEST_GUILESS_MAIN(TestKeepWarmMenu)
+} // namespace tst_keepwarmmenu
+#include "tst_keepwarmmenu.moc"
