@@ -133,6 +133,16 @@ const QSet<QString> &particles()
     return words;
 }
 
+// Within a sentence, only what a person does reads as a person after a lone word ("and Priya
+// said"); "Brightline is hiring" does not.
+const QSet<QString> &personSpeaks()
+{
+    static const QSet<QString> words
+        = wordSet({ "said", "says", "mentioned", "told", "asked", "thinks", "thought", "agreed", "promised",
+            "offered", "suggested", "explained", "replied", "recommended", "introduced" });
+    return words;
+}
+
 bool isCapitalised(const QString &word)
 {
     if (word.isEmpty() || !word.at(0).isUpper())
@@ -198,8 +208,8 @@ QStringList MeetingNotes::personalNames(const QString &segment)
             if (wordNames().contains(first.text.toLower()))
                 isName = !leadsSentence && cued;
             else
-                isName
-                    = cued || last.possessive || after == QLatin1String(":") || personAfter().contains(next);
+                isName = cued || last.possessive || after == QLatin1String(":")
+                    || (leadsSentence ? personAfter() : personSpeaks()).contains(next);
         }
         if (isName) {
             const QString name = segment.mid(first.start, last.start + last.text.size() - first.start);

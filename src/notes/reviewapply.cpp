@@ -68,8 +68,10 @@ QStringList ReviewApply::updatedNames(
 
 QString ReviewApply::appliedNotice(const QStringList &names)
 {
-    return QStringLiteral("Updated ") + joinedList(names) + QStringLiteral(". ")
-        + shortcutText(QKeySequence::Undo) + QStringLiteral(" undoes.");
+    // Nobody left to name (each one deleted meanwhile): the apply still happened.
+    const QString updated
+        = names.isEmpty() ? QStringLiteral("Updated") : QStringLiteral("Updated ") + joinedList(names);
+    return updated + QStringLiteral(". ") + shortcutText(QKeySequence::Undo) + QStringLiteral(" undoes.");
 }
 
 QString ReviewApply::setAsideNotice()

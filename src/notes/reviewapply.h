@@ -35,7 +35,8 @@ public:
     // them (one deleted meanwhile is left out), someone new only with a first name.
     static QStringList updatedNames(
         const QList<Suggestion> &updates, const SuggestionWrites::Applied &applied, const Network &network);
-    // "Updated Ana and Ben. Ctrl+Z undoes." (the undo keys as this system writes them).
+    // "Updated Ana and Ben. Ctrl+Z undoes." (the undo keys as this system writes them); "Updated.
+    // Ctrl+Z undoes." when nobody is left to name.
     static QString appliedNotice(const QStringList &names);
     // "Set aside. Ctrl+Z brings them back."
     static QString setAsideNotice();

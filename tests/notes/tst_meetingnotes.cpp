@@ -151,6 +151,12 @@ private Q_SLOTS:
         QTest::newRow("word name with surname") << "Will Turner joined." << QStringList { "Will Turner" };
         QTest::newRow("four words") << "Met Ada Bea Cleo Dee today." << QStringList();
         QTest::newRow("emoji") << "🎉🎉 🙂" << QStringList();
+        QTest::newRow("a company doing something")
+            << "Theo said Brightline is hiring." << QStringList { "Theo" };
+        QTest::newRow("someone speaking mid-sentence")
+            << "Lunch ran long and Priya said yes." << QStringList { "Priya" };
+        QTest::newRow("particle inside a name")
+            << "Met Priya van Dyke today." << QStringList { "Priya van Dyke" };
     }
     void personalNames()
     {
