@@ -199,6 +199,32 @@ private Q_SLOTS:
         QCOMPARE(snapshot(*m_fixture).suggestions.size(), 1);
     }
 
+    // Two people share a first name: the reading picks one, the user points the card at the other,
+    // and only the one the user chose is changed.
+    void onlyTheChosenNamesakeIsUpdated()
+    {
+        const Contact samNg = m_fixture->add(person(QStringLiteral("Sam"), QStringLiteral("Ng")));
+        const Contact samPark = m_fixture->add(person(QStringLiteral("Sam"), QStringLiteral("Park")));
+        QCOMPARE(
+            read(QStringLiteral("Sam is now head of design.")).kind, NotesReadingFlow::Outcome::Kind::done);
+        const ReviewBatch batch = ReviewBatch::pending(snapshot(*m_fixture).suggestions).first();
+        QCOMPARE(batch.suggestions.size(), 1);
+        const Suggestion &suggestion = batch.suggestions.first();
+        const Contact other = suggestion.contactId == samNg.id ? samPark : samNg;
+
+        ReviewApply::Drafts drafts;
+        ReviewDraft draft(suggestion);
+        draft.person = std::optional<qint64>(other.id);
+        drafts.insert(*suggestion.id, draft);
+        const QList<Suggestion> updates = ReviewApply::updates(batch, drafts);
+        const Store::Applied applied = await(m_fixture->store->applySuggestions(updates));
+        QVERIFY(m_fixture->catchUp());
+        QCOMPARE(applied.interactionIds.size(), 1);
+        QVERIFY(snapshot(*m_fixture).historyByContact.contains(*other.id));
+        QVERIFY(!snapshot(*m_fixture).historyByContact.contains(*suggestion.contactId));
+        QCOMPARE(ReviewApply::updatedNames(updates, applied, snapshot(*m_fixture)), QStringList { "Sam" });
+    }
+
     // Someone deleted between the review and the apply gets nothing and is not named.
     void deletedPersonLeftOutOfTheNotice()
     {
