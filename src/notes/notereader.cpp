@@ -375,3 +375,5 @@ NoteReading NoteReader::read(const NoteText &text, const LanguageModel &model)
     reading.readAt = Clock::now();
     return reading;
 }
+
+#include "moc_notereader.cpp"

@@ -30,3 +30,5 @@ QString NotesIntake::label(const Progress &progress)
         return QStringLiteral("Reading");
     return QStringLiteral("Reading %1 of %2").arg(std::min(progress.done + 1, progress.of)).arg(progress.of);
 }
+
+#include "moc_notesintake.cpp"
