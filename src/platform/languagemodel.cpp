@@ -47,6 +47,12 @@ QJsonObject GenerationSchema::toJson() const
             if (p.maximumCount)
                 o.insert(QStringLiteral("maxItems"), *p.maximumCount);
             break;
+        case GeneratedProperty::Type::objectList:
+            o.insert(QStringLiteral("type"), QStringLiteral("array"));
+            o.insert(QStringLiteral("items"), p.items);
+            if (p.maximumCount)
+                o.insert(QStringLiteral("maxItems"), *p.maximumCount);
+            break;
         case GeneratedProperty::Type::choice:
             o.insert(QStringLiteral("type"), QStringLiteral("string"));
             o.insert(QStringLiteral("enum"), QJsonArray::fromStringList(p.choices));
@@ -138,6 +144,22 @@ QStringList generatedTextList(const QJsonObject &content, const QString &name)
             throw LanguageModelError(LanguageModelError::Kind::decodingFailure,
                 QStringLiteral("“%1” holds something other than text.").arg(name));
         out.append(item.toString());
+    }
+    return out;
+}
+
+QList<QJsonObject> generatedObjectList(const QJsonObject &content, const QString &name)
+{
+    const QJsonValue v = property(content, name);
+    if (!v.isArray())
+        throw LanguageModelError(
+            LanguageModelError::Kind::decodingFailure, QStringLiteral("“%1” is not a list.").arg(name));
+    QList<QJsonObject> out;
+    for (const QJsonValue &item : v.toArray()) {
+        if (!item.isObject())
+            throw LanguageModelError(LanguageModelError::Kind::decodingFailure,
+                QStringLiteral("“%1” holds something other than objects.").arg(name));
+        out.append(item.toObject());
     }
     return out;
 }

@@ -50,13 +50,25 @@ private:
 // One property of a generated answer, with the guide the model is given for it.
 struct GeneratedProperty
 {
-    enum class Type { text, boolean, integer, textList, choice };
+    enum class Type { text, boolean, integer, textList, choice, objectList };
 
     QString name;
     Type type = Type::text;
     QString description;
     std::optional<int> maximumCount; // for textList
     QStringList choices; // for choice
+    QJsonObject items = {}; // for objectList: the JSON Schema of one element
+
+    static GeneratedProperty make(const QString &name, Type type, const QString &description,
+        std::optional<int> maximumCount = std::nullopt)
+    {
+        GeneratedProperty p;
+        p.name = name;
+        p.type = type;
+        p.description = description;
+        p.maximumCount = maximumCount;
+        return p;
+    }
 
     bool operator==(const GeneratedProperty &) const = default;
 };
@@ -134,3 +146,4 @@ public:
 QString generatedText(const QJsonObject &content, const QString &name);
 bool generatedBool(const QJsonObject &content, const QString &name);
 QStringList generatedTextList(const QJsonObject &content, const QString &name);
+QList<QJsonObject> generatedObjectList(const QJsonObject &content, const QString &name);

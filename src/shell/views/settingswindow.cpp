@@ -603,7 +603,7 @@ QWidget *SettingsWindow::makeKeepWarmTab()
         form->addWidget(newFormLabel(
             QStringLiteral(
                 "Reading notes: follow-ups and intros come from what people are in the middle of and looking "
-                "for, in your own words. Turning it off removes what it read."),
+                "for, in your own words. Turning it off stops reading and keeps what it read."),
             page, true));
         form->addWidget(newFormLabel(
             QStringLiteral(

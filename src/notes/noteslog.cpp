@@ -1,0 +1,3 @@
+#include "notes/noteslog.h"
+
+Q_LOGGING_CATEGORY(lcNotes, "velka.notes")

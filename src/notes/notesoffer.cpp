@@ -1,0 +1,69 @@
+#include "notes/notesoffer.h"
+
+#include "notes/reviewbatch.h"
+#include "platform/graphemes.h"
+
+#include <QRegularExpression>
+
+QString NotesOffer::headline(const QList<MeetingNotes::Person> &people, const Network &network)
+{
+    QStringList names;
+    int newPeople = 0;
+    for (const MeetingNotes::Person &person : people) {
+        if (!person.contactID) {
+            ++newPeople;
+            continue;
+        }
+        for (const Contact &contact : network.contacts) {
+            if (contact.id == person.contactID) {
+                names.append(contact.firstName);
+                break;
+            }
+        }
+    }
+    QStringList items = names;
+    if (names.size() >= 5)
+        items = names.mid(0, 4) << QString::number(names.size() - 4) + QStringLiteral(" more");
+    if (newPeople == 1)
+        items.append(QStringLiteral("1 new person"));
+    else if (newPeople > 1)
+        items.append(QString::number(newPeople) + QStringLiteral(" new people"));
+    return QStringLiteral("Looks like notes about ") + joinedList(items);
+}
+
+QString NotesOffer::pastedNotesAbout(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\n\\x{0B}\\f\\r\\x{85}\\x{2028}\\x{2029}]"));
+    const QStringList lines = text.split(breaks, Qt::SkipEmptyParts);
+    QString line = lines.isEmpty() ? QString() : lines.first();
+
+    const auto trimmable = [](QChar c) { return c.isSpace() || QStringLiteral("-•*#:").contains(c); };
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    while (start < end && trimmable(line.at(start)))
+        ++start;
+    while (end > start && trimmable(line.at(end - 1)))
+        --end;
+    line = line.mid(start, end - start);
+
+    static const QRegularExpression stop(QStringLiteral("[,.;]"));
+    const qsizetype cut = line.indexOf(stop);
+    if (cut >= 0 && graphemeCount(line.left(cut)) >= 8)
+        line.truncate(cut);
+
+    const qsizetype words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+    if (graphemeCount(line) <= 60 && words <= 8)
+        return line;
+    return QStringLiteral("Notes you pasted");
+}
+
+QString NotesOffer::nobodyNamedText()
+{
+    return QStringLiteral("No one’s named in these yet. Name the people, and Velka finds who they are.");
+}
+
+QString NotesOffer::updatePeopleHelp()
+{
+    return QStringLiteral("Velka reads these notes on this computer and suggests an update for each person. "
+                          "Nothing changes until you apply it.");
+}
