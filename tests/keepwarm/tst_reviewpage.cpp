@@ -1,0 +1,174 @@
+#include "keepwarm/views/reviewpage.h"
+#include "support/testmain.h"
+
+#include "keepwarmpagetesting.h"
+#include "notes/views/suggestioncard.h"
+#include "support/refusedwrites.h"
+#include "ui/undo.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace tst_reviewpage {
+
+namespace {
+
+const QString batchId = QStringLiteral("5C1E0A2B-0000-4000-8000-000000000001");
+
+// A batch of suggested updates in the store: one about Ana, whom the user knows, and one about
+// someone new, as a reading of notes leaves them.
+struct Review
+{
+    KeepWarmPageFixture f;
+    Contact ana;
+
+    Review()
+    {
+        setMainUndoStack(&f.undo);
+        ana = f.addPerson(QStringLiteral("Ana"), 30, -5, {}, QStringLiteral("Lind"));
+        Suggestion about;
+        about.batch = batchId;
+        about.about = QStringLiteral("Weekly sync");
+        about.contactId = ana.id;
+        about.kind = Interaction::Kind::meeting;
+        about.note = QStringLiteral("Ana is moving to design");
+        about.excerpt = about.note;
+        about.role = QStringLiteral("Designer");
+        Suggestion someoneNew = about;
+        someoneNew.contactId.reset();
+        someoneNew.firstName = QStringLiteral("Zoe");
+        someoneNew.note = QStringLiteral("Zoe runs the studio");
+        someoneNew.role.clear();
+        await(f.store().addSuggestions({ about, someoneNew }));
+        f.settle([this] { return f.store().network()->suggestions.size() == 2; });
+        f.settle([this] { return !f.source.board().reviews.isEmpty(); });
+    }
+    ~Review() { setMainUndoStack(nullptr); }
+
+    std::unique_ptr<ReviewPage> open()
+    {
+        auto page = std::make_unique<ReviewPage>(KeepWarmItem::review(batchId), f.context());
+        if (!page->showBoard(f.source.board()))
+            return nullptr;
+        page->resize(640, 800);
+        page->show();
+        return page;
+    }
+
+    Contact now(qint64 id) { return *f.store().network()->contact(id); }
+};
+
+} // namespace
+
+class TestReviewPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The user leaves Zoe out, edits Ana's note and applies: Ana alone is updated, Zoe's suggestion
+    // is set aside with the batch, and one undo brings everything back as it was.
+    void applyingACard()
+    {
+        Review r;
+        r.f.workspace.setKeepWarmSelection(KeepWarmItem::review(batchId));
+        const auto page = r.open();
+        QVERIFY(page);
+        QCOMPARE(page->titleLabel()->text(), QStringLiteral("Weekly sync"));
+        QCOMPARE(page->explanationLabel()->text(),
+            QStringLiteral("Read on this computer. Nothing changes until you apply it."));
+        QCOMPARE(page->applyButton()->text(), QStringLiteral("Apply 2 Updates"));
+        const QList<SuggestionCard *> cards = page->cards();
+        QCOMPARE(cards.size(), 2);
+        QVERIFY(cards.at(1)->badge()->isVisible());
+
+        cards.at(1)->includeBox()->click();
+        QCOMPARE(page->applyButton()->text(), QStringLiteral("Apply 1 Update"));
+        QVERIFY(!cards.at(1)->noteField()->isVisible());
+        cards.at(0)->noteField()->setPlainText(QStringLiteral("Moving to design in June"));
+        // The excerpt shows once the note no longer says the same.
+        QVERIFY(cards.at(0)->excerptLabel()->isVisible());
+
+        const std::optional<KeepWarmItem> next
+            = r.f.source.board().nextSelection(KeepWarmItem::review(batchId));
+        QVERIFY(next);
+        QTest::mouseClick(page->applyButton(), Qt::LeftButton);
+        QVERIFY(!page->applyButton()->isEnabled());
+        QVERIFY(r.f.settle([&] { return r.f.workspace.keepWarmNotice().has_value(); }));
+        QCOMPARE(*r.f.workspace.keepWarmNotice(), QStringLiteral("Updated Ana. Ctrl+Z undoes."));
+        QCOMPARE(r.f.workspace.keepWarmSelection(), next);
+        QVERIFY(r.f.settle([&] { return r.f.store().network()->suggestions.isEmpty(); }));
+        QVERIFY(r.f.settle([&] { return r.now(*r.ana.id).role == QStringLiteral("Designer"); }));
+        const QList<Interaction> touches = r.f.store().network()->historyByContact.value(*r.ana.id);
+        QCOMPARE(touches.size(), 1);
+        QCOMPARE(touches.first().note, QStringLiteral("Moving to design in June"));
+        QCOMPARE(r.f.store().network()->contacts.size(), 1);
+        QCOMPARE(r.f.undo.count(), 1);
+        QCOMPARE(r.f.undo.undoText(), QStringLiteral("Apply Updates"));
+
+        r.f.undo.undo();
+        QVERIFY(r.f.settle([&] { return r.f.store().network()->suggestions.size() == 2; }));
+        QVERIFY(r.f.settle([&] { return r.now(*r.ana.id).role.isEmpty(); }));
+        QVERIFY(r.f.store().network()->historyByContact.value(*r.ana.id).isEmpty());
+        QCOMPARE(r.f.workspace.keepWarmSelection(), std::optional(KeepWarmItem::review(batchId)));
+    }
+
+    // A failed apply shows its sentence, never the success notice, leaves nothing to undo and lets
+    // the user try again.
+    void failedApplyShowsItsSentence()
+    {
+        Review r;
+        r.f.workspace.setKeepWarmSelection(KeepWarmItem::review(batchId));
+        const auto page = r.open();
+        QVERIFY(page);
+        await(r.f.store().write<void>(
+            [](db::Connection &c) { RefusedWrites::refuse(c, { QStringLiteral("suggestion") }); }));
+        page->apply();
+        QVERIFY(r.f.settle([&] { return r.f.workspace.failureNotice().has_value(); }));
+        QCOMPARE(*r.f.workspace.failureNotice(), RefusedWrites::diskRefused());
+        QVERIFY(!r.f.workspace.keepWarmNotice());
+        QCOMPARE(r.f.workspace.keepWarmSelection(), std::optional(KeepWarmItem::review(batchId)));
+        QCOMPARE(r.f.undo.count(), 0);
+        QVERIFY(r.f.settle([&] { return page->applyButton()->isEnabled(); }));
+        QCOMPARE(r.f.store().network()->suggestions.size(), 2);
+    }
+
+    // Set Aside removes the whole batch, whatever the drafts say; undo brings it back selected.
+    void settingAside()
+    {
+        Review r;
+        r.f.workspace.setKeepWarmSelection(KeepWarmItem::review(batchId));
+        const auto page = r.open();
+        QVERIFY(page);
+        page->cards().at(1)->includeBox()->click();
+        QTest::mouseClick(page->setAsideButton(), Qt::LeftButton);
+        QVERIFY(r.f.settle([&] { return r.f.workspace.keepWarmNotice().has_value(); }));
+        QCOMPARE(*r.f.workspace.keepWarmNotice(), QStringLiteral("Set aside. Ctrl+Z brings them back."));
+        QVERIFY(r.f.settle([&] { return r.f.store().network()->suggestions.isEmpty(); }));
+        QVERIFY(r.now(*r.ana.id).role.isEmpty());
+        QCOMPARE(r.f.undo.undoText(), QStringLiteral("Set Aside Updates"));
+        r.f.undo.undo();
+        QVERIFY(r.f.settle([&] { return r.f.store().network()->suggestions.size() == 2; }));
+        QCOMPARE(r.f.workspace.keepWarmSelection(), std::optional(KeepWarmItem::review(batchId)));
+    }
+
+    // Leaving every card out leaves nothing to apply: the button reads "Apply" and Ctrl+Return
+    // does nothing.
+    void nothingChosenNothingToApply()
+    {
+        Review r;
+        const auto page = r.open();
+        QVERIFY(page);
+        for (SuggestionCard *card : page->cards())
+            card->includeBox()->click();
+        QCOMPARE(page->applyButton()->text(), QStringLiteral("Apply"));
+        QVERIFY(!page->applyButton()->isEnabled());
+        QVERIFY(!page->runLeadingAction());
+    }
+};
+
+VELKA_TEST_WIDGETS_MAIN(TestReviewPage)
+} // namespace tst_reviewpage
+#include "tst_reviewpage.moc"
