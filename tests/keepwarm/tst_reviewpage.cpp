@@ -154,6 +154,43 @@ private Q_SLOTS:
         QCOMPARE(r.f.workspace.keepWarmSelection(), std::optional(KeepWarmItem::review(batchId)));
     }
 
+    // Ctrl+Return twice in quick succession applies once: the second finds an Apply under way.
+    void applyingTwiceAppliesOnce()
+    {
+        Review r;
+        r.f.workspace.setKeepWarmSelection(KeepWarmItem::review(batchId));
+        const auto page = r.open();
+        QVERIFY(page);
+        QVERIFY(page->runLeadingAction());
+        QVERIFY(!page->runLeadingAction());
+        QVERIFY(r.f.settle([&] { return r.f.workspace.keepWarmNotice().has_value(); }));
+        QCOMPARE(*r.f.workspace.keepWarmNotice(), QStringLiteral("Updated Ana and Zoe. Ctrl+Z undoes."));
+        QVERIFY(r.f.settle([&] { return !page->working(); }));
+        QCOMPARE(r.f.undo.count(), 1);
+        QVERIFY(r.f.settle([&] { return r.f.store().network()->contacts.size() == 2; }));
+    }
+
+    // A batch an AI app sent says so, and its excerpts come "From the notes".
+    void batchFromAnApp()
+    {
+        Review r;
+        Suggestion sent;
+        sent.batch = QStringLiteral("APP-BATCH");
+        sent.source = QStringLiteral("Claude");
+        sent.contactId = r.ana.id;
+        sent.note = QStringLiteral("Asked about the studio");
+        sent.excerpt = QStringLiteral("Ana asked about the studio move");
+        await(r.f.store().addSuggestions({ sent }));
+        QVERIFY(r.f.settle([&] { return r.f.source.board().reviews.size() == 2; }));
+        ReviewPage page(KeepWarmItem::review(QStringLiteral("APP-BATCH")), r.f.context());
+        QVERIFY(page.showBoard(r.f.source.board()));
+        QCOMPARE(page.titleLabel()->text(), QStringLiteral("From Claude"));
+        QCOMPARE(page.explanationLabel()->text(),
+            QStringLiteral("Claude suggested these. Nothing changes until you apply it."));
+        QCOMPARE(page.cards().first()->look().excerpt,
+            QStringLiteral("From the notes: “Ana asked about the studio move”"));
+    }
+
     // Leaving every card out leaves nothing to apply: the button reads "Apply" and Ctrl+Return
     // does nothing.
     void nothingChosenNothingToApply()
