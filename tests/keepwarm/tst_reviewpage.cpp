@@ -191,6 +191,25 @@ private Q_SLOTS:
             QStringLiteral("From the notes: “Ana asked about the studio move”"));
     }
 
+    // The note field shows every wrapped line of its text, up to eight, at whatever width the pane
+    // gives it.
+    void noteFieldGrowsWithItsLines()
+    {
+        Review r;
+        const auto page = r.open();
+        QPlainTextEdit *note = page->cards().first()->noteField();
+        const int oneLine = note->height();
+        note->setPlainText(
+            QStringLiteral("Ana is moving to design in June and wants to meet people who run small "
+                           "studios, ideally ones who have hired their first designer this year."));
+        QVERIFY(r.f.settle([&] { return note->height() > oneLine; }));
+        const int wide = note->height();
+        page->resize(420, 800);
+        QVERIFY(r.f.settle([&] { return note->height() > wide; }));
+        note->setPlainText(QString(2000, u'x').replace(QStringLiteral("xxxxx"), QStringLiteral("word ")));
+        QVERIFY(r.f.settle([&] { return note->height() < 12 * note->fontMetrics().lineSpacing(); }));
+    }
+
     // Leaving every card out leaves nothing to apply: the button reads "Apply" and Ctrl+Return
     // does nothing.
     void nothingChosenNothingToApply()

@@ -39,12 +39,14 @@ ReviewPage::ReviewPage(KeepWarmItem item, KeepWarmPageContext context, QWidget *
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
 
+    // The title and the two actions on top, the explanation under them across the page's width, so
+    // the title keeps its room in a narrow pane and at large text sizes.
     auto *header = new QWidget;
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(10);
-    auto *words = new QVBoxLayout;
+    auto *words = new QVBoxLayout(header);
+    words->setContentsMargins(0, 0, 0, 0);
     words->setSpacing(4);
+    auto *headerRow = new QHBoxLayout;
+    headerRow->setSpacing(10);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -53,9 +55,7 @@ ReviewPage::ReviewPage(KeepWarmItem item, KeepWarmPageContext context, QWidget *
     m_explanation->setWordWrap(true);
     setScaledFont(m_explanation, reviewExplanationPoints);
     applyTextStyle(m_explanation, TextStyle::secondary);
-    words->addWidget(m_title);
-    words->addWidget(m_explanation);
-    headerRow->addLayout(words, 1);
+    headerRow->addWidget(m_title, 1, Qt::AlignTop);
     // The buttons follow the text size as it changes.
     setScaledFont(m_setAside, reviewButtonPoints);
     setScaledFont(m_apply, reviewButtonPoints);
@@ -67,6 +67,8 @@ ReviewPage::ReviewPage(KeepWarmItem item, KeepWarmPageContext context, QWidget *
     Leads::apply(m_apply, true);
     headerRow->addWidget(m_setAside, 0, Qt::AlignTop);
     headerRow->addWidget(m_apply, 0, Qt::AlignTop);
+    words->addLayout(headerRow);
+    words->addWidget(m_explanation);
     m_frame->addSection(header);
 
     auto *cards = new QVBoxLayout(m_cards);

@@ -19,6 +19,8 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -124,7 +126,8 @@ SuggestionCard::SuggestionCard(
     });
     m_note->installEventFilter(this);
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, [this] {
-        fitNote();
+        // Once the field has taken the new font.
+        QMetaObject::invokeMethod(this, &SuggestionCard::fitNote, Qt::QueuedConnection);
         update();
     });
     m_network = Network();
@@ -236,10 +239,19 @@ void SuggestionCard::fitNote()
     // counted at the field's own width, so they follow a resize or a new text size at once.
     const QFontMetrics metrics(m_note->font());
     const int margin = int(2 * m_note->document()->documentMargin());
-    const int width = std::max(1, m_note->viewport()->width() - margin);
-    const QString text = m_note->toPlainText().isEmpty() ? QStringLiteral(" ") : m_note->toPlainText();
-    const QRect wrapped = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
-    const int count = std::max(1, (wrapped.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+    // The field's own width: a resize reaches this before the viewport has followed it.
+    const int width = std::max(1, m_note->width() - 2 * m_note->frameWidth() - margin);
+    // Laid out as the field lays it out: the same font, width and wrapping.
+    QTextDocument layout;
+    layout.setDefaultFont(m_note->font());
+    layout.setDocumentMargin(0);
+    layout.setTextWidth(width);
+    layout.setPlainText(m_note->toPlainText());
+    layout.size();
+    int count = 0;
+    for (QTextBlock block = layout.begin(); block.isValid(); block = block.next())
+        count += block.layout() ? block.layout()->lineCount() : 1;
+    count = std::max(1, count);
     const int lines = std::min(count, 8);
     m_note->setVerticalScrollBarPolicy(count > 8 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     const int frame = 2 * m_note->frameWidth() + margin;
