@@ -37,6 +37,27 @@ QStringList letterRuns(const QString &text)
     return out;
 }
 
+// Whether a letter ends just before i, or starts at i.
+bool letterBefore(const QString &text, qsizetype i)
+{
+    if (i <= 0)
+        return false;
+    const QChar c = text.at(i - 1);
+    if (c.isLowSurrogate() && i >= 2 && text.at(i - 2).isHighSurrogate())
+        return QChar::isLetter(QChar::surrogateToUcs4(text.at(i - 2), c));
+    return c.isLetter();
+}
+
+bool letterAt(const QString &text, qsizetype i)
+{
+    if (i >= text.size())
+        return false;
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return QChar::isLetter(QChar::surrogateToUcs4(c, text.at(i + 1)));
+    return c.isLetter();
+}
+
 // Whether the whole text is one run of letters.
 bool isOneRun(const QString &text)
 {
@@ -164,13 +185,16 @@ QList<MeetingNotes::Person> MeetingNotes::people(const QString &fullText, const 
     const QString text = graphemePrefix(fullText, textLimit);
     const QString ownName = ownNameText.toLower().trimmed();
 
-    QList<Contact> pool;
+    // The people matched against: the user's own, or the sample people when there are no others.
+    QList<const Contact *> pool;
     for (const Contact &person : contacts) {
         if (!person.isSample)
-            pool.append(person);
+            pool.append(&person);
     }
-    if (pool.isEmpty())
-        pool = contacts;
+    if (pool.isEmpty()) {
+        for (const Contact &person : contacts)
+            pool.append(&person);
+    }
 
     const QStringList segments = MeetingNotes::segments(text);
     if (segments.isEmpty())
@@ -178,13 +202,13 @@ QList<MeetingNotes::Person> MeetingNotes::people(const QString &fullText, const 
     const QString lowerText = text.toLower();
 
     // First-name groups, found in a segment by the first person's first name as stored, case
-    // respected. Names that are one run of letters are looked up by word; the rest are searched.
-    QHash<QString, QList<Contact>> groups;
+    // respected. A segment is searched only for the names whose first run of letters it holds.
+    QHash<QString, QList<const Contact *>> groups;
     QStringList groupOrder;
-    for (const Contact &person : pool) {
-        if (!person.id || graphemeCount(person.firstName) < 2)
+    for (const Contact *person : std::as_const(pool)) {
+        if (!person->id || graphemeCount(person->firstName) < 2)
             continue;
-        const QString key = person.firstName.toLower();
+        const QString key = person->firstName.toLower();
         auto found = groups.find(key);
         if (found == groups.end()) {
             groups.insert(key, { person });
@@ -193,30 +217,53 @@ QList<MeetingNotes::Person> MeetingNotes::people(const QString &fullText, const 
             found->append(person);
         }
     }
-    QHash<QString, QString> groupByWord; // the first person's first name → the group's key
-    QStringList searchedGroups;
-    for (const QString &key : groupOrder) {
-        const QString name = groups.value(key).first().firstName;
-        if (isOneRun(name))
-            groupByWord.insert(name, key);
+    QHash<QString, QStringList> groupsByRun; // a name's first run of letters → the groups' keys
+    QStringList runlessGroups;
+    for (const QString &key : std::as_const(groupOrder)) {
+        const QStringList runs = letterRuns(groups.constFind(key)->first()->firstName);
+        if (runs.isEmpty())
+            runlessGroups.append(key);
         else
-            searchedGroups.append(key);
+            groupsByRun[runs.first()].append(key);
     }
 
-    // Full-name candidates: people named in full somewhere in the notes. Only those whose first and
-    // last words occur in the notes are searched for.
-    const QStringList textRuns = letterRuns(lowerText);
-    const QSet<QString> textWords(textRuns.cbegin(), textRuns.cend());
-    QList<Contact> fullNamed;
-    QStringList fullNames; // lower-cased, beside fullNamed
-    for (const Contact &person : pool) {
-        if (!person.id || person.lastName.isEmpty())
-            continue;
-        const QString lowerFull = person.fullName().toLower();
+    // Full-name candidates: people named in full somewhere in the notes, looked for only where the
+    // notes hold the first run of letters of their name.
+    QHash<QString, QList<qsizetype>> runStarts; // a lower-cased run of letters → where it starts
+    {
+        qsizetype at = 0;
+        for (const QString &run : letterRuns(lowerText)) {
+            at = lowerText.indexOf(run, at);
+            runStarts[run].append(at);
+            at += run.size();
+        }
+    }
+    const auto namedInFull = [&](const QString &lowerFull) {
         const QStringList runs = letterRuns(lowerFull);
-        if (!runs.isEmpty() && (!textWords.contains(runs.first()) || !textWords.contains(runs.last())))
+        if (runs.isEmpty())
+            return containsWord(lowerText, lowerFull, false);
+        const qsizetype offset = lowerFull.indexOf(runs.first());
+        const auto starts = runStarts.constFind(runs.first());
+        if (starts == runStarts.constEnd())
+            return false;
+        for (qsizetype start : *starts) {
+            const qsizetype at = start - offset;
+            if (at < 0 || at + lowerFull.size() > lowerText.size()
+                || QStringView(lowerText).mid(at, lowerFull.size()) != lowerFull)
+                continue;
+            // The same test of the borders as the whole-word search.
+            if (!letterBefore(lowerText, at) && !letterAt(lowerText, at + lowerFull.size()))
+                return true;
+        }
+        return false;
+    };
+    QList<const Contact *> fullNamed;
+    QStringList fullNames; // lower-cased, beside fullNamed
+    for (const Contact *person : std::as_const(pool)) {
+        if (!person->id || person->lastName.isEmpty())
             continue;
-        if (containsWord(lowerText, lowerFull, false)) {
+        const QString lowerFull = person->fullName().toLower();
+        if (namedInFull(lowerFull)) {
             fullNamed.append(person);
             fullNames.append(lowerFull);
         }
@@ -238,37 +285,53 @@ QList<MeetingNotes::Person> MeetingNotes::people(const QString &fullText, const 
         QSet<qint64> matchedInFull;
         for (qsizetype c = 0; c < fullNamed.size(); ++c) {
             if (containsWord(lowerSegment, fullNames.at(c), false)) {
-                known.append({ *fullNamed.at(c).id, fullNamed.at(c).fullName(), position });
-                matchedInFull.insert(*fullNamed.at(c).id);
+                known.append({ *fullNamed.at(c)->id, fullNamed.at(c)->fullName(), position });
+                matchedInFull.insert(*fullNamed.at(c)->id);
             }
         }
         QStringList foundGroups;
         QSet<QString> seenGroups;
-        for (const QString &word : letterRuns(segment)) {
-            const auto key = groupByWord.constFind(word);
-            if (key != groupByWord.constEnd() && !seenGroups.contains(*key)) {
-                seenGroups.insert(*key);
-                foundGroups.append(*key);
-            }
-        }
-        for (const QString &key : searchedGroups) {
-            if (containsWord(segment, groups.value(key).first().firstName, true))
+        const auto consider = [&](const QString &key) {
+            if (seenGroups.contains(key))
+                return;
+            const QString &name = groups.constFind(key)->first()->firstName;
+            if (isOneRun(name) || containsWord(segment, name, true)) {
+                seenGroups.insert(key);
                 foundGroups.append(key);
-        }
-        for (const QString &key : foundGroups) {
-            const QList<Contact> &group = groups[key];
-            if (std::any_of(group.cbegin(), group.cend(),
-                    [&](const Contact &person) { return matchedInFull.contains(*person.id); }))
+            }
+        };
+        for (const QString &word : letterRuns(segment)) {
+            const auto keys = groupsByRun.constFind(word);
+            if (keys == groupsByRun.constEnd())
                 continue;
-            Contact chosen;
+            for (const QString &key : *keys)
+                consider(key);
+        }
+        for (const QString &key : std::as_const(runlessGroups))
+            consider(key);
+        for (const QString &key : std::as_const(foundGroups)) {
+            const QList<const Contact *> &group = *groups.constFind(key);
+            if (std::any_of(group.cbegin(), group.cend(),
+                    [&](const Contact *person) { return matchedInFull.contains(*person->id); }))
+                continue;
+            const Contact *chosen = nullptr;
             if (group.size() == 1) {
                 chosen = group.first();
             } else {
                 const auto named = std::find_if(fullNamed.cbegin(), fullNamed.cend(),
-                    [&](const Contact &person) { return person.firstName.toLower() == key; });
-                chosen = named != fullNamed.cend() ? *named : pickNamesake(group, lowerText, lastTouches);
+                    [&](const Contact *person) { return person->firstName.toLower() == key; });
+                if (named != fullNamed.cend()) {
+                    chosen = *named;
+                } else {
+                    QList<Contact> namesakes;
+                    for (const Contact *person : group)
+                        namesakes.append(*person);
+                    const Contact picked = pickNamesake(namesakes, lowerText, lastTouches);
+                    chosen = *std::find_if(group.cbegin(), group.cend(),
+                        [&](const Contact *person) { return person->id == picked.id; });
+                }
             }
-            known.append({ *chosen.id, chosen.firstName, position });
+            known.append({ *chosen->id, chosen->firstName, position });
         }
     }
 

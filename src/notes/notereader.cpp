@@ -160,7 +160,12 @@ void NoteReader::runPass()
             continue;
         pass->seen.insert(fingerprint);
         const auto stored = network->noteReadings.constFind(fingerprint);
-        if (stored != network->noteReadings.constEnd() && stored->version >= readingVersion)
+        if (stored != network->noteReadings.constEnd() && stored->version >= readingVersion) {
+            m_saving.remove(fingerprint);
+            continue;
+        }
+        // Saved a moment ago, not yet in the snapshot.
+        if (m_saving.contains(fingerprint))
             continue;
         pass->toRead.append(text);
     }
@@ -172,7 +177,8 @@ void NoteReader::readNext()
 {
     Pass &pass = *m_pass;
     if (pass.cancelled || !isEnabled()) {
-        // Dropped: the texts of this batch are read again by a later pass.
+        // Switched off: what was read so far is kept.
+        save(pass.batch);
         endPass();
         return;
     }
@@ -208,7 +214,8 @@ void NoteReader::readNext()
             return;
         Pass &pass = *m_pass;
         if (pass.cancelled) {
-            // Switched off meanwhile: whatever the model said, this pass is over.
+            // Switched off meanwhile: what was read before stays, this answer is not waited for.
+            save(pass.batch);
             endPass();
             return;
         }
@@ -276,11 +283,18 @@ void NoteReader::save(const QList<NoteReading> &readings)
 {
     if (!m_store || readings.isEmpty())
         return;
+    QStringList fingerprints;
+    for (const NoteReading &reading : readings) {
+        fingerprints.append(reading.textHash);
+        m_saving.insert(reading.textHash);
+    }
     // A failed save is read again by a later pass.
-    whenFinished(m_store->saveNoteReadings(readings), this, [](QFuture<void> saved) {
+    whenFinished(m_store->saveNoteReadings(readings), this, [this, fingerprints](QFuture<void> saved) {
         try {
             saved.waitForFinished();
         } catch (...) {
+            for (const QString &fingerprint : fingerprints)
+                m_saving.remove(fingerprint);
             qCWarning(lcNotes).noquote()
                 << "Saving what was read in notes failed:" << failureSentence(std::current_exception());
         }

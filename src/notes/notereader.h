@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -135,4 +136,6 @@ private:
     struct Pass;
     std::unique_ptr<Pass> m_pass;
     bool m_lastEnabled = true;
+    // Readings saved or being saved that the snapshot may not show yet: not read again meanwhile.
+    QSet<QString> m_saving;
 };

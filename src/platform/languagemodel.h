@@ -57,7 +57,7 @@ struct GeneratedProperty
     QString description;
     std::optional<int> maximumCount; // for textList
     QStringList choices; // for choice
-    QJsonObject items; // for objectList: the JSON Schema of one element
+    QJsonObject items = {}; // for objectList: the JSON Schema of one element
 
     static GeneratedProperty make(const QString &name, Type type, const QString &description,
         std::optional<int> maximumCount = std::nullopt)

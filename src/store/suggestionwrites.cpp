@@ -7,6 +7,46 @@
 
 #include <QMap>
 
+#include <algorithm>
+
+namespace {
+
+// The person as they are now, with what the apply changed taken back: a field goes back only
+// where the apply changed it and it still holds what the apply wrote, so an edit made after the
+// apply stays. The tags the apply added are taken out again; tags added since stay.
+Contact unapplied(const Contact &current, const Contact &before, const Contact &after)
+{
+    Contact out = current;
+    const auto field = [&](auto member) {
+        if (before.*member != after.*member && current.*member == after.*member)
+            out.*member = before.*member;
+    };
+    field(&Contact::firstName);
+    field(&Contact::lastName);
+    field(&Contact::phone);
+    field(&Contact::email);
+    field(&Contact::company);
+    field(&Contact::role);
+    field(&Contact::city);
+    field(&Contact::metEvent);
+    field(&Contact::metDate);
+    field(&Contact::metContext);
+    field(&Contact::notes);
+    field(&Contact::circles);
+    field(&Contact::links);
+    if (current.tags == after.tags) {
+        out.tags = before.tags;
+    } else {
+        for (const QString &tag : after.tags) {
+            if (!before.tags.contains(tag))
+                out.tags.removeAll(tag);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 SuggestionWrites::SuggestionWrites(std::shared_ptr<db::DatabaseWriter> writer)
     : m_writer(std::move(writer))
 { }
@@ -30,6 +70,7 @@ QFuture<SuggestionWrites::Applied> SuggestionWrites::applySuggestions(const QLis
     return m_writer->asyncWrite<Applied>([reviewed](db::Connection &connection) {
         Applied applied;
         QMap<qint64, Contact> before;
+        QMap<qint64, Contact> after;
         for (const Suggestion &suggestion : reviewed) {
             if (!suggestion.id)
                 continue;
@@ -82,9 +123,12 @@ QFuture<SuggestionWrites::Applied> SuggestionWrites::applySuggestions(const QLis
             if (!company.isEmpty())
                 person->company = company;
             person->tags = tags;
-            Table<Contact>::update(connection, tidied(*person));
+            const Contact written = tidied(*person);
+            Table<Contact>::update(connection, written);
+            after.insert(*written.id, written);
         }
         applied.peopleBefore = before.values();
+        applied.peopleAfter = after.values();
         return applied;
     });
 }
@@ -101,8 +145,18 @@ QFuture<void> SuggestionWrites::unapplySuggestions(const Applied &applied) const
                                    .arg(SqlList::placeholders(applied.newPeople.size())),
                 SqlList::arguments(applied.newPeople));
         for (const Contact &person : applied.peopleBefore) {
-            if (person.id && Table<Contact>::fetchOne(connection, *person.id))
-                Table<Contact>::update(connection, person);
+            if (!person.id)
+                continue;
+            // One deleted meanwhile stays deleted.
+            const std::optional<Contact> current = Table<Contact>::fetchOne(connection, *person.id);
+            if (!current)
+                continue;
+            const auto left = std::find_if(applied.peopleAfter.cbegin(), applied.peopleAfter.cend(),
+                [&](const Contact &c) { return c.id == person.id; });
+            const Contact undone
+                = left != applied.peopleAfter.cend() ? unapplied(*current, person, *left) : person;
+            if (undone != *current)
+                Table<Contact>::update(connection, undone);
         }
         putBackSuggestions(connection, applied.suggestions);
     });

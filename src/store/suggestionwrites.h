@@ -26,6 +26,8 @@ public:
         QList<qint64> interactionIds;
         QList<Contact> peopleBefore;
         QList<qint64> newPeople;
+        // Each changed person as the apply left them, so undo touches only what the apply changed.
+        QList<Contact> peopleAfter;
     };
 
     explicit SuggestionWrites(std::shared_ptr<db::DatabaseWriter> writer);

@@ -654,7 +654,7 @@ QWidget *SettingsWindow::makeKeepWarmTab()
         form->addWidget(plainLabel(
             QStringLiteral(
                 "Reading notes: follow-ups and intros come from what people are in the middle of and looking "
-                "for, in your own words. Turning it off stops the reading; what it read stays."),
+                "for, in your own words. Turning it off stops reading and keeps what it read."),
             page, true));
         form->addWidget(plainLabel(
             QStringLiteral(
