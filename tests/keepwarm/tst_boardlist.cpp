@@ -134,6 +134,7 @@ private Q_SLOTS:
     void introStatus();
     void smallTexts();
     void modelKeepsRowsByKey();
+    void reviewRows();
 };
 
 void TestBoardList::quietBoardSaysAllWarmAndExplainsProjects()
@@ -576,6 +577,45 @@ void TestBoardList::modelKeepsRowsByKey()
     b.allCold.clear();
     model.setList(BoardList::make(b, {}, now));
     QCOMPARE(model.line(1).kind, Line::Kind::allWarm);
+}
+
+// A batch shows its title and who sent it; its picture is the one person it is about, or the first
+// two of several; someone unknown shows as the names the suggestion gives.
+void TestBoardList::reviewRows()
+{
+    KeepWarmBoard b = board();
+    b.network.contacts.append(person(5, "Mia", "Lund"));
+    auto row = [](const QString &batch, std::optional<qint64> id, const QString &first, const QString &last) {
+        Suggestion s;
+        s.batch = batch;
+        s.contactId = id;
+        s.firstName = first;
+        s.lastName = last;
+        return s;
+    };
+    ReviewBatch one { "one", "", "", { row("one", 99, "Zed", "Quinn") } };
+    ReviewBatch five { "five", "Standup", "Claude", {} };
+    five.suggestions = { row("five", 5, "", ""), row("five", std::nullopt, "Ola", "Berg") };
+    for (int i = 0; i < 3; ++i)
+        five.suggestions.append(row("five", std::nullopt, "X", ""));
+    b.reviews = { one, five };
+    const BoardList list = BoardList::make(b, {}, now);
+    QCOMPARE(headers(list).first(), QString("To review 2"));
+    const QList<Line> rows = linesOf(list, Section::review);
+    QCOMPARE(rows.size(), 2);
+    const Line &first = rows.at(0);
+    QCOMPARE(first.item, std::optional(KeepWarmItem::review("one")));
+    QCOMPARE(first.visual, Line::Visual::avatar);
+    QVERIFY(!first.first.id);
+    QCOMPARE(first.first.fullName(), QString("Zed Quinn"));
+    QCOMPARE(first.title, QString("Your notes"));
+    QCOMPARE(first.detail, QString("Your notes · 1 person"));
+    const Line &second = rows.at(1);
+    QCOMPARE(second.visual, Line::Visual::pair);
+    QCOMPARE(second.first.id, std::optional<qint64>(5));
+    QCOMPARE(second.second.fullName(), QString("Ola Berg"));
+    QCOMPARE(second.title, QString("Standup"));
+    QCOMPARE(second.detail, QString("From Claude · 5 people"));
 }
 
 VELKA_TEST_APPLESS_MAIN(TestBoardList)

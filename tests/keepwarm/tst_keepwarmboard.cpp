@@ -621,6 +621,34 @@ private Q_SLOTS:
         QCOMPARE(assemble(network, Ideas(), meetings, pending).summary(), summary);
     }
 
+    // Suggested updates waiting for review: one entry per batch, first on the board and in the summary
+    // after the lines waiting on the user's Send.
+    void reviewsLeadTheBoard()
+    {
+        Network network;
+        network.contacts = { person(1, QStringLiteral("Ana"), 30, 3) };
+        auto suggestion = [](qint64 id, const QString &batch) {
+            Suggestion s;
+            s.id = id;
+            s.batch = batch;
+            s.firstName = QStringLiteral("Zoe");
+            return s;
+        };
+        network.suggestions = { suggestion(1, QStringLiteral("B")), suggestion(2, QStringLiteral("A")),
+            suggestion(3, QStringLiteral("B")) };
+        const Handoffs::Handoff waiting = handoff(Handoffs::Place::contact(1), { 1 });
+        const KeepWarmBoard board = assemble(network, Ideas(), {}, { waiting });
+        QCOMPARE(board.reviews.size(), 2);
+        QCOMPARE(board.reviews.first().suggestions.size(), 2);
+        const QList<KeepWarmItem> items = board.items();
+        QCOMPARE(items.mid(0, 3),
+            (QList<KeepWarmItem> { KeepWarmItem::review(QStringLiteral("B")),
+                KeepWarmItem::review(QStringLiteral("A")), KeepWarmItem::waiting(waiting.id) }));
+        QCOMPARE(board.nextSelection(KeepWarmItem::review(QStringLiteral("A"))),
+            std::optional(KeepWarmItem::waiting(waiting.id)));
+        QCOMPARE(board.summary(), QStringLiteral("0 going cold · 1 waiting on your Send · 2 to review"));
+    }
+
     void placesBelongToItems_data()
     {
         QTest::addColumn<Handoffs::Place>("place");

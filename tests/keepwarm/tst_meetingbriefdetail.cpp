@@ -11,7 +11,9 @@
 #include "window/destination.h"
 #include "window/sheetrequests.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void switchesOnceTheMeetingHasEnded();
     void logNotesOpensTheTouchLogOfThePerson();
     void closesWhenTheMeetingLeavesTheBoard();
+    void addNotesOnceTheMeetingHasEnded();
 };
 
 void TestMeetingBriefDetail::drawsItsModel()
@@ -132,6 +135,31 @@ void TestMeetingBriefDetail::switchesOnceTheMeetingHasEnded()
     p.brief.people = { p.brief.people.at(1) };
     QVERIFY(p.show());
     QCOMPARE(p.page->briefs(), QList<PersonBrief *> { before.at(1) });
+}
+
+// "Add Notes…" comes with the meeting's end and opens the meeting notes sheet over the window;
+// closing the sheet leaves the page as it was.
+void TestMeetingBriefDetail::addNotesOnceTheMeetingHasEnded()
+{
+    Page p;
+    QWidget window;
+    p.page->setParent(&window);
+    window.show();
+    QVERIFY(p.show());
+    QVERIFY(!p.page->addNotesButton()->isVisibleTo(p.page));
+
+    p.f.clock.advanceSeconds(3600);
+    QVERIFY(p.show());
+    QVERIFY(p.page->addNotesButton()->isVisibleTo(p.page));
+    QCOMPARE(p.page->addNotesButton()->text(), QStringLiteral("Add Notes…"));
+    p.page->addNotesButton()->click();
+    QPointer<QDialog> sheet = p.page->notesSheet();
+    QVERIFY(sheet);
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(sheet->parentWidget(), &window);
+    sheet->reject();
+    QVERIFY(p.f.settle([&] { return !sheet; }));
+    QVERIFY(p.page->addNotesButton()->isVisibleTo(p.page));
 }
 
 void TestMeetingBriefDetail::logNotesOpensTheTouchLogOfThePerson()

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void recipientPrompt();
     void everyoneCovered();
     void pastedLinkToLoggedSend();
+    void notesOfferFollowsTheFind();
 
 private:
     Contact kayaker(
@@ -309,6 +310,31 @@ void TestShareViews::pastedLinkToLoggedSend()
     QVERIFY(m_handoffs.pending().isEmpty());
     list->refresh();
     QVERIFY(list->model()->row(position).isSent);
+}
+
+// The bar under the composer shows while the find is notes and not blank, and is handed the find's
+// text as it changes; a find being shared never shows it.
+void TestShareViews::notesOfferFollowsTheFind()
+{
+    ShareFixture fixture;
+    ShareSession session;
+    SharePage page(&session, fixture.context(&m_handoffs));
+    auto *offer = new QWidget;
+    QStringList followed;
+    page.setNotesOffer(offer, [&followed](const QString &text) { followed.append(text); });
+    page.resize(900, 700);
+    page.show();
+    QVERIFY(QTest::qWaitFor([&] { return page.notesOffer() == offer; }));
+
+    session.setChosenKind(ShareSession::Kind::notes);
+    flush();
+    QVERIFY(!offer->isVisibleTo(&page));
+    session.setContent(QStringLiteral("Lunch with Ada. She is moving to Oslo."));
+    QVERIFY(QTest::qWaitFor([&] { return offer->isVisibleTo(&page); }));
+    QCOMPARE(followed.last(), QStringLiteral("Lunch with Ada. She is moving to Oslo."));
+
+    session.setChosenKind(ShareSession::Kind::share);
+    QVERIFY(QTest::qWaitFor([&] { return !offer->isVisibleTo(&page); }));
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestShareViews)

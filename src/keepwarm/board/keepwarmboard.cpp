@@ -231,6 +231,8 @@ KeepWarmBoard assembleKeepWarmBoard(const Network &network, const Ideas &ideas,
         }
     }
 
+    board.reviews = ReviewBatch::pending(network.suggestions);
+
     board.waiting = pending;
     QSet<qint64> waitingPeople;
     QSet<KeepWarmItem> waitingItems;
@@ -317,6 +319,8 @@ KeepWarmBoard KeepWarmBoard::current(const Store &store, const AutomaticHistory 
 KeepWarmOrder::KeepWarmOrder(const KeepWarmBoard &board)
     : intros(board.intros)
 {
+    for (const ReviewBatch &batch : board.reviews)
+        before.append(KeepWarmItem::review(batch.id));
     for (const Handoffs::Handoff &handoff : board.waiting)
         before.append(KeepWarmItem::waiting(handoff.id));
     for (const MeetingBrief &brief : board.briefs)
@@ -431,6 +435,8 @@ QString KeepWarmBoard::summary() const
 
     if (!waiting.isEmpty())
         parts.append(QString::number(waiting.size()) + QStringLiteral(" waiting on your Send"));
+    if (!reviews.isEmpty())
+        parts.append(QString::number(reviews.size()) + QStringLiteral(" to review"));
 
     QSet<qint64> jobPeople;
     for (const JobChangeIdea &change : jobChanges)

@@ -1,9 +1,9 @@
 #pragma once
 
 // The assembled Keep Warm board: one value, built from the data of the moment, that holds every
-// list the Keep Warm screen shows (hand-offs waiting on the user's Send, meeting briefs, people
-// going cold, follow-ups, job changes, the LinkedIn reminder, introductions, projects, people in
-// good shape) and the lookups its rows and pages need. Which section wins when a person or an idea
+// list the Keep Warm screen shows (suggested updates to review, hand-offs waiting on the user's Send, meeting
+// briefs, people going cold, follow-ups, job changes, the LinkedIn reminder, introductions, projects, people
+// in good shape) and the lookups its rows and pages need. Which section wins when a person or an idea
 // qualifies for several is decided once, here. The board owns copies of all it holds (the lists
 // are implicitly shared, so copies are cheap) and is never written back.
 
@@ -19,6 +19,7 @@
 #include "keepwarm/jobchangeidea.h"
 #include "keepwarm/keepwarmitem.h"
 #include "keepwarm/touchstatus.h"
+#include "notes/reviewbatch.h"
 #include "store/contact.h"
 #include "store/interaction.h"
 #include "store/network.h"
@@ -59,7 +60,8 @@ struct KeepWarmOrder
 
 struct KeepWarmBoard
 {
-    // The review batches of the suggested updates come with note reading, not built yet.
+    // The suggested updates waiting for review, one batch per reading.
+    QList<ReviewBatch> reviews;
     // Every pending hand-off, whatever its place.
     QList<Handoffs::Handoff> waiting;
     QList<MeetingBrief> briefs;

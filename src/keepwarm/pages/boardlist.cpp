@@ -116,6 +116,36 @@ QString firstUpper(const QString &text)
     return text.left(width).toUpper() + text.mid(width);
 }
 
+// To review: one row per batch of suggested updates, showing the first one or two people it is
+// about. Someone not (or no longer) among the user's people shows as the suggestion's names.
+void appendReviewSection(BoardList &list, const KeepWarmBoard &board)
+{
+    if (board.reviews.isEmpty())
+        return;
+    list.lines.append(header(Section::review, QStringLiteral("To review"), board.reviews.size()));
+    for (const ReviewBatch &batch : board.reviews) {
+        Line line = row(Section::review, KeepWarmItem::review(batch.id));
+        QList<Contact> people;
+        for (const Suggestion &suggestion : batch.suggestions) {
+            if (people.size() == 2)
+                break;
+            people.append(BoardList::reviewPerson(suggestion, board.network));
+        }
+        if (people.size() == 1) {
+            line.visual = Line::Visual::avatar;
+            line.first = people.first();
+        } else if (people.size() >= 2) {
+            line.visual = Line::Visual::pair;
+            line.first = people.at(0);
+            line.second = people.at(1);
+        }
+        line.title = batch.title();
+        line.detail = batch.subtitle();
+        line.monoDetail = true;
+        list.lines.append(line);
+    }
+}
+
 // Waiting on your Send.
 void appendWaitingSection(BoardList &list, const KeepWarmBoard &board)
 {
@@ -523,6 +553,7 @@ BoardList BoardList::make(
     // everyone is warm.
     if (!loaded)
         return list;
+    appendReviewSection(list, board);
     appendWaitingSection(list, board);
     appendComingUpSection(list, board, now);
     appendColdSection(list, board, showAll, now);
@@ -532,4 +563,16 @@ BoardList BoardList::make(
     appendProjectsSection(list, board);
     appendHealthySection(list, board, showAll);
     return list;
+}
+
+Contact BoardList::reviewPerson(const Suggestion &suggestion, const Network &network)
+{
+    if (suggestion.contactId) {
+        if (const std::optional<Contact> known = network.contact(*suggestion.contactId))
+            return *known;
+    }
+    Contact placeholder;
+    placeholder.firstName = suggestion.firstName;
+    placeholder.lastName = suggestion.lastName;
+    return placeholder;
 }

@@ -115,4 +115,7 @@ struct BoardList
     static QString projectTitle(const QString &name);
     static QString jobDetail(const JobChangeIdea &idea);
     static QString dueText(const TouchStatus &status);
+    // Whom a suggestion shows as: the stored person it names, else a person never stored, made of
+    // its names.
+    static Contact reviewPerson(const Suggestion &suggestion, const Network &network);
 };

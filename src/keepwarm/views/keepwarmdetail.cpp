@@ -14,6 +14,7 @@
 #include "keepwarm/views/meetingbriefdetail.h"
 #include "keepwarm/views/nothingselected.h"
 #include "keepwarm/views/projectdetail.h"
+#include "keepwarm/views/reviewpage.h"
 #include "keepwarm/views/waitingpage.h"
 #include "people/views/inlinenotice.h"
 #include "projects/projectpagemodel.h"
@@ -105,7 +106,7 @@ KeepWarmPage *KeepWarmDetail::makePage(
     // One line per kind; a kind without a page of its own shows an empty pane.
     switch (item.kind()) {
     case KeepWarmItem::Kind::review:
-        return nullptr;
+        return new ReviewPage(item, context, parent);
     case KeepWarmItem::Kind::waiting:
         // A line sent from a project's row waits on the project's page.
         if (context.boardSource && ProjectPageModel::projectFor(context.boardSource->board(), item))

@@ -3,13 +3,20 @@
 #include "keepwarm/views/detailpage.h"
 #include "keepwarm/views/pageparts.h"
 #include "keepwarm/views/personbrief.h"
+#include "notes/notesintake.h"
+#include "notes/views/meetingnotessheet.h"
 #include "platform/clock.h"
 #include "ui/views/appfonts.h"
+#include "ui/views/controlstyle.h"
 #include "ui/views/mononums.h"
 #include "ui/views/textstyle.h"
 #include "window/workspace.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,6 +28,7 @@ MeetingBriefDetail::MeetingBriefDetail(KeepWarmItem item, KeepWarmPageContext co
     , m_page(new DetailPage(this))
     , m_title(new QLabel)
     , m_time(new MonoNums(QString(), timePoints))
+    , m_addNotes(smallButton(QStringLiteral("Add Notes…")))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -39,7 +47,39 @@ MeetingBriefDetail::MeetingBriefDetail(KeepWarmItem item, KeepWarmPageContext co
     applyTextStyle(m_time, TextStyle::secondary);
     m_time->setWordWrap(true);
     lines->addWidget(m_time);
+    m_addNotes->setToolTip(QStringLiteral("Paste your notes or a transcript: Velka suggests an update for "
+                                          "everyone in them, for you to review"));
+    prominentWhen(m_addNotes, true);
+    m_addNotesRow = new QWidget;
+    auto *addNotesRow = new QHBoxLayout(m_addNotesRow);
+    addNotesRow->setContentsMargins(0, 8, 0, 0);
+    addNotesRow->addWidget(m_addNotes);
+    addNotesRow->addStretch(1);
+    m_addNotesRow->hide();
+    lines->addWidget(m_addNotesRow);
     m_page->addSection(header);
+    connect(m_addNotes, &QPushButton::clicked, this, &MeetingBriefDetail::addNotes);
+}
+
+void MeetingBriefDetail::addNotes()
+{
+    if (m_sheet)
+        return;
+    // A sheet over the main window; however it closes, the page is left as it was.
+    auto *dialog = new QDialog(window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(QStringLiteral("Notes from ") + m_model.brief.meeting.title);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto *sheet = new MeetingNotesSheet(
+        m_model.brief, context().store, context().workspace, NotesIntake::shared(), dialog);
+    layout->addWidget(sheet);
+    connect(sheet, &MeetingNotesSheet::finished, dialog, &QDialog::accept);
+    m_sheet = dialog;
+    dialog->open();
+    sheet->notesField()->setFocus(Qt::OtherFocusReason);
 }
 
 QList<PersonBrief *> MeetingBriefDetail::briefs() const
@@ -63,6 +103,7 @@ bool MeetingBriefDetail::showBoard(const KeepWarmBoard &board)
     m_model = *model;
     m_title->setText(m_model.title);
     m_time->setText(m_model.timeLine);
+    m_addNotesRow->setVisible(m_model.ended);
 
     // Each person keeps their block across boards; blocks of people who left go, newcomers come in,
     // and all stand in the brief's order under the header.

@@ -49,6 +49,7 @@ SharePage::SharePage(ShareSession *session, const ShareContext &context, QWidget
     , m_exampleRow(new QWidget(m_column))
     , m_example(new QPushButton(SharePageLook::exampleTitle(), m_exampleRow))
     , m_ideasBox(new QWidget(m_column))
+    , m_notesBox(new QWidget(m_column))
     , m_prompt(new RecipientPromptView(m_column))
     , m_matches(new MatchListView(session, context, m_column))
 {
@@ -93,6 +94,10 @@ SharePage::SharePage(ShareSession *session, const ShareContext &context, QWidget
     column->addWidget(m_header);
 
     column->addWidget(m_composer);
+    auto *notes = new QVBoxLayout(m_notesBox);
+    notes->setContentsMargins(0, 10, 0, 0);
+    m_notesBox->hide();
+    column->addWidget(m_notesBox);
 
     auto *example = new QHBoxLayout(m_exampleRow);
     example->setContentsMargins(0, 12, 0, 0);
@@ -202,6 +207,12 @@ void SharePage::redraw()
                 *m_look.recipient, *network, ideas.get(), QDateTime::currentDateTimeUtc()));
     }
     m_matches->setVisible(m_look.below == SharePageLook::Below::matches);
+    // The notes offer follows the find while it reads as notes.
+    const bool notes
+        = m_notesOffer && m_session->kind() == ShareSession::Kind::notes && !m_session->isBlank();
+    m_notesBox->setVisible(notes);
+    if (notes && m_followNotes)
+        m_followNotes(m_session->content());
     if (before != m_look.title)
         Q_EMIT titleChanged(m_look.title);
 }
@@ -211,6 +222,16 @@ void SharePage::setIdeasPanel(QWidget *panel)
     clearLayout(m_ideasBox->layout(), ClearedWidgets::deletedLater);
     if (panel)
         m_ideasBox->layout()->addWidget(panel);
+    scheduleRedraw();
+}
+
+void SharePage::setNotesOffer(QWidget *offer, std::function<void(const QString &text)> follow)
+{
+    clearLayout(m_notesBox->layout(), ClearedWidgets::deletedLater);
+    m_notesOffer = offer;
+    m_followNotes = std::move(follow);
+    if (offer)
+        m_notesBox->layout()->addWidget(offer);
     scheduleRedraw();
 }
 

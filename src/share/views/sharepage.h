@@ -40,6 +40,10 @@ public:
     // the find is blank. The page owns it.
     void setIdeasPanel(QWidget *panel);
     QWidget *ideasBox() const { return m_ideasBox; }
+    // The bar under the composer while the find reads as notes (the page takes it over);
+    // `follow` hands it the find's text as it changes.
+    void setNotesOffer(QWidget *offer, std::function<void(const QString &text)> follow);
+    QWidget *notesOffer() const { return m_notesOffer; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *newFindButton() const { return m_newFind; }
     QLabel *headerTitle() const { return m_headerTitle; }
@@ -82,6 +86,9 @@ private:
     QWidget *m_exampleRow;
     QPushButton *m_example;
     QWidget *m_ideasBox;
+    QWidget *m_notesBox;
+    QWidget *m_notesOffer = nullptr;
+    std::function<void(const QString &)> m_followNotes;
     RecipientPromptView *m_prompt;
     MatchListView *m_matches;
     bool m_redrawQueued = false;

@@ -271,6 +271,42 @@ void SettingsWindow::setNoteReaderStatus(const NoteReaderState &state)
     replaceStatus(m_noteReaderStatus, new NoteReaderStatus(state));
 }
 
+NoteReaderState SettingsWindow::noteReaderState(const NoteReader::Status &status)
+{
+    NoteReaderState state;
+    switch (status.kind) {
+    case NoteReader::Status::Kind::unavailable:
+        state.kind = NoteReaderState::Kind::unavailable;
+        break;
+    case NoteReader::Status::Kind::reading:
+        state.kind = NoteReaderState::Kind::reading;
+        break;
+    case NoteReader::Status::Kind::upToDate:
+        state.kind = NoteReaderState::Kind::upToDate;
+        break;
+    case NoteReader::Status::Kind::off:
+        state.kind = NoteReaderState::Kind::off;
+        break;
+    case NoteReader::Status::Kind::waiting:
+        state.kind = NoteReaderState::Kind::waiting;
+        break;
+    }
+    state.reason = status.reason;
+    state.done = status.done;
+    state.of = status.of;
+    state.notes = status.notes;
+    return state;
+}
+
+void SettingsWindow::attachNoteReader(NoteReader &reader)
+{
+    connect(&reader, &NoteReader::statusChanged, this,
+        [this, &reader] { setNoteReaderStatus(noteReaderState(reader.status())); });
+    // Before its first check the reader says nothing; the line says plainly when there is no model.
+    if (reader.status().kind != NoteReader::Status::Kind::off)
+        setNoteReaderStatus(noteReaderState(reader.status()));
+}
+
 void SettingsWindow::attachHistory(AutomaticHistory &history)
 {
     m_history = &history;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notes/notereader.h"
+
 #include "ui/views/statusviews.h"
 #include "window/workspace.h"
 
@@ -68,6 +70,10 @@ public:
     // Hands the automatic history the two source switches and shows its statuses live: "Update Now"
     // runs its refresh, and the Messages row is left out while this computer has no chat database.
     // Until then the switches only store their keys.
+    // Shows the note reader's status under its switch, as it changes.
+    void attachNoteReader(NoteReader &reader);
+    // What the status line shows for a status of the note reader.
+    static NoteReaderState noteReaderState(const NoteReader::Status &status);
     void attachHistory(AutomaticHistory &history);
     // Says under the Quick Capture shortcut when another program holds it, or why it cannot work
     // on this desktop.

@@ -18,6 +18,9 @@
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/nudges.h"
+#include "notes/meetingnotes.h"
+#include "notes/notereader.h"
+#include "notes/notesintake.h"
 #include "people/schemehandlers.h"
 #include "platform/clipboard.h"
 #include "platform/datafolder.h"
@@ -110,6 +113,8 @@ struct VelkaApp::SharedInstances
     SharedInstance<FrontTabReader>::Owner frontTabReader;
     SharedInstance<GlobalHotKey>::Owner globalHotKey;
     SharedInstance<QuickCapture>::Owner quickCapture;
+    SharedInstance<NotesIntake>::Owner notesIntake;
+    SharedInstance<NoteReader>::Owner noteReader { Defaults::standard() };
 
     SharedInstances() { globalHotKey->useSessionKeys(); }
 };
@@ -269,7 +274,16 @@ void VelkaApp::installServices()
         connect(m_nudges.get(), &NudgeService::mainWindowRequested, this, [] { showMainWindow(); });
         m_nudges->start();
     });
-    // NoteReader: not built yet.
+    m_services.install(ServiceStarts::Service::noteReader, [store = m_launch.store()] {
+        // Pasted text that reads as notes turns the share composer to Add Notes.
+        ShareSession::setNotesTest(&MeetingNotes::looksLikeNotes);
+        NoteReader::shared().start(*store);
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &NoteReader::shared(),
+            [](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    NoteReader::shared().applicationBecameActive();
+            });
+    });
     // SourcesReader: not built yet.
     // SpotlightIndex: not built yet.
     // WidgetFeed: not built yet.
@@ -416,6 +430,7 @@ void VelkaApp::openSettings()
                 &SettingsWindow::setNotificationsBlocked);
         }
         m_settings->attachHistory(AutomaticHistory::shared());
+        m_settings->attachNoteReader(NoteReader::shared());
         if (!isRunningTests())
             m_settings->attachHotKey(GlobalHotKey::shared());
     }

@@ -11,6 +11,8 @@
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/views/keepwarmdetail.h"
 #include "keepwarm/views/keepwarmlist.h"
+#include "notes/notesintake.h"
+#include "notes/views/notesofferview.h"
 #include "people/peopleselection.h"
 #include "people/personform.h"
 #include "people/views/circlesheet.h"
@@ -658,6 +660,10 @@ QString RootView::detailPaneTitle() const
 
 void RootView::setUpIdeasForYou()
 {
+    // The notes offer under the composer, while the find reads as notes.
+    auto *offer = new NotesOfferView(m_store, m_workspace, NotesIntake::shared());
+    m_sharePage->setNotesOffer(offer, [offer](const QString &text) { offer->setText(text); });
+
     m_ideasForYou = new IdeasForYouView;
     m_sharePage->setIdeasPanel(m_ideasForYou);
     QPointer<Workspace> workspace = m_workspace;
