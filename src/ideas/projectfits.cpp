@@ -235,6 +235,8 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
         foundAt.push_back(index);
     }
 
+    table->codes.shrink_to_fit(); // kept as long as the run's ideas
+
     // Best first: picked before the rest, then by score, people order kept among equals.
     std::vector<qint32> order(found.size());
     for (size_t i = 0; i < order.size(); ++i)

@@ -28,7 +28,8 @@ PersonDigest::Source source(const QString &text, std::optional<NoteReading> read
 {
     PersonDigest::Source result;
     result.text = text;
-    result.reading = reading;
+    if (reading)
+        result.reading = std::make_shared<const NoteReading>(*reading);
     return result;
 }
 
