@@ -53,7 +53,7 @@ QStringList FitReasons::texts(const Contact &contact, bool picked) const
                 continue;
             }
             const QString tag = words.concepts.keys.value(at);
-            const QString term = words.concepts.values.value(tag);
+            const QString term = words.concepts.termOf(tag);
             QString reason;
             if ((code & 3) == 0) {
                 reason = QStringLiteral("tagged ") + tag;

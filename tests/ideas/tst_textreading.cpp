@@ -12,7 +12,7 @@ QString conceptsText(const OrderedMap &map)
 {
     QStringList parts;
     for (const QString &key : map.keys)
-        parts.append(key + u':' + map.values.value(key));
+        parts.append(key + u':' + map.termOf(key));
     return parts.join(u',');
 }
 
