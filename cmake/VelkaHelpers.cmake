@@ -65,6 +65,7 @@ function(_velka_add_test_program)
     if(VELKA_UNITY_BUILD)
         set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELKA_UNITY_BATCH})
     endif()
+    target_compile_options(${program} PRIVATE ${VELKA_TEST_OPTIMIZATION})
     target_link_libraries(${program} PRIVATE velka_test_support Qt6::Test ${libs})
     target_compile_definitions(${program} PRIVATE
         VELKA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"

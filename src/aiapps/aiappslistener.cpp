@@ -60,3 +60,5 @@ void MemoryAIAppsListener::noteActivity(const QString &name, const QDateTime &at
     m_lastAsked.insert(name, at);
     Q_EMIT changed();
 }
+
+#include "moc_aiappslistener.cpp"

@@ -364,3 +364,5 @@ void AIAppsPane::setNoteDurations(std::chrono::milliseconds copied, std::chrono:
     m_copiedDuration = copied;
     m_rowNoteDuration = row;
 }
+
+#include "moc_aiappspane.cpp"

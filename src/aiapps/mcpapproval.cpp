@@ -167,3 +167,5 @@ QList<MCPDecision> MCPApproval::decode(const QString &text)
     }
     return out;
 }
+
+#include "moc_mcpapproval.cpp"

@@ -65,3 +65,5 @@ void MCPAppsListener::forgetClients(const QList<AIAppClient> &clients)
     if (m_listener)
         m_listener->approval().forgetClients(clients);
 }
+
+#include "moc_mcpappslistener.cpp"

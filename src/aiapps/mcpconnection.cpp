@@ -250,3 +250,5 @@ void MCPConnection::deleteWhenIdle()
     if (m_closed && m_answering == 0 && !m_busy)
         deleteLater();
 }
+
+#include "moc_mcpconnection.cpp"

@@ -365,3 +365,5 @@ void MCPListener::serveSessions(Store *store, const MCPSession::Host &host)
             data.data(), std::get<CodeIdentity::Client>(identity), std::move(approve), host));
     };
 }
+
+#include "moc_mcplistener.cpp"

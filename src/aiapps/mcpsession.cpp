@@ -234,3 +234,5 @@ bool MCPSession::canLog() const
 {
     return m_host.canLog && m_host.canLog();
 }
+
+#include "moc_mcpsession.cpp"

@@ -134,3 +134,5 @@ void ArticleShelf::loadIcon(const FeedSource &source)
             });
     });
 }
+
+#include "moc_articleshelf.cpp"

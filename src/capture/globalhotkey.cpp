@@ -105,3 +105,5 @@ void GlobalHotKey::pressed()
 {
     Q_EMIT activated();
 }
+
+#include "moc_globalhotkey.cpp"

@@ -20,3 +20,5 @@ void FakeHotKeyBackend::press(const QuickCaptureShortcut::Grab &combination)
     if (grabbed.contains(combination))
         Q_EMIT pressed();
 }
+
+#include "moc_hotkeybackend.cpp"

@@ -148,3 +148,5 @@ void X11HotKeys::readEvents()
         m_notifier->setEnabled(false);
     }
 }
+
+#include "moc_x11hotkeys.cpp"

@@ -482,3 +482,5 @@ QString AutomaticHistory::calendarKey()
 {
     return QStringLiteral("history.calendar");
 }
+
+#include "moc_automatichistory.cpp"

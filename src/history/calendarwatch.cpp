@@ -111,3 +111,5 @@ bool CalendarWatch::refresh()
     arm();
     return differs;
 }
+
+#include "moc_calendarwatch.cpp"

@@ -257,3 +257,5 @@ void EventMode::choose(const CalendarEvent &event, const std::optional<QString> 
             committed();
     });
 }
+
+#include "moc_eventmode.cpp"

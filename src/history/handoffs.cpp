@@ -355,9 +355,10 @@ bool Handoffs::awaitsMessages() const
 
 void Handoffs::checkMessages(std::function<void(bool)> done)
 {
-    const auto finish = [done = std::move(done)](bool keepWatching) {
+    const auto finish = [this, done = std::move(done)](bool keepWatching) {
         if (done)
             done(keepWatching);
+        Q_EMIT messagesChecked(keepWatching);
     };
     if (!awaitsMessages())
         return finish(false);
@@ -425,3 +426,5 @@ void Handoffs::setWatching(bool watching)
     m_watching = watching;
     Q_EMIT watchingMessagesChanged(watching);
 }
+
+#include "moc_handoffs.cpp"

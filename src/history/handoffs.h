@@ -208,6 +208,8 @@ Q_SIGNALS:
     // A line to Messages was handed over: the watch of the Messages history should run.
     void watchMessagesRequested();
     void watchingMessagesChanged(bool watching);
+    // A look at the Messages history ended (read or not): whether it says to keep watching.
+    void messagesChecked(bool keepWatching);
 
 private:
     Handoff append(Handoff handoff);

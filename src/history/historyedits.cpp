@@ -121,3 +121,5 @@ void HistoryEdits::deleteEntry(const Interaction &entry, const std::optional<Sha
             });
     });
 }
+
+#include "moc_historyedits.cpp"

@@ -161,3 +161,5 @@ QHash<int, QByteArray> HistoryModel::roleNames() const
     names.insert(RepliedRole, "replied");
     return names;
 }
+
+#include "moc_historymodel.cpp"

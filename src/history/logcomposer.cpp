@@ -261,3 +261,5 @@ void LogComposer::save()
             });
     });
 }
+
+#include "moc_logcomposer.cpp"

@@ -314,3 +314,5 @@ int VoiceNote::removeStaleRecordings(const QString &folder, const QDateTime &now
     }
     return removed;
 }
+
+#include "moc_voicenote.cpp"

@@ -204,3 +204,5 @@ size_t qHash(const DraftBook::Key &key, size_t seed)
 {
     return qHashMulti(seed, key.contact, key.conversation, key.find, key.title, key.summary);
 }
+
+#include "moc_draftbook.cpp"

@@ -160,3 +160,5 @@ QUrl LinkedInReminder::exportPageURL()
     static const QUrl page(QStringLiteral("https://www.linkedin.com/mypreferences/d/download-my-data"));
     return page;
 }
+
+#include "moc_linkedinreminder.cpp"

@@ -235,3 +235,5 @@ NotificationRequest Nudges::request(const QString &kind, const QString &id, cons
         request.relevantUntil = date.addSecs(briefLeadSeconds);
     return request;
 }
+
+#include "moc_nudges.cpp"

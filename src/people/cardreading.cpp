@@ -79,3 +79,5 @@ QString CardReading::readNotice()
 {
     return QStringLiteral("Read from the card. Check it, then save.");
 }
+
+#include "moc_cardreading.cpp"

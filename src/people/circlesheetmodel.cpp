@@ -195,3 +195,5 @@ QModelIndex CircleSheetModel::indexOf(qint64 id) const
     }
     return {};
 }
+
+#include "moc_circlesheetmodel.cpp"

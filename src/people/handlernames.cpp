@@ -1,6 +1,7 @@
 #include "people/handlernames.h"
 
 #include "people/peoplelog.h"
+#include "people/schemehandlers.h"
 
 #include <QFile>
 #include <QLocale>
@@ -15,14 +16,6 @@ std::shared_ptr<const HandlerNames> &installed()
 {
     static std::shared_ptr<const HandlerNames> names;
     return names;
-}
-
-// What xdg-mime is asked: a scheme is letters, digits, "+", "-" and ".", beginning with a letter.
-bool isSchemeName(const QString &scheme)
-{
-    static const QRegularExpression name(
-        QRegularExpression::anchoredPattern(QStringLiteral("[a-z][a-z0-9+.-]*")));
-    return name.match(scheme).hasMatch();
 }
 
 // The desktop file id xdg-mime names ("thunderbird.desktop"), or nothing.
@@ -78,7 +71,7 @@ void HandlerNames::install(std::shared_ptr<const HandlerNames> names)
 QString XdgHandlerNames::name(const QString &scheme) const
 {
     const QString key = scheme.toLower();
-    if (!isSchemeName(key))
+    if (!SchemeHandlers::isSchemeName(key))
         return {};
     {
         QMutexLocker lock(&m_mutex);

@@ -40,3 +40,5 @@ void PassingNotice::clear()
     m_shown.reset();
     Q_EMIT changed();
 }
+
+#include "moc_passingnotice.cpp"

@@ -163,3 +163,5 @@ void PeopleListModel::setDropTarget(const std::optional<qint64> &id)
             Q_EMIT dataChanged(at, at, { DropTargetRole });
     }
 }
+
+#include "moc_peoplelistmodel.cpp"

@@ -7,17 +7,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-namespace {
-
 // What xdg-mime is asked: a scheme is letters, digits, "+", "-" and ".", beginning with a letter.
-bool isSchemeName(const QString &scheme)
+bool SchemeHandlers::isSchemeName(const QString &scheme)
 {
     static const QRegularExpression name(
         QRegularExpression::anchoredPattern(QStringLiteral("[a-z][a-z0-9+.-]*")));
     return name.match(scheme).hasMatch();
 }
-
-} // namespace
 
 bool SchemeHandlers::isStandard(const QString &scheme)
 {

@@ -19,6 +19,9 @@ public:
     // Whether a program is named as the handler of the scheme (lower-case, without the colon).
     virtual bool hasHandler(const QString &scheme) const = 0;
 
+    // Whether a text may be asked about as a scheme: letters, digits, "+", "-" and ".", beginning
+    // with a letter (lower-case).
+    static bool isSchemeName(const QString &scheme);
     // Schemes opened without asking: the desktop always has a way to try them.
     static bool isStandard(const QString &scheme);
     // A standard scheme, or one with a named handler.

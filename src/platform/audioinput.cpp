@@ -1,3 +1,5 @@
 #include "platform/audioinput.h"
 
 AudioInput::~AudioInput() = default;
+
+#include "moc_audioinput.cpp"

@@ -197,3 +197,5 @@ void DBusNotifications::setStatus(Status status)
     m_status = status;
     Q_EMIT statusChanged(status);
 }
+
+#include "moc_dbusnotifications.cpp"

@@ -382,3 +382,5 @@ void Defaults::save() const
         qCWarning(lcPlatform) << "The settings file" << m_filePath
                               << "can't be written:" << file.errorString();
 }
+
+#include "moc_defaults.cpp"

@@ -32,3 +32,5 @@ void FakeAudioInput::interrupt()
     m_running = false;
     Q_EMIT interrupted();
 }
+
+#include "moc_fakeaudioinput.cpp"

@@ -96,3 +96,5 @@ void MicrophoneInput::sourceStateChanged()
     release();
     Q_EMIT interrupted();
 }
+
+#include "moc_microphoneinput.cpp"

@@ -276,3 +276,5 @@ void NotificationCenter::save() const
         array.append(encode(request));
     m_defaults.setString(pendingKey, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
 }
+
+#include "moc_notificationcenter.cpp"

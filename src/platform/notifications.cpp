@@ -38,3 +38,5 @@ void RecordingNotifications::close(const QString &id, CloseReason reason)
 {
     Q_EMIT closed(id, reason);
 }
+
+#include "moc_notifications.cpp"

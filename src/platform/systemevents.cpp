@@ -101,3 +101,5 @@ void SystemEvents::onPrepareForSleep(bool starting)
     look();
     Q_EMIT wokeUp();
 }
+
+#include "moc_systemevents.cpp"

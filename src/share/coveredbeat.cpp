@@ -58,3 +58,5 @@ void CoveredBeat::setBeat(bool beat)
     m_beat = beat;
     Q_EMIT beatChanged(beat);
 }
+
+#include "moc_coveredbeat.cpp"

@@ -229,3 +229,5 @@ void LinkPreviewLoader::setLoaded(const Preview &preview)
     m_preview = preview;
     Q_EMIT changed();
 }
+
+#include "moc_linkpreviewloader.cpp"

@@ -190,3 +190,5 @@ void ShareMatches::sessionChanged()
     }
     ShareRows::sessionChanged();
 }
+
+#include "moc_sharematches.cpp"

@@ -151,3 +151,5 @@ std::optional<ShareRows::Row> ShareMatchModel::personRow(int position) const
         return std::nullopt;
     return m_rows.at(position);
 }
+
+#include "moc_sharematchmodel.cpp"

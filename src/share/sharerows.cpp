@@ -297,3 +297,5 @@ void ShareRows::restartDrafting()
         m_drafts->prepare(people, draftFind(*m_session), *m_context.store->network());
     });
 }
+
+#include "moc_sharerows.cpp"

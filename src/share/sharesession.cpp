@@ -420,3 +420,5 @@ QList<Handoffs::Handoff> ShareSession::handoffs(bool current, const Handoffs &ha
     }
     return kept;
 }
+
+#include "moc_sharesession.cpp"

@@ -168,3 +168,5 @@ void NudgeService::checkIn(const Contact &person)
         });
     m_workspace.setKeepWarmSelection(KeepWarmItem::waiting(handoffId));
 }
+
+#include "moc_nudgeservice.cpp"

@@ -297,3 +297,5 @@ void SingleInstance::accept(QLocalSocket *socket)
     if (socket->bytesAvailable() > 0)
         read();
 }
+
+#include "moc_singleinstance.cpp"

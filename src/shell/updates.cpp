@@ -25,3 +25,5 @@ void Updates::setInstallsAutomatically(bool on)
     m_installsAutomatically = on;
     Q_EMIT installsAutomaticallyChanged();
 }
+
+#include "moc_updates.cpp"

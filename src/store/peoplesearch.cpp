@@ -312,3 +312,5 @@ std::optional<std::vector<int>> PeopleSearchCache::search(
         return std::nullopt;
     return m_index->search(*terms);
 }
+
+#include "moc_peoplesearch.cpp"

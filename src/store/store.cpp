@@ -341,3 +341,5 @@ std::optional<Store::BoardTarget> Store::keepWarmItem(const QString &key)
         return std::nullopt;
     return BoardTarget { BoardTarget::Kind::project, QString(), projectId };
 }
+
+#include "moc_store.cpp"

@@ -149,3 +149,5 @@ void Appearance::emitIfChanged(const State &before)
     if (state() != before)
         Q_EMIT changed();
 }
+
+#include "moc_appearance.cpp"

@@ -197,3 +197,5 @@ bool Onboarding::isDone(Step step, const Progress &progress, bool triedCapture)
     }
     return false;
 }
+
+#include "moc_onboarding.cpp"

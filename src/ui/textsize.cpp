@@ -87,3 +87,5 @@ double scaled(double points)
 {
     return points * TextSize::shared().scale();
 }
+
+#include "moc_textsize.cpp"

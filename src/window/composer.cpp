@@ -175,3 +175,5 @@ void Composer::loadFind(const RecentFind &find, const QSet<QString> &recentKeys)
     for (const qint64 id : find.people)
         m_share->markSent(id);
 }
+
+#include "moc_composer.cpp"

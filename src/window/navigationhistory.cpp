@@ -173,3 +173,5 @@ void NavigationHistory::followSelection(const QSet<qint64> &pinnedPeople)
         }
     }
 }
+
+#include "moc_navigationhistory.cpp"

@@ -377,3 +377,5 @@ void PersonActions::addToCircle(const QString &circle, const QSet<qint64> &picke
                 done(std::nullopt);
         });
 }
+
+#include "moc_personactions.cpp"

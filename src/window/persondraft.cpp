@@ -267,3 +267,5 @@ QFuture<PersonDraft::Save> PersonDraft::save(Store *store, QUndoStack *undoStack
         return finishSaved(newId);
     });
 }
+
+#include "moc_persondraft.cpp"

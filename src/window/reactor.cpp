@@ -46,3 +46,5 @@ void Reactor::runPass()
         schedule();
     }
 }
+
+#include "moc_reactor.cpp"

@@ -277,3 +277,5 @@ void RootReactions::registerPendingUndos()
     m_workspace->setPendingUndos({});
     drainPendingUndos(steps, m_undoStack);
 }
+
+#include "moc_rootreactions.cpp"

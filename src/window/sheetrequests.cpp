@@ -73,3 +73,5 @@ void SheetRequests::untickCircleSheet()
     request.picked.clear();
     setCircleRequest(request);
 }
+
+#include "moc_sheetrequests.cpp"

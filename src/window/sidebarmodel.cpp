@@ -156,3 +156,5 @@ void SidebarModel::setDropTarget(const std::optional<Destination> &target)
         }
     }
 }
+
+#include "moc_sidebarmodel.cpp"

@@ -397,3 +397,5 @@ void Workspace::rememberPlace(Defaults &defaults) const
     else
         defaults.remove(lastPersonKey);
 }
+
+#include "moc_workspace.cpp"

@@ -5,6 +5,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 
 #include <QSignalSpy>
@@ -25,13 +26,6 @@ struct LogCalls
         return [this](bool byMessages) { calls.append(byMessages); };
     }
 };
-
-template <typename F> bool settle(F done)
-{
-    for (int i = 0; i < 3000 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
 
 } // namespace
 
@@ -223,8 +217,10 @@ void TestHandoffWatch::olderThanTheWindowIsLeftToTheUser()
     m_clock->advanceSeconds(1800);
     QVERIFY(!m_handoffs->awaitsMessages());
     QVERIFY(!look());
+    // The watch's own look (which ends it) and the look a moment after activation both read nothing.
+    QSignalSpy looked(m_handoffs.get(), &Handoffs::messagesChecked);
     m_handoffs->applicationActivated();
-    QTest::qWait(20);
+    QVERIFY(settle([&] { return looked.size() >= 2; }));
     QVERIFY(log.calls.isEmpty());
     QVERIFY(m_handoffs->pendingAt(Handoffs::Place::contact(1)));
 }
@@ -250,10 +246,11 @@ void TestHandoffWatch::watchLooksUntilConfirmed()
 {
     LogCalls log;
     QSignalSpy watching(m_handoffs.get(), &Handoffs::watchingMessagesChanged);
+    QSignalSpy looked(m_handoffs.get(), &Handoffs::messagesChecked);
     handOff({ m_ana }, &log);
     QVERIFY(m_handoffs->isWatchingMessages());
     // Several looks find nothing; then the message is sent and the next look confirms the line.
-    QTest::qWait(30);
+    QVERIFY(settle([&] { return looked.size() >= 3; }));
     QVERIFY(m_handoffs->isWatchingMessages());
     QVERIFY(log.calls.isEmpty());
     m_chat->addMessage(QStringLiteral("+15550100100"), start.addSecs(5), true);
@@ -267,11 +264,12 @@ void TestHandoffWatch::watchLooksUntilConfirmed()
 void TestHandoffWatch::watchEndsWithItsWindow()
 {
     m_defaults->setBool(QStringLiteral("history.messages"), false);
+    QSignalSpy looked(m_handoffs.get(), &Handoffs::messagesChecked);
     handOff({ m_ana });
-    QTest::qWait(20);
+    QVERIFY(settle([&] { return looked.size() >= 2; }));
     QVERIFY(m_handoffs->isWatchingMessages()); // off: it keeps waking, reading nothing
     m_clock->advanceSeconds(1799);
-    QTest::qWait(20);
+    QVERIFY(settle([&] { return looked.size() >= 4; }));
     QVERIFY(m_handoffs->isWatchingMessages());
     m_clock->advanceSeconds(1);
     QVERIFY(settle([&] { return !m_handoffs->isWatchingMessages(); }));
@@ -287,7 +285,8 @@ void TestHandoffWatch::secondLineMovesTheEndOfTheWatch()
     handOff({ m_bo }, nullptr, Handoffs::Channel::messages, 2);
     QCOMPARE(watching.size(), 1); // no second watch
     m_clock->advanceSeconds(1000); // the first line is past its half hour, the second not
-    QTest::qWait(20);
+    QSignalSpy looked(m_handoffs.get(), &Handoffs::messagesChecked);
+    QVERIFY(settle([&] { return looked.size() >= 2; }));
     QVERIFY(m_handoffs->isWatchingMessages());
     m_clock->advanceSeconds(800);
     QVERIFY(settle([&] { return !m_handoffs->isWatchingMessages(); }));
@@ -316,12 +315,14 @@ void TestHandoffWatch::activationLooksOnce()
     m_handoffs->setWatchTimings({ 3600000, 1 });
     LogCalls log;
     handOff({ m_ana }, &log);
+    QSignalSpy looked(m_handoffs.get(), &Handoffs::messagesChecked);
     m_handoffs->applicationStateChanged(Qt::ApplicationInactive);
-    QTest::qWait(20);
-    QVERIFY(log.calls.isEmpty());
     m_handoffs->applicationStateChanged(Qt::ApplicationActive);
     QVERIFY(settle([&] { return !log.calls.isEmpty(); }));
     QCOMPARE(log.calls, QList<bool> { true });
+    // Only coming forward looked: going to the background scheduled nothing.
+    flushPool();
+    QCOMPARE(looked.size(), 1);
 }
 
 void TestHandoffWatch::startAgainReplacesTheStore()

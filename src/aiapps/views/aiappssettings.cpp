@@ -298,3 +298,5 @@ void AIAppsSettings::rebuild()
     if (m_resized)
         QMetaObject::invokeMethod(this, m_resized, Qt::QueuedConnection);
 }
+
+#include "moc_aiappssettings.cpp"

@@ -90,3 +90,5 @@ void AppLabelView::refreshFonts()
         m_icon->setPixmap(iconOf(m_label.icon).pixmap(side, side));
     m_detail->setFont(uiFont(11));
 }
+
+#include "moc_applabelview.cpp"

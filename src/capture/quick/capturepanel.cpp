@@ -356,3 +356,5 @@ void CapturePanel::fetchPreview()
             m_loader->setUrl(key);
     });
 }
+
+#include "moc_capturepanel.cpp"

@@ -305,3 +305,5 @@ void QuickCapture::setSendTarget(const std::optional<QString> &target)
         ++m_frontWatch;
     }
 }
+
+#include "moc_quickcapture.cpp"

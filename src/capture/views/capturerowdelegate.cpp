@@ -244,3 +244,5 @@ void CaptureRowDelegate::paint(
     }
     painter->restore();
 }
+
+#include "moc_capturerowdelegate.cpp"

@@ -9,3 +9,5 @@ QVariant CaptureRowModel::data(const QModelIndex &index, int role) const
         return CapturePanel::accessibleLabel(row(index.row()));
     return ShareMatchModel::data(index, role);
 }
+
+#include "moc_capturerowmodel.cpp"

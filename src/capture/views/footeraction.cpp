@@ -65,3 +65,5 @@ void FooterAction::paintEvent(QPaintEvent *)
     painter.setPen(textColor(TextStyle::tertiary, this));
     painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, m_keys);
 }
+
+#include "moc_footeraction.cpp"

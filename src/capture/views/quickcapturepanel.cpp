@@ -104,3 +104,5 @@ void QuickCapturePanel::paintEvent(QPaintEvent *)
     painter.setPen(QPen(dark ? QColor(0, 0, 0, 200) : QColor(0, 0, 0, 72), 1));
     painter.drawPath(shape);
 }
+
+#include "moc_quickcapturepanel.cpp"

@@ -476,3 +476,5 @@ void QuickCaptureView::showRowMenu(int position, const QPoint &globalPosition)
     }
     menu.exec(globalPosition);
 }
+
+#include "moc_quickcaptureview.cpp"

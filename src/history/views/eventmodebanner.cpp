@@ -207,3 +207,5 @@ void EventModeBanner::decline()
         return;
     m_mode->choose(m_banner.event, std::nullopt, m_context);
 }
+
+#include "moc_eventmodebanner.cpp"

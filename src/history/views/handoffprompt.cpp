@@ -319,3 +319,5 @@ void StillWaiting::paintEvent(QPaintEvent *event)
     updateReadiness();
     QWidget::paintEvent(event);
 }
+
+#include "moc_handoffprompt.cpp"

@@ -332,3 +332,5 @@ bool HistoryDelegate::helpEvent(
     QToolTip::showText(event->globalPos(), tip, view);
     return true;
 }
+
+#include "moc_historydelegate.cpp"

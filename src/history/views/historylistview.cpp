@@ -322,3 +322,5 @@ bool HistoryListView::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_historylistview.cpp"

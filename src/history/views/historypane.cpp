@@ -79,3 +79,5 @@ bool HistoryPane::takeRequest(const std::optional<LogComposer::Request> &request
 {
     return m_composer->takeRequest(request);
 }
+
+#include "moc_historypane.cpp"

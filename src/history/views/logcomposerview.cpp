@@ -185,3 +185,5 @@ bool LogComposerView::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_logcomposerview.cpp"

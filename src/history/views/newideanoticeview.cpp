@@ -53,3 +53,5 @@ void NewIdeaNoticeView::setNotice(const std::optional<NewIdeaNotice> &notice)
     m_text->setAccessibleName(notice->text);
     m_show->setVisible(notice->target.has_value());
 }
+
+#include "moc_newideanoticeview.cpp"

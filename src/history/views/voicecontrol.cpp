@@ -200,3 +200,5 @@ void VoiceFailureRow::follow(const VoiceNote::State &state)
     m_notice->setNotice(failed ? state.message : QString(), true);
     setVisible(failed);
 }
+
+#include "moc_voicecontrol.cpp"

@@ -147,3 +147,5 @@ void KeepWarmBoardSource::expiryDue()
     }
     inputsChanged();
 }
+
+#include "moc_keepwarmboardsource.cpp"

@@ -128,3 +128,5 @@ Qt::ItemFlags KeepWarmListModel::flags(const QModelIndex &index) const
         return Qt::ItemIsEnabled;
     return Qt::NoItemFlags;
 }
+
+#include "moc_keepwarmlistmodel.cpp"

@@ -339,3 +339,5 @@ void BoardRowDelegate::paint(
     }
     painter->restore();
 }
+
+#include "moc_boardrowdelegate.cpp"

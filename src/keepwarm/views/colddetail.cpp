@@ -138,3 +138,5 @@ void ColdDetail::send(const SendRoute &route)
     else
         outreach().checkIn(contact, edited, text);
 }
+
+#include "moc_colddetail.cpp"

@@ -57,3 +57,5 @@ QList<QWidget *> DetailPage::sections() const
     }
     return found;
 }
+
+#include "moc_detailpage.cpp"

@@ -90,3 +90,5 @@ void ElidedButton::setHelp(const QString &help)
     m_help = help;
     elide();
 }
+
+#include "moc_elidedbutton.cpp"

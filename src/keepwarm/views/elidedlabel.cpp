@@ -72,3 +72,5 @@ void ElidedLabel::elide()
     setToolTip(cut ? m_full.left(measuredTextLength) : QString());
     setAccessibleName(m_full);
 }
+
+#include "moc_elidedlabel.cpp"

@@ -105,3 +105,5 @@ void EveryoneCovered::celebrate(bool raised, std::function<void()> lower)
 {
     m_beat->run(raised, Appearance::shared().reducesMotion(), std::move(lower));
 }
+
+#include "moc_everyonecovered.cpp"

@@ -60,3 +60,5 @@ void FollowUpDetail::send(const SendRoute &route)
     const SendRoute edited = SendBar::withText(route, m_model.contact(), text, FollowUpPageModel::subject);
     outreach().followUp(m_model.followUp, edited, text);
 }
+
+#include "moc_followupdetail.cpp"

@@ -143,3 +143,5 @@ void FoundDetail::readInBrowser()
     if (m_model && m_model->browserLink && !UrlOpener::shared().open(*m_model->browserLink))
         qCWarning(lcKeepwarm) << "the browser did not take a find's link";
 }
+
+#include "moc_founddetail.cpp"

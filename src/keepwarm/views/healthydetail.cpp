@@ -79,3 +79,5 @@ void HealthyDetail::share()
     if (m_model && context().workspace)
         context().workspace->shareJustFor(m_model->status.contact.id);
 }
+
+#include "moc_healthydetail.cpp"

@@ -154,3 +154,5 @@ bool IntroAskRow::runLeadingAction()
         return m_sendBar->runLeadingAction();
     return false;
 }
+
+#include "moc_introaskrow.cpp"

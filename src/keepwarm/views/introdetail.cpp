@@ -355,3 +355,5 @@ void IntroDetail::openPerson(int side)
     workspace->setDestination(Destination::contacts());
     workspace->selectContact(person.id);
 }
+
+#include "moc_introdetail.cpp"

@@ -207,3 +207,5 @@ void JobChangeDetail::answer(bool sent)
     else
         outreach.notYet(m_model->place);
 }
+
+#include "moc_jobchangedetail.cpp"

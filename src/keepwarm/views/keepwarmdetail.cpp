@@ -318,3 +318,5 @@ void KeepWarmDetail::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     updateNoticeTimer();
 }
+
+#include "moc_keepwarmdetail.cpp"

@@ -559,3 +559,5 @@ QMenu *KeepWarmList::menuFor(int row, QWidget *parent)
     }
     return menu;
 }
+
+#include "moc_keepwarmlist.cpp"

@@ -133,3 +133,5 @@ void LinkedInDetail::openExportPage()
     if (!UrlOpener::shared().open(LinkedInReminder::exportPageURL()))
         qCWarning(lcKeepwarm) << "the browser did not take LinkedIn's export page";
 }
+
+#include "moc_linkedindetail.cpp"

@@ -102,3 +102,5 @@ bool MeetingBriefDetail::showBoard(const KeepWarmBoard &board)
     m_briefs = kept;
     return true;
 }
+
+#include "moc_meetingbriefdetail.cpp"

@@ -162,3 +162,5 @@ void MessageDraft::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(QRect(0, draftPadding, 1, height() - 2 * draftPadding), Look::hairline());
 }
+
+#include "moc_messagedraft.cpp"

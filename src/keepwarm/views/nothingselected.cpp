@@ -47,3 +47,5 @@ QString NothingSelected::description() const
 {
     return m_description->text();
 }
+
+#include "moc_nothingselected.cpp"

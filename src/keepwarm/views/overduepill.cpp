@@ -86,3 +86,5 @@ void OverduePill::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(&painter, rect(), m_days);
 }
+
+#include "moc_overduepill.cpp"

@@ -72,3 +72,5 @@ void PairAvatars::paintEvent(QPaintEvent *)
     paint(&painter, topLeft, m_a, m_b, m_size, Appearance::shared().isDark(),
         palette().color(QPalette::Window));
 }
+
+#include "moc_pairavatars.cpp"

@@ -110,3 +110,5 @@ void PersonBrief::openProfile(bool logNotes)
     if (logNotes)
         m_workspace->setLogRequest(LogRequest { id.value_or(-1), Interaction::Kind::meeting });
 }
+
+#include "moc_personbrief.cpp"

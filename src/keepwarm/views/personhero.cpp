@@ -75,3 +75,5 @@ QString PersonHero::workLine() const
 {
     return m_work->isVisibleTo(this) ? m_work->fullText() : QString();
 }
+
+#include "moc_personhero.cpp"

@@ -433,3 +433,5 @@ bool ProjectDetail::eventFilter(QObject *watched, QEvent *event)
     }
     return KeepWarmPage::eventFilter(watched, event);
 }
+
+#include "moc_projectdetail.cpp"

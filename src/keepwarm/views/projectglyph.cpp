@@ -70,3 +70,5 @@ void ProjectGlyph::paintEvent(QPaintEvent *)
     const QRectF box((width() - m_size) / 2.0, (height() - m_size) / 2.0, m_size, m_size);
     paint(&painter, box, m_isEvent, this);
 }
+
+#include "moc_projectglyph.cpp"

@@ -189,3 +189,5 @@ void SendBar::send(const SendRoute &route)
     if (m_onSend)
         m_onSend(route);
 }
+
+#include "moc_sendbar.cpp"

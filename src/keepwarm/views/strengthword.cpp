@@ -73,3 +73,5 @@ void StrengthWord::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(&painter, rect(), m_score, this);
 }
+
+#include "moc_strengthword.cpp"

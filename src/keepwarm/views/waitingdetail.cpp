@@ -109,3 +109,5 @@ void WaitingDetail::answer(bool yes)
     else
         outreach.notYet(place);
 }
+
+#include "moc_waitingdetail.cpp"

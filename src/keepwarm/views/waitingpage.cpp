@@ -67,3 +67,5 @@ WaitingDetail *WaitingPage::detail() const
 {
     return m_showsSource ? nullptr : m_detail;
 }
+
+#include "moc_waitingpage.cpp"

@@ -153,3 +153,5 @@ bool CirclesField::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_circlesfield.cpp"

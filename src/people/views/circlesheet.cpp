@@ -285,3 +285,5 @@ void CircleSheet::setBusy(bool busy)
         m_footer->hideFailure();
     refreshState();
 }
+
+#include "moc_circlesheet.cpp"

@@ -20,3 +20,5 @@ QString DetailNote::text() const
 {
     return m_text->text();
 }
+
+#include "moc_detailnote.cpp"

@@ -41,3 +41,5 @@ QString DetailRow::value() const
 {
     return m_value->text();
 }
+
+#include "moc_detailrow.cpp"

@@ -77,3 +77,5 @@ void DetailSection::clearRows(const QList<QWidget *> &keep)
     m_rows.clear();
     m_rules.clear();
 }
+
+#include "moc_detailsection.cpp"

@@ -64,3 +64,5 @@ void EditField::focusOutEvent(QFocusEvent *event)
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
         Q_EMIT focusLeft();
 }
+
+#include "moc_editfield.cpp"

@@ -65,3 +65,5 @@ void FindThemOnRow::setPerson(
     }
     m_row->addStretch(1);
 }
+
+#include "moc_findthemonrow.cpp"

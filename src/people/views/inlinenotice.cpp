@@ -53,3 +53,5 @@ void InlineNotice::setNotice(const QString &text, bool warning)
     m_announcing->setText(text);
     show();
 }
+
+#include "moc_inlinenotice.cpp"

@@ -53,3 +53,5 @@ void LinkPasteRow::attempt(const QString &text, bool strict)
     if (result.notice)
         m_notice->show(result.notice->text, result.notice->warning);
 }
+
+#include "moc_linkpasterow.cpp"

@@ -109,3 +109,5 @@ void LinkRow::contextMenuEvent(QContextMenuEvent *event)
     menu.addAction(QStringLiteral("Remove Link"), this, &LinkRow::removeRequested);
     menu.exec(event->globalPos());
 }
+
+#include "moc_linkrow.cpp"

@@ -112,3 +112,5 @@ void NoteEditor::focusOutEvent(QFocusEvent *event)
     QPlainTextEdit::focusOutEvent(event);
     update();
 }
+
+#include "moc_noteeditor.cpp"

@@ -543,3 +543,5 @@ bool PeopleListView::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 }
+
+#include "moc_peoplelistview.cpp"

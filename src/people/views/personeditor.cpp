@@ -639,3 +639,5 @@ void PersonEditor::dropEvent(QDropEvent *event)
     else
         event->ignore();
 }
+
+#include "moc_personeditor.cpp"

@@ -726,3 +726,5 @@ void PersonPageView::updateFeedbackLine()
         m_noticeLabel->setPalette(palette);
     }
 }
+
+#include "moc_personpageview.cpp"

@@ -152,3 +152,5 @@ QPixmap dragBadge(const QList<Contact> &people, const QPalette &palette, qreal d
         QRect(10 + facesWidth + (faces ? 8 : 0), 0, width, height), Qt::AlignLeft | Qt::AlignVCenter, text);
     return pixmap;
 }
+
+#include "moc_personrowdelegate.cpp"

@@ -204,3 +204,5 @@ void SelectionSummaryView::rebuild()
             PersonRowDelegate::boundedText(*m_summary.removeTitle).replace(u'&', QStringLiteral("&&")));
     m_delete->setText(m_summary.deleteTitle);
 }
+
+#include "moc_selectionsummaryview.cpp"

@@ -102,3 +102,5 @@ void TagsField::rebuild()
         }
     }
 }
+
+#include "moc_tagsfield.cpp"

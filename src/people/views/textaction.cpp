@@ -34,3 +34,5 @@ void TextAction::restyle()
     if (styleSheet() != sheet)
         setStyleSheet(sheet);
 }
+
+#include "moc_textaction.cpp"

@@ -118,3 +118,5 @@ void Token::contextMenuEvent(QContextMenuEvent *event)
         &Token::remove);
     menu.exec(event->globalPos());
 }
+
+#include "moc_token.cpp"

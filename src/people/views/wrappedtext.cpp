@@ -174,3 +174,5 @@ void WrappedText::changeEvent(QEvent *event)
         updateGeometry();
     }
 }
+
+#include "moc_wrappedtext.cpp"

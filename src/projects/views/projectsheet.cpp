@@ -152,3 +152,5 @@ void ProjectSheet::refresh()
     primaryButton()->setText(m_model.primaryLabel());
     primaryButton()->setEnabled(m_model.canSave() && !m_busy);
 }
+
+#include "moc_projectsheet.cpp"

@@ -99,3 +99,5 @@ void EveryoneCoveredView::paintEvent(QPaintEvent *)
     const QRectF flame(circle.center().x() - size / 2, circle.center().y() - size / 2, size, size);
     symbolIcon(QStringLiteral("flame"), accentInk()).paint(&painter, flame.toRect());
 }
+
+#include "moc_everyonecoveredview.cpp"

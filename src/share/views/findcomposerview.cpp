@@ -357,3 +357,5 @@ void FindComposerView::paintEvent(QPaintEvent *)
     painter.setPen(QPen(border, width));
     painter.drawPath(card);
 }
+
+#include "moc_findcomposerview.cpp"

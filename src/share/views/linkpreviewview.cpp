@@ -181,3 +181,5 @@ void LinkPreviewView::paintEvent(QPaintEvent *)
     card.addRoundedRect(QRectF(rect()), 10, 10);
     painter.fillPath(card, fill);
 }
+
+#include "moc_linkpreviewview.cpp"

@@ -338,3 +338,5 @@ bool MatchListView::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_matchlistview.cpp"

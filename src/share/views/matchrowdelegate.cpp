@@ -367,3 +367,5 @@ bool MatchRowDelegate::editorEvent(
     }
     return false;
 }
+
+#include "moc_matchrowdelegate.cpp"

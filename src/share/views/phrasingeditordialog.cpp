@@ -82,3 +82,5 @@ void PhrasingEditorDialog::textEdited()
     m_count->setText(m_model.countLabel());
     m_restore->setVisible(m_model.offersRestore());
 }
+
+#include "moc_phrasingeditordialog.cpp"

@@ -57,3 +57,5 @@ void RecipientPromptView::show(const Contact &contact, const QList<RecipientProm
     m_instruction->setFont(uiFont(12));
     m_instruction->setText(RecipientPrompt::instruction(contact));
 }
+
+#include "moc_recipientpromptview.cpp"

@@ -287,3 +287,5 @@ void SharePage::showEvent(QShowEvent *event)
     QScrollArea::showEvent(event);
     QTimer::singleShot(0, this, [this]() { focusFind(); });
 }
+
+#include "moc_sharepage.cpp"

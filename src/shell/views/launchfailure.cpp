@@ -81,3 +81,5 @@ QString LaunchFailure::descriptionText(const QString &message)
 {
     return QStringLiteral("Nothing was changed or deleted. ") + message;
 }
+
+#include "moc_launchfailure.cpp"

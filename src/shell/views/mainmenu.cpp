@@ -229,3 +229,5 @@ void MainMenu::refreshEnabled()
     if (m_goToAnything)
         m_goToAnything->setEnabled(m_store && !m_workspace.showsSheet());
 }
+
+#include "moc_mainmenu.cpp"

@@ -132,3 +132,5 @@ void MainScene::hideEvent(QHideEvent *event)
     if (!event->spontaneous())
         saveGeometryNow();
 }
+
+#include "moc_mainscene.cpp"

@@ -936,3 +936,5 @@ void SettingsWindow::refreshConditionalRows()
     // Rows shown or hidden change the page's height.
     QMetaObject::invokeMethod(this, &SettingsWindow::fitShownTab, Qt::QueuedConnection);
 }
+
+#include "moc_settingswindow.cpp"

@@ -58,3 +58,5 @@ void TrayIcon::refresh()
     }
     m_icon->show();
 }
+
+#include "moc_trayicon.cpp"

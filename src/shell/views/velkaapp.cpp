@@ -490,3 +490,5 @@ void VelkaApp::didFinishLaunching()
     // The addresses this copy was started with.
     route(m_addresses, m_workingFolder);
 }
+
+#include "moc_velkaapp.cpp"

@@ -38,3 +38,5 @@ bool Announcing::eventFilter(QObject *watched, QEvent *event)
         announce(m_text);
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_announcing.cpp"

@@ -30,3 +30,5 @@ void useAppStyle()
 {
     QApplication::setStyle(new AppStyle);
 }
+
+#include "moc_appstyle.cpp"

@@ -94,3 +94,5 @@ void Avatar::paint(QPainter *painter, const QRectF &circle, const Contact &conta
     symbolIcon(QStringLiteral("person.fill"), symbolColor).paint(painter, target);
     painter->restore();
 }
+
+#include "moc_avatar.cpp"

@@ -101,3 +101,5 @@ void FlowLayout::invalidate()
     if (QWidget *widget = parentWidget())
         widget->updateGeometry();
 }
+
+#include "moc_flowlayout.cpp"

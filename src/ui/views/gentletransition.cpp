@@ -131,3 +131,5 @@ void GentleTransition::animate(QWidget *widget, bool inserting)
     });
     animation->start();
 }
+
+#include "moc_gentletransition.cpp"

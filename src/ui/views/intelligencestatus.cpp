@@ -95,3 +95,5 @@ void IntelligenceStatus::rebuild()
     }
     m_row->addStretch(1);
 }
+
+#include "moc_intelligencestatus.cpp"

@@ -139,3 +139,5 @@ void MonoNums::changeEvent(QEvent *event)
         rebuild();
     QWidget::changeEvent(event);
 }
+
+#include "moc_mononums.cpp"

@@ -58,3 +58,5 @@ void PopupButton::paintEvent(QPaintEvent *)
     const QRect chevron(label.rect.right() + gap, option.rect.center().y() - pixels / 2 + 1, pixels, pixels);
     symbolIcon(QStringLiteral("chevron.down"), color).paint(&painter, chevron);
 }
+
+#include "moc_popupbutton.cpp"

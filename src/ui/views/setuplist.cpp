@@ -363,3 +363,5 @@ void SetupList::refresh()
         m_rows.append(row);
     }
 }
+
+#include "moc_setuplist.cpp"

@@ -203,3 +203,5 @@ void SetupStep::runAction()
     if (m_close)
         m_close();
 }
+
+#include "moc_setupstep.cpp"

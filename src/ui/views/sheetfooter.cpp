@@ -68,3 +68,5 @@ void SheetFooter::applyWarning()
     warning.setColor(QPalette::WindowText, Theme::coral());
     m_failure->setPalette(warning);
 }
+
+#include "moc_sheetfooter.cpp"

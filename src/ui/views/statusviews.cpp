@@ -116,3 +116,5 @@ NoteReaderStatus::NoteReaderStatus(const NoteReaderState &state, QWidget *parent
         break;
     }
 }
+
+#include "moc_statusviews.cpp"

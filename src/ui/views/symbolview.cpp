@@ -151,3 +151,5 @@ void SymbolView::paintEvent(QPaintEvent *)
     const QRect target(QPoint((width() - pixels) / 2, (height() - pixels) / 2), QSize(pixels, pixels));
     symbolIcon(m_symbol, m_tint).paint(&painter, target);
 }
+
+#include "moc_symbolview.cpp"

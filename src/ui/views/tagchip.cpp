@@ -78,3 +78,5 @@ void TagChip::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+#include "moc_tagchip.cpp"

@@ -237,3 +237,5 @@ void WelcomeSheet::bringInPeople()
     if (isVisible())
         accept();
 }
+
+#include "moc_welcomesheet.cpp"

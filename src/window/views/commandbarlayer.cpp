@@ -92,3 +92,5 @@ void CommandBarLayer::resizeEvent(QResizeEvent *)
 {
     m_bar->move((width() - m_bar->width()) / 2, 72);
 }
+
+#include "moc_commandbarlayer.cpp"

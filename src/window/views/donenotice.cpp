@@ -91,3 +91,5 @@ void DoneNotice::paintEvent(QPaintEvent *)
     painter.setPen(QPen(Theme::border(), 1));
     painter.drawPath(shape);
 }
+
+#include "moc_donenotice.cpp"

@@ -161,3 +161,5 @@ void IdeasForYouView::rebuild()
     // Nothing to offer: no header, no divider, no room.
     setVisible(!m_ideas.isEmpty());
 }
+
+#include "moc_ideasforyouview.cpp"

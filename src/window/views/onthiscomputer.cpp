@@ -280,3 +280,5 @@ void OnThisComputer::mousePressEvent(QMouseEvent *event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(mapToGlobal(QPoint(10, 0)) - QPoint(0, menu->sizeHint().height()));
 }
+
+#include "moc_onthiscomputer.cpp"

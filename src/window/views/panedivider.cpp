@@ -163,3 +163,5 @@ void PaneDivider::mouseDoubleClickEvent(QMouseEvent *)
     endDrag();
     resetWidth();
 }
+
+#include "moc_panedivider.cpp"

@@ -53,3 +53,5 @@ QString PlaceholderPane::description() const
 {
     return m_description->text();
 }
+
+#include "moc_placeholderpane.cpp"

@@ -1057,3 +1057,5 @@ void RootView::refreshPersonPage()
     if (m_detailPane == DetailPane::contactDetail)
         updatePanes();
 }
+
+#include "moc_rootview.cpp"

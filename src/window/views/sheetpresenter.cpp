@@ -204,3 +204,5 @@ void SheetPresenter::confirmDelete(const QList<Contact> &people)
     PeopleSelection::deletePeople(
         people, PeopleActions::context(m_workspace, m_store), PeopleActions::deleteHost(m_workspace));
 }
+
+#include "moc_sheetpresenter.cpp"

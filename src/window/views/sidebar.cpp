@@ -709,3 +709,5 @@ void Sidebar::showMenu(const QString &key, const QPoint &globalPosition)
     }
     menu->popup(globalPosition);
 }
+
+#include "moc_sidebar.cpp"

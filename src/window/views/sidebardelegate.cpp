@@ -280,3 +280,5 @@ bool SidebarDelegate::helpEvent(
         QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
     return true;
 }
+
+#include "moc_sidebardelegate.cpp"
