@@ -64,6 +64,9 @@ inline const QStringList narrowNeeds = { "A lawyer who knows leases.", "An accou
 class Generator
 {
 public:
+    // How many projects the network has (twelve unless set; every fourth an event).
+    void setProjects(int count) { m_projects = count; }
+
     // touches: logged touches per person; 0 draws up to four per person (with a long tail in the
     // realistic workload).
     explicit Generator(quint32 seed, int touches = 0, Workload workload = Workload::worstCase)
@@ -166,7 +169,7 @@ public:
                 network.observedByContact.insert(*c.id,
                     { ObservedTouch { *c.id, ObservedTouch::Source::messages, now.addDays(-pick(200)) } });
         }
-        for (int p = 0; p < 12; ++p) {
+        for (int p = 0; p < m_projects; ++p) {
             Project project;
             project.id = p + 1;
             project.name = QStringLiteral("Project %1").arg(p + 1);
@@ -196,6 +199,7 @@ private:
 
     std::mt19937 m_random;
     int m_touches = 0;
+    int m_projects = 12;
     Workload m_workload = Workload::worstCase;
     QStringList m_topics;
     std::discrete_distribution<int> m_weights;

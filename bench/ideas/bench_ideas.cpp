@@ -94,8 +94,8 @@ void dumpIdeas(const Ideas &ideas, const QString &path)
         std::sort(ids.begin(), ids.end());
         for (qint64 id : ids) {
             for (const ProjectFit &fit : lists.value(id))
-                out << name << ' ' << id << ' ' << fit.key << ' ' << person(fit.contact) << " score "
-                    << fit.score << " picked " << fit.picked << " | " << fit.reasons.join(" ; ") << '\n';
+                out << name << ' ' << id << ' ' << fit.key() << ' ' << person(fit.contact) << " score "
+                    << fit.score << " picked " << fit.picked << " | " << fit.reasons().join(" ; ") << '\n';
         }
     };
     const auto contactLists = [&](const char *name, const QHash<qint64, QList<Contact>> &lists) {
@@ -141,6 +141,7 @@ int main(int argc, char **argv)
     QList<int> sizes = { 1000, 10000, 50000 };
     QString dumpPath;
     int touches = 0;
+    int projects = 12;
     bench::Workload workload = bench::Workload::worstCase;
     QStringList arguments = app.arguments().mid(1);
     while (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--"))) {
@@ -155,6 +156,8 @@ int main(int argc, char **argv)
             dumpPath = arguments.at(1);
         else if (arguments.first() == QLatin1String("--touches"))
             touches = arguments.at(1).toInt();
+        else if (arguments.first() == QLatin1String("--projects"))
+            projects = arguments.at(1).toInt();
         arguments = arguments.mid(2);
     }
     if (!arguments.isEmpty()) {
@@ -164,6 +167,7 @@ int main(int argc, char **argv)
     }
     for (int size : sizes) {
         Generator generator(20260301u + size, touches, workload);
+        generator.setProjects(projects);
         const Network network = generator.network(size);
         resetPeak();
         const double baseMiB = peakMiB();

@@ -324,8 +324,9 @@ Page page(const Contact &contact, const Network &network, const ::Ideas &ideas, 
     for (const IntroIdea &intro : mine.intros)
         page.ideas.append(introLine(intro, contact.id));
     for (const ProjectFit &fit : mine.fits) {
+        const QStringList reasons = fit.reasons();
         page.ideas.append(QStringLiteral("They could help with ") + fit.project->name + QStringLiteral(": ")
-            + (fit.reasons.isEmpty() ? QString() : redact(fit.reasons.first())));
+            + (reasons.isEmpty() ? QString() : redact(reasons.first())));
     }
     page.person = Person::make(contact, network, now);
 
@@ -389,7 +390,7 @@ Ideas ideas(const IntroList &intros, const QList<FollowUp> &followUps,
         for (qsizetype i = 0; i < projectFits.size() && i < fitsPerProject; ++i) {
             const ProjectFit &fit = projectFits.at(i);
             result.projectHelp.append(fit.contact->fullName() + QStringLiteral(" could help with ")
-                + project.name + QStringLiteral(": ") + redact(fit.reasons).join(QStringLiteral("; ")));
+                + project.name + QStringLiteral(": ") + redact(fit.reasons()).join(QStringLiteral("; ")));
         }
     }
     return result;

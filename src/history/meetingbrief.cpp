@@ -192,12 +192,13 @@ QString MeetingBrief::Person::nudgeText() const
 QString MeetingBrief::Person::fitText(const ProjectFit &fit)
 {
     const QString opening = QStringLiteral("They could help with ") + fit.project->name;
-    const auto reason = std::find_if(fit.reasons.cbegin(), fit.reasons.cend(), [](const QString &reason) {
+    const QStringList reasons = fit.reasons();
+    const auto reason = std::find_if(reasons.cbegin(), reasons.cend(), [](const QString &reason) {
         // Silence is why the person is worth asking, not why they fit.
         return !reason.startsWith(QStringLiteral("no touch in"))
             && !reason.startsWith(QStringLiteral("never contacted"));
     });
-    if (reason == fit.reasons.cend())
+    if (reason == reasons.cend())
         return opening + u'.';
 
     QString cut = *reason;

@@ -82,7 +82,7 @@ QMap<QString, QString> Ideas::lines(std::optional<qint64> contactId) const
     }
     for (const ProjectFit &fit : mine.fits)
         result.insert(
-            fit.key, callName(fit.contact) + QStringLiteral(" could help with ") + fit.project->name);
+            fit.key(), callName(fit.contact) + QStringLiteral(" could help with ") + fit.project->name);
     return result;
 }
 

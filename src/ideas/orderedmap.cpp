@@ -2,19 +2,19 @@
 
 void OrderedMap::set(const QString &key, const QString &value)
 {
-    auto found = values.find(key);
-    if (found != values.end()) {
-        found.value() = value;
+    const qsizetype at = keys.indexOf(key);
+    if (at >= 0) {
+        terms[at] = value;
         return;
     }
-    values.insert(key, value);
     keys.append(key);
+    terms.append(value);
 }
 
 std::optional<QString> OrderedMap::value(const QString &key) const
 {
-    const auto found = values.constFind(key);
-    if (found == values.cend())
+    const qsizetype at = keys.indexOf(key);
+    if (at < 0)
         return std::nullopt;
-    return found.value();
+    return terms.at(at);
 }

@@ -2,8 +2,18 @@
 
 void OrderedSet::insert(const QString &text)
 {
-    if (members.contains(text))
+    if (contains(text))
         return;
-    members.insert(text);
     items.append(text);
+    if (items.size() > listed) {
+        if (m_members.isEmpty())
+            m_members = QSet<QString>(items.cbegin(), items.cend());
+        else
+            m_members.insert(text);
+    }
+}
+
+bool OrderedSet::contains(const QString &text) const
+{
+    return items.size() > listed ? m_members.contains(text) : items.contains(text);
 }

@@ -22,17 +22,25 @@ const JSRegex &genericCompany()
     return pattern;
 }
 
-std::optional<NoteReading> readingFor(const QString &text, const QHash<QString, NoteReading> &readings)
+std::shared_ptr<const NoteReading> readingFor(
+    const QString &text, const QHash<QString, NoteReading> &readings)
 {
     if (readings.isEmpty())
-        return std::nullopt;
+        return nullptr;
     const auto found = readings.constFind(textFingerprint(text));
     if (found == readings.cend())
-        return std::nullopt;
-    return found.value();
+        return nullptr;
+    return std::make_shared<const NoteReading>(found.value());
 }
 
 } // namespace
+
+bool operator==(const PersonDigest::Source &a, const PersonDigest::Source &b)
+{
+    const bool sameReading = a.reading == b.reading || (a.reading && b.reading && *a.reading == *b.reading);
+    return sameReading && a.text == b.text && a.date == b.date && a.fromConversation == b.fromConversation
+        && a.isHowYouMet == b.isHowYouMet;
+}
 
 QHash<qint64, QList<PersonDigest::Source>> PersonDigest::conversations(
     const QList<Interaction> &history, const QHash<QString, NoteReading> &readings)
@@ -129,8 +137,11 @@ PersonDigest PersonDigest::make(const Contact &contact, const QList<Source> &con
     person.contact = contact;
     person.id = contact.id.value_or(0);
 
-    person.sources
+    // The digest is kept between runs: its lists are made at their final size, never grown past it.
+    const QList<Source> byDate
         = stableSorted(conversation, [](const Source &a, const Source &b) { return a.date > b.date; });
+    person.sources.reserve(byDate.size() + 2);
+    person.sources.append(byDate);
     if (!contact.notes.trimmed().isEmpty())
         person.sources.append(
             Source { contact.notes, contact.createdAt, false, false, readingFor(contact.notes, readings) });
@@ -152,6 +163,7 @@ PersonDigest PersonDigest::make(const Contact &contact, const QList<Source> &con
             && !allTags.contains(word))
             person.interests.append(word);
     }
+    person.interests.squeeze();
 
     Contact blank;
     blank.id = std::nullopt;
@@ -168,6 +180,7 @@ PersonDigest PersonDigest::make(const Contact &contact, const QList<Source> &con
     person.noteWords = textWords;
     for (const QString &word : TextReading::keywords(contact.metEvent).items)
         person.noteWords.insert(word);
+    person.noteWords.items.squeeze();
 
     person.asks = TextReading::asks(person.id, person.sources, allTags);
     person.circleSet = QSet<QString>(contact.circles.cbegin(), contact.circles.cend());

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // The digest of one person that every builder of the idea engine reads: the
@@ -27,9 +28,11 @@ struct PersonDigest
         QDateTime date;
         bool fromConversation = false;
         bool isHowYouMet = false;
-        std::optional<NoteReading> reading;
+        // The note's reading, where there is one: held by pointer, as the digests are kept between
+        // runs and most notes have none.
+        std::shared_ptr<const NoteReading> reading;
 
-        friend bool operator==(const Source &, const Source &) = default;
+        friend bool operator==(const Source &, const Source &);
     };
 
     // What a person is asking for ("is raising a seed round").

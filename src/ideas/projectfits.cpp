@@ -2,10 +2,10 @@
 
 #include "ideas/enginepool.h"
 #include "ideas/textreading.h"
-#include "keepwarm/stablesorted.h"
 
 #include <QMutexLocker>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -29,15 +29,31 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
     std::optional<QMutexLocker<QMutex>> lock;
     if (kept) {
         lock.emplace(&kept->mutex);
-        // Only the passes of this run's projects are kept.
+        // Only the passes this run makes are kept: a kept pass names its places by the last
+        // run's people.
         QSet<QString> current;
         for (const Project &project : projects) {
             if (project.status == Project::Status::active && project.id) {
                 current.insert(QStringLiteral("ask:") + QString::number(*project.id));
-                current.insert(QStringLiteral("invite:") + QString::number(*project.id));
+                if (project.isEvent)
+                    current.insert(QStringLiteral("invite:") + QString::number(*project.id));
             }
         }
         kept->passes.removeIf([&current](const auto &pass) { return !current.contains(pass.key()); });
+    }
+    // Each person's place among the last run's people (in id order, as these are) when their
+    // digest is the one the last run read.
+    std::vector<qint32> before(size_t(people.size()), -1);
+    if (kept) {
+        for (qsizetype index = 0; index < people.size(); ++index) {
+            const PersonDigest &person = people[index];
+            if (person.made == 0)
+                continue;
+            const auto found = std::lower_bound(kept->ids.cbegin(), kept->ids.cend(), person.id);
+            const auto at = found - kept->ids.cbegin();
+            if (found != kept->ids.cend() && *found == person.id && kept->made[size_t(at)] == person.made)
+                before[size_t(index)] = qint32(at);
+        }
     }
     for (const Project &project : projects) {
         if (project.status != Project::Status::active || !project.id)
@@ -50,12 +66,12 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
             return kept ? &kept->passes[prefix + QString::number(id)] : nullptr;
         };
         Pass asks = forProject(sharedProject, askText, allTags, people, marks, hasRealPeople, daysSince,
-            lastTouch, QStringLiteral("ask:"), shared, keptPass(QStringLiteral("ask:")));
+            lastTouch, ProjectFit::Kind::ask, shared, keptPass(QStringLiteral("ask:")), before);
         result.asked.insert(id, asks.done);
         if (project.isEvent) {
             const Pass invites = forProject(sharedProject, project.name + u' ' + project.audience, allTags,
-                people, marks, hasRealPeople, daysSince, lastTouch, QStringLiteral("invite:"), shared,
-                keptPass(QStringLiteral("invite:")));
+                people, marks, hasRealPeople, daysSince, lastTouch, ProjectFit::Kind::invite, shared,
+                keptPass(QStringLiteral("invite:")), before);
             result.invites.insert(id, invites.fits);
             result.invited.insert(id, invites.done);
             QSet<qint64> invitees;
@@ -70,45 +86,64 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
         }
         result.fits.insert(id, asks.fits);
     }
+    if (kept) {
+        kept->ids.resize(size_t(people.size()));
+        kept->made.resize(size_t(people.size()));
+        for (qsizetype index = 0; index < people.size(); ++index) {
+            kept->ids[size_t(index)] = people[index].id;
+            kept->made[size_t(index)] = people[index].made;
+        }
+    }
     return result;
 }
 
 ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedProject, const QString &text,
     const QSet<QString> &allTags, const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks,
     bool hasRealPeople, const DaysSince &daysSince, const QHash<qint64, QDateTime> &lastTouch,
-    const QString &prefix, std::vector<SharedRecord<Contact>> &shared, KeptPass *kept)
+    ProjectFit::Kind kind, std::vector<SharedRecord<Contact>> &shared, KeptPass *kept,
+    const std::vector<qint32> &before)
 {
     const Project &project = sharedProject.get();
     Pass pass;
-    const bool sameInputs = kept && kept->project == project && kept->text == text
-        && kept->hasRealPeople == hasRealPeople && (kept->marks.isSharedWith(marks) || kept->marks == marks)
-        && kept->allTags == allTags;
-    const OrderedMap concepts = TextReading::concepts(text, allTags);
-    const QStringList words = TextReading::keywords(text).items;
-    const QString keyStart = prefix + QString::number(*project.id) + u':';
-    // Each person is read on the engine's threads into their own slot, or
-    // taken from the last run; the lists are then gathered in people order.
-    std::vector<Reading> readings(size_t(people.size()));
-    std::vector<std::optional<ProjectFit>> fresh(size_t(people.size()));
+    const bool sameWords = kept && kept->words && kept->text == text && kept->allTags == allTags;
+    const bool sameInputs = sameWords && kept->project == project && kept->hasRealPeople == hasRealPeople
+        && (kept->marks.isSharedWith(marks) || kept->marks == marks)
+        && before.size() == size_t(people.size());
+    std::shared_ptr<const FitReasons::Words> words;
+    if (sameWords) {
+        words = kept->words;
+    } else {
+        auto made = std::make_shared<FitReasons::Words>();
+        made->concepts = TextReading::concepts(text, allTags);
+        made->keywords = TextReading::keywords(text).items;
+        words = std::move(made);
+    }
+    const OrderedMap &concepts = words->concepts;
+    const QStringList &keywords = words->keywords;
+    const qint64 projectId = *project.id;
+
+    // Each person is read on the engine's threads into their own slot, or taken from the last
+    // run; the fits are then gathered in people order.
+    constexpr qint32 freshFit = -3;
+    struct Fresh
+    {
+        int score = 0;
+        bool picked = false;
+        QVarLengthArray<quint32, 8> codes;
+    };
+    std::vector<qint32> outcome(size_t(people.size()), noFit);
+    std::vector<std::optional<Fresh>> fresh(size_t(people.size()));
     parallelFor(people.size(), [&](qsizetype index) {
         const PersonDigest &person = people[index];
-        Reading &reading = readings[size_t(index)];
-        if (sameInputs && person.made != 0) {
-            // The people are in id order, as the last run's readings are.
-            const auto found = std::lower_bound(kept->readings.cbegin(), kept->readings.cend(), person.id,
-                [](const Reading &r, qint64 id) { return r.id < id; });
-            if (found != kept->readings.cend() && found->id == person.id && found->made == person.made) {
-                reading = *found;
-                return;
-            }
+        qint32 &out = outcome[size_t(index)];
+        if (sameInputs && before[size_t(index)] >= 0) {
+            out = kept->places[size_t(before[size_t(index)])];
+            return;
         }
-        reading.id = person.id;
-        reading.made = person.made;
-        const QString key = keyStart + QString::number(person.id);
-        const auto mark = marks.constFind(key);
+        const auto mark = marks.constFind(ProjectFit::makeKey(kind, projectId, person.id));
         bool picked = false;
         if (mark != marks.cend() && mark->state == IdeaMark::State::done) {
-            reading.outcome = Reading::Outcome::done;
+            out = doneFit;
             return;
         }
         if (mark != marks.cend() && mark->state == IdeaMark::State::picked) {
@@ -121,25 +156,16 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
             if (mark != marks.cend())
                 return;
         }
-        const TextReading::Offer offer = TextReading::offer(concepts, words, person);
+        const TextReading::Offer offer = TextReading::offer(concepts, keywords, person);
         if (offer.score < 7 && !picked)
             return;
 
-        QStringList reasons;
+        Fresh made { offer.score, picked, {} };
         for (const TextReading::Hit &hit : offer.hits) {
-            QString reason;
-            if (hit.byTag) {
-                reason = QStringLiteral("tagged ") + hit.tag;
-            } else {
-                reason = person.contact.role.trimmed();
-                if (reason.isEmpty())
-                    reason = person.contact.company.trimmed();
-            }
-            if (TextReading::singular(hit.term) != TextReading::singular(hit.tag))
-                reason += QStringLiteral(", for the ") + hit.term;
-            reasons.append(reason);
+            const qsizetype at = concepts.keys.indexOf(hit.tag);
+            made.codes.append(hit.byTag ? FitReasons::tagged(at) : FitReasons::byWork(at));
         }
-        QStringList unexplained;
+        int mentioned = 0;
         for (const QString &word : offer.matched) {
             bool explained = false;
             for (const TextReading::Hit &hit : offer.hits) {
@@ -148,33 +174,51 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
                     break;
                 }
             }
-            if (!explained)
-                unexplained.append(word);
+            if (!explained && mentioned++ < 3)
+                made.codes.append(FitReasons::mentions(keywords.indexOf(word)));
         }
-        if (!unexplained.isEmpty())
-            reasons.append(QStringLiteral("mentions ") + unexplained.mid(0, 3).join(QStringLiteral(", ")));
-        // Each person's slot is only ever touched by the thread reading that person.
-        SharedRecord<Contact> &record = shared[size_t(index)];
-        if (record.isNull())
-            record = person.contact;
-        reading.outcome = Reading::Outcome::fit;
-        fresh[size_t(index)] = ProjectFit { key, sharedProject, record, offer.score, reasons, picked };
+        fresh[size_t(index)] = std::move(made);
+        out = freshFit;
     });
-    std::vector<ProjectFit> keptFits;
+
+    // The fits in people order, each with its reasons' codes in this pass's table.
+    auto table = std::make_shared<FitReasons::Table>();
+    table->words = words;
+    std::vector<ProjectFit> found;
+    std::vector<qsizetype> foundAt; // the person of each fit
     for (qsizetype index = 0; index < people.size(); ++index) {
-        Reading &reading = readings[size_t(index)];
-        if (reading.outcome == Reading::Outcome::done) {
+        const qint32 out = outcome[size_t(index)];
+        if (out == doneFit) {
             pass.done.append(people[index].contact);
             continue;
         }
-        if (reading.outcome != Reading::Outcome::fit)
+        if (out == noFit)
             continue;
-        const std::optional<ProjectFit> &made = fresh[size_t(index)];
-        keptFits.push_back(made ? *made : kept->fits[size_t(reading.fit)]);
-        reading.fit = int(keptFits.size()) - 1;
-        // What the moment adds: points and a reason for a person overdue a touch.
-        ProjectFit fit = keptFits.back();
         const PersonDigest &person = people[index];
+        ProjectFit fit;
+        fit.project = sharedProject;
+        fit.kind = kind;
+        const quint32 first = quint32(table->codes.size());
+        SharedRecord<Contact> &record = shared[size_t(index)];
+        if (out == freshFit) {
+            const Fresh &made = *fresh[size_t(index)];
+            if (record.isNull())
+                record = person.contact;
+            fit.score = made.score;
+            fit.picked = made.picked;
+            table->codes.insert(table->codes.end(), made.codes.cbegin(), made.codes.cend());
+        } else {
+            // The last run's fit, without what its moment added.
+            const ProjectFit &last = kept->fits[out];
+            if (record.isNull())
+                record = last.contact;
+            fit.score = last.score - (last.why.moment() == FitReasons::Moment::none ? 0 : 4);
+            fit.picked = last.picked;
+            table->codes.insert(table->codes.end(), last.why.begin(), last.why.end());
+        }
+        fit.contact = record;
+        fit.why = FitReasons(table, first, quint32(table->codes.size()) - first);
+        // What the moment adds: points and a reason for a person overdue a touch.
         if (person.contact.cadenceDays >= 1) {
             const auto touched = lastTouch.constFind(person.id);
             const QDateTime last = touched != lastTouch.cend() ? touched.value() : person.contact.createdAt;
@@ -182,14 +226,32 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
             if (days > double(person.contact.cadenceDays)) {
                 fit.score += 4;
                 if (touched == lastTouch.cend())
-                    fit.reasons.append(QStringLiteral("never contacted since meeting"));
+                    fit.why.setMoment(FitReasons::Moment::neverContacted);
                 else
-                    fit.reasons.append(QStringLiteral("no touch in %1 days").arg(qint64(std::floor(days))));
+                    fit.why.setMoment(FitReasons::Moment::overdue, qint64(std::floor(days)));
             }
         }
-        if (fit.picked)
-            fit.reasons.prepend(QStringLiteral("you added them"));
-        pass.fits.append(std::move(fit));
+        found.push_back(std::move(fit));
+        foundAt.push_back(index);
+    }
+
+    table->codes.shrink_to_fit(); // kept as long as the run's ideas
+
+    // Best first: picked before the rest, then by score, people order kept among equals.
+    std::vector<qint32> order(found.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qint32(i);
+    std::stable_sort(order.begin(), order.end(), [&found](qint32 x, qint32 y) {
+        const ProjectFit &a = found[size_t(x)];
+        const ProjectFit &b = found[size_t(y)];
+        if (a.picked != b.picked)
+            return a.picked;
+        return a.score > b.score;
+    });
+    pass.fits.reserve(qsizetype(found.size()));
+    for (const qint32 at : order) {
+        outcome[size_t(foundAt[size_t(at)])] = qint32(pass.fits.size());
+        pass.fits.append(std::move(found[size_t(at)]));
     }
     if (kept) {
         kept->project = project;
@@ -197,13 +259,9 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
         kept->hasRealPeople = hasRealPeople;
         kept->marks = marks;
         kept->allTags = allTags;
-        kept->readings = std::move(readings);
-        kept->fits = std::move(keptFits);
+        kept->words = std::move(words);
+        kept->places = std::move(outcome);
+        kept->fits = pass.fits;
     }
-    pass.fits = stableSorted(std::move(pass.fits), [](const ProjectFit &a, const ProjectFit &b) {
-        if (a.picked != b.picked)
-            return a.picked;
-        return a.score > b.score;
-    });
     return pass;
 }

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 // People who could help with the user's projects, and people worth inviting
@@ -36,18 +37,9 @@ public:
         QList<Contact> done;
     };
 
-    // One person's reading of one pass over a project, apart from the moment: whether they are
-    // done, fit (the fit without what the days since the last touch add) or neither.
-    struct Reading
-    {
-        enum class Outcome : quint8 { none, done, fit };
-        qint64 id = 0;
-        quint64 made = 0; // the making of the digest it was read from
-        Outcome outcome = Outcome::none;
-        int fit = -1; // where the fit is in the pass's fits
-    };
-
-    // What one pass kept for the next run: its inputs, and every person's reading in id order.
+    // What one pass kept for the next run: its inputs, the words its fits' reasons point into,
+    // its fits as found (best first, before the moment's points), and where each of the last run's
+    // people stood in it.
     struct KeptPass
     {
         Project project;
@@ -55,26 +47,36 @@ public:
         bool hasRealPeople = false;
         QHash<QString, IdeaMark> marks;
         QSet<QString> allTags;
-        std::vector<Reading> readings;
-        std::vector<ProjectFit> fits;
+        std::shared_ptr<const FitReasons::Words> words;
+        // Per person of the last run, in its people's order: a place in `fits`, or none or done.
+        std::vector<qint32> places;
+        QList<ProjectFit> fits; // shared with the run's ideas
     };
+    static constexpr qint32 noFit = -1;
+    static constexpr qint32 doneFit = -2;
 
     // The passes of one sequence of runs, for the next: a person whose digest is the last run's
-    // keeps their reading of a pass whose project, text, marks and tags are the last run's too;
+    // keeps their place in a pass whose project, text, marks and tags are the last run's too;
     // only the moment is read again.
     struct Kept
     {
         QMutex mutex; // runs of one sequence take turns
+        // The last run's people in id order, and the making of each one's digest.
+        std::vector<qint64> ids;
+        std::vector<quint64> made;
         QHash<QString, KeptPass> passes; // by prefix and project id
     };
 
     static Found find(const QList<PersonDigest> &people, const QList<Project> &projects,
         const QHash<qint64, QDateTime> &lastTouch, const QHash<QString, IdeaMark> &marks,
         const DaysSince &daysSince, Kept *kept = nullptr);
-    // `shared` holds each person's record once for all the projects' fits, made on first use.
+    // `shared` holds each person's record once for all the projects' fits, made on first use;
+    // `before` gives each person's place among the last run's people when their digest is the
+    // last run's.
     static Pass forProject(const SharedRecord<Project> &project, const QString &text,
         const QSet<QString> &allTags, const QList<PersonDigest> &people,
         const QHash<QString, IdeaMark> &marks, bool hasRealPeople, const DaysSince &daysSince,
-        const QHash<qint64, QDateTime> &lastTouch, const QString &prefix,
-        std::vector<SharedRecord<Contact>> &shared, KeptPass *kept = nullptr);
+        const QHash<qint64, QDateTime> &lastTouch, ProjectFit::Kind kind,
+        std::vector<SharedRecord<Contact>> &shared, KeptPass *kept = nullptr,
+        const std::vector<qint32> &before = {});
 };

@@ -490,7 +490,7 @@ TextReading::Offer TextReading::offer(
 {
     Offer result;
     for (const QString &key : concepts.keys) {
-        const QString term = concepts.values.value(key);
+        const QString term = concepts.termOf(key);
         if (person.tags.contains(key)) {
             result.score += 10;
             result.hits.append({ key, term, true });

@@ -189,8 +189,8 @@ void fillIdeas(PersonPage &page, const Contact &contact, const PersonPage::Input
     }
     for (const ProjectFit &fit : mine.fits) {
         page.ideas.append({ QStringLiteral("folder"), QStringLiteral("Could help with ") + fit.project->name,
-            std::nullopt, fit.reasons.join(QStringLiteral("; ")),
-            { PersonPage::IdeaTarget::Kind::project, fit.key, fit.project->id.value_or(-1) } });
+            std::nullopt, fit.reasons().join(QStringLiteral("; ")),
+            { PersonPage::IdeaTarget::Kind::project, fit.key(), fit.project->id.value_or(-1) } });
     }
     if (const auto follow = mine.followUp) {
         page.ideas.append({ QStringLiteral("bubble.left.and.bubble.right"),

@@ -31,7 +31,7 @@ FitRowModel FitRowModel::make(const Input &input)
         m.trailing = Trailing::waitingStatus;
     if (waiting)
         m.waitingStatus = input.waiting->status;
-    m.reasons = input.fit.reasons.join(QStringLiteral("; "));
+    m.reasons = input.fit.reasons().join(QStringLiteral("; "));
     m.message = input.message;
 
     m.showsPrimarySend = !waiting && !input.routes.isEmpty();

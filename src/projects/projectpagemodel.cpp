@@ -188,9 +188,9 @@ ProjectPageModel ProjectPageModel::make(const KeepWarmBoard &board, const Projec
             row.fit = fit;
             row.invitation = invitation;
             row.position = position++;
-            row.message = message(invitation, row.position, state.shifts.value(fit.key), fit);
+            row.message = message(invitation, row.position, state.shifts.value(fit.key()), fit);
             row.subject = capitalized(fit.project->name);
-            row.waiting = waitingAt(board, fit.key);
+            row.waiting = waitingAt(board, fit.key());
             made.append(row);
         }
         return made;
@@ -227,7 +227,7 @@ ProjectPageModel ProjectPageModel::make(const KeepWarmBoard &board, const Projec
 
     for (const QList<Row> *list : { &m.inviteRows, &m.askRows }) {
         for (const Row &row : *list)
-            m.rowOrder.append(row.fit.key);
+            m.rowOrder.append(row.fit.key());
     }
     if (state.selectedFit && m.rowOrder.contains(*state.selectedFit))
         m.currentKey = state.selectedFit;
@@ -241,9 +241,9 @@ ProjectPageModel ProjectPageModel::make(const KeepWarmBoard &board, const Projec
             in.message = row.message;
             in.routes = RouteOpener::offeredHere(
                 SendRoute::routes(row.fit.contact, row.message, row.subject, region));
-            in.isSelected = m.currentKey == row.fit.key;
+            in.isSelected = m.currentKey == row.fit.key();
             in.isEmphasized = state.listFocused;
-            in.isHovered = state.hoveredFit == row.fit.key;
+            in.isHovered = state.hoveredFit == row.fit.key();
             in.waiting = row.waiting;
             in.historyJustConfirmed = historyJustConfirmed;
             in.setAside = setAsideLabel(row.invitation);
@@ -265,7 +265,7 @@ const ProjectPageModel::Row *ProjectPageModel::row(const QString &key) const
 {
     for (const QList<Row> *list : { &inviteRows, &askRows }) {
         for (const Row &row : *list) {
-            if (row.fit.key == key)
+            if (row.fit.key() == key)
                 return &row;
         }
     }

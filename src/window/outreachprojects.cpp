@@ -116,17 +116,17 @@ bool Outreach::sendFit(
         return false;
     }
     const QString &project = fit.project->name;
-    const std::optional<ProjectFit> known = m_board.fit(fit.key);
+    const std::optional<ProjectFit> known = m_board.fit(fit.key());
     HandOff request { route, text,
         { Store::Touch { fit.contact->id.value_or(-1), SendRoute::touchKind(route.channel),
             (invitation ? QStringLiteral("Invited to ") : QStringLiteral("Asked for help with "))
                 + project } },
-        KeepWarmItem::project(fit.project->id.value_or(-1)), Handoffs::Place::fit(fit.key),
+        KeepWarmItem::project(fit.project->id.value_or(-1)), Handoffs::Place::fit(fit.key()),
         (invitation ? QStringLiteral("Inviting them to ") : QStringLiteral("Asking for help with "))
             + project,
         known ? displayName(known->project->name) : QStringLiteral("Keep Warm"),
         (invitation ? QStringLiteral("Invite ") : QStringLiteral("Ask ")) + callName(fit.contact.get()),
-        fit.key, false, false };
+        fit.key(), false, false };
     return handOff(request);
 }
 

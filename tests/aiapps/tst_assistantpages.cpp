@@ -8,6 +8,7 @@
 #include "ideas/matchresult.h"
 #include "ideas/projectfit.h"
 #include "store/network.h"
+#include "support/fitreasonstexts.h"
 #include "support/testmain.h"
 
 #include <QJsonArray>
@@ -66,8 +67,7 @@ ProjectFit fit(const Project &project, const Contact &contact, const QStringList
     ProjectFit projectFit;
     projectFit.project = project;
     projectFit.contact = contact;
-    projectFit.reasons = reasons;
-    return projectFit;
+    return fitWithReasons(projectFit, reasons);
 }
 
 } // namespace
@@ -335,7 +335,7 @@ void TestAssistantPages::ideaLists()
     QList<ProjectFit> five;
     for (int i = 0; i < 5; ++i)
         five.append(fit(active, person(10 + i, QStringLiteral("P%1").arg(i)),
-            { QStringLiteral("r1"), QStringLiteral("r2") }));
+            { QStringLiteral("tagged r1"), QStringLiteral("mentions r2") }));
     fits.insert(1, five);
     fits.insert(2, five);
     Network network;
@@ -348,8 +348,9 @@ void TestAssistantPages::ideaLists()
             { "Ana Lee (id 4) was starting a new job, 12d ago", "Kim (id -1) was at [email], yesterday" }));
     QCOMPARE(lists.intros, QStringList({ "Ana Lee and Sam: " }));
     QCOMPARE(lists.projectHelp,
-        QStringList({ "P0 could help with Podcast: r1; r2", "P1 could help with Podcast: r1; r2",
-            "P2 could help with Podcast: r1; r2" }));
+        QStringList({ "P0 could help with Podcast: tagged r1; mentions r2",
+            "P1 could help with Podcast: tagged r1; mentions r2",
+            "P2 could help with Podcast: tagged r1; mentions r2" }));
 }
 
 void TestAssistantPages::matchStrength_data()

@@ -2,6 +2,7 @@
 #include "ideas/ideas.h"
 #include "keepwarm/touchstatus.h"
 #include "store/network.h"
+#include "support/fitreasonstexts.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -34,8 +35,7 @@ ProjectFit fit(const QString &project, const QStringList &reasons = {})
     Project named;
     named.name = project;
     f.project = named;
-    f.reasons = reasons;
-    return f;
+    return fitWithReasons(f, reasons);
 }
 
 FollowUp followUp(const QString &phrase)
@@ -471,9 +471,9 @@ void TestMeetingBrief::fitText_data()
     QTest::addColumn<QStringList>("reasons");
     QTest::addColumn<QString>("expected");
     QTest::newRow("silence skipped, tag") << QStringList {
-        QStringLiteral("no touch in 4 months"), QStringLiteral("tagged design, for the launch")
+        QStringLiteral("tagged design, for the launch"), QStringLiteral("no touch in 120 days")
     } << QStringLiteral("They could help with Atlas — you tagged them design.");
-    QTest::newRow("only silence") << QStringList { QStringLiteral("never contacted") }
+    QTest::newRow("only silence") << QStringList { QStringLiteral("never contacted since meeting") }
                                   << QStringLiteral("They could help with Atlas.");
     QTest::newRow("no reasons") << QStringList() << QStringLiteral("They could help with Atlas.");
     QTest::newRow("mentions") << QStringList { QStringLiteral("mentions sailing, for the regatta") }
@@ -493,7 +493,9 @@ void TestMeetingBrief::fitText()
 {
     QFETCH(QStringList, reasons);
     QFETCH(QString, expected);
-    QCOMPARE(MeetingBrief::Person::fitText(fit(QStringLiteral("Atlas"), reasons)), expected);
+    const ProjectFit made = fit(QStringLiteral("Atlas"), reasons);
+    QCOMPARE(made.reasons(), reasons);
+    QCOMPARE(MeetingBrief::Person::fitText(made), expected);
 }
 
 VELKA_TEST_GUILESS_MAIN(TestMeetingBrief)

@@ -84,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(theo.followUp->phrase, QStringLiteral("about to launch your podcast"));
         QStringList fitKeys;
         for (const ProjectFit &fit : theo.fits)
-            fitKeys.append(fit.key);
+            fitKeys.append(fit.key());
         QCOMPARE(fitKeys, (QStringList { "ask:4:3", "ask:9:3" }));
 
         const auto bo = ideas.forContact(2);

@@ -22,6 +22,31 @@ private Q_SLOTS:
         QVERIFY(set.contains(QStringLiteral("a")));
     }
 
+    // A set past a few words answers from a hash table beside its list: the same answers, in the
+    // same order, and equal to a set built in the same order.
+    void orderedSetPastAFewWords()
+    {
+        OrderedSet set;
+        QStringList expected;
+        for (int i = 0; i < 20; ++i) {
+            const QString word = QStringLiteral("w%1").arg(i % 12);
+            set.insert(word);
+            if (!expected.contains(word))
+                expected.append(word);
+            QCOMPARE(set.items, expected);
+            QVERIFY(set.contains(word));
+        }
+        QVERIFY(set.contains(QStringLiteral("w0")) && set.contains(QStringLiteral("w11")));
+        QVERIFY(!set.contains(QStringLiteral("w12")));
+        OrderedSet same;
+        for (const QString &word : std::as_const(expected))
+            same.insert(word);
+        QCOMPARE(same, set);
+        OrderedSet fewer;
+        fewer.insert(QStringLiteral("w0"));
+        QVERIFY(fewer != set);
+    }
+
     void orderedMapReplacesInPlace()
     {
         OrderedMap map;

@@ -79,6 +79,11 @@ public:
         }
         case 5: {
             Project &project = network.projects[qsizetype(below(quint32(network.projects.size())))];
+            if (below(3) == 0) {
+                // An event no longer, or again: its invitations go and come back.
+                project.isEvent = !project.isEvent;
+                return QStringLiteral("event switched of project %1").arg(*project.id);
+            }
             project.need
                 = QStringLiteral("a %1 who knows %2").arg(pick({ "designer", "writer", "investor" }), word());
             return QStringLiteral("project %1").arg(*project.id);
@@ -91,6 +96,15 @@ public:
             someone.circles = below(2) ? QStringList { QStringLiteral("family") } : QStringList();
             return QStringLiteral("circles of %1").arg(*someone.id);
         case 8: {
+            if (below(3) == 0) {
+                // The user adds someone to a project, or has asked them already.
+                IdeaMark mark;
+                mark.key = QStringLiteral("ask:%1:%2").arg(1 + below(3)).arg(*someone.id);
+                mark.state = below(2) ? IdeaMark::State::picked : IdeaMark::State::done;
+                mark.at = now;
+                network.ideaMarks.insert(mark.key, mark);
+                return QStringLiteral("marked %1").arg(mark.key);
+            }
             const qint64 other = *network.contacts[qsizetype(below(quint32(network.contacts.size())))].id;
             IdeaMark mark;
             mark.key = IntroIdea::makeKey(std::min(*someone.id, other), std::max(*someone.id, other));

@@ -61,7 +61,7 @@ QStringList fitsText(const QList<ProjectFit> &fits)
     QStringList result;
     for (const ProjectFit &fit : fits)
         result.append(
-            fit.key + u'=' + QString::number(fit.score) + (fit.picked ? QStringLiteral("*") : QString()));
+            fit.key() + u'=' + QString::number(fit.score) + (fit.picked ? QStringLiteral("*") : QString()));
     return result;
 }
 
@@ -85,9 +85,9 @@ private Q_SLOTS:
         const Ideas ideas = IdeaEngine::ideas(network, now);
         const auto fits = ideas.fits.value(7);
         QCOMPARE(fits.size(), 1);
-        QCOMPARE(fits.first().key, QStringLiteral("ask:7:42"));
+        QCOMPARE(fits.first().key(), QStringLiteral("ask:7:42"));
         QCOMPARE(fits.first().score, 22);
-        QCOMPARE(fits.first().reasons,
+        QCOMPARE(fits.first().reasons(),
             (QStringList {
                 "tagged media, for the podcast", "mentions audio, editor", "no touch in 120 days" }));
         QVERIFY(ideas.asked.value(7).isEmpty());
@@ -127,7 +127,7 @@ private Q_SLOTS:
         network.projects = { project(1, "Story", "a journalist and photographer") };
         const Ideas ideas = IdeaEngine::ideas(network, now);
         QCOMPARE(fitsText(ideas.fits.value(1)), QStringList { "ask:1:2=7" });
-        QCOMPARE(ideas.fits.value(1).first().reasons, QStringList { "Reporter, for the journalist" });
+        QCOMPARE(ideas.fits.value(1).first().reasons(), QStringList { "Reporter, for the journalist" });
     }
 
     void marks()
@@ -143,7 +143,7 @@ private Q_SLOTS:
         markIdea(network, "ask:3:5", IdeaMark::State::asked);
         const Ideas ideas = IdeaEngine::ideas(network, now);
         QCOMPARE(fitsText(ideas.fits.value(3)), (QStringList { "ask:3:1=0*", "ask:3:4=10" }));
-        QCOMPARE(ideas.fits.value(3).first().reasons, QStringList { "you added them" });
+        QCOMPARE(ideas.fits.value(3).first().reasons(), QStringList { "you added them" });
         QCOMPARE(ideas.asked.value(3).size(), 1);
         QCOMPARE(ideas.asked.value(3).first().firstName, QStringLiteral("Done"));
     }
@@ -218,7 +218,7 @@ private Q_SLOTS:
         network.projects = { project(1, "Brand", "a designer") };
         const auto fit = IdeaEngine::ideas(network, now).fits.value(1).value(0);
         QCOMPARE(fit.score, score);
-        QCOMPARE(fit.reasons.size() > 1 ? fit.reasons.last() : QString(), reason);
+        QCOMPARE(fit.reasons().size() > 1 ? fit.reasons().last() : QString(), reason);
     }
 
     void tagReasonForTheTerm()
@@ -227,8 +227,8 @@ private Q_SLOTS:
         network.contacts = { person(1, "Ana", { "investor" }) };
         network.projects = { project(1, "Round", "seed"), project(2, "Round", "investors") };
         const Ideas ideas = IdeaEngine::ideas(network, now);
-        QCOMPARE(ideas.fits.value(1).first().reasons, QStringList { "tagged investor, for the seed" });
-        QCOMPARE(ideas.fits.value(2).first().reasons, QStringList { "tagged investor" });
+        QCOMPARE(ideas.fits.value(1).first().reasons(), QStringList { "tagged investor, for the seed" });
+        QCOMPARE(ideas.fits.value(2).first().reasons(), QStringList { "tagged investor" });
     }
 
     void doneAndUnsavedProjectsHaveNoEntry()

@@ -12,7 +12,7 @@ QString conceptsText(const OrderedMap &map)
 {
     QStringList parts;
     for (const QString &key : map.keys)
-        parts.append(key + u':' + map.values.value(key));
+        parts.append(key + u':' + map.termOf(key));
     return parts.join(u',');
 }
 
@@ -28,7 +28,8 @@ PersonDigest::Source source(const QString &text, std::optional<NoteReading> read
 {
     PersonDigest::Source result;
     result.text = text;
-    result.reading = reading;
+    if (reading)
+        result.reading = std::make_shared<const NoteReading>(*reading);
     return result;
 }
 

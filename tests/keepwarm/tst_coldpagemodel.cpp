@@ -235,7 +235,6 @@ void TestColdPageModel::whyNow()
     }
     if (withFit) {
         ProjectFit fit;
-        fit.key = QStringLiteral("ask:7:1");
         fit.project.edit().id = 7;
         fit.project.edit().name = QStringLiteral("garden beds");
         fit.contact = ana;

@@ -68,8 +68,7 @@ IntroIdea intro(const Contact &a, const Contact &b)
 ProjectFit fit(const Project &project, const Contact &contact, const QString &kind = QStringLiteral("ask"))
 {
     ProjectFit f;
-    f.key = kind + QLatin1Char(':') + QString::number(project.id.value_or(-1)) + QLatin1Char(':')
-        + QString::number(contact.id.value_or(-1));
+    f.kind = kind == QLatin1String("invite") ? ProjectFit::Kind::invite : ProjectFit::Kind::ask;
     f.project = project;
     f.contact = contact;
     f.score = 5;

@@ -37,7 +37,6 @@ Interaction note(const QString &text, const QDateTime &date)
 ProjectFit fit(const QString &project)
 {
     ProjectFit f;
-    f.key = QStringLiteral("ask:7:1");
     f.project.edit().id = 7;
     f.project.edit().name = project;
     f.contact = ana;

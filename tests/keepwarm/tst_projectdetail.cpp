@@ -3,6 +3,7 @@
 
 #include "keepwarm/views/projectdetail.h"
 #include "support/encryptedstore.h"
+#include "support/fitreasonstexts.h"
 #include "support/testmain.h"
 
 #include "../people/openinghandlers.h"
@@ -83,10 +84,8 @@ KeepWarmBoard TestProjectDetail::board(int fitCount) const
         ProjectFit fit;
         fit.project = project;
         fit.contact = people.at(i);
-        fit.key = QStringLiteral("ask:%1:%2").arg(*project.id).arg(*people.at(i).id);
         fit.score = 9;
-        fit.reasons = { QStringLiteral("tagged gardening") };
-        fits.append(fit);
+        fits.append(fitWithReasons(fit, { QStringLiteral("tagged gardening") }));
     }
     b.ideas.fits.insert(*project.id, fits);
     return b;
@@ -105,8 +104,8 @@ void TestProjectDetail::drawsItsModelAndKeepsItsStateAcrossBoards()
     // Five rows and the toggle under them.
     QCOMPARE(page.askSection()->rowCount(), 6);
     QCOMPARE(page.askToggle()->text(), QStringLiteral("Show 1 More"));
-    const QString first = page.model().askRows.at(0).fit.key;
-    const QString second = page.model().askRows.at(1).fit.key;
+    const QString first = page.model().askRows.at(0).fit.key();
+    const QString second = page.model().askRows.at(1).fit.key();
     FitRow *row = page.row(first);
     QVERIFY(row);
     // The first row is current: its send controls show; the second row's do not.
@@ -153,7 +152,7 @@ void TestProjectDetail::sendingFromARowWaitsThereAndSelectsIt()
     page.show();
     KeepWarmBoard b = board(3);
     QVERIFY(page.showBoard(b));
-    const QString third = page.model().askRows.at(2).fit.key;
+    const QString third = page.model().askRows.at(2).fit.key();
     // The pointer over the third row shows its controls; its send goes by e-mail.
     Q_EMIT page.row(third)->hoverChanged(true);
     QVERIFY(page.row(third)->controls()->isVisible());
@@ -189,7 +188,7 @@ void TestProjectDetail::theLeadingKeySendsFromTheCurrentRow()
     QVERIFY(page.showBoard(board(2)));
     QVERIFY(page.runLeadingAction());
     QCOMPARE(f->opener.opened.size(), 1);
-    QVERIFY(f->handoffs.pendingAt(Handoffs::Place::fit(page.model().askRows.at(0).fit.key)));
+    QVERIFY(f->handoffs.pendingAt(Handoffs::Place::fit(page.model().askRows.at(0).fit.key())));
     // Without anyone to send to, nothing leads.
     QVERIFY(page.showBoard(board(0)));
     QVERIFY(!page.runLeadingAction());

@@ -64,14 +64,12 @@ KeepWarmBoard sampleBoard()
     project.name = QStringLiteral("garden day");
     board.projects = { project };
     ProjectFit fit;
-    fit.key = QStringLiteral("ask:5:3");
     fit.project = project;
     fit.contact = cy;
     board.ideas.fits.insert(5, { fit });
     Project gone;
     gone.id = 6;
     ProjectFit orphan;
-    orphan.key = QStringLiteral("ask:6:3");
     orphan.project = gone;
     orphan.contact = cy;
     board.ideas.invites.insert(6, { orphan });

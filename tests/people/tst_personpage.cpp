@@ -1,5 +1,6 @@
 #include "people/personpage.h"
 #include "store/pin.h"
+#include "support/fitreasonstexts.h"
 #include "support/testmain.h"
 
 #include <QLocale>
@@ -376,14 +377,12 @@ void TestPersonPage::ideasSection()
     asA.b = std::make_shared<const Contact>(person(9, QStringLiteral("Zed")));
     ideas->intros.append(asA);
     ProjectFit fit;
-    fit.key = QStringLiteral("ask:3:5");
     Project seedRound;
     seedRound.id = 3;
     seedRound.name = QStringLiteral("Seed round");
     fit.project = seedRound;
     fit.contact = *me;
-    fit.reasons = { QStringLiteral("investor"), QStringLiteral("met twice") };
-    ideas->fits[3] = { fit };
+    ideas->fits[3] = { fitWithReasons(fit, { QStringLiteral("investor"), QStringLiteral("mentions seed") }) };
     FollowUp follow;
     follow.key = QStringLiteral("follow:5");
     follow.contact = *me;
@@ -401,7 +400,7 @@ void TestPersonPage::ideasSection()
     QCOMPARE(
         p.ideas[0].target, (PersonPage::IdeaTarget { PersonPage::IdeaTarget::Kind::intro, "intro:1", -1 }));
     QCOMPARE(p.ideas[3].title, QStringLiteral("Could help with Seed round"));
-    QCOMPARE(p.ideas[3].detail, QStringLiteral("investor; met twice"));
+    QCOMPARE(p.ideas[3].detail, QStringLiteral("investor; mentions seed"));
     QVERIFY(!p.ideas[3].score);
     QCOMPARE(p.ideas[3].target.kind, PersonPage::IdeaTarget::Kind::project);
     QCOMPARE(p.ideas[3].target.projectId, qint64(3));

@@ -1,6 +1,7 @@
 // One person's row on a project page: which controls, texts, shortcuts and menu entries it offers.
 
 #include "projects/fitrowmodel.h"
+#include "support/fitreasonstexts.h"
 #include "support/testmain.h"
 
 #include "../people/openinghandlers.h"
@@ -48,14 +49,14 @@ const QList<SendRoute> routes {
 FitRowModel::Input input()
 {
     FitRowModel::Input in;
-    in.fit.key = QStringLiteral("ask:4:7");
     in.fit.project.edit().id = 4;
     in.fit.project.edit().name = QStringLiteral("garden club");
     in.fit.contact.edit().id = 7;
     in.fit.contact.edit().firstName = QStringLiteral("Sam");
     in.fit.contact.edit().lastName = QStringLiteral("Hill");
     in.fit.score = 10;
-    in.fit.reasons = { QStringLiteral("tagged gardening"), QStringLiteral("no touch in 40 days") };
+    in.fit = fitWithReasons(
+        in.fit, { QStringLiteral("tagged gardening"), QStringLiteral("no touch in 40 days") });
     in.message = QStringLiteral("Hey Sam! …");
     in.routes = routes;
     in.setAside = QStringLiteral("Not a Fit");

@@ -64,8 +64,7 @@ ProjectFit fit(const Project &p, qint64 contact, bool invitation = false)
     ProjectFit f;
     f.project = p;
     f.contact = someone(contact, QStringLiteral("P%1").arg(contact));
-    f.key
-        = (invitation ? QStringLiteral("invite:%1:%2") : QStringLiteral("ask:%1:%2")).arg(*p.id).arg(contact);
+    f.kind = invitation ? ProjectFit::Kind::invite : ProjectFit::Kind::ask;
     f.score = 9;
     return f;
 }

@@ -224,7 +224,6 @@ void TestSharePanels::promptLines()
         made.id = project;
         made.name = QStringLiteral("Project %1").arg(project);
         ProjectFit fit;
-        fit.key = QStringLiteral("ask:%1:1").arg(project);
         fit.project = made;
         fit.contact = ana;
         ideas.fits.insert(project, { fit });

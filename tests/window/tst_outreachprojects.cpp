@@ -84,7 +84,6 @@ ProjectFit TestOutreachProjects::fit(qint64 projectId, const QString &projectNam
     fit.project.edit().id = projectId;
     fit.project.edit().name = projectName;
     fit.contact = f->stored(sam);
-    fit.key = QStringLiteral("ask:%1:%2").arg(projectId).arg(sam);
     return fit;
 }
 
@@ -209,7 +208,7 @@ void TestOutreachProjects::askingForHelpWaitsForTheLine()
         f->outreach(board).askForHelp(asked, route(channel, copyFirst), QStringLiteral("Could you help?")));
     QCOMPARE(f->opener.clipboardAtOpen.first(),
         copyFirst ? QStringList { QStringLiteral("Could you help?") } : QStringList());
-    const auto line = f->handoffs.pendingAt(Handoffs::Place::fit(asked.key));
+    const auto line = f->handoffs.pendingAt(Handoffs::Place::fit(asked.key()));
     QVERIFY(line);
     QCOMPARE(line->subject, QStringLiteral("Asking for help with garden club"));
     QCOMPARE(line->origin, QStringLiteral("Garden club"));
@@ -226,20 +225,20 @@ void TestOutreachProjects::askingForHelpWaitsForTheLine()
     QTRY_COMPARE(f->history(sam).size(), 1);
     QCOMPARE(f->history(sam).first().kind, kind);
     QCOMPARE(f->history(sam).first().note, QStringLiteral("Asked for help with garden club"));
-    QTRY_COMPARE(f->state(asked.key), std::optional(IdeaMark::State::done));
+    QTRY_COMPARE(f->state(asked.key()), std::optional(IdeaMark::State::done));
     f->undo.undo();
-    QTRY_VERIFY(!f->mark(asked.key));
+    QTRY_VERIFY(!f->mark(asked.key()));
     QTRY_VERIFY(f->history(sam).isEmpty());
 }
 
 void TestOutreachProjects::anInvitationIsLoggedAsOne()
 {
     ProjectFit invited = fit(77, QStringLiteral("Summer party"));
-    invited.key = QStringLiteral("invite:77:%1").arg(sam);
+    invited.kind = ProjectFit::Kind::invite;
     // A fit the board no longer holds: the line comes from "Keep Warm".
     QVERIFY(
         f->outreach(f->board()).invite(invited, route(SendRoute::Channel::email), QStringLiteral("Come!")));
-    const auto line = f->handoffs.pendingAt(Handoffs::Place::fit(invited.key));
+    const auto line = f->handoffs.pendingAt(Handoffs::Place::fit(invited.key()));
     QVERIFY(line);
     QCOMPARE(line->origin, QStringLiteral("Keep Warm"));
     QCOMPARE(line->subject, QStringLiteral("Inviting them to Summer party"));
@@ -254,9 +253,8 @@ void TestOutreachProjects::anInvitationIsLoggedAsOne()
     const qint64 zed = f->add(person(QStringLiteral("Zed"), QString()));
     ProjectFit stranger = invited;
     stranger.contact = f->stored(zed);
-    stranger.key = QStringLiteral("invite:77:%1").arg(zed);
     QVERIFY(f->outreach(before).invite(stranger, route(SendRoute::Channel::email), QStringLiteral("Come!")));
-    QCOMPARE(f->handoffs.pendingAt(Handoffs::Place::fit(stranger.key))->names, QString());
+    QCOMPARE(f->handoffs.pendingAt(Handoffs::Place::fit(stranger.key()))->names, QString());
 }
 
 void TestOutreachProjects::aLineForSomeoneGoneIsRefused_data()
@@ -276,7 +274,6 @@ void TestOutreachProjects::aLineForSomeoneGoneIsRefused()
     const qint64 zed = f->add(person(QStringLiteral("Zed"), QStringLiteral("Stone")));
     ProjectFit gone = fit(id, QStringLiteral("garden club"));
     gone.contact = f->stored(zed);
-    gone.key = QStringLiteral("ask:%1:%2").arg(id).arg(zed);
     // The page was drawn while the person was there.
     KeepWarmBoard board = f->board();
     board.ideas.fits.insert(id, { gone });
@@ -405,12 +402,12 @@ void TestOutreachProjects::aConfirmedAskThatCannotBeLoggedIsShown()
     QSignalSpy failures(&f->workspace, &Workspace::failureNoticeChanged);
     QTest::ignoreMessage(
         QtWarningMsg, QRegularExpression(QStringLiteral("Ask Sam failed:.*The disk said no")));
-    f->outreach(board).confirmWaiting(Handoffs::Place::fit(asked.key));
+    f->outreach(board).confirmWaiting(Handoffs::Place::fit(asked.key()));
     QTRY_COMPARE(failures.count(), 1);
     QVERIFY(!f->workspace.keepWarmNotice());
     QCOMPARE(f->undo.count(), 0);
     QVERIFY(f->history(sam).isEmpty());
-    QVERIFY(!f->mark(asked.key));
+    QVERIFY(!f->mark(asked.key()));
     QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::project(id)));
 }
 

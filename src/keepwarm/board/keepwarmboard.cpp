@@ -451,13 +451,21 @@ QString KeepWarmBoard::summary() const
 
 std::optional<ProjectFit> KeepWarmBoard::fit(const QString &key) const
 {
-    for (const QHash<qint64, QList<ProjectFit>> *table : { &ideas.fits, &ideas.invites }) {
-        for (const QList<ProjectFit> &fits : *table) {
-            for (const ProjectFit &fit : fits) {
-                if (fit.key == key)
-                    return fit;
-            }
-        }
+    // "ask:<project id>:<contact id>" or "invite:…": only that project's list is looked through.
+    const QStringList parts = key.split(u':');
+    if (parts.size() != 3)
+        return std::nullopt;
+    const QHash<qint64, QList<ProjectFit>> *table = parts.first() == QLatin1String("ask") ? &ideas.fits
+        : parts.first() == QLatin1String("invite")                                        ? &ideas.invites
+                                                                                          : nullptr;
+    if (!table)
+        return std::nullopt;
+    const auto fits = table->constFind(parts.at(1).toLongLong());
+    if (fits == table->cend())
+        return std::nullopt;
+    for (const ProjectFit &fit : *fits) {
+        if (fit.key() == key)
+            return fit;
     }
     return std::nullopt;
 }

@@ -36,7 +36,7 @@ public:
     void setRow(const FitRowModel::Input &input, const FitRowModel &look);
     const FitRowModel &look() const { return m_look; }
     const FitRowModel::Input &input() const { return m_input; }
-    QString key() const { return m_input.fit.key; }
+    QString key() const { return m_input.fit.key(); }
 
     ElidedLabel *nameLabel() const { return m_name; }
     StrengthWord *strengthWord() const { return m_strength; }

@@ -283,7 +283,7 @@ void ProjectDetail::fillSection(DetailSection *section, const std::optional<QStr
 
 FitRow *ProjectDetail::rowFor(const ProjectPageModel::Row &row)
 {
-    const QString key = row.fit.key;
+    const QString key = row.fit.key();
     FitRow *view = m_rows.value(key);
     if (!view) {
         view = new FitRow;
@@ -371,10 +371,10 @@ bool ProjectDetail::runLeadingAction()
     case ProjectPageModel::Leading::nothing:
         return false;
     case ProjectPageModel::Leading::send:
-        send(current->fit.key, current->input.routes.first());
+        send(current->fit.key(), current->input.routes.first());
         return true;
     case ProjectPageModel::Leading::confirm: {
-        FitRow *view = row(current->fit.key);
+        FitRow *view = row(current->fit.key());
         HandoffPrompt *prompt = view ? view->prompt() : nullptr;
         if (!prompt || !prompt->isReady())
             return false;
