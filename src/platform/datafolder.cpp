@@ -1,15 +1,14 @@
 #include "platform/datafolder.h"
 
+#include "platform/useraccount.h"
+
 #include <QDir>
 #include <QFileInfo>
 
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 DataFolderError::DataFolderError(const QString &message)
     : std::runtime_error(message.toStdString())
@@ -19,18 +18,10 @@ QString homeFolder()
 {
     // The password database, not $HOME: an environment variable must not be
     // able to move where the data lives.
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    if (size < 1024)
-        size = 16384;
-    std::vector<char> buffer(size_t(size), '\0');
-    passwd entry {};
-    passwd *result = nullptr;
-    int rc;
-    while ((rc = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result)) == ERANGE)
-        buffer.resize(buffer.size() * 2);
-    if (rc != 0 || !result || !result->pw_dir || !*result->pw_dir)
+    const std::optional<AccountEntry> entry = accountEntry();
+    if (!entry || entry->home.isEmpty())
         throw DataFolderError(QStringLiteral("Your account has no home folder."));
-    return QDir::cleanPath(QString::fromLocal8Bit(result->pw_dir));
+    return QDir::cleanPath(entry->home);
 }
 
 QString supportFolder()
