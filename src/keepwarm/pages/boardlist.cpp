@@ -77,6 +77,19 @@ Line row(Section section, const KeepWarmItem &item)
     return line;
 }
 
+// The row's faces: one person's avatar, or the first two of several as a pair.
+void setFaces(Line &line, const QList<Contact> &people)
+{
+    if (people.size() == 1) {
+        line.visual = Line::Visual::avatar;
+        line.first = people.first();
+    } else if (people.size() >= 2) {
+        line.visual = Line::Visual::pair;
+        line.first = people.at(0);
+        line.second = people.at(1);
+    }
+}
+
 Line personRow(Section section, const KeepWarmItem &item, const Contact &person)
 {
     Line line = row(section, item);
@@ -131,14 +144,7 @@ void appendReviewSection(BoardList &list, const KeepWarmBoard &board)
                 break;
             people.append(BoardList::reviewPerson(suggestion, board.network));
         }
-        if (people.size() == 1) {
-            line.visual = Line::Visual::avatar;
-            line.first = people.first();
-        } else if (people.size() >= 2) {
-            line.visual = Line::Visual::pair;
-            line.first = people.at(0);
-            line.second = people.at(1);
-        }
+        setFaces(line, people);
         line.title = batch.title();
         line.detail = batch.subtitle();
         line.monoDetail = true;
@@ -160,14 +166,7 @@ void appendWaitingSection(BoardList &list, const KeepWarmBoard &board)
                 if (const auto contact = network.contact(id))
                     people.append(*contact);
             }
-            if (people.size() == 1) {
-                line.visual = Line::Visual::avatar;
-                line.first = people.first();
-            } else if (people.size() >= 2) {
-                line.visual = Line::Visual::pair;
-                line.first = people.at(0);
-                line.second = people.at(1);
-            }
+            setFaces(line, people);
             line.title = QStringLiteral("Sent to ") + handoff.names + u'?';
             line.detail = handoff.subject + QStringLiteral(" · ") + handoff.status;
             line.monoDetail = true;
@@ -186,16 +185,13 @@ void appendComingUpSection(BoardList &list, const KeepWarmBoard &board, const QD
         for (const MeetingBrief &brief : board.briefs) {
             Line line = row(Section::comingUp, KeepWarmItem::meeting(brief.id()));
             QStringList names;
-            for (const MeetingBrief::Person &person : brief.people)
+            QList<Contact> people;
+            for (const MeetingBrief::Person &person : brief.people) {
                 names.append(callName(person.contact));
-            if (brief.people.size() == 1) {
-                line.visual = Line::Visual::avatar;
-                line.first = brief.people.first().contact;
-            } else if (brief.people.size() >= 2) {
-                line.visual = Line::Visual::pair;
-                line.first = brief.people.at(0).contact;
-                line.second = brief.people.at(1).contact;
+                if (people.size() < 2)
+                    people.append(person.contact);
             }
+            setFaces(line, people);
             line.title = brief.meeting.title.isEmpty() ? QStringLiteral("Meeting") : brief.meeting.title;
             // The pill: the most days anyone met there is past their target.
             for (const MeetingBrief::Person &person : brief.people) {
