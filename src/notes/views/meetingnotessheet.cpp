@@ -66,6 +66,10 @@ MeetingNotesSheet::MeetingNotesSheet(
     applyTextStyle(m_explanation, TextStyle::secondary);
     stack->addWidget(m_explanation);
     m_notes->setMinimumHeight(sheetEditorMinHeight);
+    // A thin rounded border in the theme's hairline colour, as the phrasing editor has.
+    m_notes->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 6px; padding: 4px; }")
+            .arg(hairlineColor().name(QColor::HexArgb)));
     m_notes->setAccessibleName(QStringLiteral("Notes"));
     m_notes->setTabChangesFocus(true);
     setScaledFont(m_notes, 13);
