@@ -28,12 +28,7 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
         m_readings = readings;
     }
 
-    QList<const Contact *> withIds;
-    withIds.reserve(contacts.size());
-    for (const Contact &contact : contacts) {
-        if (contact.id)
-            withIds.append(&contact);
-    }
+    const QList<const Contact *> withIds = PersonDigest::withIds(contacts);
     QList<PersonDigest> result(withIds.size());
     std::vector<QList<Interaction>> touches(size_t(withIds.size()));
     QList<qsizetype> stale;

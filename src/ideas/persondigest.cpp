@@ -78,12 +78,7 @@ QList<PersonDigest> PersonDigest::ofNetwork(const QList<Contact> &contacts,
     const QHash<qint64, QList<Interaction>> &historyByContact, const QHash<QString, NoteReading> &readings)
 {
     const QSet<QString> allTags = PersonDigest::allTags(contacts);
-    QList<const Contact *> withIds;
-    withIds.reserve(contacts.size());
-    for (const Contact &contact : contacts) {
-        if (contact.id)
-            withIds.append(&contact);
-    }
+    const QList<const Contact *> withIds = PersonDigest::withIds(contacts);
     QList<PersonDigest> result(withIds.size());
     PersonDigest *out = result.data();
     parallelFor(withIds.size(), [&](qsizetype i) {
@@ -91,6 +86,17 @@ QList<PersonDigest> PersonDigest::ofNetwork(const QList<Contact> &contacts,
         out[i]
             = make(contact, conversation(historyByContact.value(*contact.id), readings), readings, allTags);
     });
+    return result;
+}
+
+QList<const Contact *> PersonDigest::withIds(const QList<Contact> &contacts)
+{
+    QList<const Contact *> result;
+    result.reserve(contacts.size());
+    for (const Contact &contact : contacts) {
+        if (contact.id)
+            result.append(&contact);
+    }
     return result;
 }
 

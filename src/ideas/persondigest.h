@@ -78,6 +78,8 @@ struct PersonDigest
         const QList<Interaction> &touches, const QHash<QString, NoteReading> &readings);
     // Every tag anyone carries.
     static QSet<QString> allTags(const QList<Contact> &contacts);
+    // The people that are stored (have an id), in their order: only they get a digest.
+    static QList<const Contact *> withIds(const QList<Contact> &contacts);
     static PersonDigest make(const Contact &contact, const QHash<qint64, QList<Source>> &conversations,
         const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags);
     static PersonDigest make(const Contact &contact, const QList<Source> &conversation,
