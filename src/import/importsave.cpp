@@ -1,0 +1,118 @@
+// Saving an import: the write steps of ContactImport, run in one write transaction.
+
+#include "ideas/matcher.h"
+#include "import/contactimport.h"
+#include "keepwarm/jobchangeidea.h"
+#include "people/circles.h"
+#include "platform/clock.h"
+#include "store/contacttidy.h"
+#include "store/linkforms.h"
+#include "store/profilechange.h"
+#include "store/samplenetwork.h"
+#include "store/store.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace ContactImport {
+
+Summary save(db::Connection &connection, const QList<Contact> &people, const Options &options)
+{
+    Summary summary;
+    // The sample network goes only when real people come in.
+    if (options.replaceSample && !people.isEmpty()) {
+        const qint64 samples
+            = connection.fetchValue(QStringLiteral("SELECT COUNT(*) FROM contact WHERE isSample = 1"))
+                  .toLongLong();
+        if (samples > 0) {
+            SampleNetwork::remove(connection);
+            summary.replacedSample = true;
+        }
+    }
+
+    const QDateTime importTime = Clock::now();
+    // The first reminders of a large import are spread over up to half the target, so they do not
+    // all fall due on one day.
+    const qsizetype count = people.size();
+    const qsizetype spread = std::max<qsizetype>(1, std::min<qsizetype>(count, options.cadenceDays / 2));
+    const bool staggered = count != 1 && options.cadenceDays > 0;
+
+    summary.ids.reserve(count);
+    for (qsizetype position = 0; position < count; ++position) {
+        Contact person = people.at(position);
+        person.id.reset();
+        person.isSample = false;
+        person.createdAt = importTime;
+        person.cadenceDays = options.cadenceDays;
+        person.touchClockFrom = staggered
+            ? std::optional<QDateTime>(importTime.addSecs((position % spread) * 86400))
+            : std::nullopt;
+        if (options.suggestTags)
+            person.tags.append(Matcher::suggestedTags(person));
+        const qsizetype linksBefore = person.links.size();
+        person = tidied(person);
+        if (person.links.size() > linksBefore && LinkForms::websiteFromEmail(person.email))
+            ++summary.websitesFromEmail;
+        Table<Contact>::insert(connection, person);
+        summary.ids.append(*person.id);
+    }
+
+    const QSet<qint64> newIds(summary.ids.cbegin(), summary.ids.cend());
+    const QHash<qint64, QStringList> circles
+        = Circles::addEventCircles(Table<Contact>::fetchAll(connection), newIds);
+    QSet<QString> gained;
+    for (auto entry = circles.cbegin(); entry != circles.cend(); ++entry) {
+        std::optional<Contact> person = Table<Contact>::fetchOne(connection, entry.key());
+        if (!person)
+            continue;
+        person->circles = entry.value();
+        Table<Contact>::update(connection, *person);
+        if (!entry.value().isEmpty())
+            gained.insert(entry.value().last());
+    }
+    summary.eventCircles = QStringList(gained.cbegin(), gained.cend());
+    std::sort(summary.eventCircles.begin(), summary.eventCircles.end());
+    return summary;
+}
+
+int applyJobUpdates(db::Connection &connection, const QList<JobUpdate> &updates, const QDateTime &at)
+{
+    int applied = 0;
+    for (const JobUpdate &update : updates) {
+        std::optional<Contact> stored = Table<Contact>::fetchOne(connection, update.contactID);
+        if (!stored || stored->isSample)
+            continue;
+        Contact candidate = *stored;
+        candidate.company = update.company;
+        candidate.role = update.role;
+        const std::optional<NewWork> work = isJobChange(*stored, candidate);
+        if (!work)
+            continue;
+        ProfileChange change;
+        change.contactId = update.contactID;
+        change.oldCompany = stored->company;
+        change.oldRole = stored->role;
+        change.newCompany = work->company;
+        change.newRole = work->role;
+        change.date = at;
+        Table<ProfileChange>::insert(connection, change);
+        stored->company = work->company;
+        stored->role = work->role;
+        Table<Contact>::update(connection, *stored);
+        ++applied;
+    }
+    return applied;
+}
+
+QFuture<Summary> importContacts(const Store &store, const QList<Contact> &people, const Options &options,
+    const QList<JobUpdate> &jobUpdates)
+{
+    return store.write<Summary>([people, options, jobUpdates](db::Connection &connection) {
+        Summary summary = save(connection, people, options);
+        summary.jobChanges = applyJobUpdates(connection, jobUpdates, Clock::now());
+        return summary;
+    });
+}
+
+} // namespace ContactImport
