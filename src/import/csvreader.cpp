@@ -128,8 +128,10 @@ QList<qsizetype> exactColumns(const QStringList &cells, const QStringList &names
     QList<qsizetype> found;
     for (const QString &name : names) {
         if (name.contains(u'#')) {
-            const QRegularExpression pattern(
-                u'^' + QRegularExpression::escape(name).replace(u'#', QStringLiteral("[0-9]+")) + u'$');
+            QStringList parts = name.split(u'#');
+            for (QString &part : parts)
+                part = QRegularExpression::escape(part);
+            const QRegularExpression pattern(u'^' + parts.join(QStringLiteral("[0-9]+")) + u'$');
             for (qsizetype i = 0; i < cells.size(); ++i) {
                 if (pattern.match(cells.at(i)).hasMatch() && !found.contains(i))
                     found.append(i);

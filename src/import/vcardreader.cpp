@@ -150,8 +150,11 @@ std::optional<ParsedRow> cardRow(const QString &card)
             structuredName = value;
             break;
         case Property::tel:
+            // vCard 4.0 may write the number as a "tel:" address.
             if (contact.phone.isEmpty())
-                contact.phone = value;
+                contact.phone = value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)
+                    ? ContactImport::trimmedSpaces(value.mid(4))
+                    : value;
             break;
         case Property::email:
             if (contact.email.isEmpty())
