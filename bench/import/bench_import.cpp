@@ -110,13 +110,14 @@ Run measure(const QString &text)
     for (const ParsedRow &row : rows)
         people.append(row.contact);
 
-    // The sheet gives no stay-in-touch target to more than fifty people at once.
     QEventLoop snapshot;
     QObject::connect(&store, &Store::networkChanged, &snapshot, [&] {
         if (store.network()->contacts.size() >= people.size())
             snapshot.quit();
     });
     timer.restart();
+    // Tags suggested, the sample removed, and no stay-in-touch target: the sheet gives none to more
+    // than fifty people at once.
     const ContactImport::Summary summary
         = wait(ContactImport::importContacts(store, people, ContactImport::Options { true, 0, true }, {}));
     run.writeMs = timer.nsecsElapsed() / 1e6;
@@ -137,8 +138,9 @@ void report(const char *name, const QString &text)
     const Run &median = runs.at(1);
     std::printf("%-8s %6lld people, %5.1f MB: parse %7.1f ms, write %7.1f ms, parse + write %7.1f ms "
                 "(best %7.1f ms), new snapshot after %7.1f ms\n",
-        name, static_cast<long long>(median.people), text.size() * 2 / 1e6, median.parseMs, median.writeMs,
-        median.parseMs + median.writeMs, runs.first().parseMs + runs.first().writeMs, median.snapshotMs);
+        name, static_cast<long long>(median.people), text.toUtf8().size() / 1e6, median.parseMs,
+        median.writeMs, median.parseMs + median.writeMs, runs.first().parseMs + runs.first().writeMs,
+        median.snapshotMs);
 }
 
 } // namespace

@@ -137,6 +137,26 @@ private Q_SLOTS:
         }
     }
 
+    // Many people are written many to a statement; each still gets the id of its own row, never the
+    // id of a person removed before.
+    void idsFollowTheRows()
+    {
+        m_fixture->add(person(QStringLiteral("Kept")));
+        const Contact removed = m_fixture->add(person(QStringLiteral("Removed")));
+        await(store().removeContact(*removed.id));
+        QVERIFY(m_fixture->catchUp());
+
+        QList<Contact> people;
+        for (int i = 0; i < 1100; ++i)
+            people.append(person(QStringLiteral("P%1").arg(i)));
+        const Summary summary = import(people, Options { false, 0, false });
+        QCOMPARE(summary.ids.size(), people.size());
+        QVERIFY(summary.ids.first() > *removed.id);
+        QCOMPARE(network().contacts.size(), people.size() + 1);
+        for (qsizetype i = 0; i < summary.ids.size(); ++i)
+            QCOMPARE(stored(summary.ids.at(i)).firstName, QStringLiteral("P%1").arg(i));
+    }
+
     void sampleNetwork()
     {
         await(store().loadSampleNetwork());
