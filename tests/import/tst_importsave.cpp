@@ -1,5 +1,6 @@
 #include "import/contactimport.h"
 #include "import/importtext.h"
+#include "keepwarm/board/keepwarmboard.h"
 #include "keepwarm/jobchangeidea.h"
 #include "platform/clock.h"
 #include "store/db/databaseerror.h"
@@ -406,6 +407,10 @@ private Q_SLOTS:
         QCOMPARE(ideas.first().change.oldCompany, QStringLiteral("Brightline"));
         QCOMPARE(ideas.first().change.newCompany, QStringLiteral("Lumen Labs"));
         QCOMPARE(ideas.first().change.newRole, QStringLiteral("Engineering Manager"));
+        // The Keep Warm board lists it under new jobs.
+        const KeepWarmBoard board = assembleKeepWarmBoard(network(), Ideas(), {}, {}, false, Clock::now());
+        QCOMPARE(board.jobChanges.size(), 1);
+        QCOMPARE(board.jobChanges.first().contact.id, ideas.first().contact.id);
     }
 
     // An import whose write fails leaves nothing behind: no people, no sample removal, no jobs.
