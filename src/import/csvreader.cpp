@@ -322,8 +322,13 @@ QList<ParsedRow> parseCSV(const QString &text)
         contact.role = value(columns.role);
         contact.city = value(columns.city);
         contact.notes = value(columns.notes);
-        for (qsizetype column : columns.links)
-            contact.links = LinkForms::adding(fields.value(column), contact.links);
+        for (qsizetype column : columns.links) {
+            const QString value = fields.value(column);
+            const QStringList links
+                = columns.splitsValues ? value.split(QStringLiteral(" ::: ")) : QStringList { value };
+            for (const QString &link : links)
+                contact.links = LinkForms::adding(link, contact.links);
+        }
 
         QString name = value(columns.fullName);
         if (name.isEmpty()) {

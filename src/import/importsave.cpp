@@ -1,6 +1,7 @@
 // Saving an import: the write steps of ContactImport, run in one write transaction.
 
 #include "ideas/matcher.h"
+#include "import/cards/importlog.h"
 #include "import/contactimport.h"
 #include "keepwarm/jobchangeidea.h"
 #include "people/circles.h"
@@ -155,9 +156,15 @@ QFuture<Summary> importContacts(const Store &store, const QList<Contact> &people
     const QList<JobUpdate> &jobUpdates)
 {
     return store.write<Summary>([people, options, jobUpdates](db::Connection &connection) {
-        Summary summary = save(connection, people, options);
-        summary.jobChanges = applyJobUpdates(connection, jobUpdates, Clock::now());
-        return summary;
+        try {
+            Summary summary = save(connection, people, options);
+            summary.jobChanges = applyJobUpdates(connection, jobUpdates, Clock::now());
+            return summary;
+        } catch (const std::exception &error) {
+            qCWarning(lcImport) << "The import of" << people.size() << "people and" << jobUpdates.size()
+                                << "job updates failed:" << error.what();
+            throw;
+        }
     });
 }
 

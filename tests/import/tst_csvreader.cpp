@@ -62,7 +62,8 @@ private Q_SLOTS:
         QCOMPARE(haruto.company, QStringLiteral("Kumo Robotics"));
         QCOMPARE(haruto.role, QStringLiteral("CTO"));
         QCOMPARE(haruto.city, QStringLiteral("Tokyo"));
-        QCOMPARE(haruto.links, QStringList { "https://github.com/harutosato" });
+        QCOMPARE(haruto.links,
+            (QStringList { "https://github.com/harutosato", "https://kumo-robotics.jp/team/haruto" }));
 
         const Contact eleanor = rows.at(1).contact;
         QCOMPARE(rows.at(1).rawName, QStringLiteral("Eleanor Price"));
