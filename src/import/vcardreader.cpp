@@ -119,7 +119,6 @@ Property propertyOf(const QString &name)
 std::optional<ParsedRow> cardRow(const QString &card)
 {
     static const QRegularExpression groupPrefix(QStringLiteral("^[^.]+\\."));
-    static const QRegularExpression trailingSemicolons(QStringLiteral(";+$"));
 
     Contact contact = ParsedRow::emptyContact();
     QString displayName;
@@ -161,7 +160,10 @@ std::optional<ParsedRow> cardRow(const QString &card)
                 contact.email = value;
             break;
         case Property::org:
-            contact.company = value.remove(trailingSemicolons);
+            // Without its trailing semicolons (empty units); inner ones stay.
+            while (value.endsWith(u';'))
+                value.chop(1);
+            contact.company = value;
             break;
         case Property::title:
             contact.role = value;

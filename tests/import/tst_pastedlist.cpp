@@ -104,6 +104,13 @@ private Q_SLOTS:
         line += u'x';
         const ParsedRow row = ContactImport::pastedRow(line);
         QVERIFY(row.contact.phone.isEmpty());
+
+        // A long run of commas inside the name before a phone number.
+        const QString commas
+            = QStringLiteral("Ann") + QString(200000, u',') + QStringLiteral("x, 555 0101 22");
+        const ParsedRow withPhone = ContactImport::pastedRow(commas);
+        QCOMPARE(withPhone.contact.phone, QStringLiteral("555 0101 22"));
+        QVERIFY(withPhone.rawName.endsWith(QLatin1String(",x")));
     }
 };
 
