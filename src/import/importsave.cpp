@@ -8,13 +8,13 @@
 #include "people/circles.h"
 #include "platform/clock.h"
 #include "store/contacttidy.h"
+#include "store/db/codec.h"
+#include "store/db/databaseerror.h"
 #include "store/linkforms.h"
 #include "store/profilechange.h"
 #include "store/samplenetwork.h"
-#include "store/store.h"
-
-#include "store/db/codec.h"
 #include "store/sqllist.h"
+#include "store/store.h"
 
 #include <QPromise>
 #include <QScopeGuard>
@@ -52,7 +52,10 @@ void insertAll(db::Connection &connection, QList<Contact> &people)
             rows.append(row);
             values.append(people.at(i).values());
         }
-        connection.execute(head + rows.join(QLatin1String(", ")), values);
+        const QString sql = head + rows.join(QLatin1String(", "));
+        connection.execute(sql, values);
+        if (connection.changes() != count)
+            throw db::DatabaseError(SQLITE_ERROR, QStringLiteral("Not every new person was written."), sql);
         const qint64 last = connection.lastInsertRowId();
         for (qsizetype i = 0; i < count; ++i)
             people[start + i].id = last - count + 1 + i;
