@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/whenfinished.h"
 #include "projects/projectdrop.h"
+#include "projects/views/projectdetail.h"
 #include "share/sharelog.h"
 #include "share/views/sharepage.h"
 #include "store/network.h"
@@ -258,6 +259,8 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     three->addWidget(m_divider);
     m_detailStack->addWidget(m_detailPlaceholder);
     m_detailStack->addWidget(m_selectionSummary);
+    // The Keep Warm pane shows the projects' pages among its own.
+    m_keepWarmDetail->setPageMaker(&ProjectDetail::makePage);
     m_detailStack->addWidget(m_keepWarmDetail);
     three->addWidget(m_detailStack, 1);
     setUpPeopleList();
