@@ -7,6 +7,7 @@
 #include "history/views/eventmodebanner.h"
 #include "history/views/handoffprompt.h"
 #include "history/views/historypane.h"
+#include "keepwarm/views/keepwarmdetail.h"
 #include "people/peoplelistmodel.h"
 #include "people/views/peoplelistview.h"
 #include "people/views/personpageview.h"
@@ -14,6 +15,7 @@
 #include "people/views/textaction.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "projects/views/projectdetail.h"
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -87,6 +89,7 @@ private Q_SLOTS:
     void placesStayPutWhenTheListScrolls();
     void renderWithTheSampleNetwork();
     void peopleDropOnAProjectRow();
+    void aProjectShowsItsPageInTheKeepWarmPane();
     void sidebarWidthFollowsTheTextSize_data();
     void sidebarWidthFollowsTheTextSize();
     void sidebarResizesWithinItsRange();
@@ -464,6 +467,22 @@ void TestRootView::peopleDropOnAProjectRow()
     QCOMPARE(m_undo->count(), 1);
     m_undo->undo();
     QTRY_VERIFY(!m_store->network()->ideaMarks.contains(ada));
+}
+
+// The pane's own pages are Keep Warm's; the window adds the projects' page among them.
+void TestRootView::aProjectShowsItsPageInTheKeepWarmPane()
+{
+    Project garden;
+    garden.id = 7;
+    garden.name = QStringLiteral("garden");
+    await(m_store->putBackProject(garden));
+    settle();
+    m_workspace->setDestination(Destination::project(7));
+    settle();
+    m_view->updatePanes();
+    QCOMPARE(m_view->detailPane(), RootView::DetailPane::keepWarmDetail);
+    QTRY_VERIFY(qobject_cast<ProjectDetail *>(m_view->keepWarmDetail()->page()));
+    QCOMPARE(m_view->keepWarmDetail()->page()->item(), KeepWarmItem::project(7));
 }
 
 void TestRootView::sidebarWidthFollowsTheTextSize_data()

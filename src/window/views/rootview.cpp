@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/whenfinished.h"
 #include "projects/projectdrop.h"
+#include "projects/views/projectdetail.h"
 #include "share/sharelog.h"
 #include "share/views/sharepage.h"
 #include "store/network.h"
@@ -161,8 +162,7 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
                                 : new KeepWarmBoardSource(*store, AutomaticHistory::shared(),
                                     Handoffs::shared(), LinkedInReminder::shared(), this))
     , m_keepWarmList(new KeepWarmList(workspace, store, m_boardSource, m_listStack))
-    , m_divider(new PaneDivider([workspace]() { return workspace->listWidth(); },
-          [workspace](double width) { workspace->setListWidth(width); }, m_threePane))
+    , m_divider(new PaneDivider([workspace]() { return workspace->listWidth(); }, m_threePane))
     , m_detailStack(new QStackedWidget(m_threePane))
     , m_detailPlaceholder(new PlaceholderPane(m_detailStack))
     , m_selectionSummary(new SelectionSummaryView(store, m_detailStack))
@@ -177,8 +177,9 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     setAcceptDrops(true);
     workspace->setFocusKeeper(m_focusKeeper.get());
     workspace->setWelcomeShowing([]() { return Onboarding::shared().showsWelcome(); });
-    m_sheets->setWelcome([]() { return Onboarding::shared().showsWelcome(); },
-        []() { Onboarding::shared().setShowsWelcome(false); });
+    m_sheets->setWelcome([]() { return Onboarding::shared().showsWelcome(); });
+    connect(m_sheets, &SheetPresenter::welcomeClosed, &Onboarding::shared(),
+        [] { Onboarding::shared().setShowsWelcome(false); });
     connect(&Onboarding::shared(), &Onboarding::showsWelcomeChanged, m_sheets, &SheetPresenter::update);
     // The welcome sheet is its own dialog; the presenter's dialog carries it as plain content.
     m_sheets->setBuilder(
@@ -256,8 +257,11 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     m_listStack->addWidget(m_keepWarmList);
     three->addWidget(m_listStack);
     three->addWidget(m_divider);
+    connect(m_divider, &PaneDivider::listWidthChosen, workspace, &Workspace::setListWidth);
     m_detailStack->addWidget(m_detailPlaceholder);
     m_detailStack->addWidget(m_selectionSummary);
+    // The Keep Warm pane shows the projects' pages among its own.
+    m_keepWarmDetail->setPageMaker(&ProjectDetail::makePage);
     m_detailStack->addWidget(m_keepWarmDetail);
     three->addWidget(m_detailStack, 1);
     setUpPeopleList();
