@@ -10,8 +10,10 @@
 #include "window/workspace.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -50,9 +52,16 @@ ImportSheetView::ImportSheetView(
     , m_preview(new ImportPreviewPage(m_sheet))
     , m_done(new ImportDonePage(m_sheet))
 {
-    // A fixed size that grows with the text, so larger text still fits.
+    // A fixed size that grows with the text, so larger text still fits, within the screen: the
+    // table and the space above the choose page's foot give way first on a small one.
     const double scale = std::max(1.0, TextSize::shared().scale());
-    setFixedSize(int(std::lround(widthPoints * scale)), int(std::lround(heightPoints * scale)));
+    QSize size(int(std::lround(widthPoints * scale)), int(std::lround(heightPoints * scale)));
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableSize() * 0.92;
+        size = size.boundedTo(room).expandedTo(
+            QSize(int(widthPoints), int(std::min<double>(heightPoints, room.height()))));
+    }
+    setFixedSize(size);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
