@@ -1,7 +1,5 @@
 #include "import/contactimport.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 bool isHorizontalSpace(QChar c)
@@ -86,10 +84,12 @@ ParsedRow pastedRow(const QString &line)
     Contact contact = ParsedRow::emptyContact();
     QString name = line;
     if (matchStart) {
-        static const QRegularExpression trailingCommas(
-            QStringLiteral("[,\\s]+$"), QRegularExpression::UseUnicodePropertiesOption);
         contact.phone = trimmedSpaces(line.mid(*matchStart));
-        name = trimmedSpaces(line.left(*matchStart)).remove(trailingCommas);
+        // The name without a trailing run of commas and white space, cut by hand: a pattern would
+        // try every start in a long run.
+        name = trimmedSpaces(line.left(*matchStart));
+        while (!name.isEmpty() && (name.back() == u',' || name.back().isSpace()))
+            name.chop(1);
     }
     return ParsedRow::finished(std::move(contact), name);
 }

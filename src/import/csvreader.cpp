@@ -128,8 +128,10 @@ QList<qsizetype> exactColumns(const QStringList &cells, const QStringList &names
     QList<qsizetype> found;
     for (const QString &name : names) {
         if (name.contains(u'#')) {
-            const QRegularExpression pattern(
-                u'^' + QRegularExpression::escape(name).replace(u'#', QStringLiteral("[0-9]+")) + u'$');
+            QStringList parts = name.split(u'#');
+            for (QString &part : parts)
+                part = QRegularExpression::escape(part);
+            const QRegularExpression pattern(u'^' + parts.join(QStringLiteral("[0-9]+")) + u'$');
             for (qsizetype i = 0; i < cells.size(); ++i) {
                 if (pattern.match(cells.at(i)).hasMatch() && !found.contains(i))
                     found.append(i);
@@ -320,8 +322,13 @@ QList<ParsedRow> parseCSV(const QString &text)
         contact.role = value(columns.role);
         contact.city = value(columns.city);
         contact.notes = value(columns.notes);
-        for (qsizetype column : columns.links)
-            contact.links = LinkForms::adding(fields.value(column), contact.links);
+        for (qsizetype column : columns.links) {
+            const QString value = fields.value(column);
+            const QStringList links
+                = columns.splitsValues ? value.split(QStringLiteral(" ::: ")) : QStringList { value };
+            for (const QString &link : links)
+                contact.links = LinkForms::adding(link, contact.links);
+        }
 
         QString name = value(columns.fullName);
         if (name.isEmpty()) {

@@ -1,6 +1,7 @@
 // Saving an import: the write steps of ContactImport, run in one write transaction.
 
 #include "ideas/matcher.h"
+#include "import/cards/importlog.h"
 #include "import/contactimport.h"
 #include "keepwarm/jobchangeidea.h"
 #include "people/circles.h"
@@ -11,9 +12,51 @@
 #include "store/samplenetwork.h"
 #include "store/store.h"
 
+#include "store/db/codec.h"
+#include "store/sqllist.h"
+
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+
+namespace {
+
+// Inserts the people as new rows, many to a statement, and gives each its new id. A large import
+// prepares a few hundred statements instead of one for each person; the table's ids count up, one
+// per row in the order of the rows, so a statement's ids end at the last one it inserted.
+void insertAll(db::Connection &connection, QList<Contact> &people)
+{
+    const QStringList &columns = Contact::columnNames();
+    const qsizetype width = columns.size();
+    const int variableLimit = sqlite3_limit(connection.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    const qsizetype perStatement = std::clamp<qsizetype>(variableLimit / width, 1, 500);
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted.append(db::quoteIdentifier(column));
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                             .arg(db::quoteIdentifier(Contact::tableName), quoted.join(QLatin1String(", ")));
+    const QString row = u'(' + SqlList::placeholders(width) + u')';
+
+    for (qsizetype start = 0; start < people.size(); start += perStatement) {
+        const qsizetype count = std::min(perStatement, people.size() - start);
+        QStringList rows;
+        db::Arguments values;
+        values.reserve(count * width);
+        for (qsizetype i = start; i < start + count; ++i) {
+            people[i].id.reset();
+            rows.append(row);
+            values.append(people.at(i).values());
+        }
+        connection.execute(head + rows.join(QLatin1String(", ")), values);
+        const qint64 last = connection.lastInsertRowId();
+        for (qsizetype i = 0; i < count; ++i)
+            people[start + i].id = last - count + 1 + i;
+    }
+}
+
+} // namespace
 
 namespace ContactImport {
 
@@ -38,7 +81,8 @@ Summary save(db::Connection &connection, const QList<Contact> &people, const Opt
     const qsizetype spread = std::max<qsizetype>(1, std::min<qsizetype>(count, options.cadenceDays / 2));
     const bool staggered = count != 1 && options.cadenceDays > 0;
 
-    summary.ids.reserve(count);
+    QList<Contact> added;
+    added.reserve(count);
     for (qsizetype position = 0; position < count; ++position) {
         Contact person = people.at(position);
         person.id.reset();
@@ -54,9 +98,12 @@ Summary save(db::Connection &connection, const QList<Contact> &people, const Opt
         person = tidied(person);
         if (person.links.size() > linksBefore && LinkForms::websiteFromEmail(person.email))
             ++summary.websitesFromEmail;
-        Table<Contact>::insert(connection, person);
-        summary.ids.append(*person.id);
+        added.append(person);
     }
+    insertAll(connection, added);
+    summary.ids.reserve(count);
+    for (const Contact &person : std::as_const(added))
+        summary.ids.append(*person.id);
 
     const QSet<qint64> newIds(summary.ids.cbegin(), summary.ids.cend());
     const QHash<qint64, QStringList> circles
@@ -109,9 +156,15 @@ QFuture<Summary> importContacts(const Store &store, const QList<Contact> &people
     const QList<JobUpdate> &jobUpdates)
 {
     return store.write<Summary>([people, options, jobUpdates](db::Connection &connection) {
-        Summary summary = save(connection, people, options);
-        summary.jobChanges = applyJobUpdates(connection, jobUpdates, Clock::now());
-        return summary;
+        try {
+            Summary summary = save(connection, people, options);
+            summary.jobChanges = applyJobUpdates(connection, jobUpdates, Clock::now());
+            return summary;
+        } catch (const std::exception &error) {
+            qCWarning(lcImport) << "The import of" << people.size() << "people and" << jobUpdates.size()
+                                << "job updates failed:" << error.what();
+            throw;
+        }
     });
 }
 

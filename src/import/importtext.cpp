@@ -91,10 +91,19 @@ ImportFileText readImportFile(const QUrl &url)
         ::close(fd);
         return {};
     }
-    // A file that grows while it is read is still cut off at the cap.
-    const QByteArray bytes = file.read(maxImportFileBytes + 1);
-    if (bytes.size() > maxImportFileBytes)
-        return { std::nullopt, sizeSentence() };
+    // Read in pieces, so a file that grows while it is read is still stopped at the cap.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(info.st_size));
+    for (;;) {
+        const QByteArray piece = file.read(1024 * 1024);
+        if (piece.isEmpty())
+            break;
+        bytes.append(piece);
+        if (bytes.size() > maxImportFileBytes)
+            return { std::nullopt, sizeSentence() };
+    }
+    if (file.error() != QFileDevice::NoError)
+        return {};
     return { decodeImportText(bytes), QString() };
 }
 

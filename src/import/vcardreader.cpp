@@ -119,7 +119,6 @@ Property propertyOf(const QString &name)
 std::optional<ParsedRow> cardRow(const QString &card)
 {
     static const QRegularExpression groupPrefix(QStringLiteral("^[^.]+\\."));
-    static const QRegularExpression trailingSemicolons(QStringLiteral(";+$"));
 
     Contact contact = ParsedRow::emptyContact();
     QString displayName;
@@ -150,15 +149,21 @@ std::optional<ParsedRow> cardRow(const QString &card)
             structuredName = value;
             break;
         case Property::tel:
+            // vCard 4.0 may write the number as a "tel:" address.
             if (contact.phone.isEmpty())
-                contact.phone = value;
+                contact.phone = value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)
+                    ? ContactImport::trimmedSpaces(value.mid(4))
+                    : value;
             break;
         case Property::email:
             if (contact.email.isEmpty())
                 contact.email = value;
             break;
         case Property::org:
-            contact.company = value.remove(trailingSemicolons);
+            // Without its trailing semicolons (empty units); inner ones stay.
+            while (value.endsWith(u';'))
+                value.chop(1);
+            contact.company = value;
             break;
         case Property::title:
             contact.role = value;
