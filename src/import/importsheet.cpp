@@ -13,7 +13,6 @@
 #include <QException>
 #include <QFile>
 #include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -284,39 +283,59 @@ void ImportSheet::previewPasted()
 void ImportSheet::previewContactsApp()
 {
     setProblem(std::nullopt);
-    const bool missing = m_services.contactsAccessMissing && m_services.contactsAccessMissing();
-    if (missing || !m_services.readContactsApp) {
+    const quint64 generation = ++m_readGeneration;
+    if (!m_services.contactsAccessMissing || !m_services.readContactsApp) {
         m_noContactsAccess = true;
         Q_EMIT changed();
         return;
     }
-    m_noContactsAccess = false;
-    m_stage = Stage::reading;
     Q_EMIT changed();
-    const quint64 generation = ++m_readGeneration;
-    whenFinished(QtConcurrent::run(m_services.readContactsApp), this,
-        [this, generation](const QFuture<QList<ParsedRow>> &done) {
-            if (generation != m_readGeneration)
-                return;
-            QList<ParsedRow> rows;
-            try {
-                rows = done.result();
-            } catch (...) {
-                const QString sentence = poolFailureSentence(std::current_exception());
-                qCWarning(lcImport).noquote() << "Reading the address book failed:" << sentence;
-                m_stage = Stage::choose;
-                setProblem(QStringLiteral("Couldn\u2019t read Contacts: ") + sentence);
-                Q_EMIT changed();
-                return;
-            }
-            if (rows.isEmpty()) {
-                m_stage = Stage::choose;
-                setProblem(QStringLiteral("There\u2019s no one in Contacts on this computer yet."));
-                Q_EMIT changed();
-                return;
-            }
-            showPreview(rows, QStringLiteral("Contacts"), false);
-        });
+    whenFinished(m_services.contactsAccessMissing(), this, [this, generation](QFuture<bool> asked) {
+        if (generation != m_readGeneration)
+            return;
+        bool missing = true;
+        try {
+            missing = asked.result();
+        } catch (...) {
+            qCWarning(lcImport).noquote()
+                << "Asking for the address book failed:" << poolFailureSentence(std::current_exception());
+        }
+        if (missing) {
+            m_noContactsAccess = true;
+            Q_EMIT changed();
+            return;
+        }
+        m_noContactsAccess = false;
+        m_stage = Stage::reading;
+        Q_EMIT changed();
+        readContactsApp(generation);
+    });
+}
+
+void ImportSheet::readContactsApp(quint64 generation)
+{
+    whenFinished(m_services.readContactsApp(), this, [this, generation](QFuture<QList<ParsedRow>> done) {
+        if (generation != m_readGeneration)
+            return;
+        QList<ParsedRow> rows;
+        try {
+            rows = done.result();
+        } catch (...) {
+            const QString sentence = poolFailureSentence(std::current_exception());
+            qCWarning(lcImport).noquote() << "Reading the address book failed:" << sentence;
+            m_stage = Stage::choose;
+            setProblem(QStringLiteral("Couldn\u2019t read Contacts: ") + sentence);
+            Q_EMIT changed();
+            return;
+        }
+        if (rows.isEmpty()) {
+            m_stage = Stage::choose;
+            setProblem(QStringLiteral("There\u2019s no one in Contacts on this computer yet."));
+            Q_EMIT changed();
+            return;
+        }
+        showPreview(rows, QStringLiteral("Contacts"), false);
+    });
 }
 
 void ImportSheet::importBackupFile(const QUrl &file)

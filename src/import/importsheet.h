@@ -61,9 +61,10 @@ public:
     // what they look at.
     struct Services
     {
-        // Whether reading the address book is refused, and the reading itself (run on the pool).
-        std::function<bool()> contactsAccessMissing;
-        std::function<QList<ParsedRow>()> readContactsApp;
+        // Whether the address book can't be read here, and the reading itself; both off the main
+        // thread. Without them the address book counts as unreadable.
+        std::function<QFuture<bool>()> contactsAccessMissing;
+        std::function<QFuture<QList<ParsedRow>>()> readContactsApp;
         // A file's whole text, or none with the sentence of a file too large to import.
         std::function<ImportFileText(const QUrl &file)> readImportFile;
         // Imports the web version's backup: how many people it added and the sentence that sums it
@@ -212,4 +213,6 @@ private:
     bool m_fromLinkedIn = false;
     // A newer reading of the address book supersedes an older one.
     quint64 m_readGeneration = 0;
+
+    void readContactsApp(quint64 generation);
 };

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
 
@@ -124,6 +125,23 @@ private Q_SLOTS:
         QVERIFY(!other.dropFiles({}));
         QVERIFY(!other.problem());
         QCOMPARE(other.stage(), ImportSheet::Stage::choose);
+    }
+
+    // A file past the size cap is not read; the sheet says why.
+    void aFileTooLargeIsRefused()
+    {
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("everyone.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(maxImportFileBytes + 1));
+        file.close();
+        sheet.openFile(QUrl::fromLocalFile(path));
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
+        QCOMPARE(sheet.problem().value_or(QString()), readImportFile(QUrl::fromLocalFile(path)).problem);
+        QVERIFY(!sheet.problem()->isEmpty());
     }
 
     void aDroppedFileOpensItsPreview()
@@ -656,16 +674,24 @@ private Q_SLOTS:
         QFETCH(QString, problem);
         EncryptedStore data;
         ImportSheet::Services services;
-        services.contactsAccessMissing = [] { return false; };
-        services.readContactsApp = [outcome]() -> QList<ParsedRow> {
-            if (outcome == QLatin1String("failed"))
-                throw std::runtime_error("The address book stopped answering.");
-            return outcome == QLatin1String("people") ? newPeople(2) : QList<ParsedRow> {};
+        services.contactsAccessMissing = [] { return QtConcurrent::run([] { return false; }); };
+        services.readContactsApp = [outcome] {
+            return QtConcurrent::run([outcome]() -> QList<ParsedRow> {
+                if (outcome == QLatin1String("failed"))
+                    throw std::runtime_error("The address book stopped answering.");
+                return outcome == QLatin1String("people") ? newPeople(2) : QList<ParsedRow> {};
+            });
         };
         ImportSheet sheet(data.store.get(), services);
+        QList<ImportSheet::Stage> stages;
+        connect(&sheet, &ImportSheet::changed, &sheet, [&] {
+            if (stages.isEmpty() || stages.last() != sheet.stage())
+                stages << sheet.stage();
+        });
         sheet.previewContactsApp();
-        QCOMPARE(sheet.stage(), ImportSheet::Stage::reading);
-        QVERIFY(settle([&] { return sheet.stage() != ImportSheet::Stage::reading; }));
+        QVERIFY(settle([&] { return stages.size() >= 3; }));
+        // The reading page shows while the address book is read.
+        QCOMPARE(stages.at(1), ImportSheet::Stage::reading);
         QCOMPARE(int(sheet.stage()), stage);
         QCOMPARE(sheet.problem().value_or(QString()), problem);
         if (outcome == QLatin1String("people")) {
@@ -681,18 +707,21 @@ private Q_SLOTS:
         EncryptedStore data;
         ImportSheet::Services services;
         bool read = false;
-        services.contactsAccessMissing = [] { return true; };
+        services.contactsAccessMissing = [] { return QtConcurrent::run([] { return true; }); };
         services.readContactsApp = [&read] {
             read = true;
-            return QList<ParsedRow> {};
+            return QtConcurrent::run([] { return QList<ParsedRow> {}; });
         };
         ImportSheet sheet(data.store.get(), services);
-        QSignalSpy changes(&sheet, &ImportSheet::changed);
+        bool sawReading = false;
+        connect(&sheet, &ImportSheet::changed, &sheet,
+            [&] { sawReading = sawReading || sheet.stage() == ImportSheet::Stage::reading; });
         sheet.previewContactsApp();
-        QVERIFY(sheet.noContactsAccess());
+        QVERIFY(settle([&] { return sheet.noContactsAccess(); }));
         QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
         flushPool();
         QVERIFY(!read);
+        QVERIFY(!sawReading);
     }
 
     // --- The web version's backup ---

@@ -113,9 +113,11 @@ private Q_SLOTS:
     {
         Sheet s;
         ImportSheet::Services services;
-        services.contactsAccessMissing = [] { return true; };
+        services.contactsAccessMissing = [] { return QtFuture::makeReadyFuture(true); };
+        services.readContactsApp = [] { return QtFuture::makeReadyFuture(QList<ParsedRow> {}); };
         s.open(services);
         QTest::mouseClick(s.choose()->contactsButton(), Qt::LeftButton);
+        QVERIFY(settle([&] { return s.view->sheet()->noContactsAccess(); }));
         QCOMPARE(s.view->currentPage(), s.choose());
         QCOMPARE(s.choose()->notice()->text(), ImportSheet::noAccessSentence());
         QVERIFY(s.choose()->notice()->isWarning());
