@@ -627,6 +627,49 @@ private Q_SLOTS:
         QCOMPARE(data.store->network()->contacts.size(), 1);
     }
 
+    // A LinkedIn export brought in again after someone changed jobs: the newcomer is ticked, the
+    // person who moved is offered as a new job, and both land in one import.
+    void aChangedLinkedInExportBringsTheNewJob()
+    {
+        EncryptedStore data;
+        const QUrl first
+            = QUrl::fromLocalFile(QStringLiteral(VELKA_FIXTURES "/import/linkedin-connections.csv"));
+        const QUrl again
+            = QUrl::fromLocalFile(QStringLiteral(VELKA_FIXTURES "/import/linkedin-connections-changed.csv"));
+        {
+            ImportSheet sheet(data.store.get());
+            sheet.openFile(first);
+            QCOMPARE(sheet.source(), QStringLiteral("linkedin-connections.csv"));
+            QVERIFY(sheet.fromLinkedIn());
+            sheet.startImport();
+            QVERIFY(settle([&] { return sheet.stage() == ImportSheet::Stage::done; }));
+            QVERIFY(data.catchUp());
+        }
+        const qsizetype before = data.store->network()->contacts.size();
+        ImportSheet sheet(data.store.get());
+        sheet.openFile(again);
+        QCOMPARE(sheet.tickedCount(), 1);
+        QCOMPARE(sheet.newJobCount(), 1);
+        const auto moved = std::find_if(sheet.rows().cbegin(), sheet.rows().cend(),
+            [](const ImportSheet::PreviewRow &row) { return row.newJob.has_value(); });
+        QCOMPARE(moved->parsed.contact.fullName(), QStringLiteral("Theo Brandt"));
+        QCOMPARE(moved->jobLine,
+            QStringLiteral("Theo Brandt: Staff Engineer \u00B7 Brightline \u2192 Engineering Manager \u00B7 "
+                           "Lumen Labs"));
+        QCOMPARE(sheet.primaryTitle(), QStringLiteral("Import 1 Person"));
+        sheet.startImport();
+        QVERIFY(settle([&] { return sheet.stage() == ImportSheet::Stage::done; }));
+        QCOMPARE(sheet.doneTitle(), QStringLiteral("Added 1 person"));
+        QCOMPARE(sheet.doneLines().mid(0, 2),
+            QStringList({ QStringLiteral("Brought in 1 new job for people already here."),
+                QStringLiteral("Keep Warm has a congratulations ready for them.") }));
+        QVERIFY(data.catchUp());
+        QCOMPARE(data.store->network()->contacts.size(), before + 1);
+        const Contact theo = *data.store->network()->contact(moved->newJob->contactID);
+        QCOMPARE(theo.company, QStringLiteral("Lumen Labs"));
+        QCOMPARE(theo.role, QStringLiteral("Engineering Manager"));
+    }
+
     // Two imports at once: the second is told to wait and nothing of it is written.
     void aSecondImportWaitsForTheFirst()
     {
