@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace tst_importsheetview {
 
@@ -166,6 +168,35 @@ private Q_SLOTS:
         QVERIFY(model->setData(where, QString()));
         QVERIFY(!model->data(where, ImportPreviewModel::highlightRole).toBool());
         QVERIFY(!model->data(where, Qt::ToolTipRole).isValid());
+    }
+
+    // Return ends the typing in a cell; it does not press the sheet's default button.
+    void returnInACellKeepsThePreview()
+    {
+        Sheet s;
+        s.handIn(QStringLiteral("friends.txt"), twoPeople);
+        // As the window shows it: inside a dialog, whose default button Return would press.
+        QDialog dialog;
+        auto *view = new ImportSheetView(s.data.store.get(), &s.workspace, {}, &dialog);
+        (new QVBoxLayout(&dialog))->addWidget(view);
+        view->takePendingImport();
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTableView *table = view->previewPage()->table();
+        const QModelIndex name = table->model()->index(1, ImportPreviewModel::nameColumn);
+        table->edit(name);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Tom Herrera"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(settle(
+            [&] { return view->sheet()->rows().at(1).parsed.contact.firstName == QLatin1String("Tom"); }));
+        flush();
+        QCOMPARE(view->currentPage(), view->previewPage());
+        QVERIFY(!view->sheet()->importing());
+        QVERIFY(dialog.isVisible());
     }
 
     // The import button saves, the done page says so, and its button shows the people.
