@@ -3,6 +3,7 @@
 #include "ideas/matcher.h"
 #include "import/cards/importlog.h"
 #include "import/contactimport.h"
+#include "import/importgate.h"
 #include "keepwarm/jobchangeidea.h"
 #include "people/circles.h"
 #include "platform/clock.h"
@@ -15,6 +16,8 @@
 #include "store/db/codec.h"
 #include "store/sqllist.h"
 
+#include <QPromise>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -155,7 +158,19 @@ int applyJobUpdates(db::Connection &connection, const QList<JobUpdate> &updates,
 QFuture<Summary> importContacts(const Store &store, const QList<Contact> &people, const Options &options,
     const QList<JobUpdate> &jobUpdates)
 {
-    return store.write<Summary>([people, options, jobUpdates](db::Connection &connection) {
+    std::shared_ptr<ImportGate::Ticket> ticket = ImportGate::tryEnter();
+    if (!ticket) {
+        qCWarning(lcImport) << "An import was refused while another was being saved";
+        QPromise<Summary> refused;
+        refused.start();
+        refused.setException(std::make_exception_ptr(ImportGate::Busy()));
+        refused.finish();
+        return refused.future();
+    }
+    // The ticket goes with the write and opens the gate as the write ends, done or failed, before
+    // the caller hears of it.
+    return store.write<Summary>([people, options, jobUpdates, ticket](db::Connection &connection) {
+        const auto release = qScopeGuard([&ticket] { ticket->release(); });
         try {
             Summary summary = save(connection, people, options);
             summary.jobChanges = applyJobUpdates(connection, jobUpdates, Clock::now());
