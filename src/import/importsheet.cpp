@@ -18,16 +18,6 @@
 
 namespace {
 
-// Imports still writing, across every sheet of the process (main thread only).
-int runningImports = 0;
-
-// Holds the one-at-a-time gate until `write` has finished, whether or not a sheet still waits on it.
-template <typename T> void holdGateUntil(const QFuture<T> &write)
-{
-    ++runningImports;
-    whenFinished(write, QCoreApplication::instance(), [](const QFuture<T> &) { --runningImports; });
-}
-
 QString plural(int count, const QString &one, const QString &many)
 {
     return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
@@ -357,13 +347,7 @@ void ImportSheet::importBackupFile(const QUrl &file)
         Q_EMIT changed();
         return;
     }
-    if (anotherImportRunning()) {
-        setProblem(waitSentence());
-        Q_EMIT changed();
-        return;
-    }
     const QFuture<WebBackupResult> write = m_services.importWebBackup(bytes);
-    holdGateUntil(write);
     whenCommitted(
         write, this, &lcImport, QStringLiteral("Importing a web backup"),
         [this](const QString &sentence) {
@@ -613,16 +597,6 @@ bool ImportSheet::dateHighlighted(const PreviewRow &row)
 
 // --- Importing and the result --------------------------------------------------------------------
 
-bool ImportSheet::anotherImportRunning()
-{
-    return runningImports > 0;
-}
-
-QString ImportSheet::waitSentence()
-{
-    return QStringLiteral("Another import is still being saved. Try again when it has finished.");
-}
-
 int ImportSheet::leftOutCount(int rows, int people, int jobUpdates)
 {
     return std::max(0, rows - people - jobUpdates);
@@ -638,16 +612,10 @@ void ImportSheet::startImport()
             people.append(row.parsed.contact);
     const QList<ContactImport::JobUpdate> updates = jobUpdates();
     const int leftOut = leftOutCount(int(m_rows.size()), int(people.size()), int(updates.size()));
-    if (anotherImportRunning()) {
-        setProblem(QStringLiteral("Couldn\u2019t import: ") + waitSentence());
-        Q_EMIT changed();
-        return;
-    }
     m_importing = true;
     Q_EMIT changed();
     const QFuture<ContactImport::Summary> write
         = ContactImport::importContacts(*m_store, people, m_options, updates);
-    holdGateUntil(write);
     whenCommitted(
         write, this, &lcImport, QStringLiteral("Importing contacts"),
         [this](const QString &sentence) {

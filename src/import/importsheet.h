@@ -173,11 +173,6 @@ public:
     static PreviewRow previewRow(
         const ParsedRow &parsed, const ContactImport::StoredIndex &index, const Network &network);
 
-    // One contact import or web-backup import at a time, across every sheet: a second one started
-    // while another is still writing is told to wait.
-    static bool anotherImportRunning();
-    static QString waitSentence();
-
 Q_SIGNALS:
     void changed();
     // The rows were replaced (a new preview), not just edited.

@@ -1,6 +1,7 @@
 #include "import/importsheet.h"
 #include "support/testmain.h"
 
+#include "import/importgate.h"
 #include "keepwarm/linkedinreminder.h"
 #include "support/encryptedstore.h"
 
@@ -682,15 +683,15 @@ private Q_SLOTS:
             QStringLiteral("b.csv"), false);
         first.startImport();
         second.startImport();
-        QVERIFY(!second.importing());
+        QVERIFY(settle([&] { return !second.importing(); }));
         QCOMPARE(second.stage(), ImportSheet::Stage::preview);
         QCOMPARE(second.problem().value_or(QString()),
-            QStringLiteral("Couldn\u2019t import: ") + ImportSheet::waitSentence());
+            QStringLiteral("Couldn\u2019t import: ") + ImportGate::busySentence());
         QVERIFY(settle([&] { return first.stage() == ImportSheet::Stage::done; }));
         QVERIFY(data.catchUp());
         QCOMPARE(data.store->network()->contacts.size(), 3);
         // Once the first has finished, the second goes through.
-        QVERIFY(settle([] { return !ImportSheet::anotherImportRunning(); }));
+        QVERIFY(settle([] { return !ImportGate::busy(); }));
         second.startImport();
         QVERIFY(settle([&] { return second.stage() == ImportSheet::Stage::done; }));
         QVERIFY(data.catchUp());

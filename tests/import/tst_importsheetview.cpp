@@ -23,9 +23,7 @@
 
 namespace tst_importsheetview {
 
-namespace {
-
-const QString twoPeople = QStringLiteral("Maya Design Week 2024, +1 415 555 0134\nTom\u00E1s Herrera");
+static const QString twoPeople = QStringLiteral("Maya Design Week 2024, +1 415 555 0134\nTom\u00E1s Herrera");
 
 // The sheet over a real store, as the window shows it.
 struct Sheet
@@ -53,14 +51,12 @@ struct Sheet
 };
 
 // Clicks the tick box of the table's line `row`.
-void clickTick(QTableView *table, int row)
+static void clickTick(QTableView *table, int row)
 {
     const QModelIndex index = table->model()->index(row, ImportPreviewModel::includeColumn);
     const QRect cell = table->visualRect(index);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
 }
-
-} // namespace
 
 class TestImportSheetView : public QObject
 {
