@@ -3,7 +3,7 @@
 // names stay out of the other files.
 
 #include "import/addressbook.h"
-#include "import/importlog.h"
+#include "import/cards/importlog.h"
 
 #include <libebook/libebook.h>
 

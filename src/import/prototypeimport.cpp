@@ -1,5 +1,6 @@
 #include "import/prototypeimport.h"
 
+#include "people/profilelinks.h"
 #include "platform/clock.h"
 #include "store/contacttidy.h"
 #include "store/db/codec.h"
@@ -17,7 +18,6 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QRegularExpression>
-#include <QUrl>
 #include <QVariant>
 
 #include <algorithm>
@@ -267,17 +267,6 @@ std::optional<qint64> mapped(const PrototypeImport::IdMap &map, const std::optio
     return *it;
 }
 
-// The test of a touch's link: http or https with a host, after trimming.
-bool isWebAddress(const QString &text)
-{
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
-    if (!url.isValid())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host(QUrl::FullyEncoded).isEmpty();
-}
-
 // The same person: names exactly, and the same e-mail (any letter case), the same phone, or
 // neither on both sides.
 bool samePerson(const Contact &stored, const Contact &imported)
@@ -524,7 +513,7 @@ PrototypeImport::Summary PrototypeImport::run(db::Connection &connection, const 
             const Interaction::Kind kind = Interaction::kindFromRawValue(record.type.value_or(QString()))
                                                .value_or(Interaction::Kind::other);
             const QString note = record.note.value_or(QString());
-            const QString link = record.link && isWebAddress(*record.link) ? *record.link : QString();
+            const QString link = record.link && ProfileLink::webURL(*record.link) ? *record.link : QString();
             const qint64 duplicates
                 = connection
                       .fetchValue(QStringLiteral("SELECT COUNT(*) FROM interaction WHERE contactId = ?1 AND "

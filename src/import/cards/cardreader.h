@@ -5,7 +5,7 @@
 // number and the web links are. Fixed word patterns and a few counting rules; no model, and it
 // never fails. Pure functions; safe on any thread.
 
-#include "import/phonedetector.h"
+#include "import/cards/phonedetector.h"
 #include "store/contact.h"
 
 #include <QRegularExpression>

@@ -7,7 +7,7 @@
 // correct the sorting but cannot invent a person. E-mail, phone and links always come from the
 // rules.
 
-#include "import/cardreader.h"
+#include "import/cards/cardreader.h"
 #include "platform/languagemodel.h"
 
 #include <QFuture>

@@ -1,6 +1,6 @@
-#include "import/cardreader.h"
+#include "import/cards/cardreader.h"
 
-#include "import/eventwords.h"
+#include "import/cards/eventwords.h"
 #include "platform/graphemes.h"
 #include "store/linkforms.h"
 #include "store/splitwords.h"

@@ -1,6 +1,6 @@
-#include "import/cardscan.h"
+#include "import/cards/cardscan.h"
 
-#include "import/importlog.h"
+#include "import/cards/importlog.h"
 
 #include <QImageReader>
 #include <QThreadPool>

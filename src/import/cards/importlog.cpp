@@ -1,3 +1,3 @@
-#include "import/importlog.h"
+#include "import/cards/importlog.h"
 
 Q_LOGGING_CATEGORY(lcImport, "velka.import")

@@ -1,4 +1,4 @@
-#include "import/eventwords.h"
+#include "import/cards/eventwords.h"
 
 const QRegularExpression &eventWords()
 {
