@@ -1,6 +1,9 @@
 #include "import/importsheet.h"
 
 #include "import/cards/importlog.h"
+#include "import/contactsapp.h"
+#include "import/importfile.h"
+#include "import/webbackupimport.h"
 #include "keepwarm/jobchangeidea.h"
 #include "keepwarm/linkedinreminder.h"
 #include "platform/clock.h"
@@ -11,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QException>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -53,6 +55,22 @@ QString ImportSheet::cadenceChoiceTitle(int days)
     if (days == 0)
         return QStringLiteral("No target");
     return QStringLiteral("Every ") + QString::number(days) + QStringLiteral(" days");
+}
+
+ImportSheet::Services ImportSheet::Services::desktop(Store *store)
+{
+    Services services;
+    services.contactsAccessMissing = [] { return ContactImport::contactsAccessMissing(); };
+    services.readContactsApp = [] { return ContactImport::readContactsApp(); };
+    const QPointer<Store> weak(store);
+    services.importWebBackup = [weak](const QByteArray &bytes) -> QFuture<WebBackupResult> {
+        if (!weak)
+            return QtFuture::makeReadyFuture(WebBackupResult {});
+        return ::importWebBackup(*weak, bytes).then([](const PrototypeImport::Summary &summary) {
+            return WebBackupResult { summary.contactsAdded, summary.message() };
+        });
+    };
+    return services;
 }
 
 ImportSheet::ImportSheet(Store *store, QObject *parent)
@@ -136,12 +154,6 @@ QString ImportSheet::noOneFound(const QString &name)
 {
     return QStringLiteral("No one found in ") + name
         + QStringLiteral(". Contacts files end in .vcf or .csv; a pasted list needs one person per line.");
-}
-
-QString ImportSheet::noAccessSentence()
-{
-    return QStringLiteral(
-        "Velka can\u2019t read Contacts yet: no desktop address book answers on this computer.");
 }
 
 void ImportSheet::load(const QString &text, const QString &name)
@@ -332,18 +344,12 @@ void ImportSheet::importBackupFile(const QUrl &file)
 {
     if (!m_services.importWebBackup)
         return;
-    QFile read(file.toLocalFile());
     QByteArray bytes;
-    QString failure;
-    if (!file.isLocalFile() || !read.open(QIODevice::ReadOnly))
-        failure = QStringLiteral("Couldn\u2019t open ") + lastPathComponent(file) + QStringLiteral(".");
-    else if (read.size() > maxImportFileBytes)
-        failure = lastPathComponent(file) + QStringLiteral(" is larger than 50 MB, too large to import.");
-    else
-        bytes = read.readAll();
-    if (!failure.isEmpty()) {
-        qCWarning(lcImport).noquote() << "Reading a web backup failed:" << failure;
-        setProblem(failure);
+    try {
+        bytes = ImportFile::read(file.toLocalFile());
+    } catch (const ImportFile::Failure &failure) {
+        qCWarning(lcImport).noquote() << "Reading a web backup failed:" << failure.sentence();
+        setProblem(failure.sentence());
         Q_EMIT changed();
         return;
     }

@@ -70,6 +70,9 @@ public:
         // Imports the web version's backup: how many people it added and the sentence that sums it
         // up; fails with the sentence of what went wrong.
         std::function<QFuture<WebBackupResult>(const QByteArray &bytes)> importWebBackup;
+
+        // This computer's: the desktop's address book and the store's import of the web backup.
+        static Services desktop(Store *store);
     };
 
     // The stay-in-touch choices, in days; 0 is no target.
@@ -161,8 +164,6 @@ public:
     static QString exampleList();
     static QString examplePlaceholder();
     static QString noOneFound(const QString &name);
-    // The notice while the address book cannot be read.
-    static QString noAccessSentence();
     static QString cadenceNote(int days, int ticked);
     static QString resultTitle(const ContactImport::Summary &summary);
     static QStringList resultLines(const ContactImport::Summary &summary, int leftOut);

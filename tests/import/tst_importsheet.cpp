@@ -1,7 +1,9 @@
 #include "import/importsheet.h"
 #include "support/testmain.h"
 
+#include "import/importfile.h"
 #include "import/importgate.h"
+#include "import/prototypeimport.h"
 #include "keepwarm/linkedinreminder.h"
 #include "support/encryptedstore.h"
 
@@ -769,6 +771,44 @@ private Q_SLOTS:
     }
 
     // --- The web version's backup ---
+
+    // The web version's backup through the store's own import: a real backup brings its people,
+    // another file, or a folder, leaves the choose stage with the reason.
+    void theWebBackupThroughTheStore_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("people");
+        QTest::newRow("backup") << QStringLiteral(VELKA_FIXTURES "/webbackup/velka-backup-2024-06-02.json")
+                                << QString() << -1;
+        QTest::newRow("not a backup")
+            << QStringLiteral(VELKA_FIXTURES "/import/linkedin-connections.csv")
+            << PrototypeImport::ImportError::sentenceFor(PrototypeImport::ImportError::Kind::notABackup) << 0;
+        QTest::newRow("a folder") << QStringLiteral(VELKA_FIXTURES "/webbackup")
+                                  << ImportFile::Failure::sentenceFor(
+                                         ImportFile::Failure::Kind::folder, QStringLiteral("webbackup"))
+                                  << 0;
+    }
+    void theWebBackupThroughTheStore()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, problem);
+        QFETCH(int, people);
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get(), ImportSheet::Services::desktop(data.store.get()));
+        sheet.importBackupFile(QUrl::fromLocalFile(file));
+        QVERIFY(settle([&] { return sheet.stage() == ImportSheet::Stage::done || sheet.problem(); }));
+        QVERIFY(data.catchUp());
+        if (problem.isEmpty()) {
+            QCOMPARE(sheet.doneTitle(), QStringLiteral("Your network is here"));
+            QCOMPARE(sheet.doneLines().size(), 1);
+            QVERIFY(!data.store->network()->contacts.isEmpty());
+            return;
+        }
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
+        QCOMPARE(sheet.problem().value_or(QString()), problem);
+        QCOMPARE(int(data.store->network()->contacts.size()), people);
+    }
 
     void theWebBackup_data()
     {

@@ -1,6 +1,7 @@
 #include "import/views/importsheetview.h"
 #include "support/testmain.h"
 
+#include "import/addressbook.h"
 #include "import/importpreviewmodel.h"
 #include "import/views/importchoosepage.h"
 #include "import/views/importdonepage.h"
@@ -117,8 +118,37 @@ private Q_SLOTS:
         QTest::mouseClick(s.choose()->contactsButton(), Qt::LeftButton);
         QVERIFY(settle([&] { return s.view->sheet()->noContactsAccess(); }));
         QCOMPARE(s.view->currentPage(), s.choose());
-        QCOMPARE(s.choose()->notice()->text(), ImportSheet::noAccessSentence());
+        QCOMPARE(s.choose()->notice()->text(), AddressBook::noAccessNotice());
         QVERIFY(s.choose()->notice()->isWarning());
+    }
+
+    // The desktop's address book, as the window wires it: its people come up in the preview.
+    void theAddressBookPreviewsItsPeople()
+    {
+        auto book = std::make_shared<FakeAddressBook>();
+        AddressCard ada;
+        ada.givenName = QStringLiteral("Ada");
+        ada.familyName = QStringLiteral("Lovelace");
+        ada.emailAddresses = { QStringLiteral("ada@example.org") };
+        AddressCard firm;
+        firm.isPerson = false;
+        firm.organizationName = QStringLiteral("Analytical Engines");
+        book->stored = { ada, firm };
+        AddressBook::setShared(book);
+        Sheet s;
+        s.open(ImportSheet::Services::desktop(s.data.store.get()));
+        QTest::mouseClick(s.choose()->contactsButton(), Qt::LeftButton);
+        QVERIFY(settle([&] { return s.view->currentPage() == s.preview(); }));
+        QCOMPARE(s.preview()->sourceLabel()->text(), QStringLiteral("in Contacts"));
+        QCOMPARE(s.preview()->table()->model()->rowCount(), 1);
+        // Unreadable: the notice, and the sources stay.
+        book->readable = false;
+        QTest::mouseClick(s.preview()->backButton(), Qt::LeftButton);
+        QTest::mouseClick(s.choose()->contactsButton(), Qt::LeftButton);
+        QVERIFY(settle([&] { return s.view->sheet()->noContactsAccess(); }));
+        QCOMPARE(s.view->currentPage(), s.choose());
+        QCOMPARE(s.choose()->notice()->text(), AddressBook::noAccessNotice());
+        AddressBook::setShared(nullptr);
     }
 
     void ticksFilterAndTheButton()

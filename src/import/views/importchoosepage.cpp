@@ -2,6 +2,7 @@
 
 #include "import/views/sheetdivider.h"
 
+#include "import/addressbook.h"
 #include "import/importsheet.h"
 #include "people/views/inlinenotice.h"
 #include "ui/theme.h"
@@ -204,7 +205,7 @@ void ImportChoosePage::redraw()
         m_pasted->setPlainText(m_sheet->pasted());
     m_preview->setEnabled(m_sheet->canPreviewPasted());
     if (m_sheet->noContactsAccess())
-        m_notice->setNotice(ImportSheet::noAccessSentence(), true);
+        m_notice->setNotice(AddressBook::noAccessNotice(), true);
     else
         m_notice->setNotice(m_sheet->problem().value_or(QString()), true);
     update();

@@ -937,7 +937,8 @@ void RootView::setUpImportSheet()
 {
     m_sheets->setBuilder(
         SheetPresenter::Sheet::importSheet, [](QDialog *dialog, Workspace *workspace, Store *store) {
-            auto *sheet = new ImportSheetView(store, workspace, ImportSheet::Services {}, dialog);
+            auto *sheet
+                = new ImportSheetView(store, workspace, ImportSheet::Services::desktop(store), dialog);
             auto *content = new QVBoxLayout(dialog);
             content->setContentsMargins(0, 0, 0, 0);
             content->setSizeConstraint(QLayout::SetFixedSize);
