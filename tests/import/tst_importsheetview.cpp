@@ -13,12 +13,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -105,6 +110,32 @@ private Q_SLOTS:
         QTest::mouseClick(s.choose()->previewButton(), Qt::LeftButton);
         QCOMPARE(s.view->currentPage(), s.choose());
         QVERIFY(s.choose()->notice()->text().startsWith(QStringLiteral("No one found in your list.")));
+    }
+
+    // A file dropped on the sources is read like a chosen one; the page is outlined while it hovers.
+    void aFileDroppedOnTheSources()
+    {
+        Sheet s;
+        s.open();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("friends.vcf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Lovelace\r\nN:Lovelace;Ada;;;\r\nEND:VCARD\r\n");
+        file.close();
+        QMimeData mime;
+        mime.setUrls({ QUrl::fromLocalFile(path) });
+        const QPoint at = s.choose()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(s.choose(), &enter);
+        QVERIFY(enter.isAccepted());
+        QVERIFY(s.view->sheet()->dropTargeted());
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(s.choose(), &drop);
+        QVERIFY(drop.isAccepted());
+        QVERIFY(!s.view->sheet()->dropTargeted());
+        QCOMPARE(s.view->currentPage(), s.preview());
+        QCOMPARE(s.preview()->sourceLabel()->text(), QStringLiteral("in friends.vcf"));
     }
 
     // The address book that cannot be read shows its notice instead of a reading page.
