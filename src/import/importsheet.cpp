@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QException>
+#include <QPromise>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -35,6 +36,39 @@ QString poolFailureSentence(const std::exception_ptr &error)
             return failureSentence(wrapped.exception());
     } catch (...) { }
     return failureSentence(error);
+}
+
+// The import, then the moment of this LinkedIn import recorded for the LinkedIn reminder, which
+// counts from it. Carried by the store, so the stamp is written even when the sheet was closed while
+// the import ran; a failed stamp is logged and does not undo the import.
+QFuture<ContactImport::Summary> stampedAsLinkedIn(Store *store, const QFuture<ContactImport::Summary> &write)
+{
+    auto promise = std::make_shared<QPromise<ContactImport::Summary>>();
+    promise->start();
+    const QPointer<Store> weak(store);
+    whenFinished(write, store, [weak, promise](QFuture<ContactImport::Summary> done) {
+        ContactImport::Summary summary;
+        try {
+            summary = done.result();
+        } catch (...) {
+            promise->setException(std::current_exception());
+            promise->finish();
+            return;
+        }
+        const QFuture<void> stamp
+            = weak->setSetting(LinkedInReminder::lastImportKey, SampleNetwork::isoStamp(Clock::now()));
+        whenFinished(stamp, weak.data(), [promise, summary](QFuture<void> written) {
+            try {
+                written.waitForFinished();
+            } catch (...) {
+                qCWarning(lcImport).noquote()
+                    << "Recording the LinkedIn import failed:" << failureSentence(std::current_exception());
+            }
+            promise->addResult(summary);
+            promise->finish();
+        });
+    });
+    return promise->future();
 }
 
 QString lastPathComponent(const QUrl &file)
@@ -620,8 +654,10 @@ void ImportSheet::startImport()
     const int leftOut = leftOutCount(int(m_rows.size()), int(people.size()), int(updates.size()));
     m_importing = true;
     Q_EMIT changed();
-    const QFuture<ContactImport::Summary> write
+    QFuture<ContactImport::Summary> write
         = ContactImport::importContacts(*m_store, people, m_options, updates);
+    if (m_fromLinkedIn)
+        write = stampedAsLinkedIn(m_store, write);
     whenCommitted(
         write, this, &lcImport, QStringLiteral("Importing contacts"),
         [this](const QString &sentence) {
@@ -630,24 +666,7 @@ void ImportSheet::startImport()
             m_importing = false;
             Q_EMIT changed();
         },
-        [this, leftOut](const ContactImport::Summary &summary) {
-            if (!m_fromLinkedIn || !m_store) {
-                finishImport(summary, leftOut);
-                return;
-            }
-            // The LinkedIn reminder counts from this moment; a failed stamp does not undo the import.
-            const QFuture<void> stamp
-                = m_store->setSetting(LinkedInReminder::lastImportKey, SampleNetwork::isoStamp(Clock::now()));
-            whenFinished(stamp, this, [this, summary, leftOut](QFuture<void> done) {
-                try {
-                    done.waitForFinished();
-                } catch (...) {
-                    qCWarning(lcImport).noquote() << "Recording the LinkedIn import failed:"
-                                                  << failureSentence(std::current_exception());
-                }
-                finishImport(summary, leftOut);
-            });
-        });
+        [this, leftOut](const ContactImport::Summary &summary) { finishImport(summary, leftOut); });
 }
 
 QString ImportSheet::resultTitle(const ContactImport::Summary &summary)

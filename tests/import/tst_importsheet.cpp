@@ -574,6 +574,21 @@ private Q_SLOTS:
         QCOMPARE(closing.first().first().value<ImportSheet::Goal>(), ImportSheet::Goal::contacts);
     }
 
+    // A LinkedIn import goes on when the sheet is closed while it is saved, and its moment is kept.
+    void aClosedSheetStillStampsItsLinkedInImport()
+    {
+        EncryptedStore data;
+        auto sheet = std::make_unique<ImportSheet>(data.store.get());
+        sheet->showPreview(
+            { parsed(QStringLiteral("Ada"), QStringLiteral("Lee"), QStringLiteral("ada@example.org")) },
+            QStringLiteral("Connections.csv"), true);
+        sheet->startImport();
+        sheet.reset();
+        QVERIFY(
+            settle([&] { return storedSetting(*data.store, LinkedInReminder::lastImportKey).has_value(); }));
+        QCOMPARE(data.store->network()->contacts.size(), 1);
+    }
+
     // Only job updates: the window's selection is cleared and the button leads to Keep Warm; a list
     // that is not a LinkedIn export leaves the LinkedIn stamp alone.
     void onlyJobUpdatesLeadToKeepWarm()
