@@ -7,6 +7,7 @@
 #include "history/views/eventmodebanner.h"
 #include "history/views/handoffprompt.h"
 #include "history/views/historypane.h"
+#include "import/views/importsheetview.h"
 #include "keepwarm/views/keepwarmdetail.h"
 #include "people/peoplelistmodel.h"
 #include "people/views/peoplelistview.h"
@@ -19,6 +20,7 @@
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 #include "ui/onboarding.h"
 #include "ui/textsize.h"
@@ -31,6 +33,9 @@
 #include "window/views/ideasforyouview.h"
 #include "window/views/panedivider.h"
 #include "window/views/rootview.h"
+#include "window/views/sheetpresenter.h"
+
+#include "import/views/importsheetview.h"
 #include "window/views/sidebar.h"
 
 #include "window/workspace.h"
@@ -350,7 +355,15 @@ void TestRootView::dropOnTheWindow()
     QVERIFY(m_view->acceptDrop(&files));
     settle();
     QVERIFY(m_workspace->isImporting());
-    QCOMPARE(m_workspace->pendingImport()->name, QStringLiteral("people.csv"));
+    // The import sheet comes up on the dropped file's preview and takes the file, once.
+    QVERIFY(::settle([this] { return m_view->sheets()->dialog() != nullptr; }));
+    auto *sheet = m_view->sheets()->dialog()->findChild<ImportSheetView *>();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->sheet()->stage(), ImportSheet::Stage::preview);
+    QCOMPARE(sheet->sheet()->source(), QStringLiteral("people.csv"));
+    QVERIFY(!m_workspace->pendingImport());
+    m_view->sheets()->dialog()->reject();
+    QVERIFY(::settle([this] { return !m_workspace->isImporting(); }));
 }
 
 void TestRootView::peopleDropOnACircleRow()

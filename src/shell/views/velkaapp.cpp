@@ -15,6 +15,7 @@
 #include "history/automatichistory.h"
 #include "history/handoffs.h"
 #include "ideas/draftbook.h"
+#include "import/addressbook.h"
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/nudges.h"
@@ -103,6 +104,8 @@ struct VelkaApp::SharedInstances
     SharedInstance<const HandlerNames>::Owner handlerNames { std::make_shared<XdgHandlerNames>() };
     // Announcements reach screen readers through the focused widget.
     SharedInstance<Announcer>::Owner announcer { std::make_shared<AccessibleAnnouncer>() };
+    // The desktop's address book, read by the import of Contacts.
+    SharedInstance<AddressBook>::Owner addressBook { std::make_shared<EdsAddressBook>() };
     SharedInstance<Appearance>::Owner appearance;
     SharedInstance<TextSize>::Owner textSize;
     SharedInstance<Onboarding>::Owner onboarding { SetupMemory::forThisRun() };

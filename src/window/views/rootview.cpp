@@ -7,6 +7,7 @@
 #include "history/handoffs.h"
 #include "history/views/handoffprompt.h"
 #include "history/views/historypane.h"
+#include "import/views/importsheetview.h"
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/views/keepwarmdetail.h"
@@ -269,6 +270,7 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     setUpPersonEditor();
     setUpPersonPage();
     setUpCircleSheet();
+    setUpImportSheet();
 
     connect(m_sharePage, &SharePage::newFindRequested, workspace,
         [workspace](const QSet<QString> &keys) { workspace->newFind(keys, true); });
@@ -933,6 +935,23 @@ void RootView::takeLogRequest()
         return;
     if (m_historyPane->takeRequest(LogComposer::Request { request->contactId, request->kind }))
         m_workspace->setLogRequest(std::nullopt);
+}
+
+void RootView::setUpImportSheet()
+{
+    m_sheets->setBuilder(
+        SheetPresenter::Sheet::importSheet, [](QDialog *dialog, Workspace *workspace, Store *store) {
+            auto *sheet
+                = new ImportSheetView(store, workspace, ImportSheet::Services::desktop(store), dialog);
+            auto *content = new QVBoxLayout(dialog);
+            content->setContentsMargins(0, 0, 0, 0);
+            content->setSizeConstraint(QLayout::SetFixedSize);
+            content->addWidget(sheet);
+            dialog->setWindowTitle(QStringLiteral("Import Contacts"));
+            QObject::connect(sheet, &ImportSheetView::finished, dialog, &QDialog::accept);
+            // A file dropped on the window or opened with Velka goes straight to its preview.
+            sheet->takePendingImport();
+        });
 }
 
 void RootView::setUpCircleSheet()

@@ -1,4 +1,4 @@
-#include "shell/prototypeimportsummary.h"
+#include "import/prototypeimportsummary.h"
 #include "support/testmain.h"
 
 #include <QTest>
