@@ -1,0 +1,147 @@
+#include "sources/feedfit.h"
+
+#include "ideas/matcher.h"
+#include "ideas/rankindex.h"
+#include "ideas/touchfacts.h"
+#include "ideas/whatlanded.h"
+#include "keepwarm/touchstatus.h"
+#include "store/linkforms.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+QDateTime itemDate(const FeedItem &item)
+{
+    return item.published.value_or(item.fetchedAt);
+}
+
+} // namespace
+
+qint64 FeedFit::bestScore() const
+{
+    qint64 best = 0;
+    for (const MatchResult &match : matches)
+        best = std::max(best, match.score);
+    return best;
+}
+
+QString FeedFit::linkKey(const QString &link)
+{
+    QString key = LinkForms::canonical(link).value_or(link).toLower();
+    key.replace(QStringLiteral("://www."), QStringLiteral("://"));
+    qsizetype start = 0;
+    qsizetype end = key.size();
+    while (start < end && key.at(start) == u'/')
+        ++start;
+    while (end > start && key.at(end - 1) == u'/')
+        --end;
+    return key.mid(start, end - start);
+}
+
+FeedFits FeedFit::compute(
+    const Network &network, const QDateTime &now, std::shared_ptr<const RankIndex> *index)
+{
+    QList<const FeedItem *> candidates;
+    const qsizetype considered = std::min(candidateLimit, network.feedItems.size());
+    for (qsizetype i = 0; i < considered; ++i) {
+        const FeedItem &item = network.feedItems.at(i);
+        // Dates after now count as recent.
+        if (itemDate(item).msecsTo(now) < recentSeconds * 1000)
+            candidates.append(&item);
+    }
+    if (candidates.isEmpty() || network.contacts.isEmpty())
+        return {};
+
+    // Ties go to the smaller id: the index keeps its people in that order.
+    QList<Contact> people = network.contacts;
+    std::stable_sort(people.begin(), people.end(),
+        [](const Contact &a, const Contact &b) { return a.id.value_or(0) < b.id.value_or(0); });
+    Matcher::Options options;
+    options.conversations = TouchFacts::conversations(network);
+    options.landed = WhatLanded::landedTopics(network);
+    options.now = now;
+    auto ranking = std::make_shared<const RankIndex>(people, options.conversations,
+        TouchFacts::lastTouches(network), index && *index ? index->get() : nullptr);
+    if (index)
+        *index = ranking;
+
+    // Link key → the people who were sent it.
+    QHash<QString, QSet<qint64>> sent;
+    for (auto history = network.historyByContact.cbegin(); history != network.historyByContact.cend();
+         ++history) {
+        for (const Interaction &touch : history.value()) {
+            if (touch.kind == Interaction::Kind::sharedLink && !touch.link.isEmpty())
+                sent[linkKey(touch.link)].insert(history.key());
+        }
+    }
+
+    FeedFits fits;
+    for (const FeedItem *item : std::as_const(candidates)) {
+        if (!item->id)
+            continue;
+        const QSet<qint64> excluded = item->link.isEmpty() ? QSet<qint64>() : sent.value(linkKey(item->link));
+        const QList<Matcher::Ranked> ranked
+            = Matcher::rank(*ranking, item->title, item->summary, {}, options);
+        QList<MatchResult> kept;
+        for (const Matcher::Ranked &result : ranked) {
+            if (result.score < minimumScore)
+                break; // highest first: nobody after this one reaches the bar
+            const Contact &person = ranking->person(result.person);
+            if (excluded.contains(person.id.value_or(-1)))
+                continue;
+            kept.append(MatchResult { person, result.score, result.reasons });
+            if (kept.size() == matchesKept)
+                break;
+        }
+        if (!kept.isEmpty())
+            fits.byItem.insert(*item->id, kept);
+    }
+    return fits;
+}
+
+QList<FeedFit> FeedFit::forGoingCold(const Network &network, const FeedFits &fits, const QDateTime &now)
+{
+    if (fits.isEmpty())
+        return {};
+    QSet<qint64> cold;
+    for (const TouchStatus &status : TouchStatus::all(network, now)) {
+        if (status.overdueBy > 0)
+            cold.insert(status.contact.id.value_or(-1));
+    }
+    QList<FeedFit> qualifying;
+    for (const FeedItem &item : network.feedItems) {
+        if (!item.id)
+            continue;
+        const auto entry = fits.byItem.constFind(*item.id);
+        if (entry == fits.byItem.cend())
+            continue;
+        if (itemDate(item).msecsTo(now) >= boardSeconds * 1000)
+            continue;
+        const FeedFit fit { item, entry.value() };
+        if (network.ideaMarks.contains(fit.ideaKey()))
+            continue;
+        const bool someoneCold = std::any_of(fit.matches.cbegin(), fit.matches.cend(),
+            [&cold](const MatchResult &match) { return cold.contains(match.contact.id.value_or(-1)); });
+        if (fit.bestScore() < strongScore && !someoneCold)
+            continue;
+        qualifying.append(fit);
+    }
+    std::stable_sort(qualifying.begin(), qualifying.end(), [](const FeedFit &a, const FeedFit &b) {
+        if (a.bestScore() != b.bestScore())
+            return a.bestScore() > b.bestScore();
+        return itemDate(a.item) > itemDate(b.item);
+    });
+    return qualifying.mid(0, boardLimit);
+}
+
+QString FeedFit::namesText(const FeedFit &fit)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < fit.matches.size() && i < matchesKept; ++i)
+        names.append(fit.matches.at(i).contact.firstName);
+    return QStringLiteral("fits ") + QLocale().createSeparatedList(names);
+}
