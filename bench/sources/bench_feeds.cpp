@@ -4,7 +4,11 @@
 // which of 200 recent items fit whom among 10,000 people: the first run, which indexes everyone's
 // words, and the run after a change, which takes the words of unchanged people from the last one.
 
+#include "../common/ideasnetwork.h"
+#include "ideas/matcher.h"
 #include "ideas/rankindex.h"
+#include "ideas/touchfacts.h"
+#include "ideas/whatlanded.h"
 #include "sources/feedfit.h"
 #include "sources/feedparser.h"
 
@@ -21,7 +25,6 @@ namespace {
 
 const QStringList words = { "coffee", "launch", "intro", "hiring", "podcast", "funding", "travel", "garden",
     "robots", "startup", "dinner", "conference", "article", "book", "climate", "design", "health", "music" };
-const QStringList tags = { "design", "ai", "health", "climate", "investor", "founder", "media", "music" };
 
 double bestOf(int runs, const std::function<void()> &work)
 {
@@ -64,41 +67,21 @@ QByteArray largeFeed()
     return doc + "</channel></rss>";
 }
 
+// The idea benchmarks' generated people, with 200 items of the last hours whose titles and
+// summaries are drawn from the same topic words.
 Network largeNetwork(int people, int items, const QDateTime &now)
 {
-    QRandomGenerator random(people);
-    Network network;
-    for (int i = 0; i < people; ++i) {
-        Contact person;
-        person.id = i + 1;
-        person.firstName = QStringLiteral("P%1").arg(i);
-        person.company = QStringLiteral("Company %1").arg(i % 500);
-        person.role = QStringLiteral("Role %1").arg(i % 40);
-        person.notes = sentence(random, 12);
-        person.tags = { tags.at(random.bounded(tags.size())), tags.at(random.bounded(tags.size())) };
-        person.createdAt = now.addDays(-random.bounded(900));
-        network.contacts.append(person);
-        QList<Interaction> history;
-        for (int t = 0; t < 5; ++t) {
-            Interaction touch;
-            touch.id = qint64(i) * 10 + t;
-            touch.contactId = i + 1;
-            touch.date = now.addSecs(-qint64(random.bounded(86400 * 700)));
-            touch.kind = Interaction::Kind::text;
-            touch.note = sentence(random, 6);
-            history.append(touch);
-        }
-        std::sort(history.begin(), history.end(),
-            [](const Interaction &a, const Interaction &b) { return a.date > b.date; });
-        network.historyByContact.insert(i + 1, history);
-    }
+    bench::Generator generator(20260301u + people, 20);
+    Network network = generator.network(people);
     for (int f = 0; f < items; ++f) {
         FeedItem item;
         item.id = f + 1;
         item.sourceId = 1;
         item.guid = QStringLiteral("g%1").arg(f);
-        item.title = sentence(random, 6);
-        item.summary = sentence(random, 30);
+        item.title = QStringLiteral("A guide to %1 and %2 for %3")
+                         .arg(generator.topic(), generator.topic(), generator.topic());
+        item.summary
+            = QStringLiteral("What %1 people get wrong about %2.").arg(generator.topic(), generator.topic());
         item.link = QStringLiteral("https://news.example/%1").arg(f);
         item.published = now.addSecs(-60 * f);
         item.fetchedAt = now;
@@ -119,15 +102,38 @@ int main(int argc, char *argv[])
     std::printf("parse a %.2f MiB feed (%lld entries kept): %.1f ms (aim: 50 ms)\n",
         double(feed.size()) / (1024 * 1024), parsed ? qlonglong(parsed->entries.size()) : -1LL, parse);
 
-    const QDateTime now(QDate(2026, 5, 4), QTime(12, 0), QTimeZone::utc());
+    const QDateTime now = bench::now;
     const Network network = largeNetwork(10000, 200, now);
     FeedFits fits;
+    // The first run makes its own ranking index; in the application the idea engine has made the
+    // snapshot's index already, and the fits use it.
     const double cold = bestOf(3, [&] { fits = FeedFit::compute(network, now); });
-    std::shared_ptr<const RankIndex> index;
-    FeedFit::compute(network, now, &index);
-    const double warm = bestOf(5, [&] { fits = FeedFit::compute(network, now, &index); });
-    std::printf("fit 200 items (150 considered) against 10,000 people: first run %.1f ms, "
-                "run after a change %.1f ms (aim: 100 ms); %lld items fit someone\n",
+    const std::shared_ptr<const RankIndex> index = RankIndex::of(network);
+    const double warm = bestOf(5, [&] { fits = FeedFit::compute(network, now, index); });
+    std::printf("fit 200 items (150 considered) against 10,000 people: making the index too %.1f ms, "
+                "with the engine's index %.1f ms (aim: 100 ms); %lld items fit someone\n",
         cold, warm, qlonglong(fits.byItem.size()));
+
+    // Of which, each part alone.
+    QHash<qint64, QString> conversations;
+    const double talk = bestOf(3, [&] { conversations = TouchFacts::conversations(network); });
+    QHash<qint64, QDateTime> touches;
+    const double last = bestOf(3, [&] { touches = TouchFacts::lastTouches(network); });
+    const double landed = bestOf(3, [&] { WhatLanded::landedTopics(network); });
+    std::shared_ptr<const RankIndex> again;
+    const double reindex = bestOf(3, [&] { again = RankIndex::of(network, index.get()); });
+    Matcher::Options options;
+    options.conversations = conversations;
+    options.now = now;
+    const double ranking = bestOf(3, [&] {
+        for (qsizetype i = 0; i < 150; ++i) {
+            const FeedItem &item = network.feedItems.at(i);
+            Matcher::best(
+                *again, item.title, item.summary, {}, options, FeedFit::minimumScore, FeedFit::matchesKept);
+        }
+    });
+    std::printf("of which: conversations %.1f ms, last touches %.1f ms, landed finds %.1f ms, "
+                "index from the last %.1f ms, ranking 150 items %.1f ms\n",
+        talk, last, landed, reindex, ranking);
     return 0;
 }

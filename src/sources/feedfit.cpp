@@ -2,7 +2,6 @@
 
 #include "ideas/matcher.h"
 #include "ideas/rankindex.h"
-#include "ideas/touchfacts.h"
 #include "ideas/whatlanded.h"
 #include "keepwarm/touchstatus.h"
 #include "store/linkforms.h"
@@ -43,7 +42,7 @@ QString FeedFit::linkKey(const QString &link)
 }
 
 FeedFits FeedFit::compute(
-    const Network &network, const QDateTime &now, std::shared_ptr<const RankIndex> *index)
+    const Network &network, const QDateTime &now, std::shared_ptr<const RankIndex> ranking)
 {
     QList<const FeedItem *> candidates;
     const qsizetype considered = std::min(candidateLimit, network.feedItems.size());
@@ -56,18 +55,12 @@ FeedFits FeedFit::compute(
     if (candidates.isEmpty() || network.contacts.isEmpty())
         return {};
 
-    // Ties go to the smaller id: the index keeps its people in that order.
-    QList<Contact> people = network.contacts;
-    std::stable_sort(people.begin(), people.end(),
-        [](const Contact &a, const Contact &b) { return a.id.value_or(0) < b.id.value_or(0); });
     Matcher::Options options;
-    options.conversations = TouchFacts::conversations(network);
     options.landed = WhatLanded::landedTopics(network);
     options.now = now;
-    auto ranking = std::make_shared<const RankIndex>(people, options.conversations,
-        TouchFacts::lastTouches(network), index && *index ? index->get() : nullptr);
-    if (index)
-        *index = ranking;
+    // The index brings each person's conversations and last touch.
+    if (!ranking)
+        ranking = RankIndex::of(network);
 
     // Link key → the people who were sent it.
     QHash<QString, QSet<qint64>> sent;
@@ -84,19 +77,15 @@ FeedFits FeedFit::compute(
         if (!item->id)
             continue;
         const QSet<qint64> excluded = item->link.isEmpty() ? QSet<qint64>() : sent.value(linkKey(item->link));
-        const QList<Matcher::Ranked> ranked
-            = Matcher::rank(*ranking, item->title, item->summary, {}, options);
+        // Only the best three who pass are written out with their reasons.
+        const QList<Matcher::Ranked> best = Matcher::best(
+            *ranking, item->title, item->summary, {}, options, minimumScore, matchesKept,
+            [&](qsizetype position) { return excluded.contains(ranking->person(position).id.value_or(-1)); },
+            // Equal scores go to the smaller id.
+            [&](qsizetype position) { return ranking->person(position).id.value_or(0); });
         QList<MatchResult> kept;
-        for (const Matcher::Ranked &result : ranked) {
-            if (result.score < minimumScore)
-                break; // highest first: nobody after this one reaches the bar
-            const Contact &person = ranking->person(result.person);
-            if (excluded.contains(person.id.value_or(-1)))
-                continue;
-            kept.append(MatchResult { person, result.score, result.reasons });
-            if (kept.size() == matchesKept)
-                break;
-        }
+        for (const Matcher::Ranked &result : best)
+            kept.append(MatchResult { ranking->person(result.person), result.score, result.reasons });
         if (!kept.isEmpty())
             fits.byItem.insert(*item->id, kept);
     }

@@ -41,11 +41,10 @@ struct FeedFit
     // The best score among the matches; 0 without any.
     qint64 bestScore() const;
 
-    // Feed item id → the people it fits, for the snapshot at `now`. Pure. `index`, when given,
-    // holds the last run's ranking index of the people (ordered by id): its words are reused
-    // for the people who did not change, and it is replaced by this run's.
+    // Feed item id → the people it fits, for the snapshot at `now`. Pure. `ranking` is the
+    // snapshot's ranking index (the idea engine makes one beside its ideas); without it one is made.
     static FeedFits compute(
-        const Network &network, const QDateTime &now, std::shared_ptr<const RankIndex> *index = nullptr);
+        const Network &network, const QDateTime &now, std::shared_ptr<const RankIndex> ranking = {});
     // The fits worth raising now, in the order to show them.
     static QList<FeedFit> forGoingCold(const Network &network, const FeedFits &fits, const QDateTime &now);
     // "fits Ana, Ben, and Cy": the first names of the first three matches, in the current

@@ -1,5 +1,6 @@
 #include "sources/feedfitsrecompute.h"
 
+#include "ideas/ideas.h"
 #include "ideas/rankindex.h"
 #include "platform/clock.h"
 #include "sources/feedfit.h"
@@ -24,8 +25,15 @@ Recompute around(Recompute ideas)
             return derived;
         FeedFits fits;
         if (network) {
-            QMutexLocker lock(&state->mutex);
-            fits = FeedFit::compute(*network, Clock::now(), &state->index);
+            // The idea engine's ranking index of this snapshot, else one of our own that takes the
+            // unchanged people's words from the last.
+            std::shared_ptr<const RankIndex> ranking = derived.ideas ? derived.ideas->ranking : nullptr;
+            if (!ranking) {
+                QMutexLocker lock(&state->mutex);
+                ranking = RankIndex::of(*network, state->index.get());
+                state->index = ranking;
+            }
+            fits = FeedFit::compute(*network, Clock::now(), ranking);
         }
         if (previous.feedFits && *previous.feedFits == fits)
             derived.feedFits = previous.feedFits;
