@@ -106,8 +106,8 @@ void TestFeedFit::threeKeptSmallerIdFirst()
 {
     // Names in the opposite order to ids: equal scores still go to the smaller id.
     const QString notes = QStringLiteral("quantum telescope vineyard");
-    const Network network = networkOf(
-        { person(9, "Ada", notes), person(5, "Bea", notes), person(3, "Zed", notes), person(7, "Cal", notes) },
+    const Network network = networkOf({ person(9, "Ada", notes), person(5, "Bea", notes),
+                                          person(3, "Zed", notes), person(7, "Cal", notes) },
         { item(10, three, now) });
     QCOMPARE(idsOf(FeedFit::compute(network, now).value(10)), (QList<qint64> { 3, 5, 7 }));
 }
