@@ -20,7 +20,10 @@ struct FeedReader
     Feeds::Parsed parsed;
     bool isFeed = false;
     std::optional<Feeds::Entry> entry;
-    QStringList path; // the lower-cased names of the open elements, outermost first
+    // An entry past the cap is still open, so what it holds is not taken for the feed's, but
+    // nothing of it is collected.
+    bool entryDropped = false;
+    qsizetype depth = 0; // the open elements, this one included at its start and end
     QString text; // the character data since the last element start or end
 
     void start(const QXmlStreamReader &xml);
@@ -28,25 +31,48 @@ struct FeedReader
     void end(const QXmlStreamReader &xml);
 };
 
+// Element names compare after lower-casing, exactly.
+bool is(QStringView name, const char *lowered)
+{
+    return name.compare(QLatin1String(lowered), Qt::CaseInsensitive) == 0;
+}
+
+// Whether an HTML fragment shows no text. Most summaries show some outside their first tags, which a
+// glance finds; the rest are read in full.
+bool isBlank(const QString &html)
+{
+    bool inTag = false;
+    for (const QChar c : html) {
+        if (c == u'<')
+            inTag = true;
+        else if (c == u'>')
+            inTag = false;
+        else if (!inTag && !c.isSpace() && c != u'&')
+            return html.contains(QLatin1String("<script"), Qt::CaseInsensitive)
+                    || html.contains(QLatin1String("<style"), Qt::CaseInsensitive)
+                ? Feeds::plainText(html).isEmpty()
+                : false;
+    }
+    return Feeds::plainText(html).isEmpty();
+}
+
 void FeedReader::start(const QXmlStreamReader &xml)
 {
-    const QString name = xml.qualifiedName().toString().toLower();
-    if (path.isEmpty()) {
-        isFeed = name == QLatin1String("rss") || name == QLatin1String("feed")
-            || name == QLatin1String("rdf:rdf") || name == QLatin1String("rdf");
-    }
-    path.append(name);
+    const QStringView name = xml.qualifiedName();
+    if (depth == 0)
+        isFeed = is(name, "rss") || is(name, "feed") || is(name, "rdf:rdf") || is(name, "rdf");
+    ++depth;
     text.clear();
-    if (name == QLatin1String("item") || name == QLatin1String("entry"))
+    if (is(name, "item") || is(name, "entry")) {
         entry = Feeds::Entry();
-    if (name == QLatin1String("link")) {
+        entryDropped = parsed.entries.size() >= Feeds::entryLimit;
+    }
+    if (is(name, "link") && !entryDropped) {
         const QXmlStreamAttributes attributes = xml.attributes();
         if (!attributes.hasAttribute(QStringLiteral("href")))
             return;
-        const QString relation = attributes.hasAttribute(QStringLiteral("rel"))
-            ? attributes.value(QStringLiteral("rel")).toString().toLower()
-            : QStringLiteral("alternate");
-        if (relation != QLatin1String("alternate"))
+        if (attributes.hasAttribute(QStringLiteral("rel"))
+            && !is(attributes.value(QStringLiteral("rel")), "alternate"))
             return;
         const QString href = attributes.value(QStringLiteral("href")).toString();
         if (!entry) {
@@ -62,47 +88,48 @@ void FeedReader::characters(QStringView data)
 {
     // Hostile feeds can send megabytes in one element: only about the first 20000 characters
     // of an element's text are kept.
-    if (text.size() <= Feeds::elementTextLimit - 1)
+    if (!(entry && entryDropped) && text.size() <= Feeds::elementTextLimit - 1)
         text += data;
 }
 
 void FeedReader::end(const QXmlStreamReader &xml)
 {
-    const QString name = xml.qualifiedName().toString().toLower();
-    const bool shallow = path.size() <= 3;
-    if (name == QLatin1String("item") || name == QLatin1String("entry")) {
-        if (entry && parsed.entries.size() <= Feeds::entryLimit - 1)
+    const QStringView name = xml.qualifiedName();
+    const bool shallow = depth <= 3;
+    if (is(name, "item") || is(name, "entry")) {
+        if (entry && !entryDropped)
             parsed.entries.append(*entry);
         entry.reset();
+        entryDropped = false;
     } else if (!entry) {
-        if (name == QLatin1String("title") && shallow) {
+        if (is(name, "title") && shallow) {
             if (parsed.title.isEmpty())
                 parsed.title = text;
-        } else if (name == QLatin1String("link") && shallow) {
+        } else if (is(name, "link") && shallow) {
             if (parsed.siteLink.isEmpty() && !text.isEmpty())
                 parsed.siteLink = text;
         }
-    } else if (name == QLatin1String("title")) {
+    } else if (entryDropped) {
+        // past the cap: nothing of it is kept
+    } else if (is(name, "title")) {
         entry->title = text;
-    } else if (name == QLatin1String("link")) {
+    } else if (is(name, "link")) {
         if (entry->link.isEmpty() && !text.isEmpty())
             entry->link = text;
-    } else if (name == QLatin1String("guid") || name == QLatin1String("id")) {
+    } else if (is(name, "guid") || is(name, "id")) {
         entry->guid = text;
-    } else if (name == QLatin1String("description") || name == QLatin1String("summary")
-        || name == QLatin1String("content") || name == QLatin1String("content:encoded")
-        || name == QLatin1String("encoded")) {
+    } else if (is(name, "description") || is(name, "summary") || is(name, "content")
+        || is(name, "content:encoded") || is(name, "encoded")) {
         // A blank description counts as none, so the content that follows it can stand in.
-        if (entry->summary.isEmpty() || Feeds::plainText(entry->summary).isEmpty())
+        if (isBlank(entry->summary))
             entry->summary = text;
-    } else if (name == QLatin1String("pubdate") || name == QLatin1String("published")
-        || name == QLatin1String("dc:date") || name == QLatin1String("date")
-        || name == QLatin1String("updated")) {
+    } else if (is(name, "pubdate") || is(name, "published") || is(name, "dc:date") || is(name, "date")
+        || is(name, "updated")) {
         if (!entry->published)
             entry->published = Feeds::parseDate(text);
     }
-    if (!path.isEmpty())
-        path.removeLast();
+    if (depth > 0)
+        --depth;
     text.clear();
 }
 
