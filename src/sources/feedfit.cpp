@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <QSet>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -72,10 +73,10 @@ FeedFits FeedFit::compute(
         }
     }
 
-    FeedFits fits;
-    for (const FeedItem *item : std::as_const(candidates)) {
+    // Each item is ranked on its own, over the one read-only index: the items share the pool.
+    const auto fitsOf = [&](const FeedItem *item) -> QList<MatchResult> {
         if (!item->id)
-            continue;
+            return {};
         const QSet<qint64> excluded = item->link.isEmpty() ? QSet<qint64>() : sent.value(linkKey(item->link));
         // Only the best three who pass are written out with their reasons.
         const QList<Matcher::Ranked> best = Matcher::best(
@@ -86,8 +87,14 @@ FeedFits FeedFit::compute(
         QList<MatchResult> kept;
         for (const Matcher::Ranked &result : best)
             kept.append(MatchResult { ranking->person(result.person), result.score, result.reasons });
-        if (!kept.isEmpty())
-            fits.byItem.insert(*item->id, kept);
+        return kept;
+    };
+    const QList<QList<MatchResult>> found = QtConcurrent::blockingMapped(candidates, fitsOf);
+
+    FeedFits fits;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        if (!found.at(i).isEmpty())
+            fits.byItem.insert(*candidates.at(i)->id, found.at(i));
     }
     return fits;
 }
