@@ -2,7 +2,9 @@
 // their order, people who already got the link; which fits the board raises; the names line.
 
 #include "keepwarm/touchstatus.h"
+#include "platform/clock.h"
 #include "sources/feedfit.h"
+#include "sources/feedfitsrecompute.h"
 #include "support/testmain.h"
 
 #include <QLocale>
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void boardKeepsThreeBestNewerFirst();
     void namesText_data();
     void namesText();
+    void theStorePublishesOnlyChanges();
 };
 
 void TestFeedFit::theScoreBar()
@@ -268,6 +271,22 @@ void TestFeedFit::namesText()
     for (qsizetype i = 0; i < names.size(); ++i)
         fit.matches.append(scored(person(i + 1, names.at(i), QString()), 10));
     QCOMPARE(FeedFit::namesText(fit), text);
+}
+
+void TestFeedFit::theStorePublishesOnlyChanges()
+{
+    FixedClock clock(now);
+    const Recompute run = FeedFitsRecompute::around({});
+    const std::atomic_bool cancelled = false;
+    const auto network = std::make_shared<const Network>(
+        networkOf({ person(1, "Ana", "quantum telescope vineyard") }, { item(10, three, now) }));
+    const Derived first = run(network, Derived(), cancelled);
+    QVERIFY(first.feedFits);
+    QCOMPARE(idsOf(first.feedFits->value(10)), QList<qint64> { 1 });
+    // The same fits again: the very map the store holds, so it signals nothing.
+    QCOMPARE(run(network, first, cancelled).feedFits, first.feedFits);
+    const Derived emptied = run(std::make_shared<const Network>(), first, cancelled);
+    QVERIFY(emptied.feedFits && emptied.feedFits->isEmpty());
 }
 
 VELKA_TEST_GUILESS_MAIN(TestFeedFit)
