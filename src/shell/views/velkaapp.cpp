@@ -44,6 +44,7 @@
 #include "shell/views/mainscene.h"
 #include "shell/views/settingswindow.h"
 #include "shell/views/trayicon.h"
+#include "sources/sourcesreader.h"
 #include "store/appdatabase.h"
 #include "store/store.h"
 #include "ui/appearance.h"
@@ -121,6 +122,7 @@ struct VelkaApp::SharedInstances
     SharedInstance<QuickCapture>::Owner quickCapture;
     SharedInstance<NotesIntake>::Owner notesIntake;
     SharedInstance<NoteReader>::Owner noteReader { Defaults::standard() };
+    SharedInstance<SourcesReader>::Owner sourcesReader;
 
     SharedInstances() { globalHotKey->useSessionKeys(); }
 };
@@ -290,7 +292,16 @@ void VelkaApp::installServices()
                     NoteReader::shared().applicationBecameActive();
             });
     });
-    // SourcesReader: not built yet.
+    m_services.install(ServiceStarts::Service::sourcesReader, [store = m_launch.store()] {
+        SourcesReader &reader = SourcesReader::shared();
+        reader.start(*store);
+        // Coming back reads again when the last read is old, and catches up a read due in sleep.
+        QObject::connect(
+            qApp, &QGuiApplication::applicationStateChanged, &reader, [&reader](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    reader.applicationBecameActive();
+            });
+    });
     // SpotlightIndex: not built yet.
     // WidgetFeed: not built yet.
     m_services.install(ServiceStarts::Service::mcpListener, [this] { startAIApps(); });
