@@ -688,31 +688,31 @@ private Q_SLOTS:
         QCOMPARE(theo.role, QStringLiteral("Engineering Manager"));
     }
 
-    // Two imports at once: the second is told to wait and nothing of it is written.
+    // Two imports at once: while another is being written (its ticket held here, so the test does
+    // not race a quick write), the sheet is told to wait and nothing of it is written.
     void aSecondImportWaitsForTheFirst()
     {
         EncryptedStore data;
-        ImportSheet first(data.store.get());
         ImportSheet second(data.store.get());
-        first.showPreview(newPeople(3), QStringLiteral("a.csv"), false);
         second.showPreview(
             { parsed(QStringLiteral("Zed"), QStringLiteral("Lee"), QStringLiteral("z@example.org")) },
             QStringLiteral("b.csv"), false);
-        first.startImport();
+        std::shared_ptr<ImportGate::Ticket> first = ImportGate::tryEnter();
+        QVERIFY(first);
         second.startImport();
         QVERIFY(settle([&] { return !second.importing(); }));
         QCOMPARE(second.stage(), ImportSheet::Stage::preview);
         QCOMPARE(second.problem().value_or(QString()),
             QStringLiteral("Couldn\u2019t import: ") + ImportGate::busySentence());
-        QVERIFY(settle([&] { return first.stage() == ImportSheet::Stage::done; }));
         QVERIFY(data.catchUp());
-        QCOMPARE(data.store->network()->contacts.size(), 3);
+        QCOMPARE(data.store->network()->contacts.size(), 0);
         // Once the first has finished, the second goes through.
-        QVERIFY(settle([] { return !ImportGate::busy(); }));
+        first.reset();
+        QVERIFY(!ImportGate::busy());
         second.startImport();
         QVERIFY(settle([&] { return second.stage() == ImportSheet::Stage::done; }));
         QVERIFY(data.catchUp());
-        QCOMPARE(data.store->network()->contacts.size(), 4);
+        QCOMPARE(data.store->network()->contacts.size(), 1);
     }
 
     // --- The address book ---
