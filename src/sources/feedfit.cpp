@@ -31,15 +31,7 @@ qint64 FeedFit::bestScore() const
 
 QString FeedFit::linkKey(const QString &link)
 {
-    QString key = LinkForms::canonical(link).value_or(link).toLower();
-    key.replace(QStringLiteral("://www."), QStringLiteral("://"));
-    qsizetype start = 0;
-    qsizetype end = key.size();
-    while (start < end && key.at(start) == u'/')
-        ++start;
-    while (end > start && key.at(end - 1) == u'/')
-        --end;
-    return key.mid(start, end - start);
+    return LinkForms::withoutWwwAndSlashes(LinkForms::canonical(link).value_or(link).toLower());
 }
 
 FeedFits FeedFit::compute(

@@ -195,6 +195,11 @@ QString LinkForms::findKey(const QString &link)
         }
         key = key.left(hostEnd).toLower() + key.mid(hostEnd);
     }
+    return withoutWwwAndSlashes(key);
+}
+
+QString LinkForms::withoutWwwAndSlashes(QString key)
+{
     key.replace(QStringLiteral("://www."), QStringLiteral("://"));
     qsizetype start = 0;
     qsizetype end = key.size();

@@ -31,6 +31,9 @@ public:
     // fragment keep their case: they can be case-sensitive, so links that
     // differ there are different finds.
     static QString findKey(const QString &link);
+    // The key with "://www." made "://" and the slashes at both ends trimmed: the last steps of the
+    // find key and of a feed item's link key.
+    static QString withoutWwwAndSlashes(QString key);
     // list with the link's canonical form appended, unless it has none or a
     // link with the same key is there already.
     static QStringList adding(const QString &link, const QStringList &list);
