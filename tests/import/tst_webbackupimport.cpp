@@ -331,6 +331,12 @@ void TestWebBackupImport::touchesOfRecognisedPeople()
     QCOMPARE(store().network()->historyByContact.value(*ana.id).size(), 4);
     QCOMPARE(
         store().network()->historyByContact.value(*ana.id).first().link, QStringLiteral("http://x.org/a"));
+
+    // A touch written twice in one file is logged once, for a new person too.
+    const Summary twice = import(R"({"contacts": [{"id": 6, "firstName": "Ben"}], "interactions": [
+          {"contactId": 6, "date": "2024-02-01T09:00:00Z", "type": "text", "note": "yo"},
+          {"contactId": 6, "date": "2024-02-01T09:00:00Z", "type": "text", "note": "yo"}]})");
+    QCOMPARE(twice, (Summary { 1, 0, 1, 0, false }));
 }
 
 void TestWebBackupImport::projectsByName()
