@@ -145,7 +145,8 @@ Summary save(db::Connection &connection, const QList<Contact> &people, const Opt
 int applyJobUpdates(db::Connection &connection, const QList<JobUpdate> &updates, const QDateTime &at);
 // The import write: save() and then applyJobUpdates() at the current time, in one write
 // transaction on the store's writer; the summary carries the number of job changes. A database
-// error fails the future and leaves nothing of the import behind.
+// error fails the future and leaves nothing of the import behind. One import at a time: while one is
+// being written, another fails at once with ImportGate::Busy and writes nothing.
 QFuture<Summary> importContacts(const Store &store, const QList<Contact> &people, const Options &options,
     const QList<JobUpdate> &jobUpdates);
 

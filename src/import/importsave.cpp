@@ -3,18 +3,21 @@
 #include "ideas/matcher.h"
 #include "import/cards/importlog.h"
 #include "import/contactimport.h"
+#include "import/importgate.h"
 #include "keepwarm/jobchangeidea.h"
 #include "people/circles.h"
 #include "platform/clock.h"
 #include "store/contacttidy.h"
+#include "store/db/codec.h"
+#include "store/db/databaseerror.h"
 #include "store/linkforms.h"
 #include "store/profilechange.h"
 #include "store/samplenetwork.h"
+#include "store/sqllist.h"
 #include "store/store.h"
 
-#include "store/db/codec.h"
-#include "store/sqllist.h"
-
+#include <QPromise>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -49,7 +52,10 @@ void insertAll(db::Connection &connection, QList<Contact> &people)
             rows.append(row);
             values.append(people.at(i).values());
         }
-        connection.execute(head + rows.join(QLatin1String(", ")), values);
+        const QString sql = head + rows.join(QLatin1String(", "));
+        connection.execute(sql, values);
+        if (connection.changes() != count)
+            throw db::DatabaseError(SQLITE_ERROR, QStringLiteral("Not every new person was written."), sql);
         const qint64 last = connection.lastInsertRowId();
         for (qsizetype i = 0; i < count; ++i)
             people[start + i].id = last - count + 1 + i;
@@ -155,7 +161,19 @@ int applyJobUpdates(db::Connection &connection, const QList<JobUpdate> &updates,
 QFuture<Summary> importContacts(const Store &store, const QList<Contact> &people, const Options &options,
     const QList<JobUpdate> &jobUpdates)
 {
-    return store.write<Summary>([people, options, jobUpdates](db::Connection &connection) {
+    std::shared_ptr<ImportGate::Ticket> ticket = ImportGate::tryEnter();
+    if (!ticket) {
+        qCWarning(lcImport) << "An import was refused while another was being saved";
+        QPromise<Summary> refused;
+        refused.start();
+        refused.setException(std::make_exception_ptr(ImportGate::Busy()));
+        refused.finish();
+        return refused.future();
+    }
+    // The ticket goes with the write and opens the gate as the write ends, done or failed, before
+    // the caller hears of it.
+    return store.write<Summary>([people, options, jobUpdates, ticket](db::Connection &connection) {
+        const auto release = qScopeGuard([&ticket] { ticket->release(); });
         try {
             Summary summary = save(connection, people, options);
             summary.jobChanges = applyJobUpdates(connection, jobUpdates, Clock::now());

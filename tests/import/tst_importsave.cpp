@@ -1,4 +1,5 @@
 #include "import/contactimport.h"
+#include "import/importgate.h"
 #include "import/importtext.h"
 #include "keepwarm/board/keepwarmboard.h"
 #include "keepwarm/jobchangeidea.h"
@@ -8,6 +9,8 @@
 #include "support/encryptedstore.h"
 #include "support/testmain.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <functional>
@@ -413,6 +416,41 @@ private Q_SLOTS:
         QCOMPARE(board.jobChanges.first().contact.id, ideas.first().contact.id);
     }
 
+    // While one import is being written a second is refused at once and writes nothing; once the
+    // first is done the next goes through.
+    void oneImportAtATime()
+    {
+        // The writer is held up, so the first import is surely still waiting to be written.
+        QSemaphore hold;
+        QFuture<void> blocker = store().write<void>([&hold](db::Connection &) { hold.acquire(); });
+        auto letGo = qScopeGuard([&hold] { hold.release(); });
+        QList<Contact> many;
+        for (int i = 0; i < 300; ++i)
+            many.append(person(QStringLiteral("P%1").arg(i)));
+        QFuture<Summary> first = ContactImport::importContacts(store(), many, Options(), {});
+        QVERIFY(ImportGate::busy());
+        QFuture<Summary> second
+            = ContactImport::importContacts(store(), { person(QStringLiteral("Twice")) }, Options(), {});
+        letGo.dismiss();
+        hold.release();
+        await(blocker);
+        QVERIFY(second.isFinished());
+        try {
+            second.waitForFinished();
+            QFAIL("The second import went through");
+        } catch (const ImportGate::Busy &busy) {
+            QCOMPARE(busy.sentence(),
+                QStringLiteral("Another import is still being saved. Try again when it is done."));
+        }
+        QCOMPARE(await(first).ids.size(), 300);
+        QVERIFY(!ImportGate::busy());
+        QCOMPARE(import({ person(QStringLiteral("Next")) }).ids.size(), 1);
+        QVERIFY(m_fixture->catchUp());
+        QCOMPARE(network().contacts.size(), 301);
+        for (const Contact &c : network().contacts)
+            QVERIFY(c.firstName != QLatin1String("Twice"));
+    }
+
     // An import whose write fails leaves nothing behind: no people, no sample removal, no jobs.
     void failedImportWritesNothing()
     {
@@ -430,6 +468,8 @@ private Q_SLOTS:
         QVERIFY(m_fixture->catchUp());
         QCOMPARE(network().contacts, before.contacts);
         QCOMPARE(network().sampleCount(), 8);
+        // A failed import lets the next one in.
+        QVERIFY(!ImportGate::busy());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "import/contactimport.h"
+#include "import/importtext.h"
 #include "support/testmain.h"
 
 #include <QElapsedTimer>
@@ -9,10 +10,8 @@ namespace tst_vcardreader {
 
 QString fixture(const QString &name)
 {
-    QFile file(QStringLiteral(VELKA_FIXTURES "/import/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
+    return readImportText(QUrl::fromLocalFile(QStringLiteral(VELKA_FIXTURES "/import/") + name))
+        .value_or(QString());
 }
 
 // One card around the given content lines.
@@ -95,6 +94,35 @@ private Q_SLOTS:
         QCOMPARE(ines.phone, QStringLiteral("+1-555-010-4050"));
         QCOMPARE(ines.links, QStringList { "https://www.linkedin.com/in/inesalvarez" });
         QCOMPARE(rows.at(1).contact.links, QStringList { "https://www.instagram.com/rosa.letterpress" });
+    }
+
+    // Outlook writes its cards in Windows-1252, quoted-printable notes in that code page too.
+    void outlookCard()
+    {
+        const QList<ParsedRow> rows = ContactImport::parse(fixture(QStringLiteral("outlook.vcf")));
+        QCOMPARE(rows.size(), 1);
+        const Contact zoe = rows.first().contact;
+        QCOMPARE(rows.first().rawName, QStringLiteral("Zoë O’Neill"));
+        QCOMPARE(zoe.lastName, QStringLiteral("O’Neill"));
+        QCOMPARE(zoe.city, QStringLiteral("Dublin"));
+        QCOMPARE(zoe.phone, QStringLiteral("+353 1 555 0199"));
+        QCOMPARE(zoe.links, QStringList { "https://www.lumenlabs.ie" });
+        QCOMPARE(
+            zoe.notes, QStringLiteral("Café owner’s sister.\r\nKnows everyone in Dublin’s startup scene."));
+    }
+
+    // The desktop address book's export: the first address with a locality, the first e-mail.
+    void evolutionCard()
+    {
+        const QList<ParsedRow> rows = ContactImport::parse(fixture(QStringLiteral("evolution.vcf")));
+        QCOMPARE(rows.size(), 1);
+        const Contact priya = rows.first().contact;
+        QCOMPARE(priya.firstName, QStringLiteral("Priya"));
+        QCOMPARE(priya.email, QStringLiteral("priya@fieldnote.app"));
+        QCOMPARE(priya.company, QStringLiteral("Fieldnote"));
+        QCOMPARE(priya.city, QStringLiteral("Edinburgh"));
+        QCOMPARE(priya.links, (QStringList { "https://fieldnote.app", "https://github.com/priyaraman" }));
+        QCOMPARE(priya.notes, QStringLiteral("Met at the Founders dinner – Edinburgh chapter."));
     }
 
     void cards_data()

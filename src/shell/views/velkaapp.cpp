@@ -22,6 +22,7 @@
 #include "notes/meetingnotes.h"
 #include "notes/notereader.h"
 #include "notes/notesintake.h"
+#include "people/handlernames.h"
 #include "people/schemehandlers.h"
 #include "platform/clipboard.h"
 #include "platform/datafolder.h"
@@ -99,6 +100,8 @@ struct VelkaApp::SharedInstances
     SharedInstance<Clipboard>::Owner clipboard { std::make_shared<SystemClipboard>() };
     SharedInstance<UrlOpener>::Owner urlOpener { std::make_shared<SystemUrlOpener>() };
     SharedInstance<const SchemeHandlers>::Owner schemeHandlers { std::make_shared<XdgSchemeHandlers>() };
+    // Send buttons and "Written in …" name the programs this desktop opens links with.
+    SharedInstance<const HandlerNames>::Owner handlerNames { std::make_shared<XdgHandlerNames>() };
     // Announcements reach screen readers through the focused widget.
     SharedInstance<Announcer>::Owner announcer { std::make_shared<AccessibleAnnouncer>() };
     // The desktop's address book, read by the import of Contacts.

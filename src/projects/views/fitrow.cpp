@@ -1,4 +1,4 @@
-#include "keepwarm/views/fitrow.h"
+#include "projects/views/fitrow.h"
 
 #include "history/views/handoffprompt.h"
 #include "keepwarm/views/elidedlabel.h"

@@ -1,4 +1,4 @@
-#include "keepwarm/views/confirmprojectdelete.h"
+#include "projects/views/confirmprojectdelete.h"
 
 #include "projects/projectpagemodel.h"
 #include "ui/shortcuttext.h"

@@ -40,6 +40,12 @@ class ProjectDetail : public KeepWarmPage
 public:
     ProjectDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget *parent = nullptr);
 
+    // The Keep Warm pane's pages with the projects' among them: a project's entry, and a line sent
+    // from a project's row (which waits on the project's page), get this page; every other entry
+    // the page KeepWarmDetail::makePage makes.
+    static KeepWarmPage *makePage(
+        const KeepWarmItem &item, const KeepWarmPageContext &context, QWidget *parent);
+
     bool showBoard(const KeepWarmBoard &board) override;
     bool runLeadingAction() override;
 

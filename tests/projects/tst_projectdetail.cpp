@@ -1,21 +1,21 @@
 // The project page drawn offscreen over a real store: it draws its model, keeps its own state across
 // boards, sends from a row and selects it, asks before deleting, and closes when its project goes.
 
-#include "keepwarm/views/projectdetail.h"
+#include "projects/views/projectdetail.h"
 #include "support/encryptedstore.h"
 #include "support/fitreasonstexts.h"
 #include "support/testmain.h"
 
+#include "../keepwarm/keepwarmpagetesting.h"
 #include "../people/openinghandlers.h"
 #include "history/views/handoffprompt.h"
-#include "keepwarm/views/confirmprojectdelete.h"
 #include "keepwarm/views/elidedlabel.h"
-#include "keepwarm/views/fitrow.h"
 #include "keepwarm/views/keepwarmdetail.h"
-#include "keepwarmpagetesting.h"
 #include "people/views/detailsection.h"
 #include "people/views/textaction.h"
 #include "people/views/wrappedtext.h"
+#include "projects/views/confirmprojectdelete.h"
+#include "projects/views/fitrow.h"
 #include "window/sheetrequests.h"
 
 #include <QMessageBox>
@@ -236,14 +236,14 @@ void TestProjectDetail::thePaneShowsThePageForTheProjectAndItsWaitingLines()
 {
     const KeepWarmPageContext context = f->context();
     std::unique_ptr<KeepWarmPage> page(
-        KeepWarmDetail::makePage(KeepWarmItem::project(*project.id), context, nullptr));
+        ProjectDetail::makePage(KeepWarmItem::project(*project.id), context, nullptr));
     QVERIFY(dynamic_cast<ProjectDetail *>(page.get()));
     // A waiting line that is not a project's has no page here.
     const Handoffs::Handoff other = f->handoffs.record(QUuid::createUuid(), Handoffs::Place::contact(1),
         { 1 }, QStringLiteral("Ana"), QStringLiteral("A line"), QStringLiteral("their page"), QString(),
         Handoffs::Route {}, Clock::now(), {});
     QTRY_VERIFY(!f->source.board().waiting.isEmpty());
-    page.reset(KeepWarmDetail::makePage(KeepWarmItem::waiting(other.id), context, nullptr));
+    page.reset(ProjectDetail::makePage(KeepWarmItem::waiting(other.id), context, nullptr));
     QVERIFY(!dynamic_cast<ProjectDetail *>(page.get()));
 }
 

@@ -1,12 +1,11 @@
-#include "keepwarm/views/projectdetail.h"
+#include "projects/views/projectdetail.h"
 
 #include "history/views/handoffprompt.h"
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/keepwarmlog.h"
-#include "keepwarm/views/confirmprojectdelete.h"
 #include "keepwarm/views/detailpage.h"
 #include "keepwarm/views/elidedlabel.h"
-#include "keepwarm/views/fitrow.h"
+#include "keepwarm/views/keepwarmdetail.h"
 #include "keepwarm/views/leads.h"
 #include "keepwarm/views/projectglyph.h"
 #include "keepwarm/views/sendlabel.h"
@@ -15,6 +14,8 @@
 #include "people/views/textaction.h"
 #include "people/views/wrappedtext.h"
 #include "platform/clipboard.h"
+#include "projects/views/confirmprojectdelete.h"
+#include "projects/views/fitrow.h"
 #include "store/callname.h"
 #include "ui/shortcuttext.h"
 #include "ui/views/appfonts.h"
@@ -62,6 +63,17 @@ QWidget *wrapped(QLayout *layout)
 }
 
 } // namespace
+
+KeepWarmPage *ProjectDetail::makePage(
+    const KeepWarmItem &item, const KeepWarmPageContext &context, QWidget *parent)
+{
+    const bool projects = item.kind() == KeepWarmItem::Kind::project
+        || (item.kind() == KeepWarmItem::Kind::waiting && context.boardSource
+            && ProjectPageModel::projectFor(context.boardSource->board(), item));
+    if (projects)
+        return new ProjectDetail(item, context, parent);
+    return KeepWarmDetail::makePage(item, context, parent);
+}
 
 ProjectDetail::ProjectDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget *parent)
     : KeepWarmPage(std::move(item), std::move(context), parent)
