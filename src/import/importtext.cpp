@@ -1,13 +1,9 @@
 #include "import/importtext.h"
 
 #include "import/cards/importlog.h"
+#include "import/importfile.h"
 
-#include <QFile>
 #include <QStringDecoder>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,12 +25,6 @@ QString fromWindows1252(const QByteArray &bytes)
         *out++ = (byte >= 0x80 && byte < 0xA0) ? QChar(windows1252High[byte - 0x80]) : QChar(byte);
     }
     return text;
-}
-
-QString sizeSentence()
-{
-    return QStringLiteral("That file is larger than %1 MB, too large to import.")
-        .arg(maxImportFileBytes / (1024 * 1024));
 }
 
 } // namespace
@@ -69,42 +59,15 @@ ImportFileText readImportFile(const QUrl &url)
 {
     if (!url.isLocalFile())
         return {};
-    const QByteArray path = QFile::encodeName(url.toLocalFile());
-    // Opened without waiting, so a named pipe chosen as the file is refused instead of hanging, and
-    // checked on the open descriptor: only a regular file of at most the cap is read.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    struct stat info = {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return {};
+    try {
+        return { decodeImportText(ImportFile::read(url.toLocalFile())), QString() };
+    } catch (const ImportFile::Failure &failure) {
+        // Only a file over the cap has a sentence of its own; the callers word "can't be read".
+        if (failure.kind() != ImportFile::Failure::Kind::tooLarge)
+            return {};
+        qCWarning(lcImport) << "Import file refused:" << url.toLocalFile() << "is over the size limit";
+        return { std::nullopt, failure.sentence() };
     }
-    if (info.st_size > maxImportFileBytes) {
-        ::close(fd);
-        qCWarning(lcImport) << "Import file refused:" << url.toLocalFile() << "holds" << info.st_size
-                            << "bytes";
-        return { std::nullopt, sizeSentence() };
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {};
-    }
-    // Read in pieces, so a file that grows while it is read is still stopped at the cap.
-    QByteArray bytes;
-    bytes.reserve(qsizetype(info.st_size));
-    for (;;) {
-        const QByteArray piece = file.read(1024 * 1024);
-        if (piece.isEmpty())
-            break;
-        bytes.append(piece);
-        if (bytes.size() > maxImportFileBytes)
-            return { std::nullopt, sizeSentence() };
-    }
-    if (file.error() != QFileDevice::NoError)
-        return {};
-    return { decodeImportText(bytes), QString() };
 }
 
 std::optional<QString> readImportText(const QUrl &file)

@@ -3,13 +3,15 @@
 // The one decoder of import files: a vCard, CSV or plain list that another program wrote, in
 // UTF-16 with its byte-order mark, UTF-8 or Windows-1252, turned into text for the import readers.
 
+#include "import/importfile.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <optional>
 
 // The largest file read for an import; a bigger one is refused before it is read.
-inline constexpr qint64 maxImportFileBytes = 50LL * 1024 * 1024;
+inline constexpr qint64 maxImportFileBytes = ImportFile::sizeLimit;
 
 // A read import file: its text, or none with the sentence that says why (empty when the reason is
 // the plain "cannot be read" the callers word themselves).

@@ -10,6 +10,7 @@
 #include "store/project.h"
 #include "store/samplenetwork.h"
 #include "store/setting.h"
+#include "store/sqllist.h"
 #include "store/table.h"
 
 #include <QJsonArray>
@@ -18,10 +19,14 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QRegularExpression>
+#include <QSet>
 #include <QVariant>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include <sqlite3.h>
 
 // --- Errors ------------------------------------------------------------------
 
@@ -267,6 +272,45 @@ std::optional<qint64> mapped(const PrototypeImport::IdMap &map, const std::optio
     return *it;
 }
 
+// What makes two touches the same: the person, the kind, the note and the date as stored.
+QString touchKey(qint64 contactId, const QString &kind, const QString &note, const QString &date)
+{
+    return QString::number(contactId) + u'\x1f' + kind + u'\x1f' + date + u'\x1f' + note;
+}
+
+// Inserts the records as new rows, many to a statement, and gives each its new id: a large file
+// prepares a few hundred statements (each compiling the table's triggers) instead of one a row. The
+// table's row ids count up one per row in the order of the rows, so a statement's ids end at the
+// last one it inserted.
+template <class R> void insertRows(db::Connection &connection, QList<R> &records)
+{
+    const QStringList &columns = R::columnNames();
+    const qsizetype width = columns.size();
+    const int variableLimit = sqlite3_limit(connection.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    const qsizetype perStatement = std::clamp<qsizetype>(variableLimit / width, 1, 500);
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted.append(db::quoteIdentifier(column));
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                             .arg(db::quoteIdentifier(R::tableName), quoted.join(QLatin1String(", ")));
+    const QString row = u'(' + SqlList::placeholders(width) + u')';
+    for (qsizetype start = 0; start < records.size(); start += perStatement) {
+        const qsizetype count = std::min(perStatement, records.size() - start);
+        QStringList rows;
+        db::Arguments values;
+        values.reserve(count * width);
+        for (qsizetype i = start; i < start + count; ++i) {
+            records[i].id.reset();
+            rows.append(row);
+            values.append(records.at(i).values());
+        }
+        connection.execute(head + rows.join(QLatin1String(", ")), values);
+        const qint64 last = connection.lastInsertRowId();
+        for (qsizetype i = 0; i < count; ++i)
+            records[start + i].id = last - count + 1 + i;
+    }
+}
+
 // The same person: names exactly, and the same e-mail (any letter case), the same phone, or
 // neither on both sides.
 bool samePerson(const Contact &stored, const Contact &imported)
@@ -481,56 +525,82 @@ PrototypeImport::Summary PrototypeImport::run(db::Connection &connection, const 
     }
 
     // People. Each is tidied as every stored person is, before it is compared, so a file imported
-    // again finds the people its first import stored.
-    IdMap people;
+    // again finds the people its first import stored. Only the people stored before the run are
+    // compared, so the new ones are written together afterwards.
     const QList<Contact> stored = Table<Contact>::fetchAll(connection);
+    QHash<std::pair<QString, QString>, QList<qsizetype>> storedByName;
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        storedByName[{ stored.at(i).firstName, stored.at(i).lastName }].append(i);
+    QList<Contact> added;
+    // Per person record, in file order: the stored id it matched, or the place of its new person.
+    QList<std::pair<bool, qint64>> outcome;
+    outcome.reserve(toImport.size());
     for (const OldContact *record : std::as_const(toImport)) {
         Contact contact = tidied(record->contact());
-        const auto match = std::find_if(stored.cbegin(), stored.cend(),
-            [&contact](const Contact &known) { return samePerson(known, contact); });
-        qint64 id = 0;
-        if (match != stored.cend()) {
-            id = *match->id;
+        std::optional<qint64> match;
+        for (const qsizetype i : storedByName.value({ contact.firstName, contact.lastName })) {
+            if (samePerson(stored.at(i), contact)) {
+                match = *stored.at(i).id;
+                break;
+            }
+        }
+        if (match) {
+            outcome.append({ true, *match });
             ++summary.contactsAlreadyHere;
         } else {
-            Table<Contact>::insert(connection, contact);
-            id = *contact.id;
+            outcome.append({ false, added.size() });
+            added.append(std::move(contact));
             ++summary.contactsAdded;
         }
-        if (record->id)
-            people.insert(*record->id, id);
+    }
+    insertRows(connection, added);
+    IdMap people;
+    QSet<qint64> recognised;
+    for (qsizetype i = 0; i < toImport.size(); ++i) {
+        const auto [found, value] = outcome.at(i);
+        const qint64 id = found ? value : *added.at(value).id;
+        if (found)
+            recognised.insert(id);
+        // A later record with the same web id takes its place.
+        if (toImport.at(i)->id)
+            people.insert(*toImport.at(i)->id, id);
     }
 
-    // Touches, each once: one with the same person, kind, note and date is already logged.
+    // Touches, each once: one with the same person, kind, note and date is already logged, by an
+    // earlier import or earlier in this file. Only recognised people can have stored touches.
     if (!people.isEmpty()) {
+        QSet<QString> logged;
+        if (!recognised.isEmpty()) {
+            connection.forEachRow(QStringLiteral("SELECT contactId, kind, note, date FROM interaction"), {},
+                [&](const db::Row &row) {
+                    if (recognised.contains(row.value(0).toLongLong()))
+                        logged.insert(touchKey(row.value(0).toLongLong(), row.value(1).toString(),
+                            row.value(2).toString(), row.value(3).toString()));
+                });
+        }
         const QDateTime now = Clock::now();
+        QList<Interaction> touches;
         for (const OldInteraction &record : interactions) {
             const auto person = people.constFind(record.contactId);
             if (person == people.constEnd())
                 continue;
             const std::optional<QDateTime> read = record.date ? readDate(*record.date) : std::nullopt;
-            const QDateTime date = read.value_or(now);
-            const Interaction::Kind kind = Interaction::kindFromRawValue(record.type.value_or(QString()))
-                                               .value_or(Interaction::Kind::other);
-            const QString note = record.note.value_or(QString());
-            const QString link = record.link && ProfileLink::webURL(*record.link) ? *record.link : QString();
-            const qint64 duplicates
-                = connection
-                      .fetchValue(QStringLiteral("SELECT COUNT(*) FROM interaction WHERE contactId = ?1 AND "
-                                                 "kind = ?2 AND note = ?3 AND date = ?4"),
-                          { *person, rawValue(kind), note, db::dateValue(date) })
-                      .toLongLong();
-            if (duplicates > 0)
-                continue;
             Interaction touch;
             touch.contactId = *person;
-            touch.date = date;
-            touch.kind = kind;
-            touch.note = note;
-            touch.link = link;
-            Table<Interaction>::insert(connection, touch);
-            ++summary.interactionsAdded;
+            touch.date = read.value_or(now);
+            touch.kind = Interaction::kindFromRawValue(record.type.value_or(QString()))
+                             .value_or(Interaction::Kind::other);
+            touch.note = record.note.value_or(QString());
+            touch.link = record.link && ProfileLink::webURL(*record.link) ? *record.link : QString();
+            const QString key
+                = touchKey(touch.contactId, rawValue(touch.kind), touch.note, db::encodeDate(touch.date));
+            if (logged.contains(key))
+                continue;
+            logged.insert(key);
+            touches.append(std::move(touch));
         }
+        insertRows(connection, touches);
+        summary.interactionsAdded = int(touches.size());
     }
 
     // Projects, by name: one already stored under the same name is the same project.

@@ -2,8 +2,9 @@
 
 // The store's import of the web version's backup file. The bytes are decoded first, on the
 // calling thread: a file that does not decode gives a failed future with
-// PrototypeImport::ImportError (not a backup) and writes nothing. Otherwise the import runs as one
-// write transaction (the sample network's removal included) and the future gives its summary, or
+// PrototypeImport::ImportError (not a backup) and writes nothing, and so does one started while
+// another import is being saved (ImportGate::Busy). Otherwise the import runs as one write
+// transaction (the sample network's removal included) and the future gives its summary, or
 // the database's error with nothing of the import kept. The new people reach the snapshot through
 // the store's observation afterwards.
 

@@ -127,6 +127,11 @@ void TestAddressBook::runApart(const char *function, bool withBus)
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Under the sanitizers: GLib is built without frame pointers, so only the slow unwinder sees
+    // which library a leak report comes from (and matches it against the suppressions).
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=0"));
 
     QProcess process;
     process.setProcessEnvironment(environment);

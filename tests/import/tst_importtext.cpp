@@ -112,7 +112,7 @@ private Q_SLOTS:
         file.close();
         const ImportFileText read = readImportFile(QUrl::fromLocalFile(path));
         QVERIFY(!read.text);
-        QCOMPARE(read.problem, QStringLiteral("That file is larger than 50 MB, too large to import."));
+        QCOMPARE(read.problem, QStringLiteral("The file “huge.csv” is too large to import (over 50 MB)."));
     }
 };
 

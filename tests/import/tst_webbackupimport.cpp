@@ -3,6 +3,7 @@
 // the idea marks, the sample network giving way in the same write, and a file or a write that
 // fails leaving everything as it was.
 
+#include "import/importgate.h"
 #include "import/webbackupimport.h"
 #include "platform/clock.h"
 #include "store/linkforms.h"
@@ -12,6 +13,7 @@
 #include "support/testmain.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace tst_webbackupimport {
@@ -106,6 +108,7 @@ private Q_SLOTS:
     void ideaKeys();
     void fileThatIsNoBackupWritesNothing();
     void failedWriteKeepsNothing();
+    void oneImportAtATime();
 };
 
 void TestWebBackupImport::init()
@@ -331,6 +334,12 @@ void TestWebBackupImport::touchesOfRecognisedPeople()
     QCOMPARE(store().network()->historyByContact.value(*ana.id).size(), 4);
     QCOMPARE(
         store().network()->historyByContact.value(*ana.id).first().link, QStringLiteral("http://x.org/a"));
+
+    // A touch written twice in one file is logged once, for a new person too.
+    const Summary twice = import(R"({"contacts": [{"id": 6, "firstName": "Ben"}], "interactions": [
+          {"contactId": 6, "date": "2024-02-01T09:00:00Z", "type": "text", "note": "yo"},
+          {"contactId": 6, "date": "2024-02-01T09:00:00Z", "type": "text", "note": "yo"}]})");
+    QCOMPARE(twice, (Summary { 1, 0, 1, 0, false }));
 }
 
 void TestWebBackupImport::projectsByName()
@@ -467,6 +476,28 @@ void TestWebBackupImport::failedWriteKeepsNothing()
 
     m_fixture->allow({ QStringLiteral("project") }, { QStringLiteral("INSERT") });
     QCOMPARE(import(fixture()).contactsAdded, 4);
+}
+
+// While another import is being saved, the web backup waits its turn: refused with a sentence,
+// nothing written; once the other is done it goes through.
+void TestWebBackupImport::oneImportAtATime()
+{
+    std::shared_ptr<ImportGate::Ticket> other = ImportGate::tryEnter();
+    QVERIFY(other);
+    const Network before = *store().network();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused while another import")));
+    try {
+        await(importWebBackup(store(), fixture()));
+        QFAIL("two imports ran at once");
+    } catch (const ImportGate::Busy &busy) {
+        QCOMPARE(busy.sentence(), ImportGate::busySentence());
+    }
+    QVERIFY(m_fixture->catchUp());
+    QCOMPARE(*store().network(), before);
+
+    other.reset();
+    QCOMPARE(import(fixture()).contactsAdded, 4);
+    QVERIFY(!ImportGate::busy());
 }
 
 VELKA_TEST_GUILESS_MAIN(TestWebBackupImport)
