@@ -70,15 +70,8 @@ Summary save(db::Connection &connection, const QList<Contact> &people, const Opt
 {
     Summary summary;
     // The sample network goes only when real people come in.
-    if (options.replaceSample && !people.isEmpty()) {
-        const qint64 samples
-            = connection.fetchValue(QStringLiteral("SELECT COUNT(*) FROM contact WHERE isSample = 1"))
-                  .toLongLong();
-        if (samples > 0) {
-            SampleNetwork::remove(connection);
-            summary.replacedSample = true;
-        }
-    }
+    if (options.replaceSample && !people.isEmpty())
+        summary.replacedSample = SampleNetwork::removeIfPresent(connection);
 
     const QDateTime importTime = Clock::now();
     // The first reminders of a large import are spread over up to half the target, so they do not

@@ -11,6 +11,7 @@
 #include "store/samplenetwork.h"
 #include "store/setting.h"
 #include "store/sqllist.h"
+#include "store/strictinteger.h"
 #include "store/table.h"
 
 #include <QJsonArray>
@@ -223,24 +224,6 @@ std::optional<QJsonObject> topObject(const QByteArray &bytes)
     return document.object();
 }
 
-// A decimal integer with an optional sign and nothing else: no spaces, no fraction.
-std::optional<qint64> decimalInteger(QStringView text)
-{
-    const QStringView digits = text.startsWith(u'+') || text.startsWith(u'-') ? text.mid(1) : text;
-    if (digits.isEmpty())
-        return std::nullopt;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    // Out of the 64-bit range is no number either.
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
 // The key cut at ":" at most twice; empty pieces are dropped and do not count as cuts, and the
 // third part keeps any further colons.
 QStringList ideaKeyParts(const QString &key)
@@ -447,7 +430,7 @@ std::optional<QString> PrototypeImport::translatedIdeaKey(
             return std::nullopt;
         QList<qint64> numbers;
         for (const QString &piece : parts.at(1).split(u'-', Qt::SkipEmptyParts)) {
-            if (const std::optional<qint64> n = decimalInteger(piece))
+            if (const std::optional<qint64> n = strictInteger(piece))
                 numbers.append(*n);
         }
         if (numbers.size() != 2)
@@ -461,8 +444,8 @@ std::optional<QString> PrototypeImport::translatedIdeaKey(
     if (kind == QLatin1String("ask")) {
         if (parts.size() != 3)
             return std::nullopt;
-        const std::optional<qint64> project = mapped(projects, decimalInteger(parts.at(1)));
-        const std::optional<qint64> person = mapped(people, decimalInteger(parts.at(2)));
+        const std::optional<qint64> project = mapped(projects, strictInteger(parts.at(1)));
+        const std::optional<qint64> person = mapped(people, strictInteger(parts.at(2)));
         if (!project || !person)
             return std::nullopt;
         return QStringLiteral("ask:%1:%2").arg(*project).arg(*person);
@@ -470,7 +453,7 @@ std::optional<QString> PrototypeImport::translatedIdeaKey(
     if (kind == QLatin1String("loop")) {
         if (parts.size() != 3)
             return std::nullopt;
-        const std::optional<qint64> person = mapped(people, decimalInteger(parts.at(1)));
+        const std::optional<qint64> person = mapped(people, strictInteger(parts.at(1)));
         if (!person)
             return std::nullopt;
         return QStringLiteral("loop:%1:").arg(*person) + parts.at(2);
@@ -514,15 +497,8 @@ PrototypeImport::Summary PrototypeImport::run(db::Connection &connection, const 
     }
 
     // Real people arriving replace the sample network, in this same write.
-    if (!toImport.isEmpty()) {
-        const qint64 samples
-            = connection.fetchValue(QStringLiteral("SELECT COUNT(*) FROM contact WHERE isSample = 1"))
-                  .toLongLong();
-        if (samples > 0) {
-            SampleNetwork::remove(connection);
-            summary.replacedSample = true;
-        }
-    }
+    if (!toImport.isEmpty())
+        summary.replacedSample = SampleNetwork::removeIfPresent(connection);
 
     // People. Each is tidied as every stored person is, before it is compared, so a file imported
     // again finds the people its first import stored. Only the people stored before the run are

@@ -186,6 +186,17 @@ void SampleNetwork::remove(db::Connection &connection)
     connection.execute(QStringLiteral("DELETE FROM project WHERE isSample = 1"));
 }
 
+bool SampleNetwork::removeIfPresent(db::Connection &connection)
+{
+    const qint64 samples
+        = connection.fetchValue(QStringLiteral("SELECT COUNT(*) FROM contact WHERE isSample = 1"))
+              .toLongLong();
+    if (samples == 0)
+        return false;
+    remove(connection);
+    return true;
+}
+
 QString SampleNetwork::isoStamp(const QDateTime &date)
 {
     return QLocale::c().toString(date.toUTC(), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));

@@ -36,6 +36,9 @@ public:
     static void insert(db::Connection &connection, const QDateTime &t);
     // Deletes every sample person and project; their history goes with them.
     static void remove(db::Connection &connection);
+    // Removes the sample network when any of it is stored; returns whether it did. Real people
+    // arriving by an import replace it this way, inside the import's own write.
+    static bool removeIfPresent(db::Connection &connection);
 
     // "2026-06-15T14:05:09Z": UTC, no fractional seconds.
     static QString isoStamp(const QDateTime &date);

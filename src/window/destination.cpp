@@ -1,5 +1,7 @@
 #include "window/destination.h"
 
+#include "store/strictinteger.h"
+
 #include <QHashFunctions>
 
 namespace {
@@ -8,26 +10,6 @@ const QString circlePrefix = QStringLiteral("circle:");
 const QString projectPrefix = QStringLiteral("project:");
 const QString personPrefix = QStringLiteral("person:");
 const QString findPrefix = QStringLiteral("find:");
-
-// An optional sign then decimal digits only, within the 64-bit range. QString::toLongLong would
-// also take surrounding spaces, which a remembered id never carries.
-std::optional<qint64> strictInteger(QStringView text)
-{
-    QStringView digits = text;
-    if (digits.startsWith(u'+') || digits.startsWith(u'-'))
-        digits = digits.mid(1);
-    if (digits.isEmpty())
-        return std::nullopt;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
 
 } // namespace
 
