@@ -183,6 +183,37 @@ BackupSummary exportBackup(
     }
 }
 
+// A full-text index kept in step with its table by triggers, and those triggers' names and SQL as
+// the schema holds them.
+struct FullTextSync
+{
+    QString table;
+    QList<std::pair<QString, QString>> triggers;
+};
+
+QList<FullTextSync> fullTextSync(db::Connection &connection)
+{
+    QList<FullTextSync> found;
+    connection.forEachRow(
+        QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND sql LIKE "
+                       "'CREATE VIRTUAL TABLE%USING fts5%'"),
+        {}, [&](const db::Row &row) {
+            found.append(FullTextSync { row.value(0).toString(), {} });
+        });
+    for (FullTextSync &sync : found) {
+        // The index's own triggers: "__<index>_ai", "_ad" and "_au".
+        connection.forEachRow(
+            QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'trigger' AND "
+                           "name IN (?, ?, ?)"),
+            { QStringLiteral("__%1_ai").arg(sync.table), QStringLiteral("__%1_ad").arg(sync.table),
+                QStringLiteral("__%1_au").arg(sync.table) },
+            [&](const db::Row &row) {
+                sync.triggers.append({ row.value(0).toString(), row.value(1).toString() });
+            });
+    }
+    return found;
+}
+
 QStringList columnsOf(db::Connection &connection, const QString &table)
 {
     QStringList columns;
@@ -201,6 +232,21 @@ void replaceLiveData(db::Connection &connection, const QString &workingCopy, con
     // work, which no later read of this computer brings back.
     if (source == AppDatabase::RestoreSource::restorePoint)
         tables.append(QStringLiteral("suggestion"));
+    // Every page of the big tables is read and written once in one transaction; with SQLite's small
+    // default cache each would be decrypted and encrypted again and again as it spills.
+    const QVariant cacheSize = connection.fetchValue(QStringLiteral("PRAGMA main.cache_size"));
+    connection.execute(QStringLiteral("PRAGMA main.cache_size = -131072"));
+    struct CacheBack
+    {
+        db::Connection &connection;
+        QVariant size;
+        ~CacheBack()
+        {
+            try {
+                connection.execute(QStringLiteral("PRAGMA main.cache_size = %1").arg(size.toLongLong()));
+            } catch (...) { }
+        }
+    } cacheBack { connection, cacheSize };
     try {
         connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
         try {
@@ -213,6 +259,15 @@ void replaceLiveData(db::Connection &connection, const QString &workingCopy, con
             connection.execute(QStringLiteral("DELETE FROM main.observedTouch"));
             connection.execute(QStringLiteral("DELETE FROM main.feedItem"));
             connection.execute(QStringLiteral("DELETE FROM main.suggestion"));
+            // The full-text indexes are made again once, from the restored rows, rather than row by
+            // row through their triggers, which is many times slower; the triggers come back before
+            // the commit, so nothing outside this transaction sees them gone.
+            const QList<FullTextSync> synced = fullTextSync(connection);
+            for (const FullTextSync &sync : synced) {
+                for (const auto &trigger : sync.triggers)
+                    connection.execute(
+                        QStringLiteral("DROP TRIGGER main.%1").arg(db::quoteIdentifier(trigger.first)));
+            }
             // The table names come from the fixed list above, never from the file.
             for (auto it = tables.crbegin(); it != tables.crend(); ++it)
                 connection.execute(QStringLiteral("DELETE FROM main.%1").arg(db::quoteIdentifier(*it)));
@@ -221,6 +276,12 @@ void replaceLiveData(db::Connection &connection, const QString &workingCopy, con
                 const QString name = db::quoteIdentifier(table);
                 connection.execute(
                     QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM restored.%1").arg(name, columns));
+            }
+            for (const FullTextSync &sync : synced) {
+                const QString index = db::quoteIdentifier(sync.table);
+                connection.execute(QStringLiteral("INSERT INTO main.%1(%1) VALUES('rebuild')").arg(index));
+                for (const auto &trigger : sync.triggers)
+                    connection.execute(trigger.second);
             }
             connection.execute(QStringLiteral("DELETE FROM main.setting WHERE key LIKE 'mcp.%'"));
             for (const auto &[settingKey, value] : std::as_const(kept))
