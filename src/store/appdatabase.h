@@ -4,6 +4,8 @@
 // folder, opened with the keyring's key, or an in-memory database under the
 // test harness. Everything that reads or writes the data goes through writer.
 
+#include "store/backupkey.h"
+#include "store/backupsummary.h"
 #include "store/databasekey.h"
 #include "store/db/database.h"
 
@@ -113,6 +115,39 @@ public:
     static bool encryptIfNeeded(const QString &path, const QByteArray &key);
     // Copies everything the plain connection holds into a new encrypted file.
     static void exportEncrypted(db::Connection &plain, const QString &encryptedPath, const QByteArray &key);
+    // --- Backup files -------------------------------------------------------
+    //
+    // A backup is an SQLCipher file keyed with a password (or a restore point's raw key): the whole
+    // database as sqlcipher_export copies it, without the rows that belong to this computer
+    // (last-talked dates, feed items, replies read from Messages), and the marker table
+    // "velkaBackup". Every function throws BackupError, BackupFileError or db::DatabaseError.
+
+    // Writes the backup into a scratch folder beside destination, opens it again with its key and
+    // compares what it holds, and only then puts it in place of destination in one step. The export
+    // holds the writer: other writes wait, readers go on. Any thread but the writer's.
+    BackupSummary writeBackup(
+        const QString &destination, const BackupKey &key, const QDateTime &createdAt) const;
+
+    // Opens a backup read-only and says what it holds; changes nothing. Only a regular file is
+    // opened (a folder or a pipe is not a backup).
+    static BackupSummary openBackup(const QString &path, const BackupKey &key);
+
+    // Where the rows of a restore come from: a backup the user chose, or this computer's own restore
+    // point, whose pending review suggestions come back with it.
+    enum class RestoreSource { backup, restorePoint };
+
+    // Replaces the data with the backup's in one transaction, keeping this computer's "mcp." settings;
+    // a working copy of the file is made and migrated in workFolder first. Any thread but the
+    // writer's.
+    BackupSummary restoreBackup(
+        const QString &path, const BackupKey &key, RestoreSource source, const QString &workFolder) const;
+
+    // Removes the file and its "-wal", "-shm" and "-journal" companions; errors are ignored.
+    static void removeDatabaseFiles(const QString &path);
+
+    // The application's version for the marker, or "unknown".
+    static QString appVersionText();
+
     // Row counts of the tables of the first schema; a table that is missing
     // counts as 0, so a plain file without some of them still compares.
     static QMap<QString, qint64> tableCounts(db::Connection &connection);

@@ -63,7 +63,7 @@ private Q_SLOTS:
     void firstLaunchDefaults();
     void togglesFollowTheKeysLive();
     void lastBackupText();
-    void removeAllDataIsThereButDisabled();
+    void removeAllDataAsksTheApplication();
     void titleIsTheWindowsOwn();
     void hourLabels_data();
     void hourLabels();
@@ -190,14 +190,18 @@ void TestSettingsWindow::lastBackupText()
     QVERIFY(findLabel(&window, DataSettingsTab::lastBackupText(787078811)));
 }
 
-void TestSettingsWindow::removeAllDataIsThereButDisabled()
+void TestSettingsWindow::removeAllDataAsksTheApplication()
 {
     Workspace workspace;
     Defaults defaults;
     SettingsWindow window(workspace, SettingsTab::data, defaults);
     QPushButton *remove = findByText<QPushButton>(&window, QStringLiteral("Remove All Data…"));
     QVERIFY(remove);
-    QVERIFY(!remove->isEnabled());
+    QVERIFY(remove->isEnabled());
+    // The button only asks: the confirmation and the removal are the application's.
+    QSignalSpy asked(&window, &SettingsWindow::removeAllDataRequested);
+    remove->click();
+    QCOMPARE(asked.count(), 1);
     QVERIFY(findByText<QPushButton>(&window, QStringLiteral("Back Up…")));
     QPushButton *backUp = findByText<QPushButton>(&window, QStringLiteral("Back Up…"));
     backUp->click();

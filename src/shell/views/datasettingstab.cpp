@@ -1,5 +1,7 @@
 #include "shell/views/datasettingstab.h"
 
+#include "window/views/choosebackup.h"
+
 #include "platform/defaults.h"
 #include "platform/urlopener.h"
 #include "shell/mainwindow.h"
@@ -66,10 +68,7 @@ void DataSettingsTab::addStorageSection()
     m_backUp = new QPushButton(QStringLiteral("Back Up…"), this);
     connect(m_restore, &QPushButton::clicked, this, [this] {
         showMainWindow();
-        const QString file = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Restore from Backup"),
-            QString(), QStringLiteral("Velka backups (*.velkabackup)"));
-        if (!file.isEmpty())
-            m_workspace.setBackupRequest(BackupRequest::restore(QUrl::fromLocalFile(file)));
+        chooseBackupToRestore(&m_workspace, window());
     });
     connect(m_backUp, &QPushButton::clicked, this, [this] {
         showMainWindow();
@@ -97,7 +96,7 @@ void DataSettingsTab::addRemovalSection()
     QHBoxLayout *row = addLabelledRow(section.rows, QStringLiteral("Remove all of Velka’s data"), second);
     // The removal of all data is not built yet: the button is there but cannot be pressed.
     m_removeAll = new QPushButton(QStringLiteral("Remove All Data…"), this);
-    m_removeAll->setEnabled(false);
+    connect(m_removeAll, &QPushButton::clicked, this, &DataSettingsTab::removeAllDataRequested);
     row->addWidget(m_removeAll);
 }
 

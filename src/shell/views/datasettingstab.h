@@ -21,6 +21,10 @@ public:
     // 2001-01-01 00:00:00 UTC).
     static QString lastBackupText(double seconds);
 
+Q_SIGNALS:
+    // "Remove All Data…": the application asks before it removes anything.
+    void removeAllDataRequested();
+
 private:
     void addStorageSection();
     void addRemovalSection();

@@ -15,6 +15,7 @@
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
 #include "ui/views/plainmessagebox.h"
+#include "window/views/choosebackup.h"
 #include "window/workspace.h"
 
 #include <QFileDialog>
@@ -109,10 +110,7 @@ void MainMenu::buildFile()
     });
     add(file, QStringLiteral("Restore from Backup…"), true, [this] {
         showMainWindow();
-        const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Restore from Backup"),
-            QString(), QStringLiteral("Velka backups (*.velkabackup)"));
-        if (!path.isEmpty())
-            m_workspace.setBackupRequest(BackupRequest::restore(QUrl::fromLocalFile(path)));
+        chooseBackupToRestore(&m_workspace, m_menuBar->window());
     });
     file->addSeparator();
     add(file, QStringLiteral("Settings…"), false, [this] {

@@ -29,6 +29,7 @@ SettingsWindow::SettingsWindow(
     m_keepWarm = new KeepWarmSettingsTab(defaults);
     m_aiApps = new AIAppsSettingsTab(aiApps);
     m_data = new DataSettingsTab(workspace, defaults);
+    connect(m_data, &DataSettingsTab::removeAllDataRequested, this, &SettingsWindow::removeAllDataRequested);
     addPage(m_general, QStringLiteral("General"));
     addPage(m_keepWarm, QStringLiteral("Keep Warm"));
     addPage(m_aiApps, QStringLiteral("AI Apps"));

@@ -62,6 +62,8 @@ public:
 Q_SIGNALS:
     // "Update Now" under an automatic-history source; attachHistory connects it to the history's run.
     void refreshHistoryRequested();
+    // "Remove All Data…" on the Your Data tab.
+    void removeAllDataRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

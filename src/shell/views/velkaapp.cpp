@@ -27,11 +27,15 @@
 #include "platform/clipboard.h"
 #include "platform/datafolder.h"
 #include "platform/defaults.h"
+#include "platform/keychain.h"
 #include "platform/languagemodel.h"
+#include "platform/notificationcenter.h"
 #include "platform/sharedinstance.h"
 #include "platform/testharness.h"
 #include "platform/urlopener.h"
+#include "platform/whenfinished.h"
 #include "share/sharesession.h"
+#include "shell/dataremoval.h"
 #include "shell/feedback.h"
 #include "shell/mainwindow.h"
 #include "shell/nudgeservice.h"
@@ -39,6 +43,7 @@
 #include "shell/singleinstance.h"
 #include "shell/updates.h"
 #include "shell/views/aiappshost.h"
+#include "shell/views/dataremovalalert.h"
 #include "shell/views/launchfailure.h"
 #include "shell/views/mainmenu.h"
 #include "shell/views/mainscene.h"
@@ -46,6 +51,7 @@
 #include "shell/views/trayicon.h"
 #include "sources/sourcesreader.h"
 #include "store/appdatabase.h"
+#include "store/restorepoint.h"
 #include "store/store.h"
 #include "ui/appearance.h"
 #include "ui/onboarding.h"
@@ -154,6 +160,9 @@ KeepWarmBoardSource *VelkaApp::boardSource()
 
 void VelkaApp::tearDown()
 {
+    // Undo of a restore ends with the process: its restore points go at quit.
+    if (m_launch.isReady() && !isRunningTests())
+        RestorePoint::removeLeftovers();
     // The reverse of the order in which init() and buildScenes() made them: the windows and menus
     // first, so no view outlives the Store or the Workspace it reads.
     delete m_settings;
@@ -171,6 +180,47 @@ void VelkaApp::tearDown()
     m_launch = Launch();
     m_instance.reset();
     m_shared.reset();
+    // Settings written while quitting don't outlive a removal of everything.
+    if (DataRemoval::isRemoving())
+        DataRemoval::removeFiles(DataRemoval::places(), *AppDatabase::Environment::system().keychain);
+}
+
+void VelkaApp::confirmRemoval(QWidget *parent)
+{
+    if (!m_workspace || DataRemoval::isRemoving())
+        return;
+    confirmDataRemoval(parent, *m_workspace, [this] { removeEverything(); });
+}
+
+void VelkaApp::removeEverything()
+{
+    DataRemoval::Services services;
+    services.stop = [this] {
+        // Nothing may answer, read or remind while the data goes.
+        if (m_aiApps)
+            m_aiApps->stop();
+        if (m_nudges) {
+            NotificationCenter &center = m_nudges->center();
+            center.remove(center.pendingIdentifiers());
+            m_nudges.reset();
+        }
+        Handoffs::shared().reset();
+    };
+    services.closeDatabase = [this] {
+        if (Store *store = m_launch.store())
+            store->closeDatabase();
+    };
+    Keychain &keychain = *AppDatabase::Environment::system().keychain;
+    QFuture<DataRemoval::Report> removal = DataRemoval::removeEverything(
+        DataRemoval::places(), keychain, AIAppEnvironment::system(), services);
+    whenFinished(removal, this, [](QFuture<DataRemoval::Report> finished) {
+        const QString text = DataRemoval::leftoversText(finished.result());
+        if (!text.isEmpty()) {
+            qCWarning(lcShell).noquote() << text;
+            showRemovalLeftovers(text);
+        }
+        quitVelka();
+    });
 }
 
 bool VelkaApp::init()
@@ -439,6 +489,8 @@ void VelkaApp::openSettings()
         m_settings
             = new SettingsWindow(*m_workspace, SettingsTab::general, Defaults::standard(), m_aiApps.get());
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_settings.data(), &SettingsWindow::removeAllDataRequested, this,
+            [this] { confirmRemoval(m_settings.data()); });
         m_settings->setWindowIcon(QIcon(QStringLiteral(":/velka.svg")));
         if (m_nudges) {
             Nudges &nudges = m_nudges->nudges();
@@ -497,7 +549,9 @@ void VelkaApp::route(const QStringList &addresses, const QString &workingFolder)
 
 void VelkaApp::didFinishLaunching()
 {
-    // Leftover pre-restore snapshots are removed here once backup and restore are built.
+    // The restore points of runs that have ended, and of this one, have no use any more.
+    if (m_launch.isReady() && !isRunningTests())
+        RestorePoint::removeLeftovers();
     if (!m_asLoginItem) {
         Onboarding::shared().showWelcomeIfPending();
         if (!isRunningTests()) {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include <memory>
 
@@ -50,6 +51,10 @@ public:
     MainScene *mainScene() const { return m_mainScene.get(); }
     const UrlRouter &router() const { return m_router; }
     void openSettings();
+    // Asks before removing everything Velka keeps on this computer; on "Remove Everything" stops the
+    // services, removes it all and quits.
+    void confirmRemoval(QWidget *parent);
+    void removeEverything();
 
 private:
     void buildScenes();

@@ -10,6 +10,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+// SQLCipher's keying call; its header declares it only when built with the codec macro set.
+extern "C" int sqlite3_key(sqlite3 *db, const void *key, int length);
+
 namespace db {
 
 namespace {
@@ -50,7 +53,12 @@ std::unique_ptr<Connection> ConnectionOpener::open(
     }
     sqlite3_extended_result_codes(handle, 1);
 
-    if (!config.key.isEmpty()) {
+    if (!config.passphrase.isEmpty()) {
+        // Handed over as bytes, never written into a statement.
+        const int keyed = sqlite3_key(handle, config.passphrase.constData(), int(config.passphrase.size()));
+        if (keyed != SQLITE_OK)
+            throw DatabaseError(keyed, QString::fromUtf8(sqlite3_errmsg(handle)));
+    } else if (!config.key.isEmpty()) {
         // The key must be the very first statement on the connection.
         // The value is only hex digits made here, never outside text.
         connection->execute(

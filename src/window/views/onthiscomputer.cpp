@@ -1,5 +1,7 @@
 #include "window/views/onthiscomputer.h"
 
+#include "window/views/choosebackup.h"
+
 #include "store/network.h"
 #include "store/store.h"
 #include "store/whencommitted.h"
@@ -28,14 +30,6 @@ namespace {
 QString peopleWord(qint64 count)
 {
     return count == 1 ? QStringLiteral("person") : QStringLiteral("people");
-}
-
-void chooseBackupToRestore(Workspace *workspace)
-{
-    const QString file = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Restore from Backup"),
-        QString(), QStringLiteral("Velka backups (*.velkabackup)"));
-    if (!file.isEmpty() && workspace)
-        workspace->setBackupRequest(BackupRequest::restore(QUrl::fromLocalFile(file)));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "people/views/deleteconfirmation.h"
 #include "projects/views/projectsheet.h"
 #include "window/peopleactions.h"
+#include "window/views/backupsheet.h"
+#include "window/views/restoresheet.h"
 
 #include "store/store.h"
 #include "ui/undo.h"
@@ -66,6 +68,27 @@ SheetPresenter::SheetPresenter(Workspace *workspace, Store *store, QWidget *wind
         dialog->setWindowTitle(sheet->model().title());
         QObject::connect(sheet, &ProjectSheet::saved, dialog, &QDialog::accept);
         QObject::connect(sheet, &ProjectSheet::cancelled, dialog, &QDialog::reject);
+    });
+    // The back-up and restore sheets refuse to close while their work runs.
+    setBuilder(Sheet::backupSheet, [](QDialog *dialog, Workspace *, Store *store) {
+        auto *sheet = new BackupSheet(store, dialog);
+        auto *content = new QVBoxLayout(dialog);
+        content->setContentsMargins(0, 0, 0, 0);
+        content->setSizeConstraint(QLayout::SetFixedSize);
+        content->addWidget(sheet);
+        dialog->installEventFilter(sheet);
+        QObject::connect(sheet, &BackupSheet::closeRequested, dialog, &QDialog::reject);
+    });
+    setBuilder(Sheet::restoreSheet, [](QDialog *dialog, Workspace *workspace, Store *store) {
+        const std::optional<BackupRequest> request = workspace->backupRequest();
+        const QString path = request ? request->file.toLocalFile() : QString();
+        auto *sheet = new RestoreSheet(path, store, workspace, dialog);
+        auto *content = new QVBoxLayout(dialog);
+        content->setContentsMargins(0, 0, 0, 0);
+        content->setSizeConstraint(QLayout::SetFixedSize);
+        content->addWidget(sheet);
+        dialog->installEventFilter(sheet);
+        QObject::connect(sheet, &RestoreSheet::closeRequested, dialog, &QDialog::reject);
     });
     update();
 }

@@ -1,0 +1,448 @@
+// Writing, opening and restoring backup files: the AppDatabase's side of backups.
+
+#include "store/appdatabase.h"
+
+#include "store/backuperror.h"
+#include "store/db/codec.h"
+#include "store/db/migrator.h"
+#include "store/storelog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The rows of these tables are replaced by a restore, in this order (deleted in the reverse one).
+const QStringList &replacedTables()
+{
+    static const QStringList tables = { QStringLiteral("contact"), QStringLiteral("interaction"),
+        QStringLiteral("shareOutcome"), QStringLiteral("profileChange"), QStringLiteral("savedFind"),
+        QStringLiteral("feedSource"), QStringLiteral("project"), QStringLiteral("ideaMark"),
+        QStringLiteral("setting"), QStringLiteral("noteReading") };
+    return tables;
+}
+
+// Closes a file descriptor when it goes.
+struct FileHandle
+{
+    int fd = -1;
+    ~FileHandle()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Opens path for reading only when it is a regular file: a folder, a pipe or a device chosen as a
+// backup is refused before anything waits on it. The descriptor is the caller's.
+int openRegularFile(const QString &path)
+{
+    // O_NONBLOCK: opening a pipe with no writer must not hang; it has no effect on a regular file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == EISDIR)
+            throw BackupError(BackupError::Case::notABackup);
+        throw BackupFileError(errno, path);
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw BackupError(BackupError::Case::notABackup);
+    }
+    return fd;
+}
+
+void writeAll(int fd, const char *data, qint64 size, const QString &path)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throw BackupFileError(errno, path);
+        }
+        data += written;
+        size -= written;
+    }
+}
+
+// Copies the regular file source to a new file target (readable by its owner only), flushed to disk.
+void copyRegularFile(const QString &source, const QString &target)
+{
+    FileHandle in { openRegularFile(source) };
+    FileHandle out { ::open(
+        QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600) };
+    if (out.fd < 0)
+        throw BackupFileError(errno, target);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(in.fd, buffer.data(), size_t(buffer.size()));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw BackupFileError(errno, source);
+        }
+        if (got == 0)
+            break;
+        writeAll(out.fd, buffer.constData(), got, target);
+    }
+    if (::fsync(out.fd) != 0)
+        throw BackupFileError(errno, target);
+}
+
+void syncFile(const QString &path)
+{
+    FileHandle file { ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC) };
+    if (file.fd < 0 || ::fsync(file.fd) != 0)
+        throw BackupFileError(errno, path);
+}
+
+void syncFolder(const QString &folder)
+{
+    // A folder that can't be synced still holds the renamed file; the rename itself is what counts.
+    FileHandle dir { ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) };
+    if (dir.fd >= 0)
+        ::fsync(dir.fd);
+}
+
+// What the schema holds. The schema is one of the two fixed names "main" and "backup".
+BackupSummary summaryOf(db::Connection &connection, const QString &schema)
+{
+    BackupSummary summary;
+    const bool hasMarker = connection
+                               .fetchValue(QStringLiteral(
+                                   "SELECT COUNT(*) FROM %1.sqlite_master WHERE type = 'table' AND name = "
+                                   "'velkaBackup'")
+                                               .arg(schema))
+                               .toLongLong()
+        > 0;
+    QVariant created;
+    if (hasMarker)
+        created = connection.fetchValue(QStringLiteral("SELECT createdAt FROM %1.velkaBackup").arg(schema));
+    summary.createdAt = created.isValid() && !created.isNull() ? db::decodeDate(created.toString())
+                                                               : QDateTime::currentDateTimeUtc();
+    const auto count = [&](const QString &sql) {
+        const QVariant value = connection.fetchValue(sql.arg(schema));
+        return value.isValid() ? value.toLongLong() : 0;
+    };
+    summary.people = count(QStringLiteral("SELECT COUNT(*) FROM %1.contact WHERE isSample = 0"));
+    summary.samplePeople = count(QStringLiteral("SELECT COUNT(*) FROM %1.contact WHERE isSample = 1"));
+    summary.entries = count(QStringLiteral("SELECT COUNT(*) FROM %1.interaction"));
+    summary.projects = count(QStringLiteral("SELECT COUNT(*) FROM %1.project"));
+    return summary;
+}
+
+void detachQuietly(db::Connection &connection, const QString &schema)
+{
+    try {
+        connection.execute(QStringLiteral("DETACH DATABASE %1").arg(schema));
+    } catch (const std::exception &error) {
+        qCWarning(lcStore) << "Detaching" << schema << "failed:" << error.what();
+    }
+}
+
+BackupSummary exportBackup(
+    db::Connection &connection, const QString &file, const BackupKey &key, const QDateTime &createdAt)
+{
+    // The path and the key are bound, never part of the statement's text.
+    connection.execute(QStringLiteral("ATTACH DATABASE ? AS backup KEY ?"), { file, key.attachText() });
+    try {
+        // A single file that any reader opens as it is, without companions.
+        connection.fetchValue(QStringLiteral("PRAGMA backup.journal_mode = DELETE"));
+        connection.execute(QStringLiteral("SELECT sqlcipher_export('backup')"));
+        // What belongs to this computer stays here: dates read from Messages and the calendar, feed
+        // items (fetched again), and replies read from Messages.
+        connection.execute(QStringLiteral("DELETE FROM backup.observedTouch"));
+        connection.execute(QStringLiteral("DELETE FROM backup.shareOutcome WHERE source = 'messages'"));
+        connection.execute(QStringLiteral("DELETE FROM backup.feedItem"));
+        connection.execute(QStringLiteral(
+            "CREATE TABLE backup.velkaBackup (createdAt DATETIME NOT NULL, appVersion TEXT NOT NULL)"));
+        connection.execute(QStringLiteral("INSERT INTO backup.velkaBackup VALUES (?, ?)"),
+            { db::encodeDate(createdAt), AppDatabase::appVersionText() });
+        const BackupSummary summary = summaryOf(connection, QStringLiteral("backup"));
+        detachQuietly(connection, QStringLiteral("backup"));
+        return summary;
+    } catch (...) {
+        detachQuietly(connection, QStringLiteral("backup"));
+        throw;
+    }
+}
+
+// A full-text index kept in step with its table by triggers, and those triggers' names and SQL as
+// the schema holds them.
+struct FullTextSync
+{
+    QString table;
+    QList<std::pair<QString, QString>> triggers;
+};
+
+QList<FullTextSync> fullTextSync(db::Connection &connection)
+{
+    QList<FullTextSync> found;
+    connection.forEachRow(
+        QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND sql LIKE "
+                       "'CREATE VIRTUAL TABLE%USING fts5%'"),
+        {}, [&](const db::Row &row) {
+            found.append(FullTextSync { row.value(0).toString(), {} });
+        });
+    for (FullTextSync &sync : found) {
+        // The index's own triggers: "__<index>_ai", "_ad" and "_au".
+        connection.forEachRow(
+            QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'trigger' AND "
+                           "name IN (?, ?, ?)"),
+            { QStringLiteral("__%1_ai").arg(sync.table), QStringLiteral("__%1_ad").arg(sync.table),
+                QStringLiteral("__%1_au").arg(sync.table) },
+            [&](const db::Row &row) {
+                sync.triggers.append({ row.value(0).toString(), row.value(1).toString() });
+            });
+    }
+    return found;
+}
+
+QStringList columnsOf(db::Connection &connection, const QString &table)
+{
+    QStringList columns;
+    connection.forEachRow(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), { table },
+        [&](const db::Row &row) { columns.append(db::quoteIdentifier(row.value(0).toString())); });
+    return columns;
+}
+
+void replaceLiveData(db::Connection &connection, const QString &workingCopy, const BackupKey &key,
+    AppDatabase::RestoreSource source)
+{
+    connection.execute(
+        QStringLiteral("ATTACH DATABASE ? AS restored KEY ?"), { workingCopy, key.attachText() });
+    QStringList tables = replacedTables();
+    // Undoing a restore puts back the review queue too: pending suggestions are the user's own
+    // work, which no later read of this computer brings back.
+    if (source == AppDatabase::RestoreSource::restorePoint)
+        tables.append(QStringLiteral("suggestion"));
+    // Every page of the big tables is read and written once in one transaction; with SQLite's small
+    // default cache each would be decrypted and encrypted again and again as it spills.
+    const QVariant cacheSize = connection.fetchValue(QStringLiteral("PRAGMA main.cache_size"));
+    connection.execute(QStringLiteral("PRAGMA main.cache_size = -131072"));
+    struct CacheBack
+    {
+        db::Connection &connection;
+        QVariant size;
+        ~CacheBack()
+        {
+            try {
+                connection.execute(QStringLiteral("PRAGMA main.cache_size = %1").arg(size.toLongLong()));
+            } catch (...) { }
+        }
+    } cacheBack { connection, cacheSize };
+    try {
+        connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            QList<std::pair<QVariant, QVariant>> kept;
+            connection.forEachRow(
+                QStringLiteral("SELECT key, value FROM main.setting WHERE key LIKE 'mcp.%'"), {},
+                [&](const db::Row &row) {
+                    kept.append({ row.value(0), row.value(1) });
+                });
+            connection.execute(QStringLiteral("DELETE FROM main.observedTouch"));
+            connection.execute(QStringLiteral("DELETE FROM main.feedItem"));
+            connection.execute(QStringLiteral("DELETE FROM main.suggestion"));
+            // The full-text indexes are made again once, from the restored rows, rather than row by
+            // row through their triggers, which is many times slower; the triggers come back before
+            // the commit, so nothing outside this transaction sees them gone.
+            const QList<FullTextSync> synced = fullTextSync(connection);
+            for (const FullTextSync &sync : synced) {
+                for (const auto &trigger : sync.triggers)
+                    connection.execute(
+                        QStringLiteral("DROP TRIGGER main.%1").arg(db::quoteIdentifier(trigger.first)));
+            }
+            // The table names come from the fixed list above, never from the file.
+            for (auto it = tables.crbegin(); it != tables.crend(); ++it)
+                connection.execute(QStringLiteral("DELETE FROM main.%1").arg(db::quoteIdentifier(*it)));
+            for (const QString &table : std::as_const(tables)) {
+                const QString columns = columnsOf(connection, table).join(QStringLiteral(", "));
+                const QString name = db::quoteIdentifier(table);
+                connection.execute(
+                    QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM restored.%1").arg(name, columns));
+            }
+            for (const FullTextSync &sync : synced) {
+                const QString index = db::quoteIdentifier(sync.table);
+                connection.execute(QStringLiteral("INSERT INTO main.%1(%1) VALUES('rebuild')").arg(index));
+                for (const auto &trigger : sync.triggers)
+                    connection.execute(trigger.second);
+            }
+            connection.execute(QStringLiteral("DELETE FROM main.setting WHERE key LIKE 'mcp.%'"));
+            for (const auto &[settingKey, value] : std::as_const(kept))
+                connection.execute(QStringLiteral("INSERT INTO main.setting (key, value) VALUES (?, ?)"),
+                    { settingKey, value });
+            connection.execute(
+                QStringLiteral("INSERT OR IGNORE INTO main.setting (key, value) VALUES (?, ?)"),
+                { QStringLiteral("sampleNetworkSeeded"),
+                    QDateTime::currentDateTimeUtc().toString(Qt::ISODate) });
+            connection.execute(QStringLiteral("COMMIT"));
+        } catch (...) {
+            if (!sqlite3_get_autocommit(connection.handle())) {
+                try {
+                    connection.execute(QStringLiteral("ROLLBACK"));
+                } catch (const std::exception &error) {
+                    qCWarning(lcStore) << "Rolling back a failed restore failed:" << error.what();
+                }
+            }
+            throw;
+        }
+    } catch (...) {
+        detachQuietly(connection, QStringLiteral("restored"));
+        throw;
+    }
+    detachQuietly(connection, QStringLiteral("restored"));
+}
+
+db::Configuration backupConfiguration(const BackupKey &key, bool readOnly)
+{
+    db::Configuration configuration;
+    configuration.readOnly = readOnly;
+    configuration.key = key.rawBytes();
+    configuration.passphrase = key.passphrase();
+    configuration.label = QStringLiteral("Velka.backup");
+    return configuration;
+}
+
+} // namespace
+
+QString AppDatabase::appVersionText()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral("unknown") : version;
+}
+
+void AppDatabase::removeDatabaseFiles(const QString &path)
+{
+    for (const QString &suffix :
+        { QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") })
+        ::unlink(QFile::encodeName(path + suffix).constData());
+}
+
+BackupSummary AppDatabase::writeBackup(
+    const QString &destination, const BackupKey &key, const QDateTime &createdAt) const
+{
+    const QFileInfo target(destination);
+    const QString folder = target.absolutePath();
+    // A scratch folder on the destination's drive, so the finished file is put in place by one rename.
+    QByteArray scratchTemplate
+        = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".velka-backup-XXXXXX")));
+    if (!::mkdtemp(scratchTemplate.data()))
+        throw BackupFileError(errno, folder);
+    const QString scratchFolder = QFile::decodeName(scratchTemplate);
+    const QString scratch = QDir(scratchFolder).filePath(QStringLiteral("velka-backup.sqlite"));
+    const auto removeScratch = [&]() {
+        removeDatabaseFiles(scratch);
+        ::rmdir(scratchTemplate.constData());
+    };
+    try {
+        // Made here first, so the file is readable by its owner only.
+        {
+            FileHandle made { ::open(
+                QFile::encodeName(scratch).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) };
+            if (made.fd < 0)
+                throw BackupFileError(errno, scratch);
+        }
+        BackupSummary written;
+        m_writer->writeWithoutTransaction(
+            [&](db::Connection &connection) { written = exportBackup(connection, scratch, key, createdAt); });
+        const BackupSummary reopened = openBackup(scratch, key);
+        if (!(written == reopened))
+            throw BackupError(BackupError::Case::copyDidNotMatch);
+        syncFile(scratch);
+        // One step: a file already at the destination is either the old one or the new one.
+        if (std::rename(QFile::encodeName(scratch).constData(),
+                QFile::encodeName(target.absoluteFilePath()).constData())
+            != 0)
+            throw BackupFileError(errno, destination);
+        syncFolder(folder);
+        removeScratch();
+        return written;
+    } catch (...) {
+        removeScratch();
+        throw;
+    }
+}
+
+BackupSummary AppDatabase::openBackup(const QString &path, const BackupKey &key)
+{
+    {
+        FileHandle checked { openRegularFile(path) };
+    }
+    // An unencrypted database is never a backup.
+    if (isPlainSQLite(path))
+        throw BackupError(BackupError::Case::notABackup);
+    try {
+        std::shared_ptr<db::DatabaseQueue> file
+            = db::DatabaseQueue::open(path, backupConfiguration(key, true));
+        struct Closer
+        {
+            db::DatabaseQueue &queue;
+            ~Closer()
+            {
+                try {
+                    queue.close();
+                } catch (...) { }
+            }
+        } closer { *file };
+        return file->read<BackupSummary>([](db::Connection &connection) {
+            if (!connection.tableExists(QStringLiteral("velkaBackup"))
+                || !connection.tableExists(QStringLiteral("contact")))
+                throw BackupError(BackupError::Case::notABackup);
+            const QStringList known = migrator().identifiers();
+            for (const QString &applied : db::Migrator::appliedIdentifiers(connection)) {
+                if (!known.contains(applied))
+                    throw BackupError(BackupError::Case::newerVersion);
+            }
+            return summaryOf(connection, QStringLiteral("main"));
+        });
+    } catch (const db::DatabaseError &error) {
+        // The key doesn't decrypt the first page: a wrong password, or no database at all.
+        if ((error.code() & 0xff) == SQLITE_NOTADB)
+            throw BackupError(BackupError::Case::wrongPassword);
+        throw;
+    }
+}
+
+BackupSummary AppDatabase::restoreBackup(
+    const QString &path, const BackupKey &key, RestoreSource source, const QString &workFolder) const
+{
+    const QString workingCopy
+        = QDir(workFolder)
+              .filePath(QStringLiteral("velka-restoring-")
+                  + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".sqlite"));
+    try {
+        // The chosen file is only ever read.
+        copyRegularFile(path, workingCopy);
+        const BackupSummary summary = openBackup(workingCopy, key);
+        {
+            // A backup of an older version gets the current schema first.
+            std::shared_ptr<db::DatabaseQueue> copy
+                = db::DatabaseQueue::open(workingCopy, backupConfiguration(key, false));
+            migrator().migrate(*copy);
+            copy->close();
+        }
+        m_writer->writeWithoutTransaction(
+            [&](db::Connection &connection) { replaceLiveData(connection, workingCopy, key, source); });
+        removeDatabaseFiles(workingCopy);
+        return summary;
+    } catch (...) {
+        removeDatabaseFiles(workingCopy);
+        throw;
+    }
+}
