@@ -423,7 +423,7 @@ private:
             facts.inMarkedPair = m_markedIds.contains(person.id);
             if (person.companyKey)
                 facts.company = internedId(companies, *person.companyKey);
-            for (const QString &circle : person.circleSet)
+            for (const QString &circle : person.circleSet.items)
                 facts.circles.append(internedId(circles, circle));
             std::sort(facts.circles.begin(), facts.circles.end());
             for (const QString &tag : person.tags)
@@ -439,7 +439,7 @@ private:
                     m_byTag[tag].append(position);
                 }
             }
-            for (const QString &tag : person.inferred)
+            for (const QString &tag : person.inferred.items)
                 m_byInferred[tag].append(position);
             for (const QString &word : person.roleWords.items)
                 m_byRoleWord[word].append(position);
@@ -452,7 +452,7 @@ private:
                 out.erase(std::unique(out.begin(), out.end()), out.end());
             };
             fill(ids.tags, person.tags);
-            fill(ids.inferred, person.inferred);
+            fill(ids.inferred, person.inferred.items);
             fill(ids.role, person.roleWords.items);
             fill(ids.note, person.noteWords.items);
         }
@@ -914,7 +914,7 @@ private:
                 if (position >= 0 && before.present && sameHelper(before, m_people[position])) {
                     // Only the words they gained or lost can move an asker's outcome.
                     const PersonDigest &person = m_people[position];
-                    const QStringList nowInferred(person.inferred.cbegin(), person.inferred.cend());
+                    const QStringList &nowInferred = person.inferred.items;
                     for (const auto &[then, now] :
                         { std::pair<const QStringList &, const QStringList &>(before.tags, person.tags),
                             std::pair<const QStringList &, const QStringList &>(
@@ -944,7 +944,7 @@ private:
                 const PersonDigest &person = m_people[position];
                 for (const QString &text : person.tags)
                     concepts.insert(text);
-                for (const QString &text : person.inferred)
+                for (const QString &text : person.inferred.items)
                     concepts.insert(text);
                 for (const QString &text : person.roleWords.items)
                     words.insert(text);
@@ -1403,12 +1403,12 @@ private:
             kept.group = person.contact.isSample ? 0 : 1;
             kept.interests = std::move(m_fresh[size_t(slot)]);
             kept.offerConcepts = person.tags;
-            for (const QString &tag : person.inferred)
+            for (const QString &tag : person.inferred.items)
                 kept.offerConcepts.append(tag);
             kept.offerWords = person.roleWords.items;
             kept.noteWords = person.noteWords.items;
             kept.tags = person.tags;
-            kept.inferred = QStringList(person.inferred.cbegin(), person.inferred.cend());
+            kept.inferred = person.inferred.items;
             kept.looks = helperLooks(person.contact);
             kept.companyKey = person.companyKey;
             kept.shared.reset();
@@ -1649,7 +1649,11 @@ bool IntroIdeas::tooClose(const PersonDigest &first, const PersonDigest &second)
 {
     if (first.companyKey && second.companyKey && *first.companyKey == *second.companyKey)
         return true;
-    return first.circleSet.intersects(second.circleSet);
+    for (const QString &circle : first.circleSet.items) {
+        if (second.circleSet.contains(circle))
+            return true;
+    }
+    return false;
 }
 
 bool IntroIdeas::mayIntroduce(const PersonDigest &first, const PersonDigest &second, bool hasIntroMarks,
