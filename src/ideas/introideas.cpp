@@ -102,6 +102,17 @@ struct Facts
     QVarLengthArray<int, 4> tagSet; // sorted, unique
 };
 
+// What deciding who may meet whom reads of each person, packed small: an ask reaches thousands of
+// candidates, and each is looked at once per ask.
+struct MeetFacts
+{
+    qint64 id = 0;
+    int company = -1;
+    bool isSample = false;
+    bool inMarkedPair = false;
+    bool hasCircles = false;
+};
+
 // The small integer standing for a text, given out in order of first sight.
 int internedId(QHash<QString, int> &ids, const QString &text)
 {
@@ -456,6 +467,12 @@ private:
             fill(ids.role, person.roleWords.items);
             fill(ids.note, person.noteWords.items);
         }
+        m_meet.resize(m_facts.size());
+        for (size_t position = 0; position < m_facts.size(); ++position) {
+            const Facts &facts = m_facts[position];
+            m_meet[position] = MeetFacts { facts.id, facts.company, facts.isSample, facts.inMarkedPair,
+                !facts.circles.isEmpty() };
+        }
         // The people under each word, by kind, for scoring an ask against
         // everyone at once.
         const size_t words = size_t(m_wordIds.size());
@@ -516,16 +533,17 @@ private:
 
     bool mayIntroduce(int first, int second) const
     {
-        const Facts &fx = m_facts[first];
-        const Facts &fy = m_facts[second];
-        if (fx.id == fy.id || fx.isSample != fy.isSample)
+        const MeetFacts &mx = m_meet[size_t(first)];
+        const MeetFacts &my = m_meet[size_t(second)];
+        if (mx.id == my.id || mx.isSample != my.isSample)
             return false;
-        if (fx.company >= 0 && fx.company == fy.company)
+        if (mx.company >= 0 && mx.company == my.company)
             return false;
-        if (sortedIntersect(fx.circles, fy.circles))
+        if (mx.hasCircles && my.hasCircles
+            && sortedIntersect(m_facts[size_t(first)].circles, m_facts[size_t(second)].circles))
             return false;
-        if (fx.inMarkedPair && fy.inMarkedPair
-            && m_markedPairs.contains({ std::min(fx.id, fy.id), std::max(fx.id, fy.id) }))
+        if (mx.inMarkedPair && my.inMarkedPair
+            && m_markedPairs.contains({ std::min(mx.id, my.id), std::max(mx.id, my.id) }))
             return false;
         return true;
     }
@@ -573,11 +591,16 @@ private:
 
     std::vector<int> candidates(const PersonDigest::Ask &ask) const
     {
+        // Each list is in ascending order already, so merging them in turn orders the whole
+        // (an ask names a few lists; the lists of a common concept hold thousands of people).
         std::vector<int> positions;
         const auto add = [&positions](const QHash<QString, QList<int>> &index, const QString &key) {
             const auto found = index.constFind(key);
-            if (found != index.cend())
-                positions.insert(positions.end(), found.value().cbegin(), found.value().cend());
+            if (found == index.cend())
+                return;
+            const auto before = std::ptrdiff_t(positions.size());
+            positions.insert(positions.end(), found.value().cbegin(), found.value().cend());
+            std::inplace_merge(positions.begin(), positions.begin() + before, positions.end());
         };
         for (const QString &conceptName : ask.concepts.keys) {
             add(m_byTag, conceptName);
@@ -585,7 +608,6 @@ private:
         }
         for (const QString &word : ask.words.items)
             add(m_byRoleWord, word);
-        std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
         return positions;
     }
@@ -693,11 +715,9 @@ private:
                 return score;
             };
             for (int helper : candidates(ask)) {
-                if (!mayIntroduce(asker, helper))
-                    continue;
                 const int score
                     = byLists ? listedScore(helper) : offerScore(ids, m_wordIdsOf[size_t(helper)]);
-                if (score < 10)
+                if (score < 10 || !mayIntroduce(asker, helper))
                     continue;
                 if (foundStamp[size_t(helper)] != call) {
                     foundStamp[size_t(helper)] = call;
@@ -1500,6 +1520,7 @@ private:
     QSet<qint64> m_markedIds;
     QHash<qint64, int> m_byId;
     std::vector<Facts> m_facts;
+    std::vector<MeetFacts> m_meet; // by position
     QHash<QString, int> m_tagIds;
     QHash<QString, QList<int>> m_byTag;
     QHash<QString, QList<int>> m_byInferred;
