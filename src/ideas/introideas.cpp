@@ -108,9 +108,21 @@ struct MeetFacts
 {
     qint64 id = 0;
     int company = -1;
+    std::array<int, 2> circles {}; // the first two, sorted
+    quint8 circleCount = 0; // past two, the full facts hold them
     bool isSample = false;
     bool inMarkedPair = false;
-    bool hasCircles = false;
+
+    bool shareACircle(const MeetFacts &other) const
+    {
+        for (quint8 i = 0; i < circleCount; ++i) {
+            for (quint8 j = 0; j < other.circleCount; ++j) {
+                if (circles[i] == other.circles[j])
+                    return true;
+            }
+        }
+        return false;
+    }
 };
 
 // The small integer standing for a text, given out in order of first sight.
@@ -470,8 +482,14 @@ private:
         m_meet.resize(m_facts.size());
         for (size_t position = 0; position < m_facts.size(); ++position) {
             const Facts &facts = m_facts[position];
-            m_meet[position] = MeetFacts { facts.id, facts.company, facts.isSample, facts.inMarkedPair,
-                !facts.circles.isEmpty() };
+            MeetFacts &meet = m_meet[position];
+            meet.id = facts.id;
+            meet.company = facts.company;
+            meet.isSample = facts.isSample;
+            meet.inMarkedPair = facts.inMarkedPair;
+            meet.circleCount = quint8(std::min<qsizetype>(facts.circles.size(), 3));
+            for (qsizetype i = 0; i < 2 && i < facts.circles.size(); ++i)
+                meet.circles[size_t(i)] = facts.circles[i];
         }
         // The people under each word, by kind, for scoring an ask against
         // everyone at once.
@@ -539,8 +557,10 @@ private:
             return false;
         if (mx.company >= 0 && mx.company == my.company)
             return false;
-        if (mx.hasCircles && my.hasCircles
-            && sortedIntersect(m_facts[size_t(first)].circles, m_facts[size_t(second)].circles))
+        if (mx.circleCount > 0 && my.circleCount > 0
+            && (mx.circleCount > 2 || my.circleCount > 2
+                    ? sortedIntersect(m_facts[size_t(first)].circles, m_facts[size_t(second)].circles)
+                    : mx.shareACircle(my)))
             return false;
         if (mx.inMarkedPair && my.inMarkedPair
             && m_markedPairs.contains({ std::min(mx.id, my.id), std::max(mx.id, my.id) }))
