@@ -497,7 +497,6 @@ private:
         m_tagHolders.resize(words);
         m_inferredHolders.resize(words);
         m_roleHolders.resize(words);
-        m_noteHolders.resize(words);
         for (int position = 0; position < m_people.size(); ++position) {
             const WordIds &ids = m_wordIdsOf[size_t(position)];
             for (int id : ids.tags)
@@ -506,8 +505,6 @@ private:
                 m_inferredHolders[size_t(id)].push_back(position);
             for (int id : ids.role)
                 m_roleHolders[size_t(id)].push_back(position);
-            for (int id : ids.note)
-                m_noteHolders[size_t(id)].push_back(position);
         }
     }
 
@@ -658,76 +655,69 @@ private:
             foundAt.resize(size_t(m_people.size()), 0);
         }
         // Each ask is scored against everyone at once, from the people under
-        // its concepts and words: the same sums as offerScore, which stays
-        // for an ask of more words than a mask holds.
-        thread_local std::vector<quint64> scoreStamp;
-        thread_local std::vector<int> conceptPoints;
-        thread_local std::vector<int> lastConcept;
-        thread_local std::vector<quint64> roleBits;
-        thread_local std::vector<quint64> noteBits;
+        // its concepts and role words: the same sums as offerScore, which
+        // stays for an ask of more words than a mask holds. What an ask gave
+        // one person is one entry, so a candidate is one read; note words are
+        // looked up for the candidates alone (every candidate is under a
+        // concept or a role word, and a common note word has thousands of
+        // holders).
+        struct Reached
+        {
+            quint64 stamp = 0;
+            int points = 0; // for the concepts
+            int lastConcept = -1;
+            quint64 roleBits = 0;
+        };
+        thread_local std::vector<Reached> reached;
         static std::atomic<quint64> asksRead { 0 };
-        if (scoreStamp.size() < size_t(m_people.size())) {
-            scoreStamp.resize(size_t(m_people.size()), 0);
-            conceptPoints.resize(size_t(m_people.size()), 0);
-            lastConcept.resize(size_t(m_people.size()), -1);
-            roleBits.resize(size_t(m_people.size()), 0);
-            noteBits.resize(size_t(m_people.size()), 0);
-        }
+        if (reached.size() < size_t(m_people.size()))
+            reached.resize(size_t(m_people.size()));
         for (int askIndex = 0; askIndex < person.asks.size(); ++askIndex) {
             const PersonDigest::Ask &ask = person.asks[askIndex];
             const AskIds ids = askIds(ask);
             const bool byLists = ids.words.size() < 64;
             const quint64 read = ++asksRead;
             if (byLists) {
-                const auto reach = [&](int position) {
-                    if (scoreStamp[size_t(position)] != read) {
-                        scoreStamp[size_t(position)] = read;
-                        conceptPoints[size_t(position)] = 0;
-                        lastConcept[size_t(position)] = -1;
-                        roleBits[size_t(position)] = 0;
-                        noteBits[size_t(position)] = 0;
-                    }
+                const auto reach = [&](int position) -> Reached & {
+                    Reached &entry = reached[size_t(position)];
+                    if (entry.stamp != read)
+                        entry = Reached { read, 0, -1, 0 };
+                    return entry;
                 };
                 for (int c = 0; c < int(ids.concepts.size()); ++c) {
                     const int id = ids.concepts[size_t(c)];
                     if (id < 0)
                         continue;
                     for (int position : m_tagHolders[size_t(id)]) {
-                        reach(position);
-                        conceptPoints[size_t(position)] += 10;
-                        lastConcept[size_t(position)] = c;
+                        Reached &entry = reach(position);
+                        entry.points += 10;
+                        entry.lastConcept = c;
                     }
                     for (int position : m_inferredHolders[size_t(id)]) {
-                        reach(position);
-                        if (lastConcept[size_t(position)] != c)
-                            conceptPoints[size_t(position)] += 7;
+                        Reached &entry = reach(position);
+                        if (entry.lastConcept != c)
+                            entry.points += 7;
                     }
                 }
                 for (size_t k = 0; k < ids.words.size(); ++k) {
                     const int id = ids.words[k];
                     if (id < 0)
                         continue;
-                    for (int position : m_roleHolders[size_t(id)]) {
-                        reach(position);
-                        roleBits[size_t(position)] |= quint64(1) << k;
-                    }
-                    for (int position : m_noteHolders[size_t(id)]) {
-                        reach(position);
-                        noteBits[size_t(position)] |= quint64(1) << k;
-                    }
+                    for (int position : m_roleHolders[size_t(id)])
+                        reach(position).roleBits |= quint64(1) << k;
                 }
             }
             const auto listedScore = [&](int position) {
-                if (scoreStamp[size_t(position)] != read)
+                const Reached &entry = reached[size_t(position)];
+                if (entry.stamp != read)
                     return 0;
-                int score = conceptPoints[size_t(position)];
+                int score = entry.points;
                 int matched = 0;
                 for (size_t k = 0; k < ids.words.size(); ++k) {
-                    const quint64 bit = quint64(1) << k;
-                    if (roleBits[size_t(position)] & bit) {
+                    if (entry.roleBits & (quint64(1) << k)) {
                         score += 4;
                         ++matched;
-                    } else if (matched < 3 && (noteBits[size_t(position)] & bit)) {
+                    } else if (matched < 3 && hasId(m_wordIdsOf[size_t(position)].note, ids.words[k])) {
                         score += 3;
                         ++matched;
                     }
@@ -1547,12 +1537,11 @@ private:
     QHash<QString, QList<int>> m_byRoleWord;
     QHash<QString, int> m_wordIds;
     std::vector<WordIds> m_wordIdsOf;
-    // word id → the people whose tags, inferred tags, role words or note
-    // words hold it, ascending.
+    // word id → the people whose tags, inferred tags or role words hold it,
+    // ascending.
     std::vector<std::vector<int>> m_tagHolders;
     std::vector<std::vector<int>> m_inferredHolders;
     std::vector<std::vector<int>> m_roleHolders;
-    std::vector<std::vector<int>> m_noteHolders;
     std::vector<int> m_askers; // the positions of the people who ask, in order
     QList<QList<HelperOutcome>> m_outcomes; // per asker, in asker order
     std::vector<std::vector<int>> m_partners; // the later person of each asks pair
