@@ -497,6 +497,7 @@ private:
         m_tagHolders.resize(words);
         m_inferredHolders.resize(words);
         m_roleHolders.resize(words);
+        m_noteHolders.resize(words);
         for (int position = 0; position < m_people.size(); ++position) {
             const WordIds &ids = m_wordIdsOf[size_t(position)];
             for (int id : ids.tags)
@@ -505,6 +506,8 @@ private:
                 m_inferredHolders[size_t(id)].push_back(position);
             for (int id : ids.role)
                 m_roleHolders[size_t(id)].push_back(position);
+            for (int id : ids.note)
+                m_noteHolders[size_t(id)].push_back(position);
         }
     }
 
@@ -655,18 +658,16 @@ private:
             foundAt.resize(size_t(m_people.size()), 0);
         }
         // Each ask is scored against everyone at once, from the people under
-        // its concepts and role words: the same sums as offerScore, which
-        // stays for an ask of more words than a mask holds. What an ask gave
-        // one person is one entry, so a candidate is one read; note words are
-        // looked up for the candidates alone (every candidate is under a
-        // concept or a role word, and a common note word has thousands of
-        // holders).
+        // its concepts and words: the same sums as offerScore, which stays
+        // for an ask of more words than a mask holds. What an ask gave one
+        // person is one entry, so a candidate is one read.
         struct Reached
         {
             quint64 stamp = 0;
             int points = 0; // for the concepts
             int lastConcept = -1;
             quint64 roleBits = 0;
+            quint64 noteBits = 0;
         };
         thread_local std::vector<Reached> reached;
         static std::atomic<quint64> asksRead { 0 };
@@ -681,7 +682,7 @@ private:
                 const auto reach = [&](int position) -> Reached & {
                     Reached &entry = reached[size_t(position)];
                     if (entry.stamp != read)
-                        entry = Reached { read, 0, -1, 0 };
+                        entry = Reached { read, 0, -1, 0, 0 };
                     return entry;
                 };
                 for (int c = 0; c < int(ids.concepts.size()); ++c) {
@@ -705,6 +706,8 @@ private:
                         continue;
                     for (int position : m_roleHolders[size_t(id)])
                         reach(position).roleBits |= quint64(1) << k;
+                    for (int position : m_noteHolders[size_t(id)])
+                        reach(position).noteBits |= quint64(1) << k;
                 }
             }
             const auto listedScore = [&](int position) {
@@ -714,10 +717,11 @@ private:
                 int score = entry.points;
                 int matched = 0;
                 for (size_t k = 0; k < ids.words.size(); ++k) {
-                    if (entry.roleBits & (quint64(1) << k)) {
+                    const quint64 bit = quint64(1) << k;
+                    if (entry.roleBits & bit) {
                         score += 4;
                         ++matched;
-                    } else if (matched < 3 && hasId(m_wordIdsOf[size_t(position)].note, ids.words[k])) {
+                    } else if (matched < 3 && (entry.noteBits & bit)) {
                         score += 3;
                         ++matched;
                     }
@@ -1537,11 +1541,12 @@ private:
     QHash<QString, QList<int>> m_byRoleWord;
     QHash<QString, int> m_wordIds;
     std::vector<WordIds> m_wordIdsOf;
-    // word id → the people whose tags, inferred tags or role words hold it,
-    // ascending.
+    // word id → the people whose tags, inferred tags, role words or note
+    // words hold it, ascending.
     std::vector<std::vector<int>> m_tagHolders;
     std::vector<std::vector<int>> m_inferredHolders;
     std::vector<std::vector<int>> m_roleHolders;
+    std::vector<std::vector<int>> m_noteHolders;
     std::vector<int> m_askers; // the positions of the people who ask, in order
     QList<QList<HelperOutcome>> m_outcomes; // per asker, in asker order
     std::vector<std::vector<int>> m_partners; // the later person of each asks pair
