@@ -11,6 +11,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
     qt6-qpa-plugins libqt6svg6 libgl-dev libxcb1-dev
     libssl-dev libcurl4-openssl-dev libgumbo-dev libsecret-1-dev libical-dev
+    libebook1.2-dev evolution-data-server
     libtesseract-dev tesseract-ocr tesseract-ocr-eng libphonenumber-dev
     qt6-multimedia-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us pocketsphinx-testdata
     fonts-inter adwaita-icon-theme

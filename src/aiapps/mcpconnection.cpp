@@ -26,7 +26,6 @@ MCPConnection::MCPConnection(int fd, std::unique_ptr<LineAnswerer> answerer, QOb
 
 MCPConnection::~MCPConnection()
 {
-    m_onClose = nullptr;
     close();
 }
 
@@ -233,8 +232,6 @@ void MCPConnection::close()
     m_calls.clear();
     m_output.clear();
     m_input.clear();
-    if (auto onClose = std::exchange(m_onClose, nullptr))
-        onClose();
     Q_EMIT closed();
     deleteWhenIdle();
 }

@@ -34,7 +34,6 @@
 #include <QList>
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
 class QSocketNotifier;
@@ -65,14 +64,13 @@ public:
 
     bool isClosed() const { return m_closed; }
     LineAnswerer *answerer() const { return m_answerer.get(); }
-    // Run once, at the moment of closing.
-    void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
 
     // What is waiting, for tests.
     qsizetype pendingOutput() const { return m_output.size(); }
     bool isReading() const;
 
 Q_SIGNALS:
+    // Sent once, at the moment of closing (a close by the destructor included).
     void closed();
 
 private:
@@ -89,7 +87,6 @@ private:
 
     int m_fd;
     std::unique_ptr<LineAnswerer> m_answerer;
-    std::function<void()> m_onClose;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
     QByteArray m_input;

@@ -208,7 +208,7 @@ void MCPListener::admit(int fd, qint64 helperPid, const Identity &identity)
     // connection (a child that kept it when the helper was started) close it.
     connection->setSender(helperPid);
     const auto *client = std::get_if<CodeIdentity::Client>(&identity);
-    connection->setOnClose([this, connection] {
+    connect(connection, &MCPConnection::closed, this, [this, connection] {
         if (m_connections.remove(connection))
             recomputeConnected();
     });

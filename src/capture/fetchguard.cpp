@@ -73,14 +73,19 @@ QList<QHostAddress> FetchGuard::systemResolve(const QString &host, std::chrono::
     return answer->addresses;
 }
 
-QList<QHostAddress> FetchGuard::checkedAddresses(const QUrl &url, std::chrono::milliseconds budget) const
+QList<QHostAddress> FetchGuard::checkedAddresses(
+    const QUrl &url, std::chrono::milliseconds budget, bool *unresolved) const
 {
+    if (unresolved)
+        *unresolved = false;
     if (!urlCheck || !resolve || !addressCheck || !urlCheck(url))
         return {};
     const QString host = url.host(QUrl::FullyEncoded);
     if (host.isEmpty())
         return {};
     const QList<QHostAddress> addresses = resolve(host, budget);
+    if (unresolved)
+        *unresolved = addresses.isEmpty();
     for (const QHostAddress &address : addresses) {
         if (address.isNull() || !addressCheck(address))
             return {};

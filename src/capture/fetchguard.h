@@ -31,7 +31,9 @@ struct FetchGuard
     static QList<QHostAddress> systemResolve(const QString &host, std::chrono::milliseconds budget);
 
     // The host of `url` resolves, and to addresses that all pass; the addresses, or none.
-    QList<QHostAddress> checkedAddresses(const QUrl &url, std::chrono::milliseconds budget) const;
+    // `unresolved`, when given, tells whether none came because the host gave no answer.
+    QList<QHostAddress> checkedAddresses(
+        const QUrl &url, std::chrono::milliseconds budget, bool *unresolved = nullptr) const;
     bool isAllowed(const QUrl &url) const;
 };
 

@@ -212,15 +212,17 @@ struct CurlList
     ~CurlList() { curl_slist_free_all(list); }
 };
 
-[[noreturn]] void fail(PageFetchFailure::Kind kind, const QString &detail)
+[[noreturn]] void fail(PageFetchFailure::Kind kind, const QString &detail,
+    PageFetchFailure::Cause cause = PageFetchFailure::Cause::Unknown)
 {
-    throw PageFetchFailure(kind, detail);
+    throw PageFetchFailure(kind, detail, cause);
 }
 
 } // namespace
 
-PageFetchFailure::PageFetchFailure(Kind kind, QString detail)
+PageFetchFailure::PageFetchFailure(Kind kind, QString detail, Cause cause)
     : m_kind(kind)
+    , m_cause(cause)
     , m_detail(std::move(detail))
 {
     static const char *const names[] = { "refused", "not a page", "transfer failed", "cancelled" };
@@ -266,13 +268,17 @@ PageFetch::Body PageFetch::fetch(const QUrl &start, Kind kind, const std::functi
             return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
         };
         if (left().count() <= 0)
-            fail(PageFetchFailure::Kind::Transfer, QStringLiteral("deadline"));
-        const QList<QHostAddress> allowed = m_guard.checkedAddresses(url, left());
+            fail(PageFetchFailure::Kind::Transfer, QStringLiteral("deadline"),
+                PageFetchFailure::Cause::TimedOut);
+        bool unresolved = false;
+        const QList<QHostAddress> allowed = m_guard.checkedAddresses(url, left(), &unresolved);
         const auto remaining = left().count();
         if (allowed.isEmpty() && remaining > 0)
-            fail(refusal, url.host());
+            fail(refusal, url.host(),
+                unresolved ? PageFetchFailure::Cause::HostNotFound : PageFetchFailure::Cause::Unknown);
         if (remaining <= 0)
-            fail(PageFetchFailure::Kind::Transfer, QStringLiteral("deadline"));
+            fail(PageFetchFailure::Kind::Transfer, QStringLiteral("deadline"),
+                PageFetchFailure::Cause::TimedOut);
 
         const QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
         const int port = url.port(url.scheme().toLower() == QLatin1String("http") ? 80 : 443);
@@ -333,7 +339,9 @@ PageFetch::Body PageFetch::fetch(const QUrl &start, Kind kind, const std::functi
         if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && transfer.stop != Stop::None)) {
             if (result == CURLE_FILESIZE_EXCEEDED)
                 fail(PageFetchFailure::Kind::NotAPage, QStringLiteral("too large"));
-            fail(PageFetchFailure::Kind::Transfer, QString::fromUtf8(curl_easy_strerror(result)));
+            fail(PageFetchFailure::Kind::Transfer, QString::fromUtf8(curl_easy_strerror(result)),
+                result == CURLE_OPERATION_TIMEDOUT ? PageFetchFailure::Cause::TimedOut
+                                                   : PageFetchFailure::Cause::Unknown);
         }
         // A body-less answer never reached the write callback.
         if (!transfer.responseChecked && transfer.stop == Stop::None) {

@@ -31,8 +31,16 @@ public:
         Cancelled,
     };
 
-    explicit PageFetchFailure(Kind kind, QString detail = {});
+    // What lies behind a refusal or a failed transfer, where it is known.
+    enum class Cause {
+        Unknown,
+        HostNotFound, // the host gave no address (no such name, or no network to ask)
+        TimedOut, // the deadline passed
+    };
+
+    explicit PageFetchFailure(Kind kind, QString detail = {}, Cause cause = Cause::Unknown);
     Kind kind() const { return m_kind; }
+    Cause cause() const { return m_cause; }
     // For the log, never for the user.
     const QString &detail() const { return m_detail; }
     const char *what() const noexcept override;
@@ -42,6 +50,7 @@ public:
 
 private:
     Kind m_kind;
+    Cause m_cause;
     QString m_detail;
     QByteArray m_what;
 };

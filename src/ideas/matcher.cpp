@@ -437,7 +437,9 @@ Query readQuery(
 // tell whether the person's notes and conversations hold the i-th query
 // word (talkHold is only asked when the person has a conversation); last()
 // gives the person's last touch.
-template <typename NotesHold, typename TalkHold, typename Last>
+// The person's score, and with withReasons the sentences behind it (a search for the best few
+// reads only the score of most people).
+template <bool withReasons = true, typename NotesHold, typename TalkHold, typename Last>
 std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position, const Query &query,
     const Matcher::Options &options, bool hasConversation, NotesHold &&notesHold, TalkHold &&talkHold,
     Last &&last)
@@ -456,7 +458,8 @@ std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position,
     }
     if (!matchedTags.isEmpty()) {
         score += 10 * qint64(matchedTags.size());
-        reasons.append(QStringLiteral("tagged ") + matchedTags.join(QStringLiteral(", ")));
+        if constexpr (withReasons)
+            reasons.append(QStringLiteral("tagged ") + matchedTags.join(QStringLiteral(", ")));
     }
 
     // Notes: everything written on the person, the sentence says notes.
@@ -473,8 +476,9 @@ std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position,
     }
     if (!noteHits.isEmpty()) {
         score += 3 * qint64(std::min<qsizetype>(noteHits.size(), 5));
-        reasons.append(QStringLiteral("mentions ") + noteHits.mid(0, 3).join(QStringLiteral(", "))
-            + QStringLiteral(" in their notes"));
+        if constexpr (withReasons)
+            reasons.append(QStringLiteral("mentions ") + noteHits.mid(0, 3).join(QStringLiteral(", "))
+                + QStringLiteral(" in their notes"));
     }
 
     // Conversations.
@@ -487,8 +491,9 @@ std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position,
         }
         if (!hits.isEmpty()) {
             score += 3 * qint64(std::min<qsizetype>(hits.size(), 5));
-            reasons.append(
-                hits.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(" came up when you talked"));
+            if constexpr (withReasons)
+                reasons.append(
+                    hits.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(" came up when you talked"));
         }
     }
 
@@ -509,7 +514,8 @@ std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position,
             if (!topics.isEmpty()) {
                 const QList<WhatLanded::Topic> firstTwo = topics.mid(0, 2);
                 score += 5 * qint64(firstTwo.size());
-                reasons.append(WhatLanded::replyReason(firstTwo));
+                if constexpr (withReasons)
+                    reasons.append(WhatLanded::replyReason(firstTwo));
             }
         }
     }
@@ -519,13 +525,15 @@ std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position,
         const std::optional<QDateTime> lastTouch = person.id ? last() : std::nullopt;
         if (!lastTouch) {
             score += 4;
-            reasons.append(QStringLiteral("never contacted since meeting"));
+            if constexpr (withReasons)
+                reasons.append(QStringLiteral("never contacted since meeting"));
         } else {
             const double daysSince = double(lastTouch->msecsTo(options.now)) / 86400000.0;
             if (daysSince > double(person.cadenceDays)) {
                 score += 4;
-                reasons.append(QStringLiteral("no touch in ") + QString::number(qint64(daysSince))
-                    + QStringLiteral(" days"));
+                if constexpr (withReasons)
+                    reasons.append(QStringLiteral("no touch in ") + QString::number(qint64(daysSince))
+                        + QStringLiteral(" days"));
             }
         }
     }
@@ -629,6 +637,101 @@ QList<Matcher::Ranked> Matcher::rank(const RankIndex &index, const QString &text
     }
     std::stable_sort(
         results.begin(), results.end(), [](const Ranked &a, const Ranked &b) { return a.score > b.score; });
+    return results;
+}
+
+QList<Matcher::Ranked> Matcher::best(const RankIndex &index, const QString &text, const QString &title,
+    const QStringList &extraTerms, const Options &options, qint64 atLeast, qsizetype count,
+    const std::function<bool(qsizetype position)> &skip,
+    const std::function<qint64(qsizetype position)> &tieKey)
+{
+    Options open = options;
+    open.circle.reset();
+    const Query query = readQuery(text, title, extraTerms, open);
+    std::vector<int> wordIds;
+    wordIds.reserve(size_t(query.words.size()));
+    for (const QString &word : query.words)
+        wordIds.push_back(index.wordId(word));
+
+    // What each candidate can score at most, from the words and tags it holds: a person whose
+    // bound stays under the bar is not scored at all.
+    std::vector<qint32> bound(size_t(index.size()), 0);
+    std::vector<int> candidates;
+    const auto add = [&](const std::vector<int> &positions, qint32 worth) {
+        for (int position : positions) {
+            if (bound[size_t(position)] == 0)
+                candidates.push_back(position);
+            bound[size_t(position)] += worth;
+        }
+    };
+    // A word counts once, whether in the notes, the conversations or both.
+    std::vector<int> lastWord(size_t(index.size()), -1);
+    for (size_t w = 0; w < wordIds.size(); ++w) {
+        for (const std::vector<int> *holders :
+            { &index.noteHolders(wordIds[w]), &index.talkHolders(wordIds[w]) }) {
+            for (int position : *holders) {
+                if (lastWord[size_t(position)] == int(w))
+                    continue;
+                lastWord[size_t(position)] = int(w);
+                if (bound[size_t(position)] == 0)
+                    candidates.push_back(position);
+                bound[size_t(position)] += 3;
+            }
+        }
+    }
+    for (const QString &term : query.tagTerms)
+        add(index.tagHolders(term), 10);
+    if (!query.landedWords.isEmpty()) {
+        for (auto it = open.landed.cbegin(); it != open.landed.cend(); ++it) {
+            for (int position : index.positionsOf(it.key())) {
+                if (bound[size_t(position)] == 0)
+                    candidates.push_back(position);
+                bound[size_t(position)] += 10;
+            }
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+
+    struct Entry
+    {
+        int position = 0;
+        qint64 score = 0;
+    };
+    std::vector<Entry> entries;
+    for (int position : candidates) {
+        // The lapsed target adds 4 to whoever scores at all.
+        if (bound[size_t(position)] + 4 < atLeast)
+            continue;
+        const std::optional<Ranked> ranked = scored<false>(
+            index.person(position), position, query, open, index.hasConversation(position),
+            [&](qsizetype i) { return index.notesHold(position, wordIds[size_t(i)]); },
+            [&](qsizetype i) { return index.talkHolds(position, wordIds[size_t(i)]); },
+            [&]() { return index.lastTouch(position); });
+        if (ranked && ranked->score >= atLeast)
+            entries.push_back({ position, ranked->score });
+    }
+    // Equal scores keep the index's order, or go by the caller's tie key.
+    std::stable_sort(entries.begin(), entries.end(), [&tieKey](const Entry &a, const Entry &b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        return tieKey && tieKey(a.position) < tieKey(b.position);
+    });
+
+    QList<Ranked> results;
+    for (const Entry &entry : entries) {
+        if (results.size() >= count)
+            break;
+        if (skip && skip(entry.position))
+            continue;
+        const int position = entry.position;
+        std::optional<Ranked> ranked = scored(
+            index.person(position), position, query, open, index.hasConversation(position),
+            [&](qsizetype i) { return index.notesHold(position, wordIds[size_t(i)]); },
+            [&](qsizetype i) { return index.talkHolds(position, wordIds[size_t(i)]); },
+            [&]() { return index.lastTouch(position); });
+        if (ranked)
+            results.append(std::move(*ranked));
+    }
     return results;
 }
 

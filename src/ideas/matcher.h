@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 
 class RankIndex;
@@ -70,6 +72,16 @@ public:
     // words, tags and landed finds.
     static QList<Ranked> rank(const RankIndex &index, const QString &text, const QString &title,
         const QStringList &extraTerms, const Options &options);
+
+    // The first `count` people of the same ranking (no circle) who score at least `atLeast` and
+    // whom `skip` (given an index position) does not leave out, with their reasons: what rank()
+    // gives for them, in its order, while the reasons of everyone else are never written and people
+    // who cannot reach the bar are not scored. With `tieKey`, equal scores go by its value, smallest
+    // first, instead of the index's order.
+    static QList<Ranked> best(const RankIndex &index, const QString &text, const QString &title,
+        const QStringList &extraTerms, const Options &options, qint64 atLeast, qsizetype count,
+        const std::function<bool(qsizetype position)> &skip = {},
+        const std::function<qint64(qsizetype position)> &tieKey = {});
 
     // The two splitters, over lower-cased text: runs of letters, digits and
     // the apostrophe; runs of letters and digits only.

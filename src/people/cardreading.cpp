@@ -1,7 +1,7 @@
 #include "people/cardreading.h"
 #include "platform/whenfinished.h"
 
-#include "import/cardscan.h"
+#include "import/cards/cardscan.h"
 #include "people/peoplelog.h"
 
 #include <QPointer>

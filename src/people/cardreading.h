@@ -5,7 +5,7 @@
 // meanwhile wins, and only to the edit it was started for: a read that finishes after the form
 // moved on to another person, or closed, or after a newer read began, is dropped. Main thread only.
 
-#include "import/cardreader.h"
+#include "import/cards/cardreader.h"
 #include "store/contact.h"
 
 #include <QFuture>

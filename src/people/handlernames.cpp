@@ -2,6 +2,7 @@
 
 #include "people/peoplelog.h"
 #include "people/schemehandlers.h"
+#include "platform/sharedinstance.h"
 
 #include <QFile>
 #include <QLocale>
@@ -11,12 +12,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-std::shared_ptr<const HandlerNames> &installed()
-{
-    static std::shared_ptr<const HandlerNames> names;
-    return names;
-}
 
 // The desktop file id xdg-mime names ("thunderbird.desktop"), or nothing.
 QString defaultEntry(const QString &scheme)
@@ -58,14 +53,15 @@ QString entryText(const QString &id)
 
 const HandlerNames &HandlerNames::current()
 {
-    static const FixedHandlerNames none;
-    const std::shared_ptr<const HandlerNames> &names = installed();
-    return names ? *names : none;
+    if (const HandlerNames *installed = SharedInstance<const HandlerNames>::installed())
+        return *installed;
+    static const FixedHandlerNames none; // outside the application
+    return none;
 }
 
 void HandlerNames::install(std::shared_ptr<const HandlerNames> names)
 {
-    installed() = std::move(names);
+    SharedInstance<const HandlerNames>::install(std::move(names));
 }
 
 QString XdgHandlerNames::name(const QString &scheme) const

@@ -8,8 +8,9 @@
 
 // The name of the application that opens a link scheme on this computer ("Thunderbird" for
 // mailto), so that a send button and "Written in …" name the program the line really goes to.
-// Start-up installs the desktop's answer; until then, and in tests unless one installs its own,
-// no scheme has a named program and the texts say "e-mail" or "text message" instead.
+// The application's owners install the desktop's answer; outside the application, and in tests
+// unless one installs its own, no scheme has a named program and the texts say "e-mail" or "text
+// message" instead.
 class HandlerNames
 {
 public:
@@ -20,7 +21,8 @@ public:
 
     // The names every route text reads.
     static const HandlerNames &current();
-    // Replaces them (null for none); the start-up and tests call this on the main thread.
+    // Replaces them (null for none), in the slot the application's owner fills; tests call this on the
+    // main thread.
     static void install(std::shared_ptr<const HandlerNames> names);
 };
 

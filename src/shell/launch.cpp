@@ -4,6 +4,7 @@
 #include "platform/datafolder.h"
 #include "platform/testharness.h"
 #include "shell/shelllog.h"
+#include "sources/feedfitsrecompute.h"
 #include "store/appdatabase.h"
 #include "store/samplenetwork.h"
 #include "store/store.h"
@@ -76,10 +77,10 @@ Launch Launch::open(const Options &options)
         firstRun = markerWasAbsent && !options.throwaway && !isRunningTests();
 
         auto store = std::make_shared<Store>(std::move(*database));
-        // The idea engine reruns off the main thread after every new snapshot.
-        store->setRecompute(IdeaEngine::storeRecompute());
+        // The idea engine and the feed fits rerun off the main thread after every new snapshot.
+        store->setRecompute(FeedFitsRecompute::around(IdeaEngine::storeRecompute()));
         store->setPersonLines(IdeaEngine::storePersonLines());
-        store->setFreshRecompute([] { return IdeaEngine::storeRecompute(); });
+        store->setFreshRecompute([] { return FeedFitsRecompute::around(IdeaEngine::storeRecompute()); });
         return ready(std::move(store));
     } catch (const std::exception &error) {
         const QString message = describe(error);

@@ -20,9 +20,26 @@ void FeedWrites::storeFeedItems(db::Connection &connection, const QList<ParsedFe
     for (const db::Row &row :
         connection.fetchAll(QStringLiteral("SELECT guid FROM feedItem WHERE sourceId = ?"), { sourceId }))
         known.insert(row.text(u"guid"));
+    // What was pruned stays pruned while the feed still lists it: an undated entry would otherwise
+    // come back as new, dated now. An undated entry is also known by its link, since some feeds
+    // give the same article a new guid on every read.
+    QSet<QString> prunedGuids;
+    QSet<QString> prunedLinks;
+    for (const db::Row &row : connection.fetchAll(
+             QStringLiteral("SELECT guid, link FROM feedItemPruned WHERE sourceId = ?"), { sourceId })) {
+        prunedGuids.insert(row.text(u"guid"));
+        if (!row.text(u"link").isEmpty())
+            prunedLinks.insert(row.text(u"link"));
+    }
 
+    QSet<QString> listed;
     for (const ParsedFeed::Entry &entry : entries) {
-        if (known.contains(entry.guid))
+        listed.insert(entry.guid);
+        if (!entry.link.isEmpty())
+            listed.insert(entry.link);
+        if (known.contains(entry.guid) || prunedGuids.contains(entry.guid))
+            continue;
+        if (!entry.published && !entry.link.isEmpty() && prunedLinks.contains(entry.link))
             continue;
         known.insert(entry.guid);
         if (entry.published && entry.published->secsTo(time) > feedItemMaximumAge)
@@ -39,6 +56,23 @@ void FeedWrites::storeFeedItems(db::Connection &connection, const QList<ParsedFe
         Table<FeedItem>::insert(connection, item);
     }
 
+    // The memory of what was pruned lasts while the feed lists it.
+    if (!entries.isEmpty()) {
+        for (const db::Row &row : connection.fetchAll(
+                 QStringLiteral("SELECT guid, link FROM feedItemPruned WHERE sourceId = ?"), { sourceId })) {
+            const QString guid = row.text(u"guid");
+            const QString link = row.text(u"link");
+            if (!listed.contains(guid) && (link.isEmpty() || !listed.contains(link)))
+                connection.execute(
+                    QStringLiteral("DELETE FROM feedItemPruned WHERE sourceId = ? AND guid = ?"),
+                    { sourceId, guid });
+        }
+    }
+    pruneFeedItems(connection, sourceId, time);
+}
+
+void FeedWrites::pruneFeedItems(db::Connection &connection, qint64 sourceId, const QDateTime &time)
+{
     QList<FeedItem> items = connection.fetchAll<FeedItem>(
         QStringLiteral("SELECT * FROM feedItem WHERE sourceId = ?"), { sourceId });
     std::stable_sort(items.begin(), items.end(), [](const FeedItem &a, const FeedItem &b) {
@@ -47,8 +81,13 @@ void FeedWrites::storeFeedItems(db::Connection &connection, const QList<ParsedFe
     for (qsizetype i = 0; i < items.size(); ++i) {
         const FeedItem &item = items.at(i);
         const QDateTime date = item.published.value_or(item.fetchedAt);
-        if ((i >= feedItemsKept || date.secsTo(time) > feedItemMaximumAge) && item.id)
+        if ((i >= feedItemsKept || date.secsTo(time) > feedItemMaximumAge) && item.id) {
             Table<FeedItem>::deleteOne(connection, *item.id);
+            connection.execute(
+                QStringLiteral(
+                    "INSERT OR REPLACE INTO feedItemPruned (sourceId, guid, link) VALUES (?, ?, ?)"),
+                { sourceId, item.guid, item.link });
+        }
     }
 }
 
@@ -93,19 +132,28 @@ QFuture<void> FeedWrites::recordFetch(
     });
 }
 
-std::optional<FeedSource> FeedWrites::removeSource(db::Connection &connection, qint64 id)
+std::optional<FeedWrites::RemovedSource> FeedWrites::removeSource(db::Connection &connection, qint64 id)
 {
     const std::optional<FeedSource> source = Table<FeedSource>::fetchOne(connection, id);
     if (!source)
         return std::nullopt;
+    RemovedSource removed { *source,
+        connection.fetchAll<FeedItem>(QStringLiteral("SELECT * FROM feedItem WHERE sourceId = ?"), { id }) };
     Table<FeedSource>::deleteOne(connection, id);
-    return source;
+    return removed;
 }
 
-QFuture<void> FeedWrites::putBackSource(const FeedSource &source) const
+QFuture<void> FeedWrites::putBackSource(const RemovedSource &removed, const QDateTime &time) const
 {
-    return m_writer->asyncWrite<void>([source](db::Connection &connection) {
-        FeedSource copy = source;
-        Table<FeedSource>::insert(connection, copy);
+    return m_writer->asyncWrite<void>([removed, time](db::Connection &connection) {
+        FeedSource source = removed.source;
+        Table<FeedSource>::insert(connection, source);
+        if (!source.id)
+            return;
+        for (FeedItem item : removed.items) {
+            item.sourceId = *source.id;
+            Table<FeedItem>::insert(connection, item);
+        }
+        pruneFeedItems(connection, *source.id, time);
     });
 }

@@ -284,6 +284,20 @@ CREATE INDEX "index_feedItem_on_sourceId" ON "feedItem"("sourceId");
 )"));
 }
 
+// What each source pruned: the guids (and links) of items dropped for age or for the cap, so an
+// entry still in its feed is not stored again as new. Forgotten with the source.
+void migrateFeedItemPruned(db::Connection &connection)
+{
+    connection.execute(QStringLiteral(R"(
+CREATE TABLE "feedItemPruned" (
+    "sourceId" INTEGER NOT NULL REFERENCES "feedSource"("id") ON DELETE CASCADE,
+    "guid" TEXT NOT NULL,
+    "link" TEXT NOT NULL DEFAULT '',
+    PRIMARY KEY ("sourceId", "guid")
+);
+)"));
+}
+
 // Adds the city and puts it into the people's full-text index; the index is
 // made again from every stored person.
 void migrateCity(db::Connection &connection)
@@ -318,6 +332,7 @@ const Step steps[] = {
     { "v9-savedFind", migrateSavedFind },
     { "v10-sources", migrateSources },
     { "v11-city", migrateCity },
+    { "v12-feedItemPruned", migrateFeedItemPruned },
 };
 
 } // namespace

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-// The migrations "v1" … "v11-city" in order. With upTo, only the migrations
+// The migrations "v1" … "v12-feedItemPruned" in order. With upTo, only the migrations
 // up to and including that identifier (for carrying an older database
 // forward in tests).
 db::Migrator schemaMigrator(const QString &upTo = {});

@@ -18,9 +18,13 @@ struct ParsedFeed
         QString summary;
         QString link;
         std::optional<QDateTime> published;
+
+        friend bool operator==(const Entry &, const Entry &) = default;
     };
 
     QString title;
     QString siteLink;
     QList<Entry> entries;
+
+    friend bool operator==(const ParsedFeed &, const ParsedFeed &) = default;
 };

@@ -289,11 +289,16 @@ public:
     {
         return m_feeds.recordFetch(id, time, problem, parsed);
     }
-    static std::optional<FeedSource> removeSource(db::Connection &connection, qint64 id)
+    using RemovedSource = FeedWrites::RemovedSource;
+    static std::optional<RemovedSource> removeSource(db::Connection &connection, qint64 id)
     {
         return FeedWrites::removeSource(connection, id);
     }
-    QFuture<void> putBackSource(const FeedSource &source) { return m_feeds.putBackSource(source); }
+    // The source with its id, and the items the keeping rule allows at `time`.
+    QFuture<void> putBackSource(const RemovedSource &removed, const QDateTime &time)
+    {
+        return m_feeds.putBackSource(removed, time);
+    }
     static void storeFeedItems(db::Connection &connection, const QList<ParsedFeed::Entry> &entries,
         qint64 sourceId, const QDateTime &time)
     {

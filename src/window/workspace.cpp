@@ -1,11 +1,10 @@
 #include "window/workspace.h"
 
+#include "import/importtext.h"
+#include "import/nameconvention.h"
 #include "platform/defaults.h"
 #include "window/writefailure.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <algorithm>
@@ -61,36 +60,14 @@ std::optional<qint64> wholeNumber(const Defaults &defaults, const QString &key)
     }
 }
 
-// A file dropped or chosen for import, read whole: UTF-16 when it begins with that byte-order mark,
-// else UTF-8, else Windows-1252; a leading byte-order mark is dropped.
-std::optional<QString> defaultReadImportText(const QUrl &url)
+// A name written with its event and year, decoded: first, last, event, date; none when the name
+// follows no such convention.
+std::optional<std::array<QString, 4>> decodedName(const QString &fullName)
 {
-    QFile file(url.toLocalFile());
-    if (!url.isLocalFile() || !file.open(QIODevice::ReadOnly))
+    const NameConvention::Decoded decoded = NameConvention::decode(fullName);
+    if (!decoded.matched)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return std::nullopt;
-    QString text;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(
-            bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        text = decoder.decode(bytes.mid(2));
-        if (decoder.hasError())
-            return std::nullopt;
-    } else {
-        QStringDecoder utf8(QStringConverter::Utf8);
-        text = utf8.decode(bytes);
-        if (utf8.hasError()) {
-            QStringDecoder windows("windows-1252");
-            text = windows.isValid() ? QString(windows.decode(bytes)) : QString::fromLatin1(bytes);
-        }
-    }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
+    return std::array<QString, 4> { decoded.firstName, decoded.lastName, decoded.metEvent, decoded.metDate };
 }
 
 } // namespace
@@ -103,7 +80,8 @@ Workspace::Workspace(QObject *parent)
     , m_sheets(new SheetRequests(this))
 {
     m_neighbours.later = defaultLater;
-    m_neighbours.readImportText = defaultReadImportText;
+    m_neighbours.decodeNameConvention = decodedName;
+    m_neighbours.readImportText = ::readImportText;
 
     connect(m_history, &NavigationHistory::backStackChanged, this, &Workspace::backStackChanged);
     connect(m_history, &NavigationHistory::forwardStackChanged, this, &Workspace::forwardStackChanged);

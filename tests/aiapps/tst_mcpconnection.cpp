@@ -24,7 +24,7 @@ class TestMCPConnection : public QObject
             auto [mine, theirs] = socketPair();
             fd = theirs;
             connection = new MCPConnection(mine, std::make_unique<ManualAnswerer>(state));
-            connection->setOnClose([this] { ++closes; });
+            QObject::connect(connection, &MCPConnection::closed, connection, [this] { ++closes; });
             connection->start();
         }
         ~Peer()

@@ -68,6 +68,14 @@ private:
             .arg(QString::fromLatin1(path));
     }
 
+    // Loads one more page and waits until it settles: a request the shelf would have sent before it
+    // has reached the server by then, so "no second request" is checked without a fixed wait.
+    void loadSentinel()
+    {
+        m_shelf->load(link("/sentinel"));
+        QVERIFY(settles(*m_shelf, link("/sentinel")));
+    }
+
     std::unique_ptr<TestHttpServer> m_server;
     std::unique_ptr<FakeResolver> m_resolver;
     std::unique_ptr<PageFetch> m_fetch;
@@ -112,9 +120,9 @@ void TestArticleShelf::loadsOnce()
     QCOMPARE(article.state, State::Ready);
     QCOMPARE(article.text.blocks.size(), 3);
     m_shelf->load(link("/story"));
-    QTest::qWait(50);
-    QCOMPARE(m_server->requests(), QByteArrayList({ "/story" }));
     QCOMPARE(changes.count(), 2);
+    loadSentinel();
+    QCOMPARE(m_server->requests(), QByteArrayList({ "/story", "/sentinel" }));
     // The lead image was asked for (and fails: this guard speaks only to the loopback server).
     QVERIFY(m_shelf->wasImageAsked(QUrl(QStringLiteral("https://img.example.com/lead.jpg"))));
 }
@@ -125,8 +133,8 @@ void TestArticleShelf::failureIsRemembered()
     QVERIFY(settles(*m_shelf, link("/missing")));
     QCOMPARE(m_shelf->article(link("/missing"))->state, State::Unavailable);
     m_shelf->load(link("/missing"));
-    QTest::qWait(50);
-    QCOMPARE(m_server->requests().size(), 1);
+    loadSentinel();
+    QCOMPARE(m_server->requests(), QByteArrayList({ "/missing", "/sentinel" }));
 }
 
 void TestArticleShelf::refusedAndInvalidLinks()
@@ -178,8 +186,8 @@ void TestArticleShelf::imagesOncePerAddress()
     QTRY_COMPARE_WITH_TIMEOUT(
         m_server->requests(), QByteArrayList({ "/a.png", "/broken.png" }), int(settleBound.count()));
     m_shelf->loadImage(broken);
-    QTest::qWait(50);
-    QCOMPARE(m_server->requests(), QByteArrayList({ "/a.png", "/broken.png" }));
+    loadSentinel();
+    QCOMPARE(m_server->requests(), QByteArrayList({ "/a.png", "/broken.png", "/sentinel" }));
     QVERIFY(!m_shelf->images().contains(broken));
 }
 
@@ -194,8 +202,8 @@ void TestArticleShelf::iconFromTheSiteHead()
     m_shelf->loadIcon(source);
     QTRY_COMPARE(m_server->requests(), QByteArrayList({ "/" }));
     m_shelf->loadIcon(source);
-    QTest::qWait(100);
-    QCOMPARE(m_server->requests().size(), 1);
+    loadSentinel();
+    QCOMPARE(m_server->requests(), QByteArrayList({ "/", "/sentinel" }));
     QVERIFY(m_shelf->icons().isEmpty());
 }
 
@@ -204,8 +212,8 @@ void TestArticleShelf::iconNeedsAnId()
     FeedSource source;
     source.siteURL = link("/");
     m_shelf->loadIcon(source);
-    QTest::qWait(100);
-    QVERIFY(m_server->requests().isEmpty());
+    loadSentinel();
+    QCOMPARE(m_server->requests(), QByteArrayList({ "/sentinel" }));
 }
 
 VELKA_TEST_GUILESS_MAIN(TestArticleShelf)

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void headWithoutEndStopsAtItsLimit();
     void charsetFromHeader();
     void slowServerMeetsTheDeadline();
+    void failuresSayWhy();
     void deadlineCoversTheWholeRedirectChain();
     void deadlineCoversTheLookup();
     void cancellingStopsTheTransfer();
@@ -378,6 +379,32 @@ void TestPageFetch::slowServerMeetsTheDeadline()
     QCOMPARE(failureOf([&] { awaitFuture(quick.page(at("/slow"))); }), PageFetchFailure::Kind::Transfer);
     QVERIFY(!awaitFuture(quick.image(at("/slow"))));
     QVERIFY2(timer.elapsed() < 3000, QByteArray::number(timer.elapsed()).constData());
+}
+
+void TestPageFetch::failuresSayWhy()
+{
+    // A name that gives no address is told apart from one that gives a refused address, and the
+    // deadline from other broken transfers: the feed reader says "Offline" or "Took too long".
+    const auto causeOf = [](const std::function<void()> &fetch) {
+        try {
+            fetch();
+        } catch (const PageFetchFailure &failure) {
+            return std::make_pair(failure.kind(), failure.cause());
+        }
+        return std::make_pair(PageFetchFailure::Kind(-1), PageFetchFailure::Cause::Unknown);
+    };
+    m_resolver->set(QStringLiteral("private.example.com"), { "10.1.2.3" });
+    const QUrl unknown(QStringLiteral("http://nowhere.example.com:%1/a").arg(m_server->port()));
+    const QUrl refused(QStringLiteral("http://private.example.com:%1/a").arg(m_server->port()));
+    QCOMPARE(causeOf([&] { awaitFuture(fetcher().feed(unknown)); }),
+        std::make_pair(PageFetchFailure::Kind::Refused, PageFetchFailure::Cause::HostNotFound));
+    QCOMPARE(causeOf([&] { awaitFuture(fetcher().feed(refused)); }),
+        std::make_pair(PageFetchFailure::Kind::Refused, PageFetchFailure::Cause::Unknown));
+
+    PageFetch quick(loopbackGuard(*m_resolver, 400ms));
+    m_server->route("/silent", [](QTcpSocket *) {});
+    QCOMPARE(causeOf([&] { awaitFuture(quick.feed(at("/silent"))); }),
+        std::make_pair(PageFetchFailure::Kind::Transfer, PageFetchFailure::Cause::TimedOut));
 }
 
 void TestPageFetch::deadlineCoversTheWholeRedirectChain()

@@ -155,6 +155,43 @@ private Q_SLOTS:
             QVERIFY(!expected.isEmpty());
     }
 
+    // The best few above a bar are the first of the ranking who pass, with the same scores and
+    // sentences, whoever is left out and wherever the bar stands.
+    void bestAreTheFirstOfTheRanking_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("atLeast");
+        QTest::addColumn<int>("count");
+        QTest::newRow("many words, bar 8")
+            << "A podcast about climbing, sourdough and jazz for founders" << qint64(8) << 3;
+        QTest::newRow("tag words, bar 14") << "design ai investor" << qint64(14) << 3;
+        QTest::newRow("one word, bar 1") << "climbing" << qint64(1) << 5;
+        QTest::newRow("landed words, bar 8") << "jazz opera startup hiring" << qint64(8) << 3;
+        QTest::newRow("nobody's words") << "zeppelin quasar" << qint64(8) << 3;
+        QTest::newRow("a bar nobody reaches") << "climbing sourdough" << qint64(60) << 3;
+    }
+
+    void bestAreTheFirstOfTheRanking()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, atLeast);
+        QFETCH(int, count);
+        const Network network = generated();
+        Matcher::Options options;
+        options.now = now;
+        for (qint64 id : { 3, 9, 10, 44, 120, 1 })
+            options.landed.insert(id, { { QStringLiteral("hiring"), 2 }, { QStringLiteral("jazz"), 1 } });
+        const std::shared_ptr<const RankIndex> index = RankIndex::of(network);
+        // Every third person is left out.
+        const auto skip = [](qsizetype position) { return position % 3 == 0; };
+        QList<Matcher::Ranked> expected;
+        for (const Matcher::Ranked &ranked : Matcher::rank(*index, text, {}, {}, options)) {
+            if (ranked.score >= atLeast && !skip(ranked.person) && expected.size() < count)
+                expected.append(ranked);
+        }
+        QCOMPARE(Matcher::best(*index, text, {}, {}, options, atLeast, count, skip), expected);
+    }
+
     // An index that takes the unchanged people's words from an earlier one
     // ranks as one made afresh.
     void takesUnchangedPeopleFromAnEarlierIndex()

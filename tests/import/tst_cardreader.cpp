@@ -1,4 +1,4 @@
-#include "import/cardreader.h"
+#include "import/cards/cardreader.h"
 #include "store/splitwords.h"
 #include "support/testmain.h"
 

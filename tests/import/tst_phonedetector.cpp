@@ -1,4 +1,4 @@
-#include "import/phonedetector.h"
+#include "import/cards/phonedetector.h"
 #include "support/testmain.h"
 
 #include <QTest>

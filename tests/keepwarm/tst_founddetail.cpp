@@ -40,7 +40,7 @@ struct Found
         ana.id = 1;
         ana.firstName = QStringLiteral("Ana");
         ana.lastName = QStringLiteral("Lima");
-        board.found = { FeedFit { item, { ana } } };
+        board.found = { FeedFit { item, { MatchResult { ana, 14, {} } } } };
         return board;
     }
 

@@ -44,8 +44,10 @@ KeepWarmBoard board()
     board.found = {
         FeedFit {
             feedItem(42, QStringLiteral("Notes on small models"), QStringLiteral("https://example.org/a")),
-            { person(1, QStringLiteral("Ana")), person(2, QStringLiteral("Bo")) } },
-        FeedFit { feedItem(43, QStringLiteral("Second"), QString()), { person(2, QStringLiteral("Bo")) } },
+            { MatchResult { person(1, QStringLiteral("Ana")), 14, {} },
+                MatchResult { person(2, QStringLiteral("Bo")), 9, {} } } },
+        FeedFit { feedItem(43, QStringLiteral("Second"), QString()),
+            { MatchResult { person(2, QStringLiteral("Bo")), 9, {} } } },
     };
     return board;
 }

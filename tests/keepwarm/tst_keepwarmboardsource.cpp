@@ -8,6 +8,7 @@
 #include "keepwarm/linkedinreminder.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "sources/feedfitsrecompute.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -247,6 +248,28 @@ private Q_SLOTS:
             board.jobChanges.append(idea);
         }
         QCOMPARE(keepWarmBoardValidUntil(board, upcoming, now), now.addSecs(expected));
+    }
+
+    void findsForSomeoneGoingColdAreListed()
+    {
+        // The store works out the feed fits in its background run; the board lists the item that
+        // fits someone past their target, and lists it again after the fits change.
+        m_fixture->store->setRecompute(FeedFitsRecompute::around({}));
+        Contact ana = addPerson(QStringLiteral("Ana"), 7, 5);
+        ana.notes = QStringLiteral("quantum telescope vineyard");
+        await(m_fixture->store->saveContact(ana));
+        ParsedFeed parsed;
+        parsed.entries.append({ QStringLiteral("g1"), QStringLiteral("Quantum telescope vineyard tour"),
+            QString(), QStringLiteral("https://news.example/tour"), Clock::now().addSecs(-3600) });
+        FeedSource source;
+        source.feedURL = QStringLiteral("https://news.example/feed");
+        QSignalSpy changed(m_source.get(), &KeepWarmBoardSource::boardChanged);
+        QVERIFY(await(m_fixture->store->addSource(source, Clock::now(), parsed)));
+        QVERIFY(EncryptedStore::settle([this] { return m_source->board().found.size() == 1; }));
+        const FeedFit fit = m_source->board().found.first();
+        QCOMPARE(fit.item.title, QStringLiteral("Quantum telescope vineyard tour"));
+        QCOMPARE(fit.matches.first().contact.id, ana.id);
+        QVERIFY(changed.count() > 0);
     }
 
 private:

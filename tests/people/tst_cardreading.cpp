@@ -1,4 +1,4 @@
-#include "import/cardscan.h"
+#include "import/cards/cardscan.h"
 #include "people/cardreading.h"
 #include "support/testmain.h"
 

@@ -3,17 +3,23 @@
 #include "shell/views/mainmenu.h"
 #include "shell/views/mainscene.h"
 #include "shell/views/velkaapp.h"
+#include "store/network.h"
 #include "store/store.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 #include "ui/textsize.h"
 #include "window/workspace.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QShortcut>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace tst_mainmenu {
@@ -35,6 +41,7 @@ private Q_SLOTS:
     void sentFindIsReplaced();
     void goMenuReadsAsLinuxDoes();
     void quickCaptureNamesTheSuperKey();
+    void importFromTheWebApp();
 
 private:
     // The item with the title, in the menu with that title when one is named.
@@ -201,6 +208,54 @@ void TestMainMenu::quickCaptureNamesTheSuperKey()
     QVERIFY(capture);
     QCOMPARE(capture->text(), QStringLiteral("Quick Capture\tSuper+Alt+E"));
     QVERIFY(!capture->text().contains(QStringLiteral("Meta")));
+}
+
+// File ▸ Import from the Web App…: the chooser, the import into the store and the alert that says
+// what came in.
+void TestMainMenu::importFromTheWebApp()
+{
+    QAction *import = item(QStringLiteral("Import from the Web App…"), QStringLiteral("&File"));
+    QVERIFY(import && import->isEnabled());
+    QVERIFY(import->shortcut().isEmpty());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velka-backup.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"contacts": [{"id": 1, "firstName": "Ben", "lastName": "Okafor"}],
+        "interactions": [{"contactId": 1, "date": "2024-01-01T00:00:00Z", "note": "hi"}]})");
+    file.close();
+
+    const auto shown = [](auto *&found) {
+        using Widget = std::remove_pointer_t<std::remove_reference_t<decltype(found)>>;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *w = qobject_cast<Widget *>(window); w && w->isVisible()) {
+                found = w;
+                return true;
+            }
+        }
+        return false;
+    };
+    import->trigger();
+    QFileDialog *chooser = nullptr;
+    QVERIFY(settle([&] { return shown(chooser); }));
+    QCOMPARE(chooser->windowTitle(), QStringLiteral("Import from the Web App"));
+    QCOMPARE(chooser->fileMode(), QFileDialog::ExistingFile);
+    chooser->selectFile(path);
+    static_cast<QDialog *>(chooser)->accept(); // the chooser's own accept, as its Open button
+
+    QMessageBox *alert = nullptr;
+    QVERIFY(settle([&] { return shown(alert); }));
+    QCOMPARE(alert->text(), QStringLiteral("Your network is here"));
+    // The launch seeded the sample network, which gives way to the real person.
+    QCOMPARE(alert->informativeText(),
+        QStringLiteral("Added 1 person and 1 history entry. The sample network was removed so it doesn’t mix "
+                       "with real people."));
+    QCOMPARE(alert->icon(), QMessageBox::Information);
+    alert->accept();
+    Store *store = m_app->launch().store();
+    QVERIFY(settle([&] { return store->network()->contacts.size() == 1; }));
+    QCOMPARE(store->network()->contacts.first().fullName(), QStringLiteral("Ben Okafor"));
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestMainMenu)

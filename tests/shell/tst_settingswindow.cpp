@@ -2,6 +2,8 @@
 #include "aiapps/mcplistener.h"
 #include "history/automatichistory.h"
 #include "platform/defaults.h"
+#include "shell/views/datasettingstab.h"
+#include "shell/views/keepwarmsettingstab.h"
 #include "shell/views/settingswindow.h"
 #include "store/appdatabase.h"
 #include "store/store.h"
@@ -175,17 +177,17 @@ void TestSettingsWindow::togglesFollowTheKeysLive()
 
 void TestSettingsWindow::lastBackupText()
 {
-    QCOMPARE(SettingsWindow::lastBackupText(0), QStringLiteral("Not backed up yet"));
-    QCOMPARE(SettingsWindow::lastBackupText(-5), QStringLiteral("Not backed up yet"));
-    QCOMPARE(SettingsWindow::lastBackupText(std::nan("")), QStringLiteral("Not backed up yet"));
-    QVERIFY(SettingsWindow::lastBackupText(787078811).startsWith(QStringLiteral("Last backed up ")));
+    QCOMPARE(DataSettingsTab::lastBackupText(0), QStringLiteral("Not backed up yet"));
+    QCOMPARE(DataSettingsTab::lastBackupText(-5), QStringLiteral("Not backed up yet"));
+    QCOMPARE(DataSettingsTab::lastBackupText(std::nan("")), QStringLiteral("Not backed up yet"));
+    QVERIFY(DataSettingsTab::lastBackupText(787078811).startsWith(QStringLiteral("Last backed up ")));
 
     Workspace workspace;
     Defaults defaults;
     SettingsWindow window(workspace, SettingsTab::data, defaults);
     QVERIFY(findLabel(&window, QStringLiteral("Not backed up yet")));
     defaults.setDouble(QStringLiteral("backup.last"), 787078811);
-    QVERIFY(findLabel(&window, SettingsWindow::lastBackupText(787078811)));
+    QVERIFY(findLabel(&window, DataSettingsTab::lastBackupText(787078811)));
 }
 
 void TestSettingsWindow::removeAllDataIsThereButDisabled()
@@ -231,7 +233,7 @@ void TestSettingsWindow::hourLabels()
     QFETCH(QLocale, locale);
     QFETCH(int, hour);
     QFETCH(QString, expected);
-    const QString label = SettingsWindow::hourLabel(hour, locale);
+    const QString label = KeepWarmSettingsTab::hourLabel(hour, locale);
     // Locale data differ in the space before the day period; compare with plain spaces.
     QString plain = label;
     plain.replace(QChar(0x202f), u' ').replace(QChar(0x00a0), u' ');

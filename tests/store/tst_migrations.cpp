@@ -188,10 +188,10 @@ void TestMigrations::tablesIndexesAndTriggers()
         { db::Migrator::tableName() }));
     QCOMPARE(tables,
         (QStringList { "contact", "contactFTS", "contactFTS_config", "contactFTS_data", "contactFTS_docsize",
-            "contactFTS_idx", "feedItem", "feedSource", "ideaMark", "interaction", "interactionFTS",
-            "interactionFTS_config", "interactionFTS_data", "interactionFTS_docsize", "interactionFTS_idx",
-            "noteReading", "observedTouch", "profileChange", "project", "savedFind", "setting",
-            "shareOutcome", "suggestion" }));
+            "contactFTS_idx", "feedItem", "feedItemPruned", "feedSource", "ideaMark", "interaction",
+            "interactionFTS", "interactionFTS_config", "interactionFTS_data", "interactionFTS_docsize",
+            "interactionFTS_idx", "noteReading", "observedTouch", "profileChange", "project", "savedFind",
+            "setting", "shareOutcome", "suggestion" }));
 
     const QStringList indexes = column(rows(*queue,
         "SELECT name || ' ' || tbl_name FROM sqlite_master "

@@ -474,12 +474,69 @@ private Q_SLOTS:
         QCOMPARE(snapshot().feedSources.first().title, QStringLiteral("Example"));
         wait(store().recordFetch(777, t0, QString(), parsed));
 
-        const auto removed = wait(store().write<std::optional<FeedSource>>(
+        const QList<FeedItem> held = snapshot().feedItems;
+        const auto removed = wait(store().write<std::optional<Store::RemovedSource>>(
             [id = *added->id](db::Connection &c) { return Store::removeSource(c, id); }));
         QVERIFY(removed);
+        QCOMPARE(removed->items.size(), 50);
         QVERIFY(snapshot().feedItems.isEmpty());
-        wait(store().putBackSource(*removed));
+        wait(store().putBackSource(*removed, t0.addDays(1)));
         QCOMPARE(snapshot().feedSources.first().id, added->id);
+        // Put back with the items it held, each under its old id.
+        QCOMPARE(snapshot().feedItems, held);
+    }
+
+    void prunedItemsStayPruned()
+    {
+        FeedSource source;
+        source.feedURL = QStringLiteral("https://undated.example.com/feed");
+        ParsedFeed parsed;
+        for (int i = 0; i < 60; ++i)
+            parsed.entries.append({ QStringLiteral("u%1").arg(i), QStringLiteral("U%1").arg(i), QString(),
+                QStringLiteral("https://undated.example.com/%1").arg(i), std::nullopt });
+        const auto added = wait(store().addSource(source, t0, parsed));
+        QVERIFY(added && added->id);
+        QCOMPARE(snapshot().feedItems.size(), 50);
+
+        // The ten over the cap are not stored again as new by the next read.
+        wait(store().recordFetch(*added->id, t0.addSecs(14400), QString(), parsed));
+        QCOMPARE(snapshot().feedItems.size(), 50);
+        for (const FeedItem &item : snapshot().feedItems)
+            QCOMPARE(item.fetchedAt, t0);
+
+        // Thirty days on, every undated item has aged out, and reading the same entries, or the
+        // same articles under new guids, brings none of them back.
+        wait(store().recordFetch(*added->id, t0.addDays(31), QString(), parsed));
+        QVERIFY(snapshot().feedItems.isEmpty());
+        wait(store().recordFetch(*added->id, t0.addDays(31).addSecs(14400), QString(), parsed));
+        QVERIFY(snapshot().feedItems.isEmpty());
+        ParsedFeed renamed = parsed;
+        for (ParsedFeed::Entry &entry : renamed.entries)
+            entry.guid += QStringLiteral("-again");
+        wait(store().recordFetch(*added->id, t0.addDays(32), QString(), renamed));
+        QVERIFY(snapshot().feedItems.isEmpty());
+
+        // A new entry is stored; the pruned ones the feed stopped listing are forgotten.
+        ParsedFeed fresh;
+        fresh.entries.append({ QStringLiteral("u1"), QStringLiteral("Back"), QString(),
+            QStringLiteral("https://undated.example.com/back"), std::nullopt });
+        wait(store().recordFetch(*added->id, t0.addDays(33), QString(), fresh));
+        QCOMPARE(snapshot().feedItems.size(), 0); // still listed: u1 stays pruned
+        ParsedFeed other;
+        other.entries.append({ QStringLiteral("n1"), QStringLiteral("New"), QString(),
+            QStringLiteral("https://undated.example.com/new"), std::nullopt });
+        wait(store().recordFetch(*added->id, t0.addDays(34), QString(), other));
+        wait(store().recordFetch(*added->id, t0.addDays(35), QString(), fresh));
+        QCOMPARE(snapshot().feedItems.size(), 2);
+        QCOMPARE(snapshot().feedItems.first().guid, QStringLiteral("u1"));
+
+        // Put back long after, a source keeps none of its items past thirty days.
+        const auto removed = wait(store().write<std::optional<Store::RemovedSource>>(
+            [id = *added->id](db::Connection &c) { return Store::removeSource(c, id); }));
+        QVERIFY(removed);
+        QCOMPARE(removed->items.size(), 2);
+        wait(store().putBackSource(*removed, t0.addDays(80)));
+        QCOMPARE(snapshot().feedSources.size(), 1);
         QVERIFY(snapshot().feedItems.isEmpty());
     }
 

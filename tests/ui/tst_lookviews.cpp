@@ -259,10 +259,21 @@ private Q_SLOTS:
     void tagChipActionRunsOnClick()
     {
         int clicks = 0;
-        TagChip chip(QStringLiteral("design"), true, [&] { ++clicks; });
+        TagChip chip(QStringLiteral("design"), true, true);
+        connect(&chip, &TagChip::clicked, this, [&] { ++clicks; });
         chip.resize(chip.sizeHint());
         QTest::mouseClick(&chip, Qt::LeftButton);
         QCOMPARE(clicks, 1);
+        // The keyboard presses it too; a plain chip is only a label.
+        QTest::keyClick(&chip, Qt::Key_Space);
+        QCOMPARE(clicks, 2);
+        TagChip plain(QStringLiteral("design"));
+        connect(&plain, &TagChip::clicked, this, [&] { ++clicks; });
+        plain.resize(plain.sizeHint());
+        QTest::mouseClick(&plain, Qt::LeftButton);
+        QTest::keyClick(&plain, Qt::Key_Space);
+        QCOMPARE(clicks, 2);
+        QCOMPARE(plain.focusPolicy(), Qt::NoFocus);
     }
 
     void flowLayoutWrapsChips()
@@ -271,7 +282,7 @@ private Q_SLOTS:
         auto *flow = new FlowLayout(6, 6, &container);
         QList<TagChip *> chips;
         for (const QString &tag : { "one", "two", "three", "four", "five", "six", "seven" }) {
-            chips << new TagChip(tag, false, {}, &container);
+            chips << new TagChip(tag, false, false, &container);
             flow->addWidget(chips.last());
         }
         const int oneLine = flow->sizeHint().width();

@@ -288,7 +288,7 @@ private Q_SLOTS:
         QFETCH(bool, done);
         QFETCH(int, state);
         QFETCH(QStringList, buttons);
-        SetupStep card(Step(step), done, State(state), *m_onboarding, nullptr, {});
+        SetupStep card(Step(step), done, State(state), *m_onboarding, nullptr);
         QCOMPARE(buttonTexts(card), buttons);
         if (card.skipButton())
             QCOMPARE(card.skipButton()->toolTip(),
@@ -330,7 +330,8 @@ private Q_SLOTS:
     void skipTakesTheStepOffAndCloses()
     {
         int closes = 0;
-        SetupStep card(Step::messages, false, State::unsupported, *m_onboarding, nullptr, [&] { ++closes; });
+        SetupStep card(Step::messages, false, State::unsupported, *m_onboarding, nullptr);
+        connect(&card, &SetupStep::closeRequested, this, [&] { ++closes; });
         card.skipButton()->click();
         QVERIFY(m_onboarding->skipped().contains(Step::messages));
         QCOMPARE(m_onboarding->memory().stringArray(QStringLiteral("setup.skipped")),
@@ -349,8 +350,8 @@ private Q_SLOTS:
             [&](SetupActions::SettingsTab tab) { tabs << tab; });
         int closes = 0;
 
-        SetupStep reminders(
-            Step::reminders, false, State::unsupported, *m_onboarding, &actions, [&] { ++closes; });
+        SetupStep reminders(Step::reminders, false, State::unsupported, *m_onboarding, &actions);
+        connect(&reminders, &SetupStep::closeRequested, this, [&] { ++closes; });
         reminders.actionButton()->click();
         QCOMPARE(closes, 1); // before the permission answer
         const qint64 version = m_onboarding->version();
@@ -359,8 +360,8 @@ private Q_SLOTS:
 
         // The AI Apps card opens Settings on its tab whether or not an app was allowed.
         for (const bool done : { false, true }) {
-            SetupStep aiApp(
-                Step::aiApp, done, State::unsupported, *m_onboarding, &actions, [&] { ++closes; });
+            SetupStep aiApp(Step::aiApp, done, State::unsupported, *m_onboarding, &actions);
+            connect(&aiApp, &SetupStep::closeRequested, this, [&] { ++closes; });
             aiApp.actionButton()->click();
         }
         QCOMPARE(tabs,

@@ -38,6 +38,8 @@ private:
     std::unique_ptr<OutreachFixture> f;
     KeepWarmBoard m_board;
     qint64 m_ana = 0;
+    qint64 m_bo = 0;
+    qint64 m_cy = 0;
 };
 
 void TestKeepWarmMenu::init()
@@ -51,8 +53,32 @@ void TestKeepWarmMenu::init()
     ana.cadenceDays = 30;
     m_ana = f->add(ana);
     ana = f->stored(m_ana);
+    Contact bo;
+    bo.firstName = QStringLiteral("Bo");
+    bo.email = QStringLiteral("bo@example.com");
+    m_bo = f->add(bo);
+    Contact cy;
+    cy.firstName = QStringLiteral("Cy");
+    cy.email = QStringLiteral("cy@example.com");
+    m_cy = f->add(cy);
+
+    // Three introductions: nobody asked yet (Ana and Bo); Ana asked and Cy agreed; both agreed (Bo
+    // and Cy).
+    f->setMark(IntroIdea::askKey(IntroIdea::makeKey(m_ana, m_cy), m_ana), IdeaMark::State::asked);
+    f->setMark(IntroIdea::askKey(IntroIdea::makeKey(m_ana, m_cy), m_cy), IdeaMark::State::agreed);
+    f->setMark(IntroIdea::askKey(IntroIdea::makeKey(m_bo, m_cy), m_bo), IdeaMark::State::agreed);
+    f->setMark(IntroIdea::askKey(IntroIdea::makeKey(m_bo, m_cy), m_cy), IdeaMark::State::agreed);
+    const auto intro = [this](qint64 first, qint64 second) {
+        IntroIdea idea;
+        idea.key = IntroIdea::makeKey(first, second);
+        idea.a = std::make_shared<const Contact>(f->stored(first));
+        idea.b = std::make_shared<const Contact>(f->stored(second));
+        idea.why = QStringLiteral("Both climb");
+        return idea;
+    };
 
     m_board = f->board();
+    m_board.intros = IntroList { intro(m_ana, m_bo), intro(m_ana, m_cy), intro(m_bo, m_cy) };
     TouchStatus cold;
     cold.contact = ana;
     cold.overdueBy = 10;
@@ -119,6 +145,33 @@ void TestKeepWarmMenu::entriesPerRow_data()
                               << QStringList { "Edit…", "Mark Done", "", "Delete Event…" }
                               << QList<Action> { Action::editProject, Action::markProjectDone, Action::none,
                                      Action::deleteProject };
+    // Ana is contact 1, Bo 2 and Cy 3. Each side not yet asked is asked by its first way that opens
+    // here; an asked side's answer is recorded; once both agreed the introduction goes out.
+    QTest::newRow("an introduction nobody was asked about")
+        << KeepWarmItem::intro(IntroIdea::makeKey(1, 2)) << every
+        << QStringList { "Ask Ana in an e-mail", "Ask Bo in an e-mail", "Not a Fit", "", "Open Ana",
+               "Open Bo" }
+        << QList<Action> { Action::askAboutIntro, Action::askAboutIntro, Action::dismissIntro, Action::none,
+               Action::openProfile, Action::openProfile };
+    QTest::newRow("an introduction, nothing here opens e-mail")
+        << KeepWarmItem::intro(IntroIdea::makeKey(1, 2)) << QStringList { "https" }
+        << QStringList { "Not a Fit", "", "Open Ana", "Open Bo" }
+        << QList<Action> { Action::dismissIntro, Action::none, Action::openProfile, Action::openProfile };
+    QTest::newRow("an introduction one side agreed to, the other asked")
+        << KeepWarmItem::intro(IntroIdea::makeKey(1, 3)) << every
+        << QStringList { "Ana Said Yes", "Ana Said No", "Not a Fit", "", "Open Ana", "Open Cy" }
+        << QList<Action> { Action::saidYes, Action::saidNo, Action::dismissIntro, Action::none,
+               Action::openProfile, Action::openProfile };
+    QTest::newRow("an introduction both agreed to")
+        << KeepWarmItem::intro(IntroIdea::makeKey(2, 3)) << every
+        << QStringList { "Email the Intro", "Not a Fit", "", "Open Bo", "Open Cy" }
+        << QList<Action> { Action::introduce, Action::dismissIntro, Action::none, Action::openProfile,
+               Action::openProfile };
+    QTest::newRow("an introduction both agreed to, nothing here opens e-mail")
+        << KeepWarmItem::intro(IntroIdea::makeKey(2, 3)) << QStringList { "https" }
+        << QStringList { "Copy the Intro", "Not a Fit", "", "Open Bo", "Open Cy" }
+        << QList<Action> { Action::introduce, Action::dismissIntro, Action::none, Action::openProfile,
+               Action::openProfile };
     QTest::newRow("someone in good shape")
         << KeepWarmItem::healthy(1) << every << QStringList { "Share Something with Ana", "Open Profile" }
         << QList<Action> { Action::shareWith, Action::openProfile };
@@ -131,6 +184,8 @@ void TestKeepWarmMenu::entriesPerRow()
     QFETCH(QStringList, texts);
     QFETCH(QList<Action>, actions);
     QCOMPARE(m_ana, 1);
+    QCOMPARE(m_bo, 2);
+    QCOMPARE(m_cy, 3);
 
     SchemeHandlers::setShared(
         std::make_shared<FixedSchemeHandlers>(QSet<QString>(schemes.begin(), schemes.end())));

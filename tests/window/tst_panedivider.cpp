@@ -34,7 +34,8 @@ void TestPaneDivider::dragsWithinLimits()
     QFETCH(QList<double>, moves);
     QFETCH(double, expected);
     double width = start;
-    PaneDivider divider([&] { return width; }, [&](double w) { width = w; });
+    PaneDivider divider([&] { return width; });
+    connect(&divider, &PaneDivider::listWidthChosen, this, [&](double w) { width = w; });
     for (const double move : moves)
         divider.dragBy(move); // translations are measured from where the drag began
     divider.endDrag();
@@ -44,7 +45,8 @@ void TestPaneDivider::dragsWithinLimits()
 void TestPaneDivider::doubleClickRestoresStandardWidth()
 {
     double width = 400;
-    PaneDivider divider([&] { return width; }, [&](double w) { width = w; });
+    PaneDivider divider([&] { return width; });
+    connect(&divider, &PaneDivider::listWidthChosen, this, [&](double w) { width = w; });
     divider.resize(9, 200);
     divider.show();
     QTest::mouseDClick(&divider, Qt::LeftButton);
@@ -54,7 +56,8 @@ void TestPaneDivider::doubleClickRestoresStandardWidth()
 void TestPaneDivider::accessibleAdjustment()
 {
     double width = 430;
-    PaneDivider divider([&] { return width; }, [&](double w) { width = w; });
+    PaneDivider divider([&] { return width; });
+    connect(&divider, &PaneDivider::listWidthChosen, this, [&](double w) { width = w; });
     divider.show();
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&divider);
     QVERIFY(accessible);

@@ -7,6 +7,8 @@
 #include "history/views/eventmodebanner.h"
 #include "history/views/handoffprompt.h"
 #include "history/views/historypane.h"
+#include "import/views/importsheetview.h"
+#include "keepwarm/views/keepwarmdetail.h"
 #include "people/peoplelistmodel.h"
 #include "people/views/peoplelistview.h"
 #include "people/views/personpageview.h"
@@ -14,9 +16,11 @@
 #include "people/views/textaction.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "projects/views/projectdetail.h"
 #include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 #include "ui/onboarding.h"
 #include "ui/textsize.h"
@@ -29,6 +33,9 @@
 #include "window/views/ideasforyouview.h"
 #include "window/views/panedivider.h"
 #include "window/views/rootview.h"
+#include "window/views/sheetpresenter.h"
+
+#include "import/views/importsheetview.h"
 #include "window/views/sidebar.h"
 
 #include "window/workspace.h"
@@ -87,6 +94,7 @@ private Q_SLOTS:
     void placesStayPutWhenTheListScrolls();
     void renderWithTheSampleNetwork();
     void peopleDropOnAProjectRow();
+    void aProjectShowsItsPageInTheKeepWarmPane();
     void sidebarWidthFollowsTheTextSize_data();
     void sidebarWidthFollowsTheTextSize();
     void sidebarResizesWithinItsRange();
@@ -347,7 +355,15 @@ void TestRootView::dropOnTheWindow()
     QVERIFY(m_view->acceptDrop(&files));
     settle();
     QVERIFY(m_workspace->isImporting());
-    QCOMPARE(m_workspace->pendingImport()->name, QStringLiteral("people.csv"));
+    // The import sheet comes up on the dropped file's preview and takes the file, once.
+    QVERIFY(::settle([this] { return m_view->sheets()->dialog() != nullptr; }));
+    auto *sheet = m_view->sheets()->dialog()->findChild<ImportSheetView *>();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->sheet()->stage(), ImportSheet::Stage::preview);
+    QCOMPARE(sheet->sheet()->source(), QStringLiteral("people.csv"));
+    QVERIFY(!m_workspace->pendingImport());
+    m_view->sheets()->dialog()->reject();
+    QVERIFY(::settle([this] { return !m_workspace->isImporting(); }));
 }
 
 void TestRootView::peopleDropOnACircleRow()
@@ -464,6 +480,22 @@ void TestRootView::peopleDropOnAProjectRow()
     QCOMPARE(m_undo->count(), 1);
     m_undo->undo();
     QTRY_VERIFY(!m_store->network()->ideaMarks.contains(ada));
+}
+
+// The pane's own pages are Keep Warm's; the window adds the projects' page among them.
+void TestRootView::aProjectShowsItsPageInTheKeepWarmPane()
+{
+    Project garden;
+    garden.id = 7;
+    garden.name = QStringLiteral("garden");
+    await(m_store->putBackProject(garden));
+    settle();
+    m_workspace->setDestination(Destination::project(7));
+    settle();
+    m_view->updatePanes();
+    QCOMPARE(m_view->detailPane(), RootView::DetailPane::keepWarmDetail);
+    QTRY_VERIFY(qobject_cast<ProjectDetail *>(m_view->keepWarmDetail()->page()));
+    QCOMPARE(m_view->keepWarmDetail()->page()->item(), KeepWarmItem::project(7));
 }
 
 void TestRootView::sidebarWidthFollowsTheTextSize_data()

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void requestsAlwaysNotify();
     void showsSheetCountsOnlySheets();
     void openImportReadsTheFileOrChangesNothing();
+    void theImportReaderAndNameDecoderAreThere();
     void closingAHiddenBarChangesNothing();
     void noticeExpiry();
     void resetForgetsTheOldData();
@@ -158,6 +159,39 @@ void TestWorkspace::openImportReadsTheFileOrChangesNothing()
     QVERIFY(w.isImporting());
     QCOMPARE(w.pendingImport()->name, QStringLiteral("people.csv"));
     QVERIFY(w.pendingImport()->text.startsWith(QStringLiteral("First,Last")));
+}
+
+// Without neighbours set, a dropped file is read by the one decoder of import files and a typed
+// name is decoded by the name convention.
+void TestWorkspace::theImportReaderAndNameDecoderAreThere()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("outlook.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("First Name,E-mail Address\r\nRen\xE9,rene@bistro.fr\r\n");
+    file.close();
+    Workspace w;
+    QVERIFY(!w.openImport(QUrl::fromLocalFile(dir.path())));
+    QVERIFY(!w.isImporting());
+    QVERIFY(w.openImport(QUrl::fromLocalFile(file.fileName())));
+    QCOMPARE(w.pendingImport()->text, QStringLiteral("First Name,E-mail Address\r\nRené,rene@bistro.fr\r\n"));
+
+    Contact draft;
+    draft.firstName = QStringLiteral("Lena");
+    draft.lastName = QStringLiteral("Startup Weekend 2023");
+    w.setDraft(draft);
+    QCOMPARE(w.fillMetFromName(),
+        QStringLiteral("Filled in where and when from the name: Startup Weekend, 2023."));
+    QCOMPARE(w.draft()->firstName, QStringLiteral("Lena"));
+    QCOMPARE(w.draft()->lastName, QString());
+    QCOMPARE(w.draft()->metEvent, QStringLiteral("Startup Weekend"));
+    QCOMPARE(w.draft()->metDate, QStringLiteral("2023"));
+
+    draft.firstName = QStringLiteral("Rosa");
+    draft.lastName = QStringLiteral("Lind");
+    w.setDraft(draft);
+    QVERIFY(!w.fillMetFromName());
+    QCOMPARE(w.draft(), draft);
 }
 
 void TestWorkspace::closingAHiddenBarChangesNothing()

@@ -4,6 +4,7 @@
 #include "platform/urlopener.h"
 #include "ui/theme.h"
 #include "ui/views/clearlayout.h"
+#include "ui/views/formsection.h"
 #include "ui/views/plainlabel.h"
 #include "ui/views/plainmessagebox.h"
 #include "ui/views/symbolview.h"
@@ -58,8 +59,9 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
     auto *form = new QVBoxLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
 
-    auto *use = new QGroupBox(QStringLiteral("Use Velka from Your AI Apps"), this);
-    auto *useRows = new QVBoxLayout(use);
+    const FormSection useSection = addFormSection(form, QStringLiteral("Use Velka from Your AI Apps"));
+    QGroupBox *use = useSection.box;
+    QVBoxLayout *useRows = useSection.rows;
     useRows->addWidget(newFormLabel(
         QStringLiteral(
             "Ask Claude or another AI app about the people in Velka, right in the chat. It can look "
@@ -90,44 +92,36 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
             use));
     m_noApps = new QWidget(use);
     {
-        auto *row = new QHBoxLayout(m_noApps);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto *labels = new QVBoxLayout;
-        labels->addWidget(
-            newFormLabel(QStringLiteral("No AI app that can use Velka is on this computer"), m_noApps));
-        labels->addWidget(newFormLabel(
-            QStringLiteral("Claude works well with Velka, and it’s free to start."), m_noApps, true));
-        row->addLayout(labels, 1);
+        QHBoxLayout *row = newLabelledRow(QStringLiteral("No AI app that can use Velka is on this computer"),
+            newFormLabel(
+                QStringLiteral("Claude works well with Velka, and it’s free to start."), m_noApps, true));
+        m_noApps->setLayout(row);
         auto *get = new QPushButton(QStringLiteral("Get Claude"), m_noApps);
         connect(get, &QPushButton::clicked, this,
             [] { UrlOpener::shared().open(QUrl(QStringLiteral("https://claude.ai/download"))); });
         row->addWidget(get, 0, Qt::AlignVCenter);
     }
     useRows->addWidget(m_noApps);
-    form->addWidget(use);
 
-    m_examples = new QGroupBox(QStringLiteral("Try Asking"), this);
-    m_exampleRows = new QVBoxLayout(m_examples);
-    form->addWidget(m_examples);
+    const FormSection examples = addFormSection(form, QStringLiteral("Try Asking"));
+    m_examples = examples.box;
+    m_exampleRows = examples.rows;
 
-    auto *others = new QGroupBox(QStringLiteral("Other Apps"), this);
-    auto *otherRows = new QVBoxLayout(others);
+    const FormSection othersSection = addFormSection(form, QStringLiteral("Other Apps"));
+    QGroupBox *others = othersSection.box;
+    QVBoxLayout *otherRows = othersSection.rows;
     m_othersCanAsk = addToggle(otherRows, QStringLiteral("Let other apps ask to use Velka"),
         QStringLiteral("An app you haven’t connected here asks you first."), others);
     connect(m_othersCanAsk, &QCheckBox::toggled, this,
         [this](bool on) { m_pane.listener().setOthersCanAsk(on); });
     m_manualSetup = new QWidget(others);
     {
-        auto *row = new QHBoxLayout(m_manualSetup);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto *labels = new QVBoxLayout;
-        labels->addWidget(newFormLabel(QStringLiteral("Set up another app by hand"), m_manualSetup));
         m_copied = newFormLabel(QString(), m_manualSetup);
         QPalette palette = m_copied->palette();
         palette.setColor(QPalette::WindowText, Theme::textAccent());
         m_copied->setPalette(palette);
-        labels->addWidget(m_copied);
-        row->addLayout(labels, 1);
+        QHBoxLayout *row = newLabelledRow(QStringLiteral("Set up another app by hand"), m_copied);
+        m_manualSetup->setLayout(row);
         // A push button with a menu keeps room for its arrow beside the text.
         auto *copy = new QPushButton(QStringLiteral("Copy Setup"), m_manualSetup);
         auto *menu = new QMenu(copy);
@@ -142,7 +136,6 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
     otherRows->addWidget(m_manualSetup);
     m_rememberedRows = new QVBoxLayout;
     otherRows->addLayout(m_rememberedRows);
-    form->addWidget(others);
 
     m_confirm = [this](const AIAppTarget &target) {
         QMessageBox alert(this);

@@ -312,8 +312,11 @@ KeepWarmBoard KeepWarmBoard::current(const Store &store, const AutomaticHistory 
     const std::shared_ptr<const Ideas> ideas = store.ideas();
     const bool linkedInDue = reminder.isDue(*network, Clock::now());
     const QDateTime now = Clock::now();
-    return assembleKeepWarmBoard(
+    KeepWarmBoard board = assembleKeepWarmBoard(
         *network, ideas ? *ideas : Ideas(), history.upcoming(), handoffs.pending(), linkedInDue, now);
+    if (const std::shared_ptr<const FeedFits> fits = store.feedFits())
+        board.found = FeedFit::forGoingCold(*network, *fits, now);
+    return board;
 }
 
 KeepWarmOrder::KeepWarmOrder(const KeepWarmBoard &board)

@@ -15,11 +15,11 @@
 #include "ideas/ideas.h"
 #include "ideas/introlist.h"
 #include "ideas/projectfit.h"
-#include "keepwarm/board/feedfit.h"
 #include "keepwarm/jobchangeidea.h"
 #include "keepwarm/keepwarmitem.h"
 #include "keepwarm/touchstatus.h"
 #include "notes/reviewbatch.h"
+#include "sources/feedfit.h"
 #include "store/contact.h"
 #include "store/interaction.h"
 #include "store/network.h"
@@ -78,7 +78,7 @@ struct KeepWarmBoard
     QList<JobChangeIdea> jobChanges;
     // contact id → for a person with a shown job change, a recent find that fits them.
     QHash<qint64, RecentFind> jobFinds;
-    // Feed items that fit people going cold; empty until the feed sources give them.
+    // Feed items of the last days that fit someone strongly or someone going cold, best first.
     QList<FeedFit> found;
     bool linkedInDue = false;
     // The engine's introductions without those being asked about.

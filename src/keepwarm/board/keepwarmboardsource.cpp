@@ -71,7 +71,7 @@ KeepWarmBoardSource::KeepWarmBoardSource(
     connect(m_expiry, &QTimer::timeout, this, &KeepWarmBoardSource::expiryDue);
     connect(&store, &Store::networkChanged, this, &KeepWarmBoardSource::inputsChanged);
     connect(&store, &Store::ideasChanged, this, &KeepWarmBoardSource::inputsChanged);
-    // The feed fits join these once the board lists finds to pass on.
+    connect(&store, &Store::feedFitsChanged, this, &KeepWarmBoardSource::inputsChanged);
     connect(&history, &AutomaticHistory::upcomingChanged, this, &KeepWarmBoardSource::inputsChanged);
     connect(&handoffs, &Handoffs::allChanged, this, &KeepWarmBoardSource::inputsChanged);
     connect(&reminder, &LinkedInReminder::isOnChanged, this, &KeepWarmBoardSource::inputsChanged);
@@ -105,6 +105,8 @@ KeepWarmBoard KeepWarmBoardSource::board()
     const bool linkedInDue = m_reminder->isDue(*network, now);
     m_board = assembleKeepWarmBoard(
         *network, ideas ? *ideas : Ideas(), upcoming, m_handoffs->pending(), linkedInDue, now);
+    if (const std::shared_ptr<const FeedFits> fits = m_store->feedFits())
+        m_board->found = FeedFit::forGoingCold(*network, *fits, now);
     m_builtGeneration = m_generation;
     m_builtAt = now;
     m_validUntil = keepWarmBoardValidUntil(*m_board, upcoming, now);

@@ -7,6 +7,7 @@
 #include "keepwarm/nudges.h"
 #include "keepwarm/nudgetime.h"
 #include "keepwarm/touchstatus.h"
+#include "sources/feedfit.h"
 #include "store/callname.h"
 #include "store/network.h"
 #include "store/store.h"
@@ -15,6 +16,14 @@ namespace {
 
 const QString goingColdId = QStringLiteral("velka.goingCold");
 const QString laterId = QStringLiteral("velka.goingCold.later");
+
+// How many finds of the user's sources the board raises when the nudge fires.
+qint64 sourceFits(const NudgePlanner::Inputs &inputs, const QDateTime &fireDate)
+{
+    if (!inputs.network || !inputs.feedFits)
+        return 0;
+    return FeedFit::forGoingCold(*inputs.network, *inputs.feedFits, fireDate).size();
+}
 
 // The people past their stay-in-touch target at `date`, most overdue first.
 // The nudge's button reaches its person by their first way that opens here, or is left out.
@@ -45,8 +54,8 @@ QList<PlannedNudge> NudgePlanner::planGoingColdNudge(
         const QDateTime fireDate
             = NudgeTime::goingColdFireDate(now, settings.hour, calendar.zone, calendar.locale);
         const QList<TouchStatus> cold = TouchStatus::goingCold(network, fireDate);
-        if (const std::optional<PlannedNudge> nudge = PlannedNudge::goingCold(
-                cold, fireDate, goingColdId, savedFinds(network), inputs.sourceFits, calendar.region))
+        if (const std::optional<PlannedNudge> nudge = PlannedNudge::goingCold(cold, fireDate, goingColdId,
+                savedFinds(network), sourceFits(inputs, fireDate), calendar.region))
             plan.append(offeredHere(*nudge, cold.first().contact, inputs, calendar.region));
         // The reminder stays stored as it is: a date that has passed is simply not planned.
         if (settings.remindAt && *settings.remindAt > now) {
@@ -79,6 +88,7 @@ NudgePlanner::Inputs NudgePlanner::inputsOf(const Store *store)
         return inputs;
     inputs.network = store->network();
     inputs.ideas = store->ideas();
+    inputs.feedFits = store->feedFits();
     inputs.upcoming = AutomaticHistory::shared().upcoming();
     return inputs;
 }

@@ -22,6 +22,7 @@
 #include <optional>
 
 class Store;
+struct FeedFits;
 struct Ideas;
 struct Network;
 
@@ -36,8 +37,8 @@ public:
         std::shared_ptr<const Network> network;
         std::shared_ptr<const Ideas> ideas;
         QList<UpcomingMeeting> upcoming;
-        // Matching the sources' finds to people is not built yet, so this stays 0.
-        qint64 sourceFits = 0;
+        // What the user's sources found and whom it fits; none: nothing found.
+        std::shared_ptr<const FeedFits> feedFits;
         // Keeps the ways of reaching a person that open on this computer, so that a going-cold
         // nudge offers to reach its person only by a way that opens; none: every way counts.
         std::function<QList<SendRoute>(const QList<SendRoute> &routes)> offered;

@@ -39,7 +39,8 @@ std::optional<FoundPageModel> FoundPageModel::make(
     }
     model.summary = item.summary;
     model.shareText = item.shareText();
-    model.people = found->matches;
+    for (const MatchResult &match : found->matches)
+        model.people.append(match.contact);
     model.shareTitle = QStringLiteral("Open in Share");
     model.shareHelp = QStringLiteral("Share, with tags, circles, and a comment for everyone");
     model.saveTitle = state.saved ? QStringLiteral("Saved") : QStringLiteral("Save for Later");

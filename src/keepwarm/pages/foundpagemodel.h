@@ -4,9 +4,9 @@
 // feed it came from, its summary), the people it fits, and its actions: pass it on through the
 // share page, save it for later, set it aside, read it in the browser.
 
-#include "keepwarm/board/feedfit.h"
 #include "keepwarm/board/keepwarmboard.h"
 #include "keepwarm/keepwarmitem.h"
+#include "sources/feedfit.h"
 #include "store/feedsource.h"
 
 #include <QList>

@@ -13,11 +13,9 @@
 #include "keepwarm/views/linkedindetail.h"
 #include "keepwarm/views/meetingbriefdetail.h"
 #include "keepwarm/views/nothingselected.h"
-#include "keepwarm/views/projectdetail.h"
 #include "keepwarm/views/reviewpage.h"
 #include "keepwarm/views/waitingpage.h"
 #include "people/views/inlinenotice.h"
-#include "projects/projectpagemodel.h"
 #include "store/store.h"
 #include "window/workspace.h"
 
@@ -108,9 +106,6 @@ KeepWarmPage *KeepWarmDetail::makePage(
     case KeepWarmItem::Kind::review:
         return new ReviewPage(item, context, parent);
     case KeepWarmItem::Kind::waiting:
-        // A line sent from a project's row waits on the project's page.
-        if (context.boardSource && ProjectPageModel::projectFor(context.boardSource->board(), item))
-            return new ProjectDetail(item, context, parent);
         return new WaitingPage(item, context, parent);
     case KeepWarmItem::Kind::meeting:
         return new MeetingBriefDetail(item, context, parent);
@@ -127,7 +122,8 @@ KeepWarmPage *KeepWarmDetail::makePage(
     case KeepWarmItem::Kind::intro:
         return new IntroDetail(item, context, parent);
     case KeepWarmItem::Kind::project:
-        return new ProjectDetail(item, context, parent);
+        // The project's page lives with the projects, above this pane: ProjectDetail::makePage.
+        return nullptr;
     case KeepWarmItem::Kind::healthy:
         return new HealthyDetail(item, context, parent);
     }

@@ -47,13 +47,16 @@ public:
     KeepWarmDetail(
         Workspace *workspace, Store *store, KeepWarmBoardSource *boardSource, QWidget *parent = nullptr);
 
-    // The page of the entry's kind, or null for a kind that has no page.
+    // The page of the entry's kind, or null for a kind that has no page here. A project's page, and
+    // the page of a line sent from a project's row, are the projects' own (ProjectDetail::makePage,
+    // which the window installs with setPageMaker).
     static KeepWarmPage *makePage(
         const KeepWarmItem &item, const KeepWarmPageContext &context, QWidget *parent);
 
     // How the pages' buttons reach Outreach; the application's by default.
     void setOutreach(std::function<Outreach()> outreach);
-    // Makes the pages in place of makePage (tests).
+    // Makes the pages in place of makePage: the window's maker, which adds the project pages, or a
+    // test's. A null maker goes back to makePage.
     void setPageMaker(PageMaker maker);
     KeepWarmPageContext context() const { return m_context; }
 

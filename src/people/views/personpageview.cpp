@@ -523,7 +523,7 @@ void PersonPageView::fillCares()
         auto *flow = new FlowLayout(6, 6, chips);
         flow->setContentsMargins(0, 9, 0, 9);
         for (const QString &tag : page.tags)
-            flow->addWidget(new TagChip(tag, false, {}, chips));
+            flow->addWidget(new TagChip(tag, false, false, chips));
         m_cares->addRow(chips);
     }
 }

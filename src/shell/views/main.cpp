@@ -1,10 +1,7 @@
-#include "people/handlernames.h"
 #include "shell/views/velkaapp.h"
 
 #include <QApplication>
 #include <QDir>
-
-#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -25,9 +22,6 @@ int main(int argc, char *argv[])
         else if (!arguments[i].startsWith(QLatin1String("--")))
             addresses.append(arguments[i]);
     }
-
-    // Send buttons and "Written in …" name the programs this desktop opens links with.
-    HandlerNames::install(std::make_shared<XdgHandlerNames>());
 
     VelkaApp velka(addresses, QDir::currentPath(), asLoginItem);
     if (!velka.init())

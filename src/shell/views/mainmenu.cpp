@@ -9,15 +9,18 @@
 #include "shell/feedback.h"
 #include "shell/mainwindow.h"
 #include "shell/updates.h"
+#include "shell/webappimport.h"
 #include "store/store.h"
 #include "ui/onboarding.h"
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
+#include "ui/views/plainmessagebox.h"
 #include "window/workspace.h"
 
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QUndoStack>
 
 MainMenu::MainMenu(
@@ -98,6 +101,7 @@ void MainMenu::buildFile()
     add(file, QStringLiteral("Import Contacts…"), true, [this] {
         m_workspace.setImporting(true);
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    add(file, QStringLiteral("Import from the Web App…"), true, [this] { importFromWebApp(); });
     file->addSeparator();
     add(file, QStringLiteral("Back Up…"), true, [this] {
         showMainWindow();
@@ -117,6 +121,30 @@ void MainMenu::buildFile()
     add(file, QStringLiteral("Quit Velka"), false, [this] {
         Q_EMIT quitRequested();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+void MainMenu::importFromWebApp()
+{
+    if (!m_store)
+        return;
+    auto *chooser = new QFileDialog(m_menuBar->window(), WebAppImport::panelTitle());
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setAcceptMode(QFileDialog::AcceptOpen);
+    chooser->setFileMode(QFileDialog::ExistingFile);
+    chooser->setNameFilter(WebAppImport::panelFilter());
+    connect(chooser, &QFileDialog::fileSelected, this, [this](const QString &path) {
+        if (path.isEmpty() || !m_store)
+            return;
+        WebAppImport::run(*m_store, path).then(this, [this](const WebAppImport::Outcome &outcome) {
+            auto *alert = new QMessageBox(outcome.warning ? QMessageBox::Warning : QMessageBox::Information,
+                QStringLiteral("Velka"), outcome.title, QMessageBox::Ok, m_menuBar->window());
+            alert->setInformativeText(outcome.text);
+            plainMessageBox(alert);
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            alert->open();
+        });
+    });
+    chooser->open();
 }
 
 void MainMenu::buildEdit()

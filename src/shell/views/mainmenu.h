@@ -38,6 +38,8 @@ private:
     void buildView();
     void buildGo();
     void buildHelp();
+    // The web app's backup: the file chooser, the import, and the alert that says how it went.
+    void importFromWebApp();
     QAction *add(class QMenu *menu, const QString &title, bool needsStore, std::function<void()> run);
     void refreshEnabled();
     // The keys of the recent finds (sent, waiting on a hand-off or set aside): a composer holding one

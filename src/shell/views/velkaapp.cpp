@@ -15,12 +15,14 @@
 #include "history/automatichistory.h"
 #include "history/handoffs.h"
 #include "ideas/draftbook.h"
+#include "import/addressbook.h"
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/nudges.h"
 #include "notes/meetingnotes.h"
 #include "notes/notereader.h"
 #include "notes/notesintake.h"
+#include "people/handlernames.h"
 #include "people/schemehandlers.h"
 #include "platform/clipboard.h"
 #include "platform/datafolder.h"
@@ -42,6 +44,7 @@
 #include "shell/views/mainscene.h"
 #include "shell/views/settingswindow.h"
 #include "shell/views/trayicon.h"
+#include "sources/sourcesreader.h"
 #include "store/appdatabase.h"
 #include "store/store.h"
 #include "ui/appearance.h"
@@ -98,8 +101,12 @@ struct VelkaApp::SharedInstances
     SharedInstance<Clipboard>::Owner clipboard { std::make_shared<SystemClipboard>() };
     SharedInstance<UrlOpener>::Owner urlOpener { std::make_shared<SystemUrlOpener>() };
     SharedInstance<const SchemeHandlers>::Owner schemeHandlers { std::make_shared<XdgSchemeHandlers>() };
+    // Send buttons and "Written in …" name the programs this desktop opens links with.
+    SharedInstance<const HandlerNames>::Owner handlerNames { std::make_shared<XdgHandlerNames>() };
     // Announcements reach screen readers through the focused widget.
     SharedInstance<Announcer>::Owner announcer { std::make_shared<AccessibleAnnouncer>() };
+    // The desktop's address book, read by the import of Contacts.
+    SharedInstance<AddressBook>::Owner addressBook { std::make_shared<EdsAddressBook>() };
     SharedInstance<Appearance>::Owner appearance;
     SharedInstance<TextSize>::Owner textSize;
     SharedInstance<Onboarding>::Owner onboarding { SetupMemory::forThisRun() };
@@ -115,6 +122,7 @@ struct VelkaApp::SharedInstances
     SharedInstance<QuickCapture>::Owner quickCapture;
     SharedInstance<NotesIntake>::Owner notesIntake;
     SharedInstance<NoteReader>::Owner noteReader { Defaults::standard() };
+    SharedInstance<SourcesReader>::Owner sourcesReader;
 
     SharedInstances() { globalHotKey->useSessionKeys(); }
 };
@@ -284,7 +292,16 @@ void VelkaApp::installServices()
                     NoteReader::shared().applicationBecameActive();
             });
     });
-    // SourcesReader: not built yet.
+    m_services.install(ServiceStarts::Service::sourcesReader, [store = m_launch.store()] {
+        SourcesReader &reader = SourcesReader::shared();
+        reader.start(*store);
+        // Coming back reads again when the last read is old, and catches up a read due in sleep.
+        QObject::connect(
+            qApp, &QGuiApplication::applicationStateChanged, &reader, [&reader](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    reader.applicationBecameActive();
+            });
+    });
     // SpotlightIndex: not built yet.
     // WidgetFeed: not built yet.
     m_services.install(ServiceStarts::Service::mcpListener, [this] { startAIApps(); });

@@ -225,8 +225,9 @@ void SetupRow::setOpen(bool open)
     auto *popup = new CardPopup(this, [this] { m_card = nullptr; });
     auto *layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SetupStep(
-        m_step, m_done, m_intelligence, m_onboarding, m_actions, [popup] { popup->close(); }, popup));
+    auto *card = new SetupStep(m_step, m_done, m_intelligence, m_onboarding, m_actions, popup);
+    connect(card, &SetupStep::closeRequested, popup, &QWidget::close);
+    layout->addWidget(card);
     m_card = popup;
     popup->adjustSize();
     // Beside the row, at its trailing edge.

@@ -114,14 +114,13 @@ std::optional<QString> SetupStep::actionTitle(Step step, bool done, State intell
     return std::nullopt;
 }
 
-SetupStep::SetupStep(Step step, bool done, State intelligence, Onboarding &onboarding, SetupActions *actions,
-    std::function<void()> close, QWidget *parent)
+SetupStep::SetupStep(
+    Step step, bool done, State intelligence, Onboarding &onboarding, SetupActions *actions, QWidget *parent)
     : QFrame(parent)
     , m_step(step)
     , m_done(done)
     , m_onboarding(onboarding)
     , m_actions(actions)
-    , m_close(std::move(close))
 {
     setFixedWidth(cardWidth);
     auto *column = new QVBoxLayout(this);
@@ -160,8 +159,7 @@ SetupStep::SetupStep(Step step, bool done, State intelligence, Onboarding &onboa
         m_skip->setToolTip(QStringLiteral("Take it off the list. You can do it any time from Settings."));
         connect(m_skip, &QPushButton::clicked, this, [this] {
             m_onboarding.skip(m_step);
-            if (m_close)
-                m_close();
+            Q_EMIT closeRequested();
         });
         buttons->addWidget(m_skip);
     }
@@ -174,7 +172,9 @@ void SetupStep::runAction()
     Onboarding *onboarding = &m_onboarding;
     // A task's end may come after the card has gone; the onboarding state lives for the whole run.
     auto finished = [onboarding] { onboarding->noteProgressMayHaveChanged(); };
-    // The card closes below whatever a request does; a request may even take the card's row away.
+    // The card closes below whatever a request does; a request may even take the card's row away,
+    // and the card with it.
+    const QPointer<SetupStep> self(this);
     const QPointer<SetupActions> actions = m_actions;
     if (actions) {
         switch (m_step) {
@@ -207,8 +207,8 @@ void SetupStep::runAction()
             break;
         }
     }
-    if (m_close)
-        m_close();
+    if (self)
+        Q_EMIT closeRequested();
 }
 
 #include "moc_setupstep.cpp"

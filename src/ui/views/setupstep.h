@@ -49,15 +49,15 @@ private:
 };
 
 // The card that opens beside a setup row: the step's title, what it does and what the system will
-// ask, its one action and a Skip button. Every button closes the card once it has done or started
-// its work.
+// ask, its one action and a Skip button. Every button asks for the card to close (closeRequested)
+// once it has done or started its work.
 class SetupStep : public QFrame
 {
     Q_OBJECT
 
 public:
     SetupStep(Onboarding::Step step, bool done, OnDeviceModel::State intelligence, Onboarding &onboarding,
-        SetupActions *actions, std::function<void()> close, QWidget *parent = nullptr);
+        SetupActions *actions, QWidget *parent = nullptr);
 
     static QString title(Onboarding::Step step);
     // `captureShortcut` empty means the shortcut is off.
@@ -72,6 +72,10 @@ public:
     QPushButton *actionButton() const { return m_action; }
     QPushButton *skipButton() const { return m_skip; }
 
+Q_SIGNALS:
+    // A button has done or started its work: whoever shows the card closes it.
+    void closeRequested();
+
 private:
     void runAction();
 
@@ -79,7 +83,6 @@ private:
     bool m_done;
     Onboarding &m_onboarding;
     QPointer<SetupActions> m_actions;
-    std::function<void()> m_close;
     QPushButton *m_action = nullptr;
     QPushButton *m_skip = nullptr;
 };

@@ -18,15 +18,15 @@ constexpr int chipHeight = 22;
 constexpr int padding = 9;
 } // namespace
 
-TagChip::TagChip(const QString &tag, bool isOn, std::function<void()> action, QWidget *parent)
+TagChip::TagChip(const QString &tag, bool isOn, bool clickable, QWidget *parent)
     : QWidget(parent)
     , m_tag(tag)
     , m_isOn(isOn)
-    , m_action(std::move(action))
+    , m_clickable(clickable)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(tag);
-    if (m_action) {
+    if (m_clickable) {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
     }
@@ -65,15 +65,15 @@ void TagChip::paintEvent(QPaintEvent *)
 
 void TagChip::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_action && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        m_action();
+    if (m_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
     QWidget::mouseReleaseEvent(event);
 }
 
 void TagChip::keyPressEvent(QKeyEvent *event)
 {
-    if (m_action && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)) {
-        m_action();
+    if (m_clickable && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)) {
+        Q_EMIT clicked();
         return;
     }
     QWidget::keyPressEvent(event);

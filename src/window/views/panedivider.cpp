@@ -62,10 +62,9 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
 
 } // namespace
 
-PaneDivider::PaneDivider(std::function<double()> read, std::function<void(double)> write, QWidget *parent)
+PaneDivider::PaneDivider(std::function<double()> read, QWidget *parent)
     : QWidget(parent)
     , m_read(std::move(read))
-    , m_write(std::move(write))
 {
     static const bool installed = (QAccessible::installFactory(accessibleFactory), true);
     Q_UNUSED(installed);
@@ -89,7 +88,7 @@ QString PaneDivider::accessibleValue() const
 
 void PaneDivider::store(double value)
 {
-    m_write(clamped(value));
+    Q_EMIT listWidthChosen(clamped(value));
     QAccessibleValueChangeEvent event(this, listWidth());
     QAccessible::updateAccessibility(&event);
 }

@@ -8,8 +8,9 @@
 
 // The thin line between the list pane and the detail pane. Dragging it sets the list width within
 // 290 … 440 points, a double-click goes back to 340, and assistive technologies reach it as an
-// adjustable control ("List width", in steps of 20 points). It only changes the bound width; the
-// workspace remembers it.
+// adjustable control ("List width", in steps of 20 points). It reads the width it starts from
+// through `read` (a query the workspace answers) and says each width it chooses with
+// listWidthChosen(), already clamped; the workspace stores and remembers it.
 class PaneDivider : public QWidget
 {
     Q_OBJECT
@@ -20,8 +21,7 @@ public:
     static constexpr double standardWidth = 340;
     static constexpr double accessibilityStep = 20;
 
-    // `read` and `write` are the two halves of the width binding.
-    PaneDivider(std::function<double()> read, std::function<void(double)> write, QWidget *parent = nullptr);
+    explicit PaneDivider(std::function<double()> read, QWidget *parent = nullptr);
 
     static double clamped(double width);
     double listWidth() const { return m_read(); }
@@ -37,6 +37,11 @@ public:
 
     QSize sizeHint() const override;
 
+Q_SIGNALS:
+    // The width a drag, a double-click or a step chose; the receiver stores it before the divider
+    // reads it back.
+    void listWidthChosen(double width);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -48,7 +53,6 @@ private:
     void store(double width);
 
     std::function<double()> m_read;
-    std::function<void(double)> m_write;
     std::optional<double> m_start;
     std::optional<double> m_pressX;
 };

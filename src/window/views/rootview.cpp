@@ -7,6 +7,7 @@
 #include "history/handoffs.h"
 #include "history/views/handoffprompt.h"
 #include "history/views/historypane.h"
+#include "import/views/importsheetview.h"
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/linkedinreminder.h"
 #include "keepwarm/views/keepwarmdetail.h"
@@ -23,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/whenfinished.h"
 #include "projects/projectdrop.h"
+#include "projects/views/projectdetail.h"
 #include "share/sharelog.h"
 #include "share/views/sharepage.h"
 #include "store/network.h"
@@ -161,8 +163,7 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
                                 : new KeepWarmBoardSource(*store, AutomaticHistory::shared(),
                                     Handoffs::shared(), LinkedInReminder::shared(), this))
     , m_keepWarmList(new KeepWarmList(workspace, store, m_boardSource, m_listStack))
-    , m_divider(new PaneDivider([workspace]() { return workspace->listWidth(); },
-          [workspace](double width) { workspace->setListWidth(width); }, m_threePane))
+    , m_divider(new PaneDivider([workspace]() { return workspace->listWidth(); }, m_threePane))
     , m_detailStack(new QStackedWidget(m_threePane))
     , m_detailPlaceholder(new PlaceholderPane(m_detailStack))
     , m_selectionSummary(new SelectionSummaryView(store, m_detailStack))
@@ -177,8 +178,9 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     setAcceptDrops(true);
     workspace->setFocusKeeper(m_focusKeeper.get());
     workspace->setWelcomeShowing([]() { return Onboarding::shared().showsWelcome(); });
-    m_sheets->setWelcome([]() { return Onboarding::shared().showsWelcome(); },
-        []() { Onboarding::shared().setShowsWelcome(false); });
+    m_sheets->setWelcome([]() { return Onboarding::shared().showsWelcome(); });
+    connect(m_sheets, &SheetPresenter::welcomeClosed, &Onboarding::shared(),
+        [] { Onboarding::shared().setShowsWelcome(false); });
     connect(&Onboarding::shared(), &Onboarding::showsWelcomeChanged, m_sheets, &SheetPresenter::update);
     // The welcome sheet is its own dialog; the presenter's dialog carries it as plain content.
     m_sheets->setBuilder(
@@ -256,8 +258,11 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     m_listStack->addWidget(m_keepWarmList);
     three->addWidget(m_listStack);
     three->addWidget(m_divider);
+    connect(m_divider, &PaneDivider::listWidthChosen, workspace, &Workspace::setListWidth);
     m_detailStack->addWidget(m_detailPlaceholder);
     m_detailStack->addWidget(m_selectionSummary);
+    // The Keep Warm pane shows the projects' pages among its own.
+    m_keepWarmDetail->setPageMaker(&ProjectDetail::makePage);
     m_detailStack->addWidget(m_keepWarmDetail);
     three->addWidget(m_detailStack, 1);
     setUpPeopleList();
@@ -265,6 +270,7 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     setUpPersonEditor();
     setUpPersonPage();
     setUpCircleSheet();
+    setUpImportSheet();
 
     connect(m_sharePage, &SharePage::newFindRequested, workspace,
         [workspace](const QSet<QString> &keys) { workspace->newFind(keys, true); });
@@ -929,6 +935,23 @@ void RootView::takeLogRequest()
         return;
     if (m_historyPane->takeRequest(LogComposer::Request { request->contactId, request->kind }))
         m_workspace->setLogRequest(std::nullopt);
+}
+
+void RootView::setUpImportSheet()
+{
+    m_sheets->setBuilder(
+        SheetPresenter::Sheet::importSheet, [](QDialog *dialog, Workspace *workspace, Store *store) {
+            auto *sheet
+                = new ImportSheetView(store, workspace, ImportSheet::Services::desktop(store), dialog);
+            auto *content = new QVBoxLayout(dialog);
+            content->setContentsMargins(0, 0, 0, 0);
+            content->setSizeConstraint(QLayout::SetFixedSize);
+            content->addWidget(sheet);
+            dialog->setWindowTitle(QStringLiteral("Import Contacts"));
+            QObject::connect(sheet, &ImportSheetView::finished, dialog, &QDialog::accept);
+            // A file dropped on the window or opened with Velka goes straight to its preview.
+            sheet->takePendingImport();
+        });
 }
 
 void RootView::setUpCircleSheet()

@@ -75,10 +75,9 @@ void SheetPresenter::setBuilder(Sheet sheet, Builder builder)
     m_builders.insert(static_cast<int>(sheet), std::move(builder));
 }
 
-void SheetPresenter::setWelcome(std::function<bool()> shows, std::function<void()> close)
+void SheetPresenter::setWelcome(std::function<bool()> shows)
 {
     m_showsWelcome = std::move(shows);
-    m_closeWelcome = std::move(close);
     update();
 }
 
@@ -165,8 +164,7 @@ void SheetPresenter::closed(Sheet sheet)
             m_workspace->setBackupRequest(std::nullopt);
             break;
         case Sheet::welcomeSheet:
-            if (m_closeWelcome)
-                m_closeWelcome();
+            Q_EMIT welcomeClosed();
             break;
         case Sheet::none:
             break;

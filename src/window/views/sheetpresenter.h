@@ -42,8 +42,9 @@ public:
     // Builds a sheet's content into `dialog`; the dialog closes itself with accept() or reject().
     using Builder = std::function<void(QDialog *dialog, Workspace *workspace, Store *store)>;
     void setBuilder(Sheet sheet, Builder builder);
-    // Whether the welcome sheet is asked for, and how to lower that flag when it closes.
-    void setWelcome(std::function<bool()> shows, std::function<void()> close);
+    // Whether the welcome sheet is asked for: a query the onboarding state answers, read whenever the
+    // presenter looks at the requests. Its closing is said with welcomeClosed().
+    void setWelcome(std::function<bool()> shows);
 
     Sheet current() const { return m_current; }
     QDialog *dialog() const { return m_dialog; }
@@ -55,6 +56,11 @@ public:
     void update();
     void confirmDelete(const QList<Contact> &people);
 
+Q_SIGNALS:
+    // The welcome sheet closed: the receiver lowers the request, before the presenter looks at the
+    // requests again.
+    void welcomeClosed();
+
 private:
     void present();
     void closed(Sheet sheet);
@@ -65,7 +71,6 @@ private:
     QPointer<QWidget> m_window;
     QHash<int, Builder> m_builders;
     std::function<bool()> m_showsWelcome;
-    std::function<void()> m_closeWelcome;
     Sheet m_current = Sheet::none;
     QPointer<QDialog> m_dialog;
     QPointer<QMessageBox> m_confirmation;

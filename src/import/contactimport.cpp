@@ -1,0 +1,97 @@
+#include "import/contactimport.h"
+
+namespace {
+
+bool isHorizontalSpace(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+bool isPhoneRunChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || c.isSpace() || u == u'(' || u == u')' || u == u'.' || u == u'-';
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+} // namespace
+
+namespace ContactImport {
+
+QStringList lines(const QString &text)
+{
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+}
+
+QString trimmedSpaces(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isHorizontalSpace(text.at(start)))
+        ++start;
+    while (end > start && isHorizontalSpace(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QStringList keptLines(const QString &text)
+{
+    QStringList kept;
+    for (const QString &line : lines(text)) {
+        if (!trimmedSpaces(line).isEmpty())
+            kept.append(line);
+    }
+    return kept;
+}
+
+QList<ParsedRow> parse(const QString &text)
+{
+    if (text.contains(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive))
+        return parseVCards(text);
+    if (!headerRowIndex(csvRecords(text))) {
+        QList<ParsedRow> rows;
+        for (const QString &line : keptLines(text))
+            rows.append(pastedRow(line));
+        return rows;
+    }
+    return parseCSV(text);
+}
+
+ParsedRow pastedRow(const QString &line)
+{
+    // The phone number is the longest run at the end of the line of an optional plus, an optional
+    // opening parenthesis, a digit and at least six more digits, white space, parentheses, dots or
+    // hyphens. Found from the end of the line, so a long line costs one pass.
+    const qsizetype n = line.size();
+    qsizetype runStart = n;
+    while (runStart > 0 && isPhoneRunChar(line.at(runStart - 1)))
+        --runStart;
+    std::optional<qsizetype> matchStart;
+    for (qsizetype i = std::max<qsizetype>(0, runStart - 2); i < n && !matchStart; ++i) {
+        qsizetype p = i;
+        if (p < n && line.at(p) == u'+')
+            ++p;
+        if (p < n && line.at(p) == u'(')
+            ++p;
+        if (p < n && isAsciiDigit(line.at(p)) && p + 1 >= runStart && n - (p + 1) >= 6)
+            matchStart = i;
+    }
+
+    Contact contact = ParsedRow::emptyContact();
+    QString name = line;
+    if (matchStart) {
+        contact.phone = trimmedSpaces(line.mid(*matchStart));
+        // The name without a trailing run of commas and white space, cut by hand: a pattern would
+        // try every start in a long run.
+        name = trimmedSpaces(line.left(*matchStart));
+        while (!name.isEmpty() && (name.back() == u',' || name.back().isSpace()))
+            name.chop(1);
+    }
+    return ParsedRow::finished(std::move(contact), name);
+}
+
+} // namespace ContactImport

@@ -1,0 +1,155 @@
+#pragma once
+
+// Bringing people in from text and saving them: the readers of vCard files, CSV files (LinkedIn's
+// connections export among them) and pasted lists, which never fail and give one ParsedRow per
+// person found; the matching of imported people with the people already stored; and the import
+// write, which adds the chosen people and records the new jobs of stored ones in one transaction.
+//
+// The readers and the matching are pure and safe on any thread. save() and applyJobUpdates() run
+// inside a write transaction the caller opens; importContacts() opens it on the store's writer.
+
+#include "import/parsedrow.h"
+#include "store/contact.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+class Store;
+
+namespace db {
+class Connection;
+}
+
+namespace ContactImport {
+
+// What the import sheet hands to the import write.
+struct Options
+{
+    // Add the tags the matcher suggests to each new person.
+    bool suggestTags = true;
+    // The stay-in-touch target of every new person; 0 gives none.
+    int cadenceDays = 90;
+    // Remove the sample network before saving.
+    bool replaceSample = true;
+
+    friend bool operator==(const Options &, const Options &) = default;
+};
+
+// A new job found for a person already stored.
+struct JobUpdate
+{
+    qint64 contactID = 0;
+    QString company;
+    QString role;
+
+    friend bool operator==(const JobUpdate &, const JobUpdate &) = default;
+};
+
+// What an import did.
+struct Summary
+{
+    // The new people, in row order.
+    QList<qint64> ids;
+    // Circles people gained because they met the user at the same event: each once, sorted.
+    QStringList eventCircles;
+    // New people who got a company website from their e-mail address.
+    int websitesFromEmail = 0;
+    bool replacedSample = false;
+    // Stored people whose job was updated.
+    int jobChanges = 0;
+
+    friend bool operator==(const Summary &, const Summary &) = default;
+};
+
+// The stored people by their matching keys (the later person wins a shared key).
+struct StoredIndex
+{
+    QHash<QString, qint64> byEmail;
+    QHash<QString, qint64> byPhone;
+    QHash<QString, qint64> byLink;
+    QHash<QString, qint64> byNameKey;
+};
+
+// --- Text ---------------------------------------------------------------------------------------
+
+// The lines of an import text: CR LF counts as LF; a bare CR stays in its line; empty lines are
+// kept, so n line feeds give n+1 lines.
+QStringList lines(const QString &text);
+// The lines that are not blank (spaces and tabs only), untrimmed, in order.
+QStringList keptLines(const QString &text);
+// Spaces and tabs (the Unicode space separators and the tab) trimmed from both ends.
+QString trimmedSpaces(const QString &text);
+
+// The people in an import text, whatever kind of text it is: vCards when "BEGIN:VCARD" occurs
+// anywhere; a CSV when a header row is found among its first ten records; else a pasted list.
+QList<ParsedRow> parse(const QString &text);
+
+// --- vCards and pasted lists ---------------------------------------------------------------------
+
+// One row per card that has a name, phone or e-mail, in card order.
+QList<ParsedRow> parseVCards(const QString &text);
+// A card's content lines with folded lines joined (and quoted-printable soft breaks undone).
+QStringList unfoldedLines(const QString &card);
+// The lower-cased value of the first parameter "name=…" (name in lower case); empty when absent.
+QString parameterValue(const QString &name, const QStringList &parameters);
+// The link an X-SOCIALPROFILE line stands for; empty when none can be made.
+QString socialProfileLink(const QStringList &parameters, const QString &value);
+// The network words and the profile address a handle is appended to.
+const QList<std::pair<QString, QString>> &profilePrefixes();
+// One line of a pasted list: a name, optionally followed by a phone number.
+ParsedRow pastedRow(const QString &line);
+
+// --- CSV -----------------------------------------------------------------------------------------
+
+// The records of a CSV text that are not blank, in order. A record is one line, except that a
+// field opened with a double quote at its start runs on over line breaks to its closing quote.
+QStringList csvRecords(const QString &text);
+// The fields of one record, each trimmed of spaces and tabs (at least one).
+QStringList csvFields(const QString &record);
+// The index of the header among the first ten records, or none.
+std::optional<qsizetype> headerRowIndex(const QStringList &records);
+// The leftmost lower-cased header cell that contains one of the keywords, or none.
+std::optional<qsizetype> columnIndex(const QStringList &keywords, const QStringList &headerCells);
+QList<ParsedRow> parseCSV(const QString &text);
+// Whether the text is a LinkedIn connections export.
+bool isLinkedInExport(const QString &text);
+
+// --- The stored-person match ---------------------------------------------------------------------
+
+// Trimmed of spaces and tabs, lower-cased, every "mailto:" taken out; a key only when it holds "@".
+QString emailKey(const QString &email);
+// First and last name cleaned and lower-cased, "|", the met event likewise, "|", the met date
+// trimmed; none for a person without a name.
+std::optional<QString> nameKey(const Contact &contact);
+// Sample people and people without an id are left out.
+StoredIndex storedIndex(const QList<Contact> &people);
+// The stored person an imported one describes: by e-mail, then phone, then each profile link, then
+// name with met event and date; none when nothing matches.
+std::optional<qint64> storedMatch(const Contact &contact, const StoredIndex &index);
+
+// --- Saving --------------------------------------------------------------------------------------
+
+// Adds the people as new people (removing the sample network first when asked and real people come
+// in), spreads their first reminders, suggests tags, tidies them, and gives people met at the same
+// event a shared circle. Inside the caller's write transaction; throws the database's errors.
+Summary save(db::Connection &connection, const QList<Contact> &people, const Options &options);
+// Records each job update that is a real change as a profile change dated `at` and stores the new
+// company and role; returns how many people were updated. Inside the caller's write transaction.
+int applyJobUpdates(db::Connection &connection, const QList<JobUpdate> &updates, const QDateTime &at);
+// The import write: save() and then applyJobUpdates() at the current time, in one write
+// transaction on the store's writer; the summary carries the number of job changes. A database
+// error fails the future and leaves nothing of the import behind. One import at a time: while one is
+// being written, another fails at once with ImportGate::Busy and writes nothing.
+QFuture<Summary> importContacts(const Store &store, const QList<Contact> &people, const Options &options,
+    const QList<JobUpdate> &jobUpdates);
+
+} // namespace ContactImport
+
+Q_DECLARE_METATYPE(ContactImport::Summary)

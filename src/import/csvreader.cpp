@@ -1,0 +1,366 @@
+// The CSV reader of ContactImport: address-book exports, spreadsheets saved as CSV and LinkedIn's
+// connections export.
+
+#include "import/contactimport.h"
+#include "store/linkforms.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+bool isBlank(const QString &text)
+{
+    return ContactImport::trimmedSpaces(text).isEmpty();
+}
+
+bool isCsvSpace(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+// Where reading a record's line left its quoting: whether a quoted field that opened at the start of
+// its field is still open at the end of the line, so the record runs on into the next line.
+bool endsInsideQuotedField(QStringView line, bool inQuotes, bool openedAtStart)
+{
+    bool fieldStarted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (inQuotes) {
+            if (c != u'"')
+                continue;
+            if (i + 1 < line.size() && line.at(i + 1) == u'"') {
+                ++i;
+                continue;
+            }
+            inQuotes = false;
+            fieldStarted = true;
+            if (i + 1 < line.size() && line.at(i + 1) == u',') {
+                ++i;
+                fieldStarted = false;
+            }
+            continue;
+        }
+        if (c == u'"') {
+            inQuotes = true;
+            openedAtStart = !fieldStarted;
+            fieldStarted = true;
+        } else if (c == u',') {
+            fieldStarted = false;
+        } else if (!isCsvSpace(c)) {
+            fieldStarted = true;
+        }
+    }
+    return inQuotes && openedAtStart;
+}
+
+// The columns a CSV's header gives each field of a person.
+struct Columns
+{
+    QList<qsizetype> fullName;
+    QList<qsizetype> first;
+    QList<qsizetype> last;
+    QList<qsizetype> phone;
+    QList<qsizetype> email;
+    QList<qsizetype> company;
+    QList<qsizetype> role;
+    QList<qsizetype> city;
+    QList<qsizetype> notes;
+    QList<qsizetype> links;
+    // Google keeps several values of one kind in one cell, joined by " ::: ".
+    bool splitsValues = false;
+};
+
+QList<qsizetype> oneColumn(const std::optional<qsizetype> &index)
+{
+    return index ? QList<qsizetype> { *index } : QList<qsizetype> {};
+}
+
+// Any CSV: a field takes the leftmost column whose header contains one of its keywords. A label or
+// type column ("E-mail 1 - Label") never holds the value, and a phonetic spelling of a name
+// ("Phonetic First Name", "Given Name Yomi") is neither the name nor a phone number.
+Columns keywordColumns(const QStringList &cells)
+{
+    static const QRegularExpression notValues(QStringLiteral("label|type|phonetic|yomi"));
+    static const QRegularExpression word(
+        QStringLiteral("\\bname\\b"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression notFullName(
+        QStringLiteral("first|last|given|family|middle|nick|maiden|company|org|file|phonetic|prefix|suffix"));
+    static const QRegularExpression link(
+        QStringLiteral("url|linkedin|twitter|website|web page|homepage|profile|instagram|github"));
+    static const QRegularExpression linkLabel(QStringLiteral("label|type"));
+
+    QStringList values = cells;
+    for (QString &cell : values) {
+        if (cell.contains(notValues))
+            cell.clear();
+    }
+    Columns columns;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (cells.at(i).contains(word) && !cells.at(i).contains(notFullName)) {
+            columns.fullName = { i };
+            break;
+        }
+    }
+    using ContactImport::columnIndex;
+    columns.first = oneColumn(columnIndex({ QStringLiteral("first"), QStringLiteral("given") }, values));
+    columns.last = oneColumn(
+        columnIndex({ QStringLiteral("last"), QStringLiteral("family"), QStringLiteral("surname") }, values));
+    columns.phone = oneColumn(
+        columnIndex({ QStringLiteral("phone"), QStringLiteral("mobile"), QStringLiteral("tel") }, values));
+    columns.email = oneColumn(columnIndex({ QStringLiteral("email"), QStringLiteral("e-mail") }, values));
+    columns.company = oneColumn(columnIndex({ QStringLiteral("company"), QStringLiteral("org") }, values));
+    columns.role = oneColumn(columnIndex({ QStringLiteral("title"), QStringLiteral("role"),
+                                             QStringLiteral("job"), QStringLiteral("position") },
+        values));
+    columns.city = oneColumn(columnIndex({ QStringLiteral("city"), QStringLiteral("town") }, values));
+    columns.notes = oneColumn(columnIndex({ QStringLiteral("note") }, values));
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (cells.at(i).contains(link) && !cells.at(i).contains(linkLabel))
+            columns.links.append(i);
+    }
+    return columns;
+}
+
+// The header cells that hold one field's values in an export: the exact names, each taken in the
+// order given; "#" stands for the number Google writes into a header ("Phone 2 - Value").
+QList<qsizetype> exactColumns(const QStringList &cells, const QStringList &names)
+{
+    QList<qsizetype> found;
+    for (const QString &name : names) {
+        if (name.contains(u'#')) {
+            QStringList parts = name.split(u'#');
+            for (QString &part : parts)
+                part = QRegularExpression::escape(part);
+            const QRegularExpression pattern(u'^' + parts.join(QStringLiteral("[0-9]+")) + u'$');
+            for (qsizetype i = 0; i < cells.size(); ++i) {
+                if (pattern.match(cells.at(i)).hasMatch() && !found.contains(i))
+                    found.append(i);
+            }
+        } else if (const qsizetype i = cells.indexOf(name); i >= 0 && !found.contains(i)) {
+            found.append(i);
+        }
+    }
+    return found;
+}
+
+// Google's and Outlook's exports name many columns alike ("Phonetic First Name", "E-mail 1 -
+// Label", "Name Prefix", Outlook's "Title" for Mr. or Dr., "Company Main Phone", "Manager's Name"),
+// so they are read by the exact names of the columns that hold each field.
+std::optional<Columns> exportColumns(const QStringList &cells)
+{
+    static const QRegularExpression googleNumbered(
+        QStringLiteral("^(e-mail|phone|address|website|organization) [0-9]+ - "));
+    const bool google = std::any_of(cells.cbegin(), cells.cend(), [](const QString &cell) {
+        return googleNumbered.match(cell).hasMatch();
+    }) || (cells.contains(QStringLiteral("name prefix")) && cells.contains(QStringLiteral("file as")));
+    const bool outlook = cells.contains(QStringLiteral("e-mail address"))
+        && cells.contains(QStringLiteral("job title"))
+        && (cells.contains(QStringLiteral("business phone")) || cells.contains(QStringLiteral("mobile phone"))
+            || cells.contains(QStringLiteral("home phone")));
+    if (!google && !outlook)
+        return std::nullopt;
+
+    const auto names = [](std::initializer_list<const char *> list) {
+        QStringList out;
+        for (const char *name : list)
+            out.append(QString::fromLatin1(name));
+        return out;
+    };
+    Columns columns;
+    columns.splitsValues = google;
+    columns.fullName = exactColumns(cells, names({ "name" }));
+    columns.first = exactColumns(cells, names({ "first name", "given name" }));
+    columns.last = exactColumns(cells, names({ "last name", "family name" }));
+    columns.phone = exactColumns(cells,
+        names({ "phone # - value", "mobile phone", "primary phone", "business phone", "home phone",
+            "other phone", "business phone 2", "home phone 2" }));
+    columns.email = exactColumns(
+        cells, names({ "e-mail # - value", "e-mail address", "e-mail 2 address", "e-mail 3 address" }));
+    columns.company = exactColumns(cells, names({ "organization name", "organization # - name", "company" }));
+    columns.role
+        = exactColumns(cells, names({ "organization title", "organization # - title", "job title" }));
+    columns.city
+        = exactColumns(cells, names({ "address # - city", "business city", "home city", "other city" }));
+    columns.notes = exactColumns(cells, names({ "notes" }));
+    columns.links = exactColumns(cells, names({ "website # - value", "web page", "personal web page" }));
+    return columns;
+}
+
+// The first value that is not empty among the columns of a field, in their order.
+QString valueOf(const QStringList &fields, const QList<qsizetype> &columns, bool splitsValues)
+{
+    for (qsizetype column : columns) {
+        QString value = fields.value(column);
+        if (splitsValues)
+            value = ContactImport::trimmedSpaces(value.section(QStringLiteral(" ::: "), 0, 0));
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+QStringList lowerCells(const QString &record)
+{
+    QStringList cells = ContactImport::csvFields(record);
+    for (QString &cell : cells)
+        cell = cell.toLower();
+    return cells;
+}
+
+} // namespace
+
+namespace ContactImport {
+
+QStringList csvRecords(const QString &text)
+{
+    QStringList records;
+    QString record;
+    bool open = false;
+    for (const QString &line : lines(text)) {
+        if (open) {
+            record.append(u'\n');
+            record.append(line);
+        } else {
+            if (isBlank(line))
+                continue;
+            record = line;
+        }
+        // Only the new line needs reading: the state at its start is "inside a quoted field that
+        // opened at its field's start" exactly when the record is open.
+        open = endsInsideQuotedField(line, open, open);
+        if (!open)
+            records.append(std::exchange(record, QString()));
+    }
+    if (open)
+        records.append(record);
+    return records;
+}
+
+QStringList csvFields(const QString &record)
+{
+    QStringList fields;
+    QString field;
+    bool inQuotes = false;
+    const qsizetype n = record.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = record.at(i);
+        if (inQuotes && c == u'"') {
+            if (i + 1 < n && record.at(i + 1) == u'"') {
+                field.append(u'"');
+                ++i;
+            } else if (i + 1 < n && record.at(i + 1) == u',') {
+                inQuotes = false;
+                fields.append(trimmedSpaces(field));
+                field.clear();
+                ++i;
+            } else {
+                inQuotes = false;
+            }
+            continue;
+        }
+        if (c == u'"') {
+            inQuotes = true;
+        } else if (c == u',' && !inQuotes) {
+            fields.append(trimmedSpaces(field));
+            field.clear();
+        } else {
+            field.append(c);
+        }
+    }
+    fields.append(trimmedSpaces(field));
+    return fields;
+}
+
+std::optional<qsizetype> headerRowIndex(const QStringList &records)
+{
+    static const QRegularExpression nameCell(QStringLiteral("name|first"));
+    static const QRegularExpression detailCell(
+        QStringLiteral("phone|mobile|email|e-mail|company|organization|position|title|url|linkedin"));
+    for (qsizetype i = 0; i < std::min<qsizetype>(10, records.size()); ++i) {
+        const QStringList cells = lowerCells(records.at(i));
+        if (cells.size() < 2)
+            continue;
+        const auto has = [&cells](const QRegularExpression &pattern) {
+            return std::any_of(cells.cbegin(), cells.cend(),
+                [&pattern](const QString &cell) { return cell.contains(pattern); });
+        };
+        if (has(nameCell) && has(detailCell))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<qsizetype> columnIndex(const QStringList &keywords, const QStringList &headerCells)
+{
+    for (qsizetype i = 0; i < headerCells.size(); ++i) {
+        for (const QString &keyword : keywords) {
+            if (headerCells.at(i).contains(keyword))
+                return i;
+        }
+    }
+    return std::nullopt;
+}
+
+QList<ParsedRow> parseCSV(const QString &text)
+{
+    const QStringList records = csvRecords(text);
+    const qsizetype header = headerRowIndex(records).value_or(0);
+    if (header >= records.size())
+        return {};
+    const QStringList cells = lowerCells(records.at(header));
+    const Columns columns = exportColumns(cells).value_or(keywordColumns(cells));
+
+    QList<ParsedRow> rows;
+    for (qsizetype r = header + 1; r < records.size(); ++r) {
+        const QStringList fields = csvFields(records.at(r));
+        const auto value
+            = [&](const QList<qsizetype> &field) { return valueOf(fields, field, columns.splitsValues); };
+        Contact contact = ParsedRow::emptyContact();
+        contact.phone = value(columns.phone);
+        contact.email = value(columns.email);
+        contact.company = value(columns.company);
+        contact.role = value(columns.role);
+        contact.city = value(columns.city);
+        contact.notes = value(columns.notes);
+        for (qsizetype column : columns.links) {
+            const QString value = fields.value(column);
+            const QStringList links
+                = columns.splitsValues ? value.split(QStringLiteral(" ::: ")) : QStringList { value };
+            for (const QString &link : links)
+                contact.links = LinkForms::adding(link, contact.links);
+        }
+
+        QString name = value(columns.fullName);
+        if (name.isEmpty()) {
+            QStringList parts;
+            for (const QString &part : { value(columns.first), value(columns.last) }) {
+                if (!part.isEmpty())
+                    parts.append(part);
+            }
+            name = parts.join(u' ');
+        }
+        if (name.isEmpty() && contact.phone.isEmpty() && contact.email.isEmpty())
+            continue;
+        rows.append(ParsedRow::finished(std::move(contact), name));
+    }
+    return rows;
+}
+
+bool isLinkedInExport(const QString &text)
+{
+    if (text.contains(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive))
+        return false;
+    const QStringList records = csvRecords(text);
+    const std::optional<qsizetype> header = headerRowIndex(records);
+    if (!header)
+        return false;
+    QStringList cells = lowerCells(records.at(*header));
+    for (QString &cell : cells)
+        cell = trimmedSpaces(cell);
+    if (cells.contains(QStringLiteral("connected on")))
+        return true;
+    return cells.contains(QStringLiteral("position")) && cells.contains(QStringLiteral("url"))
+        && cells.contains(QStringLiteral("first name"));
+}
+
+} // namespace ContactImport

@@ -1,0 +1,96 @@
+#include "import/importfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+ImportFile::Failure::Failure(Kind kind, const QString &fileName)
+    : std::runtime_error(sentenceFor(kind, fileName).toStdString())
+    , m_kind(kind)
+{ }
+
+QString ImportFile::Failure::sentenceFor(Kind kind, const QString &fileName)
+{
+    switch (kind) {
+    case Kind::unreadable:
+        return QStringLiteral("The file “%1” couldn’t be opened.").arg(fileName);
+    case Kind::folder:
+        return QStringLiteral("“%1” is a folder. Choose a file instead.").arg(fileName);
+    case Kind::notAFile:
+        return QStringLiteral("“%1” isn’t a file Velka can read.").arg(fileName);
+    case Kind::tooLarge:
+        return QStringLiteral("The file “%1” is too large to import (over %2 MB).")
+            .arg(fileName)
+            .arg(sizeLimit / (1024 * 1024));
+    }
+    return {};
+}
+
+namespace {
+
+// Closes the descriptor on every way out.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    { }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+QByteArray ImportFile::read(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    // Not blocking: opening a pipe for reading would otherwise wait for a writer.
+    const Descriptor fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0)
+        throw Failure(Failure::Kind::unreadable, name);
+    // The type and size of what was opened, not of what the path names by now.
+    struct stat info
+    {
+    };
+    if (::fstat(fd.get(), &info) != 0)
+        throw Failure(Failure::Kind::unreadable, name);
+    if (S_ISDIR(info.st_mode))
+        throw Failure(Failure::Kind::folder, name);
+    if (!S_ISREG(info.st_mode))
+        throw Failure(Failure::Kind::notAFile, name);
+    if (info.st_size > sizeLimit)
+        throw Failure(Failure::Kind::tooLarge, name);
+
+    // A file that grows while it is read is still held to the limit.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw Failure(Failure::Kind::unreadable, name);
+        }
+        if (got == 0)
+            break;
+        if (bytes.size() + got > sizeLimit)
+            throw Failure(Failure::Kind::tooLarge, name);
+        bytes.append(buffer, got);
+    }
+    return bytes;
+}

@@ -1,3 +1,0 @@
-#include "import/importlog.h"
-
-Q_LOGGING_CATEGORY(lcImport, "velka.import")

@@ -1,0 +1,240 @@
+#include "import/importpreviewmodel.h"
+
+#include "import/importsheet.h"
+
+namespace {
+
+const QString dash = QStringLiteral("\u2014");
+
+ImportPreviewModel::Status statusOf(const ImportSheet::PreviewRow &row)
+{
+    if (row.newJob)
+        return ImportPreviewModel::Status::newJob;
+    if (row.existing)
+        return ImportPreviewModel::Status::alreadyHere;
+    if (!row.parsed.contact.links.isEmpty())
+        return ImportPreviewModel::Status::links;
+    return ImportPreviewModel::Status::none;
+}
+
+QString statusText(const ImportSheet::PreviewRow &row)
+{
+    switch (statusOf(row)) {
+    case ImportPreviewModel::Status::newJob:
+        return QStringLiteral("New job");
+    case ImportPreviewModel::Status::alreadyHere:
+        return QStringLiteral("Already here");
+    case ImportPreviewModel::Status::links: {
+        const qsizetype count = row.parsed.contact.links.size();
+        return QString::number(count) + (count == 1 ? QStringLiteral(" link") : QStringLiteral(" links"));
+    }
+    case ImportPreviewModel::Status::none:
+        break;
+    }
+    return QString();
+}
+
+QString statusTip(const ImportSheet::PreviewRow &row)
+{
+    switch (statusOf(row)) {
+    case ImportPreviewModel::Status::newJob:
+        return row.jobLine;
+    case ImportPreviewModel::Status::alreadyHere:
+        return QStringLiteral("Already in Velka as ") + row.existing.value_or(QString());
+    default:
+        return QString();
+    }
+}
+
+QString reach(const Contact &contact)
+{
+    if (!contact.phone.isEmpty())
+        return contact.phone;
+    if (!contact.email.isEmpty())
+        return contact.email;
+    return dash;
+}
+
+const QString readFromName = QStringLiteral("Read from how the name was saved");
+
+} // namespace
+
+ImportPreviewModel::ImportPreviewModel(ImportSheet *sheet, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_sheet(sheet)
+{
+    connect(sheet, &ImportSheet::rowsReset, this, &ImportPreviewModel::reshow);
+    connect(sheet, &ImportSheet::rowChanged, this, &ImportPreviewModel::rowEdited);
+    // A new filter shows other rows; an edit keeps the shown rows where they are.
+    connect(sheet, &ImportSheet::changed, this, [this] {
+        if (m_sheet && m_sheet->filter() != m_filter)
+            reshow();
+    });
+    reshow();
+}
+
+void ImportPreviewModel::reshow()
+{
+    beginResetModel();
+    m_ids.clear();
+    if (m_sheet) {
+        m_filter = m_sheet->filter();
+        for (const ImportSheet::PreviewRow &row : m_sheet->shownRows())
+            m_ids.append(row.id);
+    }
+    endResetModel();
+}
+
+void ImportPreviewModel::rowEdited(const QUuid &id)
+{
+    const int row = rowOf(id);
+    if (row >= 0)
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+int ImportPreviewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_ids.size());
+}
+
+int ImportPreviewModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : statusColumn + 1;
+}
+
+QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case savedAsColumn:
+        return QStringLiteral("Saved as");
+    case nameColumn:
+        return QStringLiteral("Name");
+    case whereColumn:
+        return QStringLiteral("Where met");
+    case whenColumn:
+        return QStringLiteral("When");
+    case reachColumn:
+        return QStringLiteral("Reach");
+    default:
+        return QString();
+    }
+}
+
+QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
+{
+    if (!m_sheet || !index.isValid() || index.row() >= m_ids.size())
+        return {};
+    const std::optional<ImportSheet::PreviewRow> found = m_sheet->row(m_ids.at(index.row()));
+    // A row that is gone reads as a blank one.
+    const ImportSheet::PreviewRow row = found.value_or(ImportSheet::PreviewRow {});
+    const Contact &contact = row.parsed.contact;
+    if (role == idRole)
+        return row.id;
+    switch (index.column()) {
+    case includeColumn:
+        if (role == Qt::CheckStateRole)
+            return row.include ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::AccessibleTextRole)
+            return QStringLiteral("Import ") + contact.fullName();
+        break;
+    case savedAsColumn:
+        if (role == Qt::DisplayRole)
+            return row.parsed.rawName.isEmpty() ? dash : row.parsed.rawName;
+        if (role == Qt::ToolTipRole)
+            return row.parsed.rawName;
+        break;
+    case nameColumn:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return ImportSheet::nameText(contact);
+        if (role == Qt::AccessibleTextRole)
+            return QStringLiteral("Name");
+        break;
+    case whereColumn:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return contact.metEvent;
+        if (role == highlightRole)
+            return ImportSheet::eventHighlighted(row);
+        if (role == Qt::ToolTipRole && ImportSheet::eventHighlighted(row))
+            return readFromName;
+        break;
+    case whenColumn:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return contact.metDate;
+        if (role == highlightRole)
+            return ImportSheet::dateHighlighted(row);
+        if (role == Qt::ToolTipRole && ImportSheet::dateHighlighted(row))
+            return readFromName;
+        break;
+    case reachColumn:
+        if (role == Qt::DisplayRole)
+            return reach(contact);
+        break;
+    case statusColumn:
+        if (role == Qt::DisplayRole)
+            return statusText(row);
+        if (role == Qt::ToolTipRole) {
+            const QString tip = statusTip(row);
+            return tip.isEmpty() ? QVariant() : QVariant(tip);
+        }
+        if (role == statusRole)
+            return int(statusOf(row));
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+bool ImportPreviewModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_sheet || !index.isValid() || index.row() >= m_ids.size())
+        return false;
+    const QUuid id = m_ids.at(index.row());
+    if (!m_sheet->row(id))
+        return false;
+    switch (index.column()) {
+    case includeColumn:
+        if (role != Qt::CheckStateRole)
+            return false;
+        m_sheet->setInclude(id, value.toInt() == Qt::Checked);
+        return true;
+    case nameColumn:
+        if (role != Qt::EditRole)
+            return false;
+        m_sheet->setName(id, value.toString());
+        return true;
+    case whereColumn:
+        if (role != Qt::EditRole)
+            return false;
+        m_sheet->setMetEvent(id, value.toString());
+        return true;
+    case whenColumn:
+        if (role != Qt::EditRole)
+            return false;
+        m_sheet->setMetDate(id, value.toString());
+        return true;
+    default:
+        return false;
+    }
+}
+
+Qt::ItemFlags ImportPreviewModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // No row selection: a click edits a cell or ticks a box.
+    switch (index.column()) {
+    case includeColumn:
+        return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
+    case nameColumn:
+    case whereColumn:
+    case whenColumn:
+        return Qt::ItemIsEnabled | Qt::ItemIsEditable;
+    default:
+        return Qt::ItemIsEnabled;
+    }
+}
+
+#include "moc_importpreviewmodel.cpp"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
+#include <QUuid>
+
+class ImportSheet;
+
+// The preview table of the import sheet: the rows that pass the sheet's filter, one line each,
+// keyed by the row's id so an edit or a tick redraws only its own line. Ticking, the name and where
+// and when met are edited here and written to the sheet; the rest is read only.
+class ImportPreviewModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        includeColumn,
+        savedAsColumn,
+        nameColumn,
+        whereColumn,
+        whenColumn,
+        reachColumn,
+        statusColumn
+    };
+    enum Role {
+        // Whether the cell shows what was read from how the name was saved.
+        highlightRole = Qt::UserRole + 1,
+        // The row's id.
+        idRole,
+        // For the status column: what it says (see Status).
+        statusRole,
+    };
+    enum class Status { none, newJob, alreadyHere, links };
+
+    explicit ImportPreviewModel(ImportSheet *sheet, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    QUuid idAt(int row) const { return m_ids.value(row); }
+    int rowOf(const QUuid &id) const { return int(m_ids.indexOf(id)); }
+
+private:
+    void reshow();
+    void rowEdited(const QUuid &id);
+
+    QPointer<ImportSheet> m_sheet;
+    QList<QUuid> m_ids;
+    QString m_filter;
+};

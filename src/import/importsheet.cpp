@@ -1,0 +1,725 @@
+#include "import/importsheet.h"
+
+#include "import/cards/importlog.h"
+#include "import/contactsapp.h"
+#include "import/importfile.h"
+#include "import/webbackupimport.h"
+#include "keepwarm/jobchangeidea.h"
+#include "keepwarm/linkedinreminder.h"
+#include "platform/clock.h"
+#include "platform/whenfinished.h"
+#include "store/samplenetwork.h"
+#include "store/store.h"
+#include "store/whencommitted.h"
+
+#include <QCoreApplication>
+#include <QException>
+#include <QPromise>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+QString plural(int count, const QString &one, const QString &many)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
+// The sentence of a failure on the pool: QtConcurrent wraps what is not a QException.
+QString poolFailureSentence(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const QUnhandledException &wrapped) {
+        if (wrapped.exception())
+            return failureSentence(wrapped.exception());
+    } catch (...) { }
+    return failureSentence(error);
+}
+
+// The import, then the moment of this LinkedIn import recorded for the LinkedIn reminder, which
+// counts from it. Carried by the store, so the stamp is written even when the sheet was closed while
+// the import ran; a failed stamp is logged and does not undo the import.
+QFuture<ContactImport::Summary> stampedAsLinkedIn(Store *store, const QFuture<ContactImport::Summary> &write)
+{
+    auto promise = std::make_shared<QPromise<ContactImport::Summary>>();
+    promise->start();
+    const QPointer<Store> weak(store);
+    whenFinished(write, store, [weak, promise](QFuture<ContactImport::Summary> done) {
+        ContactImport::Summary summary;
+        try {
+            summary = done.result();
+        } catch (...) {
+            promise->setException(std::current_exception());
+            promise->finish();
+            return;
+        }
+        const QFuture<void> stamp
+            = weak->setSetting(LinkedInReminder::lastImportKey, SampleNetwork::isoStamp(Clock::now()));
+        whenFinished(stamp, weak.data(), [promise, summary](QFuture<void> written) {
+            try {
+                written.waitForFinished();
+            } catch (...) {
+                qCWarning(lcImport).noquote()
+                    << "Recording the LinkedIn import failed:" << failureSentence(std::current_exception());
+            }
+            promise->addResult(summary);
+            promise->finish();
+        });
+    });
+    return promise->future();
+}
+
+QString lastPathComponent(const QUrl &file)
+{
+    return file.fileName();
+}
+
+} // namespace
+
+const QList<int> &ImportSheet::cadenceChoices()
+{
+    static const QList<int> choices { 0, 30, 60, 90, 180 };
+    return choices;
+}
+
+QString ImportSheet::cadenceChoiceTitle(int days)
+{
+    if (days == 0)
+        return QStringLiteral("No target");
+    return QStringLiteral("Every ") + QString::number(days) + QStringLiteral(" days");
+}
+
+ImportSheet::Services ImportSheet::Services::desktop(Store *store)
+{
+    Services services;
+    services.contactsAccessMissing = [] { return ContactImport::contactsAccessMissing(); };
+    services.readContactsApp = [] { return ContactImport::readContactsApp(); };
+    const QPointer<Store> weak(store);
+    services.importWebBackup = [weak](const QByteArray &bytes) -> QFuture<WebBackupResult> {
+        if (!weak)
+            return QtFuture::makeReadyFuture(WebBackupResult {});
+        return ::importWebBackup(*weak, bytes).then([](const PrototypeImport::Summary &summary) {
+            return WebBackupResult { summary.contactsAdded, summary.message() };
+        });
+    };
+    return services;
+}
+
+ImportSheet::ImportSheet(Store *store, QObject *parent)
+    : ImportSheet(store, Services {}, parent)
+{ }
+
+ImportSheet::ImportSheet(Store *store, Services services, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_services(std::move(services))
+{
+    if (!m_services.readImportFile)
+        m_services.readImportFile = readImportFile;
+}
+
+ImportSheet::~ImportSheet() = default;
+
+std::shared_ptr<const Network> ImportSheet::network() const
+{
+    if (m_store)
+        return m_store->network();
+    return std::make_shared<const Network>();
+}
+
+void ImportSheet::setProblem(const std::optional<QString> &problem)
+{
+    m_problem = problem;
+}
+
+void ImportSheet::setFilter(const QString &filter)
+{
+    if (m_filter == filter)
+        return;
+    m_filter = filter;
+    Q_EMIT changed();
+}
+
+void ImportSheet::setPasted(const QString &text)
+{
+    if (m_pasted == text)
+        return;
+    m_pasted = text;
+    Q_EMIT changed();
+}
+
+void ImportSheet::setSuggestTags(bool on)
+{
+    m_options.suggestTags = on;
+    Q_EMIT changed();
+}
+
+void ImportSheet::setCadenceDays(int days)
+{
+    m_options.cadenceDays = days;
+    Q_EMIT changed();
+}
+
+void ImportSheet::setReplaceSample(bool on)
+{
+    m_options.replaceSample = on;
+    Q_EMIT changed();
+}
+
+void ImportSheet::setUpdateJobs(bool on)
+{
+    m_updateJobs = on;
+    Q_EMIT changed();
+}
+
+void ImportSheet::setDropTargeted(bool on)
+{
+    if (m_dropTargeted == on)
+        return;
+    m_dropTargeted = on;
+    Q_EMIT changed();
+}
+
+// --- The choose stage ----------------------------------------------------------------------------
+
+QString ImportSheet::noOneFound(const QString &name)
+{
+    return QStringLiteral("No one found in ") + name
+        + QStringLiteral(". Contacts files end in .vcf or .csv; a pasted list needs one person per line.");
+}
+
+void ImportSheet::load(const QString &text, const QString &name)
+{
+    setProblem(std::nullopt);
+    const QList<ParsedRow> parsed = ContactImport::parse(text);
+    if (parsed.isEmpty()) {
+        m_stage = Stage::choose;
+        setProblem(noOneFound(name));
+        Q_EMIT changed();
+        return;
+    }
+    showPreview(parsed, name, ContactImport::isLinkedInExport(text));
+}
+
+void ImportSheet::showPreview(const QList<ParsedRow> &parsed, const QString &name, bool linkedIn)
+{
+    m_fromLinkedIn = linkedIn;
+    const std::shared_ptr<const Network> stored = network();
+    const ContactImport::StoredIndex index = ContactImport::storedIndex(stored->contacts);
+    m_rows.clear();
+    m_rows.reserve(parsed.size());
+    for (const ParsedRow &row : parsed)
+        m_rows.append(previewRow(row, index, *stored));
+    m_filter.clear();
+    m_updateJobs = true;
+    m_source = name;
+    // A big list gets no target by default: a reminder for hundreds of people helps nobody.
+    m_options.cadenceDays = tickedCount() <= 50 ? 90 : 0;
+    m_stage = Stage::preview;
+    Q_EMIT rowsReset();
+    Q_EMIT changed();
+}
+
+QString ImportSheet::jobLine(const Contact &stored, const QString &company, const QString &role)
+{
+    return stored.fullName() + QStringLiteral(": ") + joinNonEmpty(stored.role, stored.company)
+        + QStringLiteral(" \u2192 ") + joinNonEmpty(role, company);
+}
+
+ImportSheet::PreviewRow ImportSheet::previewRow(
+    const ParsedRow &parsed, const ContactImport::StoredIndex &index, const Network &network)
+{
+    PreviewRow row;
+    row.id = QUuid::createUuid();
+    row.parsed = parsed;
+    const std::optional<qint64> match = ContactImport::storedMatch(parsed.contact, index);
+    if (!match) {
+        row.include = true;
+        return row;
+    }
+    // Someone already here is left out unless the user ticks them.
+    row.include = false;
+    const std::optional<Contact> stored = network.contact(*match);
+    if (!stored)
+        return row;
+    row.existing = stored->fullName();
+    Contact candidate = *stored;
+    candidate.company = parsed.contact.company;
+    candidate.role = parsed.contact.role;
+    if (const std::optional<NewWork> work = isJobChange(*stored, candidate)) {
+        row.newJob = ContactImport::JobUpdate { *match, work->company, work->role };
+        row.jobLine = jobLine(*stored, work->company, work->role);
+    }
+    return row;
+}
+
+void ImportSheet::takePendingImport(const QString &name, const QString &text)
+{
+    load(text, name);
+}
+
+void ImportSheet::openFile(const QUrl &file)
+{
+    const ImportFileText read = m_services.readImportFile(file);
+    if (read.text) {
+        load(*read.text, lastPathComponent(file));
+        return;
+    }
+    const QString sentence = !read.problem.isEmpty() ? read.problem
+                                                     : QStringLiteral("Couldn\u2019t read ")
+            + lastPathComponent(file) + QStringLiteral(" \u2014 is it a text file?");
+    qCWarning(lcImport).noquote() << "Reading an import file failed:" << sentence;
+    setProblem(sentence);
+    Q_EMIT changed();
+}
+
+bool ImportSheet::dropFiles(const QList<QUrl> &files)
+{
+    if (files.isEmpty())
+        return false;
+    const ImportFileText read = m_services.readImportFile(files.first());
+    if (!read.text)
+        return false;
+    load(*read.text, lastPathComponent(files.first()));
+    return true;
+}
+
+QString ImportSheet::exampleList()
+{
+    return QStringLiteral("Maya Design Week 2024, +1 415 555 0134\n"
+                          "Jonas - Climate Summit 2023 +1 212 555 0178\n"
+                          "Priya, Founder Dinner, 2024\n"
+                          "Tom\u00E1s Herrera\n"
+                          "Lena NY Tech Meetup '23 +1 646 555 0102");
+}
+
+QString ImportSheet::examplePlaceholder()
+{
+    return exampleList().section(QLatin1Char('\n'), 0, 0);
+}
+
+void ImportSheet::tryExample()
+{
+    setPasted(exampleList());
+}
+
+bool ImportSheet::canPreviewPasted() const
+{
+    return !m_pasted.trimmed().isEmpty();
+}
+
+void ImportSheet::previewPasted()
+{
+    if (canPreviewPasted())
+        load(m_pasted, QStringLiteral("your list"));
+}
+
+void ImportSheet::previewContactsApp()
+{
+    setProblem(std::nullopt);
+    const quint64 generation = ++m_readGeneration;
+    if (!m_services.contactsAccessMissing || !m_services.readContactsApp) {
+        m_noContactsAccess = true;
+        Q_EMIT changed();
+        return;
+    }
+    Q_EMIT changed();
+    whenFinished(m_services.contactsAccessMissing(), this, [this, generation](QFuture<bool> asked) {
+        if (generation != m_readGeneration)
+            return;
+        bool missing = true;
+        try {
+            missing = asked.result();
+        } catch (...) {
+            qCWarning(lcImport).noquote()
+                << "Asking for the address book failed:" << poolFailureSentence(std::current_exception());
+        }
+        if (missing) {
+            m_noContactsAccess = true;
+            Q_EMIT changed();
+            return;
+        }
+        m_noContactsAccess = false;
+        m_stage = Stage::reading;
+        Q_EMIT changed();
+        readContactsApp(generation);
+    });
+}
+
+void ImportSheet::readContactsApp(quint64 generation)
+{
+    whenFinished(m_services.readContactsApp(), this, [this, generation](QFuture<QList<ParsedRow>> done) {
+        if (generation != m_readGeneration)
+            return;
+        QList<ParsedRow> rows;
+        try {
+            rows = done.result();
+        } catch (...) {
+            const QString sentence = poolFailureSentence(std::current_exception());
+            qCWarning(lcImport).noquote() << "Reading the address book failed:" << sentence;
+            m_stage = Stage::choose;
+            setProblem(QStringLiteral("Couldn\u2019t read Contacts: ") + sentence);
+            Q_EMIT changed();
+            return;
+        }
+        if (rows.isEmpty()) {
+            m_stage = Stage::choose;
+            setProblem(QStringLiteral("There\u2019s no one in Contacts on this computer yet."));
+            Q_EMIT changed();
+            return;
+        }
+        showPreview(rows, QStringLiteral("Contacts"), false);
+    });
+}
+
+void ImportSheet::importBackupFile(const QUrl &file)
+{
+    if (!m_services.importWebBackup)
+        return;
+    QByteArray bytes;
+    try {
+        bytes = ImportFile::read(file.toLocalFile());
+    } catch (const ImportFile::Failure &failure) {
+        qCWarning(lcImport).noquote() << "Reading a web backup failed:" << failure.sentence();
+        setProblem(failure.sentence());
+        Q_EMIT changed();
+        return;
+    }
+    const QFuture<WebBackupResult> write = m_services.importWebBackup(bytes);
+    whenCommitted(
+        write, this, &lcImport, QStringLiteral("Importing a web backup"),
+        [this](const QString &sentence) {
+            setProblem(sentence);
+            Q_EMIT changed();
+        },
+        [this](const WebBackupResult &result) {
+            m_doneTitle = result.contactsAdded > 0 ? QStringLiteral("Your network is here")
+                                                   : QStringLiteral("Nothing new to import");
+            m_doneLines = QStringList { result.message };
+            m_stage = Stage::done;
+            Q_EMIT changed();
+        });
+}
+
+// --- The preview stage ---------------------------------------------------------------------------
+
+void ImportSheet::back()
+{
+    m_stage = Stage::choose;
+    Q_EMIT changed();
+}
+
+int ImportSheet::tickedCount() const
+{
+    return int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const PreviewRow &r) { return r.include; }));
+}
+
+int ImportSheet::decodedCount() const
+{
+    return int(std::count_if(
+        m_rows.cbegin(), m_rows.cend(), [](const PreviewRow &r) { return r.parsed.conventionMatched; }));
+}
+
+int ImportSheet::linkCount() const
+{
+    return int(std::count_if(m_rows.cbegin(), m_rows.cend(),
+        [](const PreviewRow &r) { return !r.parsed.contact.links.isEmpty(); }));
+}
+
+int ImportSheet::storedCount() const
+{
+    return int(std::count_if(
+        m_rows.cbegin(), m_rows.cend(), [](const PreviewRow &r) { return r.existing.has_value(); }));
+}
+
+int ImportSheet::newJobCount() const
+{
+    return int(std::count_if(
+        m_rows.cbegin(), m_rows.cend(), [](const PreviewRow &r) { return r.newJob.has_value(); }));
+}
+
+QList<ContactImport::JobUpdate> ImportSheet::jobUpdates() const
+{
+    QList<ContactImport::JobUpdate> updates;
+    if (!m_updateJobs)
+        return updates;
+    for (const PreviewRow &row : m_rows)
+        if (row.newJob)
+            updates.append(*row.newJob);
+    return updates;
+}
+
+bool ImportSheet::passes(const PreviewRow &row, const QStringList &words)
+{
+    if (words.isEmpty())
+        return true;
+    const Contact &c = row.parsed.contact;
+    const QString haystack = QStringList { row.parsed.rawName, c.fullName(), c.metEvent, c.company, c.email }
+                                 .join(QLatin1Char(' '))
+                                 .toLower();
+    return std::all_of(
+        words.cbegin(), words.cend(), [&haystack](const QString &word) { return haystack.contains(word); });
+}
+
+QList<ImportSheet::PreviewRow> ImportSheet::shownRows() const
+{
+    static const QRegularExpression whitespace(
+        QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    const QStringList words = m_filter.toLower().split(whitespace, Qt::SkipEmptyParts);
+    QList<PreviewRow> shown;
+    for (const PreviewRow &row : m_rows)
+        if (passes(row, words))
+            shown.append(row);
+    return shown;
+}
+
+QString ImportSheet::summaryLine() const
+{
+    QStringList parts;
+    if (const int decoded = decodedCount(); decoded > 0)
+        parts << plural(decoded, QStringLiteral("name"), QStringLiteral("names"))
+                + QStringLiteral(" decoded");
+    if (const int links = linkCount(); links > 0)
+        parts << QString::number(links) + QStringLiteral(" with profile links");
+    if (const int stored = storedCount(); stored > 0)
+        parts << QString::number(stored) + QStringLiteral(" already in Velka, left out");
+    if (const int jobs = newJobCount(); jobs > 0)
+        parts << QString::number(jobs) + QStringLiteral(" of them with a new job");
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QString ImportSheet::cadenceNote(int days, int ticked)
+{
+    if (days > 0 && ticked < 2)
+        return QStringLiteral("Keep Warm will remind you when it\u2019s been ") + QString::number(days)
+            + QStringLiteral(" days.");
+    if (days > 0) {
+        const int spread = std::max(1, std::min(ticked, days / 2));
+        return QStringLiteral("First reminders start in ") + QString::number(days)
+            + QStringLiteral(" days, spread over ") + QString::number(spread) + QLatin1Char(' ')
+            + (days < 4 ? QStringLiteral("day") : QStringLiteral("days"))
+            + QStringLiteral(", not all on one morning.");
+    }
+    if (ticked <= 50)
+        return QStringLiteral("Nobody gets a target. You can set one for anyone later.");
+    return QStringLiteral("With ") + QString::number(ticked)
+        + QStringLiteral(
+            " people, choose who to keep warm afterwards: select them in Contacts and use Stay in Touch.");
+}
+
+QString ImportSheet::cadenceNote() const
+{
+    return cadenceNote(m_options.cadenceDays, tickedCount());
+}
+
+ImportSheet::TickAll ImportSheet::tickAll() const
+{
+    const QList<PreviewRow> shown = shownRows();
+    const auto ticked
+        = std::count_if(shown.cbegin(), shown.cend(), [](const PreviewRow &r) { return r.include; });
+    if (shown.isEmpty() || ticked == 0)
+        return TickAll::none;
+    return ticked == shown.size() ? TickAll::all : TickAll::some;
+}
+
+void ImportSheet::clickTickAll()
+{
+    const QList<PreviewRow> shown = shownRows();
+    if (shown.isEmpty())
+        return;
+    const bool include = tickAll() != TickAll::all;
+    for (const PreviewRow &row : shown)
+        editRow(row.id, [include](PreviewRow &r) { r.include = include; });
+}
+
+bool ImportSheet::showsSampleOption() const
+{
+    return network()->sampleCount() > 0;
+}
+
+QString ImportSheet::primaryTitle() const
+{
+    const int ticked = tickedCount();
+    const int jobs = int(jobUpdates().size());
+    if (ticked == 0 && jobs >= 1)
+        return QStringLiteral("Update ") + plural(jobs, QStringLiteral("Person"), QStringLiteral("People"));
+    return QStringLiteral("Import ") + plural(ticked, QStringLiteral("Person"), QStringLiteral("People"));
+}
+
+bool ImportSheet::primaryEnabled() const
+{
+    return !m_importing && (tickedCount() > 0 || !jobUpdates().isEmpty());
+}
+
+QString ImportSheet::foundTitle() const
+{
+    return plural(int(m_rows.size()), QStringLiteral("person"), QStringLiteral("people"))
+        + QStringLiteral(" found");
+}
+
+std::optional<ImportSheet::PreviewRow> ImportSheet::row(const QUuid &id) const
+{
+    for (const PreviewRow &r : m_rows)
+        if (r.id == id)
+            return r;
+    return std::nullopt;
+}
+
+void ImportSheet::editRow(const QUuid &id, const std::function<void(PreviewRow &)> &edit)
+{
+    for (PreviewRow &r : m_rows) {
+        if (r.id != id)
+            continue;
+        edit(r);
+        Q_EMIT rowChanged(id);
+        Q_EMIT changed();
+        return;
+    }
+}
+
+void ImportSheet::setInclude(const QUuid &id, bool include)
+{
+    editRow(id, [include](PreviewRow &r) { r.include = include; });
+}
+
+QString ImportSheet::nameText(const Contact &contact)
+{
+    QStringList parts;
+    if (!contact.firstName.isEmpty())
+        parts << contact.firstName;
+    if (!contact.lastName.isEmpty())
+        parts << contact.lastName;
+    return parts.join(QLatin1Char(' '));
+}
+
+void ImportSheet::writeName(Contact &contact, const QString &typed)
+{
+    // Cut at the first space that follows some text: the rest, as typed, is the last name.
+    qsizetype start = 0;
+    while (start < typed.size() && typed.at(start) == QLatin1Char(' '))
+        ++start;
+    const qsizetype cut = typed.indexOf(QLatin1Char(' '), start);
+    if (cut < 0) {
+        contact.firstName = typed.mid(start);
+        contact.lastName.clear();
+        return;
+    }
+    contact.firstName = typed.mid(start, cut - start);
+    contact.lastName = typed.mid(cut + 1);
+}
+
+void ImportSheet::setName(const QUuid &id, const QString &typed)
+{
+    editRow(id, [&typed](PreviewRow &r) { writeName(r.parsed.contact, typed); });
+}
+
+void ImportSheet::setMetEvent(const QUuid &id, const QString &event)
+{
+    editRow(id, [&event](PreviewRow &r) { r.parsed.contact.metEvent = event; });
+}
+
+void ImportSheet::setMetDate(const QUuid &id, const QString &date)
+{
+    editRow(id, [&date](PreviewRow &r) { r.parsed.contact.metDate = date; });
+}
+
+bool ImportSheet::eventHighlighted(const PreviewRow &row)
+{
+    return row.parsed.conventionMatched && !row.parsed.contact.metEvent.isEmpty();
+}
+
+bool ImportSheet::dateHighlighted(const PreviewRow &row)
+{
+    return row.parsed.conventionMatched && !row.parsed.contact.metDate.isEmpty();
+}
+
+// --- Importing and the result --------------------------------------------------------------------
+
+int ImportSheet::leftOutCount(int rows, int people, int jobUpdates)
+{
+    return std::max(0, rows - people - jobUpdates);
+}
+
+void ImportSheet::startImport()
+{
+    if (!primaryEnabled() || !m_store)
+        return;
+    QList<Contact> people;
+    for (const PreviewRow &row : std::as_const(m_rows))
+        if (row.include)
+            people.append(row.parsed.contact);
+    const QList<ContactImport::JobUpdate> updates = jobUpdates();
+    const int leftOut = leftOutCount(int(m_rows.size()), int(people.size()), int(updates.size()));
+    m_importing = true;
+    Q_EMIT changed();
+    QFuture<ContactImport::Summary> write
+        = ContactImport::importContacts(*m_store, people, m_options, updates);
+    if (m_fromLinkedIn)
+        write = stampedAsLinkedIn(m_store, write);
+    whenCommitted(
+        write, this, &lcImport, QStringLiteral("Importing contacts"),
+        [this](const QString &sentence) {
+            // Nothing of the import is stored: the preview stays as it was for another try.
+            setProblem(QStringLiteral("Couldn\u2019t import: ") + sentence);
+            m_importing = false;
+            Q_EMIT changed();
+        },
+        [this, leftOut](const ContactImport::Summary &summary) { finishImport(summary, leftOut); });
+}
+
+QString ImportSheet::resultTitle(const ContactImport::Summary &summary)
+{
+    const int added = int(summary.ids.size());
+    if (summary.jobChanges > 0 && added == 0)
+        return QStringLiteral("Brought in ")
+            + plural(summary.jobChanges, QStringLiteral("new job"), QStringLiteral("new jobs"));
+    return QStringLiteral("Added ") + plural(added, QStringLiteral("person"), QStringLiteral("people"));
+}
+
+QStringList ImportSheet::resultLines(const ContactImport::Summary &summary, int leftOut)
+{
+    const int added = int(summary.ids.size());
+    const int jobs = summary.jobChanges;
+    const int websites = summary.websitesFromEmail;
+    QStringList lines;
+    if (added > 0 && jobs > 0)
+        lines << QStringLiteral("Brought in ")
+                + plural(jobs, QStringLiteral("new job"), QStringLiteral("new jobs"))
+                + QStringLiteral(" for people already here.");
+    if (jobs > 0)
+        lines << QStringLiteral("Keep Warm has a congratulations ready for ")
+                + (jobs == 1 ? QStringLiteral("them") : QStringLiteral("each of them")) + QLatin1Char('.');
+    if (leftOut > 0)
+        lines << QString::number(leftOut) + QStringLiteral(" left out, as you chose.");
+    if (!summary.eventCircles.isEmpty())
+        lines << QStringLiteral("People from the same event are now circles: ")
+                + summary.eventCircles.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (websites > 0)
+        lines << QString::number(websites) + QStringLiteral(" company ")
+                + (websites == 1 ? QStringLiteral("website") : QStringLiteral("websites"))
+                + QStringLiteral(" added from work emails.");
+    if (summary.replacedSample)
+        lines << QStringLiteral("The sample network was removed so it doesn\u2019t mix with real people.");
+    return lines;
+}
+
+void ImportSheet::finishImport(const ContactImport::Summary &summary, int leftOut)
+{
+    m_doneTitle = resultTitle(summary);
+    m_doneLines = resultLines(summary, leftOut);
+    m_doneShowsKeepWarm = summary.ids.isEmpty() && summary.jobChanges > 0;
+    Q_EMIT selectionRequested(
+        summary.ids.isEmpty() ? std::nullopt : std::optional<qint64>(summary.ids.first()));
+    m_stage = Stage::done;
+    m_importing = false;
+    Q_EMIT changed();
+}
+
+void ImportSheet::showResult()
+{
+    Q_EMIT closeRequested(m_doneShowsKeepWarm ? Goal::keepWarm : Goal::contacts);
+}
+
+#include "moc_importsheet.cpp"

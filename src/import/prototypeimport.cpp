@@ -1,0 +1,580 @@
+#include "import/prototypeimport.h"
+
+#include "people/profilelinks.h"
+#include "platform/clock.h"
+#include "store/contacttidy.h"
+#include "store/db/codec.h"
+#include "store/ideamark.h"
+#include "store/interaction.h"
+#include "store/linkforms.h"
+#include "store/project.h"
+#include "store/samplenetwork.h"
+#include "store/setting.h"
+#include "store/table.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QRegularExpression>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+// --- Errors ------------------------------------------------------------------
+
+PrototypeImport::ImportError::ImportError(Kind kind)
+    : std::runtime_error(sentenceFor(kind).toStdString())
+    , m_kind(kind)
+{ }
+
+QString PrototypeImport::ImportError::sentence() const
+{
+    return sentenceFor(m_kind);
+}
+
+QString PrototypeImport::ImportError::sentenceFor(Kind kind)
+{
+    Q_UNUSED(kind); // the one kind
+    return QStringLiteral("That file isn’t a Velka backup. In Velka for the web, use More → Back up data, "
+                          "then import the file it downloads.");
+}
+
+// --- Reading the file ----------------------------------------------------------
+
+namespace {
+
+// Thrown while decoding when the document is not a backup; caught at the top.
+struct Undecodable
+{
+};
+
+// A key that is missing or null gives no value.
+bool absent(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+QString stringOf(const QJsonValue &value)
+{
+    if (!value.isString())
+        throw Undecodable {};
+    return value.toString();
+}
+
+// Integers are JSON numbers: a whole number in the 64-bit range, never a string or a fraction.
+qint64 integerOf(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        throw Undecodable {};
+    const QVariant exact = value.toVariant();
+    if (exact.typeId() == QMetaType::LongLong)
+        return exact.toLongLong();
+    const double number = value.toDouble();
+    // 2^63 is exactly representable; anything at or above it does not fit.
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(number) || std::trunc(number) != number || number < -limit || number >= limit)
+        throw Undecodable {};
+    return qint64(number);
+}
+
+QStringList stringsOf(const QJsonValue &value)
+{
+    if (!value.isArray())
+        throw Undecodable {};
+    QStringList strings;
+    const QJsonArray array = value.toArray();
+    strings.reserve(array.size());
+    for (const QJsonValue &element : array)
+        strings.append(stringOf(element));
+    return strings;
+}
+
+QJsonObject objectOf(const QJsonValue &value)
+{
+    if (!value.isObject())
+        throw Undecodable {};
+    return value.toObject();
+}
+
+std::optional<QString> optionalString(const QJsonObject &object, QLatin1String key)
+{
+    const QJsonValue value = object.value(key);
+    if (absent(value))
+        return std::nullopt;
+    return stringOf(value);
+}
+
+QString requiredString(const QJsonObject &object, QLatin1String key)
+{
+    const QJsonValue value = object.value(key);
+    if (absent(value))
+        throw Undecodable {};
+    return stringOf(value);
+}
+
+std::optional<qint64> optionalInteger(const QJsonObject &object, QLatin1String key)
+{
+    const QJsonValue value = object.value(key);
+    if (absent(value))
+        return std::nullopt;
+    return integerOf(value);
+}
+
+std::optional<bool> optionalBool(const QJsonObject &object, QLatin1String key)
+{
+    const QJsonValue value = object.value(key);
+    if (absent(value))
+        return std::nullopt;
+    if (!value.isBool())
+        throw Undecodable {};
+    return value.toBool();
+}
+
+std::optional<QStringList> optionalStrings(const QJsonObject &object, QLatin1String key)
+{
+    const QJsonValue value = object.value(key);
+    if (absent(value))
+        return std::nullopt;
+    return stringsOf(value);
+}
+
+template <class Record, class Decode> QList<Record> listOf(const QJsonValue &value, Decode decode)
+{
+    if (!value.isArray())
+        throw Undecodable {};
+    QList<Record> records;
+    const QJsonArray array = value.toArray();
+    records.reserve(array.size());
+    for (const QJsonValue &element : array)
+        records.append(decode(objectOf(element)));
+    return records;
+}
+
+PrototypeImport::OldContact decodeContact(const QJsonObject &o)
+{
+    PrototypeImport::OldContact c;
+    c.id = optionalInteger(o, QLatin1String("id"));
+    c.firstName = optionalString(o, QLatin1String("firstName"));
+    c.lastName = optionalString(o, QLatin1String("lastName"));
+    c.phone = optionalString(o, QLatin1String("phone"));
+    c.email = optionalString(o, QLatin1String("email"));
+    c.company = optionalString(o, QLatin1String("company"));
+    c.role = optionalString(o, QLatin1String("role"));
+    c.metEvent = optionalString(o, QLatin1String("metEvent"));
+    c.metDate = optionalString(o, QLatin1String("metDate"));
+    c.metContext = optionalString(o, QLatin1String("metContext"));
+    c.notes = optionalString(o, QLatin1String("notes"));
+    c.tags = optionalStrings(o, QLatin1String("tags"));
+    c.circles = optionalStrings(o, QLatin1String("circles"));
+    c.links = optionalStrings(o, QLatin1String("links"));
+    c.cadenceDays = optionalInteger(o, QLatin1String("cadenceDays"));
+    c.createdAt = optionalString(o, QLatin1String("createdAt"));
+    c.demo = optionalBool(o, QLatin1String("demo"));
+    return c;
+}
+
+PrototypeImport::OldInteraction decodeInteraction(const QJsonObject &o)
+{
+    PrototypeImport::OldInteraction i;
+    i.id = optionalInteger(o, QLatin1String("id"));
+    const QJsonValue contactId = o.value(QLatin1String("contactId"));
+    if (absent(contactId))
+        throw Undecodable {};
+    i.contactId = integerOf(contactId);
+    i.date = optionalString(o, QLatin1String("date"));
+    i.type = optionalString(o, QLatin1String("type"));
+    i.note = optionalString(o, QLatin1String("note"));
+    i.link = optionalString(o, QLatin1String("link"));
+    return i;
+}
+
+PrototypeImport::OldProject decodeProject(const QJsonObject &o)
+{
+    PrototypeImport::OldProject p;
+    p.id = optionalInteger(o, QLatin1String("id"));
+    p.name = optionalString(o, QLatin1String("name"));
+    p.need = optionalString(o, QLatin1String("need"));
+    p.status = optionalString(o, QLatin1String("status"));
+    p.createdAt = optionalString(o, QLatin1String("createdAt"));
+    p.demo = optionalBool(o, QLatin1String("demo"));
+    return p;
+}
+
+PrototypeImport::OldSetting decodeSetting(const QJsonObject &o)
+{
+    return { requiredString(o, QLatin1String("key")), requiredString(o, QLatin1String("value")) };
+}
+
+// The top-level object of a JSON text, or nothing when the text is no JSON object.
+std::optional<QJsonObject> topObject(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+// A decimal integer with an optional sign and nothing else: no spaces, no fraction.
+std::optional<qint64> decimalInteger(QStringView text)
+{
+    const QStringView digits = text.startsWith(u'+') || text.startsWith(u'-') ? text.mid(1) : text;
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    // Out of the 64-bit range is no number either.
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+// The key cut at ":" at most twice; empty pieces are dropped and do not count as cuts, and the
+// third part keeps any further colons.
+QStringList ideaKeyParts(const QString &key)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (key.at(i) != u':')
+            continue;
+        const bool appended = i > start;
+        if (appended)
+            parts.append(key.mid(start, i - start));
+        start = i + 1;
+        if (appended && parts.size() == 2)
+            break;
+    }
+    if (start < key.size())
+        parts.append(key.mid(start));
+    return parts;
+}
+
+std::optional<qint64> mapped(const PrototypeImport::IdMap &map, const std::optional<qint64> &webId)
+{
+    if (!webId)
+        return std::nullopt;
+    const auto it = map.constFind(*webId);
+    if (it == map.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+// The same person: names exactly, and the same e-mail (any letter case), the same phone, or
+// neither on both sides.
+bool samePerson(const Contact &stored, const Contact &imported)
+{
+    if (stored.firstName != imported.firstName || stored.lastName != imported.lastName)
+        return false;
+    if (!stored.email.isEmpty() && stored.email.compare(imported.email, Qt::CaseInsensitive) == 0)
+        return true;
+    if (!stored.phone.isEmpty() && stored.phone == imported.phone)
+        return true;
+    return stored.email.isEmpty() && stored.phone.isEmpty() && imported.email.isEmpty()
+        && imported.phone.isEmpty();
+}
+
+} // namespace
+
+std::optional<PrototypeImport::Backup> PrototypeImport::decode(const QByteArray &bytes)
+{
+    const std::optional<QJsonObject> top = topObject(bytes);
+    if (!top)
+        return std::nullopt;
+    try {
+        Backup backup;
+        backup.exportedAt = optionalString(*top, QLatin1String("exportedAt"));
+        const QJsonValue contacts = top->value(QLatin1String("contacts"));
+        const QJsonValue interactions = top->value(QLatin1String("interactions"));
+        if (absent(contacts) || absent(interactions))
+            return std::nullopt;
+        backup.contacts = listOf<OldContact>(contacts, decodeContact);
+        backup.interactions = listOf<OldInteraction>(interactions, decodeInteraction);
+        const QJsonValue settings = top->value(QLatin1String("settings"));
+        if (!absent(settings))
+            backup.settings = listOf<OldSetting>(settings, decodeSetting);
+        const QJsonValue projects = top->value(QLatin1String("projects"));
+        if (!absent(projects))
+            backup.projects = listOf<OldProject>(projects, decodeProject);
+        return backup;
+    } catch (const Undecodable &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QHash<QString, PrototypeImport::IdeaEntry>> PrototypeImport::decodeIdeaState(
+    const QString &value)
+{
+    const std::optional<QJsonObject> top = topObject(value.toUtf8());
+    if (!top)
+        return std::nullopt;
+    try {
+        QHash<QString, IdeaEntry> entries;
+        for (auto it = top->constBegin(); it != top->constEnd(); ++it) {
+            const QJsonObject entry = objectOf(it.value());
+            entries.insert(it.key(),
+                { requiredString(entry, QLatin1String("state")),
+                    optionalString(entry, QLatin1String("at")) });
+        }
+        return entries;
+    } catch (const Undecodable &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QDateTime> PrototypeImport::readDate(const QString &text)
+{
+    // RFC 3339: date, "T", time with optional fractional seconds, and "Z" or an offset.
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(Z|[+-]\\d{2}:\\d{2})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto number = [&match](int group) { return match.capturedView(group).toInt(); };
+    const QDate date(number(1), number(2), number(3));
+    int milliseconds = 0;
+    if (match.hasCaptured(7)) {
+        const QString fraction = (match.captured(7) + QStringLiteral("00")).left(3);
+        milliseconds = fraction.toInt();
+    }
+    const QTime time(number(4), number(5), number(6), milliseconds);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    int offsetSeconds = 0;
+    const QStringView zone = match.capturedView(8);
+    if (zone != u"Z") {
+        const int hours = zone.mid(1, 2).toInt();
+        const int minutes = zone.mid(4, 2).toInt();
+        if (hours > 23 || minutes > 59)
+            return std::nullopt;
+        offsetSeconds = (hours * 3600 + minutes * 60) * (zone.startsWith(u'-') ? -1 : 1);
+    }
+    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+}
+
+// --- The import ------------------------------------------------------------------
+
+Contact PrototypeImport::OldContact::contact() const
+{
+    const QDateTime now = Clock::now();
+    Contact c;
+    c.id.reset();
+    c.firstName = firstName.value_or(QString());
+    c.lastName = lastName.value_or(QString());
+    c.phone = phone.value_or(QString());
+    c.email = email.value_or(QString());
+    c.company = company.value_or(QString());
+    c.role = role.value_or(QString());
+    c.city.clear();
+    c.metEvent = metEvent.value_or(QString());
+    c.metDate = metDate.value_or(QString());
+    c.metContext = metContext.value_or(QString());
+    c.notes = notes.value_or(QString());
+    c.tags = tags.value_or(QStringList());
+    c.circles = circles.value_or(QStringList());
+    c.links.clear();
+    for (const QString &link : links.value_or(QStringList()))
+        c.links = LinkForms::adding(link, c.links);
+    // No target unless the file gives one: the web version had no default.
+    c.cadenceDays = std::clamp<qint64>(cadenceDays.value_or(0), 0, 3650);
+    const std::optional<QDateTime> created = createdAt ? readDate(*createdAt) : std::nullopt;
+    c.createdAt = created && *created <= now ? *created : now;
+    c.isSample = false;
+    c.touchClockFrom.reset();
+    return c;
+}
+
+std::optional<QString> PrototypeImport::translatedIdeaKey(
+    const QString &key, const IdMap &people, const IdMap &projects)
+{
+    const QStringList parts = ideaKeyParts(key);
+    if (parts.isEmpty())
+        return std::nullopt;
+    const QString &kind = parts.first();
+    if (kind == QLatin1String("intro")) {
+        if (parts.size() < 2)
+            return std::nullopt;
+        QList<qint64> numbers;
+        for (const QString &piece : parts.at(1).split(u'-', Qt::SkipEmptyParts)) {
+            if (const std::optional<qint64> n = decimalInteger(piece))
+                numbers.append(*n);
+        }
+        if (numbers.size() != 2)
+            return std::nullopt;
+        const std::optional<qint64> a = mapped(people, numbers.at(0));
+        const std::optional<qint64> b = mapped(people, numbers.at(1));
+        if (!a || !b)
+            return std::nullopt;
+        return QStringLiteral("intro:%1-%2").arg(std::min(*a, *b)).arg(std::max(*a, *b));
+    }
+    if (kind == QLatin1String("ask")) {
+        if (parts.size() != 3)
+            return std::nullopt;
+        const std::optional<qint64> project = mapped(projects, decimalInteger(parts.at(1)));
+        const std::optional<qint64> person = mapped(people, decimalInteger(parts.at(2)));
+        if (!project || !person)
+            return std::nullopt;
+        return QStringLiteral("ask:%1:%2").arg(*project).arg(*person);
+    }
+    if (kind == QLatin1String("loop")) {
+        if (parts.size() != 3)
+            return std::nullopt;
+        const std::optional<qint64> person = mapped(people, decimalInteger(parts.at(1)));
+        if (!person)
+            return std::nullopt;
+        return QStringLiteral("loop:%1:").arg(*person) + parts.at(2);
+    }
+    return std::nullopt;
+}
+
+void PrototypeImport::importIdeaStates(
+    db::Connection &connection, const QString &value, const IdMap &people, const IdMap &projects)
+{
+    const std::optional<QHash<QString, IdeaEntry>> entries = decodeIdeaState(value);
+    if (!entries)
+        return;
+    for (auto it = entries->constBegin(); it != entries->constEnd(); ++it) {
+        const std::optional<IdeaMark::State> state = IdeaMark::stateFromRawValue(it->state);
+        if (!state)
+            continue;
+        const std::optional<QString> key = translatedIdeaKey(it.key(), people, projects);
+        if (!key)
+            continue;
+        IdeaMark mark;
+        mark.key = *key;
+        mark.state = *state;
+        const std::optional<QDateTime> at = it->at ? readDate(*it->at) : std::nullopt;
+        mark.at = at.value_or(Clock::now());
+        Table<IdeaMark>::upsert(connection, mark);
+    }
+}
+
+PrototypeImport::Summary PrototypeImport::run(db::Connection &connection, const QList<OldContact> &contacts,
+    const QList<OldInteraction> &interactions, const std::optional<QList<OldSetting>> &settings,
+    const std::optional<QList<OldProject>> &projects)
+{
+    Summary summary;
+
+    // The web version's own sample people are neither added nor matched.
+    QList<const OldContact *> toImport;
+    for (const OldContact &record : contacts) {
+        if (!record.demo.value_or(false))
+            toImport.append(&record);
+    }
+
+    // Real people arriving replace the sample network, in this same write.
+    if (!toImport.isEmpty()) {
+        const qint64 samples
+            = connection.fetchValue(QStringLiteral("SELECT COUNT(*) FROM contact WHERE isSample = 1"))
+                  .toLongLong();
+        if (samples > 0) {
+            SampleNetwork::remove(connection);
+            summary.replacedSample = true;
+        }
+    }
+
+    // People. Each is tidied as every stored person is, before it is compared, so a file imported
+    // again finds the people its first import stored.
+    IdMap people;
+    const QList<Contact> stored = Table<Contact>::fetchAll(connection);
+    for (const OldContact *record : std::as_const(toImport)) {
+        Contact contact = tidied(record->contact());
+        const auto match = std::find_if(stored.cbegin(), stored.cend(),
+            [&contact](const Contact &known) { return samePerson(known, contact); });
+        qint64 id = 0;
+        if (match != stored.cend()) {
+            id = *match->id;
+            ++summary.contactsAlreadyHere;
+        } else {
+            Table<Contact>::insert(connection, contact);
+            id = *contact.id;
+            ++summary.contactsAdded;
+        }
+        if (record->id)
+            people.insert(*record->id, id);
+    }
+
+    // Touches, each once: one with the same person, kind, note and date is already logged.
+    if (!people.isEmpty()) {
+        const QDateTime now = Clock::now();
+        for (const OldInteraction &record : interactions) {
+            const auto person = people.constFind(record.contactId);
+            if (person == people.constEnd())
+                continue;
+            const std::optional<QDateTime> read = record.date ? readDate(*record.date) : std::nullopt;
+            const QDateTime date = read.value_or(now);
+            const Interaction::Kind kind = Interaction::kindFromRawValue(record.type.value_or(QString()))
+                                               .value_or(Interaction::Kind::other);
+            const QString note = record.note.value_or(QString());
+            const QString link = record.link && ProfileLink::webURL(*record.link) ? *record.link : QString();
+            const qint64 duplicates
+                = connection
+                      .fetchValue(QStringLiteral("SELECT COUNT(*) FROM interaction WHERE contactId = ?1 AND "
+                                                 "kind = ?2 AND note = ?3 AND date = ?4"),
+                          { *person, rawValue(kind), note, db::dateValue(date) })
+                      .toLongLong();
+            if (duplicates > 0)
+                continue;
+            Interaction touch;
+            touch.contactId = *person;
+            touch.date = date;
+            touch.kind = kind;
+            touch.note = note;
+            touch.link = link;
+            Table<Interaction>::insert(connection, touch);
+            ++summary.interactionsAdded;
+        }
+    }
+
+    // Projects, by name: one already stored under the same name is the same project.
+    IdMap projectIds;
+    if (projects) {
+        const QList<Project> storedProjects = Table<Project>::fetchAll(connection);
+        const QDateTime now = Clock::now();
+        for (const OldProject &record : *projects) {
+            if (record.demo.value_or(false) || record.name.value_or(QString()).isEmpty())
+                continue;
+            const auto match = std::find_if(storedProjects.cbegin(), storedProjects.cend(),
+                [&record](const Project &known) { return known.name == *record.name; });
+            if (match != storedProjects.cend()) {
+                if (record.id)
+                    projectIds.insert(*record.id, *match->id);
+                continue;
+            }
+            Project project;
+            project.name = *record.name;
+            project.need = record.need.value_or(QString());
+            project.status
+                = record.status == QLatin1String("done") ? Project::Status::done : Project::Status::active;
+            const std::optional<QDateTime> created
+                = record.createdAt ? readDate(*record.createdAt) : std::nullopt;
+            project.createdAt = created.value_or(now);
+            project.isSample = false;
+            project.isEvent = false;
+            project.audience.clear();
+            Table<Project>::insert(connection, project);
+            ++summary.projectsAdded;
+            if (record.id)
+                projectIds.insert(*record.id, *project.id);
+        }
+    }
+
+    // Settings: the share template and the marks on ideas; every other key is the web version's own.
+    if (settings) {
+        for (const OldSetting &setting : *settings) {
+            if (setting.key == QLatin1String("share-template"))
+                Table<Setting>::upsert(
+                    connection, Setting { QStringLiteral("shareTemplate"), setting.value });
+            else if (setting.key == QLatin1String("idea-state"))
+                importIdeaStates(connection, setting.value, people, projectIds);
+        }
+    }
+    return summary;
+}

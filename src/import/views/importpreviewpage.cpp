@@ -1,0 +1,289 @@
+#include "import/views/importpreviewpage.h"
+
+#include "import/importpreviewmodel.h"
+#include "import/importsheet.h"
+#include "import/views/importpreviewdelegate.h"
+#include "import/views/sheetdivider.h"
+#include "people/views/inlinenotice.h"
+#include "ui/textsize.h"
+#include "ui/theme.h"
+#include "ui/views/appfonts.h"
+#include "ui/views/controlstyle.h"
+#include "ui/views/mononums.h"
+#include "ui/views/plainlabel.h"
+#include "ui/views/textstyle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+int px(double points)
+{
+    return int(std::lround(scaled(points)));
+}
+
+} // namespace
+
+ImportPreviewPage::ImportPreviewPage(ImportSheet *sheet, QWidget *parent)
+    : QWidget(parent)
+    , m_sheet(sheet)
+    , m_found(new MonoNums(QString(), 15))
+    , m_source(newPlainLabel(QString(), 12, nullptr))
+    , m_summary(new MonoNums(QString(), 11))
+    , m_tickAll(new QCheckBox)
+    , m_filter(new QLineEdit)
+    , m_table(new QTableView)
+    , m_model(new ImportPreviewModel(sheet, this))
+    , m_suggestTags(new QCheckBox(QStringLiteral("Suggest tags from what they do")))
+    , m_cadence(new QComboBox)
+    , m_sample(new QCheckBox(QStringLiteral("Remove the sample network")))
+    , m_jobs(new QCheckBox)
+    , m_note(newPlainLabel(QString(), 11, nullptr))
+    , m_back(new QPushButton(QStringLiteral("Back")))
+    , m_notice(new InlineNotice)
+    , m_cancel(new QPushButton(QStringLiteral("Cancel")))
+    , m_primary(new QPushButton)
+{
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    // The header.
+    auto *header = new QVBoxLayout;
+    header->setContentsMargins(20, 20, 20, 10);
+    header->setSpacing(4);
+    auto *foundRow = new QHBoxLayout;
+    foundRow->setSpacing(6);
+    setScaledFont(m_found, 15, QFont::DemiBold);
+    foundRow->addWidget(m_found, 0, Qt::AlignBaseline);
+    applyTextStyle(m_source, TextStyle::secondary);
+    m_source->setParent(this);
+    foundRow->addWidget(m_source, 1, Qt::AlignBaseline);
+    header->addLayout(foundRow);
+    setScaledFont(m_summary, 12);
+    applyTextStyle(m_summary, TextStyle::secondary);
+    m_summary->setWordWrap(true);
+    header->addWidget(m_summary);
+    QLabel *hint
+        = newPlainLabel(QStringLiteral("Check the names \u2014 click any cell to fix it. Highlighted parts "
+                                       "were read from how the name was saved."),
+            11, this);
+    hint->setWordWrap(true);
+    applyTextStyle(hint, TextStyle::secondary);
+    header->addWidget(hint);
+    stack->addLayout(header);
+
+    // The filter bar.
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(20, 0, 20, 10);
+    bar->setSpacing(12);
+    setScaledFont(m_tickAll, 12);
+    m_tickAll->setTristate(true);
+    bar->addWidget(m_tickAll);
+    bar->addStretch(1);
+    setScaledFont(m_filter, 12);
+    m_filter->setPlaceholderText(QStringLiteral("Find a name"));
+    m_filter->setAccessibleName(QStringLiteral("Find a name"));
+    m_filter->setClearButtonEnabled(true);
+    m_filter->setFixedWidth(px(200));
+    bar->addWidget(m_filter);
+    stack->addLayout(bar);
+
+    // The table.
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new ImportPreviewDelegate(m_table));
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked
+        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_table->setAlternatingRowColors(false);
+    m_table->setShowGrid(false);
+    m_table->setWordWrap(false);
+    m_table->setSortingEnabled(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->horizontalHeader()->setSectionsClickable(false);
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_table->horizontalHeader()->setFont(uiFont(11, QFont::Medium));
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setFont(uiFont(12));
+    m_table->setAccessibleName(QStringLiteral("People found"));
+    auto *tableBox = new QHBoxLayout;
+    tableBox->setContentsMargins(12, 0, 12, 0);
+    tableBox->addWidget(m_table);
+    stack->addLayout(tableBox, 1);
+    fitColumns();
+    stack->addWidget(newSheetDivider(this));
+
+    // The options.
+    auto *options = new QHBoxLayout;
+    options->setContentsMargins(20, 12, 20, 0);
+    options->setSpacing(18);
+    setScaledFont(m_suggestTags, 12);
+    options->addWidget(m_suggestTags);
+    auto *cadence = new QHBoxLayout;
+    cadence->setSpacing(6);
+    QLabel *cadenceTitle = newPlainLabel(QStringLiteral("Stay in touch"), 12, this);
+    cadenceTitle->setBuddy(m_cadence);
+    cadence->addWidget(cadenceTitle);
+    setScaledFont(m_cadence, 12);
+    for (const int days : ImportSheet::cadenceChoices())
+        m_cadence->addItem(ImportSheet::cadenceChoiceTitle(days), days);
+    m_cadence->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_cadence->setAccessibleName(QStringLiteral("Stay in touch"));
+    cadence->addWidget(m_cadence);
+    options->addLayout(cadence);
+    setScaledFont(m_sample, 12);
+    options->addWidget(m_sample);
+    setScaledFont(m_jobs, 12);
+    m_jobs->setToolTip(
+        QStringLiteral("Their company and title change, and Keep Warm suggests a congratulations"));
+    options->addWidget(m_jobs);
+    options->addStretch(1);
+    stack->addLayout(options);
+
+    m_note->setParent(this);
+    m_note->setWordWrap(true);
+    applyTextStyle(m_note, TextStyle::secondary);
+    auto *note = new QHBoxLayout;
+    note->setContentsMargins(20, 4, 20, 12);
+    note->addWidget(m_note);
+    stack->addLayout(note);
+    stack->addWidget(newSheetDivider(this));
+
+    // The footer.
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 20, 20, 20);
+    footer->setSpacing(8);
+    m_back->setParent(this);
+    m_back->setAutoDefault(false);
+    footer->addWidget(m_back);
+    m_notice->setParent(this);
+    footer->addWidget(m_notice, 1);
+    footer->addStretch(0);
+    m_cancel->setParent(this);
+    m_cancel->setAutoDefault(false);
+    m_cancel->setShortcut(QKeySequence::Cancel);
+    footer->addWidget(m_cancel);
+    m_primary->setParent(this);
+    makeProminent(m_primary);
+    m_primary->setDefault(true);
+    footer->addWidget(m_primary);
+    stack->addLayout(footer);
+
+    connect(m_tickAll, &QCheckBox::clicked, this, [this] {
+        if (m_sheet)
+            m_sheet->clickTickAll();
+        redraw();
+    });
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (m_sheet)
+            m_sheet->setFilter(text);
+    });
+    connect(m_suggestTags, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_sheet && m_sheet->options().suggestTags != on)
+            m_sheet->setSuggestTags(on);
+    });
+    connect(m_cadence, &QComboBox::activated, this, [this](int index) {
+        if (m_sheet)
+            m_sheet->setCadenceDays(m_cadence->itemData(index).toInt());
+    });
+    connect(m_sample, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_sheet && m_sheet->options().replaceSample != on)
+            m_sheet->setReplaceSample(on);
+    });
+    connect(m_jobs, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_sheet && m_sheet->updateJobs() != on)
+            m_sheet->setUpdateJobs(on);
+    });
+    connect(m_back, &QPushButton::clicked, this, [this] {
+        if (m_sheet)
+            m_sheet->back();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, &ImportPreviewPage::cancelled);
+    connect(m_primary, &QPushButton::clicked, this, [this] {
+        if (m_sheet)
+            m_sheet->startImport();
+    });
+    connect(sheet, &ImportSheet::changed, this, &ImportPreviewPage::redraw);
+    connect(&TextSize::shared(), &TextSize::scaleChanged, this, &ImportPreviewPage::fitColumns);
+    redraw();
+}
+
+void ImportPreviewPage::fitColumns()
+{
+    QHeaderView *columns = m_table->horizontalHeader();
+    columns->setMinimumSectionSize(px(20));
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setSectionResizeMode(ImportPreviewModel::includeColumn, QHeaderView::Fixed);
+    columns->setSectionResizeMode(ImportPreviewModel::whenColumn, QHeaderView::Fixed);
+    columns->setSectionResizeMode(ImportPreviewModel::statusColumn, QHeaderView::Stretch);
+    columns->resizeSection(ImportPreviewModel::includeColumn, px(24));
+    columns->resizeSection(ImportPreviewModel::savedAsColumn, px(170));
+    columns->resizeSection(ImportPreviewModel::nameColumn, px(130));
+    columns->resizeSection(ImportPreviewModel::whereColumn, px(150));
+    columns->resizeSection(ImportPreviewModel::whenColumn, px(56));
+    columns->resizeSection(ImportPreviewModel::reachColumn, px(120));
+    m_table->verticalHeader()->setDefaultSectionSize(scaledPixelSize(12) + 14);
+}
+
+void ImportPreviewPage::redraw()
+{
+    if (!m_sheet)
+        return;
+    const ImportSheet &sheet = *m_sheet;
+    m_found->setText(sheet.foundTitle());
+    m_source->setText(QStringLiteral("in ") + sheet.source());
+    const QString summary = sheet.summaryLine();
+    m_summary->setText(summary);
+    m_summary->setVisible(!summary.isEmpty());
+
+    const bool filtered = !sheet.filter().isEmpty();
+    m_tickAll->setText(filtered ? QStringLiteral("Select All Shown") : QStringLiteral("Select All"));
+    m_tickAll->setToolTip(QStringLiteral("Tick or untick everyone ")
+        + (filtered ? QStringLiteral("shown") : QStringLiteral("in the list")));
+    const QList<ImportSheet::PreviewRow> shown = sheet.shownRows();
+    m_tickAll->setEnabled(!shown.isEmpty());
+    switch (sheet.tickAll()) {
+    case ImportSheet::TickAll::all:
+        m_tickAll->setCheckState(Qt::Checked);
+        break;
+    case ImportSheet::TickAll::some:
+        m_tickAll->setCheckState(Qt::PartiallyChecked);
+        break;
+    case ImportSheet::TickAll::none:
+        m_tickAll->setCheckState(Qt::Unchecked);
+        break;
+    }
+    if (m_filter->text() != sheet.filter())
+        m_filter->setText(sheet.filter());
+
+    m_suggestTags->setChecked(sheet.options().suggestTags);
+    m_cadence->setCurrentIndex(int(ImportSheet::cadenceChoices().indexOf(sheet.options().cadenceDays)));
+    m_sample->setVisible(sheet.showsSampleOption());
+    m_sample->setChecked(sheet.options().replaceSample);
+    const int jobs = sheet.newJobCount();
+    m_jobs->setVisible(jobs >= 1);
+    m_jobs->setText(QStringLiteral("Update ") + QString::number(jobs) + QStringLiteral(" new ")
+        + (jobs == 1 ? QStringLiteral("job") : QStringLiteral("jobs")));
+    m_jobs->setChecked(sheet.updateJobs());
+    m_note->setText(sheet.cadenceNote());
+
+    m_notice->setNotice(sheet.problem().value_or(QString()), true);
+    m_primary->setText(sheet.primaryTitle());
+    m_primary->setEnabled(sheet.primaryEnabled());
+}
+
+#include "moc_importpreviewpage.cpp"

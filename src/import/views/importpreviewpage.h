@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class ImportPreviewModel;
+class ImportSheet;
+class InlineNotice;
+class MonoNums;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+// The import sheet's preview: how many people were found and where, the filter with the tick-all
+// box, the table in which every name can be fixed, the options of the import with the note about
+// the stay-in-touch target, and the footer with Back, Cancel and the import button.
+class ImportPreviewPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ImportPreviewPage(ImportSheet *sheet, QWidget *parent = nullptr);
+
+    MonoNums *foundLabel() const { return m_found; }
+    QLabel *sourceLabel() const { return m_source; }
+    MonoNums *summaryLabel() const { return m_summary; }
+    QCheckBox *tickAllBox() const { return m_tickAll; }
+    QLineEdit *filterField() const { return m_filter; }
+    QTableView *table() const { return m_table; }
+    ImportPreviewModel *model() const { return m_model; }
+    QCheckBox *suggestTagsBox() const { return m_suggestTags; }
+    QComboBox *cadenceBox() const { return m_cadence; }
+    QCheckBox *sampleBox() const { return m_sample; }
+    QCheckBox *jobsBox() const { return m_jobs; }
+    QLabel *cadenceNoteLabel() const { return m_note; }
+    QPushButton *backButton() const { return m_back; }
+    InlineNotice *notice() const { return m_notice; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *primaryButton() const { return m_primary; }
+
+    void redraw();
+
+Q_SIGNALS:
+    void cancelled();
+
+private:
+    void fitColumns();
+
+    QPointer<ImportSheet> m_sheet;
+    MonoNums *m_found;
+    QLabel *m_source;
+    MonoNums *m_summary;
+    QCheckBox *m_tickAll;
+    QLineEdit *m_filter;
+    QTableView *m_table;
+    ImportPreviewModel *m_model;
+    QCheckBox *m_suggestTags;
+    QComboBox *m_cadence;
+    QCheckBox *m_sample;
+    QCheckBox *m_jobs;
+    QLabel *m_note;
+    QPushButton *m_back;
+    InlineNotice *m_notice;
+    QPushButton *m_cancel;
+    QPushButton *m_primary;
+};

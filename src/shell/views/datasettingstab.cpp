@@ -1,0 +1,104 @@
+#include "shell/views/datasettingstab.h"
+
+#include "platform/defaults.h"
+#include "platform/urlopener.h"
+#include "shell/mainwindow.h"
+#include "shell/shelllog.h"
+#include "store/appdatabase.h"
+#include "ui/views/formsection.h"
+#include "ui/views/plainlabel.h"
+#include "window/workspace.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+DataSettingsTab::DataSettingsTab(Workspace &workspace, Defaults &defaults, QWidget *parent)
+    : SettingsPage(parent)
+    , m_workspace(workspace)
+    , m_defaults(defaults)
+{
+    addStorageSection();
+    addRemovalSection();
+    form()->addStretch();
+
+    connect(&m_defaults, &Defaults::changed, this, [this](const QString &key) {
+        if (key == QLatin1String("backup.last"))
+            m_lastBackup->setText(lastBackupText(m_defaults.doubleValue(key, 0)));
+    });
+}
+
+QString DataSettingsTab::lastBackupText(double seconds)
+{
+    if (!(seconds > 0))
+        return QStringLiteral("Not backed up yet");
+    const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    const QDateTime when = reference.addMSecs(qint64(std::llround(seconds * 1000))).toLocalTime();
+    return QStringLiteral("Last backed up ") + QLocale().toString(when.date(), QLocale::ShortFormat);
+}
+
+void DataSettingsTab::addStorageSection()
+{
+    const FormSection section = addFormSection(form(), QStringLiteral("Your data"));
+    QHBoxLayout *stored = addLabelledRow(section.rows, QStringLiteral("Stored on this computer"));
+    auto *showInFiles = new QPushButton(QStringLiteral("Show in Files"), this);
+    connect(showInFiles, &QPushButton::clicked, this, [] {
+        try {
+            UrlOpener::shared().reveal(AppDatabase::fileURL());
+        } catch (const std::exception &error) {
+            // Without a computable location the button does nothing.
+            qCWarning(lcShell) << "The data file can't be shown:" << error.what();
+        }
+    });
+    stored->addWidget(showInFiles);
+
+    m_lastBackup
+        = newFormLabel(lastBackupText(m_defaults.doubleValue(QStringLiteral("backup.last"), 0)), this, true);
+    QHBoxLayout *backups = addLabelledRow(section.rows, QStringLiteral("Backups"), m_lastBackup);
+    m_restore = new QPushButton(QStringLiteral("Restore…"), this);
+    m_backUp = new QPushButton(QStringLiteral("Back Up…"), this);
+    connect(m_restore, &QPushButton::clicked, this, [this] {
+        showMainWindow();
+        const QString file = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Restore from Backup"),
+            QString(), QStringLiteral("Velka backups (*.velkabackup)"));
+        if (!file.isEmpty())
+            m_workspace.setBackupRequest(BackupRequest::restore(QUrl::fromLocalFile(file)));
+    });
+    connect(m_backUp, &QPushButton::clicked, this, [this] {
+        showMainWindow();
+        m_workspace.setBackupRequest(BackupRequest::backUp());
+    });
+    backups->addWidget(m_restore);
+    backups->addWidget(m_backUp);
+    section.rows->addWidget(newFormLabel(
+        QStringLiteral(
+            "Everything stays on this computer, encrypted with a key kept in your login keyring — the "
+            "file alone is unreadable, even in a backup of your files. A backup you make here is locked "
+            "with its own password instead, so it opens on any computer. Velka has no server and sends "
+            "nothing anywhere on its own. An AI app you connect in AI Apps sends what it reads to the "
+            "company behind it."),
+        this, true));
+}
+
+void DataSettingsTab::addRemovalSection()
+{
+    const FormSection section = addFormSection(form(), QString(),
+        QStringLiteral("To uninstall Velka, remove its data here, then delete the Velka program."));
+    auto *second = newFormLabel(QStringLiteral("Your people, notes, history, and settings, with the key that "
+                                               "encrypts them. Velka quits afterwards."),
+        this, true);
+    QHBoxLayout *row = addLabelledRow(section.rows, QStringLiteral("Remove all of Velka’s data"), second);
+    // The removal of all data is not built yet: the button is there but cannot be pressed.
+    m_removeAll = new QPushButton(QStringLiteral("Remove All Data…"), this);
+    m_removeAll->setEnabled(false);
+    row->addWidget(m_removeAll);
+}
+
+#include "moc_datasettingstab.cpp"

@@ -1,0 +1,3 @@
+#include "sources/sourceslog.h"
+
+Q_LOGGING_CATEGORY(lcSources, "velka.sources")

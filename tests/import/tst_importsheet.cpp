@@ -1,0 +1,884 @@
+#include "import/importsheet.h"
+#include "support/testmain.h"
+
+#include "import/importfile.h"
+#include "import/importgate.h"
+#include "import/prototypeimport.h"
+#include "keepwarm/linkedinreminder.h"
+#include "support/encryptedstore.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <stdexcept>
+
+namespace tst_importsheet {
+
+namespace {
+
+Contact person(const QString &first, const QString &last, const QString &email = {})
+{
+    Contact c;
+    c.firstName = first;
+    c.lastName = last;
+    c.email = email;
+    return c;
+}
+
+ParsedRow parsed(const QString &first, const QString &last, const QString &email = {})
+{
+    ParsedRow row;
+    row.contact = person(first, last, email);
+    row.contact.cadenceDays = 0;
+    row.rawName = first + QLatin1Char(' ') + last;
+    return row;
+}
+
+QList<ParsedRow> newPeople(int count)
+{
+    QList<ParsedRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows << parsed(QStringLiteral("Person%1").arg(i), QStringLiteral("Lee"),
+            QStringLiteral("p%1@example.org").arg(i));
+    return rows;
+}
+
+ContactImport::Summary summary(
+    int added, int jobs, int websites = 0, QStringList circles = {}, bool sample = false)
+{
+    ContactImport::Summary s;
+    for (int i = 0; i < added; ++i)
+        s.ids << 100 + i;
+    s.jobChanges = jobs;
+    s.websitesFromEmail = websites;
+    s.eventCircles = circles;
+    s.replacedSample = sample;
+    return s;
+}
+
+std::optional<QString> storedSetting(Store &store, const QString &key)
+{
+    const auto settings = store.network()->settings;
+    if (!settings.contains(key))
+        return std::nullopt;
+    return settings.value(key);
+}
+
+} // namespace
+
+class TestImportSheet : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // --- Choosing and reading ---
+
+    void nobodyFoundStaysInTheChooseStage()
+    {
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get());
+        sheet.setPasted(QStringLiteral("   \n\n  \t "));
+        QVERIFY(!sheet.canPreviewPasted());
+        sheet.load(QStringLiteral("\n\n"), QStringLiteral("your list"));
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
+        QCOMPARE(sheet.problem().value_or(QString()),
+            QStringLiteral(
+                "No one found in your list. Contacts files end in .vcf or .csv; a pasted list needs one "
+                "person per line."));
+    }
+
+    void theExampleListPreviewsFivePeople()
+    {
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get());
+        sheet.tryExample();
+        QVERIFY(sheet.canPreviewPasted());
+        sheet.previewPasted();
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::preview);
+        QCOMPARE(sheet.source(), QStringLiteral("your list"));
+        QCOMPARE(sheet.rows().size(), 5);
+        QVERIFY(!sheet.problem());
+        // Four of the five lines carry an event and a year.
+        QCOMPARE(sheet.decodedCount(), 4);
+        QCOMPARE(
+            ImportSheet::examplePlaceholder(), ImportSheet::exampleList().split(QLatin1Char('\n')).first());
+    }
+
+    void aChosenFileThatIsNotTextSaysSo()
+    {
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("photo.vcf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\xFF\xFE"
+                              "A",
+            3)); // UTF-16 cut in the middle of a code unit
+        file.close();
+        sheet.openFile(QUrl::fromLocalFile(path));
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
+        QCOMPARE(sheet.problem().value_or(QString()),
+            QStringLiteral("Couldn\u2019t read photo.vcf \u2014 is it a text file?"));
+        // Dropped, the same file is refused without a word.
+        ImportSheet other(data.store.get());
+        QVERIFY(!other.dropFiles({ QUrl::fromLocalFile(path) }));
+        QVERIFY(!other.dropFiles({}));
+        QVERIFY(!other.problem());
+        QCOMPARE(other.stage(), ImportSheet::Stage::choose);
+    }
+
+    // A file past the size cap is not read; the sheet says why.
+    void aFileTooLargeIsRefused()
+    {
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("everyone.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(maxImportFileBytes + 1));
+        file.close();
+        sheet.openFile(QUrl::fromLocalFile(path));
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
+        QCOMPARE(sheet.problem().value_or(QString()), readImportFile(QUrl::fromLocalFile(path)).problem);
+        QVERIFY(!sheet.problem()->isEmpty());
+    }
+
+    void aDroppedFileOpensItsPreview()
+    {
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("friends.vcf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Lovelace\r\nN:Lovelace;Ada;;;\r\nEND:VCARD\r\n");
+        file.close();
+        QVERIFY(sheet.dropFiles({ QUrl::fromLocalFile(path) }));
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::preview);
+        QCOMPARE(sheet.source(), QStringLiteral("friends.vcf"));
+        QCOMPARE(sheet.rows().first().parsed.contact.fullName(), QStringLiteral("Ada Lovelace"));
+    }
+
+    // --- The preview ---
+
+    void theTargetIsPresetFromTheTickedCount_data()
+    {
+        QTest::addColumn<int>("fresh");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("target");
+        QTest::newRow("50 new") << 50 << 0 << 90;
+        QTest::newRow("51 new") << 51 << 0 << 0;
+        QTest::newRow("50 new and 2 stored") << 50 << 2 << 90;
+    }
+    void theTargetIsPresetFromTheTickedCount()
+    {
+        QFETCH(int, fresh);
+        QFETCH(int, stored);
+        QFETCH(int, target);
+        EncryptedStore data;
+        QList<ParsedRow> rows = newPeople(fresh);
+        for (int i = 0; i < stored; ++i) {
+            const QString email = QStringLiteral("here%1@example.org").arg(i);
+            data.add(person(QStringLiteral("Here%1").arg(i), QStringLiteral("Lee"), email));
+            rows << parsed(QStringLiteral("Here%1").arg(i), QStringLiteral("Lee"), email);
+        }
+        ImportSheet sheet(data.store.get());
+        sheet.showPreview(rows, QStringLiteral("a.csv"), false);
+        QCOMPARE(sheet.tickedCount(), fresh);
+        QCOMPARE(sheet.options().cadenceDays, target);
+    }
+
+    // A stored person starts unticked under their stored name; a sample person is never matched.
+    void storedPeopleStartUnticked()
+    {
+        EncryptedStore data;
+        data.add(person(QStringLiteral("Ada"), QStringLiteral("Byron"), QStringLiteral("ada@example.org")));
+        Contact sample
+            = person(QStringLiteral("Sam"), QStringLiteral("Sample"), QStringLiteral("sam@example.org"));
+        sample.isSample = true;
+        data.add(sample);
+        ImportSheet sheet(data.store.get());
+        sheet.showPreview(
+            { parsed(QStringLiteral("Ada"), QStringLiteral("Lovelace"), QStringLiteral("ADA@example.org")),
+                parsed(QStringLiteral("Sam"), QStringLiteral("Sample"), QStringLiteral("sam@example.org")) },
+            QStringLiteral("a.vcf"), false);
+        const ImportSheet::PreviewRow ada = sheet.rows().at(0);
+        QVERIFY(!ada.include);
+        QCOMPARE(ada.existing.value_or(QString()), QStringLiteral("Ada Byron"));
+        QVERIFY(!ada.newJob);
+        QVERIFY(ada.jobLine.isEmpty());
+        const ImportSheet::PreviewRow sam = sheet.rows().at(1);
+        QVERIFY(sam.include);
+        QVERIFY(!sam.existing);
+        QVERIFY(sheet.showsSampleOption());
+        QCOMPARE(sheet.summaryLine(), QStringLiteral("1 already in Velka, left out"));
+    }
+
+    void aNewJobIsDescribed_data()
+    {
+        QTest::addColumn<QString>("oldRole");
+        QTest::addColumn<QString>("oldCompany");
+        QTest::addColumn<QString>("newRole");
+        QTest::addColumn<QString>("newCompany");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("both sides whole") << "Engineer"
+                                          << "Acme"
+                                          << "CTO"
+                                          << "Globex"
+                                          << "Ada Byron: Engineer \u00B7 Acme \u2192 CTO \u00B7 Globex";
+        QTest::newRow("no old role") << ""
+                                     << "Acme"
+                                     << "CTO"
+                                     << "Globex"
+                                     << "Ada Byron: Acme \u2192 CTO \u00B7 Globex";
+        QTest::newRow("no new role") << "Engineer"
+                                     << "Acme"
+                                     << ""
+                                     << "Globex"
+                                     << "Ada Byron: Engineer \u00B7 Acme \u2192 Globex";
+        QTest::newRow("new role, company kept")
+            << "Engineer"
+            << "Acme"
+            << "Manager"
+            << ""
+            << "Ada Byron: Engineer \u00B7 Acme \u2192 Manager \u00B7 Acme";
+    }
+    void aNewJobIsDescribed()
+    {
+        QFETCH(QString, oldRole);
+        QFETCH(QString, oldCompany);
+        QFETCH(QString, newRole);
+        QFETCH(QString, newCompany);
+        QFETCH(QString, line);
+        EncryptedStore data;
+        Contact ada
+            = person(QStringLiteral("Ada"), QStringLiteral("Byron"), QStringLiteral("ada@example.org"));
+        ada.role = oldRole;
+        ada.company = oldCompany;
+        const Contact stored = data.add(ada);
+        ParsedRow row
+            = parsed(QStringLiteral("Ada"), QStringLiteral("Byron"), QStringLiteral("ada@example.org"));
+        row.contact.role = newRole;
+        row.contact.company = newCompany;
+        ImportSheet sheet(data.store.get());
+        sheet.showPreview({ row }, QStringLiteral("Connections.csv"), true);
+        const ImportSheet::PreviewRow shown = sheet.rows().first();
+        QVERIFY(shown.newJob);
+        QCOMPARE(shown.newJob->contactID, *stored.id);
+        QCOMPARE(shown.jobLine, line);
+        QCOMPARE(sheet.newJobCount(), 1);
+        QCOMPARE(sheet.jobUpdates().size(), 1);
+    }
+
+    // Back and another source: new rows, the filter cleared, job updates and the target preset again,
+    // the user's tags and sample choices kept.
+    void anotherPreviewKeepsTheUsersChoices()
+    {
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get());
+        sheet.showPreview(newPeople(3), QStringLiteral("a.csv"), false);
+        sheet.setFilter(QStringLiteral("person1"));
+        sheet.setSuggestTags(false);
+        sheet.setReplaceSample(false);
+        sheet.setUpdateJobs(false);
+        sheet.setCadenceDays(30);
+        sheet.back();
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
+        QCOMPARE(sheet.rows().size(), 3);
+        QCOMPARE(sheet.filter(), QStringLiteral("person1"));
+        sheet.showPreview(newPeople(2), QStringLiteral("b.csv"), false);
+        QCOMPARE(sheet.rows().size(), 2);
+        QCOMPARE(sheet.source(), QStringLiteral("b.csv"));
+        QVERIFY(sheet.filter().isEmpty());
+        QVERIFY(sheet.updateJobs());
+        QCOMPARE(sheet.options().cadenceDays, 90);
+        QVERIFY(!sheet.options().suggestTags);
+        QVERIFY(!sheet.options().replaceSample);
+    }
+
+    void theFilterMatchesEveryWord_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("tickLabel");
+        QTest::newRow("nothing") << "" << QStringList { "Ada", "Ben", "Cy" } << "Select All";
+        QTest::newRow("only spaces") << "   " << QStringList { "Ada", "Ben", "Cy" } << "Select All Shown";
+        QTest::newRow("raw name and company") << "GLOBEX conf" << QStringList { "Ben" } << "Select All Shown";
+        QTest::newRow("words in any order") << "conf globex" << QStringList { "Ben" } << "Select All Shown";
+        QTest::newRow("met event") << "summit" << QStringList { "Ada", "Cy" } << "Select All Shown";
+        QTest::newRow("e-mail") << "cy@" << QStringList { "Cy" } << "Select All Shown";
+        QTest::newRow("nobody") << "zebra" << QStringList {} << "Select All Shown";
+    }
+    void theFilterMatchesEveryWord()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, shown);
+        EncryptedStore data;
+        ParsedRow ada = parsed(QStringLiteral("Ada"), QStringLiteral("Lee"));
+        ada.contact.metEvent = QStringLiteral("Climate Summit");
+        ParsedRow ben = parsed(QStringLiteral("Ben"), QStringLiteral("Ode"));
+        ben.rawName = QStringLiteral("Ben Conf");
+        ben.contact.company = QStringLiteral("Globex");
+        ParsedRow cy = parsed(QStringLiteral("Cy"), QStringLiteral("Ray"), QStringLiteral("cy@example.org"));
+        cy.contact.metEvent = QStringLiteral("Summit");
+        ImportSheet sheet(data.store.get());
+        sheet.showPreview({ ada, ben, cy }, QStringLiteral("list"), false);
+        sheet.setFilter(filter);
+        QStringList names;
+        for (const ImportSheet::PreviewRow &row : sheet.shownRows())
+            names << row.parsed.contact.firstName;
+        QCOMPARE(names, shown);
+        QCOMPARE(sheet.tickAll() == ImportSheet::TickAll::none, shown.isEmpty());
+    }
+
+    // With a filter, the tick-all box ticks and unticks only the shown rows.
+    void tickAllTouchesOnlyShownRows()
+    {
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get());
+        sheet.showPreview(newPeople(4), QStringLiteral("list"), false);
+        const QUuid hidden = sheet.rows().at(3).id;
+        sheet.setInclude(sheet.rows().at(0).id, false);
+        sheet.setFilter(QStringLiteral("person0"));
+        QCOMPARE(sheet.tickAll(), ImportSheet::TickAll::none);
+        sheet.setFilter(QStringLiteral("lee"));
+        QCOMPARE(sheet.tickAll(), ImportSheet::TickAll::some);
+        sheet.clickTickAll();
+        QCOMPARE(sheet.tickAll(), ImportSheet::TickAll::all);
+        QCOMPARE(sheet.tickedCount(), 4);
+        sheet.setFilter(QStringLiteral("person1"));
+        sheet.clickTickAll();
+        QCOMPARE(sheet.tickedCount(), 3);
+        QVERIFY(sheet.row(hidden)->include);
+        sheet.setFilter(QString());
+        QCOMPARE(sheet.tickAll(), ImportSheet::TickAll::some);
+    }
+
+    void typedNamesSplitAtTheFirstSpace_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("three words") << "Ana Maria Lopez"
+                                     << "Ana"
+                                     << "Maria Lopez";
+        QTest::newRow("one word") << "Ana"
+                                  << "Ana"
+                                  << "";
+        QTest::newRow("cleared") << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("leading spaces") << "  Ana"
+                                        << "Ana"
+                                        << "";
+        QTest::newRow("rest as typed") << "Ana  de la Cruz"
+                                       << "Ana"
+                                       << " de la Cruz";
+    }
+    void typedNamesSplitAtTheFirstSpace()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get());
+        sheet.showPreview(newPeople(1), QStringLiteral("list"), false);
+        const QUuid id = sheet.rows().first().id;
+        sheet.setName(id, typed);
+        QCOMPARE(sheet.row(id)->parsed.contact.firstName, first);
+        QCOMPARE(sheet.row(id)->parsed.contact.lastName, last);
+        // A row that is gone ignores edits.
+        sheet.setName(QUuid::createUuid(), QStringLiteral("Nobody"));
+        QVERIFY(!sheet.row(QUuid::createUuid()));
+    }
+
+    void emptyingTheEventEndsItsHighlight()
+    {
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get());
+        sheet.load(QStringLiteral("Maya Design Week 2024"), QStringLiteral("your list"));
+        const ImportSheet::PreviewRow row = sheet.rows().first();
+        QVERIFY(row.parsed.conventionMatched);
+        QVERIFY(ImportSheet::eventHighlighted(row));
+        QVERIFY(ImportSheet::dateHighlighted(row));
+        sheet.setMetEvent(row.id, QString());
+        QVERIFY(!ImportSheet::eventHighlighted(*sheet.row(row.id)));
+        QVERIFY(ImportSheet::dateHighlighted(*sheet.row(row.id)));
+    }
+
+    void theTargetNote_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("ticked");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("one person") << 90 << 1 << "Keep Warm will remind you when it\u2019s been 90 days.";
+        QTest::newRow("nobody") << 30 << 0 << "Keep Warm will remind you when it\u2019s been 30 days.";
+        QTest::newRow("spread by half the target")
+            << 30 << 40 << "First reminders start in 30 days, spread over 15 days, not all on one morning.";
+        QTest::newRow("spread by the count")
+            << 60 << 10 << "First reminders start in 60 days, spread over 10 days, not all on one morning.";
+        QTest::newRow("no target, 50")
+            << 0 << 50 << "Nobody gets a target. You can set one for anyone later.";
+        QTest::newRow("no target, 51") << 0 << 51
+                                       << "With 51 people, choose who to keep warm afterwards: select them "
+                                          "in Contacts and use Stay in Touch.";
+    }
+    void theTargetNote()
+    {
+        QFETCH(int, days);
+        QFETCH(int, ticked);
+        QFETCH(QString, note);
+        QCOMPARE(ImportSheet::cadenceNote(days, ticked), note);
+    }
+
+    void theSummaryLineJoinsItsParts()
+    {
+        EncryptedStore data;
+        QList<ParsedRow> rows;
+        for (int i = 0; i < 3; ++i) {
+            Contact here = person(QStringLiteral("Here%1").arg(i), QStringLiteral("Lee"),
+                QStringLiteral("h%1@example.org").arg(i));
+            here.company = QStringLiteral("Acme");
+            here.role = QStringLiteral("Engineer");
+            data.add(here);
+            ParsedRow row = parsed(here.firstName, here.lastName, here.email);
+            row.contact.company = i == 0 ? QStringLiteral("Globex") : QStringLiteral("Acme");
+            row.contact.role = QStringLiteral("Engineer");
+            rows << row;
+        }
+        ImportSheet sheet(data.store.get());
+        sheet.load(QStringLiteral("Maya Design Week 2024\nJonas - Climate Summit 2023"), QStringLiteral("x"));
+        QList<ParsedRow> all;
+        for (const ImportSheet::PreviewRow &row : sheet.rows())
+            all << row.parsed;
+        sheet.showPreview(all + rows, QStringLiteral("x"), false);
+        QCOMPARE(sheet.summaryLine(),
+            QStringLiteral(
+                "2 names decoded \u00B7 3 already in Velka, left out \u00B7 1 of them with a new job"));
+    }
+
+    void thePrimaryButton_data()
+    {
+        QTest::addColumn<int>("ticked");
+        QTest::addColumn<bool>("jobs");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("one person") << 1 << false << "Import 1 Person" << true;
+        QTest::newRow("three people") << 3 << false << "Import 3 People" << true;
+        QTest::newRow("nobody, no jobs") << 0 << false << "Import 0 People" << false;
+        QTest::newRow("nobody, two jobs") << 0 << true << "Update 2 People" << true;
+        QTest::newRow("people and jobs") << 1 << true << "Import 1 Person" << true;
+    }
+    void thePrimaryButton()
+    {
+        QFETCH(int, ticked);
+        QFETCH(bool, jobs);
+        QFETCH(QString, title);
+        QFETCH(bool, enabled);
+        EncryptedStore data;
+        QList<ParsedRow> rows = newPeople(ticked);
+        if (jobs) {
+            for (int i = 0; i < 2; ++i) {
+                Contact here = person(QStringLiteral("Job%1").arg(i), QStringLiteral("Lee"),
+                    QStringLiteral("j%1@example.org").arg(i));
+                here.company = QStringLiteral("Acme");
+                data.add(here);
+                ParsedRow row = parsed(here.firstName, here.lastName, here.email);
+                row.contact.company = QStringLiteral("Globex");
+                rows << row;
+            }
+        }
+        ImportSheet sheet(data.store.get());
+        sheet.showPreview(rows, QStringLiteral("x"), false);
+        QCOMPARE(sheet.primaryTitle(), title);
+        QCOMPARE(sheet.primaryEnabled(), enabled);
+        if (jobs && ticked == 0) {
+            // Without job updates there is nothing left to do.
+            sheet.setUpdateJobs(false);
+            QCOMPARE(sheet.primaryTitle(), QStringLiteral("Import 0 People"));
+            QVERIFY(!sheet.primaryEnabled());
+        }
+    }
+
+    // --- The result ---
+
+    void theResult_data()
+    {
+        QTest::addColumn<ContactImport::Summary>("done");
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("one new person") << summary(1, 0) << 0 << "Added 1 person" << QStringList {};
+        QTest::newRow("two jobs, nobody new")
+            << summary(0, 2) << 0 << "Brought in 2 new jobs"
+            << QStringList { "Keep Warm has a congratulations ready for each of them." };
+        QTest::newRow("three new and a job") << summary(3, 1) << 0 << "Added 3 people"
+                                             << QStringList { "Brought in 1 new job for people already here.",
+                                                    "Keep Warm has a congratulations ready for them." };
+        QTest::newRow("nothing recorded") << summary(0, 0) << 0 << "Added 0 people" << QStringList {};
+        QTest::newRow("left out, circles, websites, sample")
+            << summary(2, 0, 1, { "A", "B" }, true) << 2 << "Added 2 people"
+            << QStringList { "2 left out, as you chose.", "People from the same event are now circles: A, B.",
+                   "1 company website added from work emails.",
+                   "The sample network was removed so it doesn\u2019t mix with real people." };
+        QTest::newRow("two websites") << summary(2, 0, 2) << 0 << "Added 2 people"
+                                      << QStringList { "2 company websites added from work emails." };
+    }
+    void theResult()
+    {
+        QFETCH(ContactImport::Summary, done);
+        QFETCH(int, leftOut);
+        QFETCH(QString, title);
+        QFETCH(QStringList, lines);
+        QCOMPARE(ImportSheet::resultTitle(done), title);
+        QCOMPARE(ImportSheet::resultLines(done, leftOut), lines);
+    }
+
+    void theLeftOutCountNeverGoesBelowZero()
+    {
+        QCOMPARE(ImportSheet::leftOutCount(10, 6, 2), 2);
+        QCOMPARE(ImportSheet::leftOutCount(10, 9, 3), 0);
+    }
+
+    // --- Importing ---
+
+    // One new person from a LinkedIn export: saved, selected, the stamp written, "Show Contacts".
+    void aLinkedInImportEndsOnTheDonePage()
+    {
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get());
+        QSignalSpy selected(&sheet, &ImportSheet::selectionRequested);
+        QSignalSpy closing(&sheet, &ImportSheet::closeRequested);
+        sheet.showPreview(
+            { parsed(QStringLiteral("Ada"), QStringLiteral("Lee"), QStringLiteral("ada@example.org")) },
+            QStringLiteral("Connections.csv"), true);
+        sheet.startImport();
+        QVERIFY(sheet.importing());
+        QVERIFY(!sheet.primaryEnabled());
+        QVERIFY(settle([&] { return sheet.stage() == ImportSheet::Stage::done; }));
+        QVERIFY(!sheet.importing());
+        QCOMPARE(sheet.doneTitle(), QStringLiteral("Added 1 person"));
+        QVERIFY(!sheet.doneShowsKeepWarm());
+        QVERIFY(data.catchUp());
+        QCOMPARE(selected.size(), 1);
+        const auto id = selected.first().first().value<std::optional<qint64>>();
+        QVERIFY(id);
+        QCOMPARE(data.store->network()->contact(*id)->fullName(), QStringLiteral("Ada Lee"));
+        QVERIFY(storedSetting(*data.store, LinkedInReminder::lastImportKey));
+        sheet.showResult();
+        QCOMPARE(closing.size(), 1);
+        QCOMPARE(closing.first().first().value<ImportSheet::Goal>(), ImportSheet::Goal::contacts);
+    }
+
+    // A LinkedIn import goes on when the sheet is closed while it is saved, and its moment is kept.
+    void aClosedSheetStillStampsItsLinkedInImport()
+    {
+        EncryptedStore data;
+        auto sheet = std::make_unique<ImportSheet>(data.store.get());
+        sheet->showPreview(
+            { parsed(QStringLiteral("Ada"), QStringLiteral("Lee"), QStringLiteral("ada@example.org")) },
+            QStringLiteral("Connections.csv"), true);
+        sheet->startImport();
+        sheet.reset();
+        QVERIFY(
+            settle([&] { return storedSetting(*data.store, LinkedInReminder::lastImportKey).has_value(); }));
+        QCOMPARE(data.store->network()->contacts.size(), 1);
+    }
+
+    // Only job updates: the window's selection is cleared and the button leads to Keep Warm; a list
+    // that is not a LinkedIn export leaves the LinkedIn stamp alone.
+    void onlyJobUpdatesLeadToKeepWarm()
+    {
+        EncryptedStore data;
+        Contact here
+            = person(QStringLiteral("Ada"), QStringLiteral("Lee"), QStringLiteral("ada@example.org"));
+        here.company = QStringLiteral("Acme");
+        here.role = QStringLiteral("Engineer");
+        data.add(here);
+        ParsedRow row = parsed(here.firstName, here.lastName, here.email);
+        row.contact.company = QStringLiteral("Globex");
+        row.contact.role = QStringLiteral("CTO");
+        ImportSheet sheet(data.store.get());
+        QSignalSpy selected(&sheet, &ImportSheet::selectionRequested);
+        QSignalSpy closing(&sheet, &ImportSheet::closeRequested);
+        sheet.showPreview({ row }, QStringLiteral("people.vcf"), false);
+        QCOMPARE(sheet.primaryTitle(), QStringLiteral("Update 1 Person"));
+        sheet.startImport();
+        QVERIFY(settle([&] { return sheet.stage() == ImportSheet::Stage::done; }));
+        QCOMPARE(sheet.doneTitle(), QStringLiteral("Brought in 1 new job"));
+        QVERIFY(sheet.doneShowsKeepWarm());
+        QCOMPARE(selected.size(), 1);
+        QVERIFY(!selected.first().first().value<std::optional<qint64>>());
+        QVERIFY(data.catchUp());
+        QVERIFY(!storedSetting(*data.store, LinkedInReminder::lastImportKey));
+        sheet.showResult();
+        QCOMPARE(closing.first().first().value<ImportSheet::Goal>(), ImportSheet::Goal::keepWarm);
+    }
+
+    // A failed import keeps the preview as it was and says why; pressing again retries the same rows.
+    void aFailedImportCanBeTriedAgain()
+    {
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get());
+        sheet.showPreview(newPeople(2), QStringLiteral("Connections.csv"), true);
+        sheet.setInclude(sheet.rows().at(1).id, false);
+        sheet.setCadenceDays(30);
+        data.refuse({ QStringLiteral("contact") });
+        sheet.startImport();
+        QVERIFY(settle([&] { return !sheet.importing(); }));
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::preview);
+        QCOMPARE(sheet.problem().value_or(QString()),
+            QStringLiteral("Couldn\u2019t import: ") + RefusedWrites::diskRefused());
+        QCOMPARE(sheet.tickedCount(), 1);
+        QCOMPARE(sheet.options().cadenceDays, 30);
+        QVERIFY(data.catchUp());
+        QCOMPARE(data.store->network()->contacts.size(), 0);
+        QVERIFY(!storedSetting(*data.store, LinkedInReminder::lastImportKey));
+        data.allow({ QStringLiteral("contact") });
+        sheet.startImport();
+        QVERIFY(settle([&] { return sheet.stage() == ImportSheet::Stage::done; }));
+        QVERIFY(data.catchUp());
+        QCOMPARE(data.store->network()->contacts.size(), 1);
+    }
+
+    // A LinkedIn export brought in again after someone changed jobs: the newcomer is ticked, the
+    // person who moved is offered as a new job, and both land in one import.
+    void aChangedLinkedInExportBringsTheNewJob()
+    {
+        EncryptedStore data;
+        const QUrl first
+            = QUrl::fromLocalFile(QStringLiteral(VELKA_FIXTURES "/import/linkedin-connections.csv"));
+        const QUrl again
+            = QUrl::fromLocalFile(QStringLiteral(VELKA_FIXTURES "/import/linkedin-connections-changed.csv"));
+        {
+            ImportSheet sheet(data.store.get());
+            sheet.openFile(first);
+            QCOMPARE(sheet.source(), QStringLiteral("linkedin-connections.csv"));
+            QVERIFY(sheet.fromLinkedIn());
+            sheet.startImport();
+            QVERIFY(settle([&] { return sheet.stage() == ImportSheet::Stage::done; }));
+            QVERIFY(data.catchUp());
+        }
+        const qsizetype before = data.store->network()->contacts.size();
+        ImportSheet sheet(data.store.get());
+        sheet.openFile(again);
+        QCOMPARE(sheet.tickedCount(), 1);
+        QCOMPARE(sheet.newJobCount(), 1);
+        const auto moved = std::find_if(sheet.rows().cbegin(), sheet.rows().cend(),
+            [](const ImportSheet::PreviewRow &row) { return row.newJob.has_value(); });
+        QCOMPARE(moved->parsed.contact.fullName(), QStringLiteral("Theo Brandt"));
+        QCOMPARE(moved->jobLine,
+            QStringLiteral("Theo Brandt: Staff Engineer \u00B7 Brightline \u2192 Engineering Manager \u00B7 "
+                           "Lumen Labs"));
+        QCOMPARE(sheet.primaryTitle(), QStringLiteral("Import 1 Person"));
+        sheet.startImport();
+        QVERIFY(settle([&] { return sheet.stage() == ImportSheet::Stage::done; }));
+        QCOMPARE(sheet.doneTitle(), QStringLiteral("Added 1 person"));
+        QCOMPARE(sheet.doneLines().mid(0, 2),
+            QStringList({ QStringLiteral("Brought in 1 new job for people already here."),
+                QStringLiteral("Keep Warm has a congratulations ready for them.") }));
+        QVERIFY(data.catchUp());
+        QCOMPARE(data.store->network()->contacts.size(), before + 1);
+        const Contact theo = *data.store->network()->contact(moved->newJob->contactID);
+        QCOMPARE(theo.company, QStringLiteral("Lumen Labs"));
+        QCOMPARE(theo.role, QStringLiteral("Engineering Manager"));
+    }
+
+    // Two imports at once: while another is being written (its ticket held here, so the test does
+    // not race a quick write), the sheet is told to wait and nothing of it is written.
+    void aSecondImportWaitsForTheFirst()
+    {
+        EncryptedStore data;
+        ImportSheet second(data.store.get());
+        second.showPreview(
+            { parsed(QStringLiteral("Zed"), QStringLiteral("Lee"), QStringLiteral("z@example.org")) },
+            QStringLiteral("b.csv"), false);
+        std::shared_ptr<ImportGate::Ticket> first = ImportGate::tryEnter();
+        QVERIFY(first);
+        second.startImport();
+        QVERIFY(settle([&] { return !second.importing(); }));
+        QCOMPARE(second.stage(), ImportSheet::Stage::preview);
+        QCOMPARE(second.problem().value_or(QString()),
+            QStringLiteral("Couldn\u2019t import: ") + ImportGate::busySentence());
+        QVERIFY(data.catchUp());
+        QCOMPARE(data.store->network()->contacts.size(), 0);
+        // Once the first has finished, the second goes through.
+        first.reset();
+        QVERIFY(!ImportGate::busy());
+        second.startImport();
+        QVERIFY(settle([&] { return second.stage() == ImportSheet::Stage::done; }));
+        QVERIFY(data.catchUp());
+        QCOMPARE(data.store->network()->contacts.size(), 1);
+    }
+
+    // --- The address book ---
+
+    void theAddressBook_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("people") << "people" << int(ImportSheet::Stage::preview) << "";
+        QTest::newRow("nobody") << "nobody" << int(ImportSheet::Stage::choose)
+                                << "There\u2019s no one in Contacts on this computer yet.";
+        QTest::newRow("failed") << "failed" << int(ImportSheet::Stage::choose)
+                                << "Couldn\u2019t read Contacts: The address book stopped answering.";
+    }
+    void theAddressBook()
+    {
+        QFETCH(QString, outcome);
+        QFETCH(int, stage);
+        QFETCH(QString, problem);
+        EncryptedStore data;
+        ImportSheet::Services services;
+        services.contactsAccessMissing = [] { return QtConcurrent::run([] { return false; }); };
+        services.readContactsApp = [outcome] {
+            return QtConcurrent::run([outcome]() -> QList<ParsedRow> {
+                if (outcome == QLatin1String("failed"))
+                    throw std::runtime_error("The address book stopped answering.");
+                return outcome == QLatin1String("people") ? newPeople(2) : QList<ParsedRow> {};
+            });
+        };
+        ImportSheet sheet(data.store.get(), services);
+        QList<ImportSheet::Stage> stages;
+        connect(&sheet, &ImportSheet::changed, &sheet, [&] {
+            if (stages.isEmpty() || stages.last() != sheet.stage())
+                stages << sheet.stage();
+        });
+        sheet.previewContactsApp();
+        QVERIFY(settle([&] { return stages.size() >= 3; }));
+        // The reading page shows while the address book is read.
+        QCOMPARE(stages.at(1), ImportSheet::Stage::reading);
+        QCOMPARE(int(sheet.stage()), stage);
+        QCOMPARE(sheet.problem().value_or(QString()), problem);
+        if (outcome == QLatin1String("people")) {
+            QCOMPARE(sheet.source(), QStringLiteral("Contacts"));
+            QVERIFY(!sheet.fromLinkedIn());
+            QCOMPARE(sheet.rows().size(), 2);
+        }
+    }
+
+    // Refused access shows the access notice and never the reading stage.
+    void refusedAccessShowsTheNotice()
+    {
+        EncryptedStore data;
+        ImportSheet::Services services;
+        bool read = false;
+        services.contactsAccessMissing = [] { return QtConcurrent::run([] { return true; }); };
+        services.readContactsApp = [&read] {
+            read = true;
+            return QtConcurrent::run([] { return QList<ParsedRow> {}; });
+        };
+        ImportSheet sheet(data.store.get(), services);
+        bool sawReading = false;
+        connect(&sheet, &ImportSheet::changed, &sheet,
+            [&] { sawReading = sawReading || sheet.stage() == ImportSheet::Stage::reading; });
+        sheet.previewContactsApp();
+        QVERIFY(settle([&] { return sheet.noContactsAccess(); }));
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
+        flushPool();
+        QVERIFY(!read);
+        QVERIFY(!sawReading);
+    }
+
+    // --- The web version's backup ---
+
+    // The web version's backup through the store's own import: a real backup brings its people,
+    // another file, or a folder, leaves the choose stage with the reason.
+    void theWebBackupThroughTheStore_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("people");
+        QTest::newRow("backup") << QStringLiteral(VELKA_FIXTURES "/webbackup/velka-backup-2024-06-02.json")
+                                << QString() << -1;
+        QTest::newRow("not a backup")
+            << QStringLiteral(VELKA_FIXTURES "/import/linkedin-connections.csv")
+            << PrototypeImport::ImportError::sentenceFor(PrototypeImport::ImportError::Kind::notABackup) << 0;
+        QTest::newRow("a folder") << QStringLiteral(VELKA_FIXTURES "/webbackup")
+                                  << ImportFile::Failure::sentenceFor(
+                                         ImportFile::Failure::Kind::folder, QStringLiteral("webbackup"))
+                                  << 0;
+    }
+    void theWebBackupThroughTheStore()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, problem);
+        QFETCH(int, people);
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get(), ImportSheet::Services::desktop(data.store.get()));
+        sheet.importBackupFile(QUrl::fromLocalFile(file));
+        QVERIFY(settle([&] { return sheet.stage() == ImportSheet::Stage::done || sheet.problem(); }));
+        QVERIFY(data.catchUp());
+        if (problem.isEmpty()) {
+            QCOMPARE(sheet.doneTitle(), QStringLiteral("Your network is here"));
+            QCOMPARE(sheet.doneLines().size(), 1);
+            QVERIFY(!data.store->network()->contacts.isEmpty());
+            return;
+        }
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
+        QCOMPARE(sheet.problem().value_or(QString()), problem);
+        QCOMPARE(int(data.store->network()->contacts.size()), people);
+    }
+
+    void theWebBackup_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("people came") << 3 << false << "Your network is here";
+        QTest::newRow("all here already") << 0 << false << "Nothing new to import";
+        QTest::newRow("not a backup") << 0 << true << "";
+    }
+    void theWebBackup()
+    {
+        QFETCH(int, added);
+        QFETCH(bool, fails);
+        QFETCH(QString, title);
+        EncryptedStore data;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("velka-backup.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+        file.close();
+        ImportSheet::Services services;
+        QByteArray seen;
+        services.importWebBackup = [&seen, added, fails](const QByteArray &bytes) {
+            seen = bytes;
+            QPromise<ImportSheet::WebBackupResult> promise;
+            promise.start();
+            if (fails)
+                promise.setException(
+                    std::make_exception_ptr(std::runtime_error("That file isn\u2019t a backup.")));
+            else
+                promise.addResult(
+                    ImportSheet::WebBackupResult { added, QStringLiteral("Brought in everyone.") });
+            promise.finish();
+            return promise.future();
+        };
+        ImportSheet sheet(data.store.get(), services);
+        QSignalSpy selected(&sheet, &ImportSheet::selectionRequested);
+        sheet.importBackupFile(QUrl::fromLocalFile(path));
+        QVERIFY(!sheet.importing());
+        QVERIFY(settle([&] { return sheet.stage() == ImportSheet::Stage::done || sheet.problem(); }));
+        QCOMPARE(seen, QByteArray("{}"));
+        if (fails) {
+            QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
+            QCOMPARE(sheet.problem().value_or(QString()), QStringLiteral("That file isn\u2019t a backup."));
+            return;
+        }
+        QCOMPARE(sheet.doneTitle(), title);
+        QCOMPARE(sheet.doneLines(), QStringList { QStringLiteral("Brought in everyone.") });
+        QVERIFY(!sheet.doneShowsKeepWarm());
+        QCOMPARE(selected.size(), 0);
+    }
+};
+
+VELKA_TEST_GUILESS_MAIN(TestImportSheet)
+} // namespace tst_importsheet
+#include "tst_importsheet.moc"

@@ -1,0 +1,297 @@
+#include "import/views/importsheetview.h"
+#include "support/testmain.h"
+
+#include "import/addressbook.h"
+#include "import/importpreviewmodel.h"
+#include "import/views/importchoosepage.h"
+#include "import/views/importdonepage.h"
+#include "import/views/importpreviewpage.h"
+#include "people/views/inlinenotice.h"
+#include "support/encryptedstore.h"
+#include "window/workspace.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace tst_importsheetview {
+
+static const QString twoPeople = QStringLiteral("Maya Design Week 2024, +1 415 555 0134\nTom\u00E1s Herrera");
+
+// The sheet over a real store, as the window shows it.
+struct Sheet
+{
+    EncryptedStore data;
+    Workspace workspace;
+    std::unique_ptr<ImportSheetView> view;
+
+    // As the window does when a file is dropped on it.
+    void handIn(const QString &name, const QString &text)
+    {
+        workspace.setPendingImport(PendingImport { name, text });
+        workspace.setImporting(true);
+    }
+
+    void open(ImportSheet::Services services = {})
+    {
+        view = std::make_unique<ImportSheetView>(data.store.get(), &workspace, std::move(services));
+        view->takePendingImport();
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    }
+    ImportChoosePage *choose() const { return view->choosePage(); }
+    ImportPreviewPage *preview() const { return view->previewPage(); }
+};
+
+// Clicks the tick box of the table's line `row`.
+static void clickTick(QTableView *table, int row)
+{
+    const QModelIndex index = table->model()->index(row, ImportPreviewModel::includeColumn);
+    const QRect cell = table->visualRect(index);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+class TestImportSheetView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A file handed to the window while the sheet was closed opens the preview, once.
+    void aPendingImportIsReadOnce()
+    {
+        Sheet s;
+        s.handIn(QStringLiteral("friends.txt"), twoPeople);
+        QVERIFY(s.workspace.isImporting());
+        s.open();
+        QCOMPARE(s.view->currentPage(), s.preview());
+        QCOMPARE(s.preview()->sourceLabel()->text(), QStringLiteral("in friends.txt"));
+        QVERIFY(!s.workspace.pendingImport());
+        ImportSheetView again(s.data.store.get(), &s.workspace, {});
+        again.takePendingImport();
+        QCOMPARE(again.currentPage(), again.choosePage());
+    }
+
+    void pastingAListPreviewsIt()
+    {
+        Sheet s;
+        s.open();
+        QCOMPARE(s.view->currentPage(), s.choose());
+        QVERIFY(!s.choose()->previewButton()->isEnabled());
+        s.choose()->pastedField()->setPlainText(QStringLiteral("  \n "));
+        QVERIFY(!s.choose()->previewButton()->isEnabled());
+        QTest::mouseClick(s.choose()->exampleButton(), Qt::LeftButton);
+        QCOMPARE(s.choose()->pastedField()->toPlainText(), ImportSheet::exampleList());
+        QVERIFY(s.choose()->previewButton()->isEnabled());
+        QTest::mouseClick(s.choose()->previewButton(), Qt::LeftButton);
+        QCOMPARE(s.view->currentPage(), s.preview());
+        QCOMPARE(s.preview()->table()->model()->rowCount(), 5);
+        QCOMPARE(s.preview()->primaryButton()->text(), QStringLiteral("Import 5 People"));
+        // Nobody stored, no new jobs, no sample people: neither option shows.
+        QVERIFY(!s.preview()->jobsBox()->isVisibleTo(s.preview()));
+        QVERIFY(!s.preview()->sampleBox()->isVisibleTo(s.preview()));
+        // Back keeps the list; the problem of an empty list shows on the choose page.
+        QTest::mouseClick(s.preview()->backButton(), Qt::LeftButton);
+        QCOMPARE(s.view->currentPage(), s.choose());
+        // A card list without a card holds nobody.
+        s.choose()->pastedField()->setPlainText(QStringLiteral("BEGIN:VCARD\nEND:VCARD"));
+        QTest::mouseClick(s.choose()->previewButton(), Qt::LeftButton);
+        QCOMPARE(s.view->currentPage(), s.choose());
+        QVERIFY(s.choose()->notice()->text().startsWith(QStringLiteral("No one found in your list.")));
+    }
+
+    // A file dropped on the sources is read like a chosen one; the page is outlined while it hovers.
+    void aFileDroppedOnTheSources()
+    {
+        Sheet s;
+        s.open();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("friends.vcf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Lovelace\r\nN:Lovelace;Ada;;;\r\nEND:VCARD\r\n");
+        file.close();
+        QMimeData mime;
+        mime.setUrls({ QUrl::fromLocalFile(path) });
+        const QPoint at = s.choose()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(s.choose(), &enter);
+        QVERIFY(enter.isAccepted());
+        QVERIFY(s.view->sheet()->dropTargeted());
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(s.choose(), &drop);
+        QVERIFY(drop.isAccepted());
+        QVERIFY(!s.view->sheet()->dropTargeted());
+        QCOMPARE(s.view->currentPage(), s.preview());
+        QCOMPARE(s.preview()->sourceLabel()->text(), QStringLiteral("in friends.vcf"));
+    }
+
+    // The address book that cannot be read shows its notice instead of a reading page.
+    void anUnreadableAddressBookShowsTheNotice()
+    {
+        Sheet s;
+        ImportSheet::Services services;
+        services.contactsAccessMissing = [] { return QtFuture::makeReadyFuture(true); };
+        services.readContactsApp = [] { return QtFuture::makeReadyFuture(QList<ParsedRow> {}); };
+        s.open(services);
+        QTest::mouseClick(s.choose()->contactsButton(), Qt::LeftButton);
+        QVERIFY(settle([&] { return s.view->sheet()->noContactsAccess(); }));
+        QCOMPARE(s.view->currentPage(), s.choose());
+        QCOMPARE(s.choose()->notice()->text(), AddressBook::noAccessNotice());
+        QVERIFY(s.choose()->notice()->isWarning());
+    }
+
+    // The desktop's address book, as the window wires it: its people come up in the preview.
+    void theAddressBookPreviewsItsPeople()
+    {
+        auto book = std::make_shared<FakeAddressBook>();
+        AddressCard ada;
+        ada.givenName = QStringLiteral("Ada");
+        ada.familyName = QStringLiteral("Lovelace");
+        ada.emailAddresses = { QStringLiteral("ada@example.org") };
+        AddressCard firm;
+        firm.isPerson = false;
+        firm.organizationName = QStringLiteral("Analytical Engines");
+        book->stored = { ada, firm };
+        AddressBook::setShared(book);
+        Sheet s;
+        s.open(ImportSheet::Services::desktop(s.data.store.get()));
+        QTest::mouseClick(s.choose()->contactsButton(), Qt::LeftButton);
+        QVERIFY(settle([&] { return s.view->currentPage() == s.preview(); }));
+        QCOMPARE(s.preview()->sourceLabel()->text(), QStringLiteral("in Contacts"));
+        QCOMPARE(s.preview()->table()->model()->rowCount(), 1);
+        // Unreadable: the notice, and the sources stay.
+        book->readable = false;
+        QTest::mouseClick(s.preview()->backButton(), Qt::LeftButton);
+        QTest::mouseClick(s.choose()->contactsButton(), Qt::LeftButton);
+        QVERIFY(settle([&] { return s.view->sheet()->noContactsAccess(); }));
+        QCOMPARE(s.view->currentPage(), s.choose());
+        QCOMPARE(s.choose()->notice()->text(), AddressBook::noAccessNotice());
+        AddressBook::setShared(nullptr);
+    }
+
+    void ticksFilterAndTheButton()
+    {
+        Sheet s;
+        s.handIn(QStringLiteral("friends.txt"), twoPeople);
+        s.open();
+        QTableView *table = s.preview()->table();
+        clickTick(table, 0);
+        QCOMPARE(s.view->sheet()->tickedCount(), 1);
+        QCOMPARE(s.preview()->primaryButton()->text(), QStringLiteral("Import 1 Person"));
+        QCOMPARE(s.preview()->tickAllBox()->checkState(), Qt::PartiallyChecked);
+        clickTick(table, 1);
+        QVERIFY(!s.preview()->primaryButton()->isEnabled());
+        QTest::mouseClick(s.preview()->tickAllBox(), Qt::LeftButton);
+        QCOMPARE(s.view->sheet()->tickedCount(), 2);
+        QCOMPARE(s.preview()->tickAllBox()->text(), QStringLiteral("Select All"));
+        QTest::keyClicks(s.preview()->filterField(), QStringLiteral("herr"));
+        QCOMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(s.preview()->tickAllBox()->text(), QStringLiteral("Select All Shown"));
+        s.preview()->filterField()->setText(QStringLiteral("nobody"));
+        QCOMPARE(table->model()->rowCount(), 0);
+        QVERIFY(!s.preview()->tickAllBox()->isEnabled());
+    }
+
+    // A name typed into its cell is split into first and last name.
+    void aNameCellEditsTheRow()
+    {
+        Sheet s;
+        s.handIn(QStringLiteral("friends.txt"), twoPeople);
+        s.open();
+        QAbstractItemModel *model = s.preview()->table()->model();
+        const QModelIndex name = model->index(1, ImportPreviewModel::nameColumn);
+        QVERIFY(model->setData(name, QStringLiteral("Tomás de la Cruz")));
+        const auto row = s.view->sheet()->rows().at(1);
+        QCOMPARE(row.parsed.contact.firstName, QStringLiteral("Tomás"));
+        QCOMPARE(row.parsed.contact.lastName, QStringLiteral("de la Cruz"));
+        QCOMPARE(model->data(name).toString(), QStringLiteral("Tomás de la Cruz"));
+        const QModelIndex where = model->index(0, ImportPreviewModel::whereColumn);
+        QVERIFY(model->data(where, ImportPreviewModel::highlightRole).toBool());
+        QCOMPARE(model->data(where, Qt::ToolTipRole).toString(),
+            QStringLiteral("Read from how the name was saved"));
+        QVERIFY(model->setData(where, QString()));
+        QVERIFY(!model->data(where, ImportPreviewModel::highlightRole).toBool());
+        QVERIFY(!model->data(where, Qt::ToolTipRole).isValid());
+    }
+
+    // Return ends the typing in a cell; it does not press the sheet's default button.
+    void returnInACellKeepsThePreview()
+    {
+        Sheet s;
+        s.handIn(QStringLiteral("friends.txt"), twoPeople);
+        // As the window shows it: inside a dialog, whose default button Return would press.
+        QDialog dialog;
+        auto *view = new ImportSheetView(s.data.store.get(), &s.workspace, {}, &dialog);
+        (new QVBoxLayout(&dialog))->addWidget(view);
+        view->takePendingImport();
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTableView *table = view->previewPage()->table();
+        const QModelIndex name = table->model()->index(1, ImportPreviewModel::nameColumn);
+        table->edit(name);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Tom Herrera"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(settle(
+            [&] { return view->sheet()->rows().at(1).parsed.contact.firstName == QLatin1String("Tom"); }));
+        flush();
+        QCOMPARE(view->currentPage(), view->previewPage());
+        QVERIFY(!view->sheet()->importing());
+        QVERIFY(dialog.isVisible());
+    }
+
+    // The import button saves, the done page says so, and its button shows the people.
+    void importingEndsOnTheDonePage()
+    {
+        Sheet s;
+        s.handIn(QStringLiteral("friends.txt"), twoPeople);
+        s.open();
+        QSignalSpy finished(s.view.get(), &ImportSheetView::finished);
+        QTest::mouseClick(s.preview()->primaryButton(), Qt::LeftButton);
+        QVERIFY(settle([&] { return s.view->currentPage() == s.view->donePage(); }));
+        QCOMPARE(s.view->donePage()->titleLabel()->text(), QStringLiteral("Added 2 people"));
+        QVERIFY(s.data.catchUp());
+        QCOMPARE(s.workspace.selectedContactIds().size(), 1);
+        QCOMPARE(s.view->donePage()->button()->text(), QStringLiteral("Show Contacts"));
+        s.workspace.setDestination(Destination::keepWarm());
+        QTest::mouseClick(s.view->donePage()->button(), Qt::LeftButton);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(s.workspace.destination(), std::optional<Destination>(Destination::contacts()));
+    }
+
+    // Escape cancels on the choose page and on the preview.
+    void escapeCancels()
+    {
+        Sheet s;
+        s.open();
+        QSignalSpy finished(s.view.get(), &ImportSheetView::finished);
+        QApplication::setActiveWindow(s.view.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
+        // A button's shortcut clicks it a moment later, as a click the user can see.
+        QTest::keyClick(s.choose()->cancelButton(), Qt::Key_Escape);
+        QVERIFY(settle([&] { return finished.size() == 1; }));
+        s.view->sheet()->load(twoPeople, QStringLiteral("x"));
+        QTest::keyClick(s.preview()->cancelButton(), Qt::Key_Escape);
+        QVERIFY(settle([&] { return finished.size() == 2; }));
+    }
+};
+
+VELKA_TEST_WIDGETS_MAIN(TestImportSheetView)
+} // namespace tst_importsheetview
+#include "tst_importsheetview.moc"
