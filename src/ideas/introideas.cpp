@@ -49,8 +49,9 @@ struct AskRef
 };
 
 // Two people of a group who share interest words, with the first three of
-// them (as ids into the run's table of interest words).
-struct Survivor
+// them (as ids into the run's table of interest words), as a run from nothing
+// gathers them.
+struct Gathered
 {
     int firstWord;
     int a;
@@ -101,6 +102,29 @@ struct Facts
     QVarLengthArray<int, 4> tagSet; // sorted, unique
 };
 
+// What deciding who may meet whom reads of each person, packed small: an ask reaches thousands of
+// candidates, and each is looked at once per ask.
+struct MeetFacts
+{
+    qint64 id = 0;
+    int company = -1;
+    std::array<int, 2> circles {}; // the first two, sorted
+    quint8 circleCount = 0; // past two, the full facts hold them
+    bool isSample = false;
+    bool inMarkedPair = false;
+
+    bool shareACircle(const MeetFacts &other) const
+    {
+        for (quint8 i = 0; i < circleCount; ++i) {
+            for (quint8 j = 0; j < other.circleCount; ++j) {
+                if (circles[i] == other.circles[j])
+                    return true;
+            }
+        }
+        return false;
+    }
+};
+
 // The small integer standing for a text, given out in order of first sight.
 int internedId(QHash<QString, int> &ids, const QString &text)
 {
@@ -137,31 +161,51 @@ quint64 slotPairCode(int a, int b)
 // What the introductions keep of a run for the next one.
 namespace introwork {
 
-// One helper of an asker, with the points and reason lines it brings to
-// the pair.
+// One helper of an asker, with the points it brings to the pair and the ask it meets best; the
+// reason lines are written from the two people's digests when the idea is shown.
 struct HelperOutcome
 {
     int helper = 0;
     int points = 0;
-    QString asked;
-    QString offered;
+    int ask = 0; // in the asker's asks
 };
 
 // A pair of one group that shares counting interest words, kept between runs under the first word
-// they share: people by slot (a has the lower id), how many words they share and the first three.
+// they share: people by slot (a has the lower id), the first three words they share and how many
+// (past three, the texts and points read no further). The introduction a run makes of it points
+// here, so a pair is held once.
 struct KeptPair
 {
     int a = 0;
     int b = 0;
-    int count = 0;
     std::array<int, 3> words {};
-    int points = 0; // for the shared words and tags
+    quint8 count = 0; // 1 to 3
+    quint8 points = 0; // for the shared words and tags
 };
+
+// The pairs of one word, in id order. A list is never changed once made: a run that changes it
+// makes a new one, so the introductions of earlier runs keep pointing into theirs.
+using PairList = std::vector<KeptPair>;
+using SharedPairs = std::shared_ptr<const PairList>;
 
 } // namespace introwork
 
 using introwork::HelperOutcome;
 using introwork::KeptPair;
+using introwork::PairList;
+using introwork::SharedPairs;
+
+namespace {
+
+// A kept pair taking part in a run, with the positions of its two people.
+struct Survivor
+{
+    const KeptPair *kept;
+    int a;
+    int b;
+};
+
+} // namespace
 
 struct IntroCache::State
 {
@@ -206,8 +250,8 @@ struct IntroCache::State
         // word → where it was first seen: the id of its first holder and its place in their words
         std::vector<qint64> firstHolder;
         std::vector<int> firstPlace;
-        // word → the pairs whose first shared counting word it is, in id order
-        std::vector<std::vector<KeptPair>> pairs;
+        // word → the pairs whose first shared counting word it is, in id order (none when empty)
+        std::vector<SharedPairs> pairs;
     };
     std::array<Group, 2> groups;
     std::vector<quint64> askPairs; // the asks' pairs as slot codes, ascending
@@ -251,17 +295,14 @@ qsizetype IntroCache::lastChanged() const
 
 namespace {
 
-// A suggested introduction, compact: the two people by position, the score,
-// the first of the helper outcomes that made it, and the interest words the
-// two share (count 0 when they share none).
+// A suggested introduction, compact: the pair (its two people by slot and the interest words they
+// share, count 0 when they share none), the score and the first of the helper outcomes that
+// made it.
 struct Kept
 {
-    int a = 0;
-    int b = 0;
+    const KeptPair *pair = nullptr;
     int score = 0;
     int firstAsk = -1;
-    int count = 0;
-    std::array<int, 3> words {};
 };
 
 // The introductions of a run, kept compact; each IntroIdea is written when
@@ -269,23 +310,29 @@ struct Kept
 class CompactIntros final : public IntroList::Source
 {
 public:
-    std::vector<qint64> ids; // by position
-    std::vector<std::shared_ptr<const Contact>> contacts; // by position, for the people in an idea
+    std::vector<qint64> ids; // by slot
+    std::vector<std::shared_ptr<const Contact>> contacts; // by slot, for the people in an idea
     std::vector<Kept> kept; // best first
+    // The lists of shared-interest pairs the ideas point into, and the pairs only the asks made.
+    std::vector<SharedPairs> pairLists;
+    PairList askPairs;
     std::vector<AskRef> askRefs;
     QList<QList<HelperOutcome>> outcomes; // per asker
+    std::vector<int> askers; // per asker, their position
+    // The run's digests by position, which the asks' reason lines are written from.
+    QList<PersonDigest> digests;
     std::vector<QString> wordTexts;
 
     qsizetype size() const override { return qsizetype(kept.size()); }
     bool names(qsizetype index, qint64 contactId) const override
     {
-        const Kept &idea = kept[size_t(index)];
-        return ids[size_t(idea.a)] == contactId || ids[size_t(idea.b)] == contactId;
+        const KeptPair &pair = *kept[size_t(index)].pair;
+        return ids[size_t(pair.a)] == contactId || ids[size_t(pair.b)] == contactId;
     }
     std::pair<std::optional<qint64>, std::optional<qint64>> people(qsizetype index) const override
     {
-        const Kept &idea = kept[size_t(index)];
-        return { ids[size_t(idea.a)], ids[size_t(idea.b)] };
+        const KeptPair &pair = *kept[size_t(index)].pair;
+        return { ids[size_t(pair.a)], ids[size_t(pair.b)] };
     }
     IntroIdea at(qsizetype index) const override;
     QList<qsizetype> naming(const QSet<qint64> &contactIds, qsizetype perPerson) const override
@@ -293,7 +340,7 @@ public:
         QList<qsizetype> found;
         if (contactIds.isEmpty() || perPerson == 0)
             return found;
-        // Each wanted person's room, found once by position, so the look through the pairs reads
+        // Each wanted person's room, found once by slot, so the look through the pairs reads
         // nothing else.
         constexpr int unlimited = std::numeric_limits<int>::max();
         std::vector<int> slotOf(ids.size(), -1);
@@ -312,8 +359,8 @@ public:
         }
         qsizetype open = qsizetype(room.size());
         for (size_t i = 0; i < kept.size() && open > 0; ++i) {
-            const int a = slotOf[size_t(kept[i].a)];
-            const int b = slotOf[size_t(kept[i].b)];
+            const int a = slotOf[size_t(kept[i].pair->a)];
+            const int b = slotOf[size_t(kept[i].pair->b)];
             const bool namesA = a >= 0 && room[size_t(a)] > 0;
             const bool namesB = b >= 0 && b != a && room[size_t(b)] > 0;
             if (!namesA && !namesB)
@@ -328,7 +375,11 @@ public:
     }
 
 private:
-    QString phrase(const Kept &idea, QStringView tail) const;
+    QString phrase(const KeptPair &pair, QStringView tail) const;
+    // "Ann is raising a seed round"
+    QString asked(int asker, const HelperOutcome &outcome) const;
+    // "Bo: Partner, Acme"
+    QString offered(int asker, const HelperOutcome &outcome) const;
 };
 
 class IntroBuilder
@@ -395,7 +446,7 @@ private:
             facts.inMarkedPair = m_markedIds.contains(person.id);
             if (person.companyKey)
                 facts.company = internedId(companies, *person.companyKey);
-            for (const QString &circle : person.circleSet)
+            for (const QString &circle : person.circleSet.items)
                 facts.circles.append(internedId(circles, circle));
             std::sort(facts.circles.begin(), facts.circles.end());
             for (const QString &tag : person.tags)
@@ -411,7 +462,7 @@ private:
                     m_byTag[tag].append(position);
                 }
             }
-            for (const QString &tag : person.inferred)
+            for (const QString &tag : person.inferred.items)
                 m_byInferred[tag].append(position);
             for (const QString &word : person.roleWords.items)
                 m_byRoleWord[word].append(position);
@@ -424,9 +475,21 @@ private:
                 out.erase(std::unique(out.begin(), out.end()), out.end());
             };
             fill(ids.tags, person.tags);
-            fill(ids.inferred, person.inferred);
+            fill(ids.inferred, person.inferred.items);
             fill(ids.role, person.roleWords.items);
             fill(ids.note, person.noteWords.items);
+        }
+        m_meet.resize(m_facts.size());
+        for (size_t position = 0; position < m_facts.size(); ++position) {
+            const Facts &facts = m_facts[position];
+            MeetFacts &meet = m_meet[position];
+            meet.id = facts.id;
+            meet.company = facts.company;
+            meet.isSample = facts.isSample;
+            meet.inMarkedPair = facts.inMarkedPair;
+            meet.circleCount = quint8(std::min<qsizetype>(facts.circles.size(), 3));
+            for (qsizetype i = 0; i < 2 && i < facts.circles.size(); ++i)
+                meet.circles[size_t(i)] = facts.circles[i];
         }
         // The people under each word, by kind, for scoring an ask against
         // everyone at once.
@@ -488,16 +551,19 @@ private:
 
     bool mayIntroduce(int first, int second) const
     {
-        const Facts &fx = m_facts[first];
-        const Facts &fy = m_facts[second];
-        if (fx.id == fy.id || fx.isSample != fy.isSample)
+        const MeetFacts &mx = m_meet[size_t(first)];
+        const MeetFacts &my = m_meet[size_t(second)];
+        if (mx.id == my.id || mx.isSample != my.isSample)
             return false;
-        if (fx.company >= 0 && fx.company == fy.company)
+        if (mx.company >= 0 && mx.company == my.company)
             return false;
-        if (sortedIntersect(fx.circles, fy.circles))
+        if (mx.circleCount > 0 && my.circleCount > 0
+            && (mx.circleCount > 2 || my.circleCount > 2
+                    ? sortedIntersect(m_facts[size_t(first)].circles, m_facts[size_t(second)].circles)
+                    : mx.shareACircle(my)))
             return false;
-        if (fx.inMarkedPair && fy.inMarkedPair
-            && m_markedPairs.contains({ std::min(fx.id, fy.id), std::max(fx.id, fy.id) }))
+        if (mx.inMarkedPair && my.inMarkedPair
+            && m_markedPairs.contains({ std::min(mx.id, my.id), std::max(mx.id, my.id) }))
             return false;
         return true;
     }
@@ -545,11 +611,16 @@ private:
 
     std::vector<int> candidates(const PersonDigest::Ask &ask) const
     {
+        // Each list is in ascending order already, so merging them in turn orders the whole
+        // (an ask names a few lists; the lists of a common concept hold thousands of people).
         std::vector<int> positions;
         const auto add = [&positions](const QHash<QString, QList<int>> &index, const QString &key) {
             const auto found = index.constFind(key);
-            if (found != index.cend())
-                positions.insert(positions.end(), found.value().cbegin(), found.value().cend());
+            if (found == index.cend())
+                return;
+            const auto before = std::ptrdiff_t(positions.size());
+            positions.insert(positions.end(), found.value().cbegin(), found.value().cend());
+            std::inplace_merge(positions.begin(), positions.begin() + before, positions.end());
         };
         for (const QString &conceptName : ask.concepts.keys) {
             add(m_byTag, conceptName);
@@ -557,7 +628,6 @@ private:
         }
         for (const QString &word : ask.words.items)
             add(m_byRoleWord, word);
-        std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
         return positions;
     }
@@ -589,75 +659,69 @@ private:
         }
         // Each ask is scored against everyone at once, from the people under
         // its concepts and words: the same sums as offerScore, which stays
-        // for an ask of more words than a mask holds.
-        thread_local std::vector<quint64> scoreStamp;
-        thread_local std::vector<int> conceptPoints;
-        thread_local std::vector<int> lastConcept;
-        thread_local std::vector<quint64> roleBits;
-        thread_local std::vector<quint64> noteBits;
+        // for an ask of more words than a mask holds. What an ask gave one
+        // person is one entry, so a candidate is one read.
+        struct Reached
+        {
+            quint64 stamp = 0;
+            int points = 0; // for the concepts
+            int lastConcept = -1;
+            quint64 roleBits = 0;
+            quint64 noteBits = 0;
+        };
+        thread_local std::vector<Reached> reached;
         static std::atomic<quint64> asksRead { 0 };
-        if (scoreStamp.size() < size_t(m_people.size())) {
-            scoreStamp.resize(size_t(m_people.size()), 0);
-            conceptPoints.resize(size_t(m_people.size()), 0);
-            lastConcept.resize(size_t(m_people.size()), -1);
-            roleBits.resize(size_t(m_people.size()), 0);
-            noteBits.resize(size_t(m_people.size()), 0);
-        }
+        if (reached.size() < size_t(m_people.size()))
+            reached.resize(size_t(m_people.size()));
         for (int askIndex = 0; askIndex < person.asks.size(); ++askIndex) {
             const PersonDigest::Ask &ask = person.asks[askIndex];
             const AskIds ids = askIds(ask);
             const bool byLists = ids.words.size() < 64;
             const quint64 read = ++asksRead;
             if (byLists) {
-                const auto reach = [&](int position) {
-                    if (scoreStamp[size_t(position)] != read) {
-                        scoreStamp[size_t(position)] = read;
-                        conceptPoints[size_t(position)] = 0;
-                        lastConcept[size_t(position)] = -1;
-                        roleBits[size_t(position)] = 0;
-                        noteBits[size_t(position)] = 0;
-                    }
+                const auto reach = [&](int position) -> Reached & {
+                    Reached &entry = reached[size_t(position)];
+                    if (entry.stamp != read)
+                        entry = Reached { read, 0, -1, 0, 0 };
+                    return entry;
                 };
                 for (int c = 0; c < int(ids.concepts.size()); ++c) {
                     const int id = ids.concepts[size_t(c)];
                     if (id < 0)
                         continue;
                     for (int position : m_tagHolders[size_t(id)]) {
-                        reach(position);
-                        conceptPoints[size_t(position)] += 10;
-                        lastConcept[size_t(position)] = c;
+                        Reached &entry = reach(position);
+                        entry.points += 10;
+                        entry.lastConcept = c;
                     }
                     for (int position : m_inferredHolders[size_t(id)]) {
-                        reach(position);
-                        if (lastConcept[size_t(position)] != c)
-                            conceptPoints[size_t(position)] += 7;
+                        Reached &entry = reach(position);
+                        if (entry.lastConcept != c)
+                            entry.points += 7;
                     }
                 }
                 for (size_t k = 0; k < ids.words.size(); ++k) {
                     const int id = ids.words[k];
                     if (id < 0)
                         continue;
-                    for (int position : m_roleHolders[size_t(id)]) {
-                        reach(position);
-                        roleBits[size_t(position)] |= quint64(1) << k;
-                    }
-                    for (int position : m_noteHolders[size_t(id)]) {
-                        reach(position);
-                        noteBits[size_t(position)] |= quint64(1) << k;
-                    }
+                    for (int position : m_roleHolders[size_t(id)])
+                        reach(position).roleBits |= quint64(1) << k;
+                    for (int position : m_noteHolders[size_t(id)])
+                        reach(position).noteBits |= quint64(1) << k;
                 }
             }
             const auto listedScore = [&](int position) {
-                if (scoreStamp[size_t(position)] != read)
+                const Reached &entry = reached[size_t(position)];
+                if (entry.stamp != read)
                     return 0;
-                int score = conceptPoints[size_t(position)];
+                int score = entry.points;
                 int matched = 0;
                 for (size_t k = 0; k < ids.words.size(); ++k) {
                     const quint64 bit = quint64(1) << k;
-                    if (roleBits[size_t(position)] & bit) {
+                    if (entry.roleBits & bit) {
                         score += 4;
                         ++matched;
-                    } else if (matched < 3 && (noteBits[size_t(position)] & bit)) {
+                    } else if (matched < 3 && (entry.noteBits & bit)) {
                         score += 3;
                         ++matched;
                     }
@@ -665,11 +729,9 @@ private:
                 return score;
             };
             for (int helper : candidates(ask)) {
-                if (!mayIntroduce(asker, helper))
-                    continue;
                 const int score
                     = byLists ? listedScore(helper) : offerScore(ids, m_wordIdsOf[size_t(helper)]);
-                if (score < 10)
+                if (score < 10 || !mayIntroduce(asker, helper))
                     continue;
                 if (foundStamp[size_t(helper)] != call) {
                     foundStamp[size_t(helper)] = call;
@@ -714,15 +776,8 @@ private:
         }
         QList<HelperOutcome> outcomes;
         outcomes.reserve(qsizetype(found.size()));
-        for (const Helper &helper : found) {
-            const PersonDigest::Ask &best = person.asks[helper.bestAsk];
-            const PersonDigest &offering = m_people[helper.position];
-            const TextReading::Offer offer = TextReading::offer(best.concepts, best.words.items, offering);
-            outcomes.append({ helper.position, helper.best + 3 * (helper.matches - 1),
-                callName(person.contact) + u' ' + best.says,
-                callName(offering.contact) + QStringLiteral(": ")
-                    + IntroIdeas::offerPhrase(offering, offer) });
-        }
+        for (const Helper &helper : found)
+            outcomes.append({ helper.position, helper.best + 3 * (helper.matches - 1), helper.bestAsk });
         return outcomes;
     }
 
@@ -875,15 +930,15 @@ private:
     void askPhase()
     {
         IntroCache::State &state = m_state;
-        QList<int> askers;
+        std::vector<int> &askers = m_askers;
         for (int position = 0; position < m_people.size(); ++position) {
             if (!m_people[position].asks.isEmpty())
-                askers.append(position);
+                askers.push_back(position);
         }
         // An asker is read again when they changed, or when a changed person held, or holds, a
         // concept or word of their asks where the asks look for helpers; every other asker keeps
         // the helpers of the last run.
-        std::vector<char> again(size_t(askers.size()), 1);
+        std::vector<char> again(askers.size(), 1);
         if (!m_full) {
             QSet<QString> concepts;
             QSet<QString> words;
@@ -893,7 +948,7 @@ private:
                 if (position >= 0 && before.present && sameHelper(before, m_people[position])) {
                     // Only the words they gained or lost can move an asker's outcome.
                     const PersonDigest &person = m_people[position];
-                    const QStringList nowInferred(person.inferred.cbegin(), person.inferred.cend());
+                    const QStringList &nowInferred = person.inferred.items;
                     for (const auto &[then, now] :
                         { std::pair<const QStringList &, const QStringList &>(before.tags, person.tags),
                             std::pair<const QStringList &, const QStringList &>(
@@ -923,17 +978,17 @@ private:
                 const PersonDigest &person = m_people[position];
                 for (const QString &text : person.tags)
                     concepts.insert(text);
-                for (const QString &text : person.inferred)
+                for (const QString &text : person.inferred.items)
                     concepts.insert(text);
                 for (const QString &text : person.roleWords.items)
                     words.insert(text);
             }
-            for (qsizetype i = 0; i < askers.size(); ++i) {
-                const int slot = m_slotOfPos[size_t(askers[i])];
+            for (qsizetype i = 0; i < qsizetype(askers.size()); ++i) {
+                const int slot = m_slotOfPos[size_t(askers[size_t(i)])];
                 if (m_isChanged[size_t(slot)])
                     continue;
                 bool reached = false;
-                for (const PersonDigest::Ask &ask : m_people[askers[i]].asks) {
+                for (const PersonDigest::Ask &ask : m_people[askers[size_t(i)]].asks) {
                     for (const QString &key : ask.concepts.keys)
                         reached = reached || concepts.contains(key);
                     for (const QString &word : ask.words.items)
@@ -943,16 +998,16 @@ private:
             }
         }
         std::vector<int> reading;
-        for (qsizetype i = 0; i < askers.size(); ++i) {
+        for (qsizetype i = 0; i < qsizetype(askers.size()); ++i) {
             if (again[size_t(i)])
                 reading.push_back(int(i));
         }
-        m_outcomes.resize(askers.size());
+        m_outcomes.resize(qsizetype(askers.size()));
         QList<HelperOutcome> *out = m_outcomes.data();
         parallelFor(qsizetype(reading.size()),
             [&](qsizetype k) { out[reading[size_t(k)]] = helpersOf(askers[reading[size_t(k)]]); });
-        for (qsizetype i = 0; i < askers.size(); ++i) {
-            IntroCache::State::Person &kept = state.people[size_t(m_slotOfPos[size_t(askers[i])])];
+        for (qsizetype i = 0; i < qsizetype(askers.size()); ++i) {
+            IntroCache::State::Person &kept = state.people[size_t(m_slotOfPos[size_t(askers[size_t(i)])])];
             if (again[size_t(i)]) {
                 kept.outcomes = m_outcomes[i];
                 for (HelperOutcome &outcome : kept.outcomes)
@@ -965,11 +1020,11 @@ private:
         }
         m_partners.resize(m_people.size());
         std::vector<quint64> askPairs;
-        for (qsizetype i = 0; i < askers.size(); ++i) {
+        for (qsizetype i = 0; i < qsizetype(askers.size()); ++i) {
             const QList<HelperOutcome> &outcomes = m_outcomes[i];
             for (qsizetype j = 0; j < outcomes.size(); ++j) {
                 const HelperOutcome &outcome = outcomes[j];
-                Pair &pair = pairFor(askers[i], outcome.helper);
+                Pair &pair = pairFor(askers[size_t(i)], outcome.helper);
                 pair.score += outcome.points;
                 const int ref = int(m_askRefs.size());
                 m_askRefs.push_back(AskRef { int(i), int(j), -1 });
@@ -978,8 +1033,8 @@ private:
                 else
                     pair.firstAsk = ref;
                 pair.lastAsk = ref;
-                const int low = std::min(askers[i], outcome.helper);
-                const int high = std::max(askers[i], outcome.helper);
+                const int low = std::min(askers[size_t(i)], outcome.helper);
+                const int high = std::max(askers[size_t(i)], outcome.helper);
                 m_partners[low].push_back(high);
                 askPairs.push_back(slotPairCode(m_slotOfPos[size_t(low)], m_slotOfPos[size_t(high)]));
             }
@@ -1039,22 +1094,22 @@ private:
             // then the later one.
             std::vector<int> starting;
             for (size_t word = 0; word < kept.pairs.size(); ++word) {
-                if (!kept.pairs[word].empty())
+                if (kept.pairs[word])
                     starting.push_back(int(word));
             }
             std::sort(starting.begin(), starting.end(),
                 [this](int x, int y) { return m_rank[size_t(x)] < m_rank[size_t(y)]; });
             for (const int word : starting) {
-                for (const KeptPair &pair : kept.pairs[size_t(word)])
-                    m_survivors.push_back(Survivor { word, m_posOfSlot[size_t(pair.a)],
-                        m_posOfSlot[size_t(pair.b)], pair.count, pair.words, pair.points });
+                for (const KeptPair &pair : *kept.pairs[size_t(word)])
+                    m_survivors.push_back(
+                        Survivor { &pair, m_posOfSlot[size_t(pair.a)], m_posOfSlot[size_t(pair.b)] });
             }
         }
 
         m_pairs.reserve(m_pairs.size() + m_survivors.size());
         for (int index = 0; index < int(m_survivors.size()); ++index) {
             const Survivor &survivor = m_survivors[size_t(index)];
-            const int points = survivor.points;
+            const int points = survivor.kept->points;
             // Only the asks' pairs are in the index, and each survivor is a
             // pair of its own, so a new one needs no entry there.
             const auto found = m_partners[size_t(survivor.a)].empty()
@@ -1106,7 +1161,7 @@ private:
         // spread out; the lanes' pairs are put in order by the sort below.
         const qsizetype lanes
             = std::min<qsizetype>(qsizetype(members.size()), qsizetype(QThread::idealThreadCount()) * 2);
-        std::vector<std::vector<Survivor>> found(static_cast<size_t>(lanes));
+        std::vector<std::vector<Gathered>> found(static_cast<size_t>(lanes));
         parallelFor(lanes, [&](qsizetype lane) {
             // Marks the later people the asks already paired with the current one.
             std::vector<int> knownStamp(m_people.size(), -1);
@@ -1114,7 +1169,7 @@ private:
             std::vector<int> counted(m_people.size(), 0);
             std::vector<std::array<int, 3>> firstWords(m_people.size());
             std::vector<int> touched;
-            std::vector<Survivor> &out = found[size_t(lane)];
+            std::vector<Gathered> &out = found[size_t(lane)];
             for (qsizetype i = lane; i < qsizetype(members.size()); i += lanes) {
                 if (stopped())
                     return;
@@ -1142,25 +1197,37 @@ private:
                         continue;
                     if (!mayIntroduce(a, b))
                         continue;
-                    out.push_back(Survivor { firstWords[b][0], a, b, counted[b], firstWords[b],
+                    out.push_back(Gathered { firstWords[b][0], a, b, counted[b], firstWords[b],
                         6 * std::min(counted[b], 3) + 2 * std::min(sharedTagCount(a, b), 2) });
                 }
             }
         });
-        std::vector<Survivor> survivors;
-        for (const std::vector<Survivor> &list : found)
+        std::vector<Gathered> survivors;
+        for (const std::vector<Gathered> &list : found)
             survivors.insert(survivors.end(), list.cbegin(), list.cend());
         found.clear();
-        std::sort(survivors.begin(), survivors.end(), [this](const Survivor &x, const Survivor &y) {
+        std::sort(survivors.begin(), survivors.end(), [this](const Gathered &x, const Gathered &y) {
             if (x.firstWord != y.firstWord)
                 return m_rank[size_t(x.firstWord)] < m_rank[size_t(y.firstWord)];
             if (x.a != y.a)
                 return x.a < y.a;
             return x.b < y.b;
         });
-        for (const Survivor &survivor : survivors)
-            kept.pairs[size_t(survivor.firstWord)].push_back(
-                KeptPair { survivor.a, survivor.b, survivor.count, survivor.words, survivor.points });
+        for (size_t begin = 0; begin < survivors.size();) {
+            const int word = survivors[begin].firstWord;
+            size_t end = begin;
+            while (end < survivors.size() && survivors[end].firstWord == word)
+                ++end;
+            auto list = std::make_shared<PairList>();
+            list->reserve(end - begin);
+            for (size_t i = begin; i < end; ++i) {
+                const Gathered &survivor = survivors[i];
+                list->push_back(KeptPair { survivor.a, survivor.b, survivor.words,
+                    quint8(std::min(survivor.count, 3)), quint8(survivor.points) });
+            }
+            kept.pairs[size_t(word)] = std::move(list);
+            begin = end;
+        }
     }
 
     // The pairs of a group after a change: those the change can reach are
@@ -1278,10 +1345,20 @@ private:
                     out[word].push_back(code);
             }
         }
+        // The lists this run changes, each a copy of the kept one.
+        QHash<int, PairList> edited;
+        const auto editable = [&edited, &kept](int word) -> PairList & {
+            auto found = edited.find(word);
+            if (found == edited.end()) {
+                const SharedPairs &list = kept.pairs[size_t(word)];
+                found = edited.insert(word, list ? *list : PairList());
+            }
+            return found.value();
+        };
         for (auto it = out.begin(); it != out.end(); ++it) {
             std::vector<quint64> &codes = it.value();
             std::sort(codes.begin(), codes.end());
-            std::vector<KeptPair> &list = kept.pairs[size_t(it.key())];
+            PairList &list = editable(it.key());
             list.erase(std::remove_if(list.begin(), list.end(),
                            [&codes](const KeptPair &pair) {
                                return std::binary_search(
@@ -1291,7 +1368,7 @@ private:
         }
 
         // Read them again as they are now.
-        QHash<int, std::vector<KeptPair>> in;
+        QHash<int, PairList> in;
         std::vector<int> shared;
         for (const quint64 code : touched) {
             int a = int(code >> 32);
@@ -1317,14 +1394,14 @@ private:
                 continue;
             std::sort(shared.begin(), shared.end(),
                 [this](int x, int y) { return m_rank[size_t(x)] < m_rank[size_t(y)]; });
-            KeptPair pair { a, b, int(shared.size()), {},
-                6 * std::min(int(shared.size()), 3) + 2 * std::min(sharedTagCount(pa, pb), 2) };
+            KeptPair pair { a, b, {}, quint8(std::min<size_t>(shared.size(), 3)),
+                quint8(6 * std::min(int(shared.size()), 3) + 2 * std::min(sharedTagCount(pa, pb), 2)) };
             for (size_t i = 0; i < 3 && i < shared.size(); ++i)
                 pair.words[i] = shared[i];
             in[shared.front()].push_back(pair);
         }
         for (auto it = in.begin(); it != in.end(); ++it) {
-            std::vector<KeptPair> &list = kept.pairs[size_t(it.key())];
+            PairList &list = editable(it.key());
             list.insert(list.end(), it.value().cbegin(), it.value().cend());
             std::sort(list.begin(), list.end(), [&state](const KeptPair &x, const KeptPair &y) {
                 const qint64 xa = state.idOf[size_t(x.a)];
@@ -1333,6 +1410,10 @@ private:
                     return xa < ya;
                 return state.idOf[size_t(x.b)] < state.idOf[size_t(y.b)];
             });
+        }
+        for (auto it = edited.begin(); it != edited.end(); ++it) {
+            kept.pairs[size_t(it.key())]
+                = it.value().empty() ? nullptr : std::make_shared<const PairList>(std::move(it.value()));
         }
     }
 
@@ -1356,12 +1437,12 @@ private:
             kept.group = person.contact.isSample ? 0 : 1;
             kept.interests = std::move(m_fresh[size_t(slot)]);
             kept.offerConcepts = person.tags;
-            for (const QString &tag : person.inferred)
+            for (const QString &tag : person.inferred.items)
                 kept.offerConcepts.append(tag);
             kept.offerWords = person.roleWords.items;
             kept.noteWords = person.noteWords.items;
             kept.tags = person.tags;
-            kept.inferred = QStringList(person.inferred.cbegin(), person.inferred.cend());
+            kept.inferred = person.inferred.items;
             kept.looks = helperLooks(person.contact);
             kept.companyKey = person.companyKey;
             kept.shared.reset();
@@ -1393,42 +1474,54 @@ private:
         }
         for (size_t i = 1; i < start.size(); ++i)
             start[i] += start[i - 1];
+        // A pair only the asks made gets its own entry; the others point at the kept pair.
+        qsizetype askOnly = 0;
+        for (const Pair &pair : m_pairs) {
+            if (pair.score >= 8 && pair.survivor < 0)
+                ++askOnly;
+        }
+        intros->askPairs.reserve(size_t(askOnly));
         std::vector<Kept> &kept = intros->kept;
         kept.resize(size_t(suggested));
         for (const Pair &pair : m_pairs) {
             if (pair.score < 8)
                 continue;
             Kept &out = kept[size_t(start[size_t(topScore - pair.score)]++)];
-            out.a = pair.a;
-            out.b = pair.b;
             out.score = pair.score;
             out.firstAsk = pair.firstAsk;
             if (pair.survivor >= 0) {
-                const Survivor &survivor = m_survivors[size_t(pair.survivor)];
-                out.count = survivor.count;
-                out.words = survivor.words;
+                out.pair = m_survivors[size_t(pair.survivor)].kept;
+            } else {
+                intros->askPairs.push_back(
+                    KeptPair { m_slotOfPos[size_t(pair.a)], m_slotOfPos[size_t(pair.b)], {}, 0, 0 });
+                out.pair = &intros->askPairs.back();
+            }
+        }
+        for (const IntroCache::State::Group &group : m_state.groups) {
+            for (const SharedPairs &list : group.pairs) {
+                if (list)
+                    intros->pairLists.push_back(list);
             }
         }
         // Each person in the ideas is one shared record, however many ideas
         // name them.
-        intros->ids.resize(size_t(m_people.size()));
-        intros->contacts.resize(size_t(m_people.size()));
-        for (int position = 0; position < m_people.size(); ++position)
-            intros->ids[size_t(position)] = m_people[position].id;
+        intros->ids = m_state.idOf;
+        intros->contacts.resize(m_state.idOf.size());
         for (const Kept &idea : kept) {
-            for (int position : { idea.a, idea.b }) {
-                if (intros->contacts[size_t(position)])
+            for (const int slot : { idea.pair->a, idea.pair->b }) {
+                if (intros->contacts[size_t(slot)])
                     continue;
                 // Kept for the next run while the person is unchanged.
-                std::shared_ptr<const Contact> &shared
-                    = m_state.people[size_t(m_slotOfPos[size_t(position)])].shared;
+                std::shared_ptr<const Contact> &shared = m_state.people[size_t(slot)].shared;
                 if (!shared)
-                    shared = std::make_shared<const Contact>(m_people[position].contact);
-                intros->contacts[size_t(position)] = shared;
+                    shared = std::make_shared<const Contact>(m_people[m_posOfSlot[size_t(slot)]].contact);
+                intros->contacts[size_t(slot)] = shared;
             }
         }
         intros->askRefs = std::move(m_askRefs);
         intros->outcomes = std::move(m_outcomes);
+        intros->askers = std::move(m_askers);
+        intros->digests = m_people;
         intros->wordTexts = m_state.words;
         return intros;
     }
@@ -1441,6 +1534,7 @@ private:
     QSet<qint64> m_markedIds;
     QHash<qint64, int> m_byId;
     std::vector<Facts> m_facts;
+    std::vector<MeetFacts> m_meet; // by position
     QHash<QString, int> m_tagIds;
     QHash<QString, QList<int>> m_byTag;
     QHash<QString, QList<int>> m_byInferred;
@@ -1453,6 +1547,7 @@ private:
     std::vector<std::vector<int>> m_inferredHolders;
     std::vector<std::vector<int>> m_roleHolders;
     std::vector<std::vector<int>> m_noteHolders;
+    std::vector<int> m_askers; // the positions of the people who ask, in order
     QList<QList<HelperOutcome>> m_outcomes; // per asker, in asker order
     std::vector<std::vector<int>> m_partners; // the later person of each asks pair
     std::vector<Survivor> m_survivors;
@@ -1478,9 +1573,9 @@ private:
 
 // The words the two share as a phrase ("a, b and c"), followed by `tail`,
 // written into one string.
-QString CompactIntros::phrase(const Kept &idea, QStringView tail) const
+QString CompactIntros::phrase(const KeptPair &idea, QStringView tail) const
 {
-    const int count = std::min(idea.count, 3);
+    const int count = std::min(int(idea.count), 3);
     qsizetype size = tail.size() + 8;
     for (int i = 0; i < count; ++i)
         size += wordTexts[size_t(idea.words[i])].size();
@@ -1495,9 +1590,24 @@ QString CompactIntros::phrase(const Kept &idea, QStringView tail) const
     return phrase;
 }
 
+QString CompactIntros::asked(int asker, const HelperOutcome &outcome) const
+{
+    const PersonDigest &person = digests[asker];
+    return callName(person.contact) + u' ' + person.asks[outcome.ask].says;
+}
+
+QString CompactIntros::offered(int asker, const HelperOutcome &outcome) const
+{
+    const PersonDigest::Ask &best = digests[asker].asks[outcome.ask];
+    const PersonDigest &offering = digests[outcome.helper];
+    const TextReading::Offer offer = TextReading::offer(best.concepts, best.words.items, offering);
+    return callName(offering.contact) + QStringLiteral(": ") + IntroIdeas::offerPhrase(offering, offer);
+}
+
 IntroIdea CompactIntros::at(qsizetype index) const
 {
-    const Kept &idea = kept[size_t(index)];
+    const Kept &kept = this->kept[size_t(index)];
+    const KeptPair &idea = *kept.pair;
     const qint64 low = std::min(ids[size_t(idea.a)], ids[size_t(idea.b)]);
     const qint64 high = std::max(ids[size_t(idea.a)], ids[size_t(idea.b)]);
     char digits[64];
@@ -1506,9 +1616,9 @@ IntroIdea CompactIntros::at(qsizetype index) const
     const QString key = QString::fromLatin1(digits, length);
     const std::shared_ptr<const Contact> &a = contacts[size_t(idea.a)];
     const std::shared_ptr<const Contact> &b = contacts[size_t(idea.b)];
-    if (idea.firstAsk < 0 && idea.count == 1) {
+    if (kept.firstAsk < 0 && idea.count == 1) {
         const QString &word = wordTexts[size_t(idea.words[0])];
-        return IntroIdea { key, a, b, idea.score, QStringList { word + QStringLiteral(" comes up for both") },
+        return IntroIdea { key, a, b, kept.score, QStringList { word + QStringLiteral(" comes up for both") },
             word + QStringLiteral(" comes up with both of you") };
     }
     QStringList reasons;
@@ -1517,11 +1627,14 @@ IntroIdea CompactIntros::at(qsizetype index) const
         if (!list.contains(text))
             list.append(text);
     };
-    for (int ref = idea.firstAsk; ref >= 0; ref = askRefs[size_t(ref)].next) {
-        const HelperOutcome &outcome = outcomes[askRefs[size_t(ref)].slot][askRefs[size_t(ref)].index];
-        add(reasons, outcome.asked);
-        add(reasons, outcome.offered);
-        add(why, outcome.asked);
+    for (int ref = kept.firstAsk; ref >= 0; ref = askRefs[size_t(ref)].next) {
+        const AskRef &at = askRefs[size_t(ref)];
+        const int asker = askers[size_t(at.slot)];
+        const HelperOutcome &outcome = outcomes[at.slot][at.index];
+        const QString askedLine = asked(asker, outcome);
+        add(reasons, askedLine);
+        add(reasons, offered(asker, outcome));
+        add(why, askedLine);
     }
     if (idea.count > 0) {
         const bool one = idea.count == 1;
@@ -1532,7 +1645,7 @@ IntroIdea CompactIntros::at(qsizetype index) const
                 one ? QStringView(u" comes up with both of you")
                     : QStringView(u" come up with both of you")));
     }
-    return IntroIdea { key, a, b, idea.score, reasons,
+    return IntroIdea { key, a, b, kept.score, reasons,
         why.size() == 1 ? why.first() : why.join(QStringLiteral(", and ")) };
 }
 
@@ -1571,7 +1684,11 @@ bool IntroIdeas::tooClose(const PersonDigest &first, const PersonDigest &second)
 {
     if (first.companyKey && second.companyKey && *first.companyKey == *second.companyKey)
         return true;
-    return first.circleSet.intersects(second.circleSet);
+    for (const QString &circle : first.circleSet.items) {
+        if (second.circleSet.contains(circle))
+            return true;
+    }
+    return false;
 }
 
 bool IntroIdeas::mayIntroduce(const PersonDigest &first, const PersonDigest &second, bool hasIntroMarks,

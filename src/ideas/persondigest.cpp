@@ -178,7 +178,9 @@ PersonDigest PersonDigest::make(const Contact &contact, const QList<Source> &con
     blank.cadenceDays = 90;
     blank.isSample = false;
     const QStringList suggested = Matcher::suggestedTags(blank);
-    person.inferred = QSet<QString>(suggested.cbegin(), suggested.cend());
+    for (const QString &tag : suggested)
+        person.inferred.insert(tag);
+    person.inferred.items.squeeze();
 
     person.roleWords = TextReading::keywords(contact.role + u' ' + contact.company);
     // The keywords of "all text, a space and the met event" are those of the
@@ -189,7 +191,10 @@ PersonDigest PersonDigest::make(const Contact &contact, const QList<Source> &con
     person.noteWords.items.squeeze();
 
     person.asks = TextReading::asks(person.id, person.sources, allTags);
-    person.circleSet = QSet<QString>(contact.circles.cbegin(), contact.circles.cend());
+    person.asks.squeeze();
+    for (const QString &circle : contact.circles)
+        person.circleSet.insert(circle);
+    person.circleSet.items.squeeze();
 
     const QString company = contact.company.trimmed().toLower();
     if (!company.isEmpty() && !genericCompany().hasMatch(company))

@@ -49,13 +49,14 @@ struct PersonDigest
     Contact contact;
     qint64 id = 0;
     QStringList tags;
-    QSet<QString> inferred;
+    // Small sets, kept as lists: a hash table costs over a kilobyte however few it holds.
+    OrderedSet inferred;
     OrderedSet roleWords;
     OrderedSet noteWords;
     QStringList interests;
     QList<Source> sources;
     QList<Ask> asks;
-    QSet<QString> circleSet;
+    OrderedSet circleSet;
     std::optional<QString> companyKey;
     // Which making of a digest this is, given by the DigestCache that made it (0 outside one):
     // a later run knows an unchanged person by an unchanged number.

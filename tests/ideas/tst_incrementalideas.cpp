@@ -262,6 +262,29 @@ private Q_SLOTS:
         QVERIFY2(kept >= 20, qPrintable(QString::number(kept)));
     }
 
+    // The introductions a run handed out stay as they were found while later runs change what the
+    // runs keep (a view may still be showing them, or writing their texts out).
+    void handedOutIntroductionsOutliveLaterRuns()
+    {
+        Changes changes(11);
+        Network network = changes.start(200);
+        DigestCache cache;
+        IntroList before = IdeaEngine::ideas(network, now, 20, &cache).intros;
+        QList<IntroIdea> written = IdeaEngine::ideas(network, now, 20).intros.toList();
+        int kept = 0;
+        for (int step = 0; step < 15; ++step) {
+            const QString change = changes.change(network);
+            const IntroList after = IdeaEngine::ideas(network, now, 20, &cache).intros;
+            if (!cache.intros().lastWasFull())
+                ++kept;
+            QVERIFY2(
+                before.toList() == written, qPrintable(QStringLiteral("step %1: %2").arg(step).arg(change)));
+            before = after;
+            written = IdeaEngine::ideas(network, now, 20).intros.toList();
+        }
+        QVERIFY2(kept >= 5, qPrintable(QString::number(kept)));
+    }
+
     // Two people who share two words list them in the order the network first shows them: when
     // the first person to hold them writes them the other way round, the pair's reason turns
     // round too, though neither of the two changed.

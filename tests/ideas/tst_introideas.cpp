@@ -131,6 +131,14 @@ private Q_SLOTS:
                                       << "  acme LABS " << QStringList {} << false << false;
         QTest::newRow("shared circle") << ""
                                        << "" << QStringList { "Climbing", "Work" } << false << false;
+        QTest::newRow("circle shared past the second")
+            << ""
+            << "" << QStringList { "Alpha", "Beta", "Work" } << false << false;
+        QTest::newRow("other circles") << ""
+                                       << "" << QStringList { "Alpha", "Beta" } << false << true;
+        QTest::newRow("three other circles")
+            << ""
+            << "" << QStringList { "Alpha", "Beta", "Gamma" } << false << true;
         QTest::newRow("one sample") << ""
                                     << "" << QStringList {} << true << false;
         QTest::newRow("generic company") << "Freelance"

@@ -218,7 +218,7 @@ private Q_SLOTS:
     {
         PersonDigest person;
         person.tags = { QStringLiteral("design") };
-        person.inferred = { QStringLiteral("investor") };
+        person.inferred.insert(QStringLiteral("investor"));
         for (const QString &word : { QStringLiteral("figma"), QStringLiteral("sketch") })
             person.roleWords.insert(word);
         for (const QString &word : { QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma"),
