@@ -11,8 +11,10 @@
 #include "window/windowlog.h"
 #include "window/workspace.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QUndoStack>
 
 namespace {
@@ -169,28 +171,34 @@ void RestoreSheetModel::registerUndoStep(QUndoStack *stack, Store *store, Worksp
     QPointer<Store> guardedStore(store);
     QPointer<Workspace> guardedWorkspace(workspace);
     pushOneWayUndo(stack, undoName(), [=]() {
-        if (guardedWorkspace)
-            guardedWorkspace->reset();
-        if (!guardedStore)
-            return;
-        whenFinished(Backups::undoRestore(guardedStore->database(), point), guardedStore.data(),
-            [=](QFuture<void> future) {
-                try {
-                    future.waitForFinished();
-                } catch (...) {
-                    const QString sentence = backupProblemText(std::current_exception());
-                    qCWarning(lcWindow).noquote()
-                        << "Putting back the data before the restore failed:" << sentence;
-                    if (alert)
-                        alert(sentence
-                            + QStringLiteral(" Nothing changed — you can choose Edit → Undo to try again."));
-                    // The same step again, so Undo can try once more.
-                    registerUndoStep(guardedStack, guardedStore, guardedWorkspace, point, refresh, alert);
-                    return;
-                }
-                if (refresh)
-                    refresh();
-            });
+        // Putting the old data back resets the window, and the reset clears the undo stack this
+        // step runs from: the step must not be deleted under its own feet, so the work waits until
+        // the stack is done with it.
+        QTimer::singleShot(0, qApp, [=]() {
+            if (guardedWorkspace)
+                guardedWorkspace->reset();
+            if (!guardedStore)
+                return;
+            whenFinished(Backups::undoRestore(guardedStore->database(), point), guardedStore.data(),
+                [=](QFuture<void> future) {
+                    try {
+                        future.waitForFinished();
+                    } catch (...) {
+                        const QString sentence = backupProblemText(std::current_exception());
+                        qCWarning(lcWindow).noquote()
+                            << "Putting back the data before the restore failed:" << sentence;
+                        if (alert)
+                            alert(sentence
+                                + QStringLiteral(
+                                    " Nothing changed — you can choose Edit → Undo to try again."));
+                        // The same step again, so Undo can try once more.
+                        registerUndoStep(guardedStack, guardedStore, guardedWorkspace, point, refresh, alert);
+                        return;
+                    }
+                    if (refresh)
+                        refresh();
+                });
+        });
     });
 }
 

@@ -5,12 +5,14 @@
 #include "support/encryptedstore.h"
 #include "support/eventloop.h"
 #include "support/testmain.h"
+#include "ui/undo.h"
 #include "window/backupsheetmodel.h"
 #include "window/restoresheetmodel.h"
 #include "window/workspace.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -219,7 +221,11 @@ private Q_SLOTS:
 
         Workspace workspace;
         workspace.setSelectedContactIds({ live.store->network()->contacts.first().id.value_or(0) });
+        // The window's own stack, as in the application: putting the data back resets the
+        // workspace, which clears this stack while its step runs.
         QUndoStack stack;
+        setMainUndoStack(&stack);
+        const auto noMainStack = qScopeGuard([] { setMainUndoStack(nullptr); });
         stack.push(new QUndoCommand(QStringLiteral("Earlier")));
         const QTemporaryDir work;
         int refreshed = 0;
@@ -269,6 +275,8 @@ private Q_SLOTS:
         const QTemporaryDir out;
         const QString file = backUpNow(*live.store, out.path());
         QUndoStack stack;
+        setMainUndoStack(&stack);
+        const auto noMainStack = qScopeGuard([] { setMainUndoStack(nullptr); });
         const QTemporaryDir work;
         const Backups::Restored restored
             = await(Backups::restoreWithUndo(live.store->database(), file, password, work.path()));
