@@ -5,13 +5,13 @@
 #include "store/backuperror.h"
 #include "store/db/codec.h"
 #include "store/db/migrator.h"
+#include "store/restorepoint.h"
 #include "store/storelog.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -422,10 +422,7 @@ BackupSummary AppDatabase::openBackup(const QString &path, const BackupKey &key)
 BackupSummary AppDatabase::restoreBackup(
     const QString &path, const BackupKey &key, RestoreSource source, const QString &workFolder) const
 {
-    const QString workingCopy
-        = QDir(workFolder)
-              .filePath(QStringLiteral("velka-restoring-")
-                  + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".sqlite"));
+    const QString workingCopy = RestorePoint::workingCopy(workFolder);
     try {
         // The chosen file is only ever read.
         copyRegularFile(path, workingCopy);

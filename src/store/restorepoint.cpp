@@ -45,6 +45,13 @@ RestorePoint RestorePoint::make(const QString &folder)
     return RestorePoint { QDir(folder).filePath(name), BackupKey::random() };
 }
 
+QString RestorePoint::workingCopy(const QString &folder)
+{
+    return QDir(folder).filePath(prefix + QString::number(QCoreApplication::applicationPid())
+        + QStringLiteral("-restoring-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+        + QStringLiteral(".sqlite"));
+}
+
 QString RestorePoint::folder()
 {
     return folder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));

@@ -19,6 +19,10 @@ struct RestorePoint
 
     // A new point (no file yet) in folder: "velka-before-restore-<pid>-<UUID>.sqlite".
     static RestorePoint make(const QString &folder = RestorePoint::folder());
+    // Where a restore copies the chosen backup while it checks it, in folder. It is named like a
+    // restore point of this process ("velka-before-restore-<pid>-restoring-<UUID>.sqlite"), so the
+    // copy left by a killed restore goes with the leftover points.
+    static QString workingCopy(const QString &folder);
 
     // The private folder of restore points and of the working copies of a restore, in the user's
     // cache folder; made (only its owner may enter it) when missing. Throws BackupFileError.

@@ -580,6 +580,12 @@ private Q_SLOTS:
         // A process id that no process can have (above the kernel's largest).
         make(QStringLiteral("velka-before-restore-2147483000-C.sqlite"));
         make(QStringLiteral("velka-before-restore-notanumber-D.sqlite"));
+        // The working copy of a restore that was killed, and this run's own name for one.
+        make(QStringLiteral("velka-before-restore-2147483000-restoring-F.sqlite"));
+        QVERIFY(
+            QFileInfo(RestorePoint::workingCopy(folder.path()))
+                .fileName()
+                .startsWith(QStringLiteral("velka-before-restore-") + self + QStringLiteral("-restoring-")));
         make(QStringLiteral("velka-before-restore-.sqlite"));
         // Process 1 runs: its point stays.
         const QString running = make(QStringLiteral("velka-before-restore-1-E.sqlite"));
