@@ -169,6 +169,8 @@ void TestShareHandOff::handsALinkToTheRunningVelka()
 
     // A file it won't take never reaches the running copy.
     QProcess refused;
+    // Under the harness the sentence goes to standard error only, without its window.
+    env.insert(QStringLiteral("VELKA_TEST_HARNESS"), QStringLiteral("1"));
     refused.setProcessEnvironment(env);
     refused.start(program, { QStringLiteral("--share"), home.path() });
     QVERIFY(refused.waitForFinished(60000));

@@ -1,10 +1,13 @@
+#include "platform/testharness.h"
 #include "shell/views/velkaapp.h"
 #include "surfaces/intentcommand.h"
 #include "surfaces/sharehandoff.h"
+#include "ui/views/plainmessagebox.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QMessageBox>
 #include <QProcess>
 
 #include <cstdio>
@@ -66,6 +69,12 @@ int main(int argc, char *argv[])
         } catch (const ShareHandOff::Refused &refused) {
             const QByteArray message = (refused.sentence() + u'\n').toUtf8();
             std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
+            // Started from a file manager or a browser, nobody reads standard error: say it in a window.
+            if (!::isatty(STDERR_FILENO) && !isRunningTests()) {
+                QMessageBox box(
+                    QMessageBox::Warning, QStringLiteral("Velka"), refused.sentence(), QMessageBox::Ok);
+                plainMessageBox(&box)->exec();
+            }
             return 1;
         }
     }
