@@ -1,0 +1,38 @@
+// velka-widgets: Velka's Going Cold and Intro of the Day widgets on the desktop. It reads the
+// snapshot Velka keeps in its data folder and never opens the database.
+
+#include "surfaces/widgetsnapshot.h"
+#include "widgets/placements.h"
+#include "widgets/views/widgetsprogram.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QFont>
+#include <QFontDatabase>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velka-widgets"));
+    QApplication::setDesktopFileName(QStringLiteral("velka-widgets"));
+    // The widgets live as long as one of them is placed, not as long as a window is open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Velka's own typeface where the desktop has it.
+    if (QFontDatabase::hasFamily(QStringLiteral("Inter"))) {
+        QFont font = QApplication::font();
+        font.setFamily(QStringLiteral("Inter"));
+        QApplication::setFont(font);
+    }
+
+    WidgetsProgram program(
+        WidgetSnapshot::fileURL(), Placements(Placements::defaultFile()), QDBusConnection::sessionBus());
+    QObject::connect(&program, &WidgetsProgram::allRemoved, &app, &QApplication::quit, Qt::QueuedConnection);
+    if (!program.start()) {
+        const QByteArray message = (WidgetsProgram::alreadyRunningText + u'\n').toUtf8();
+        std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
+        return 0;
+    }
+    return app.exec();
+}
