@@ -9,6 +9,8 @@
 #include <QDBusConnection>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -25,6 +27,17 @@ int main(int argc, char *argv[])
         font.setFamily(QStringLiteral("Inter"));
         QApplication::setFont(font);
     }
+
+    // The desktop's symbolic icons, also where the platform searches only the program's own.
+    QStringList iconPaths = QIcon::themeSearchPaths();
+    for (const QString &path : QStandardPaths::locateAll(
+             QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory)) {
+        if (!iconPaths.contains(path))
+            iconPaths.append(path);
+    }
+    QIcon::setThemeSearchPaths(iconPaths);
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
 
     WidgetsProgram program(
         WidgetSnapshot::fileURL(), Placements(Placements::defaultFile()), QDBusConnection::sessionBus());
