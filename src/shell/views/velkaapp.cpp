@@ -55,6 +55,9 @@
 #include "store/store.h"
 #include "surfaces/intentservice.h"
 #include "surfaces/peoplesearchprovider.h"
+#include "surfaces/widgetfeed.h"
+#include "surfaces/widgethost.h"
+#include "surfaces/widgetsnapshot.h"
 #include "ui/appearance.h"
 #include "ui/onboarding.h"
 #include "ui/setupmemory.h"
@@ -143,6 +146,8 @@ struct VelkaApp::SharedInstances
     SharedInstance<NotesIntake>::Owner notesIntake;
     SharedInstance<NoteReader>::Owner noteReader { Defaults::standard() };
     SharedInstance<SourcesReader>::Owner sourcesReader;
+    // The desktop widgets' snapshot, kept while the velka-widgets program shows a widget.
+    SharedInstance<WidgetFeed>::Owner widgetFeed { WidgetSnapshot::fileURL(), DBusWidgetHost::session() };
 
     SharedInstances() { globalHotKey->useSessionKeys(); }
 };
@@ -224,6 +229,8 @@ void VelkaApp::removeEverything()
             m_nudges.reset();
         }
         Handoffs::shared().reset();
+        // No names stay behind for the widgets, and none are written again.
+        WidgetFeed::shared().stop();
     };
     services.closeDatabase = [this] {
         if (Store *store = m_launch.store())
@@ -373,7 +380,12 @@ void VelkaApp::installServices()
             });
     });
     m_services.install(ServiceStarts::Service::spotlightIndex, [this] { startPeopleSearch(); });
-    // WidgetFeed: not built yet.
+    m_services.install(ServiceStarts::Service::widgetFeed, [this] {
+        WidgetFeed::shared().start(*m_launch.store(), [this] {
+            KeepWarmBoardSource *source = boardSource();
+            return source ? source->board() : KeepWarmBoard();
+        });
+    });
     m_services.install(ServiceStarts::Service::mcpListener, [this] { startAIApps(); });
 }
 
