@@ -5,6 +5,7 @@
 #include "aiapps/installedhelper.h"
 #include "aiapps/mcplistener.h"
 #include "aiapps/views/approvalalert.h"
+#include "capture/articleshelf.h"
 #include "capture/fronttabreader.h"
 #include "capture/globalhotkey.h"
 #include "capture/pagefetch.h"
@@ -140,6 +141,8 @@ struct VelkaApp::SharedInstances
     SharedInstance<Handoffs>::Owner handoffs;
     SharedInstance<DraftBook>::Owner draftBook;
     SharedInstance<PageFetch>::Owner pageFetch { FetchGuard::production() };
+    // Articles read from feed items, kept for the run.
+    SharedInstance<ArticleShelf>::Owner articleShelf { *pageFetch };
     SharedInstance<FrontTabReader>::Owner frontTabReader;
     SharedInstance<GlobalHotKey>::Owner globalHotKey;
     SharedInstance<QuickCapture>::Owner quickCapture;
