@@ -37,6 +37,10 @@ public:
 
     explicit ArticleShelf(PageFetch &fetch, QObject *parent = nullptr);
 
+    // The application's shelf (VelkaApp::SharedInstances), or one over the shared fetcher made on
+    // first use outside it.
+    static ArticleShelf &shared();
+
     // What is kept for the link exactly as given; none when it was never asked for, is not a web
     // address, or was evicted.
     std::optional<Article> article(const QString &link) const;

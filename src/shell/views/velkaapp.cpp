@@ -5,6 +5,7 @@
 #include "aiapps/installedhelper.h"
 #include "aiapps/mcplistener.h"
 #include "aiapps/views/approvalalert.h"
+#include "capture/articleshelf.h"
 #include "capture/fronttabreader.h"
 #include "capture/globalhotkey.h"
 #include "capture/pagefetch.h"
@@ -34,6 +35,7 @@
 #include "platform/testharness.h"
 #include "platform/urlopener.h"
 #include "platform/whenfinished.h"
+#include "share/feeditemshares.h"
 #include "share/sharesession.h"
 #include "shell/dataremoval.h"
 #include "shell/feedback.h"
@@ -123,12 +125,14 @@ struct VelkaApp::SharedInstances
     SharedInstance<Handoffs>::Owner handoffs;
     SharedInstance<DraftBook>::Owner draftBook;
     SharedInstance<PageFetch>::Owner pageFetch { FetchGuard::production() };
+    SharedInstance<ArticleShelf>::Owner articleShelf { *pageFetch };
     SharedInstance<FrontTabReader>::Owner frontTabReader;
     SharedInstance<GlobalHotKey>::Owner globalHotKey;
     SharedInstance<QuickCapture>::Owner quickCapture;
     SharedInstance<NotesIntake>::Owner notesIntake;
     SharedInstance<NoteReader>::Owner noteReader { Defaults::standard() };
     SharedInstance<SourcesReader>::Owner sourcesReader;
+    SharedInstance<FeedItemShares>::Owner feedItemShares;
 
     SharedInstances() { globalHotKey->useSessionKeys(); }
 };
