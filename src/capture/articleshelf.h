@@ -37,8 +37,8 @@ public:
 
     explicit ArticleShelf(PageFetch &fetch, QObject *parent = nullptr);
 
-    // The application's shelf (VelkaApp::SharedInstances), or one over the shared fetcher made on
-    // first use outside it.
+    // The application's one shelf (over the shared fetcher), so every page that shows a feed item
+    // reads the same articles.
     static ArticleShelf &shared();
 
     // What is kept for the link exactly as given; none when it was never asked for, is not a web

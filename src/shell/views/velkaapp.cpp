@@ -55,6 +55,9 @@
 #include "store/appdatabase.h"
 #include "store/restorepoint.h"
 #include "store/store.h"
+#include "surfaces/widgetfeed.h"
+#include "surfaces/widgethost.h"
+#include "surfaces/widgetsnapshot.h"
 #include "ui/appearance.h"
 #include "ui/onboarding.h"
 #include "ui/setupmemory.h"
@@ -125,6 +128,7 @@ struct VelkaApp::SharedInstances
     SharedInstance<Handoffs>::Owner handoffs;
     SharedInstance<DraftBook>::Owner draftBook;
     SharedInstance<PageFetch>::Owner pageFetch { FetchGuard::production() };
+    // Articles read from feed items, kept for the run.
     SharedInstance<ArticleShelf>::Owner articleShelf { *pageFetch };
     SharedInstance<FrontTabReader>::Owner frontTabReader;
     SharedInstance<GlobalHotKey>::Owner globalHotKey;
@@ -132,6 +136,8 @@ struct VelkaApp::SharedInstances
     SharedInstance<NotesIntake>::Owner notesIntake;
     SharedInstance<NoteReader>::Owner noteReader { Defaults::standard() };
     SharedInstance<SourcesReader>::Owner sourcesReader;
+    // The desktop widgets' snapshot, kept while the velka-widgets program shows a widget.
+    SharedInstance<WidgetFeed>::Owner widgetFeed { WidgetSnapshot::fileURL(), DBusWidgetHost::session() };
     SharedInstance<FeedItemShares>::Owner feedItemShares;
 
     SharedInstances() { globalHotKey->useSessionKeys(); }
@@ -209,6 +215,8 @@ void VelkaApp::removeEverything()
             m_nudges.reset();
         }
         Handoffs::shared().reset();
+        // No names stay behind for the widgets, and none are written again.
+        WidgetFeed::shared().stop();
     };
     services.closeDatabase = [this] {
         if (Store *store = m_launch.store())
@@ -357,7 +365,12 @@ void VelkaApp::installServices()
             });
     });
     // SpotlightIndex: not built yet.
-    // WidgetFeed: not built yet.
+    m_services.install(ServiceStarts::Service::widgetFeed, [this] {
+        WidgetFeed::shared().start(*m_launch.store(), [this] {
+            KeepWarmBoardSource *source = boardSource();
+            return source ? source->board() : KeepWarmBoard();
+        });
+    });
     m_services.install(ServiceStarts::Service::mcpListener, [this] { startAIApps(); });
 }
 
