@@ -27,6 +27,7 @@
 #include "projects/views/projectdetail.h"
 #include "share/sharelog.h"
 #include "share/views/sharepage.h"
+#include "sources/views/sourcespage.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "ui/onboarding.h"
@@ -154,7 +155,7 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
           workspace, store, [this]() { return m_reactions->recents(); }, this))
     , m_bodyStack(new QStackedWidget(this))
     , m_sharePage(new SharePage(&workspace->share(), shareContext(store, workspace), this))
-    , m_sourcesPage(new PlaceholderPane(this))
+    , m_sourcesPage(new SourcesPage(workspace, store, shareContext(store, workspace), this))
     , m_threePane(new QWidget(this))
     , m_listStack(new QStackedWidget(m_threePane))
     , m_listPlaceholder(new PlaceholderPane(m_listStack))
@@ -274,7 +275,11 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
 
     connect(m_sharePage, &SharePage::newFindRequested, workspace,
         [workspace](const QSet<QString> &keys) { workspace->newFind(keys, true); });
-    m_sourcesPage->setContent(QStringLiteral("dot.radiowaves.up.forward"), QStringLiteral("Sources"));
+    // The Sources page's list is as wide as the other lists: it has a divider of its own on the
+    // same width.
+    auto *sourcesDivider = new PaneDivider([workspace]() { return workspace->listWidth(); }, m_sourcesPage);
+    connect(sourcesDivider, &PaneDivider::listWidthChosen, workspace, &Workspace::setListWidth);
+    m_sourcesPage->setDivider(sourcesDivider);
     m_bodyStack->addWidget(m_sharePage);
     m_bodyStack->addWidget(m_sourcesPage);
     m_bodyStack->addWidget(m_threePane);

@@ -29,6 +29,7 @@ class PeopleListView;
 class SelectionSummaryView;
 class QMimeData;
 class PlaceholderPane;
+class SourcesPage;
 class SharePage;
 class QStackedWidget;
 class QToolButton;
@@ -170,7 +171,7 @@ private:
     SetupList *m_setupList = nullptr;
     QStackedWidget *m_bodyStack;
     SharePage *m_sharePage;
-    PlaceholderPane *m_sourcesPage;
+    SourcesPage *m_sourcesPage;
     QWidget *m_threePane;
     QStackedWidget *m_listStack;
     PlaceholderPane *m_listPlaceholder;
