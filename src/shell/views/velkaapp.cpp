@@ -476,6 +476,19 @@ void VelkaApp::buildScenes()
     connect(m_tray.get(), &TrayIcon::openVelkaRequested, this, [] { showMainWindow(); });
     connect(m_tray.get(), &TrayIcon::openSettingsRequested, this, &VelkaApp::openSettings);
     connect(m_tray.get(), &TrayIcon::quitRequested, this, &quitVelka);
+    if (m_launch.isReady()) {
+        m_tray->attach(
+            m_launch.store(), m_workspace.get(), [source = QPointer<KeepWarmBoardSource>(boardSource())] {
+                return source ? source->board() : KeepWarmBoard {};
+            });
+        // The rows open the main window on Keep Warm with their item selected.
+        connect(m_tray.get(), &TrayIcon::openKeepWarmRequested, this,
+            [this](const std::optional<KeepWarmItem> &item) {
+                showMainWindow();
+                m_workspace->setDestination(Destination::keepWarm());
+                m_workspace->setKeepWarmSelection(item);
+            });
+    }
 
     // Anyone may ask for a settings tab; the window opens and takes the request.
     connect(m_workspace.get(), &Workspace::settingsTabChanged, this, [this] {
