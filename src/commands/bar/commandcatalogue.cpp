@@ -66,7 +66,7 @@ QList<VelkaCommand> placeRows(const Network &network, const CommandEnvironment &
         };
         rows.append(row);
     }
-    for (const Circles::Summary &circle : Circles::summaries(network.contacts)) {
+    for (const Circles::Summary &circle : env.circles()) {
         VelkaCommand row = catalogueRow(
             Group::places, QStringLiteral("circle:") + circle.name, circle.name, QStringLiteral("person.2"));
         row.detail = circle.members.size() == 1
@@ -218,7 +218,8 @@ QList<VelkaCommand> CommandCatalogue::commands(const QString &query, const Comma
 
     QList<VelkaCommand> people;
     if (typed) {
-        const QList<Contact> found = CommandMatch::namedFirst(env.store->search(trimmed), trimmed);
+        const QList<Contact> found
+            = CommandMatch::namedFirst(env.store->search(trimmed), trimmed, foundPeople);
         for (qsizetype i = 0; i < found.size() && i < foundPeople; ++i) {
             const Contact &person = found.at(i);
             VelkaCommand row = personRow(person, env);

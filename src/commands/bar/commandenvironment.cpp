@@ -36,3 +36,18 @@ void CommandEnvironment::showPerson(std::optional<qint64> id) const
     workspace->setDestination(Destination::contacts());
     workspace->selectContact(id);
 }
+
+QList<Circles::Summary> CommandEnvironment::circles() const
+{
+    if (!store)
+        return {};
+    // Kept for the last snapshot: each keystroke asks again, and the people rarely change meanwhile.
+    static std::weak_ptr<const Network> seen;
+    static QList<Circles::Summary> summaries;
+    const std::shared_ptr<const Network> network = store->network();
+    if (seen.lock() != network) {
+        summaries = Circles::summaries(network->contacts);
+        seen = network;
+    }
+    return summaries;
+}

@@ -2,6 +2,7 @@
 
 #include "history/handoffs.h"
 #include "keepwarm/board/keepwarmboard.h"
+#include "people/circles.h"
 #include "store/store.h"
 #include "window/outreach.h"
 #include "window/workspace.h"
@@ -43,6 +44,8 @@ struct CommandEnvironment
     Outreach makeOutreach(const KeepWarmBoard &board) const;
     // The keys of the recent finds now, for going places.
     QSet<QString> recentKeys() const;
+    // The circles over everyone, in the circles' order; worked out once per snapshot.
+    QList<Circles::Summary> circles() const;
     // Sets the place to Contacts and selects the person.
     void showPerson(std::optional<qint64> id) const;
 };

@@ -27,7 +27,14 @@ bool CommandMatch::coversWords(const QString &text, const QStringList &words)
 {
     if (words.isEmpty())
         return true;
-    const QStringList textWords = splitWords(text.toLower());
+    const QString lower = text.toLower();
+    // Every word of the text is a part of it, so a query word found nowhere in it matches no word:
+    // most texts fail here without being split.
+    for (const QString &word : words) {
+        if (!lower.contains(word))
+            return false;
+    }
+    const QStringList textWords = splitWords(lower);
     if (textWords.isEmpty())
         return false;
     for (const QString &word : words) {
@@ -44,28 +51,33 @@ bool CommandMatch::coversWords(const QString &text, const QStringList &words)
     return true;
 }
 
-QList<Contact> CommandMatch::namedFirst(const QList<Contact> &people, const QString &query)
+QList<Contact> CommandMatch::namedFirst(const QList<Contact> &people, const QString &query, qsizetype limit)
 {
     const QStringList words = queryWords(query);
+    const qsizetype most = limit < 0 ? people.size() : limit;
     QList<Contact> named;
-    QSet<qint64> namedIds;
+    QList<Contact> others;
     for (const Contact &person : people) {
-        if (coversWords(nameText(person), words)) {
-            named.append(person);
-            if (person.id)
-                namedIds.insert(*person.id);
-        }
-    }
-    QList<Contact> ordered = named;
-    for (const Contact &person : people) {
+        if (named.size() >= most)
+            break;
         if (coversWords(nameText(person), words))
-            continue;
-        // A person is left for the second part only when nobody of the first has the same id.
-        if (person.id && namedIds.contains(*person.id))
-            continue;
-        ordered.append(person);
+            named.append(person);
+        else if (others.size() < most)
+            others.append(person);
     }
-    return ordered;
+    QSet<qint64> namedIds;
+    for (const Contact &person : named) {
+        if (person.id)
+            namedIds.insert(*person.id);
+    }
+    // A person is left for the second part only when nobody of the first has the same id.
+    for (const Contact &person : others) {
+        if (named.size() >= most)
+            break;
+        if (!person.id || !namedIds.contains(*person.id))
+            named.append(person);
+    }
+    return named;
 }
 
 std::optional<QString> CommandMatch::matchReason(

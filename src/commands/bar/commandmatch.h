@@ -23,8 +23,10 @@ struct CommandMatch
     // The same with the query's words worked out once.
     static bool coversWords(const QString &text, const QStringList &words);
     // The people whose first and last name cover the query first, then the others, each part in
-    // the search's order; nobody is dropped.
-    static QList<Contact> namedFirst(const QList<Contact> &people, const QString &query);
+    // the search's order; nobody is dropped. With a limit, only the first that many of that order,
+    // worked out without looking further than needed.
+    static QList<Contact> namedFirst(
+        const QList<Contact> &people, const QString &query, qsizetype limit = -1);
     // Why a found person matched: their work line, "met at …", "tagged …", "in your notes",
     // "in your history"; never their phone, address or city.
     static std::optional<QString> matchReason(

@@ -109,7 +109,7 @@ QList<VelkaCommand> SelectionCommands::make(const CommandEnvironment &env)
         rows.append(log);
     }
 
-    for (const Circles::Summary &circle : Circles::summaries(network->contacts)) {
+    for (const Circles::Summary &circle : env.circles()) {
         const bool someoneOutside = std::any_of(selected.begin(), selected.end(),
             [&](const Contact &person) { return !person.circles.contains(circle.name); });
         if (!someoneOutside)
