@@ -118,16 +118,13 @@ void CommandBarPanel::update()
         m_empty->setText(QStringLiteral("Nothing called “") + m_bar->query()
             + QStringLiteral("”. Try a name, a circle, or what you want to do."));
     m_list->setFixedHeight(std::min(maxListHeight + 8, listHeight()));
-    // The current row stays in view as it moves.
+    // The current row stays in view as it moves; the first row brings its section's header along.
     if (const std::optional<VelkaCommand> current = m_bar->current()) {
         const int row = m_model->rowOf(current->id);
-        if (row >= 0) {
-            // Its section's header comes into view with the first row.
-            const int shown = row == 1 ? 0 : row;
-            m_list->scrollTo(m_model->index(shown), QAbstractItemView::EnsureVisible);
-            if (shown != row)
-                m_list->scrollTo(m_model->index(row), QAbstractItemView::EnsureVisible);
-        }
+        if (row == 1)
+            m_list->scrollToTop();
+        else if (row >= 0)
+            m_list->scrollTo(m_model->index(row), QAbstractItemView::EnsureVisible);
     }
     m_list->viewport()->update();
     updateGeometry();
