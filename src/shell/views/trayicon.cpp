@@ -1,7 +1,22 @@
 #include "shell/views/trayicon.h"
 
+#include "capture/quick/quickcapture.h"
+#include "capture/quickcaptureshortcut.h"
+#include "history/relativedaylabel.h"
+#include "keepwarm/views/overduepill.h"
+#include "people/routeopener.h"
+#include "people/schemehandlers.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/testharness.h"
+#include "platform/urlopener.h"
+#include "shell/shelllog.h"
+#include "store/callname.h"
+#include "store/store.h"
+#include "ui/shortcuttext.h"
+#include "window/touchactions.h"
+#include "window/workspace.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -40,13 +55,9 @@ void TrayIcon::refresh()
     }
     if (!m_icon) {
         m_menu = new QMenu;
-        connect(m_menu->addAction(QStringLiteral("Open Velka")), &QAction::triggered, this,
-            &TrayIcon::openVelkaRequested);
-        connect(m_menu->addAction(QStringLiteral("Settings…")), &QAction::triggered, this,
-            &TrayIcon::openSettingsRequested);
-        m_menu->addSeparator();
-        connect(m_menu->addAction(QStringLiteral("Quit Velka")), &QAction::triggered, this,
-            &TrayIcon::quitRequested);
+        // Built afresh each time it opens, from the board as it is then.
+        connect(m_menu, &QMenu::aboutToShow, this, [this] { fillMenu(m_menu); });
+        fillMenu(m_menu);
 
         m_icon = new QSystemTrayIcon(QIcon(QStringLiteral(":/velka.svg")), this);
         m_icon->setToolTip(QStringLiteral("Velka"));
@@ -57,6 +68,144 @@ void TrayIcon::refresh()
         });
     }
     m_icon->show();
+}
+
+void TrayIcon::attach(Store *store, Workspace *workspace, std::function<KeepWarmBoard()> board)
+{
+    m_store = store;
+    m_workspace = workspace;
+    m_board = std::move(board);
+    if (m_menu)
+        fillMenu(m_menu);
+}
+
+void TrayIcon::fillMenu(QMenu *menu)
+{
+    menu->clear();
+    const auto section = [menu](const QString &title) { menu->addSection(title); };
+    const auto more = [this, menu](qsizetype count) {
+        connect(menu->addAction(QString::number(count) + QStringLiteral(" more in Keep Warm")),
+            &QAction::triggered, this, [this] { Q_EMIT openKeepWarmRequested(std::nullopt); });
+    };
+    if (m_store && m_board) {
+        const KeepWarmBoard board = m_board();
+        const QString count = board.allCold.isEmpty()
+            ? QStringLiteral("all warm")
+            : QString::number(board.cold.size()) + QStringLiteral(" going cold");
+        QAction *header = menu->addAction(QStringLiteral("Keep Warm · ") + count);
+        header->setToolTip(board.summary());
+        connect(header, &QAction::triggered, this, [this] { Q_EMIT openKeepWarmRequested(std::nullopt); });
+        if (m_icon)
+            m_icon->setToolTip(board.cold.isEmpty() ? QStringLiteral("Velka")
+                                                    : QStringLiteral("Velka, ")
+                        + QString::number(board.cold.size()) + QStringLiteral(" going cold"));
+
+        if (!board.waiting.isEmpty()) {
+            section(QStringLiteral("Waiting on your Send"));
+            for (qsizetype i = 0; i < board.waiting.size() && i < 5; ++i) {
+                const Handoffs::Handoff handoff = board.waiting.at(i);
+                QMenu *row = menu->addMenu(QStringLiteral("Sent to ") + handoff.names + QStringLiteral("?"));
+                row->setToolTip(handoff.subject + QStringLiteral(" · ") + handoff.status);
+                const QUuid id = handoff.id;
+                connect(row->addAction(QStringLiteral("Mark ") + handoff.names + QStringLiteral(" as Sent")),
+                    &QAction::triggered, this, [id] { Handoffs::shared().confirm(id, false); });
+                connect(row->addAction(QStringLiteral("Not Sent Yet")), &QAction::triggered, this, [id] {
+                    Handoffs::shared().remove([id](const Handoffs::Handoff &h) { return h.id == id; }, false);
+                });
+                row->addSeparator();
+                connect(row->addAction(QStringLiteral("Open in Keep Warm")), &QAction::triggered, this,
+                    [this, id] { Q_EMIT openKeepWarmRequested(KeepWarmItem::waiting(id)); });
+            }
+            if (board.waiting.size() > 5)
+                more(board.waiting.size() - 5);
+        }
+
+        const QDateTime now = Clock::now();
+        for (const MeetingBrief &brief : board.briefs) {
+            if (brief.meeting.end <= now)
+                continue;
+            section(QStringLiteral("Coming up"));
+            QAction *meeting = menu->addAction(
+                brief.meeting.title + QStringLiteral(" · ") + relativeDayLabel(brief.meeting.start, now));
+            meeting->setToolTip(QStringLiteral("Open the brief"));
+            connect(meeting, &QAction::triggered, this,
+                [this, id = brief.id()] { Q_EMIT openKeepWarmRequested(KeepWarmItem::meeting(id)); });
+            break;
+        }
+
+        if (board.allCold.isEmpty()) {
+            menu->addSeparator();
+            menu->addAction(QStringLiteral("Nobody’s going cold. You’re on top of it."))->setEnabled(false);
+        } else if (!board.cold.isEmpty()) {
+            section(QStringLiteral("Going cold"));
+            for (qsizetype i = 0; i < board.cold.size() && i < 5; ++i) {
+                const TouchStatus status = board.cold.at(i);
+                const Contact contact = status.contact;
+                QMenu *row = menu->addMenu(
+                    contact.fullName() + QStringLiteral(" · ") + OverduePill::text(int(status.overdueBy)));
+                // The line follows the row's position, so the five rows do not all read alike.
+                const auto [routes, line] = TouchActions::checkInRoutes(contact, i);
+                for (const SendRoute &route : RouteOpener::offeredHere(routes)) {
+                    connect(row->addAction(SendRoute::label(route.channel)), &QAction::triggered, this,
+                        [this, contact, route, line = line] { reachOut(contact, route, line); });
+                }
+                connect(row->addAction(QStringLiteral("Copy Message")), &QAction::triggered, this,
+                    [line = line] { Clipboard::shared().setText(line); });
+                connect(row->addAction(QStringLiteral("Already Caught Up")), &QAction::triggered, this,
+                    [this, contact] {
+                        TouchActions::markCaughtUp(
+                            contact, m_store.data(), m_workspace.data(), &Handoffs::shared());
+                    });
+                row->addSeparator();
+                connect(row->addAction(QStringLiteral("Open in Keep Warm")), &QAction::triggered, this,
+                    [this, id = contact.id.value_or(-1)] {
+                        Q_EMIT openKeepWarmRequested(KeepWarmItem::cold(id));
+                    });
+            }
+            if (board.cold.size() > 5)
+                more(board.cold.size() - 5);
+        }
+        menu->addSeparator();
+        const QKeySequence keys
+            = QuickCaptureShortcut::keySequence(QuickCaptureShortcut::current(Defaults::standard()));
+        connect(menu->addAction(keys.isEmpty() ? QStringLiteral("Quick Capture")
+                                               : QStringLiteral("Quick Capture\t") + shortcutText(keys)),
+            &QAction::triggered, this, [] { QuickCapture::shared().show(); });
+    }
+    connect(menu->addAction(QStringLiteral("Open Velka")), &QAction::triggered, this,
+        &TrayIcon::openVelkaRequested);
+    connect(menu->addAction(QStringLiteral("Settings…")), &QAction::triggered, this,
+        &TrayIcon::openSettingsRequested);
+    menu->addSeparator();
+    connect(
+        menu->addAction(QStringLiteral("Quit Velka")), &QAction::triggered, this, &TrayIcon::quitRequested);
+}
+
+void TrayIcon::reachOut(const Contact &contact, const SendRoute &route, const QString &line)
+{
+    const RouteOpener opener(UrlOpener::shared(), *SchemeHandlers::shared());
+    // A copy-first route gets the line on the clipboard before its app opens.
+    if (opener.send(route, line, Clipboard::shared()) != RouteOpener::Outcome::opened) {
+        // Nothing opened, so no line went: nothing waits, and the board says why.
+        qCWarning(lcShell) << "A check-in from the tray did not open; its scheme is" << route.url.scheme();
+        if (m_workspace)
+            m_workspace->setKeepWarmNotice(RouteOpener::noHandlerNote(route.channel));
+        return;
+    }
+    if (!contact.id)
+        return;
+    QPointer<Store> store = m_store;
+    QPointer<Workspace> workspace = m_workspace;
+    const QUuid handoffId = QUuid::createUuid();
+    Handoffs::shared().record(handoffId, Handoffs::Place::keepWarm(KeepWarmItem::cold(*contact.id)),
+        { *contact.id }, callName(contact), QStringLiteral("A check-in"), QStringLiteral("the menu bar"),
+        QString(), Handoffs::Route::of(route), Clock::now(),
+        [contact, route, store, workspace, handoffId](bool) {
+            TouchActions::reachOut(
+                contact, route, store.data(), workspace.data(), &Handoffs::shared(), handoffId);
+        });
+    if (m_workspace)
+        m_workspace->setKeepWarmSelection(KeepWarmItem::waiting(handoffId));
 }
 
 #include "moc_trayicon.cpp"

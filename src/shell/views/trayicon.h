@@ -1,13 +1,24 @@
 #pragma once
 
+#include "keepwarm/board/keepwarmboard.h"
+#include "people/sendroute.h"
+
 #include <QObject>
+#include <QPointer>
+
+#include <functional>
 
 class Defaults;
+class Store;
+class Workspace;
 class QMenu;
 class QSystemTrayIcon;
 
 // The tray icon stands for the menu-bar extra: shown after a ready launch, outside the test harness,
-// while "menuBar.show" is on (default on). It follows the key and never writes it.
+// while "menuBar.show" is on (default on). It follows the key and never writes it. The desktop shows
+// only a menu here, so the rows are menu items: the lines waiting on the user's Send (Yes / Not Yet),
+// the next meeting with a brief, up to five people going cold (reach out through their first route,
+// copy the line, already caught up, open in Keep Warm), quick capture and Open Velka.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -15,6 +26,13 @@ class TrayIcon : public QObject
 public:
     TrayIcon(bool readyLaunch, Defaults &defaults, QObject *parent = nullptr);
     ~TrayIcon() override;
+
+    // The data the menu's rows show: the going-cold people and the lines waiting on the user's Send,
+    // from a board built afresh each time the menu opens.
+    void attach(Store *store, Workspace *workspace, std::function<KeepWarmBoard()> board);
+    // Fills `menu` with the rows for the board as it is now; the tray's own menu is filled so each
+    // time it opens.
+    void fillMenu(QMenu *menu);
 
     // Whether the icon should show now: ready launch, not under the test harness, "menuBar.show" on.
     bool wantsToShow() const;
@@ -24,13 +42,19 @@ Q_SIGNALS:
     // "Open Velka" or a click on the icon.
     void openVelkaRequested();
     void openSettingsRequested();
+    // A row opens the main window on Keep Warm with this item selected, or none.
+    void openKeepWarmRequested(const std::optional<KeepWarmItem> &item);
     void quitRequested();
 
 private:
     void refresh();
+    void reachOut(const Contact &contact, const SendRoute &route, const QString &line);
 
     bool m_readyLaunch;
     Defaults &m_defaults;
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
+    QPointer<Store> m_store;
+    QPointer<Workspace> m_workspace;
+    std::function<KeepWarmBoard()> m_board;
 };

@@ -13,6 +13,7 @@
 #include "capture/quick/quickcapture.h"
 #include "capture/quickcaptureshortcut.h"
 #include "capture/views/quickcapturepanel.h"
+#include "commands/views/commandbarpanel.h"
 #include "history/automatichistory.h"
 #include "history/handoffs.h"
 #include "ideas/draftbook.h"
@@ -25,6 +26,7 @@
 #include "notes/notesintake.h"
 #include "people/handlernames.h"
 #include "people/schemehandlers.h"
+#include "people/sendroute.h"
 #include "platform/clipboard.h"
 #include "platform/datafolder.h"
 #include "platform/defaults.h"
@@ -71,6 +73,7 @@
 #include "ui/views/appstyle.h"
 #include "ui/views/plainmessagebox.h"
 #include "ui/views/setuplist.h"
+#include "window/views/choosebackup.h"
 #include "window/views/onthiscomputer.h"
 #include "window/views/rootview.h"
 #include "window/views/sidebar.h"
@@ -495,6 +498,8 @@ void VelkaApp::buildScenes()
     m_mainScene = std::make_unique<MainScene>();
     if (m_launch.isReady()) {
         auto *root = new RootView(m_workspace.get(), m_launch.store(), boardSource());
+        root->setCommandBarPanel(
+            [this](QWidget *parent) { return new CommandBarPanel(commandEnvironment(), parent); });
         // The footer's menu: Settings, and feedback only where the build has an address for it.
         connect(
             root->sidebar()->footer(), &OnThisComputer::openSettingsRequested, this, &VelkaApp::openSettings);
@@ -547,6 +552,19 @@ void VelkaApp::buildScenes()
     connect(m_tray.get(), &TrayIcon::openVelkaRequested, this, [] { showMainWindow(); });
     connect(m_tray.get(), &TrayIcon::openSettingsRequested, this, &VelkaApp::openSettings);
     connect(m_tray.get(), &TrayIcon::quitRequested, this, &quitVelka);
+    if (m_launch.isReady()) {
+        m_tray->attach(
+            m_launch.store(), m_workspace.get(), [source = QPointer<KeepWarmBoardSource>(boardSource())] {
+                return source ? source->board() : KeepWarmBoard {};
+            });
+        // The rows open the main window on Keep Warm with their item selected.
+        connect(m_tray.get(), &TrayIcon::openKeepWarmRequested, this,
+            [this](const std::optional<KeepWarmItem> &item) {
+                showMainWindow();
+                m_workspace->setDestination(Destination::keepWarm());
+                m_workspace->setKeepWarmSelection(item);
+            });
+    }
 
     // Anyone may ask for a settings tab; the window opens and takes the request.
     connect(m_workspace.get(), &Workspace::settingsTabChanged, this, [this] {
@@ -557,6 +575,31 @@ void VelkaApp::buildScenes()
     // A launch by the session's autostart leaves the window closed.
     if (!m_asLoginItem)
         m_mainScene->bringForward();
+}
+
+CommandEnvironment VelkaApp::commandEnvironment()
+{
+    CommandEnvironment env;
+    env.store = m_launch.store();
+    env.workspace = m_workspace.get();
+    env.undoStack = m_mainScene ? m_mainScene->undoStack() : nullptr;
+    env.handoffs = &Handoffs::shared();
+    env.board = [source = QPointer<KeepWarmBoardSource>(boardSource())] {
+        return source ? source->board() : KeepWarmBoard {};
+    };
+    env.outreach.currentBoard = env.board;
+    env.openUrl = [](const QUrl &url) { UrlOpener::shared().open(url); };
+    env.openSettings = [this] { openSettings(); };
+    env.chooseRestore = [this] {
+        showMainWindow();
+        chooseBackupToRestore(m_workspace.get(), m_mainScene.get());
+    };
+    env.quickCapture = [] { QuickCapture::shared().show(); };
+    env.captureKeys = [] {
+        return QuickCaptureShortcut::keySequence(QuickCaptureShortcut::current(Defaults::standard()));
+    };
+    env.region = SendRoute::localeRegion();
+    return env;
 }
 
 void VelkaApp::openSettings()

@@ -17,6 +17,7 @@ class PeopleSearchProvider;
 class MainMenu;
 class MainScene;
 class KeepWarmBoardSource;
+struct CommandEnvironment;
 class NudgeService;
 class SettingsWindow;
 class SingleInstance;
@@ -76,6 +77,8 @@ private:
     void tearDown();
     // The application's Keep Warm board, made with the store on first use.
     KeepWarmBoardSource *boardSource();
+    // What the command bar's rows act through.
+    CommandEnvironment commandEnvironment();
 
     QStringList m_addresses;
     QString m_workingFolder;

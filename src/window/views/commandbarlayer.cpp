@@ -35,13 +35,57 @@ CommandBarLayer::CommandBarLayer(Workspace *workspace, QWidget *parent)
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     layout->addWidget(m_field);
     setFocusProxy(m_field);
+    m_bar->installEventFilter(this);
     fitBar();
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, &CommandBarLayer::fitBar);
     hide();
 }
 
+void CommandBarLayer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_factory || m_panel)
+        return;
+    // Every opening starts afresh: an empty query, nothing selected, no answers.
+    m_panel = m_factory(m_bar);
+    m_field->hide();
+    m_bar->layout()->setContentsMargins(0, 0, 0, 0);
+    m_bar->layout()->addWidget(m_panel);
+    m_bar->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setFocusProxy(m_panel);
+    m_panel->show();
+    m_panel->setFocus(Qt::OtherFocusReason);
+    resizeEvent(nullptr);
+}
+
+void CommandBarLayer::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!m_panel)
+        return;
+    // A row's action may still be on the stack: the panel goes once it has returned.
+    m_panel->hide();
+    m_panel->deleteLater();
+    m_panel = nullptr;
+    setFocusProxy(m_field);
+    m_bar->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    m_bar->layout()->setContentsMargins(16, 8, 16, 8);
+    m_field->show();
+    fitBar();
+}
+
+bool CommandBarLayer::eventFilter(QObject *watched, QEvent *event)
+{
+    // The card is drawn here, so it follows the bar as the panel's list grows and shrinks.
+    if (watched == m_bar && event->type() == QEvent::Resize)
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
 void CommandBarLayer::fitBar()
 {
+    if (m_panel)
+        return;
     // The field's text grows with the text size, and the bar with it.
     m_field->setFont(uiFont(17));
     const int height = std::max(56, QFontMetrics(m_field->font()).height() + 16 + 12);

@@ -414,6 +414,11 @@ void RootView::showFailure()
     alert->open();
 }
 
+void RootView::setCommandBarPanel(std::function<QWidget *(QWidget *parent)> factory)
+{
+    m_commandBar->setPanelFactory(std::move(factory));
+}
+
 QWidget *RootView::commandBarLayer() const
 {
     return m_commandBar;

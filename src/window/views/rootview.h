@@ -77,6 +77,8 @@ public:
     QToolButton *backButton() const { return m_back; }
     QToolButton *forwardButton() const { return m_forward; }
     QWidget *commandBarLayer() const;
+    // What the command bar shows each time it opens, made by the application.
+    void setCommandBarPanel(std::function<QWidget *(QWidget *parent)> factory);
     DoneNotice *doneNotice() const { return m_doneNotice; }
     // The person form, shown in the detail pane while the workspace holds a draft.
     PersonEditor *personEditor() const { return m_personEditor; }

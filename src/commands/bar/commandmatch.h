@@ -1,0 +1,34 @@
+#pragma once
+
+#include "store/contact.h"
+#include "store/interaction.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The word rule by which typed text matches a row or a person's fields, the order of the people a
+// search found and the reason shown under each. Pure.
+struct CommandMatch
+{
+    CommandMatch() = delete;
+
+    // The query's words: lower-cased, split at spaces only, empty pieces dropped.
+    static QStringList queryWords(const QString &query);
+    // Every query word is a prefix of at least one of the text's runs of letters and digits. A query
+    // without words is covered by every text; a text without words covers no query with words.
+    static bool coversQuery(const QString &text, const QString &query);
+    // The same with the query's words worked out once.
+    static bool coversWords(const QString &text, const QStringList &words);
+    // The people whose first and last name cover the query first, then the others, each part in
+    // the search's order; nobody is dropped. With a limit, only the first that many of that order,
+    // worked out without looking further than needed.
+    static QList<Contact> namedFirst(
+        const QList<Contact> &people, const QString &query, qsizetype limit = -1);
+    // Why a found person matched: their work line, "met at …", "tagged …", "in your notes",
+    // "in your history"; never their phone, address or city.
+    static std::optional<QString> matchReason(
+        const Contact &person, const QString &query, const QList<Interaction> &history);
+};

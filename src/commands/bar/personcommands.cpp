@@ -1,0 +1,62 @@
+#include "commands/bar/personcommands.h"
+
+#include "people/routeopener.h"
+#include "store/callname.h"
+
+namespace {
+
+VelkaCommand selectionRow(const QString &id, const QString &title, const QString &symbol)
+{
+    VelkaCommand row;
+    row.id = id;
+    row.group = VelkaCommand::Group::selection;
+    row.title = title;
+    row.icon = VelkaCommand::Icon::of(symbol);
+    return row;
+}
+
+} // namespace
+
+void PersonCommands::routeCommands(const Contact &person, const QString &message, bool hintFirst,
+    const std::function<void(const SendRoute &)> &send, const Outreach &outreach,
+    const CommandEnvironment &env, QList<VelkaCommand> &rows)
+{
+    const QString first = callName(person);
+    // Only the ways an application here opens are offered.
+    const QList<SendRoute> routes = RouteOpener::offeredHere(
+        SendRoute::routes(person, message, QStringLiteral("Checking in"), env.region));
+    for (qsizetype i = 0; i < routes.size(); ++i) {
+        const SendRoute route = routes.at(i);
+        // Worded for this desktop: "Open in" the program that takes text messages, else "Text Message".
+        const QString title = SendRoute::label(route.channel);
+        VelkaCommand row = selectionRow(
+            QStringLiteral("keepWarm:route:") + title, title, SendRoute::symbol(route.channel));
+        if (i == 0 && hintFirst)
+            row.shortcut = QKeySequence(Qt::CTRL | Qt::Key_Return);
+        row.keywords = { QStringLiteral("send"), QStringLiteral("text"), QStringLiteral("message"),
+            QStringLiteral("email"), first };
+        row.run = [send, route] { send(route); };
+        rows.append(row);
+    }
+    VelkaCommand copy = selectionRow(
+        QStringLiteral("keepWarm:copy"), QStringLiteral("Copy Message"), QStringLiteral("doc.on.doc"));
+    copy.shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+    copy.keywords = { first };
+    // The line goes on the clipboard and the board says "Copied."; nothing is logged.
+    copy.run = [outreach, message] { outreach.copyLine(message); };
+    rows.append(copy);
+}
+
+void PersonCommands::profileCommands(
+    const Contact &person, bool namesPerson, const CommandEnvironment &env, QList<VelkaCommand> &rows)
+{
+    const QString first = callName(person);
+    VelkaCommand row
+        = selectionRow(QStringLiteral("keepWarm:open:") + QString::number(person.id.value_or(-1)),
+            namesPerson ? QStringLiteral("Open ") + first + QStringLiteral("’s Profile")
+                        : QStringLiteral("Open Profile"),
+            QStringLiteral("person.crop.circle"));
+    row.keywords = { QStringLiteral("profile"), first };
+    row.run = [env, id = person.id] { env.showPerson(id); };
+    rows.append(row);
+}

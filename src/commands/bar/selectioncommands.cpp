@@ -1,0 +1,168 @@
+#include "commands/bar/selectioncommands.h"
+
+#include "people/circles.h"
+#include "people/peopleselection.h"
+#include "projects/projectdrop.h"
+#include "store/callname.h"
+#include "window/peopleactions.h"
+
+namespace {
+
+VelkaCommand selectionCommand(const QString &id, const QString &title, const QString &symbol,
+    const QStringList &keywords, bool onlyWhenTyped = false)
+{
+    VelkaCommand command;
+    command.id = id;
+    command.group = VelkaCommand::Group::selection;
+    command.title = title;
+    command.icon = VelkaCommand::Icon::of(symbol);
+    command.keywords = keywords;
+    command.onlyWhenTyped = onlyWhenTyped;
+    return command;
+}
+
+} // namespace
+
+QList<VelkaCommand> SelectionCommands::make(const CommandEnvironment &env)
+{
+    QList<VelkaCommand> rows;
+    if (!env.store || !env.workspace)
+        return rows;
+    const std::optional<Destination> here = env.workspace->destination();
+    if (!here
+        || !(here->is(Destination::Kind::Circle) || here->is(Destination::Kind::Person)
+            || here->is(Destination::Kind::Contacts)))
+        return rows;
+    const std::shared_ptr<const Network> network = env.store->network();
+    const QSet<qint64> chosen = env.workspace->selectedContactIds();
+    QList<Contact> selected;
+    QSet<qint64> ids;
+    for (const Contact &person : network->contacts) {
+        if (person.id && chosen.contains(*person.id)) {
+            selected.append(person);
+            ids.insert(*person.id);
+        }
+    }
+    if (selected.isEmpty())
+        return rows;
+    const QString count = QString::number(selected.size());
+    const QString label = selected.size() == 1 ? QString() : count + QStringLiteral(" People ");
+    const QPointer<Workspace> workspace = env.workspace;
+    const QPointer<Store> store = env.store;
+    const PeopleSelection::Context context = PeopleActions::context(env.workspace, env.store, env.undoStack);
+
+    if (selected.size() == 1) {
+        const Contact person = selected.first();
+        const QString first = callName(person);
+        const qint64 id = *person.id;
+        const std::optional<Handoffs::Handoff> pending
+            = env.handoffs ? env.handoffs->pendingAt(Handoffs::Place::contact(id)) : std::nullopt;
+        if (pending) {
+            VelkaCommand sent = selectionCommand(QStringLiteral("sent"),
+                QStringLiteral("Mark ") + first + QStringLiteral(" as Sent"), QStringLiteral("checkmark"),
+                { QStringLiteral("yes"), QStringLiteral("went"), QStringLiteral("sent") });
+            sent.run = [handoffs = env.handoffs, handoffId = pending->id] {
+                if (handoffs)
+                    handoffs->confirm(handoffId, false);
+            };
+            rows.append(sent);
+            VelkaCommand notYet = selectionCommand(QStringLiteral("notYet"), QStringLiteral("Not Sent Yet"),
+                QStringLiteral("arrow.uturn.backward"), { QStringLiteral("no"), QStringLiteral("cancel") });
+            notYet.run = [handoffs = env.handoffs, handoffId = pending->id] {
+                if (handoffs)
+                    handoffs->remove(
+                        [handoffId](const Handoffs::Handoff &h) { return h.id == handoffId; }, false);
+            };
+            rows.append(notYet);
+        }
+        VelkaCommand share = selectionCommand(QStringLiteral("share-with"),
+            QStringLiteral("Share Something with ") + first, QStringLiteral("paperplane"),
+            { QStringLiteral("link"), QStringLiteral("find"), QStringLiteral("send") });
+        share.run = [workspace, id] {
+            if (workspace)
+                workspace->shareJustFor(id);
+        };
+        rows.append(share);
+        if (!env.workspace->draft()) {
+            VelkaCommand edit = selectionCommand(QStringLiteral("edit"), QStringLiteral("Edit"),
+                QStringLiteral("pencil"), { QStringLiteral("change"), first });
+            edit.shortcut = QKeySequence(Qt::CTRL | Qt::Key_L);
+            edit.run = [workspace, person] {
+                if (!workspace)
+                    return;
+                workspace->setDraftOriginal(person);
+                workspace->setDraft(person);
+            };
+            rows.append(edit);
+        }
+        VelkaCommand log = selectionCommand(QStringLiteral("log"), QStringLiteral("Log a Conversation"),
+            QStringLiteral("text.bubble"),
+            { QStringLiteral("note"), QStringLiteral("touch"), QStringLiteral("history"),
+                QStringLiteral("meeting"), QStringLiteral("call") });
+        log.run = [workspace, id] {
+            if (!workspace)
+                return;
+            workspace->setDestination(Destination::contacts());
+            workspace->selectContact(id);
+            workspace->setLogRequest(LogRequest { id, std::nullopt });
+        };
+        rows.append(log);
+    }
+
+    for (const Circles::Summary &circle : env.circles()) {
+        const bool someoneOutside = std::any_of(selected.begin(), selected.end(),
+            [&](const Contact &person) { return !person.circles.contains(circle.name); });
+        if (!someoneOutside)
+            continue;
+        VelkaCommand join = selectionCommand(QStringLiteral("join:") + circle.name,
+            QStringLiteral("Add ") + label + QStringLiteral("to ") + circle.name, QStringLiteral("person.2"),
+            { QStringLiteral("circle") }, true);
+        join.run = [ids, name = circle.name, context] { PeopleSelection::addToCircle(ids, name, context); };
+        rows.append(join);
+    }
+    const std::shared_ptr<const Ideas> ideas = env.store->ideas();
+    for (const Project &project : PeopleSelection::projectChoices(*network, ideas.get(), ids)) {
+        VelkaCommand add
+            = selectionCommand(QStringLiteral("addToProject:") + QString::number(project.id.value_or(-1)),
+                QStringLiteral("Add ") + label + QStringLiteral("to ")
+                    + PeopleSelection::projectTitle(project.name),
+                QStringLiteral("folder"), { QStringLiteral("project"), QStringLiteral("help") }, true);
+        add.run = [ids, project, store, workspace, undo = env.undoStack] {
+            addPeopleToProject(ids, project, store, workspace, undo, {});
+        };
+        rows.append(add);
+    }
+    VelkaCommand newCircle = selectionCommand(QStringLiteral("new-circle-with"),
+        selected.size() == 1
+            ? QStringLiteral("New Circle with ") + callName(selected.first()) + QStringLiteral("…")
+            : QStringLiteral("New Circle with These ") + count + QStringLiteral("…"),
+        QStringLiteral("person.2.badge.plus"), { QStringLiteral("group") }, true);
+    newCircle.run = [workspace, ids] {
+        if (workspace)
+            workspace->setCircleRequest(CircleRequest { QUuid::createUuid(), QString(), ids });
+    };
+    rows.append(newCircle);
+    if (here->is(Destination::Kind::Circle)) {
+        const QString shown = here->text();
+        const bool someoneInside = std::any_of(selected.begin(), selected.end(),
+            [&](const Contact &person) { return person.circles.contains(shown); });
+        if (someoneInside) {
+            VelkaCommand leave = selectionCommand(QStringLiteral("leave"),
+                QStringLiteral("Remove ") + label + QStringLiteral("from ") + shown,
+                QStringLiteral("person.2.slash"), { QStringLiteral("circle"), QStringLiteral("take") });
+            leave.run = [ids, shown, context] { PeopleSelection::removeFromCircle(ids, shown, context); };
+            rows.append(leave);
+        }
+    }
+    VelkaCommand remove = selectionCommand(QStringLiteral("delete"),
+        selected.size() == 1 ? QStringLiteral("Delete…")
+                             : QStringLiteral("Delete ") + count + QStringLiteral(" People…"),
+        QStringLiteral("trash"), { QStringLiteral("remove") });
+    remove.shortcut = QKeySequence(Qt::Key_Delete);
+    remove.run = [workspace, store, ids] {
+        if (workspace && store)
+            workspace->setPeopleToDelete(store->people(ids));
+    };
+    rows.append(remove);
+    return rows;
+}
