@@ -8,61 +8,17 @@
 #include "people/circles.h"
 #include "platform/clock.h"
 #include "store/contacttidy.h"
-#include "store/db/codec.h"
-#include "store/db/databaseerror.h"
 #include "store/linkforms.h"
 #include "store/profilechange.h"
 #include "store/samplenetwork.h"
-#include "store/sqllist.h"
 #include "store/store.h"
+#include "store/table.h"
 
 #include <QPromise>
 #include <QScopeGuard>
 #include <QSet>
 
-#include <sqlite3.h>
-
 #include <algorithm>
-
-namespace {
-
-// Inserts the people as new rows, many to a statement, and gives each its new id. A large import
-// prepares a few hundred statements instead of one for each person; the table's ids count up, one
-// per row in the order of the rows, so a statement's ids end at the last one it inserted.
-void insertAll(db::Connection &connection, QList<Contact> &people)
-{
-    const QStringList &columns = Contact::columnNames();
-    const qsizetype width = columns.size();
-    const int variableLimit = sqlite3_limit(connection.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-    const qsizetype perStatement = std::clamp<qsizetype>(variableLimit / width, 1, 500);
-    QStringList quoted;
-    for (const QString &column : columns)
-        quoted.append(db::quoteIdentifier(column));
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
-                             .arg(db::quoteIdentifier(Contact::tableName), quoted.join(QLatin1String(", ")));
-    const QString row = u'(' + SqlList::placeholders(width) + u')';
-
-    for (qsizetype start = 0; start < people.size(); start += perStatement) {
-        const qsizetype count = std::min(perStatement, people.size() - start);
-        QStringList rows;
-        db::Arguments values;
-        values.reserve(count * width);
-        for (qsizetype i = start; i < start + count; ++i) {
-            people[i].id.reset();
-            rows.append(row);
-            values.append(people.at(i).values());
-        }
-        const QString sql = head + rows.join(QLatin1String(", "));
-        connection.execute(sql, values);
-        if (connection.changes() != count)
-            throw db::DatabaseError(SQLITE_ERROR, QStringLiteral("Not every new person was written."), sql);
-        const qint64 last = connection.lastInsertRowId();
-        for (qsizetype i = 0; i < count; ++i)
-            people[start + i].id = last - count + 1 + i;
-    }
-}
-
-} // namespace
 
 namespace ContactImport {
 
@@ -99,7 +55,7 @@ Summary save(db::Connection &connection, const QList<Contact> &people, const Opt
             ++summary.websitesFromEmail;
         added.append(person);
     }
-    insertAll(connection, added);
+    insertRows(connection, added);
     summary.ids.reserve(count);
     for (const Contact &person : std::as_const(added))
         summary.ids.append(*person.id);

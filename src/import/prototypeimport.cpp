@@ -10,7 +10,6 @@
 #include "store/project.h"
 #include "store/samplenetwork.h"
 #include "store/setting.h"
-#include "store/sqllist.h"
 #include "store/strictinteger.h"
 #include "store/table.h"
 
@@ -26,8 +25,6 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
-
-#include <sqlite3.h>
 
 // --- Errors ------------------------------------------------------------------
 
@@ -259,39 +256,6 @@ std::optional<qint64> mapped(const PrototypeImport::IdMap &map, const std::optio
 QString touchKey(qint64 contactId, const QString &kind, const QString &note, const QString &date)
 {
     return QString::number(contactId) + u'\x1f' + kind + u'\x1f' + date + u'\x1f' + note;
-}
-
-// Inserts the records as new rows, many to a statement, and gives each its new id: a large file
-// prepares a few hundred statements (each compiling the table's triggers) instead of one a row. The
-// table's row ids count up one per row in the order of the rows, so a statement's ids end at the
-// last one it inserted.
-template <class R> void insertRows(db::Connection &connection, QList<R> &records)
-{
-    const QStringList &columns = R::columnNames();
-    const qsizetype width = columns.size();
-    const int variableLimit = sqlite3_limit(connection.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-    const qsizetype perStatement = std::clamp<qsizetype>(variableLimit / width, 1, 500);
-    QStringList quoted;
-    for (const QString &column : columns)
-        quoted.append(db::quoteIdentifier(column));
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
-                             .arg(db::quoteIdentifier(R::tableName), quoted.join(QLatin1String(", ")));
-    const QString row = u'(' + SqlList::placeholders(width) + u')';
-    for (qsizetype start = 0; start < records.size(); start += perStatement) {
-        const qsizetype count = std::min(perStatement, records.size() - start);
-        QStringList rows;
-        db::Arguments values;
-        values.reserve(count * width);
-        for (qsizetype i = start; i < start + count; ++i) {
-            records[i].id.reset();
-            rows.append(row);
-            values.append(records.at(i).values());
-        }
-        connection.execute(head + rows.join(QLatin1String(", ")), values);
-        const qint64 last = connection.lastInsertRowId();
-        for (qsizetype i = 0; i < count; ++i)
-            records[start + i].id = last - count + 1 + i;
-    }
 }
 
 // The same person: names exactly, and the same e-mail (any letter case), the same phone, or

@@ -153,5 +153,11 @@ public:
     static QMap<QString, qint64> tableCounts(db::Connection &connection);
 
 private:
+    // What an opened backup holds, after checking it is one this version can read.
+    static BackupSummary checkedSummary(db::Connection &connection);
+    // Throws wrongPassword when the key doesn't open the file; other errors are the caller's to
+    // pass on.
+    static void throwIfWrongKey(const db::DatabaseError &error);
+
     std::shared_ptr<db::DatabaseWriter> m_writer;
 };

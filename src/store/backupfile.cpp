@@ -81,7 +81,8 @@ void writeAll(int fd, const char *data, qint64 size, const QString &path)
     }
 }
 
-// Copies the regular file source to a new file target (readable by its owner only), flushed to disk.
+// Copies the regular file source to a new file target (readable by its owner only). The target is a
+// working copy: it is only read in this run and cleared after a crash, so it is not flushed to disk.
 void copyRegularFile(const QString &source, const QString &target)
 {
     FileHandle in { openRegularFile(source) };
@@ -101,9 +102,19 @@ void copyRegularFile(const QString &source, const QString &target)
             break;
         writeAll(out.fd, buffer.constData(), got, target);
     }
-    if (::fsync(out.fd) != 0)
-        throw BackupFileError(errno, target);
 }
+
+// Closes a backup file's queue when it goes, whatever happened.
+struct QueueCloser
+{
+    db::DatabaseQueue &queue;
+    ~QueueCloser()
+    {
+        try {
+            queue.close();
+        } catch (...) { }
+    }
+};
 
 void syncFile(const QString &path)
 {
@@ -164,6 +175,9 @@ BackupSummary exportBackup(
     try {
         // A single file that any reader opens as it is, without companions.
         connection.fetchValue(QStringLiteral("PRAGMA backup.journal_mode = DELETE"));
+        // The scratch file is flushed once, whole, before it is put in place; a crash before then
+        // leaves only a scratch file, so its own commits need not wait for the disk.
+        connection.execute(QStringLiteral("PRAGMA backup.synchronous = OFF"));
         connection.execute(QStringLiteral("SELECT sqlcipher_export('backup')"));
         // What belongs to this computer stays here: dates read from Messages and the calendar, feed
         // items (fetched again), and replies read from Messages.
@@ -214,6 +228,20 @@ QList<FullTextSync> fullTextSync(db::Connection &connection)
     return found;
 }
 
+// The indexes made for the tables (not those SQLite keeps for a key), as names and SQL.
+QList<std::pair<QString, QString>> indexesOf(db::Connection &connection, const QStringList &tables)
+{
+    QList<std::pair<QString, QString>> found;
+    for (const QString &table : tables)
+        connection.forEachRow(
+            QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                           "AND sql IS NOT NULL"),
+            { table }, [&](const db::Row &row) {
+                found.append({ row.value(0).toString(), row.value(1).toString() });
+            });
+    return found;
+}
+
 QStringList columnsOf(db::Connection &connection, const QString &table)
 {
     QStringList columns;
@@ -247,6 +275,23 @@ void replaceLiveData(db::Connection &connection, const QString &workingCopy, con
             } catch (...) { }
         }
     } cacheBack { connection, cacheSize };
+    // Emptying a table at once, rather than row by row, needs references unchecked and rows not
+    // recorded one by one: the references are checked once, before the commit, and the commit asks
+    // every reader to read everything again. (The references' switch only takes effect outside a
+    // transaction.)
+    connection.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    connection.setReplacingTables(true);
+    struct ReferencesBack
+    {
+        db::Connection &connection;
+        ~ReferencesBack()
+        {
+            connection.setReplacingTables(false);
+            try {
+                connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+            } catch (...) { }
+        }
+    } referencesBack { connection };
     try {
         connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
         try {
@@ -271,12 +316,19 @@ void replaceLiveData(db::Connection &connection, const QString &workingCopy, con
             // The table names come from the fixed list above, never from the file.
             for (auto it = tables.crbegin(); it != tables.crend(); ++it)
                 connection.execute(QStringLiteral("DELETE FROM main.%1").arg(db::quoteIdentifier(*it)));
+            // Indexes too are made once from the copied rows, as with the full-text indexes.
+            const QList<std::pair<QString, QString>> indexes = indexesOf(connection, tables);
+            for (const auto &index : indexes)
+                connection.execute(
+                    QStringLiteral("DROP INDEX main.%1").arg(db::quoteIdentifier(index.first)));
             for (const QString &table : std::as_const(tables)) {
                 const QString columns = columnsOf(connection, table).join(QStringLiteral(", "));
                 const QString name = db::quoteIdentifier(table);
                 connection.execute(
                     QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM restored.%1").arg(name, columns));
             }
+            for (const auto &index : indexes)
+                connection.execute(index.second);
             for (const FullTextSync &sync : synced) {
                 const QString index = db::quoteIdentifier(sync.table);
                 connection.execute(QStringLiteral("INSERT INTO main.%1(%1) VALUES('rebuild')").arg(index));
@@ -291,6 +343,13 @@ void replaceLiveData(db::Connection &connection, const QString &workingCopy, con
                 QStringLiteral("INSERT OR IGNORE INTO main.setting (key, value) VALUES (?, ?)"),
                 { QStringLiteral("sampleNetworkSeeded"),
                     QDateTime::currentDateTimeUtc().toString(Qt::ISODate) });
+            // A restored row that points at nothing (a damaged or altered file) fails the restore.
+            bool dangling = false;
+            connection.forEachRow(QStringLiteral("PRAGMA main.foreign_key_check"), {},
+                [&](const db::Row &) { dangling = true; });
+            if (dangling)
+                throw db::DatabaseError(
+                    SQLITE_CONSTRAINT_FOREIGNKEY, QStringLiteral("FOREIGN KEY constraint failed"));
             connection.execute(QStringLiteral("COMMIT"));
         } catch (...) {
             if (!sqlite3_get_autocommit(connection.handle())) {
@@ -364,19 +423,44 @@ BackupSummary AppDatabase::writeBackup(
         const BackupSummary reopened = openBackup(scratch, key);
         if (!(written == reopened))
             throw BackupError(BackupError::Case::copyDidNotMatch);
-        syncFile(scratch);
+        // A restore point's key lives only in this process's memory: after a crash nobody can open
+        // the file, so only a password-locked backup is worth waiting for the disk.
+        const bool durable = key.kind() == BackupKey::Kind::password;
+        if (durable)
+            syncFile(scratch);
         // One step: a file already at the destination is either the old one or the new one.
         if (std::rename(QFile::encodeName(scratch).constData(),
                 QFile::encodeName(target.absoluteFilePath()).constData())
             != 0)
             throw BackupFileError(errno, destination);
-        syncFolder(folder);
+        if (durable)
+            syncFolder(folder);
         removeScratch();
         return written;
     } catch (...) {
         removeScratch();
         throw;
     }
+}
+
+BackupSummary AppDatabase::checkedSummary(db::Connection &connection)
+{
+    if (!connection.tableExists(QStringLiteral("velkaBackup"))
+        || !connection.tableExists(QStringLiteral("contact")))
+        throw BackupError(BackupError::Case::notABackup);
+    const QStringList known = migrator().identifiers();
+    for (const QString &applied : db::Migrator::appliedIdentifiers(connection)) {
+        if (!known.contains(applied))
+            throw BackupError(BackupError::Case::newerVersion);
+    }
+    return summaryOf(connection, QStringLiteral("main"));
+}
+
+void AppDatabase::throwIfWrongKey(const db::DatabaseError &error)
+{
+    // The key doesn't decrypt the first page: a wrong password, or no database at all.
+    if ((error.code() & 0xff) == SQLITE_NOTADB)
+        throw BackupError(BackupError::Case::wrongPassword);
 }
 
 BackupSummary AppDatabase::openBackup(const QString &path, const BackupKey &key)
@@ -390,31 +474,10 @@ BackupSummary AppDatabase::openBackup(const QString &path, const BackupKey &key)
     try {
         std::shared_ptr<db::DatabaseQueue> file
             = db::DatabaseQueue::open(path, backupConfiguration(key, true));
-        struct Closer
-        {
-            db::DatabaseQueue &queue;
-            ~Closer()
-            {
-                try {
-                    queue.close();
-                } catch (...) { }
-            }
-        } closer { *file };
-        return file->read<BackupSummary>([](db::Connection &connection) {
-            if (!connection.tableExists(QStringLiteral("velkaBackup"))
-                || !connection.tableExists(QStringLiteral("contact")))
-                throw BackupError(BackupError::Case::notABackup);
-            const QStringList known = migrator().identifiers();
-            for (const QString &applied : db::Migrator::appliedIdentifiers(connection)) {
-                if (!known.contains(applied))
-                    throw BackupError(BackupError::Case::newerVersion);
-            }
-            return summaryOf(connection, QStringLiteral("main"));
-        });
+        const QueueCloser closer { *file };
+        return file->read<BackupSummary>(&checkedSummary);
     } catch (const db::DatabaseError &error) {
-        // The key doesn't decrypt the first page: a wrong password, or no database at all.
-        if ((error.code() & 0xff) == SQLITE_NOTADB)
-            throw BackupError(BackupError::Case::wrongPassword);
+        throwIfWrongKey(error);
         throw;
     }
 }
@@ -426,13 +489,20 @@ BackupSummary AppDatabase::restoreBackup(
     try {
         // The chosen file is only ever read.
         copyRegularFile(path, workingCopy);
-        const BackupSummary summary = openBackup(workingCopy, key);
-        {
-            // A backup of an older version gets the current schema first.
+        if (isPlainSQLite(workingCopy))
+            throw BackupError(BackupError::Case::notABackup);
+        // The copy is opened once, to check it as openBackup does and to give a backup of an older
+        // version the current schema: each opening with a password costs a key derivation.
+        BackupSummary summary;
+        try {
             std::shared_ptr<db::DatabaseQueue> copy
                 = db::DatabaseQueue::open(workingCopy, backupConfiguration(key, false));
+            const QueueCloser closer { *copy };
+            summary = copy->read<BackupSummary>(&checkedSummary);
             migrator().migrate(*copy);
-            copy->close();
+        } catch (const db::DatabaseError &error) {
+            throwIfWrongKey(error);
+            throw;
         }
         m_writer->writeWithoutTransaction(
             [&](db::Connection &connection) { replaceLiveData(connection, workingCopy, key, source); });

@@ -13,11 +13,14 @@
 #include "store/savedfind.h"
 #include "store/setting.h"
 #include "store/shareoutcome.h"
+#include "store/sqllist.h"
 #include "store/suggestion.h"
 
 #include <QHashFunctions>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -205,6 +208,43 @@ template <StoredRecord R> bool Table<R>::deleteByKey(db::Connection &connection,
     checkKey(R::tableName, R::keyColumns, key);
     return db::deleteWhere(connection, R::tableName, R::keyColumns, key) > 0;
 }
+
+// The table's row ids count up one per row in the order of the rows, so a statement's ids end at
+// the last one it inserted.
+template <RowIdRecord R> void insertRows(db::Connection &connection, QList<R> &records)
+{
+    const QStringList &columns = R::columnNames();
+    const qsizetype width = columns.size();
+    const int variableLimit = sqlite3_limit(connection.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    const qsizetype perStatement = std::clamp<qsizetype>(variableLimit / width, 1, 500);
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted.append(db::quoteIdentifier(column));
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                             .arg(db::quoteIdentifier(R::tableName), quoted.join(QLatin1String(", ")));
+    const QString row = u'(' + SqlList::placeholders(width) + u')';
+    for (qsizetype start = 0; start < records.size(); start += perStatement) {
+        const qsizetype count = std::min(perStatement, records.size() - start);
+        QStringList rows;
+        db::Arguments values;
+        values.reserve(count * width);
+        for (qsizetype i = start; i < start + count; ++i) {
+            records[i].id.reset();
+            rows.append(row);
+            values.append(records.at(i).values());
+        }
+        const QString sql = head + rows.join(QLatin1String(", "));
+        connection.execute(sql, values);
+        if (connection.changes() != count)
+            throw db::DatabaseError(SQLITE_ERROR, QStringLiteral("Not every new row was written."), sql);
+        const qint64 last = connection.lastInsertRowId();
+        for (qsizetype i = 0; i < count; ++i)
+            records[start + i].id = last - count + 1 + i;
+    }
+}
+
+template void insertRows(db::Connection &, QList<Contact> &);
+template void insertRows(db::Connection &, QList<Interaction> &);
 
 template class Table<Contact>;
 template class Table<FeedItem>;

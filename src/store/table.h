@@ -104,6 +104,12 @@ private:
     static bool deleteByKey(db::Connection &connection, const db::Arguments &key);
 };
 
+// Inserts the records as new rows, many to a statement, and gives each its new id: a large write
+// prepares a few hundred statements (each compiling the table's triggers) instead of one a row.
+// Runs inside a database access opened by the caller; throws when a statement wrote fewer rows
+// than it was given.
+template <RowIdRecord R> void insertRows(db::Connection &connection, QList<R> &records);
+
 // One hash for every record, from the values it binds: records that compare
 // equal bind equal values (a date binds its instant, whatever its zone), so
 // they hash alike. Qt's own qHash(value, seed) builds on this one.

@@ -429,6 +429,32 @@ private Q_SLOTS:
             QStringList());
     }
 
+    // References are checked once for the whole restore: a backup altered to hold a touch of
+    // nobody fails as a whole, and the writer checks references again afterwards.
+    void danglingReferenceRestoresNothing()
+    {
+        EncryptedStore live;
+        fill(*live.store, QStringLiteral("here"));
+        const QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("altered.velkabackup"));
+        live.store->database().writeBackup(
+            file, BackupKey::password(password), QDateTime::currentDateTimeUtc());
+        QCOMPARE(sqlcipherShell(file, QStringLiteral("PRAGMA key = '%1';").arg(password),
+                     QStringLiteral("INSERT INTO interaction (contactId, date, kind) VALUES "
+                                    "(987654, '2026-01-01 00:00:00.000', 'other'); SELECT changes();")),
+            QStringLiteral("1"));
+        const QString before = replacedRows(live.store->database());
+        const QTemporaryDir work;
+        QCOMPARE(failure([&] {
+            await(Backups::restoreWithUndo(live.store->database(), file, password, work.path()));
+        }),
+            QStringLiteral("Something went wrong with the file (FOREIGN KEY constraint failed)."));
+        QCOMPARE(replacedRows(live.store->database()), before);
+        QCOMPARE(count(live.store->database(), QStringLiteral("PRAGMA foreign_keys")), 1);
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+    }
+
     // Back up, change everything, restore, undo: each step leaves exactly the data it should.
     void restoreAndUndo()
     {

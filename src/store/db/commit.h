@@ -19,8 +19,9 @@ struct Commit
     // so a reader that keeps rows of a parent table must assume its
     // children's rows went with a deleted parent row.
     QHash<QString, QSet<qint64>> changedRows;
-    // A table, index, trigger or view was made, changed or dropped: what any
-    // reader keeps may no longer fit the schema.
+    // A table, index, trigger or view was made, changed or dropped, or whole
+    // tables were replaced without their rows being named: what any reader
+    // keeps may no longer fit the data.
     bool schemaChanged = false;
 
     // Adds a later commit's changes to these.

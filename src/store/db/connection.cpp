@@ -294,6 +294,10 @@ int Connection::authorize(void *self, int action, const char *a, const char *b, 
         noteTable(changes.changedTables, a);
         if (!a || qstrncmp(a, "sqlite_", 7) == 0 || dropping == a)
             break;
+        if (connection->m_replacingTables) {
+            changes.schemaChanged = true;
+            break;
+        }
         // Ignoring the check turns off SQLite's truncate optimization, which
         // empties a table without visiting (and reporting) its rows; the
         // delete itself goes ahead row by row.
@@ -301,6 +305,8 @@ int Connection::authorize(void *self, int action, const char *a, const char *b, 
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
         noteTable(changes.changedTables, a);
+        if (connection->m_replacingTables)
+            changes.schemaChanged = true;
         break;
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
@@ -344,7 +350,11 @@ int Connection::authorize(void *self, int action, const char *a, const char *b, 
 
 void Connection::rowChanged(void *self, int, const char *database, const char *table, long long rowId)
 {
-    Commit &changes = static_cast<Connection *>(self)->m_changes;
+    auto *connection = static_cast<Connection *>(self);
+    // Whole tables are being replaced: the authorizer has named them, and readers read everything.
+    if (connection->m_replacingTables)
+        return;
+    Commit &changes = connection->m_changes;
     const QString name = noteTable(changes.changedTables, table);
     if (database && qstrcmp(database, "main") == 0)
         changes.changedRows[name].insert(rowId);

@@ -52,6 +52,9 @@ public:
     int changes() const; // rows changed by the last statement
     bool tableExists(const QString &table);
     sqlite3 *handle() const { return m_db; }
+    // For a write that replaces whole tables (a restore): SQLite may empty a table at once and no
+    // row is recorded one by one, so the commit asks every reader to read everything again.
+    void setReplacingTables(bool replacing) { m_replacingTables = replacing; }
 
 private:
     friend class ConnectionOpener;
@@ -69,6 +72,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     bool m_tracking = false;
+    bool m_replacingTables = false;
     Commit m_changes;
     // The table or view a DROP statement names, for the authorizer's next call.
     QByteArray m_dropping;
