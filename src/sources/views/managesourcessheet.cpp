@@ -4,6 +4,7 @@
 #include "people/views/textaction.h"
 #include "sources/sourcelistmodel.h"
 #include "sources/views/sourcerowdelegate.h"
+#include "ui/textsize.h"
 #include "ui/undo.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/controlstyle.h"
@@ -37,6 +38,8 @@ ManageSourcesSheet::ManageSourcesSheet(
     , m_done(new QPushButton(QStringLiteral("Done"), this))
 {
     setFixedSize(sheetWidth, sheetHeight);
+    connect(&TextSize::shared(), &TextSize::scaleChanged, this, &ManageSourcesSheet::fitHeight,
+        Qt::QueuedConnection);
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(14);
@@ -71,6 +74,10 @@ ManageSourcesSheet::ManageSourcesSheet(
     m_spinner->setFixedWidth(48);
     m_spinner->setAccessibleName(QStringLiteral("Adding"));
     statusRow->addWidget(m_spinner);
+    // Beside the import action the notice is narrow, so it takes the height its wrapped lines need.
+    QSizePolicy noticePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    noticePolicy.setHeightForWidth(true);
+    m_notice->setSizePolicy(noticePolicy);
     statusRow->addWidget(m_notice, 1);
     statusRow->addStretch(0);
     m_import->setAutoDefault(false);
@@ -124,6 +131,16 @@ void ManageSourcesSheet::refresh()
     m_spinner->setVisible(state.adding);
     m_notice->setNotice(state.notice().value_or(QString()), state.noticeIsWarning());
     m_import->setEnabled(!state.adding);
+    fitHeight();
+}
+
+void ManageSourcesSheet::fitHeight()
+{
+    // 460 high, unless larger text needs more: then the sheet grows so nothing is cut.
+    QLayout *stack = layout();
+    const int needed
+        = stack->hasHeightForWidth() ? stack->heightForWidth(sheetWidth) : stack->sizeHint().height();
+    setFixedHeight(std::max(sheetHeight, needed));
 }
 
 void ManageSourcesSheet::importFromFeedReader()
@@ -163,6 +180,7 @@ bool ManageSourcesSheet::eventFilter(QObject *watched, QEvent *event)
 void ManageSourcesSheet::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    fitHeight();
     m_address->setFocus(Qt::OtherFocusReason);
     placeNoneYet();
 }

@@ -58,6 +58,7 @@ protected:
 private:
     void refresh();
     void placeNoneYet();
+    void fitHeight();
 
     ManageSourcesModel m_model;
     QPointer<QUndoStack> m_undoStack;
