@@ -256,11 +256,13 @@ void TestManageSources::importCountsAndCap()
     QList<QUrl> addresses;
     for (int i = 0; i < listed; ++i)
         addresses.append(QUrl(feedAt(i)));
+    m_feeds.hold();
     const QFuture<void> done = model.importAddresses(addresses);
     QVERIFY(model.state().adding);
     QVERIFY(!model.state().canAdd());
     // A second import or add while one runs does nothing.
     QVERIFY(model.importAddresses(addresses).isFinished());
+    m_feeds.release();
     await(done);
     QVERIFY(m_store->catchUp());
     QVERIFY(!model.state().adding);
