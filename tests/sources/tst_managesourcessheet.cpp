@@ -8,6 +8,7 @@
 #include "people/views/textaction.h"
 #include "platform/clock.h"
 #include "sources/sourcelistmodel.h"
+#include "sources/views/managesourcespresenter.h"
 #include "sources/views/managesourcessheet.h"
 #include "sources/views/sourcerowdelegate.h"
 #include "sources/views/startercatalogview.h"
@@ -16,6 +17,7 @@
 #include "support/testmain.h"
 #include "ui/views/mononums.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -37,6 +39,7 @@ private Q_SLOTS:
 
     void addRemoveAndUndo();
     void catalogueAdd();
+    void presentsOneSheet();
 
 private:
     QList<FeedSource> sources() const { return m_store->store->network()->feedSources; }
@@ -154,6 +157,24 @@ void TestManageSourcesSheet::catalogueAdd()
     stack.undo();
     QVERIFY(settle([&] { return row->state() == StarterCatalogModel::RowState::offered; }));
     QCOMPARE(view.title()->text(), QStringLiteral("Start with a few good sites"));
+}
+
+void TestManageSourcesSheet::presentsOneSheet()
+{
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ManageSourcesPresenter::present(*m_store->store, *m_reader, &window);
+    ManageSourcesPresenter::present(*m_store->store, *m_reader, &window);
+    const QList<QDialog *> dialogs = window.findChildren<QDialog *>();
+    QCOMPARE(dialogs.size(), 1);
+    QPointer<QDialog> dialog = dialogs.first();
+    QVERIFY(dialog->isVisible());
+    auto *sheet = dialog->findChild<ManageSourcesSheet *>();
+    QVERIFY(sheet);
+    QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+    QVERIFY(settle([&] { return dialog.isNull(); }));
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestManageSourcesSheet)
