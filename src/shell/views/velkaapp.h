@@ -11,7 +11,9 @@
 
 #include <memory>
 
+class IntentService;
 class MCPListener;
+class PeopleSearchProvider;
 class MainMenu;
 class MainScene;
 class KeepWarmBoardSource;
@@ -62,6 +64,10 @@ private:
     void installServices();
     void startQuickCapture();
     void startAIApps();
+    // The intents on the session bus, for a ready launch and a failed one alike (they then say the
+    // data couldn't be opened).
+    void offerIntents();
+    void startPeopleSearch();
     void route(const QStringList &addresses, const QString &workingFolder);
 
     void tearDown();
@@ -84,6 +90,9 @@ private:
     std::unique_ptr<NudgeService> m_nudges;
     // The MCP server for AI apps: made by the last service to start, gone before the Store.
     std::unique_ptr<MCPListener> m_aiApps;
+    // What other programs reach on the session bus: the intents and the desktop's search.
+    std::unique_ptr<IntentService> m_intents;
+    std::unique_ptr<PeopleSearchProvider> m_peopleSearch;
     std::unique_ptr<MainScene> m_mainScene;
     std::unique_ptr<MainMenu> m_menu;
     std::unique_ptr<TrayIcon> m_tray;
