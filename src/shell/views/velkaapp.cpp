@@ -35,6 +35,7 @@
 #include "platform/testharness.h"
 #include "platform/urlopener.h"
 #include "platform/whenfinished.h"
+#include "share/feeditemshares.h"
 #include "share/sharesession.h"
 #include "shell/dataremoval.h"
 #include "shell/feedback.h"
@@ -151,6 +152,7 @@ struct VelkaApp::SharedInstances
     SharedInstance<SourcesReader>::Owner sourcesReader;
     // The desktop widgets' snapshot, kept while the velka-widgets program shows a widget.
     SharedInstance<WidgetFeed>::Owner widgetFeed { WidgetSnapshot::fileURL(), DBusWidgetHost::session() };
+    SharedInstance<FeedItemShares>::Owner feedItemShares;
 
     SharedInstances() { globalHotKey->useSessionKeys(); }
 };

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr int padding = 2; // above and below the row's two lines
-constexpr int sideInset = 8;
-constexpr int lineGap = 2;
+constexpr int rowPadding = 2; // above and below the row's two lines
+constexpr int rowSideInset = 8;
+constexpr int rowLineGap = 2;
 
-QFont buttonFont()
+QFont removeFont()
 {
     return uiFont(13);
 }
@@ -34,10 +34,10 @@ QString SourceRowDelegate::removeTitle()
 
 QRect SourceRowDelegate::removeRect(const QRect &rect)
 {
-    const QFontMetrics metrics(buttonFont());
+    const QFontMetrics metrics(removeFont());
     const int width = metrics.horizontalAdvance(removeTitle()) + 12;
     const int height = metrics.height() + 6;
-    return QRect(rect.right() - sideInset - width + 1, rect.center().y() - height / 2 + 1, width, height);
+    return QRect(rect.right() - rowSideInset - width + 1, rect.center().y() - height / 2 + 1, width, height);
 }
 
 void SourceRowDelegate::paint(
@@ -52,13 +52,13 @@ void SourceRowDelegate::paint(
 
     painter->save();
     const QRect button = removeRect(option.rect);
-    const QRect text(option.rect.left() + sideInset, option.rect.top() + padding,
-        button.left() - option.rect.left() - 2 * sideInset, option.rect.height() - 2 * padding);
+    const QRect text(option.rect.left() + rowSideInset, option.rect.top() + rowPadding,
+        button.left() - option.rect.left() - 2 * rowSideInset, option.rect.height() - 2 * rowPadding);
     const QFont titleFont = uiFont(13);
     const QFont detailFont = uiFont(11);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics detailMetrics(detailFont);
-    const int block = titleMetrics.height() + lineGap + detailMetrics.height();
+    const int block = titleMetrics.height() + rowLineGap + detailMetrics.height();
     const int top = text.top() + (text.height() - block) / 2;
     const bool selected = option.state & QStyle::State_Selected;
     const QColor primary
@@ -74,12 +74,12 @@ void SourceRowDelegate::paint(
     painter->setFont(detailFont);
     painter->setPen(secondary);
     painter->drawText(
-        QRect(text.left(), top + titleMetrics.height() + lineGap, text.width(), detailMetrics.height()),
+        QRect(text.left(), top + titleMetrics.height() + rowLineGap, text.width(), detailMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
         detailMetrics.elidedText(
             index.data(SourceListModel::DetailRole).toString(), Qt::ElideRight, text.width()));
 
-    painter->setFont(buttonFont());
+    painter->setFont(removeFont());
     painter->setPen(selected ? primary : Theme::coral(Appearance::shared().state()));
     painter->drawText(button, Qt::AlignCenter, removeTitle());
     painter->restore();
@@ -88,9 +88,9 @@ void SourceRowDelegate::paint(
 QSize SourceRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     Q_UNUSED(index)
-    const int lines = QFontMetrics(uiFont(13)).height() + lineGap + QFontMetrics(uiFont(11)).height();
+    const int lines = QFontMetrics(uiFont(13)).height() + rowLineGap + QFontMetrics(uiFont(11)).height();
     const int button = removeRect(QRect(0, 0, 200, 0)).height();
-    return QSize(option.rect.width(), std::max(lines, button) + 2 * padding + 8);
+    return QSize(option.rect.width(), std::max(lines, button) + 2 * rowPadding + 8);
 }
 
 bool SourceRowDelegate::editorEvent(

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int columnWidth = 640;
+constexpr int catalogueColumnWidth = 640;
 
 } // namespace
 
@@ -113,7 +113,7 @@ StarterCatalogView::StarterCatalogView(Store &store, SourcesReader &reader, QWid
     auto *centre = new QHBoxLayout(canvas);
     centre->setContentsMargins(28, 24, 28, 24);
     auto *column = new QWidget(canvas);
-    column->setMaximumWidth(columnWidth);
+    column->setMaximumWidth(catalogueColumnWidth);
     column->setLayout(m_column);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(26);

@@ -29,6 +29,7 @@ class PeopleListView;
 class SelectionSummaryView;
 class QMimeData;
 class PlaceholderPane;
+class SourcesPage;
 class SharePage;
 class QStackedWidget;
 class QToolButton;
@@ -149,6 +150,7 @@ private:
     void takeLogRequest();
     void setUpCircleSheet();
     void setUpImportSheet();
+    void setUpSources(Store *store);
     void showPersonPage(const std::optional<Contact> &person);
     // Puts the question whether the page's hello went on the person page, or takes it away. A new
     // hand-off gets a new prompt, so its "Yes" waits its own second.
@@ -170,7 +172,7 @@ private:
     SetupList *m_setupList = nullptr;
     QStackedWidget *m_bodyStack;
     SharePage *m_sharePage;
-    PlaceholderPane *m_sourcesPage;
+    SourcesPage *m_sourcesPage;
     QWidget *m_threePane;
     QStackedWidget *m_listStack;
     PlaceholderPane *m_listPlaceholder;

@@ -1,0 +1,225 @@
+// The Sources page's widgets, offscreen, over a real store and a loopback server for the articles:
+// the catalogue while there is no source, the feed once one is added, the first item selected and
+// its detail reading the article, Return sharing it, saving it (twice is one saved find), the row
+// menu of a link that is no web address, the filter with nothing fitting, and the catalogue's way
+// back.
+
+#include "sources/views/feeditemdetail.h"
+#include "sources/views/siteicon.h"
+#include "sources/views/sourceitemmodel.h"
+#include "sources/views/sourcespage.h"
+#include "support/testmain.h"
+
+#include "../capture/capturetesting.h"
+#include "../share/sharetesting.h"
+
+#include "capture/articleshelf.h"
+#include "capture/pagefetch.h"
+#include "platform/clock.h"
+#include "platform/sharedinstance.h"
+#include "share/feeditemshares.h"
+#include "share/sharesession.h"
+#include "window/workspace.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace tst_sourcesviews {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString host = QStringLiteral("news.example.com");
+
+const QByteArray story = "<title>Kilns</title><article>"
+                         "<h2>Where the clay comes from</h2>"
+                         "<p>The first paragraph of a story about kilns that is long enough to count for a "
+                         "reader, with words enough to make up the length it needs, and then some more.</p>"
+                         "<p>The second paragraph of a story about kilns that is long enough to count for a "
+                         "reader, with words enough to make up the length it needs, and then some more.</p>"
+                         "<p>The third paragraph of a story about kilns that is long enough to count for a "
+                         "reader, with words enough to make up the length it needs, and then some more.</p>"
+                         "<p>The fourth paragraph of a story about kilns that is long enough to count for a "
+                         "reader, with words enough to make up the length it needs.</p></article>";
+
+} // namespace
+
+class TestSourcesViews : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void catalogueWithoutSources();
+    void feedDetailShareAndSave();
+
+private:
+    QString link(const QByteArray &path) const
+    {
+        return QStringLiteral("http://%1:%2%3")
+            .arg(host)
+            .arg(m_server->port())
+            .arg(QString::fromLatin1(path));
+    }
+    FeedSource addSource(ShareFixture &fixture)
+    {
+        FeedSource source;
+        source.feedURL = link("/feed");
+        source.siteURL = link("/");
+        source.title = QStringLiteral("Studio News");
+        ParsedFeed parsed;
+        parsed.title = source.title;
+        const QDateTime now = Clock::now();
+        parsed.entries = {
+            { QStringLiteral("a"), QStringLiteral("Clay kilns of Lisbon"),
+                QStringLiteral("A tour of studios."), link("/story"), now.addSecs(-60) },
+            { QStringLiteral("b"), QStringLiteral("A letter to subscribers"), QString(),
+                QStringLiteral("mailto:editor@news.example.com"), now.addSecs(-3600) },
+        };
+        const std::optional<FeedSource> stored = await(fixture.store->addSource(source, now, parsed));
+        fixture.settle([&] { return fixture.store->network()->feedItems.size() == 2; });
+        return *stored;
+    }
+
+    QDateTime m_now = QDateTime(QDate(2026, 5, 4), QTime(12, 0), Qt::UTC);
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<FakeResolver> m_resolver;
+    std::unique_ptr<PageFetch> m_fetch;
+    std::unique_ptr<SharedInstance<ArticleShelf>::Owner> m_shelf;
+    std::unique_ptr<SharedInstance<FeedItemShares>::Owner> m_shares;
+};
+
+void TestSourcesViews::init()
+{
+    Clock::setSource([this] { return m_now; });
+    m_server = std::make_unique<TestHttpServer>();
+    m_server->route("/story", TestHttpServer::page(story));
+    m_resolver = std::make_unique<FakeResolver>();
+    m_resolver->set(host, { "127.0.0.1" });
+    m_fetch = std::make_unique<PageFetch>(loopbackGuard(*m_resolver, 3000ms));
+    m_shelf = std::make_unique<SharedInstance<ArticleShelf>::Owner>(std::make_shared<ArticleShelf>(*m_fetch));
+    m_shares = std::make_unique<SharedInstance<FeedItemShares>::Owner>();
+}
+
+void TestSourcesViews::cleanup()
+{
+    m_shares.reset();
+    m_shelf.reset();
+    m_fetch.reset();
+    m_resolver.reset();
+    m_server.reset();
+    Clock::resetSource();
+}
+
+void TestSourcesViews::catalogueWithoutSources()
+{
+    ShareFixture fixture;
+    Workspace workspace;
+    SourcesPage page(&workspace, fixture.store.get(), fixture.context());
+    auto *catalogue = new QLabel(QStringLiteral("catalogue"));
+    page.setCatalogueView(catalogue);
+    QSignalSpy manage(&page, &SourcesPage::manageSourcesRequested);
+    QSignalSpy done(&page, &SourcesPage::catalogueShowsDoneChanged);
+    page.resize(1000, 640);
+    page.show();
+    page.redraw();
+    QCOMPARE(page.screen(), SourcesPageState::Screen::catalogue);
+    QVERIFY(catalogue->isVisible());
+    QVERIFY(!page.filterButton()->isEnabled());
+    QVERIFY(!page.refreshButton()->isEnabled());
+    QVERIFY(!page.suggestionsButton()->isEnabled());
+    QVERIFY(page.manageButton()->isEnabled());
+    page.manageButton()->click();
+    QCOMPARE(manage.count(), 1);
+    QVERIFY(!page.catalogueShowsDone());
+
+    // The catalogue's add keeps it on screen, now with its way back; following it shows the feed.
+    page.setBrowsing(true);
+    addSource(fixture);
+    QVERIFY(fixture.settle([&] { return page.catalogueShowsDone(); }));
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(page.screen(), SourcesPageState::Screen::catalogue);
+    page.setBrowsing(false);
+    QCOMPARE(page.screen(), SourcesPageState::Screen::feed);
+    QVERIFY(page.list()->isVisible());
+}
+
+void TestSourcesViews::feedDetailShareAndSave()
+{
+    ShareFixture fixture;
+    addSource(fixture);
+    Workspace workspace;
+    workspace.setDestination(Destination::sources());
+    SourcesPage page(&workspace, fixture.store.get(), fixture.context());
+    page.resize(1100, 700);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(fixture.settle([&] { return page.model()->rowCount() == 2; }));
+    QVERIFY(page.statusText().startsWith(QStringLiteral("Reading 1 site")));
+
+    // The first item is selected; its detail reads the article from the server.
+    FeedItemDetail *detail = page.detail();
+    QVERIFY(detail);
+    QCOMPARE(detail->item().title, QStringLiteral("Clay kilns of Lisbon"));
+    QVERIFY(fixture.settle([&] { return page.detail() && page.detail()->look().showsArticle; }));
+    QCOMPARE(page.detail()->look().blocks.size(), 3);
+    QCOMPARE(page.detail()->look().moreTitle, QStringLiteral("Keep Reading"));
+    QVERIFY(page.detail()->look().sourceLine.endsWith(QStringLiteral("min read")));
+    // The item's share took a summary made from the article.
+    ShareSession *session = FeedItemShares::shared().existing(page.detail()->item());
+    QVERIFY(session && session->linkTitle()->summary.contains(QStringLiteral("first paragraph")));
+
+    // Save for Later: the button reads "Saved"; saving again from the row menu keeps one find.
+    page.detail()->saveButton()->click();
+    QCOMPARE(page.detail()->saveButton()->text(), QStringLiteral("Saved"));
+    QVERIFY(!page.detail()->saveButton()->isEnabled());
+    QVERIFY(fixture.settle([&] { return fixture.store->network()->savedFinds.size() == 1; }));
+    const QDateTime firstSaved = fixture.store->network()->savedFinds.first().savedAt;
+    m_now = m_now.addSecs(60);
+    page.saveForLater(*page.detail()->item().id);
+    QVERIFY(
+        fixture.settle([&] { return fixture.store->network()->savedFinds.first().savedAt != firstSaved; }));
+    QCOMPARE(fixture.store->network()->savedFinds.size(), 1);
+    QVERIFY(fixture.failures.isEmpty());
+
+    // A link that is no web address: no browser entries in the row menu, no "Read in Browser".
+    const int letter = page.model()->row(0).item.link.startsWith(QStringLiteral("mailto:")) ? 0 : 1;
+    QCOMPARE(page.rowMenuTitles(letter),
+        (QStringList { QStringLiteral("Share…"), QStringLiteral("Save for Later") }));
+    QCOMPARE(page.rowMenuTitles(1 - letter).size(), 5);
+    page.list()->setCurrentIndex(page.model()->index(letter));
+    QVERIFY(page.detail());
+    QCOMPARE(page.detail()->item().link, QStringLiteral("mailto:editor@news.example.com"));
+    QVERIFY(!page.detail()->browserButton()->isVisibleTo(page.detail()));
+
+    // Return shares the selected item: the window goes to the share page with its title and link.
+    page.list()->setFocus();
+    QTest::keyClick(page.list(), Qt::Key_Return);
+    QVERIFY(workspace.destination() && workspace.destination()->is(Destination::Kind::Share));
+    QCOMPARE(workspace.share().content(),
+        QStringLiteral("A letter to subscribers mailto:editor@news.example.com"));
+
+    // Nothing fits anyone: the filter lists nothing, says so, and the detail says nothing is selected.
+    page.filterButton()->click();
+    QVERIFY(page.state().onlyFits);
+    QCOMPARE(page.model()->rowCount(), 0);
+    QVERIFY(page.emptyLine()->isVisibleTo(&page));
+    QCOMPARE(page.emptyLine()->text(),
+        QStringLiteral("Nothing lately fits anyone. Turn off Fits Someone to see everything."));
+    QVERIFY(!page.detail());
+    QCOMPARE(page.state().selection, std::nullopt);
+    page.filterButton()->click();
+    QCOMPARE(page.model()->rowCount(), 2);
+    QVERIFY(page.detail());
+}
+
+VELKA_TEST_WIDGETS_MAIN(TestSourcesViews)
+} // namespace tst_sourcesviews
+#include "tst_sourcesviews.moc"
