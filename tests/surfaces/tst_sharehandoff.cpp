@@ -161,6 +161,8 @@ void TestShareHandOff::handsALinkToTheRunningVelka()
     share.start(program, { QStringLiteral("--share"), QStringLiteral("https://example.com/a+b?x=1&y=2") });
     QVERIFY(settle([&] { return share.state() == QProcess::NotRunning && !received.isEmpty(); }));
     QCOMPARE(share.exitCode(), 0);
+    // Handed over without a word: quick capture opening is the answer.
+    QVERIFY(!share.readAllStandardError().contains("already running"));
     QCOMPARE(received.size(), 1);
     const UrlRoute route = UrlRoute::parse(received.first());
     QCOMPARE(route.kind, UrlRoute::Kind::capture);

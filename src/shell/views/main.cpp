@@ -86,6 +86,7 @@ int main(int argc, char *argv[])
     }
 
     VelkaApp velka(addresses, QDir::currentPath(), asLoginItem);
+    velka.setSharing(share > 0);
     if (!velka.init())
         return 0;
     velka.didFinishLaunching();

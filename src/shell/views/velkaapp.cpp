@@ -273,6 +273,8 @@ bool VelkaApp::init()
             std::optional<qint64> pid = m_instance->forward(m_addresses, m_workingFolder);
             if (!pid)
                 pid = m_instance->runningCopyPid();
+            if (pid && m_sharing)
+                return false;
             if (pid) {
                 const QByteArray message = (SingleInstance::alreadyRunningMessage(*pid) + u'\n').toUtf8();
                 std::fwrite(message.constData(), 1, size_t(message.size()), stderr);

@@ -46,6 +46,9 @@ public:
     // Returns false when another copy runs: the message is on standard error, the addresses have been
     // handed over, and the process should end with status 0.
     bool init();
+    // A share (`velka --share`) hands its capture address over without a word: the running copy opens
+    // quick capture, which is all the answer there is.
+    void setSharing(bool sharing) { m_sharing = sharing; }
     void didFinishLaunching();
 
     const Launch &launch() const { return m_launch; }
@@ -77,6 +80,7 @@ private:
     QStringList m_addresses;
     QString m_workingFolder;
     bool m_asLoginItem = false;
+    bool m_sharing = false;
 
     // In the order they are made; tearDown() destroys them in the reverse order.
     struct SharedInstances;
