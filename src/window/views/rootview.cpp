@@ -27,7 +27,10 @@
 #include "projects/views/projectdetail.h"
 #include "share/sharelog.h"
 #include "share/views/sharepage.h"
+#include "sources/sourcesreader.h"
+#include "sources/views/managesourcespresenter.h"
 #include "sources/views/sourcespage.h"
+#include "sources/views/startercatalogview.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "ui/onboarding.h"
@@ -280,6 +283,8 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     auto *sourcesDivider = new PaneDivider([workspace]() { return workspace->listWidth(); }, m_sourcesPage);
     connect(sourcesDivider, &PaneDivider::listWidthChosen, workspace, &Workspace::setListWidth);
     m_sourcesPage->setDivider(sourcesDivider);
+    if (store)
+        setUpSources(store);
     m_bodyStack->addWidget(m_sharePage);
     m_bodyStack->addWidget(m_sourcesPage);
     m_bodyStack->addWidget(m_threePane);
@@ -1081,6 +1086,28 @@ void RootView::refreshPersonPage()
 {
     if (m_detailPane == DetailPane::contactDetail)
         updatePanes();
+}
+
+void RootView::setUpSources(Store *store)
+{
+    // The starter catalogue is the page's screen while there is no source (or while browsing);
+    // "Sources" on the page and the catalogue's "Add Your Own…" open the Manage Sources sheet.
+    auto *catalogue = new StarterCatalogView(*store, SourcesReader::shared());
+    m_sourcesPage->setCatalogueView(catalogue);
+    connect(catalogue, &StarterCatalogView::addStarted, m_sourcesPage,
+        [this] { m_sourcesPage->setBrowsing(true); });
+    connect(catalogue, &StarterCatalogView::doneRequested, m_sourcesPage,
+        [this] { m_sourcesPage->setBrowsing(false); });
+    connect(
+        catalogue, &StarterCatalogView::addOwnRequested, m_sourcesPage, &SourcesPage::manageSourcesRequested);
+    connect(
+        m_sourcesPage, &SourcesPage::catalogueShowsDoneChanged, catalogue, &StarterCatalogView::setShowDone);
+    catalogue->setShowDone(m_sourcesPage->catalogueShowsDone());
+    QPointer<Store> target(store);
+    connect(m_sourcesPage, &SourcesPage::manageSourcesRequested, this, [this, target] {
+        if (target)
+            ManageSourcesPresenter::present(*target, SourcesReader::shared(), window());
+    });
 }
 
 #include "moc_rootview.cpp"

@@ -152,6 +152,7 @@ private:
     void takeLogRequest();
     void setUpCircleSheet();
     void setUpImportSheet();
+    void setUpSources(Store *store);
     void showPersonPage(const std::optional<Contact> &person);
     // Puts the question whether the page's hello went on the person page, or takes it away. A new
     // hand-off gets a new prompt, so its "Yes" waits its own second.

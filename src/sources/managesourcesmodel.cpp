@@ -1,0 +1,239 @@
+#include "sources/managesourcesmodel.h"
+
+#include "sources/feeddiscovery.h"
+#include "sources/sourceslog.h"
+#include "sources/sourcesreader.h"
+#include "sources/sourceundo.h"
+#include "store/store.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+
+namespace {
+
+bool onlySpacesAndTabs(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            return false;
+    }
+    return true;
+}
+
+// What reading a picked file gave: its feeds, or nothing when it could not be read.
+struct ReadList
+{
+    bool read = false;
+    QList<QUrl> feeds;
+};
+
+ReadList readList(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    return { true, Feeds::opmlFeeds(bytes) };
+}
+
+} // namespace
+
+// One import, kept alive by its own steps rather than by the sheet, so it ends even when the
+// sheet has closed.
+struct ManageSourcesModel::Import
+{
+    QPointer<ManageSourcesModel> model;
+    QPointer<SourcesReader> reader;
+    QList<QUrl> addresses;
+    qsizetype next = 0;
+    qsizetype added = 0;
+    QPromise<void> done;
+};
+
+bool ManageSourcesModel::State::canAdd() const
+{
+    return !adding && !onlySpacesAndTabs(address);
+}
+
+ManageSourcesModel::ManageSourcesModel(Store &store, SourcesReader &reader, QObject *parent)
+    : QObject(parent)
+    , m_store(&store)
+    , m_reader(&reader)
+{ }
+
+void ManageSourcesModel::setState(const State &state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    Q_EMIT changed();
+}
+
+void ManageSourcesModel::setAddress(const QString &address)
+{
+    State next = m_state;
+    next.address = address;
+    setState(next);
+}
+
+void ManageSourcesModel::addTyped()
+{
+    const QString text = m_state.address.trimmed();
+    if (text.isEmpty() || m_state.adding || !m_reader)
+        return;
+    State next = m_state;
+    next.adding = true;
+    next.problem.reset();
+    next.added.reset();
+    setState(next);
+
+    const QPointer<ManageSourcesModel> self(this);
+    m_reader->add(text).then(m_reader.data(), [self](const SourcesReader::AddResult &result) {
+        if (!self)
+            return;
+        State after = self->m_state;
+        if (result.source) {
+            after.address.clear();
+            after.added = addedOne(result.source->title);
+        } else {
+            after.problem = result.failure.text();
+            qCWarning(lcSources).noquote() << "Adding a source failed:" << *after.problem;
+        }
+        after.adding = false;
+        self->setState(after);
+    });
+}
+
+void ManageSourcesModel::importFile(const QString &path)
+{
+    if (path.isEmpty() || m_state.adding)
+        return;
+    const int generation = ++m_reading;
+    const QString fileName = QFileInfo(path).fileName();
+    QtConcurrent::run(&readList, path).then(this, [this, generation, fileName](const ReadList &list) {
+        if (generation != m_reading || !list.read)
+            return;
+        startImport(fileName, list.feeds);
+    });
+}
+
+void ManageSourcesModel::startImport(const QString &fileName, const QList<QUrl> &addresses)
+{
+    if (m_state.adding)
+        return;
+    if (addresses.isEmpty()) {
+        State next = m_state;
+        next.problem = noFeedsIn(fileName);
+        qCWarning(lcSources).noquote() << "Importing sources failed:" << *next.problem;
+        setState(next);
+        return;
+    }
+    importAddresses(addresses);
+}
+
+QFuture<void> ManageSourcesModel::importAddresses(const QList<QUrl> &addresses)
+{
+    auto import = std::make_shared<Import>();
+    import->done.start();
+    QFuture<void> done = import->done.future();
+    if (addresses.isEmpty() || m_state.adding || !m_reader) {
+        import->done.finish();
+        return done;
+    }
+    import->model = this;
+    import->reader = m_reader;
+    import->addresses = addresses.first(std::min(addresses.size(), importLimit));
+    State next = m_state;
+    next.adding = true;
+    next.problem.reset();
+    next.added.reset();
+    setState(next);
+    importNext(import);
+    return done;
+}
+
+void ManageSourcesModel::importNext(const std::shared_ptr<Import> &import)
+{
+    const qsizetype total = import->addresses.size();
+    if (import->next >= total || !import->reader) {
+        if (import->model) {
+            State after = import->model->m_state;
+            after.added = importedCount(import->added);
+            after.adding = false;
+            import->model->setState(after);
+        }
+        import->done.finish();
+        return;
+    }
+    const QString address = import->addresses.at(import->next++).toString();
+    import->reader->add(address).then(import->reader.data(), [import](const SourcesReader::AddResult &result) {
+        if (result.source)
+            ++import->added;
+    if (import->model) {
+        State after = import->model->m_state;
+        after.added = progress(import->added, import->addresses.size());
+        import->model->setState(after);
+    }
+    importNext(import);
+});
+}
+
+void ManageSourcesModel::remove(const FeedSource &source, QUndoStack *stack)
+{
+    if (!source.id || !m_store || !m_reader)
+        return;
+    SourceUndo::removeWithUndo(*m_store, *m_reader, source, stack, removeStepName(source));
+}
+
+QString ManageSourcesModel::placeholder()
+{
+    return QStringLiteral("A site or its feed: www.platformer.news");
+}
+
+QString ManageSourcesModel::noFeedsIn(const QString &fileName)
+{
+    return QStringLiteral("No feeds in ") + fileName + QLatin1Char('.');
+}
+
+QString ManageSourcesModel::addedOne(const QString &title)
+{
+    return QStringLiteral("Added ") + (title.isEmpty() ? QStringLiteral("it") : title) + QLatin1Char('.');
+}
+
+QString ManageSourcesModel::progress(qsizetype added, qsizetype tried)
+{
+    return QStringLiteral("Added %1 of %2…").arg(added).arg(tried);
+}
+
+QString ManageSourcesModel::importedCount(qsizetype added)
+{
+    return QStringLiteral("Added %1 %2.")
+        .arg(added)
+        .arg(added == 1 ? QStringLiteral("source") : QStringLiteral("sources"));
+}
+
+QString ManageSourcesModel::rowTitle(const FeedSource &source)
+{
+    return source.title.isEmpty() ? source.feedURL : source.title;
+}
+
+QString ManageSourcesModel::rowDetail(const FeedSource &source)
+{
+    if (!source.problem.isEmpty())
+        return source.problem;
+    const QUrl url(source.feedURL);
+    return url.isValid() && !url.host().isEmpty() ? url.host() : source.feedURL;
+}
+
+QString ManageSourcesModel::removeStepName(const FeedSource &source)
+{
+    return QStringLiteral("Remove ") + (source.title.isEmpty() ? QStringLiteral("Source") : source.title);
+}
+
+#include "moc_managesourcesmodel.cpp"

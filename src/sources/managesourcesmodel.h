@@ -1,0 +1,91 @@
+#pragma once
+
+// What the Manage Sources sheet shows and does, without a display: the typed address, whether an
+// add or an import runs, the last failure or progress sentence, the texts of the source rows, and
+// the actions (add a typed address, import a feed reader's OPML list, remove a source with undo).
+// An add or import keeps running to its end when the sheet (and this model) goes away first; the
+// sources it adds are stored as usual.
+
+#include "store/feedsource.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QUndoStack;
+class SourcesReader;
+class Store;
+
+class ManageSourcesModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct State
+    {
+        QString address;
+        bool adding = false; // an add or an import runs
+        std::optional<QString> problem; // the last failure, shown as a warning
+        std::optional<QString> added; // the last progress or success sentence
+
+        // "Add" and Return work: nothing runs and the field holds more than spaces and tabs.
+        bool canAdd() const;
+        // The one notice shown: the problem wins over the progress sentence.
+        std::optional<QString> notice() const { return problem ? problem : added; }
+        bool noticeIsWarning() const { return problem.has_value(); }
+
+        friend bool operator==(const State &, const State &) = default;
+    };
+
+    // At most this many addresses of one list are tried; the rest are ignored.
+    static constexpr qsizetype importLimit = 100;
+
+    ManageSourcesModel(Store &store, SourcesReader &reader, QObject *parent = nullptr);
+
+    const State &state() const { return m_state; }
+    void setAddress(const QString &address);
+
+    // The field's Return and the "Add" button: adds the trimmed address unless it is blank or an
+    // add or import already runs.
+    void addTyped();
+    // Reads the chosen OPML file (off the main thread) and adds its feeds one after another;
+    // a file that cannot be read changes nothing.
+    void importFile(const QString &path);
+    // Adds the addresses one after another, at most importLimit of them. The returned future
+    // ends with the import.
+    QFuture<void> importAddresses(const QList<QUrl> &addresses);
+    // Removes the source, with a two-way undo step on the stack when there is one. A source
+    // without an id is ignored.
+    void remove(const FeedSource &source, QUndoStack *stack);
+
+    // Texts of the sheet.
+    static QString placeholder();
+    static QString noFeedsIn(const QString &fileName);
+    static QString addedOne(const QString &title);
+    static QString progress(qsizetype added, qsizetype tried);
+    static QString importedCount(qsizetype added);
+    // A source row's first line, its second line, and the name of its removal's undo step.
+    static QString rowTitle(const FeedSource &source);
+    static QString rowDetail(const FeedSource &source);
+    static QString removeStepName(const FeedSource &source);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct Import;
+
+    void setState(const State &state);
+    void startImport(const QString &fileName, const QList<QUrl> &addresses);
+    static void importNext(const std::shared_ptr<Import> &import);
+
+    QPointer<Store> m_store;
+    QPointer<SourcesReader> m_reader;
+    State m_state;
+    int m_reading = 0; // files being read; a newer pick supersedes an older one
+};
