@@ -53,6 +53,9 @@
 #include "store/appdatabase.h"
 #include "store/restorepoint.h"
 #include "store/store.h"
+#include "surfaces/widgetfeed.h"
+#include "surfaces/widgethost.h"
+#include "surfaces/widgetsnapshot.h"
 #include "ui/appearance.h"
 #include "ui/onboarding.h"
 #include "ui/setupmemory.h"
@@ -129,6 +132,8 @@ struct VelkaApp::SharedInstances
     SharedInstance<NotesIntake>::Owner notesIntake;
     SharedInstance<NoteReader>::Owner noteReader { Defaults::standard() };
     SharedInstance<SourcesReader>::Owner sourcesReader;
+    // The desktop widgets' snapshot, kept while the velka-widgets program shows a widget.
+    SharedInstance<WidgetFeed>::Owner widgetFeed { WidgetSnapshot::fileURL(), DBusWidgetHost::session() };
 
     SharedInstances() { globalHotKey->useSessionKeys(); }
 };
@@ -205,6 +210,8 @@ void VelkaApp::removeEverything()
             m_nudges.reset();
         }
         Handoffs::shared().reset();
+        // No names stay behind for the widgets, and none are written again.
+        WidgetFeed::shared().stop();
     };
     services.closeDatabase = [this] {
         if (Store *store = m_launch.store())
@@ -353,7 +360,12 @@ void VelkaApp::installServices()
             });
     });
     // SpotlightIndex: not built yet.
-    // WidgetFeed: not built yet.
+    m_services.install(ServiceStarts::Service::widgetFeed, [this] {
+        WidgetFeed::shared().start(*m_launch.store(), [this] {
+            KeepWarmBoardSource *source = boardSource();
+            return source ? source->board() : KeepWarmBoard();
+        });
+    });
     m_services.install(ServiceStarts::Service::mcpListener, [this] { startAIApps(); });
 }
 
