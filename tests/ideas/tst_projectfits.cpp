@@ -153,7 +153,9 @@ private Q_SLOTS:
         else if (change == QLatin1String("picked"))
             markIdea(network, QStringLiteral("ask:7:2"), IdeaMark::State::picked);
         const Ideas after = IdeaEngine::ideas(network, at);
+        // The same people fit either way: only what each fit says differs.
         QCOMPARE(before.fits.value(7).size(), 2);
+        QCOMPARE(after.fits.value(7).size(), 2);
         QCOMPARE(after.fits.value(7) == before.fits.value(7), equal);
         QCOMPARE(after.fits.value(7).written() == before.fits.value(7).written(), equal);
     }
