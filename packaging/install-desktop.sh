@@ -39,7 +39,7 @@ if ! is_plain "$program"; then
     fi
 fi
 if is_plain "$program"; then
-    exec_line="Exec=$program %u"
+    program_field=$program
 else
     # Quoted as the Exec key wants it: backslash before " ` $ and \\, then every backslash doubled
     # again for the key's string.
@@ -49,16 +49,21 @@ else
     quoted=${quoted//\`/\\\`}
     quoted=${quoted//\$/\\\$}
     quoted=${quoted//\\/\\\\}
-    exec_line="Exec=\"$quoted\" %u"
+    program_field="\"$quoted\""
 fi
-while IFS= read -r line || [ -n "$line" ]; do
-    if [ "$line" = "Exec=velka %u" ]; then
-        printf '%s\n' "$exec_line"
-    else
-        printf '%s\n' "$line"
-    fi
-done < "$here/velka.desktop" > "$data/applications/velka.desktop.new"
-mv -f "$data/applications/velka.desktop.new" "$data/applications/velka.desktop"
+# Every Exec line of an entry names the program as "velka"; each gets the installed path.
+write_entry() {
+    while IFS= read -r line || [ -n "$line" ]; do
+        case "$line" in
+        "Exec=velka "*) printf '%s\n' "Exec=$program_field ${line#Exec=velka }" ;;
+        *) printf '%s\n' "$line" ;;
+        esac
+    done < "$here/$1" > "$data/applications/$1.new"
+    mv -f "$data/applications/$1.new" "$data/applications/$1"
+}
+write_entry velka.desktop
+# "Send to Velka": the entry file managers and browsers offer under "Open with".
+write_entry velka-share.desktop
 
 install -m 0644 "$here/velka-mime.xml" "$data/mime/packages/velka.xml"
 install -m 0644 "$here/velka.svg" "$data/icons/hicolor/scalable/apps/velka.svg"
@@ -75,4 +80,15 @@ fi
 if command -v xdg-mime >/dev/null 2>&1; then
     xdg-mime default velka.desktop x-scheme-handler/velka 2>/dev/null || true
     xdg-mime default velka.desktop application/x-velkabackup 2>/dev/null || true
+fi
+
+# People found from the desktop's search, answered by the running Velka while Settings allows it.
+# KRunner reads its D-Bus runners from the user's data folder; GNOME Shell reads search providers
+# only from the system's data folders, so that file goes in when root installs into its own home
+# (not when another data folder is named, as a test does).
+mkdir -p "$data/krunner/dbusplugins"
+install -m 0644 "$here/velka-krunner.desktop" "$data/krunner/dbusplugins/velka.desktop"
+if [ "$(id -u)" -eq 0 ] && [ -z "${XDG_DATA_HOME:-}" ]; then
+    mkdir -p /usr/local/share/gnome-shell/search-providers
+    install -m 0644 "$here/velka-search-provider.ini" /usr/local/share/gnome-shell/search-providers/velka.ini
 fi

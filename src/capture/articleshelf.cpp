@@ -2,6 +2,7 @@
 
 #include "capture/capturelog.h"
 #include "capture/pagefetch.h"
+#include "platform/sharedinstance.h"
 #include "platform/whenfinished.h"
 #include "store/feedsource.h"
 
@@ -40,6 +41,14 @@ ArticleShelf::ArticleShelf(PageFetch &fetch, QObject *parent)
     : QObject(parent)
     , m_fetch(fetch)
 { }
+
+ArticleShelf &ArticleShelf::shared()
+{
+    if (ArticleShelf *installed = SharedInstance<ArticleShelf>::installed())
+        return *installed;
+    static ArticleShelf shelf(PageFetch::shared()); // outside the application
+    return shelf;
+}
 
 std::optional<ArticleShelf::Article> ArticleShelf::article(const QString &link) const
 {

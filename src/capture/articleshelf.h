@@ -37,6 +37,10 @@ public:
 
     explicit ArticleShelf(PageFetch &fetch, QObject *parent = nullptr);
 
+    // The application's one shelf (over the shared fetcher), so every page that shows a feed item
+    // reads the same articles.
+    static ArticleShelf &shared();
+
     // What is kept for the link exactly as given; none when it was never asked for, is not a web
     // address, or was evicted.
     std::optional<Article> article(const QString &link) const;

@@ -217,8 +217,17 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
         add.profile(status->contact);
         break;
     }
+    case KeepWarmItem::Kind::found: {
+        const auto fit = findIn(board.found, [&](const FeedFit &f) { return f.itemId() == item.number(); });
+        if (!fit)
+            return std::nullopt;
+        menu.found = fit;
+        add.add(QStringLiteral("Open in Share"), Action::openInShare);
+        add.add(QStringLiteral("Save for Later"), Action::saveFind);
+        add.add(QStringLiteral("Not Now"), Action::dismissFind);
+        break;
+    }
     case KeepWarmItem::Kind::review:
-    case KeepWarmItem::Kind::found:
         return std::nullopt;
     }
     return menu;

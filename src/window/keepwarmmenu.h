@@ -6,6 +6,7 @@
 #include "keepwarm/jobchangeidea.h"
 #include "keepwarm/keepwarmitem.h"
 #include "people/sendroute.h"
+#include "sources/feedfit.h"
 #include "store/contact.h"
 #include "store/project.h"
 
@@ -45,6 +46,9 @@ struct KeepWarmMenu
         editProject,
         markProjectDone,
         deleteProject,
+        openInShare, // a find, its title and link into the share page
+        saveFind, // a find, among the recent finds
+        dismissFind,
     };
 
     struct Entry
@@ -69,6 +73,7 @@ struct KeepWarmMenu
     std::optional<JobChangeIdea> jobChange;
     std::optional<IntroIdea> intro;
     std::optional<Project> project;
+    std::optional<FeedFit> found;
 
     // The menu of the row showing `item` on the outreach's board, or none when the item is not on
     // it (or has no menu). `region` is the locale's, for phone numbers.

@@ -135,6 +135,8 @@ private Q_SLOTS:
     void smallTexts();
     void modelKeepsRowsByKey();
     void reviewRows();
+    void foundRows_data();
+    void foundRows();
 };
 
 void TestBoardList::quietBoardSaysAllWarmAndExplainsProjects()
@@ -190,10 +192,13 @@ void TestBoardList::sectionsInOrderWithCounts()
     b.intros = IntroList({ intro(1, 2) });
     b.projects = { project(4, "launch") };
     b.healthy = { status(6, -4) };
+    FeedItem item;
+    item.id = 11;
+    b.found = { FeedFit { item, {} } };
     const BoardList list = BoardList::make(b, {}, now);
     QCOMPARE(headers(list),
         QStringList({ "Waiting on your Send 1", "Coming up 1", "Going cold 1", "Follow up 1", "New jobs 1",
-            "Intros you could make 1", "Your projects 1", "In good shape 1" }));
+            "Found for you 1", "Intros you could make 1", "Your projects 1", "In good shape 1" }));
 }
 
 void TestBoardList::overdueInAMeetingIsNoAllClear()
@@ -614,6 +619,52 @@ void TestBoardList::reviewRows()
     QCOMPARE(second.second.fullName(), QString("Ola Berg"));
     QCOMPARE(second.title, QString("Standup"));
     QCOMPARE(second.detail, QString("From Claude · 5 people"));
+}
+
+void TestBoardList::foundRows_data()
+{
+    // Each row: the title, then the first names its detail lists (at most three, in the locale's list form).
+    QTest::addColumn<int>("finds");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("none: no section") << 0 << QStringList();
+    QTest::newRow("one") << 1 << QStringList { "Find 0|Ana" };
+    // No cap: every find is listed, with no show-all line.
+    QTest::newRow("seven, all listed")
+        << 7
+        << QStringList { "Find 0|Ana", "Find 1|Ana,Ben", "Find 2|Ana,Ben,Cy", "Find 3|Ana,Ben,Cy",
+               "Find 4|Ana,Ben,Cy", "Find 5|Ana,Ben,Cy", "Find 6|Ana,Ben,Cy" };
+}
+
+void TestBoardList::foundRows()
+{
+    QFETCH(int, finds);
+    QFETCH(QStringList, rows);
+    KeepWarmBoard b = board();
+    const QList<Contact> people { person(1, "Ana"), person(2, "Ben"), person(3, "Cy"), person(4, "Di") };
+    for (int i = 0; i < finds; ++i) {
+        FeedItem item;
+        item.id = 100 + i;
+        item.title = QStringLiteral("Find %1").arg(i);
+        QList<MatchResult> matches;
+        for (int p = 0; p <= std::min(i, 3); ++p)
+            matches.append(MatchResult { people.at(p), 14 - p, {} });
+        b.found.append(FeedFit { item, matches });
+    }
+    const BoardList list = BoardList::make(b, {}, now);
+    const QList<Line> lines = linesOf(list, Section::found);
+    QCOMPARE(lines.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const Line &line = lines.at(i);
+        const QStringList parts = rows.at(i).split(u'|');
+        QCOMPARE(line.kind, Line::Kind::row);
+        QCOMPARE(line.title, parts.at(0));
+        QCOMPARE(
+            line.detail, QStringLiteral("fits ") + QLocale().createSeparatedList(parts.at(1).split(u',')));
+        QCOMPARE(line.visual, Line::Visual::symbol);
+        QCOMPARE(line.symbol, QStringLiteral("dot.radiowaves.up.forward"));
+        QCOMPARE(line.item, KeepWarmItem::found(100 + i));
+    }
+    QCOMPARE(headers(list).contains(QStringLiteral("Found for you %1").arg(finds)), finds > 0);
 }
 
 VELKA_TEST_APPLESS_MAIN(TestBoardList)

@@ -1,10 +1,16 @@
 #include "keepwarm/views/founddetail.h"
 #include "support/testmain.h"
 
+#include "capture/articleshelf.h"
+#include "capture/capturetesting.h"
+#include "capture/pagefetch.h"
 #include "keepwarm/views/elidedlabel.h"
 #include "keepwarmpagetesting.h"
 #include "people/views/detailnote.h"
 #include "people/views/detailsection.h"
+#include "people/views/textaction.h"
+#include "people/views/wrappedtext.h"
+#include "platform/sharedinstance.h"
 #include "window/destination.h"
 
 #include <QLabel>
@@ -15,12 +21,44 @@ namespace tst_founddetail {
 
 namespace {
 
+using namespace std::chrono_literals;
+
+const QString host = QStringLiteral("news.example.com");
+
+// A story long enough to read on the page: four paragraphs of 40 words.
+QByteArray story()
+{
+    QByteArray body = "<title>Notes on small models</title><article>";
+    for (int i = 1; i <= 4; ++i) {
+        body += "<p>Paragraph " + QByteArray::number(i) + " ";
+        for (int w = 0; w < 39; ++w)
+            body += "word ";
+        body += "</p>";
+    }
+    return body + "</article>";
+}
+
 struct Found
 {
     KeepWarmPageFixture f;
     std::shared_ptr<RecordingUrlOpener> browser = std::make_shared<RecordingUrlOpener>();
+    // Articles come from a server on this machine; every other address is refused without a lookup.
+    TestHttpServer server;
+    FakeResolver resolver;
+    PageFetch fetch { loopbackGuard(resolver, 3000ms) };
+    SharedInstance<ArticleShelf>::Owner shelf { fetch };
 
-    Found() { UrlOpener::setShared(browser); }
+    Found()
+    {
+        UrlOpener::setShared(browser);
+        resolver.set(host, { "127.0.0.1" });
+        server.route("/story", TestHttpServer::page(story()));
+    }
+
+    QString link(const QByteArray &path) const
+    {
+        return QStringLiteral("http://%1:%2%3").arg(host).arg(server.port()).arg(QString::fromLatin1(path));
+    }
 
     // A board with one find as the feed sources will give it: item 42 of a followed feed, fitting Ana.
     KeepWarmBoard board(const QString &link = QStringLiteral("https://www.example.org/small-models/")) const
@@ -67,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(page);
         QCOMPARE(page->titleLabel()->text(), QStringLiteral("Notes on small models"));
         QCOMPARE(page->titleLabel()->textFormat(), Qt::PlainText);
-        QCOMPARE(page->sourceLabel()->fullText(), QStringLiteral("Small Models Weekly"));
+        QVERIFY(page->sourceLabel()->fullText().startsWith(QStringLiteral("Small Models Weekly · ")));
         QCOMPARE(static_cast<DetailNote *>(page->peopleSection()->rows().first())->text(),
             QStringLiteral("Ana Lima"));
         QCOMPARE(page->shareButton()->text(), QStringLiteral("Open in Share"));
@@ -80,6 +118,44 @@ private Q_SLOTS:
         QVERIFY(!page->browserButton()->isHidden());
         // Nothing on this page leads.
         QVERIFY(!page->runLeadingAction());
+    }
+
+    // The article is read through the shelf: first the summary and a word that it is coming, then
+    // its first three paragraphs with "Keep Reading", and the reading time beside the feed.
+    void readsTheArticle()
+    {
+        Found s;
+        const auto page = s.open(s.board(s.link("/story")));
+        QVERIFY(page);
+        QCOMPARE(page->statusLabel()->text(), QStringLiteral("Reading the article…"));
+        QVERIFY(!page->summaryText()->isHidden());
+        QVERIFY(KeepWarmPageFixture::settle([&] { return !page->blockTexts().isEmpty(); }));
+        QCOMPARE(page->blockTexts().size(), 3);
+        QVERIFY(page->blockTexts().first()->text().startsWith(QStringLiteral("Paragraph 1 word")));
+        QVERIFY(page->summaryText()->isHidden());
+        QVERIFY(page->statusLabel()->parentWidget()->isHidden());
+        QVERIFY(page->sourceLabel()->fullText().endsWith(QStringLiteral(" · 1 min read")));
+        QCOMPARE(page->readMoreButton()->text(), QStringLiteral("Keep Reading"));
+        page->readMoreButton()->click();
+        QCOMPARE(page->blockTexts().size(), 4);
+        QCOMPARE(page->readMoreButton()->text(), QStringLiteral("Show Less"));
+        // A new board keeps the page reading all of it.
+        QVERIFY(page->showBoard(s.board(s.link("/story"))));
+        QCOMPARE(page->blockTexts().size(), 4);
+        QCOMPARE(s.server.requests(), QByteArrayList { "/story" });
+    }
+
+    void anArticleThatDoesNotComeLeavesTheSummary()
+    {
+        Found s;
+        const auto page = s.open(s.board(s.link("/gone")));
+        QVERIFY(KeepWarmPageFixture::settle([&] {
+            return page->statusLabel()->text() == QStringLiteral("This one reads best on its site.");
+        }));
+        QVERIFY(page->blockTexts().isEmpty());
+        QCOMPARE(page->summaryText()->text(), QStringLiteral("What they are good for."));
+        QVERIFY(!page->summaryText()->isHidden());
+        QVERIFY(!page->browserButton()->isHidden());
     }
 
     void noBrowserButtonWithoutAWebLink()

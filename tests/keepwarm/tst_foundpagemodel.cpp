@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(std::optional<ArticleShelf::Article>)
+
 namespace tst_foundpagemodel {
 
 namespace {
@@ -50,6 +52,17 @@ KeepWarmBoard board()
             { MatchResult { person(2, QStringLiteral("Bo")), 9, {} } } },
     };
     return board;
+}
+
+// An article of `paragraphs` paragraphs of 60 words each.
+ArticleText article(int paragraphs)
+{
+    ArticleText text;
+    const QString words = QStringList(60, QStringLiteral("word")).join(u' ');
+    for (int i = 0; i < paragraphs; ++i)
+        text.blocks.append(ArticleText::Block { ArticleText::Kind::Paragraph, words, i });
+    text.words = 60 * paragraphs;
+    return text;
 }
 
 } // namespace
@@ -188,9 +201,87 @@ private Q_SLOTS:
         QFETCH(bool, saved);
         QFETCH(QString, label);
         QFETCH(bool, enabled);
-        const auto model = FoundPageModel::make(board(), 42, { saved });
+        FoundPageModel::State state;
+        state.saved = saved;
+        const auto model = FoundPageModel::make(board(), 42, state);
         QCOMPARE(model->saveTitle, label);
         QCOMPARE(model->saveEnabled, enabled);
+    }
+
+    // What the page shows of the article, by what the shelf holds for the item's link.
+    void articleText_data()
+    {
+        using State = ArticleShelf::Article::State;
+        using Article = std::optional<ArticleShelf::Article>;
+        QTest::addColumn<Article>("article");
+        QTest::addColumn<bool>("readingAll");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("blocks");
+        QTest::addColumn<QString>("readMore");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("summary");
+        QTest::addColumn<QString>("sourceLine");
+        const QString a = QStringLiteral("https://example.org/a");
+        const QString site = QStringLiteral("This one reads best on its site.");
+        const QString reading = QStringLiteral("Reading the article…");
+        const QString weekly = QStringLiteral("Small Models Weekly · 2d ago");
+        QTest::newRow("not asked yet") << Article() << false << a << 0 << "" << reading << true << weekly;
+        QTest::newRow("on its way") << Article(ArticleShelf::Article { State::Loading, {} }) << false << a
+                                    << 0 << "" << reading << true << weekly;
+        QTest::newRow("did not come") << Article(ArticleShelf::Article { State::Unavailable, {} }) << false
+                                      << a << 0 << "" << site << true << weekly;
+        QTest::newRow("too thin to read") << Article(ArticleShelf::Article { State::Ready, article(2) })
+                                          << false << a << 0 << "" << site << true << weekly;
+        QTest::newRow("three blocks, all shown")
+            << Article(ArticleShelf::Article { State::Ready, article(3) }) << false << a << 3 << ""
+            << "" << false << weekly + QStringLiteral(" · 1 min read");
+        QTest::newRow("four blocks: three and Keep Reading")
+            << Article(ArticleShelf::Article { State::Ready, article(4) }) << false << a << 3
+            << "Keep Reading"
+            << "" << false << weekly + QStringLiteral(" · 1 min read");
+        QTest::newRow("reading all of ten")
+            << Article(ArticleShelf::Article { State::Ready, article(10) }) << true << a << 10 << "Show Less"
+            << "" << false << weekly + QStringLiteral(" · 3 min read");
+        // The shelf never fetches a link that is not a web address: it would read "Reading…" for good.
+        QTest::newRow("no web link") << Article() << false << "mailto:ana@example.org" << 0 << "" << site
+                                     << true << weekly;
+    }
+    void articleText()
+    {
+        QFETCH(std::optional<ArticleShelf::Article>, article);
+        QFETCH(bool, readingAll);
+        QFETCH(QString, link);
+        QFETCH(int, blocks);
+        QFETCH(QString, readMore);
+        QFETCH(QString, status);
+        QFETCH(bool, summary);
+        QFETCH(QString, sourceLine);
+        KeepWarmBoard b = board();
+        const QDateTime now(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+        b.found.first().item.link = link;
+        b.found.first().item.published = now.addDays(-2);
+        FoundPageModel::State state;
+        state.readingAll = readingAll;
+        const auto model = FoundPageModel::make(b, 42, state, article, now);
+        QVERIFY(model);
+        QCOMPARE(model->blocks.size(), blocks);
+        QCOMPARE(model->readable, blocks > 0);
+        QCOMPARE(model->readMoreTitle, readMore);
+        QCOMPARE(model->status, status);
+        QCOMPARE(model->reading, status == QStringLiteral("Reading the article…"));
+        QCOMPARE(!model->summary.isEmpty(), summary);
+        QCOMPARE(model->sourceLine, sourceLine);
+    }
+
+    // Without a published date the age is the fetch's; a removed feed leaves only the age.
+    void sourceLineFallsBack()
+    {
+        KeepWarmBoard b = board();
+        const QDateTime now(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+        b.found.first().item.published.reset();
+        b.found.first().item.fetchedAt = now.addDays(-5);
+        b.found.first().item.sourceId = 9;
+        QCOMPARE(FoundPageModel::make(b, 42, {}, std::nullopt, now)->sourceLine, QStringLiteral("5d ago"));
     }
 
     // The board's order puts the finds among its entries.

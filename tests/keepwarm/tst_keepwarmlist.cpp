@@ -1,8 +1,11 @@
 #include "../people/openinghandlers.h"
+#include "ideas/ideaengine.h"
 #include "keepwarm/pages/keepwarmlistmodel.h"
 #include "keepwarm/views/keepwarmlist.h"
 #include "keepwarmpagetesting.h"
+#include "sources/feedfitsrecompute.h"
 #include "support/testmain.h"
+#include "window/destination.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +42,7 @@ private Q_SLOTS:
     void selectsTheFirstItemAndFollowsTheWindow();
     void showAllOpensAndClosesASection();
     void coldRowMenuActs();
+    void foundRowMenuActs();
     void newProjectAsksForTheSheet();
     void emptyNetworkShowsTheEmptyState();
 };
@@ -130,6 +134,53 @@ void TestKeepWarmList::coldRowMenuActs()
 
     // Headers have no menu.
     QVERIFY(!list.menuFor(0, nullptr));
+}
+
+// A followed feed's item that fits someone going cold is listed under "Found for you", and its
+// menu passes it on, saves it and sets it aside.
+void TestKeepWarmList::foundRowMenuActs()
+{
+    KeepWarmPageFixture f;
+    f.store().setRecompute(FeedFitsRecompute::around(IdeaEngine::storeRecompute()));
+    const Contact ana = f.addPerson("Ana", 30, 10, "ana@example.com", "Lima");
+    await(f.store().updateContact(*ana.id, [](Contact &contact) {
+        contact.notes = QStringLiteral("Builds small language models for AI tools");
+        contact.tags = { QStringLiteral("ai") };
+    }));
+    FeedSource source;
+    source.title = QStringLiteral("Small Models Weekly");
+    source.feedURL = QStringLiteral("https://weekly.example.com/feed.xml");
+    ParsedFeed feed;
+    feed.entries = { ParsedFeed::Entry { QStringLiteral("g1"),
+        QStringLiteral("Small language models for AI tools"), QStringLiteral("A field guide."),
+        QStringLiteral("https://weekly.example.com/small"), Clock::now().addDays(-1) } };
+    await(f.store().addSource(source, Clock::now(), feed));
+
+    KeepWarmList list(&f.workspace, &f.store(), &f.source);
+    list.setOutreach([&f] { return f.outreach(); });
+    list.show();
+    QVERIFY(f.settle([&] { return f.source.board().found.size() == 1; }));
+    const FeedFit fit = f.source.board().found.first();
+    const KeepWarmItem item = KeepWarmItem::found(fit.itemId());
+    QVERIFY(f.settle([&] { return list.model()->rowOf(item) > 0; }));
+    std::unique_ptr<QMenu> menu(list.menuFor(list.model()->rowOf(item), nullptr));
+    const QStringList titles = entries(menu.get());
+    QCOMPARE(titles, QStringList({ "Open in Share", "Save for Later", "Not Now" }));
+
+    menu->actions().at(1)->trigger();
+    QVERIFY(f.settle([&] { return f.store().network()->savedFinds.size() == 1; }));
+    QCOMPARE(
+        f.store().network()->savedFinds.first().link, QStringLiteral("https://weekly.example.com/small"));
+    QVERIFY(f.settle(
+        [&] { return f.workspace.keepWarmNotice() == QStringLiteral("Saved for later, in Recent Finds."); }));
+
+    menu->actions().at(0)->trigger();
+    QCOMPARE(f.workspace.destination(), Destination::share());
+
+    menu->actions().at(2)->trigger();
+    QVERIFY(f.settle([&] { return list.model()->rowOf(item) < 0; }));
+    QVERIFY(f.store().network()->ideaMarks.contains(QStringLiteral("feed:%1").arg(fit.itemId())));
+    QCOMPARE(f.undo.undoText(), QStringLiteral("Dismiss Find"));
 }
 
 void TestKeepWarmList::newProjectAsksForTheSheet()

@@ -88,11 +88,23 @@ private Q_SLOTS:
         QFile entry(home + QStringLiteral("/.local/share/applications/velka.desktop"));
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = entry.readAll().split('\n');
+        // The application's own Exec line comes first; the launcher's actions follow.
         QByteArray exec;
+        QList<QByteArray> actionExecs;
         for (const QByteArray &line : lines) {
-            if (line.startsWith("Exec="))
-                exec = line;
+            if (line.startsWith("Exec=")) {
+                if (exec.isEmpty())
+                    exec = line;
+                else
+                    actionExecs.append(line);
+            }
         }
+        QCOMPARE(actionExecs.size(), 1);
+        QCOMPARE(actionExecs.first(), exec.chopped(3) + " intent going-cold --notify");
+        // "Send to Velka" names the same program.
+        QFile share(home + QStringLiteral("/.local/share/applications/velka-share.desktop"));
+        QVERIFY(share.open(QIODevice::ReadOnly));
+        QVERIFY(share.readAll().split('\n').contains(exec.chopped(3) + " --share %U"));
         // The path stands bare: no quotes, nothing a space could split.
         QVERIFY2(!exec.contains('"'), exec.constData());
         QCOMPARE(exec.count(' '), 1);

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void entriesPerRow_data();
     void entriesPerRow();
     void aRouteCarriesItsPersonAndLine();
+    void aFindNoLongerOnTheBoardHasNoMenu();
 
 private:
     std::unique_ptr<OutreachFixture> f;
@@ -98,6 +99,11 @@ void TestKeepWarmMenu::init()
     waiting.contactIds = { m_ana };
     waiting.names = QStringLiteral("Ana");
     m_board.waiting = { waiting };
+    FeedItem found;
+    found.id = 42;
+    found.title = QStringLiteral("Notes on small models");
+    found.link = QStringLiteral("https://example.org/small-models");
+    m_board.found = { FeedFit { found, { MatchResult { ana, 14, {} } } } };
 }
 
 void TestKeepWarmMenu::cleanup()
@@ -172,6 +178,10 @@ void TestKeepWarmMenu::entriesPerRow_data()
         << QStringList { "Copy the Intro", "Not a Fit", "", "Open Bo", "Open Cy" }
         << QList<Action> { Action::introduce, Action::dismissIntro, Action::none, Action::openProfile,
                Action::openProfile };
+    // A find hands nothing to another app: the same three entries whatever opens here.
+    QTest::newRow("a find") << KeepWarmItem::found(42) << QStringList { "https" }
+                            << QStringList { "Open in Share", "Save for Later", "Not Now" }
+                            << QList<Action> { Action::openInShare, Action::saveFind, Action::dismissFind };
     QTest::newRow("someone in good shape")
         << KeepWarmItem::healthy(1) << every << QStringList { "Share Something with Ana", "Open Profile" }
         << QList<Action> { Action::shareWith, Action::openProfile };
@@ -199,6 +209,14 @@ void TestKeepWarmMenu::entriesPerRow()
     }
     QCOMPARE(shownTexts, texts);
     QCOMPARE(shownActions, actions);
+}
+
+void TestKeepWarmMenu::aFindNoLongerOnTheBoardHasNoMenu()
+{
+    QVERIFY(!KeepWarmMenu::make(KeepWarmItem::found(43), f->outreach(m_board), std::nullopt));
+    const auto menu = KeepWarmMenu::make(KeepWarmItem::found(42), f->outreach(m_board), std::nullopt);
+    QVERIFY(menu && menu->found);
+    QCOMPARE(menu->found->item.title, QStringLiteral("Notes on small models"));
 }
 
 void TestKeepWarmMenu::aRouteCarriesItsPersonAndLine()

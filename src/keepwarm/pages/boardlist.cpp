@@ -280,6 +280,22 @@ void appendJobsSection(
     }
 }
 
+// Found for you: what the user's sources found that fits people going cold, every row shown.
+void appendFoundSection(BoardList &list, const KeepWarmBoard &board)
+{
+    if (board.found.isEmpty())
+        return;
+    list.lines.append(header(Section::found, QStringLiteral("Found for you"), board.found.size()));
+    for (const FeedFit &fit : board.found) {
+        Line line = row(Section::found, KeepWarmItem::found(fit.itemId()));
+        line.visual = Line::Visual::symbol;
+        line.symbol = QStringLiteral("dot.radiowaves.up.forward");
+        line.title = fit.item.title;
+        line.detail = FeedFit::namesText(fit);
+        list.lines.append(line);
+    }
+}
+
 // Intros you could make.
 void appendIntrosSection(BoardList &list, const KeepWarmBoard &board, const BoardList::ShowAll &showAll)
 {
@@ -555,6 +571,7 @@ BoardList BoardList::make(
     appendColdSection(list, board, showAll, now);
     appendFollowUpSection(list, board, showAll);
     appendJobsSection(list, board, showAll, now);
+    appendFoundSection(list, board);
     appendIntrosSection(list, board, showAll);
     appendProjectsSection(list, board);
     appendHealthySection(list, board, showAll);

@@ -425,6 +425,17 @@ void KeepWarmList::runMenuEntry(
     case Action::markProjectDone:
         outreach.markProjectDone(*menu.project);
         break;
+    case Action::openInShare:
+        // The share page takes the find's text; nothing is logged and the find stays on the board.
+        if (m_workspace)
+            m_workspace->shareText(menu.found->item.shareText());
+        break;
+    case Action::saveFind:
+        outreach.saveForLater(menu.found->item);
+        break;
+    case Action::dismissFind:
+        outreach.dismiss(menu.found->ideaKey(), *menu.item, QStringLiteral("Dismiss Find"), true);
+        break;
     case Action::deleteProject:
         // Once the menu has closed.
         QTimer::singleShot(0, this, [this, project = *menu.project] { confirmDelete(project); });

@@ -113,8 +113,9 @@ void GeneralSettingsTab::addDesktopSearchSection()
         QStringLiteral("spotlight.people"), false, this));
     section.rows->addWidget(newFormLabel(
         QStringLiteral(
-            "Their names, companies, and roles only, never your notes. Desktop search keeps them outside "
-            "Velka’s encrypted file, so that’s all it gets. Turning this off takes them out."),
+            "Their names, companies, and roles only, never your notes. Velka answers each search while it "
+            "runs, so nothing about your people is kept outside its encrypted file. Turning this off stops "
+            "it."),
         this, true));
 }
 

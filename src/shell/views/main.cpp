@@ -1,10 +1,54 @@
+#include "platform/testharness.h"
 #include "shell/views/velkaapp.h"
+#include "surfaces/intentcommand.h"
+#include "surfaces/sharehandoff.h"
+#include "ui/views/plainmessagebox.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// `velka intent …`: a short-lived client of the running Velka, without a display.
+int runIntent(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    IntentCommand::Io io;
+    io.out = &out;
+    io.err = &err;
+    io.confirm = [&out](const QString &question) {
+        // Nobody at a terminal to answer: nothing is logged without --yes.
+        if (!::isatty(STDIN_FILENO))
+            return false;
+        out << question << QStringLiteral(" [y/N] ") << Qt::flush;
+        QTextStream in(stdin);
+        const QString answer = in.readLine().trimmed().toLower();
+        return answer == u"y" || answer == u"yes";
+    };
+    io.startVelka = [] {
+        // Started as at login: in the background, without its window.
+        return QProcess::startDetached(
+            QCoreApplication::applicationFilePath(), { QStringLiteral("--login") });
+    };
+    IntentCommand command(QDBusConnection::sessionBus(), io);
+    return command.run(QCoreApplication::arguments().mid(2));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc >= 2 && qstrcmp(argv[1], "intent") == 0)
+        return runIntent(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velka"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velka"));
@@ -16,7 +60,25 @@ int main(int argc, char *argv[])
     bool asLoginItem = false;
     QStringList addresses;
     const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
+    // `velka --share …` (the "Send to Velka" entry): what follows is handed to quick capture.
+    const qsizetype share = arguments.indexOf(QStringLiteral("--share"));
+    if (share > 0) {
+        try {
+            addresses.append(
+                ShareHandOff::fromArguments(arguments.mid(share + 1), QDir::currentPath()).captureAddress());
+        } catch (const ShareHandOff::Refused &refused) {
+            const QByteArray message = (refused.sentence() + u'\n').toUtf8();
+            std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
+            // Started from a file manager or a browser, nobody reads standard error: say it in a window.
+            if (!::isatty(STDERR_FILENO) && !isRunningTests()) {
+                QMessageBox box(
+                    QMessageBox::Warning, QStringLiteral("Velka"), refused.sentence(), QMessageBox::Ok);
+                plainMessageBox(&box)->exec();
+            }
+            return 1;
+        }
+    }
+    for (qsizetype i = 1; i < (share > 0 ? share : arguments.size()); ++i) {
         if (arguments[i] == QLatin1String("--login"))
             asLoginItem = true;
         else if (!arguments[i].startsWith(QLatin1String("--")))
@@ -24,6 +86,7 @@ int main(int argc, char *argv[])
     }
 
     VelkaApp velka(addresses, QDir::currentPath(), asLoginItem);
+    velka.setSharing(share > 0);
     if (!velka.init())
         return 0;
     velka.didFinishLaunching();

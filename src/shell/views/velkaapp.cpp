@@ -5,6 +5,7 @@
 #include "aiapps/installedhelper.h"
 #include "aiapps/mcplistener.h"
 #include "aiapps/views/approvalalert.h"
+#include "capture/articleshelf.h"
 #include "capture/fronttabreader.h"
 #include "capture/globalhotkey.h"
 #include "capture/pagefetch.h"
@@ -53,6 +54,8 @@
 #include "store/appdatabase.h"
 #include "store/restorepoint.h"
 #include "store/store.h"
+#include "surfaces/intentservice.h"
+#include "surfaces/peoplesearchprovider.h"
 #include "surfaces/widgetfeed.h"
 #include "surfaces/widgethost.h"
 #include "surfaces/widgetsnapshot.h"
@@ -73,6 +76,8 @@
 #include "window/workspace.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -93,6 +98,16 @@ QPointer<Workspace> &currentWorkspaceSlot()
 void quitVelka()
 {
     QApplication::quit();
+}
+
+// Brings the main window forward on the people list with this person selected.
+void showPerson(qint64 id)
+{
+    showMainWindow();
+    if (Workspace *workspace = currentWorkspace()) {
+        workspace->setDestination(Destination::contacts());
+        workspace->selectContact(id);
+    }
 }
 
 } // namespace
@@ -126,6 +141,8 @@ struct VelkaApp::SharedInstances
     SharedInstance<Handoffs>::Owner handoffs;
     SharedInstance<DraftBook>::Owner draftBook;
     SharedInstance<PageFetch>::Owner pageFetch { FetchGuard::production() };
+    // Articles read from feed items, kept for the run.
+    SharedInstance<ArticleShelf>::Owner articleShelf { *pageFetch };
     SharedInstance<FrontTabReader>::Owner frontTabReader;
     SharedInstance<GlobalHotKey>::Owner globalHotKey;
     SharedInstance<QuickCapture>::Owner quickCapture;
@@ -177,6 +194,11 @@ void VelkaApp::tearDown()
     m_menu.reset();
     m_mainScene.reset();
     m_aiApps.reset();
+    m_peopleSearch.reset();
+    if (m_intents) {
+        QDBusConnection::sessionBus().unregisterService(IntentService::serviceName);
+        m_intents.reset();
+    }
     m_nudges.reset();
     m_boardSource.reset();
     currentWorkspaceSlot() = nullptr;
@@ -249,6 +271,8 @@ bool VelkaApp::init()
             std::optional<qint64> pid = m_instance->forward(m_addresses, m_workingFolder);
             if (!pid)
                 pid = m_instance->runningCopyPid();
+            if (pid && m_sharing)
+                return false;
             if (pid) {
                 const QByteArray message = (SingleInstance::alreadyRunningMessage(*pid) + u'\n').toUtf8();
                 std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
@@ -293,6 +317,7 @@ bool VelkaApp::init()
 
     buildScenes();
     installRouter();
+    offerIntents();
     return true;
 }
 
@@ -359,7 +384,7 @@ void VelkaApp::installServices()
                     reader.applicationBecameActive();
             });
     });
-    // SpotlightIndex: not built yet.
+    m_services.install(ServiceStarts::Service::spotlightIndex, [this] { startPeopleSearch(); });
     m_services.install(ServiceStarts::Service::widgetFeed, [this] {
         WidgetFeed::shared().start(*m_launch.store(), [this] {
             KeepWarmBoardSource *source = boardSource();
@@ -424,6 +449,43 @@ void VelkaApp::startAIApps()
     // AI apps set up for a copy of Velka elsewhere are pointed at this one, whatever the switches say;
     // nothing waits for it.
     AIAppConnector::repairStaleEntries(AIAppEnvironment::system(), AIAppConnector::helperCommand());
+}
+
+void VelkaApp::offerIntents()
+{
+    if (isRunningTests())
+        return;
+    IntentService::Host host;
+    host.store = [this] { return m_launch.store(); };
+    host.showPerson = &showPerson;
+    host.showNotice = [](const QString &notice) {
+        if (Workspace *workspace = currentWorkspace())
+            workspace->setKeepWarmNotice(notice);
+    };
+    host.registerUndo = [](const QString &name, std::function<void()> undo) {
+        if (Workspace *workspace = currentWorkspace())
+            registerUndo(name, *workspace, std::move(undo));
+    };
+    host.undoKeys = shortcutText(QKeySequence(QKeySequence::Undo));
+    m_intents = std::make_unique<IntentService>(host);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // The name goes last, once everything it offers is in place.
+    if (!bus.isConnected() || !m_intents->registerOn(bus) || !bus.registerService(IntentService::serviceName))
+        qCWarning(lcShell) << "The intents and desktop search aren't offered: the session bus refused them";
+}
+
+void VelkaApp::startPeopleSearch()
+{
+    PeopleSearchProvider::Host host;
+    host.store = [this] { return m_launch.store(); };
+    host.showPerson = &showPerson;
+    host.showPeople = [] {
+        showMainWindow();
+        if (Workspace *workspace = currentWorkspace())
+            workspace->setDestination(Destination::contacts());
+    };
+    m_peopleSearch
+        = std::make_unique<PeopleSearchProvider>(host, Defaults::standard(), QDBusConnection::sessionBus());
 }
 
 void VelkaApp::buildScenes()

@@ -11,7 +11,9 @@
 
 #include <memory>
 
+class IntentService;
 class MCPListener;
+class PeopleSearchProvider;
 class MainMenu;
 class MainScene;
 class KeepWarmBoardSource;
@@ -44,6 +46,9 @@ public:
     // Returns false when another copy runs: the message is on standard error, the addresses have been
     // handed over, and the process should end with status 0.
     bool init();
+    // A share (`velka --share`) hands its capture address over without a word: the running copy opens
+    // quick capture, which is all the answer there is.
+    void setSharing(bool sharing) { m_sharing = sharing; }
     void didFinishLaunching();
 
     const Launch &launch() const { return m_launch; }
@@ -62,6 +67,10 @@ private:
     void installServices();
     void startQuickCapture();
     void startAIApps();
+    // The intents on the session bus, for a ready launch and a failed one alike (they then say the
+    // data couldn't be opened).
+    void offerIntents();
+    void startPeopleSearch();
     void route(const QStringList &addresses, const QString &workingFolder);
 
     void tearDown();
@@ -71,6 +80,7 @@ private:
     QStringList m_addresses;
     QString m_workingFolder;
     bool m_asLoginItem = false;
+    bool m_sharing = false;
 
     // In the order they are made; tearDown() destroys them in the reverse order.
     struct SharedInstances;
@@ -84,6 +94,9 @@ private:
     std::unique_ptr<NudgeService> m_nudges;
     // The MCP server for AI apps: made by the last service to start, gone before the Store.
     std::unique_ptr<MCPListener> m_aiApps;
+    // What other programs reach on the session bus: the intents and the desktop's search.
+    std::unique_ptr<IntentService> m_intents;
+    std::unique_ptr<PeopleSearchProvider> m_peopleSearch;
     std::unique_ptr<MainScene> m_mainScene;
     std::unique_ptr<MainMenu> m_menu;
     std::unique_ptr<TrayIcon> m_tray;

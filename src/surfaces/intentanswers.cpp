@@ -1,0 +1,216 @@
+#include "surfaces/intentanswers.h"
+
+#include "aiapps/assistantpages.h"
+#include "ideas/matcher.h"
+#include "ideas/touchfacts.h"
+#include "ideas/whatlanded.h"
+#include "keepwarm/touchstatus.h"
+#include "store/contact.h"
+#include "store/network.h"
+#include "store/store.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace Intents {
+
+namespace {
+
+// The most people named in the going-cold sentence, returned for a link, suggested and found.
+constexpr qsizetype namedCold = 3;
+constexpr qsizetype matchLimit = 5;
+constexpr qsizetype suggestionLimit = 30;
+constexpr qsizetype findLimit = 20;
+
+QString lowerTitle(Interaction::Kind kind)
+{
+    return Interaction::label(kind).toLower();
+}
+
+QString withWorkLine(const Contact &contact)
+{
+    const QString work = contact.workLine();
+    return work.isEmpty() ? contact.fullName() : contact.fullName() + QStringLiteral(", ") + work;
+}
+
+} // namespace
+
+PersonEntity PersonEntity::of(const Contact &contact)
+{
+    return { contact.id.value_or(-1), contact.fullName(), contact.workLine() };
+}
+
+Failure::Failure(Case failureCase, const QString &sentence)
+    : std::runtime_error(sentence.toStdString())
+    , m_case(failureCase)
+    , m_sentence(sentence)
+{ }
+
+Failure Failure::unavailable()
+{
+    return { Case::unavailable, QStringLiteral("Velka couldn’t open your data.") };
+}
+
+Failure Failure::notFound()
+{
+    return { Case::notFound, QStringLiteral("That person isn’t in Velka anymore.") };
+}
+
+Failure Failure::badArgument(const QString &sentence)
+{
+    return { Case::badArgument, sentence };
+}
+
+std::optional<Interaction::Kind> touchKind(const QString &raw)
+{
+    if (!touchKindNames().contains(raw))
+        return std::nullopt;
+    return Interaction::kindFromRawValue(raw).value_or(Interaction::Kind::other);
+}
+
+QStringList touchKindNames()
+{
+    return { QStringLiteral("text"), QStringLiteral("email"), QStringLiteral("call"),
+        QStringLiteral("meeting"), QStringLiteral("other") };
+}
+
+Answer goingCold(const Network &network, const QDateTime &now)
+{
+    QList<TouchStatus> cold;
+    for (const TouchStatus &status : TouchStatus::all(network, now)) {
+        if (status.overdueBy > 0)
+            cold.append(status);
+    }
+    Answer answer;
+    if (cold.isEmpty()) {
+        answer.dialog = QStringLiteral("Nobody’s going cold. You’re on top of it.");
+        return answer;
+    }
+    const qsizetype n = cold.size();
+    const QString lead
+        = n == 1 ? QStringLiteral("One person is") : QString::number(n) + QStringLiteral(" people are");
+    QStringList items;
+    for (qsizetype i = 0; i < std::min(n, namedCold); ++i) {
+        items.append(cold.at(i).contact.fullName() + QStringLiteral(", ")
+            + QString::number(cold.at(i).overdueBy) + QStringLiteral(" days over"));
+    }
+    const QString tail = n > namedCold
+        ? QStringLiteral(", and ") + QString::number(n - namedCold) + QStringLiteral(" more")
+        : QString();
+    answer.dialog = lead + QStringLiteral(" going cold: ") + items.join(QStringLiteral("; ")) + tail + u'.';
+    for (const TouchStatus &status : cold)
+        answer.people.append(PersonEntity::of(status.contact));
+    return answer;
+}
+
+Answer whoShouldGetThis(const Network &network, const QString &text, const QDateTime &now)
+{
+    QList<Contact> people = network.contacts;
+    std::stable_sort(people.begin(), people.end(),
+        [](const Contact &a, const Contact &b) { return a.id.value_or(0) < b.id.value_or(0); });
+    Matcher::Options options;
+    options.conversations = TouchFacts::conversations(network);
+    options.landed = WhatLanded::landedTopics(network);
+    options.now = now;
+    const QList<MatchResult> ranked
+        = Matcher::rank(people, text, QString(), {}, TouchFacts::lastTouches(network), options);
+    Answer answer;
+    if (ranked.isEmpty()) {
+        answer.dialog = QStringLiteral("Nobody in Velka stands out for that one.");
+        return answer;
+    }
+    const qsizetype count = std::min(ranked.size(), matchLimit);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (const std::optional<qint64> id = ranked.at(i).id()) {
+            for (const Contact &contact : network.contacts) {
+                if (contact.id == id) {
+                    answer.people.append(PersonEntity::of(contact));
+                    break;
+                }
+            }
+        }
+    }
+    QStringList also;
+    for (qsizetype i = 1; i < std::min(count, qsizetype(3)); ++i)
+        also.append(ranked.at(i).contact.fullName());
+    const MatchResult &first = ranked.first();
+    answer.dialog = first.contact.fullName() + QStringLiteral(" — ") + Assistant::strength(first.score)
+        + QStringLiteral(": ") + first.reasons.value(0) + u'.';
+    if (!also.isEmpty())
+        answer.dialog += QStringLiteral(" Also: ") + also.join(QStringLiteral(" and ")) + u'.';
+    return answer;
+}
+
+Contact person(const Network &network, qint64 id)
+{
+    for (const Contact &contact : network.contacts) {
+        if (contact.id == id)
+            return contact;
+    }
+    throw Failure::notFound();
+}
+
+QString logTouchQuestion(const Contact &contact, Interaction::Kind kind)
+{
+    return QStringLiteral("Log a ") + lowerTitle(kind) + QStringLiteral(" with ") + withWorkLine(contact)
+        + u'?';
+}
+
+QString loggedDialog(const Contact &contact, Interaction::Kind kind)
+{
+    return QStringLiteral("Logged a ") + lowerTitle(kind) + QStringLiteral(" with ") + contact.fullName()
+        + u'.';
+}
+
+QString loggedNotice(const Contact &contact, Interaction::Kind kind, const QString &undoKeys)
+{
+    return touchSource + QStringLiteral(" logged a ") + lowerTitle(kind) + QStringLiteral(" with ")
+        + contact.fullName() + QStringLiteral(". ") + undoKeys + QStringLiteral(" undoes.");
+}
+
+QString undoName(const Contact &contact, Interaction::Kind kind)
+{
+    return QStringLiteral("Log ") + Interaction::label(kind) + QStringLiteral(" with ") + contact.firstName;
+}
+
+QList<PersonEntity> entitiesFor(const Network &network, const QList<qint64> &ids)
+{
+    QList<PersonEntity> entities;
+    for (qint64 id : ids) {
+        for (const Contact &contact : network.contacts) {
+            if (contact.id == id) {
+                entities.append(PersonEntity::of(contact));
+                break;
+            }
+        }
+    }
+    return entities;
+}
+
+QList<PersonEntity> entitiesMatching(const Store &store, const QString &text)
+{
+    QList<PersonEntity> entities;
+    for (const Contact &contact : store.search(text, findLimit))
+        entities.append(PersonEntity::of(contact));
+    return entities;
+}
+
+QList<PersonEntity> suggestedEntities(const Network &network, const QDateTime &now)
+{
+    QList<PersonEntity> entities;
+    QSet<qint64> cold;
+    for (const TouchStatus &status : TouchStatus::all(network, now)) {
+        if (status.overdueBy > 0) {
+            entities.append(PersonEntity::of(status.contact));
+            cold.insert(status.contact.id.value_or(-1));
+        }
+    }
+    for (const Contact &contact : network.contacts) {
+        if (!cold.contains(contact.id.value_or(-1)))
+            entities.append(PersonEntity::of(contact));
+    }
+    return entities.mid(0, suggestionLimit);
+}
+
+} // namespace Intents

@@ -1,0 +1,265 @@
+#include "surfaces/intentcommand.h"
+
+#include "surfaces/intentanswers.h"
+#include "surfaces/intentservice.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace {
+
+// How long a started Velka has to open its data and answer.
+constexpr int startBoundMs = 30000;
+// How long one intent may take (logging waits for the write).
+constexpr int callTimeoutMs = 25000;
+
+QString personLine(const Intents::PersonEntity &person)
+{
+    QString line = QStringLiteral("  ") + person.name;
+    if (!person.detail.isEmpty())
+        line += QStringLiteral(" — ") + person.detail;
+    return line + QStringLiteral(" (id ") + QString::number(person.id) + u')';
+}
+
+QList<Intents::PersonEntity> peopleOf(const QVariant &value)
+{
+    QList<Intents::PersonEntity> people;
+    if (value.canConvert<QDBusArgument>())
+        value.value<QDBusArgument>() >> people;
+    return people;
+}
+
+} // namespace
+
+IntentCommand::IntentCommand(QDBusConnection connection, Io io)
+    : m_connection(std::move(connection))
+    , m_io(std::move(io))
+{
+    IntentService::registerTypes();
+}
+
+QString IntentCommand::usage()
+{
+    return QStringLiteral("Usage:\n"
+                          "  velka intent going-cold [--notify]\n"
+                          "  velka intent who-should-get-this <link or text>\n"
+                          "  velka intent log-touch <person> [--kind text|email|call|meeting|other] "
+                          "[--note <note>] [--yes]\n"
+                          "  velka intent open <person>\n"
+                          "  velka intent people [<text>]\n"
+                          "<person> is a person's id or name.\n");
+}
+
+int IntentCommand::fail(const QString &sentence, int status)
+{
+    *m_io.err << sentence << Qt::endl;
+    return status;
+}
+
+bool IntentCommand::reachVelka()
+{
+    QDBusConnectionInterface *bus = m_connection.interface();
+    if (!m_connection.isConnected() || !bus)
+        return false;
+    if (bus->isServiceRegistered(IntentService::serviceName))
+        return true;
+    if (!m_io.startVelka || !m_io.startVelka())
+        return false;
+    const QDeadlineTimer deadline(startBoundMs);
+    while (!deadline.hasExpired()) {
+        if (bus->isServiceRegistered(IntentService::serviceName))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+int IntentCommand::run(const QStringList &arguments)
+{
+    if (arguments.isEmpty() || arguments.first() == u"--help" || arguments.first() == u"-h") {
+        *m_io.out << usage();
+        return arguments.isEmpty() ? 2 : 0;
+    }
+    const QString name = arguments.first();
+    const QStringList rest = arguments.mid(1);
+    static const QStringList known { QStringLiteral("going-cold"), QStringLiteral("who-should-get-this"),
+        QStringLiteral("log-touch"), QStringLiteral("open"), QStringLiteral("people") };
+    if (!known.contains(name)) {
+        *m_io.err << QStringLiteral("Velka has no intent “%1”.").arg(name) << Qt::endl << usage();
+        return 2;
+    }
+    if ((name == u"who-should-get-this" || name == u"open") && rest.join(u' ').trimmed().isEmpty()) {
+        *m_io.err << usage();
+        return 2;
+    }
+    if (!reachVelka())
+        return fail(QStringLiteral("Velka isn’t running, and it couldn’t be started."));
+    if (name == u"going-cold")
+        return goingCold(rest.contains(QStringLiteral("--notify")));
+    if (name == u"who-should-get-this")
+        return whoShouldGetThis(rest.join(u' '));
+    if (name == u"log-touch")
+        return logTouch(rest);
+    if (name == u"open")
+        return open(rest.join(u' '));
+    return people(rest.join(u' '));
+}
+
+int IntentCommand::goingCold(bool notify)
+{
+    const QDBusMessage reply = m_connection.call(
+        QDBusMessage::createMethodCall(IntentService::serviceName, IntentService::objectPath,
+            IntentService::interfaceName, QStringLiteral("GoingCold")),
+        QDBus::BlockWithGui, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return fail(reply.errorMessage());
+    const QString dialog = reply.arguments().value(0).toString();
+    if (notify) {
+        QDBusMessage note = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+            QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.freedesktop.Notifications"),
+            QStringLiteral("Notify"));
+        note << QStringLiteral("Velka") << uint(0) << QStringLiteral("velka")
+             << QStringLiteral("Who’s Going Cold") << dialog << QStringList() << QVariantMap() << -1;
+        m_connection.call(note, QDBus::BlockWithGui, callTimeoutMs);
+    }
+    *m_io.out << dialog << Qt::endl;
+    for (const Intents::PersonEntity &person : peopleOf(reply.arguments().value(1)))
+        *m_io.out << personLine(person) << Qt::endl;
+    return 0;
+}
+
+int IntentCommand::whoShouldGetThis(const QString &text)
+{
+    if (text.size() > Intents::textLimit)
+        return fail(QStringLiteral("That link or text is too long: Velka takes up to %1 characters.")
+                        .arg(Intents::textLimit));
+    const QDBusMessage reply = m_connection.call(
+        QDBusMessage::createMethodCall(IntentService::serviceName, IntentService::objectPath,
+            IntentService::interfaceName, QStringLiteral("WhoShouldGetThis"))
+            << text,
+        QDBus::BlockWithGui, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return fail(reply.errorMessage());
+    *m_io.out << reply.arguments().value(0).toString() << Qt::endl;
+    for (const Intents::PersonEntity &person : peopleOf(reply.arguments().value(1)))
+        *m_io.out << personLine(person) << Qt::endl;
+    return 0;
+}
+
+qint64 IntentCommand::resolvePerson(const QString &argument, QString &failure)
+{
+    bool isNumber = false;
+    const qint64 id = argument.trimmed().toLongLong(&isNumber);
+    if (isNumber)
+        return id;
+    const QDBusMessage reply = m_connection.call(
+        QDBusMessage::createMethodCall(IntentService::serviceName, IntentService::objectPath,
+            IntentService::interfaceName, QStringLiteral("FindPeople"))
+            << argument,
+        QDBus::BlockWithGui, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        failure = reply.errorMessage();
+        return -1;
+    }
+    const QList<Intents::PersonEntity> found = peopleOf(reply.arguments().value(0));
+    if (found.size() == 1)
+        return found.first().id;
+    if (found.isEmpty() || argument.trimmed().isEmpty()) {
+        failure = QStringLiteral("Nobody in Velka goes by “%1”.").arg(argument);
+        return -1;
+    }
+    QStringList names;
+    for (const Intents::PersonEntity &person : found.mid(0, 5))
+        names.append(person.name + QStringLiteral(" (id ") + QString::number(person.id) + u')');
+    failure
+        = QStringLiteral("“%1” could be %2. Name one by its id.")
+              .arg(argument,
+                  names.join(QStringLiteral(", ")) + (found.size() > 5 ? QStringLiteral(", …") : QString()));
+    return -1;
+}
+
+int IntentCommand::logTouch(const QStringList &arguments)
+{
+    QString kind = QStringLiteral("text");
+    QString note;
+    bool sure = false;
+    QStringList words;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--yes") {
+            sure = true;
+        } else if (argument == u"--kind" || argument == u"--note") {
+            if (i + 1 >= arguments.size())
+                return fail(usage(), 2);
+            (argument == u"--kind" ? kind : note) = arguments.at(++i);
+        } else {
+            words.append(argument);
+        }
+    }
+    if (words.join(u' ').trimmed().isEmpty())
+        return fail(usage(), 2);
+    if (!Intents::touchKind(kind))
+        return fail(QStringLiteral("The kind of touch must be text, email, call, meeting or other."));
+    if (note.size() > Intents::noteLimit)
+        return fail(QStringLiteral("That note is too long: Velka takes up to %1 characters.")
+                        .arg(Intents::noteLimit));
+    QString failure;
+    const qint64 id = resolvePerson(words.join(u' '), failure);
+    if (!failure.isEmpty())
+        return fail(failure);
+    if (!sure) {
+        const QDBusMessage question = m_connection.call(
+            QDBusMessage::createMethodCall(IntentService::serviceName, IntentService::objectPath,
+                IntentService::interfaceName, QStringLiteral("LogTouchQuestion"))
+                << id << kind,
+            QDBus::BlockWithGui, callTimeoutMs);
+        if (question.type() != QDBusMessage::ReplyMessage)
+            return fail(question.errorMessage());
+        if (!m_io.confirm || !m_io.confirm(question.arguments().value(0).toString()))
+            return fail(QStringLiteral("Nothing was logged."));
+    }
+    const QDBusMessage reply = m_connection.call(
+        QDBusMessage::createMethodCall(IntentService::serviceName, IntentService::objectPath,
+            IntentService::interfaceName, QStringLiteral("LogTouch"))
+            << id << kind << note,
+        QDBus::BlockWithGui, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return fail(reply.errorMessage());
+    *m_io.out << reply.arguments().value(0).toString() << Qt::endl;
+    return 0;
+}
+
+int IntentCommand::open(const QString &person)
+{
+    QString failure;
+    const qint64 id = resolvePerson(person, failure);
+    if (!failure.isEmpty())
+        return fail(failure);
+    const QDBusMessage reply = m_connection.call(
+        QDBusMessage::createMethodCall(IntentService::serviceName, IntentService::objectPath,
+            IntentService::interfaceName, QStringLiteral("OpenPerson"))
+            << id,
+        QDBus::BlockWithGui, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return fail(reply.errorMessage());
+    return 0;
+}
+
+int IntentCommand::people(const QString &text)
+{
+    const bool suggested = text.trimmed().isEmpty();
+    QDBusMessage call = QDBusMessage::createMethodCall(IntentService::serviceName, IntentService::objectPath,
+        IntentService::interfaceName,
+        suggested ? QStringLiteral("SuggestedPeople") : QStringLiteral("FindPeople"));
+    if (!suggested)
+        call << text;
+    const QDBusMessage reply = m_connection.call(call, QDBus::BlockWithGui, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return fail(reply.errorMessage());
+    for (const Intents::PersonEntity &person : peopleOf(reply.arguments().value(0)))
+        *m_io.out << personLine(person) << Qt::endl;
+    return 0;
+}

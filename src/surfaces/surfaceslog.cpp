@@ -1,0 +1,3 @@
+#include "surfaces/surfaceslog.h"
+
+Q_LOGGING_CATEGORY(lcSurfaces, "velka.surfaces")
