@@ -89,7 +89,7 @@ void dumpIdeas(const Ideas &ideas, const QString &path)
     for (const FollowUp &followUp : ideas.followUps)
         out << "followup " << followUp.key << ' ' << person(followUp.contact) << " | " << followUp.phrase
             << " | " << followUp.date.toString(Qt::ISODateWithMs) << ' ' << followUp.fromConversation << '\n';
-    const auto fitLists = [&](const char *name, const QHash<qint64, QList<ProjectFit>> &lists) {
+    const auto fitLists = [&](const char *name, const QHash<qint64, FitList> &lists) {
         QList<qint64> ids = lists.keys();
         std::sort(ids.begin(), ids.end());
         for (qint64 id : ids) {

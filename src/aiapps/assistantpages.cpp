@@ -1,6 +1,7 @@
 #include "aiapps/assistantpages.h"
 
 #include "aiapps/assistantmasking.h"
+#include "ideas/fitlist.h"
 #include "ideas/followup.h"
 #include "ideas/ideas.h"
 #include "ideas/introidea.h"
@@ -369,8 +370,8 @@ QList<Person> goingCold(const Network &network, const QDateTime &now)
     return people;
 }
 
-Ideas ideas(const IntroList &intros, const QList<FollowUp> &followUps,
-    const QHash<qint64, QList<ProjectFit>> &fits, const Network &network, const QDateTime &now)
+Ideas ideas(const IntroList &intros, const QList<FollowUp> &followUps, const QHash<qint64, FitList> &fits,
+    const Network &network, const QDateTime &now)
 {
     Ideas result;
     for (const FollowUp &followUp : followUps) {
@@ -386,9 +387,9 @@ Ideas ideas(const IntroList &intros, const QList<FollowUp> &followUps,
     for (const Project &project : network.projects) {
         if (project.status != Project::Status::active)
             continue;
-        const QList<ProjectFit> projectFits = fits.value(project.id.value_or(-1));
+        const FitList projectFits = fits.value(project.id.value_or(-1));
         for (qsizetype i = 0; i < projectFits.size() && i < fitsPerProject; ++i) {
-            const ProjectFit &fit = projectFits.at(i);
+            const ProjectFit fit = projectFits.at(i);
             result.projectHelp.append(fit.contact->fullName() + QStringLiteral(" could help with ")
                 + project.name + QStringLiteral(": ") + redact(fit.reasons()).join(QStringLiteral("; ")));
         }

@@ -23,6 +23,7 @@ struct IntroIdea;
 struct MatchResult;
 struct Network;
 struct ProjectFit;
+class FitList;
 class IntroList;
 
 namespace Assistant {
@@ -112,8 +113,8 @@ constexpr qsizetype fitsPerProject = 3;
 Page page(const Contact &contact, const Network &network, const ::Ideas &ideas, const QDateTime &now);
 // Everyone past their stay-in-touch target, most overdue first.
 QList<Person> goingCold(const Network &network, const QDateTime &now);
-Ideas ideas(const IntroList &intros, const QList<FollowUp> &followUps,
-    const QHash<qint64, QList<ProjectFit>> &fits, const Network &network, const QDateTime &now);
+Ideas ideas(const IntroList &intros, const QList<FollowUp> &followUps, const QHash<qint64, FitList> &fits,
+    const Network &network, const QDateTime &now);
 // The text as it is, or nothing when it holds only white space.
 std::optional<QString> nonBlank(const QString &text);
 // The introduction seen from one side: "Introduce them to " the other side's name, ": " and why.

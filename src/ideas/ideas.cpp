@@ -17,9 +17,10 @@ Ideas::ForContact Ideas::forContact(std::optional<qint64> contactId) const
     QList<qint64> projectIds = fits.keys();
     std::sort(projectIds.begin(), projectIds.end());
     for (qint64 projectId : projectIds) {
-        for (const ProjectFit &fit : fits.value(projectId)) {
-            if (fit.contact->id == contactId)
-                result.fits.append(fit);
+        const FitList list = fits.value(projectId);
+        for (qsizetype index = 0; index < list.size(); ++index) {
+            if (list.contactId(index) == contactId)
+                result.fits.append(list.at(index));
         }
     }
     for (const FollowUp &followUp : followUps) {
@@ -54,9 +55,11 @@ QHash<qint64, Ideas::ForContact> Ideas::forContacts(
     QList<qint64> projectIds = fits.keys();
     std::sort(projectIds.begin(), projectIds.end());
     for (qint64 projectId : projectIds) {
-        for (const ProjectFit &fit : fits.value(projectId)) {
-            if (fit.contact->id && contactIds.contains(*fit.contact->id))
-                result[*fit.contact->id].fits.append(fit);
+        const FitList list = fits.value(projectId);
+        for (qsizetype index = 0; index < list.size(); ++index) {
+            const std::optional<qint64> id = list.contactId(index);
+            if (id && contactIds.contains(*id))
+                result[*id].fits.append(list.at(index));
         }
     }
     for (const FollowUp &followUp : followUps) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ideas/fitlist.h"
 #include "ideas/followup.h"
 #include "ideas/introidea.h"
 #include "ideas/introlist.h"
@@ -23,11 +24,11 @@ struct Ideas
     IntroList intros; // best first
     QList<FollowUp> followUps;
     // project id → the people who could help, best first.
-    QHash<qint64, QList<ProjectFit>> fits;
+    QHash<qint64, FitList> fits;
     // project id → the people already asked for help.
     QHash<qint64, QList<Contact>> asked;
     // project id → the people to invite to the event, best first.
-    QHash<qint64, QList<ProjectFit>> invites;
+    QHash<qint64, FitList> invites;
     // project id → the people already invited.
     QHash<qint64, QList<Contact>> invited;
     // The snapshot's people made ready for ranking them for a find, made

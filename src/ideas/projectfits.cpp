@@ -25,7 +25,7 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
             hasRealPeople = true;
     }
     Found result;
-    std::vector<SharedRecord<Contact>> shared(size_t(people.size()));
+    auto records = std::make_shared<std::vector<SharedRecord<Contact>>>(size_t(people.size()));
     std::optional<QMutexLocker<QMutex>> lock;
     if (kept) {
         lock.emplace(&kept->mutex);
@@ -65,24 +65,23 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
         const auto keptPass = [kept, id](const QString &prefix) {
             return kept ? &kept->passes[prefix + QString::number(id)] : nullptr;
         };
+        const std::vector<SharedRecord<Contact>> *lastRecords
+            = kept && kept->records ? kept->records.get() : nullptr;
         Pass asks = forProject(sharedProject, askText, allTags, people, marks, hasRealPeople, daysSince,
-            lastTouch, ProjectFit::Kind::ask, shared, keptPass(QStringLiteral("ask:")), before);
+            lastTouch, ProjectFit::Kind::ask, records, keptPass(QStringLiteral("ask:")), before, lastRecords);
         result.asked.insert(id, asks.done);
         if (project.isEvent) {
             const Pass invites = forProject(sharedProject, project.name + u' ' + project.audience, allTags,
-                people, marks, hasRealPeople, daysSince, lastTouch, ProjectFit::Kind::invite, shared,
-                keptPass(QStringLiteral("invite:")), before);
+                people, marks, hasRealPeople, daysSince, lastTouch, ProjectFit::Kind::invite, records,
+                keptPass(QStringLiteral("invite:")), before, lastRecords);
             result.invites.insert(id, invites.fits);
             result.invited.insert(id, invites.done);
             QSet<qint64> invitees;
-            for (const ProjectFit &fit : invites.fits)
-                invitees.insert(fit.contact->id.value_or(0));
-            QList<ProjectFit> kept;
-            for (const ProjectFit &fit : std::as_const(asks.fits)) {
-                if (fit.picked || !invitees.contains(fit.contact->id.value_or(0)))
-                    kept.append(fit);
-            }
-            asks.fits = kept;
+            for (qsizetype index = 0; index < invites.fits.size(); ++index)
+                invitees.insert(invites.fits.contactId(index).value_or(0));
+            asks.fits = asks.fits.filtered([&invitees](const Contact &contact, bool picked) {
+                return picked || !invitees.contains(contact.id.value_or(0));
+            });
         }
         result.fits.insert(id, asks.fits);
     }
@@ -93,6 +92,7 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
             kept->ids[size_t(index)] = people[index].id;
             kept->made[size_t(index)] = people[index].made;
         }
+        kept->records = records;
     }
     return result;
 }
@@ -100,8 +100,8 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
 ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedProject, const QString &text,
     const QSet<QString> &allTags, const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks,
     bool hasRealPeople, const DaysSince &daysSince, const QHash<qint64, QDateTime> &lastTouch,
-    ProjectFit::Kind kind, std::vector<SharedRecord<Contact>> &shared, KeptPass *kept,
-    const std::vector<qint32> &before)
+    ProjectFit::Kind kind, const std::shared_ptr<std::vector<SharedRecord<Contact>>> &records, KeptPass *kept,
+    const std::vector<qint32> &before, const std::vector<SharedRecord<Contact>> *lastRecords)
 {
     const Project &project = sharedProject.get();
     Pass pass;
@@ -184,8 +184,8 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
     // The fits in people order, each with its reasons' codes in this pass's table.
     auto table = std::make_shared<FitReasons::Table>();
     table->words = words;
-    std::vector<ProjectFit> found;
-    std::vector<qsizetype> foundAt; // the person of each fit
+    const FitList *lastFits = kept ? &kept->fits : nullptr;
+    std::vector<FitList::Entry> found;
     for (qsizetype index = 0; index < people.size(); ++index) {
         const qint32 out = outcome[size_t(index)];
         if (out == doneFit) {
@@ -195,11 +195,10 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
         if (out == noFit)
             continue;
         const PersonDigest &person = people[index];
-        ProjectFit fit;
-        fit.project = sharedProject;
-        fit.kind = kind;
-        const quint32 first = quint32(table->codes.size());
-        SharedRecord<Contact> &record = shared[size_t(index)];
+        FitList::Entry fit;
+        fit.person = quint32(index);
+        fit.first = quint32(table->codes.size());
+        SharedRecord<Contact> &record = (*records)[size_t(index)];
         if (out == freshFit) {
             const Fresh &made = *fresh[size_t(index)];
             if (record.isNull())
@@ -209,15 +208,18 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
             table->codes.insert(table->codes.end(), made.codes.cbegin(), made.codes.cend());
         } else {
             // The last run's fit, without what its moment added.
-            const ProjectFit &last = kept->fits[out];
+            const FitList::Entry &last = *lastFits->entry(out);
             if (record.isNull())
-                record = last.contact;
-            fit.score = last.score - (last.why.moment() == FitReasons::Moment::none ? 0 : 4);
+                record
+                    = lastRecords ? (*lastRecords)[size_t(before[size_t(index)])] : lastFits->at(out).contact;
+            fit.score = last.score - (last.moment == FitReasons::Moment::none ? 0 : 4);
             fit.picked = last.picked;
-            table->codes.insert(table->codes.end(), last.why.begin(), last.why.end());
+            const auto &codes = lastFits->pass()->table->codes;
+            table->codes.insert(
+                table->codes.end(), codes.cbegin() + last.first, codes.cbegin() + last.first + last.count);
         }
-        fit.contact = record;
-        fit.why = FitReasons(table, first, quint32(table->codes.size()) - first);
+        Q_ASSERT(table->codes.size() - fit.first <= 0xffff);
+        fit.count = quint16(table->codes.size() - fit.first);
         // What the moment adds: points and a reason for a person overdue a touch.
         if (person.contact.cadenceDays >= 1) {
             const auto touched = lastTouch.constFind(person.id);
@@ -225,34 +227,35 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
             const double days = daysSince(last);
             if (days > double(person.contact.cadenceDays)) {
                 fit.score += 4;
-                if (touched == lastTouch.cend())
-                    fit.why.setMoment(FitReasons::Moment::neverContacted);
-                else
-                    fit.why.setMoment(FitReasons::Moment::overdue, qint64(std::floor(days)));
+                if (touched == lastTouch.cend()) {
+                    fit.moment = FitReasons::Moment::neverContacted;
+                } else {
+                    fit.moment = FitReasons::Moment::overdue;
+                    fit.days = qint32(qint64(std::floor(days)));
+                }
             }
         }
-        found.push_back(std::move(fit));
-        foundAt.push_back(index);
+        found.push_back(fit);
     }
 
     table->codes.shrink_to_fit(); // kept as long as the run's ideas
 
     // Best first: picked before the rest, then by score, people order kept among equals.
-    std::vector<qint32> order(found.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = qint32(i);
-    std::stable_sort(order.begin(), order.end(), [&found](qint32 x, qint32 y) {
-        const ProjectFit &a = found[size_t(x)];
-        const ProjectFit &b = found[size_t(y)];
+    std::vector<FitList::Entry> ordered(found);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const FitList::Entry &a, const FitList::Entry &b) {
         if (a.picked != b.picked)
             return a.picked;
         return a.score > b.score;
     });
-    pass.fits.reserve(qsizetype(found.size()));
-    for (const qint32 at : order) {
-        outcome[size_t(foundAt[size_t(at)])] = qint32(pass.fits.size());
-        pass.fits.append(std::move(found[size_t(at)]));
-    }
+    for (size_t at = 0; at < ordered.size(); ++at)
+        outcome[ordered[at].person] = qint32(at);
+    found = {};
+    auto shared = std::make_shared<FitList::Pass>();
+    shared->project = sharedProject;
+    shared->kind = kind;
+    shared->table = std::move(table);
+    shared->people = records;
+    pass.fits = FitList(std::move(shared), std::move(ordered));
     if (kept) {
         kept->project = project;
         kept->text = text;

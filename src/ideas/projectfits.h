@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ideas/dayssince.h"
+#include "ideas/fitlist.h"
 #include "ideas/persondigest.h"
 #include "ideas/projectfit.h"
 #include "store/ideamark.h"
@@ -25,15 +26,15 @@ public:
 
     struct Found
     {
-        QHash<qint64, QList<ProjectFit>> fits;
+        QHash<qint64, FitList> fits;
         QHash<qint64, QList<Contact>> asked;
-        QHash<qint64, QList<ProjectFit>> invites;
+        QHash<qint64, FitList> invites;
         QHash<qint64, QList<Contact>> invited;
     };
 
     struct Pass
     {
-        QList<ProjectFit> fits;
+        FitList fits;
         QList<Contact> done;
     };
 
@@ -50,7 +51,7 @@ public:
         std::shared_ptr<const FitReasons::Words> words;
         // Per person of the last run, in its people's order: a place in `fits`, or none or done.
         std::vector<qint32> places;
-        QList<ProjectFit> fits; // shared with the run's ideas
+        FitList fits; // shared with the run's ideas
     };
     static constexpr qint32 noFit = -1;
     static constexpr qint32 doneFit = -2;
@@ -64,19 +65,22 @@ public:
         // The last run's people in id order, and the making of each one's digest.
         std::vector<qint64> ids;
         std::vector<quint64> made;
+        // The records the last run's fits name, by the same places.
+        std::shared_ptr<const std::vector<SharedRecord<Contact>>> records;
         QHash<QString, KeptPass> passes; // by prefix and project id
     };
 
     static Found find(const QList<PersonDigest> &people, const QList<Project> &projects,
         const QHash<qint64, QDateTime> &lastTouch, const QHash<QString, IdeaMark> &marks,
         const DaysSince &daysSince, Kept *kept = nullptr);
-    // `shared` holds each person's record once for all the projects' fits, made on first use;
-    // `before` gives each person's place among the last run's people when their digest is the
-    // last run's.
+    // `records` holds each person's record once for all the projects' fits, made on first use
+    // (taken from `lastRecords` when their digest is the last run's); `before` gives each person's
+    // place among the last run's people when their digest is the last run's.
     static Pass forProject(const SharedRecord<Project> &project, const QString &text,
         const QSet<QString> &allTags, const QList<PersonDigest> &people,
         const QHash<QString, IdeaMark> &marks, bool hasRealPeople, const DaysSince &daysSince,
         const QHash<qint64, QDateTime> &lastTouch, ProjectFit::Kind kind,
-        std::vector<SharedRecord<Contact>> &shared, KeptPass *kept = nullptr,
-        const std::vector<qint32> &before = {});
+        const std::shared_ptr<std::vector<SharedRecord<Contact>>> &records, KeptPass *kept = nullptr,
+        const std::vector<qint32> &before = {},
+        const std::vector<SharedRecord<Contact>> *lastRecords = nullptr);
 };

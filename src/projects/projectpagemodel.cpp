@@ -146,9 +146,9 @@ ProjectPageModel ProjectPageModel::make(const KeepWarmBoard &board, const Projec
     ProjectPageModel m;
     m.project = project;
     const qint64 id = project.id.value_or(-1);
-    const QList<ProjectFit> fits = board.ideas.fits.value(id);
+    const FitList fits = board.ideas.fits.value(id);
     const QList<Contact> asked = board.ideas.asked.value(id);
-    const QList<ProjectFit> invites = board.ideas.invites.value(id);
+    const FitList invites = board.ideas.invites.value(id);
     const QList<Contact> invited = board.ideas.invited.value(id);
 
     m.title = capitalized(project.name);
@@ -177,9 +177,8 @@ ProjectPageModel ProjectPageModel::make(const KeepWarmBoard &board, const Projec
             return QStringLiteral("Show Fewer");
         return QStringLiteral("Show %1 More").arg(count - shownRows);
     };
-    const auto shown = [](const QList<ProjectFit> &list, bool all) {
-        return all || list.size() <= shownRows ? list : list.first(shownRows);
-    };
+    // Only the rows shown are written out.
+    const auto shown = [](const FitList &list, bool all) { return list.written(all ? -1 : shownRows); };
     const auto rows = [&](const QList<ProjectFit> &list, bool invitation) {
         QList<Row> made;
         int position = 0;

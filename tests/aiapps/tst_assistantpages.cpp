@@ -331,7 +331,7 @@ void TestAssistantPages::ideaLists()
     done.id = 2;
     done.name = QStringLiteral("Old");
     done.status = Project::Status::done;
-    QHash<qint64, QList<ProjectFit>> fits;
+    QHash<qint64, FitList> fits;
     QList<ProjectFit> five;
     for (int i = 0; i < 5; ++i)
         five.append(fit(active, person(10 + i, QStringLiteral("P%1").arg(i)),

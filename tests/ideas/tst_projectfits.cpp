@@ -56,7 +56,7 @@ void markIdea(Network &network, const QString &key, IdeaMark::State state)
     network.ideaMarks.insert(key, mark);
 }
 
-QStringList fitsText(const QList<ProjectFit> &fits)
+QStringList fitsText(const FitList &fits)
 {
     QStringList result;
     for (const ProjectFit &fit : fits)
@@ -117,6 +117,47 @@ private Q_SLOTS:
         QVERIFY(!(first.contact == second.contact));
         second.contact.edit().firstName = QStringLiteral("Ana");
         QVERIFY(first.contact == second.contact); // equal records, held apart
+    }
+
+    // The kept runs are checked against fresh ones by comparing lists: two runs' lists hold their
+    // fits in tables of their own, so they must compare by the fits they write out.
+    void listsCompareByTheirFits_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("nothing") << QString() << true;
+        QTest::newRow("a day later, still overdue by more") << QStringLiteral("day") << false;
+        QTest::newRow("another word mentioned") << QStringLiteral("notes") << false;
+        QTest::newRow("another name") << QStringLiteral("name") << false;
+        QTest::newRow("picked") << QStringLiteral("picked") << false;
+    }
+
+    void listsCompareByTheirFits()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, equal);
+        Network network;
+        Contact ana = person(1, "Ana", { "media" }, "Audio editor", "podcast");
+        ana.cadenceDays = 7;
+        network.contacts = { ana, person(2, "Bo", { "media" }, "Audio editor", "radio") };
+        network.historyByContact[1] = { touch(1, 30) };
+        network.projects = { project(7, "Launch", "an audio editor for the podcast and the radio") };
+        const Ideas before = IdeaEngine::ideas(network, now);
+        QDateTime at = now;
+        if (change == QLatin1String("day"))
+            at = now.addDays(1);
+        else if (change == QLatin1String("notes"))
+            network.contacts[0].notes = QStringLiteral("radio");
+        else if (change == QLatin1String("name"))
+            network.contacts[0].firstName = QStringLiteral("Anna");
+        else if (change == QLatin1String("picked"))
+            markIdea(network, QStringLiteral("ask:7:2"), IdeaMark::State::picked);
+        const Ideas after = IdeaEngine::ideas(network, at);
+        // The same people fit either way: only what each fit says differs.
+        QCOMPARE(before.fits.value(7).size(), 2);
+        QCOMPARE(after.fits.value(7).size(), 2);
+        QCOMPARE(after.fits.value(7) == before.fits.value(7), equal);
+        QCOMPARE(after.fits.value(7).written() == before.fits.value(7).written(), equal);
     }
 
     void threshold()

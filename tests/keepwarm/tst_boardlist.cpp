@@ -493,12 +493,10 @@ void TestBoardList::projectLines()
     QFETCH(int, invited);
     QFETCH(QString, line);
     Ideas ideas;
-    for (int i = 0; i < fits; ++i)
-        ideas.fits[4].append(ProjectFit());
+    ideas.fits.insert(4, QList<ProjectFit>(fits));
     for (int i = 0; i < asked; ++i)
         ideas.asked[4].append(person(i, "A"));
-    for (int i = 0; i < invites; ++i)
-        ideas.invites[4].append(ProjectFit());
+    ideas.invites.insert(4, QList<ProjectFit>(invites));
     for (int i = 0; i < invited; ++i)
         ideas.invited[4].append(person(i, "I"));
     QCOMPARE(BoardList::projectLine(project(4, "p", event), ideas), line);

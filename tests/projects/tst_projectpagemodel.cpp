@@ -412,9 +412,10 @@ void TestProjectPageModel::rowsCarryRoutesAndWaitingLines()
 {
     const Project p = project(4, QStringLiteral("garden club"));
     KeepWarmBoard b = board(p);
-    b.ideas.fits.insert(4, fits(p, 2));
-    b.ideas.fits[4][1].contact.edit().phone.clear();
-    b.ideas.fits[4][1].contact.edit().email.clear();
+    QList<ProjectFit> shown = fits(p, 2);
+    shown[1].contact.edit().phone.clear();
+    shown[1].contact.edit().email.clear();
+    b.ideas.fits.insert(4, shown);
     b.waiting = { waiting(QStringLiteral("ask:4:1")) };
     ProjectPageModel::State state;
     state.hoveredFit = QStringLiteral("ask:4:2");
@@ -448,7 +449,7 @@ void TestProjectPageModel::aRowThatStartsWaitingIsSelected()
     QVERIFY(!before.startedWaiting(after));
     // A row first shown waiting does not count.
     KeepWarmBoard more = b;
-    more.ideas.fits[4].append(fit(p, 9));
+    more.ideas.fits.insert(4, more.ideas.fits.value(4).written() << fit(p, 9));
     more.waiting.append(waiting(QStringLiteral("ask:4:9")));
     QCOMPARE(make(more).startedWaiting(after), std::nullopt);
 }
@@ -468,8 +469,10 @@ void TestProjectPageModel::theLeadingActionFollowsTheCurrentRow()
     state.selectedFit = QStringLiteral("ask:4:2");
     QCOMPARE(make(b, state).leading, ProjectPageModel::Leading::send);
     // A person with no way to reach them: nothing to send.
-    b.ideas.fits[4][1].contact.edit().phone.clear();
-    b.ideas.fits[4][1].contact.edit().email.clear();
+    QList<ProjectFit> unreachable = b.ideas.fits.value(4).written();
+    unreachable[1].contact.edit().phone.clear();
+    unreachable[1].contact.edit().email.clear();
+    b.ideas.fits.insert(4, unreachable);
     QCOMPARE(make(b, state).leading, ProjectPageModel::Leading::nothing);
     QCOMPARE(make(board(p), {}).leading, ProjectPageModel::Leading::nothing);
 }

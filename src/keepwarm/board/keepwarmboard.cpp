@@ -295,9 +295,9 @@ KeepWarmBoard assembleKeepWarmBoard(const Network &network, const Ideas &ideas,
     QList<qint64> projectIds = ideas.fits.keys();
     std::sort(projectIds.begin(), projectIds.end());
     for (const qint64 projectId : std::as_const(projectIds)) {
-        const QList<ProjectFit> &fits = ideas.fits[projectId];
+        const FitList fits = ideas.fits.value(projectId);
         for (qsizetype i = 0; i < std::min(fits.size(), fitsPerProject); ++i) {
-            const qint64 key = idOr(fits.at(i).contact->id);
+            const qint64 key = idOr(fits.contactId(i));
             if (!board.fitByContact.contains(key))
                 board.fitByContact.insert(key, fits.at(i));
         }
@@ -458,19 +458,26 @@ std::optional<ProjectFit> KeepWarmBoard::fit(const QString &key) const
     const QStringList parts = key.split(u':');
     if (parts.size() != 3)
         return std::nullopt;
-    const QHash<qint64, QList<ProjectFit>> *table = parts.first() == QLatin1String("ask") ? &ideas.fits
-        : parts.first() == QLatin1String("invite")                                        ? &ideas.invites
-                                                                                          : nullptr;
+    const QHash<qint64, FitList> *table = parts.first() == QLatin1String("ask") ? &ideas.fits
+        : parts.first() == QLatin1String("invite")                              ? &ideas.invites
+                                                                                : nullptr;
     if (!table)
         return std::nullopt;
     const auto fits = table->constFind(parts.at(1).toLongLong());
     if (fits == table->cend())
         return std::nullopt;
-    for (const ProjectFit &fit : *fits) {
-        if (fit.key() == key)
-            return fit;
-    }
-    return std::nullopt;
+    // The key names the person: only their fit is made.
+    bool isNumber = false;
+    const qint64 contactId = parts.at(2).toLongLong(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    const qsizetype at = fits->indexOf(contactId);
+    if (at < 0)
+        return std::nullopt;
+    ProjectFit fit = fits->at(at);
+    if (fit.key() != key)
+        return std::nullopt;
+    return fit;
 }
 
 std::optional<Contact> KeepWarmBoard::person(qint64 id) const
@@ -500,10 +507,10 @@ std::optional<Contact> KeepWarmBoard::person(qint64 id) const
         if (intro.b && is(*intro.b))
             return *intro.b;
     }
-    for (const QList<ProjectFit> &fits : ideas.fits) {
-        for (const ProjectFit &fit : fits) {
-            if (is(fit.contact))
-                return fit.contact;
+    for (const FitList &fits : ideas.fits) {
+        for (qsizetype i = 0; i < fits.size(); ++i) {
+            if (is(fits.contact(i)))
+                return fits.contact(i);
         }
     }
     // People shown only in the going-cold list held back, a meeting brief or a hand-off.
