@@ -15,16 +15,18 @@ namespace {
 
 // Fetches of every observation run here, so a busy global pool never holds
 // back a snapshot.
+// Never destroyed: a store made outside the application (a shared instance kept in a static)
+// can still commit while statics are torn down at exit, and its observation then schedules a
+// fetch; a pool destroyed before that store crashed the writer thread.
 QThreadPool &fetchPool()
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setMaxThreadCount(4);
-        pool.setObjectName(QStringLiteral("db.observation"));
-        return true;
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(4);
+        made->setObjectName(QStringLiteral("db.observation"));
+        return made;
     }();
-    Q_UNUSED(configured);
-    return pool;
+    return *pool;
 }
 
 } // namespace
