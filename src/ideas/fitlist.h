@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ideas/positioniterator.h"
 #include "ideas/projectfit.h"
 
 #include <QList>
 
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,41 +38,7 @@ public:
         std::shared_ptr<const std::vector<SharedRecord<Contact>>> people;
     };
 
-    class const_iterator
-    {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = ProjectFit;
-        using difference_type = qsizetype;
-        using pointer = void;
-        using reference = ProjectFit;
-
-        const_iterator() = default;
-        const_iterator(const FitList *list, qsizetype index)
-            : m_list(list)
-            , m_index(index)
-        { }
-        ProjectFit operator*() const { return m_list->at(m_index); }
-        const_iterator &operator++()
-        {
-            ++m_index;
-            return *this;
-        }
-        const_iterator operator++(int)
-        {
-            const_iterator before = *this;
-            ++m_index;
-            return before;
-        }
-        friend bool operator==(const const_iterator &x, const const_iterator &y)
-        {
-            return x.m_index == y.m_index;
-        }
-
-    private:
-        const FitList *m_list = nullptr;
-        qsizetype m_index = 0;
-    };
+    using const_iterator = PositionIterator<FitList, ProjectFit>;
 
     FitList() = default;
     // Fits already made (outside a run).

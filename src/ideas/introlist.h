@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ideas/introidea.h"
+#include "ideas/positioniterator.h"
 
 #include <QList>
 #include <QSet>
 
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -34,41 +34,7 @@ public:
         virtual QList<qsizetype> naming(const QSet<qint64> &contactIds, qsizetype perPerson) const;
     };
 
-    class const_iterator
-    {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = IntroIdea;
-        using difference_type = qsizetype;
-        using pointer = void;
-        using reference = IntroIdea;
-
-        const_iterator() = default;
-        const_iterator(const IntroList *list, qsizetype index)
-            : m_list(list)
-            , m_index(index)
-        { }
-        IntroIdea operator*() const { return m_list->at(m_index); }
-        const_iterator &operator++()
-        {
-            ++m_index;
-            return *this;
-        }
-        const_iterator operator++(int)
-        {
-            const_iterator before = *this;
-            ++m_index;
-            return before;
-        }
-        friend bool operator==(const const_iterator &x, const const_iterator &y)
-        {
-            return x.m_index == y.m_index;
-        }
-
-    private:
-        const IntroList *m_list = nullptr;
-        qsizetype m_index = 0;
-    };
+    using const_iterator = PositionIterator<IntroList, IntroIdea>;
 
     IntroList() = default;
     // Ideas already made.
