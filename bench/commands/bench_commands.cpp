@@ -5,6 +5,7 @@
 // of each typed text. The aim is 16 ms per keystroke.
 
 #include "../common/generatednetwork.h"
+#include "../common/sizes.h"
 
 #include "commands/bar/commandbar.h"
 #include "commands/views/commandrowmodel.h"
@@ -103,12 +104,7 @@ void run(int people)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QList<int> sizes = { 10000, 50000 };
-    if (argc > 1) {
-        sizes.clear();
-        for (int i = 1; i < argc; ++i)
-            sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
-    }
+    const QList<int> sizes = sizesFromArguments(argc, argv, { 10000, 50000 });
     for (const int size : sizes)
         run(size);
     return 0;

@@ -3,6 +3,7 @@
 // nobody's) resolved to the latest date per person, and 5,000 past meetings (attendees and titles
 // that name people) resolved to the latest meeting per person, for 1,000 and 10,000 people.
 
+#include "../common/sizes.h"
 #include "history/observedhistory.h"
 
 #include <QCoreApplication>
@@ -104,11 +105,7 @@ template <typename F> double bestOfThree(F run)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
-    if (sizes.isEmpty())
-        sizes = { 1000, 10000 };
+    const QList<int> sizes = sizesFromArguments(argc, argv, { 1000, 10000 });
 
     constexpr int rowCount = 200000;
     constexpr int meetingCount = 5000;

@@ -2,6 +2,7 @@
 // the meeting nudges of a week of meetings) on generated networks of 1,000, 10,000 and 50,000 people
 // with twenty touches each, and the turning of the plan into notification requests.
 
+#include "../common/sizes.h"
 #include "ideas/ideas.h"
 #include "keepwarm/board/nudgeplanner.h"
 #include "store/network.h"
@@ -81,11 +82,7 @@ QList<UpcomingMeeting> week(int people)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
-    if (sizes.isEmpty())
-        sizes = { 1000, 10000, 50000 };
+    const QList<int> sizes = sizesFromArguments(argc, argv, { 1000, 10000, 50000 });
 
     QTextStream out(stdout);
     NudgeSettings settings;

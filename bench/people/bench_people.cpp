@@ -4,6 +4,7 @@
 // one character at a time, with the worst and the median keystroke.
 
 #include "../common/generatednetwork.h"
+#include "../common/sizes.h"
 #include "people/peoplelist.h"
 #include "people/peoplelistmodel.h"
 #include "store/appdatabase.h"
@@ -174,12 +175,7 @@ void run(int people)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QList<int> sizes = { 10000, 50000 };
-    if (argc > 1) {
-        sizes.clear();
-        for (int i = 1; i < argc; ++i)
-            sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
-    }
+    const QList<int> sizes = sizesFromArguments(argc, argv, { 10000, 50000 });
     for (const int size : sizes)
         run(size);
     return 0;

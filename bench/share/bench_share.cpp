@@ -4,6 +4,7 @@
 // each keystroke of typing the find; over the ranking index, and over the people list for
 // comparison. Prints the median and the worst of each.
 
+#include "../common/sizes.h"
 #include "ideas/matcher.h"
 #include "ideas/rankindex.h"
 #include "ideas/whatlanded.h"
@@ -60,12 +61,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QList<int> sizes = { 1000, 10000 };
-    if (argc > 1) {
-        sizes.clear();
-        for (int i = 1; i < argc; ++i)
-            sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
-    }
+    const QList<int> sizes = sizesFromArguments(argc, argv, { 1000, 10000 });
     const QString link = QStringLiteral("https://example.com/episode-12");
     const QString find = QStringLiteral("A podcast about climbing and sourdough for founders ") + link;
     for (int size : sizes) {

@@ -5,6 +5,7 @@
 // loaded snapshot and the peak memory of the process.
 
 #include "../common/generatednetwork.h"
+#include "../common/sizes.h"
 #include "platform/clock.h"
 #include "store/appdatabase.h"
 #include "store/fulltextsearch.h"
@@ -287,12 +288,7 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments();
     if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--into"))
         return writeInto(arguments.at(2), arguments.at(3), arguments.at(4).toInt());
-    QList<int> sizes = { 1000, 10000, 50000 };
-    if (argc > 1) {
-        sizes.clear();
-        for (int i = 1; i < argc; ++i)
-            sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
-    }
+    const QList<int> sizes = sizesFromArguments(argc, argv, { 1000, 10000, 50000 });
     for (int size : sizes)
         run(size);
     return 0;
