@@ -85,6 +85,7 @@ public:
         context.workspace = &workspace;
         context.boardSource = &source;
         context.outreach = [this] { return outreach(); };
+        context.share.store = data.store.get();
         return context;
     }
 

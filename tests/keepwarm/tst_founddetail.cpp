@@ -4,13 +4,9 @@
 #include "capture/articleshelf.h"
 #include "capture/capturetesting.h"
 #include "capture/pagefetch.h"
-#include "keepwarm/views/elidedlabel.h"
 #include "keepwarmpagetesting.h"
-#include "people/views/detailnote.h"
-#include "people/views/detailsection.h"
-#include "people/views/textaction.h"
-#include "people/views/wrappedtext.h"
 #include "platform/sharedinstance.h"
+#include "sources/views/feeditemdetail.h"
 #include "window/destination.h"
 
 #include <QLabel>
@@ -98,71 +94,69 @@ class TestFoundDetail : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void drawsItsModel()
+    // The body is the feed item detail of the find's item and its feed; "Not Now" sits in its
+    // action row after "Save for Later" and before "Read in Browser".
+    void itsBodyIsTheFeedItemDetail()
     {
         Found s;
         const auto page = s.open(s.board());
         QVERIFY(page);
-        QCOMPARE(page->titleLabel()->text(), QStringLiteral("Notes on small models"));
-        QCOMPARE(page->titleLabel()->textFormat(), Qt::PlainText);
-        QVERIFY(page->sourceLabel()->fullText().startsWith(QStringLiteral("Small Models Weekly · ")));
-        QCOMPARE(static_cast<DetailNote *>(page->peopleSection()->rows().first())->text(),
-            QStringLiteral("Ana Lima"));
-        QCOMPARE(page->shareButton()->text(), QStringLiteral("Open in Share"));
-        QCOMPARE(page->shareButton()->toolTip(),
-            QStringLiteral("Share, with tags, circles, and a comment for everyone"));
-        QCOMPARE(page->saveButton()->text(), QStringLiteral("Save for Later"));
-        QVERIFY(page->saveButton()->isEnabled());
+        FeedItemDetail *body = page->body();
+        QVERIFY(body);
+        QCOMPARE(body->item().id, std::optional<qint64>(42));
+        QVERIFY(body->look().sourceLine.startsWith(QStringLiteral("Small Models Weekly · ")));
+        QCOMPARE(body->shareButton()->text(), QStringLiteral("Open in Share"));
+        QCOMPARE(body->saveButton()->text(), QStringLiteral("Save for Later"));
+        QVERIFY(body->saveButton()->isEnabled());
+        QCOMPARE(page->notNowButton()->text(), QStringLiteral("Not Now"));
         QCOMPARE(page->notNowButton()->toolTip(),
             QStringLiteral("Won’t suggest this again (Ctrl+Z brings it back)"));
-        QVERIFY(!page->browserButton()->isHidden());
+        page->resize(900, 700);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        const auto x = [&](QWidget *button) { return button->mapTo(page.get(), QPoint()).x(); };
+        QVERIFY(x(body->shareButton()) < x(body->saveButton()));
+        QVERIFY(x(body->saveButton()) < x(page->notNowButton()));
+        QVERIFY(x(page->notNowButton()) < x(body->browserButton()));
+        QVERIFY(body->browserButton()->isVisible());
         // Nothing on this page leads.
         QVERIFY(!page->runLeadingAction());
+        // A new board keeps the same body.
+        QVERIFY(page->showBoard(s.board()));
+        QCOMPARE(page->body(), body);
     }
 
-    // The article is read through the shelf: first the summary and a word that it is coming, then
-    // its first three paragraphs with "Keep Reading", and the reading time beside the feed.
+    // A find whose feed was removed still opens, with no source given to the body.
+    void aFindWhoseFeedWasRemovedStillOpens()
+    {
+        Found s;
+        KeepWarmBoard board = s.board();
+        board.network.feedSources.clear();
+        const auto page = s.open(board);
+        QVERIFY(page);
+        QVERIFY(!page->body()->look().sourceLine.contains(QStringLiteral("Small Models Weekly")));
+    }
+
+    // The article is read through the shelf: the body shows its first three paragraphs with
+    // "Keep Reading", and the page asks for it once.
     void readsTheArticle()
     {
         Found s;
         const auto page = s.open(s.board(s.link("/story")));
         QVERIFY(page);
-        QCOMPARE(page->statusLabel()->text(), QStringLiteral("Reading the article…"));
-        QVERIFY(!page->summaryText()->isHidden());
-        QVERIFY(KeepWarmPageFixture::settle([&] { return !page->blockTexts().isEmpty(); }));
-        QCOMPARE(page->blockTexts().size(), 3);
-        QVERIFY(page->blockTexts().first()->text().startsWith(QStringLiteral("Paragraph 1 word")));
-        QVERIFY(page->summaryText()->isHidden());
-        QVERIFY(page->statusLabel()->parentWidget()->isHidden());
-        QVERIFY(page->sourceLabel()->fullText().endsWith(QStringLiteral(" · 1 min read")));
-        QCOMPARE(page->readMoreButton()->text(), QStringLiteral("Keep Reading"));
-        page->readMoreButton()->click();
-        QCOMPARE(page->blockTexts().size(), 4);
-        QCOMPARE(page->readMoreButton()->text(), QStringLiteral("Show Less"));
-        // A new board keeps the page reading all of it.
+        QVERIFY(KeepWarmPageFixture::settle([&] { return page->body()->look().showsArticle; }));
+        QCOMPARE(page->body()->look().blocks.size(), 3);
+        QCOMPARE(page->body()->look().moreTitle, QStringLiteral("Keep Reading"));
+        QVERIFY(page->body()->look().sourceLine.endsWith(QStringLiteral(" · 1 min read")));
         QVERIFY(page->showBoard(s.board(s.link("/story"))));
-        QCOMPARE(page->blockTexts().size(), 4);
         QCOMPARE(s.server.requests(), QByteArrayList { "/story" });
-    }
-
-    void anArticleThatDoesNotComeLeavesTheSummary()
-    {
-        Found s;
-        const auto page = s.open(s.board(s.link("/gone")));
-        QVERIFY(KeepWarmPageFixture::settle([&] {
-            return page->statusLabel()->text() == QStringLiteral("This one reads best on its site.");
-        }));
-        QVERIFY(page->blockTexts().isEmpty());
-        QCOMPARE(page->summaryText()->text(), QStringLiteral("What they are good for."));
-        QVERIFY(!page->summaryText()->isHidden());
-        QVERIFY(!page->browserButton()->isHidden());
     }
 
     void noBrowserButtonWithoutAWebLink()
     {
         Found s;
         const auto page = s.open(s.board(QString()));
-        QVERIFY(page->browserButton()->isHidden());
+        QVERIFY(page->body()->browserButton()->isHidden());
     }
 
     void leavesWhenTheFindIsGone()
@@ -178,12 +172,12 @@ private Q_SLOTS:
     {
         Found s;
         const auto page = s.open(s.board());
-        page->saveButton()->click();
-        QCOMPARE(page->saveButton()->text(), QStringLiteral("Saved"));
-        QVERIFY(!page->saveButton()->isEnabled());
+        page->body()->saveButton()->click();
+        QCOMPARE(page->body()->saveButton()->text(), QStringLiteral("Saved"));
+        QVERIFY(!page->body()->saveButton()->isEnabled());
         QVERIFY(page->showBoard(s.board()));
-        QCOMPARE(page->saveButton()->text(), QStringLiteral("Saved"));
-        QVERIFY(!page->saveButton()->isEnabled());
+        QCOMPARE(page->body()->saveButton()->text(), QStringLiteral("Saved"));
+        QVERIFY(!page->body()->saveButton()->isEnabled());
         QVERIFY(
             KeepWarmPageFixture::settle([&] { return s.f.data.store->network()->savedFinds.size() == 1; }));
         QCOMPARE(s.f.data.store->network()->savedFinds.first().content,
@@ -196,8 +190,10 @@ private Q_SLOTS:
     {
         Found s;
         const auto page = s.open(s.board());
-        page->shareButton()->click();
+        page->body()->shareButton()->click();
         QCOMPARE(s.f.workspace.destination(), std::optional(Destination::share()));
+        QCOMPARE(s.f.workspace.share().content(),
+            QStringLiteral("Notes on small models https://www.example.org/small-models/"));
         QVERIFY(s.f.data.store->network()->ideaMarks.isEmpty());
     }
 
@@ -216,7 +212,7 @@ private Q_SLOTS:
     {
         Found s;
         const auto page = s.open(s.board());
-        page->browserButton()->click();
+        page->body()->browserButton()->click();
         QCOMPARE(
             s.browser->opened, QList<QUrl> { QUrl(QStringLiteral("https://www.example.org/small-models/")) });
     }

@@ -51,6 +51,7 @@ KeepWarmDetail::KeepWarmDetail(
     m_context.store = store;
     m_context.workspace = workspace;
     m_context.boardSource = boardSource;
+    m_context.share.store = store;
     // The pages reach Outreach through the pane, so a change reaches the pages already made.
     m_context.outreach = [this] { return m_outreach(); };
     setOutreach({});
@@ -140,6 +141,13 @@ void KeepWarmDetail::setOutreach(std::function<Outreach()> outreach)
             = [store, workspace, source] { return Outreach::forApplication(*store, *workspace, source); };
     }
     m_outreach = std::move(outreach);
+}
+
+void KeepWarmDetail::setShareContext(const ShareContext &context)
+{
+    m_context.share = context;
+    dropPage();
+    refresh();
 }
 
 void KeepWarmDetail::setPageMaker(PageMaker maker)

@@ -58,6 +58,9 @@ public:
     // Makes the pages in place of makePage: the window's maker, which adds the project pages, or a
     // test's. A null maker goes back to makePage.
     void setPageMaker(PageMaker maker);
+    // The share flow's writes for the people lists on the pages (a find's); the store's alone by
+    // default, so a send is logged without an undo step.
+    void setShareContext(const ShareContext &context);
     KeepWarmPageContext context() const { return m_context; }
 
     // Runs the leading action of the page showing (the window's Ctrl+Return); false when there is none.

@@ -3,6 +3,7 @@
 #include "keepwarm/board/keepwarmboard.h"
 #include "keepwarm/keepwarmitem.h"
 #include "keepwarm/views/leads.h"
+#include "share/sharecontext.h"
 #include "window/outreach.h"
 
 #include <QPointer>
@@ -23,6 +24,8 @@ struct KeepWarmPageContext
     QPointer<Workspace> workspace;
     QPointer<KeepWarmBoardSource> boardSource;
     std::function<Outreach()> outreach;
+    // The share flow's writes, for the people lists a page shows with their own send and log.
+    ShareContext share;
 };
 
 // One page of the detail pane, made for one selected item and kept while that item stays selected:

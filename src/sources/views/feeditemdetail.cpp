@@ -106,7 +106,7 @@ FeedItemDetail::FeedItemDetail(const FeedItem &item, const std::optional<FeedSou
     m_share->setToolTip(QStringLiteral("Share, with tags, circles, and a comment for everyone"));
     for (QPushButton *button : { m_share, m_save, m_browser }) {
         button->setAutoDefault(false);
-        setScaledFont(button, 13);
+        setScaledFont(button, actionPoints);
     }
     m_actions->addWidget(m_share);
     m_actions->addWidget(m_save);

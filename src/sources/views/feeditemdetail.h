@@ -30,6 +30,9 @@ class FeedItemDetail : public QScrollArea
     Q_OBJECT
 
 public:
+    // The text size of the action row's buttons, for an owner's extra button beside them.
+    static constexpr double actionPoints = 13;
+
     FeedItemDetail(const FeedItem &item, const std::optional<FeedSource> &source, const ShareContext &context,
         QWidget *parent = nullptr);
 

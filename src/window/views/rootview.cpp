@@ -266,6 +266,7 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     m_detailStack->addWidget(m_detailPlaceholder);
     m_detailStack->addWidget(m_selectionSummary);
     // The Keep Warm pane shows the projects' pages among its own.
+    m_keepWarmDetail->setShareContext(shareContext(store, workspace));
     m_keepWarmDetail->setPageMaker(&ProjectDetail::makePage);
     m_detailStack->addWidget(m_keepWarmDetail);
     three->addWidget(m_detailStack, 1);
