@@ -4,6 +4,7 @@
 #include "commands/views/commandbarpanel.h"
 #include "support/encryptedstore.h"
 #include "support/testmain.h"
+#include "ui/textsize.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void typeMoveDownAndReturn();
     void keysThatStayInTheField();
     void nothingFound();
+    void placeholderFitsLargerText();
 
 private:
     std::unique_ptr<EncryptedStore> s;
@@ -96,6 +98,29 @@ void TestCommandBarPanel::nothingFound()
     QVERIFY(m_panel->emptyText()->isVisible());
     QCOMPARE(m_panel->emptyText()->text(),
         QStringLiteral("Nothing called “qqqq”. Try a name, a circle, or what you want to do."));
+}
+
+void TestCommandBarPanel::placeholderFitsLargerText()
+{
+    const auto fits = [this] {
+        m_panel->resize(m_panel->sizeHint());
+        QCoreApplication::processEvents();
+        const QLineEdit *field = m_panel->field();
+        return QFontMetrics(field->font()).horizontalAdvance(field->placeholderText())
+            <= field->contentsRect().width();
+    };
+    QCOMPARE(m_panel->sizeHint().width(), CommandBarPanel::panelWidth);
+    QVERIFY(fits());
+
+    TextSize::shared().setScale(1.5);
+    QVERIFY(m_panel->sizeHint().width() > CommandBarPanel::panelWidth);
+    QVERIFY(fits());
+    TextSize::shared().setScale(1.0);
+    QCOMPARE(m_panel->sizeHint().width(), CommandBarPanel::panelWidth);
+
+    // Inside a window the panel never grows past the room the window leaves.
+    QCOMPARE(CommandBarPanel::widthFor(900, 27, 700), 700);
+    QCOMPARE(CommandBarPanel::widthFor(100, 27, 700), CommandBarPanel::panelWidth);
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestCommandBarPanel)

@@ -5,6 +5,7 @@
 #include "people/schemehandlers.h"
 #include "platform/defaults.h"
 #include "shell/views/trayicon.h"
+#include "shell/views/traylabel.h"
 #include "support/encryptedstore.h"
 #include "support/testmain.h"
 #include "window/workspace.h"
@@ -46,6 +47,10 @@ class TestTrayIcon : public QObject
 private Q_SLOTS:
     void rowsAndTheirActions();
     void nobodyGoingCold();
+    void labelText_data();
+    void labelText();
+    void labelIcon();
+    void labelFollowsTheBoard();
 };
 
 void TestTrayIcon::rowsAndTheirActions()
@@ -118,6 +123,78 @@ void TestTrayIcon::nobodyGoingCold()
     const QStringList shown = texts(&menu);
     QCOMPARE(shown.first(), QStringLiteral("Keep Warm · all warm"));
     QVERIFY(shown.contains(QStringLiteral("Nobody’s going cold. You’re on top of it.")));
+}
+
+void TestTrayIcon::labelText_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("countText");
+    QTest::newRow("nobody") << 0 << "Velka"
+                            << "";
+    QTest::newRow("three") << 3 << "Velka, 3 going cold"
+                           << "3";
+    QTest::newRow("many") << 128 << "Velka, 128 going cold"
+                          << "128";
+}
+
+void TestTrayIcon::labelText()
+{
+    QFETCH(int, count);
+    const TrayLabel label { count };
+    QTEST(label.toolTip(), "toolTip");
+    QTEST(label.countText(), "countText");
+}
+
+void TestTrayIcon::labelIcon()
+{
+    const QImage plain = TrayLabel { 0 }.pixmap(22, 1).toImage();
+    const QImage three = TrayLabel { 3 }.pixmap(22, 1).toImage();
+    const QImage four = TrayLabel { 4 }.pixmap(22, 1).toImage();
+    QCOMPARE(plain.size(), QSize(22, 22));
+    // Something is drawn, and the count changes the picture.
+    QVERIFY(plain != QImage(plain.size(), plain.format()));
+    QVERIFY(plain != three);
+    QVERIFY(three != four);
+    QCOMPARE(TrayLabel { 3 }.pixmap(22, 1).toImage(), three);
+
+    // Sharp on a high-density screen: twice the device pixels, the same size in points.
+    const QPixmap dense = TrayLabel { 3 }.icon().pixmap(QSize(22, 22), 2.0);
+    QCOMPARE(dense.size(), QSize(44, 44));
+    QCOMPARE(dense.deviceIndependentSize(), QSizeF(22, 22));
+
+    // Three digits still fit: the badge never leaves the icon's square.
+    const QImage many = TrayLabel { 128 }.pixmap(16, 1).toImage();
+    QCOMPARE(many.size(), QSize(16, 16));
+    QVERIFY(many != TrayLabel { 0 }.pixmap(16, 1).toImage());
+}
+
+void TestTrayIcon::labelFollowsTheBoard()
+{
+    EncryptedStore s;
+    QVERIFY(s.loaded());
+    Workspace workspace;
+    Defaults defaults;
+    KeepWarmBoard board;
+    board.network = *s.store->network();
+    TouchStatus status;
+    status.contact.firstName = QStringLiteral("Ann");
+    // Someone going cold but not listed counts for nothing on the icon.
+    board.allCold = { status, status };
+
+    TrayIcon tray(false, defaults);
+    tray.attach(s.store.get(), &workspace, [&] { return board; });
+    QCOMPARE(tray.label(), TrayLabel { 0 });
+
+    board.cold = { status, status };
+    tray.updateLabel();
+    QCOMPARE(tray.label(), TrayLabel { 2 });
+    QCOMPARE(tray.label().toolTip(), QStringLiteral("Velka, 2 going cold"));
+
+    board.cold.clear();
+    board.allCold.clear();
+    tray.updateLabel();
+    QCOMPARE(tray.label(), TrayLabel { 0 });
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestTrayIcon)

@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CommandBarPanel::CommandBarPanel(CommandEnvironment env, QWidget *parent)
     : QWidget(parent)
     , m_env(env)
@@ -131,9 +133,22 @@ void CommandBarPanel::update()
     adjustSize();
 }
 
+int CommandBarPanel::widthFor(int placeholderWidth, int glyph, int room)
+{
+    // The search row's insets (18 each side), the glass, the 12 between them, and the line edit's
+    // own few pixels of text margin.
+    const int wanted = std::max(panelWidth, 18 + glyph + 12 + placeholderWidth + 8 + 18);
+    return room > 0 ? std::min(wanted, room) : wanted;
+}
+
 QSize CommandBarPanel::sizeHint() const
 {
-    return QSize(panelWidth, QWidget::sizeHint().height());
+    // At 150% text the placeholder outgrows 580 points; the panel widens so it reads whole, while
+    // keeping a margin of 24 on each side inside the window.
+    const int room = window() != this ? window()->width() - 48 : 0;
+    const int width = widthFor(QFontMetrics(m_field->font()).horizontalAdvance(m_field->placeholderText()),
+        scaledPixelSize(18), room);
+    return QSize(width, QWidget::sizeHint().height());
 }
 
 void CommandBarPanel::showEvent(QShowEvent *event)

@@ -28,6 +28,10 @@ public:
     QListView *list() const { return m_list; }
     QLabel *emptyText() const { return m_empty; }
 
+    // 580 points wide; with larger text, as wide as the field's placeholder needs, but never wider
+    // than the window leaves room for (`room`, 0 for no bound).
+    static int widthFor(int placeholderWidth, int glyph, int room);
+
     QSize sizeHint() const override;
 
 protected:

@@ -59,8 +59,8 @@ void TrayIcon::refresh()
         connect(m_menu, &QMenu::aboutToShow, this, [this] { fillMenu(m_menu); });
         fillMenu(m_menu);
 
-        m_icon = new QSystemTrayIcon(QIcon(QStringLiteral(":/velka.svg")), this);
-        m_icon->setToolTip(QStringLiteral("Velka"));
+        m_icon = new QSystemTrayIcon(m_label.icon(), this);
+        m_icon->setToolTip(m_label.toolTip());
         m_icon->setContextMenu(m_menu);
         connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger)
@@ -75,8 +75,27 @@ void TrayIcon::attach(Store *store, Workspace *workspace, std::function<KeepWarm
     m_store = store;
     m_workspace = workspace;
     m_board = std::move(board);
+    updateLabel();
     if (m_menu)
         fillMenu(m_menu);
+}
+
+void TrayIcon::updateLabel()
+{
+    if (m_store && m_board)
+        showLabel(TrayLabel::of(m_board()));
+}
+
+void TrayIcon::showLabel(const TrayLabel &label)
+{
+    // Painting the icon again only when the count moved keeps the panel from flickering.
+    if (label == m_label)
+        return;
+    m_label = label;
+    if (m_icon) {
+        m_icon->setIcon(m_label.icon());
+        m_icon->setToolTip(m_label.toolTip());
+    }
 }
 
 void TrayIcon::fillMenu(QMenu *menu)
@@ -95,10 +114,7 @@ void TrayIcon::fillMenu(QMenu *menu)
         QAction *header = menu->addAction(QStringLiteral("Keep Warm · ") + count);
         header->setToolTip(board.summary());
         connect(header, &QAction::triggered, this, [this] { Q_EMIT openKeepWarmRequested(std::nullopt); });
-        if (m_icon)
-            m_icon->setToolTip(board.cold.isEmpty() ? QStringLiteral("Velka")
-                                                    : QStringLiteral("Velka, ")
-                        + QString::number(board.cold.size()) + QStringLiteral(" going cold"));
+        showLabel(TrayLabel::of(board));
 
         if (!board.waiting.isEmpty()) {
             section(QStringLiteral("Waiting on your Send"));

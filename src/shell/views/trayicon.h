@@ -2,6 +2,7 @@
 
 #include "keepwarm/board/keepwarmboard.h"
 #include "people/sendroute.h"
+#include "shell/views/traylabel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,6 +31,11 @@ public:
     // The data the menu's rows show: the going-cold people and the lines waiting on the user's Send,
     // from a board built afresh each time the menu opens.
     void attach(Store *store, Workspace *workspace, std::function<KeepWarmBoard()> board);
+    // What the icon shows: the flame with the number going cold, from the board as it was last read.
+    TrayLabel label() const { return m_label; }
+    // Reads the board again and redraws the icon and its tooltip when the count moved; called
+    // whenever what the board is made from changed (the day turning included).
+    void updateLabel();
     // Fills `menu` with the rows for the board as it is now; the tray's own menu is filled so each
     // time it opens.
     void fillMenu(QMenu *menu);
@@ -48,6 +54,7 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    void showLabel(const TrayLabel &label);
     void reachOut(const Contact &contact, const SendRoute &route, const QString &line);
 
     bool m_readyLaunch;
@@ -57,4 +64,5 @@ private:
     QPointer<Store> m_store;
     QPointer<Workspace> m_workspace;
     std::function<KeepWarmBoard()> m_board;
+    TrayLabel m_label;
 };

@@ -557,6 +557,9 @@ void VelkaApp::buildScenes()
             m_launch.store(), m_workspace.get(), [source = QPointer<KeepWarmBoardSource>(boardSource())] {
                 return source ? source->board() : KeepWarmBoard {};
             });
+        // The icon's count follows the board, the turn of the day included.
+        if (KeepWarmBoardSource *source = boardSource())
+            connect(source, &KeepWarmBoardSource::boardChanged, m_tray.get(), &TrayIcon::updateLabel);
         // The rows open the main window on Keep Warm with their item selected.
         connect(m_tray.get(), &TrayIcon::openKeepWarmRequested, this,
             [this](const std::optional<KeepWarmItem> &item) {
