@@ -1,6 +1,7 @@
 #include "store/db/valueobservation.h"
 #include "support/testmain.h"
 
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -8,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <thread>
 
 namespace tst_valueobservation {
 
@@ -69,6 +71,8 @@ private Q_SLOTS:
     void deliversInOrderAndEndsOnTheFinalState();
     void errorEndsTheObservation();
     void cancellingStopsDeliveries();
+    void cancellingWaitsForTheFetchUnderWay_data();
+    void cancellingWaitsForTheFetchUnderWay();
     void sharedSnapshotsCompareByValue();
     void refetchPatchesTheLastValue_data();
     void refetchPatchesTheLastValue();
@@ -249,6 +253,53 @@ void TestValueObservation::cancellingStopsDeliveries()
     QCoreApplication::processEvents();
     QCOMPARE(recorder.values.size(), 1);
     QVERIFY(recorder.errors.isEmpty());
+}
+
+void TestValueObservation::cancellingWaitsForTheFetchUnderWay_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pool") << QStringLiteral("pool");
+    QTest::newRow("queue") << QStringLiteral("queue");
+}
+
+// The owner of an observation destroys what its fetch reads right after cancelling it: a fetch
+// still running on the pool then would read freed memory, or post to a context already gone.
+void TestValueObservation::cancellingWaitsForTheFetchUnderWay()
+{
+    QFETCH(QString, kind);
+    auto writer = makeWriter(kind);
+    std::atomic<int> fetches = 0;
+    std::atomic<bool> fetchEnded = false;
+    QSemaphore held;
+    Recorder recorder;
+    ValueObservation observation = ValueObservation::start<QStringList>(
+        writer,
+        [&](Connection &c) {
+            if (++fetches == 2) {
+                held.acquire(); // the second fetch stays under way until the test lets it go
+                fetchEnded = true;
+            }
+            return fetchNames(c);
+        },
+        this, recorder.onChange(), recorder.onError());
+    QTRY_COMPARE(recorder.values.size(), 1);
+    insertItem(*writer, QStringLiteral("a"));
+    QTRY_COMPARE(fetches.load(), 2);
+
+    std::atomic<bool> cancelling = false;
+    std::atomic<bool> endedWhenCancelReturned = false;
+    std::thread canceller([&] {
+        cancelling = true;
+        observation.cancel();
+        endedWhenCancelReturned = fetchEnded.load();
+    });
+    QTRY_VERIFY(cancelling.load());
+    held.release();
+    canceller.join();
+    QVERIFY(endedWhenCancelReturned.load());
+    QVERIFY(!observation.isActive());
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.values.size(), 1);
 }
 
 void TestValueObservation::sharedSnapshotsCompareByValue()

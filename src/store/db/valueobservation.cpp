@@ -6,12 +6,17 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <utility>
 
 namespace db {
 
 namespace {
+
+// Set while this thread runs an observation's fetch loop: a fetch that cancels an observation
+// must not wait for the loop it is part of.
+thread_local bool inFetchLoop = false;
 
 // Fetches of every observation run here, so a busy global pool never holds
 // back a snapshot.
@@ -57,15 +62,20 @@ public:
         changed(nullptr);
     }
 
+    // Once this returns, no fetch of this observation runs and nothing more is posted: the owner
+    // may destroy what the fetch reads and the context it posts to. A fetch under way is waited
+    // for, since its callbacks belong to the owner.
     void cancel()
     {
         int id = 0;
         {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
             m_cancelled = true;
             m_active = false;
             id = m_observerId;
             m_observerId = 0;
+            if (!inFetchLoop)
+                m_loopEnded.wait(lock, [this] { return !m_loopRunning; });
         }
         if (id)
             m_writer->removeCommitObserver(id);
@@ -108,13 +118,18 @@ private:
     // order.
     void fetchLoop()
     {
+        inFetchLoop = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_loopRunning = true;
+        }
         for (;;) {
             Commit changes;
             bool whole = false;
             {
                 std::lock_guard lock(m_mutex);
                 if (!m_active || !m_dirty) {
-                    m_fetchScheduled = false;
+                    endLoop();
                     return;
                 }
                 m_dirty = false;
@@ -143,11 +158,21 @@ private:
             if (m_last.has_value() && m_callbacks.equal(m_last, value))
                 continue;
             m_last = value;
+            std::lock_guard lock(m_mutex);
             post([self = shared_from_this(), value] {
                 if (!self->isCancelled())
                     self->m_callbacks.deliver(value);
             });
         }
+    }
+
+    // Ends the running fetch loop; called with the lock held.
+    void endLoop()
+    {
+        m_fetchScheduled = false;
+        m_loopRunning = false;
+        inFetchLoop = false;
+        m_loopEnded.notify_all();
     }
 
     void fail(const DatabaseError &error)
@@ -156,23 +181,25 @@ private:
         {
             std::lock_guard lock(m_mutex);
             m_active = false;
-            m_fetchScheduled = false;
             id = m_observerId;
             m_observerId = 0;
+            post([self = shared_from_this(), error] {
+                if (!self->isCancelled() && self->m_callbacks.fail)
+                    self->m_callbacks.fail(error);
+            });
+            endLoop();
         }
         if (id)
             m_writer->removeCommitObserver(id);
-        post([self = shared_from_this(), error] {
-            if (!self->isCancelled() && self->m_callbacks.fail)
-                self->m_callbacks.fail(error);
-        });
     }
 
+    // Called with the lock held, so a cancel on the context's thread either comes first (and
+    // nothing is posted) or waits until the call is queued.
     void post(std::function<void()> call)
     {
         // Queued calls from one thread to one object arrive in the order
         // posted; a context that is gone drops them.
-        if (m_context)
+        if (!m_cancelled && m_context)
             QMetaObject::invokeMethod(m_context.data(), std::move(call), Qt::QueuedConnection);
     }
 
@@ -186,6 +213,9 @@ private:
     bool m_cancelled = false;
     bool m_dirty = false;
     bool m_fetchScheduled = false;
+    // True while a fetch loop runs on a pool thread; cancel waits on m_loopEnded for it.
+    bool m_loopRunning = false;
+    std::condition_variable m_loopEnded;
     // What the commits since the last fetch changed; whether the next fetch
     // must be whole.
     Commit m_changes;
