@@ -40,3 +40,56 @@ auto whenFinished(const QFuture<T> &future, QObject *context, Handler handle)
     watcher->setFuture(future);
     return result;
 }
+
+namespace whenfinished_detail {
+template <typename T, typename Handler> struct HandlerResult
+{
+    using type = std::invoke_result_t<Handler &, const T &>;
+};
+template <typename Handler> struct HandlerResult<void, Handler>
+{
+    using type = std::invoke_result_t<Handler &>;
+};
+} // namespace whenfinished_detail
+
+// Calls `handle(value)` (or `handle()` for a QFuture<void>) on `context`'s thread once `future` has
+// finished with a result, and never once `context` is gone: the chaining counterpart of
+// QFuture::then(context, …) without its assertion. A failed future passes its exception on to the
+// returned future and a cancelled one (or one whose context went) cancels it, so a later
+// whenFinished in the chain sees either.
+template <typename T, typename Handler>
+auto whenResult(const QFuture<T> &future, QObject *context, Handler handle)
+{
+    using Result = typename whenfinished_detail::HandlerResult<T, Handler>::type;
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> result = promise->future();
+    promise->start();
+    auto *watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+        [watcher, promise, handle = std::move(handle)]() mutable {
+            watcher->deleteLater();
+            QFuture<T> done = watcher->future();
+            try {
+                done.waitForFinished();
+                bool hasValue = !done.isCanceled();
+                if constexpr (!std::is_void_v<T>)
+                    hasValue = hasValue && done.resultCount() > 0;
+                if (!hasValue) {
+                    promise->future().cancel();
+                } else if constexpr (std::is_void_v<T> && std::is_void_v<Result>) {
+                    handle();
+                } else if constexpr (std::is_void_v<T>) {
+                    promise->addResult(handle());
+                } else if constexpr (std::is_void_v<Result>) {
+                    handle(done.result());
+                } else {
+                    promise->addResult(handle(done.result()));
+                }
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+    watcher->setFuture(future);
+    return result;
+}

@@ -1,5 +1,6 @@
 #include "sources/managesourcesmodel.h"
 
+#include "platform/whenfinished.h"
 #include "sources/feeddiscovery.h"
 #include "sources/sourceslog.h"
 #include "sources/sourcesreader.h"
@@ -94,7 +95,7 @@ void ManageSourcesModel::addTyped()
     setState(next);
 
     const QPointer<ManageSourcesModel> self(this);
-    m_reader->add(text).then(m_reader.data(), [self](const SourcesReader::AddResult &result) {
+    whenResult(m_reader->add(text), m_reader.data(), [self](const SourcesReader::AddResult &result) {
         if (!self)
             return;
         State after = self->m_state;
@@ -116,7 +117,7 @@ void ManageSourcesModel::importFile(const QString &path)
         return;
     const int generation = ++m_reading;
     const QString fileName = QFileInfo(path).fileName();
-    QtConcurrent::run(&readList, path).then(this, [this, generation, fileName](const ReadList &list) {
+    whenResult(QtConcurrent::run(&readList, path), this, [this, generation, fileName](const ReadList &list) {
         if (generation != m_reading || !list.read)
             return;
         startImport(fileName, list.feeds);
@@ -172,16 +173,17 @@ void ManageSourcesModel::importNext(const std::shared_ptr<Import> &import)
         return;
     }
     const QString address = import->addresses.at(import->next++).toString();
-    import->reader->add(address).then(import->reader.data(), [import](const SourcesReader::AddResult &result) {
-        if (result.source)
-            ++import->added;
-    if (import->model) {
-        State after = import->model->m_state;
-        after.added = progress(import->added, import->addresses.size());
-        import->model->setState(after);
-    }
-    importNext(import);
-});
+    whenResult(import->reader->add(address), import->reader.data(),
+        [import](const SourcesReader::AddResult &result) {
+            if (result.source)
+                ++import->added;
+            if (import->model) {
+                State after = import->model->m_state;
+                after.added = progress(import->added, import->addresses.size());
+                import->model->setState(after);
+            }
+            importNext(import);
+        });
 }
 
 void ManageSourcesModel::remove(const FeedSource &source, QUndoStack *stack)

@@ -3,6 +3,7 @@
 #include "capture/pagefetch.h"
 #include "platform/clock.h"
 #include "platform/sharedinstance.h"
+#include "platform/whenfinished.h"
 #include "sources/feeddiscovery.h"
 #include "sources/feedparser.h"
 #include "sources/sourceslog.h"
@@ -143,7 +144,7 @@ void SourcesReader::runLoop()
 {
     m_nextRead.reset();
     m_timer.stop();
-    readAll().then(this, [this] {
+    whenResult(readAll(), this, [this] {
         m_nextRead = m_environment.continuousMsecs() + readInterval * 1000;
         m_timer.start(int(readInterval * 1000));
     });
@@ -208,7 +209,7 @@ void SourcesReader::readNext(const std::shared_ptr<Pass> &pass)
             return;
         }
         const qint64 id = *source.id;
-        m_environment.fetchFeed(url).then(this, [this, pass, id](QFuture<FetchedFeed> fetch) {
+        whenFinished(m_environment.fetchFeed(url), this, [this, pass, id](QFuture<FetchedFeed> fetch) {
             FetchedFeed fetched;
             try {
                 fetched = fetch.result();
@@ -217,11 +218,12 @@ void SourcesReader::readNext(const std::shared_ptr<Pass> &pass)
                 record(pass, id, std::nullopt, problem);
                 return;
             }
-            QtConcurrent::run([bytes = fetched.bytes, base = fetched.finalUrl] {
+            whenResult(QtConcurrent::run([bytes = fetched.bytes, base = fetched.finalUrl] {
                 return Feeds::parse(bytes, base);
-            }).then(this, [this, pass, id](const std::optional<ParsedFeed> &parsed) {
-                record(pass, id, parsed, parsed ? QString() : notAFeedText());
-            });
+            }),
+                this, [this, pass, id](const std::optional<ParsedFeed> &parsed) {
+                    record(pass, id, parsed, parsed ? QString() : notAFeedText());
+                });
         });
         return;
     }
@@ -238,15 +240,17 @@ void SourcesReader::record(const std::shared_ptr<Pass> &pass, qint64 id,
         finishPass(pass);
         return;
     }
-    m_store->recordFetch(id, Clock::now(), problem, parsed).then(this, [this, pass](QFuture<void> write) {
-        try {
-            write.waitForFinished();
-        } catch (...) {
-            // The next read records the source again; the pass goes on.
-            qCWarning(lcSources) << "Recording a read failed:" << failureSentence(std::current_exception());
-        }
-        readNext(pass);
-    });
+    whenFinished(
+        m_store->recordFetch(id, Clock::now(), problem, parsed), this, [this, pass](QFuture<void> write) {
+            try {
+                write.waitForFinished();
+            } catch (...) {
+                // The next read records the source again; the pass goes on.
+                qCWarning(lcSources) << "Recording a read failed:"
+                                     << failureSentence(std::current_exception());
+            }
+            readNext(pass);
+        });
 }
 
 void SourcesReader::finishPass(const std::shared_ptr<Pass> &pass)
@@ -316,8 +320,8 @@ QFuture<SourcesReader::AddResult> SourcesReader::add(const QString &text)
 
 void SourcesReader::tryCandidate(const std::shared_ptr<Adding> &adding)
 {
-    m_environment.fetchFeed(adding->candidates.at(adding->at))
-        .then(this, [this, adding](QFuture<FetchedFeed> fetch) {
+    whenFinished(m_environment.fetchFeed(adding->candidates.at(adding->at)), this,
+        [this, adding](QFuture<FetchedFeed> fetch) {
             FetchedFeed fetched;
             try {
                 fetched = fetch.result();
@@ -328,25 +332,25 @@ void SourcesReader::tryCandidate(const std::shared_ptr<Adding> &adding)
             }
             const QUrl finalUrl = fetched.finalUrl;
             if (fetched.isPage) {
-                QtConcurrent::run([bytes = fetched.bytes, finalUrl] {
-                    return discovered(bytes, finalUrl);
-                }).then(this, [this, adding](const QList<QUrl> &found) {
-                    for (const QUrl &url : found) {
-                        if (!adding->candidates.contains(url))
-                            adding->candidates.append(url);
-                    }
-                    nextCandidate(adding);
-                });
+                whenResult(QtConcurrent::run(
+                               [bytes = fetched.bytes, finalUrl] { return discovered(bytes, finalUrl); }),
+                    this, [this, adding](const QList<QUrl> &found) {
+                        for (const QUrl &url : found) {
+                            if (!adding->candidates.contains(url))
+                                adding->candidates.append(url);
+                        }
+                        nextCandidate(adding);
+                    });
                 return;
             }
-            QtConcurrent::run([bytes = fetched.bytes, finalUrl] {
-                return Feeds::parse(bytes, finalUrl);
-            }).then(this, [this, adding, finalUrl](const std::optional<ParsedFeed> &parsed) {
-                if (parsed)
-                    keepSource(adding, finalUrl, *parsed);
-                else
-                    nextCandidate(adding);
-            });
+            whenResult(QtConcurrent::run(
+                           [bytes = fetched.bytes, finalUrl] { return Feeds::parse(bytes, finalUrl); }),
+                this, [this, adding, finalUrl](const std::optional<ParsedFeed> &parsed) {
+                    if (parsed)
+                        keepSource(adding, finalUrl, *parsed);
+                    else
+                        nextCandidate(adding);
+                });
         });
 }
 
@@ -375,8 +379,8 @@ void SourcesReader::keepSource(
     if (source.title.isEmpty())
         source.title = finalUrl.host().remove(QStringLiteral("www."));
     source.addedAt = now;
-    m_store->addSource(source, now, parsed)
-        .then(this, [this, adding](QFuture<std::optional<FeedSource>> write) {
+    whenFinished(m_store->addSource(source, now, parsed), this,
+        [this, adding](QFuture<std::optional<FeedSource>> write) {
             try {
                 const std::optional<FeedSource> stored = write.result();
                 if (stored)

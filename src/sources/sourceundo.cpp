@@ -1,6 +1,7 @@
 #include "sources/sourceundo.h"
 
 #include "platform/clock.h"
+#include "platform/whenfinished.h"
 #include "sources/sourceslog.h"
 #include "sources/sourcesreader.h"
 #include "store/failuresentence.h"
@@ -38,11 +39,13 @@ void putBackAfterRemoval(const QPointer<Store> &store, const QPointer<SourcesRea
 {
     if (!store)
         return;
-    state->removal.then(store.data(), [store, reader, state](std::optional<Store::RemovedSource> removed) {
-        if (!store || !reader)
-            return;
-        SourceUndo::putBack(*store, *reader, removed ? *removed : Store::RemovedSource { state->source, {} });
-    });
+    whenResult(
+        state->removal, store.data(), [store, reader, state](std::optional<Store::RemovedSource> removed) {
+            if (!store || !reader)
+                return;
+            SourceUndo::putBack(
+                *store, *reader, removed ? *removed : Store::RemovedSource { state->source, {} });
+        });
 }
 
 bool snapshotHolds(const Store &store, qint64 id)
@@ -77,12 +80,20 @@ namespace SourceUndo {
 
 QFuture<std::optional<Store::RemovedSource>> remove(Store &store, qint64 id)
 {
-    return store
-        .write<std::optional<Store::RemovedSource>>(
-            [id](db::Connection &connection) { return Store::removeSource(connection, id); })
-        .onFailed(&store, [](const std::exception_ptr &error) -> std::optional<Store::RemovedSource> {
-            qCWarning(lcSources).noquote() << "Removing a source failed:" << failureSentence(error);
-            return std::nullopt;
+    return whenFinished(store.write<std::optional<Store::RemovedSource>>(
+                            [id](db::Connection &connection) { return Store::removeSource(connection, id); }),
+        &store,
+        [](QFuture<std::optional<Store::RemovedSource>> removal) -> std::optional<Store::RemovedSource> {
+            try {
+                removal.waitForFinished();
+            } catch (...) {
+                qCWarning(lcSources).noquote()
+                    << "Removing a source failed:" << failureSentence(std::current_exception());
+                return std::nullopt;
+            }
+            if (removal.isCanceled() || removal.resultCount() == 0)
+                return std::nullopt;
+            return removal.result();
         });
 }
 
@@ -91,16 +102,19 @@ void putBack(Store &store, SourcesReader &reader, const Store::RemovedSource &re
     const QPointer<SourcesReader> guard(&reader);
     const QPointer<Store> storeGuard(&store);
     const std::optional<qint64> id = removed.source.id;
-    store.putBackSource(removed, Clock::now())
-        .then(&store,
-            [storeGuard, guard, id] {
-                if (storeGuard && id)
-                    readOnceShown(*storeGuard, guard, *id);
-            })
-        .onFailed(&store, [guard](const std::exception_ptr &error) {
-            qCWarning(lcSources).noquote() << "Putting a source back failed:" << failureSentence(error);
-            if (guard)
-                guard->readAll();
+    whenFinished(
+        store.putBackSource(removed, Clock::now()), &store, [storeGuard, guard, id](QFuture<void> write) {
+            try {
+                write.waitForFinished();
+            } catch (...) {
+                qCWarning(lcSources).noquote()
+                    << "Putting a source back failed:" << failureSentence(std::current_exception());
+                if (guard)
+                    guard->readAll();
+                return;
+            }
+            if (!write.isCanceled() && storeGuard && id)
+                readOnceShown(*storeGuard, guard, *id);
         });
 }
 

@@ -1,5 +1,6 @@
 #include "sources/startercatalogmodel.h"
 
+#include "platform/whenfinished.h"
 #include "sources/sourceslog.h"
 #include "sources/sourcesreader.h"
 #include "sources/sourceundo.h"
@@ -40,31 +41,29 @@ void StarterCatalogModel::add(const StarterSource &entry, QUndoStack *stack)
     const QPointer<Store> store(m_store);
     const QPointer<SourcesReader> reader(m_reader);
     const QPointer<QUndoStack> undoStack(stack);
-    m_reader->add(entry.feedURL)
-        .then(
-            m_reader.data(), [self, store, reader, undoStack, entry](const SourcesReader::AddResult &result) {
-                using Kind = SourcesReader::AddFailure::Kind;
-                QString problem;
-                if (result.source) {
-                    if (store && reader && undoStack)
-                        SourceUndo::pushAddUndo(
-                            *store, *reader, *result.source, undoStack, addStepName(entry));
-                } else if (result.failure.kind() == Kind::notSaved) {
-                    // A refused write is said as itself, not as a site that couldn't be read.
-                    problem = result.failure.text();
-                } else if (result.failure.kind() != Kind::alreadyAdded) {
-                    problem = couldNotRead();
-                }
-                if (!problem.isEmpty())
-                    qCWarning(lcSources).noquote()
-                        << "Adding" << entry.feedURL << "failed:" << result.failure.text();
-                if (!self)
-                    return;
-                if (!problem.isEmpty())
-                    self->m_problems.insert(entry.feedURL, problem);
-                self->m_adding.remove(entry.feedURL);
-                Q_EMIT self->changed();
-            });
+    whenResult(m_reader->add(entry.feedURL), m_reader.data(),
+        [self, store, reader, undoStack, entry](const SourcesReader::AddResult &result) {
+            using Kind = SourcesReader::AddFailure::Kind;
+            QString problem;
+            if (result.source) {
+                if (store && reader && undoStack)
+                    SourceUndo::pushAddUndo(*store, *reader, *result.source, undoStack, addStepName(entry));
+            } else if (result.failure.kind() == Kind::notSaved) {
+                // A refused write is said as itself, not as a site that couldn't be read.
+                problem = result.failure.text();
+            } else if (result.failure.kind() != Kind::alreadyAdded) {
+                problem = couldNotRead();
+            }
+            if (!problem.isEmpty())
+                qCWarning(lcSources).noquote()
+                    << "Adding" << entry.feedURL << "failed:" << result.failure.text();
+            if (!self)
+                return;
+            if (!problem.isEmpty())
+                self->m_problems.insert(entry.feedURL, problem);
+            self->m_adding.remove(entry.feedURL);
+            Q_EMIT self->changed();
+        });
 }
 
 QString StarterCatalogModel::title(qsizetype followed)

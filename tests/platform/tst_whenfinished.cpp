@@ -20,6 +20,8 @@ private Q_SLOTS:
     void handsOnTheHandlersResult();
     void aFailedFutureReachesTheHandler();
     void aGoneContextCancelsTheContinuation();
+    void theValueHandlerRunsOnlyOnAResult_data();
+    void theValueHandlerRunsOnlyOnAResult();
 };
 
 void TestWhenFinished::handsOnTheHandlersResult()
@@ -79,6 +81,55 @@ void TestWhenFinished::aGoneContextCancelsTheContinuation()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QVERIFY(!ran);
+}
+
+void TestWhenFinished::theValueHandlerRunsOnlyOnAResult_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("a result") << QStringLiteral("result") << true << false;
+    QTest::newRow("a failure passes on") << QStringLiteral("failure") << false << true;
+    QTest::newRow("cancelled") << QStringLiteral("cancel") << false << false;
+    QTest::newRow("the context gone") << QStringLiteral("gone") << false << false;
+}
+
+void TestWhenFinished::theValueHandlerRunsOnlyOnAResult()
+{
+    QFETCH(QString, ending);
+    QFETCH(bool, runs);
+    QFETCH(bool, failed);
+    auto context = std::make_unique<QObject>();
+    QPromise<int> source;
+    source.start();
+    bool ran = false;
+    QFuture<int> next = whenResult(source.future(), context.get(), [&ran](int value) {
+        ran = true;
+        return value * 2;
+    });
+    if (ending == QLatin1String("result")) {
+        source.addResult(21);
+    } else if (ending == QLatin1String("failure")) {
+        source.setException(std::make_exception_ptr(std::runtime_error("disk full")));
+    } else if (ending == QLatin1String("cancel")) {
+        source.future().cancel();
+    } else {
+        context.reset();
+    }
+    source.finish();
+    QTRY_VERIFY(next.isFinished());
+    QCoreApplication::processEvents();
+    QCOMPARE(ran, runs);
+    QCOMPARE(next.isCanceled(), !runs);
+    if (runs)
+        QCOMPARE(next.result(), 42);
+    bool threw = false;
+    try {
+        next.waitForFinished();
+    } catch (const std::runtime_error &) {
+        threw = true;
+    }
+    QCOMPARE(threw, failed);
 }
 
 VELKA_TEST_GUILESS_MAIN(TestWhenFinished)

@@ -3,6 +3,7 @@
 #include "commands/bar/commandcatalogue.h"
 #include "ideas/askreader.h"
 #include "platform/clock.h"
+#include "platform/whenfinished.h"
 
 #include <QTimer>
 
@@ -254,7 +255,7 @@ void CommandBar::ask()
     m_asking = true;
     refresh();
     const std::shared_ptr<const Network> network = m_env.store->network();
-    m_reader(question, network).then(this, [this, question, network](const AskQuery &reading) {
+    whenResult(m_reader(question, network), this, [this, question, network](const AskQuery &reading) {
         const QList<AskMatch> matches = reading.matches(*network, Clock::now());
         m_asking = false;
         // An answer to a question no longer typed is dropped.

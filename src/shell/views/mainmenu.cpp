@@ -3,6 +3,7 @@
 #include "capture/quick/quickcapture.h"
 #include "capture/quickcaptureshortcut.h"
 #include "platform/defaults.h"
+#include "platform/whenfinished.h"
 
 #include "commands/recentfinds.h"
 #include "history/handoffs.h"
@@ -133,7 +134,7 @@ void MainMenu::importFromWebApp()
     connect(chooser, &QFileDialog::fileSelected, this, [this](const QString &path) {
         if (path.isEmpty() || !m_store)
             return;
-        WebAppImport::run(*m_store, path).then(this, [this](const WebAppImport::Outcome &outcome) {
+        whenResult(WebAppImport::run(*m_store, path), this, [this](const WebAppImport::Outcome &outcome) {
             auto *alert = new QMessageBox(outcome.warning ? QMessageBox::Warning : QMessageBox::Information,
                 QStringLiteral("Velka"), outcome.title, QMessageBox::Ok, m_menuBar->window());
             alert->setInformativeText(outcome.text);
