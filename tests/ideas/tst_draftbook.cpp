@@ -1,9 +1,9 @@
 #include "ideas/draftbook.h"
 #include "platform/defaults.h"
 #include "platform/fakelanguagemodel.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 
-#include <QElapsedTimer>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
@@ -58,14 +58,7 @@ QFuture<Result> settled(const std::function<Result()> &outcome)
 
 bool settleBook(const DraftBook &book)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (book.isWorking()) {
-        if (elapsed.elapsed() > 10000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return settle([&book] { return !book.isWorking(); });
 }
 
 LanguageModelError passing()

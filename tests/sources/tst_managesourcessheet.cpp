@@ -148,7 +148,10 @@ void TestManageSourcesSheet::catalogueAdd()
     QCOMPARE(row->line(), first.blurb);
     QTest::mouseClick(row->addButton(), Qt::LeftButton);
     QCOMPARE(started.size(), 1);
-    QVERIFY(settle([&] { return row->state() == StarterCatalogModel::RowState::followed; }));
+    // The row shows the source once the snapshot holds it; the undo step comes with the add's
+    // answer, which may arrive after that.
+    QVERIFY(settle(
+        [&] { return row->state() == StarterCatalogModel::RowState::followed && stack.count() == 1; }));
     QCOMPARE(view.title()->text(), QStringLiteral("More good sites"));
     QVERIFY(view.showFeedButton()->isVisible());
     QCOMPARE(view.countText()->text(), QStringLiteral("1 site added"));

@@ -11,6 +11,17 @@
 #include <QCoreApplication>
 #include <QString>
 
+// Waiting for a condition: Qt's five seconds are too short for a loaded two-core machine under
+// the sanitizers. A met condition returns at once; only a failing test waits the longer time out.
+#define VELKA_TRY_TIMEOUT 30000
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT((expr), VELKA_TRY_TIMEOUT)
+#undef QTRY_VERIFY2
+#define QTRY_VERIFY2(expr, messageExpression)                                                                \
+    QTRY_VERIFY2_WITH_TIMEOUT((expr), (messageExpression), VELKA_TRY_TIMEOUT)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT((expr), (expected), VELKA_TRY_TIMEOUT)
+
 namespace TestMain {
 
 using Entry = int (*)(int argc, char *argv[]);
