@@ -18,7 +18,7 @@ FoundDetail::FoundDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget
 bool FoundDetail::showBoard(const KeepWarmBoard &board)
 {
     std::optional<FoundPageModel> model = item().kind() == KeepWarmItem::Kind::found
-        ? FoundPageModel::make(board, item().number(), {})
+        ? FoundPageModel::make(board, item().number())
         : std::nullopt;
     if (!model)
         return false;
