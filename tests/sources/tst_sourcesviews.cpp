@@ -1,8 +1,8 @@
 // The Sources page's widgets, offscreen, over a real store and a loopback server for the articles:
 // the catalogue while there is no source, the feed once one is added, the first item selected and
-// its detail reading the article, Return sharing it, saving it (twice is one saved find), the row
-// menu of a link that is no web address, the filter with nothing fitting, and the catalogue's way
-// back.
+// its detail reading the article, Return sharing it, saving it (twice is one saved find; a failed
+// save offers it again), the row menu of a link that is no web address, the filter with nothing
+// fitting and the catalogue's way back.
 
 #include "sources/views/feeditemdetail.h"
 #include "sources/views/siteicon.h"
@@ -59,6 +59,7 @@ private Q_SLOTS:
     void cleanup();
     void catalogueWithoutSources();
     void feedDetailShareAndSave();
+    void aFailedSaveIsOfferedAgain();
 
 private:
     QString link(const QByteArray &path) const
@@ -218,6 +219,31 @@ void TestSourcesViews::feedDetailShareAndSave()
     page.filterButton()->click();
     QCOMPARE(page.model()->rowCount(), 2);
     QVERIFY(page.detail());
+}
+
+// A save the store refuses: its sentence is shown and logged, and the detail offers the save again.
+void TestSourcesViews::aFailedSaveIsOfferedAgain()
+{
+    ShareFixture fixture;
+    addSource(fixture);
+    fixture.breakSavedFinds();
+    Workspace workspace;
+    workspace.setDestination(Destination::sources());
+    SourcesPage page(&workspace, fixture.store.get(), fixture.context());
+    page.resize(1100, 700);
+    page.show();
+    QVERIFY(fixture.settle([&] { return page.detail() != nullptr; }));
+    FeedItemDetail *detail = page.detail();
+
+    QTest::ignoreMessage(QtWarningMsg, "Saving a feed item for later failed: The disk refused the change.");
+    detail->saveButton()->click();
+    QCOMPARE(detail->saveButton()->text(), QStringLiteral("Saved"));
+    QVERIFY(fixture.settle([&] { return !fixture.failures.isEmpty(); }));
+    QCOMPARE(fixture.failures, QStringList { QStringLiteral("The disk refused the change.") });
+    QCOMPARE(page.detail(), detail);
+    QCOMPARE(detail->saveButton()->text(), QStringLiteral("Save for Later"));
+    QVERIFY(detail->saveButton()->isEnabled());
+    QVERIFY(fixture.store->network()->savedFinds.isEmpty());
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestSourcesViews)

@@ -5,6 +5,7 @@
 #include "ui/views/appfonts.h"
 #include "window/workspace.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,9 +50,13 @@ void FoundDetail::share()
 
 void FoundDetail::saveForLater()
 {
-    // The body turns its button to "Saved" for the life of the page, so this runs once.
+    // The body turns its button to "Saved" for the life of the page, so this runs once, unless the
+    // write fails and the body offers the save again.
     if (m_model && context().outreach)
-        context().outreach().saveForLater(m_model->fit.item);
+        context().outreach().saveForLater(m_model->fit.item, [body = QPointer<FeedItemDetail>(m_body)] {
+            if (body)
+                body->saveFailed();
+        });
 }
 
 #include "moc_founddetail.cpp"

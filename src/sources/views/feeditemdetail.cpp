@@ -149,6 +149,12 @@ void FeedItemDetail::setExtra(QWidget *extra)
         m_actions->insertWidget(m_actions->indexOf(m_browser), extra);
 }
 
+void FeedItemDetail::saveFailed()
+{
+    m_state.saved = false;
+    redraw();
+}
+
 void FeedItemDetail::articleChanged()
 {
     const std::optional<ArticleShelf::Article> article = ArticleShelf::shared().article(m_item.link);

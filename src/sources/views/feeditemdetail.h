@@ -42,6 +42,9 @@ public:
     void setExtra(QWidget *extra);
 
     MatchListView *matches() const { return m_matches; }
+    // The save the detail asked for failed: "Save for Later" is offered again.
+    void saveFailed();
+
     QPushButton *shareButton() const { return m_share; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *browserButton() const { return m_browser; }
