@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -110,6 +111,10 @@ void TestShareViews::matchListRowsAndActions()
     QVERIFY(!view.showsEmptyState());
     QVERIFY(view.list()->height() > 100);
     QVERIFY(!view.showSwitch()->isVisibleTo(&view));
+    // With the switch hidden its row takes no room: below the list is only the view's own margin.
+    view.resize(view.width(), view.sizeHint().height());
+    QTRY_COMPARE(
+        view.height() - view.list()->geometry().bottom() - 1, view.layout()->contentsMargins().bottom());
 
     // Copy puts the line on the clipboard and shows the notice under that row.
     const int ada = view.model()->row(0).match.contact.firstName == QStringLiteral("Ada") ? 0 : 1;
