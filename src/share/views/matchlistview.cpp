@@ -61,9 +61,13 @@ MatchListView::MatchListView(ShareSession *session, const ShareContext &context,
     header->setContentsMargins(16, 12, 16, 6);
     header->setSpacing(8);
     m_title->setTextFormat(Qt::PlainText);
+    // In a narrow column with large text the title wraps, so the count beside it is not cut off.
+    m_title->setWordWrap(true);
     m_title->setAccessibleName(QStringLiteral("Who should get this"));
     m_count->setFont(uiFont(12));
     applyTextStyle(m_count, TextStyle::secondary);
+    // Always whole: the title beside it wraps instead.
+    m_count->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     header->addWidget(m_title, 0, Qt::AlignBaseline);
     header->addWidget(m_count, 0, Qt::AlignBaseline);
     header->addStretch(1);
