@@ -16,9 +16,9 @@
 
 #include <optional>
 
+class FlowLayout;
 class MatchListView;
 class MonoNums;
-class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -74,7 +74,7 @@ private:
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;
     MatchListView *m_matches;
-    QHBoxLayout *m_actions;
+    FlowLayout *m_actions;
     QPushButton *m_share;
     QPushButton *m_save;
     QPushButton *m_browser;

@@ -143,6 +143,8 @@ SourcesPage::SourcesPage(Workspace *workspace, Store *store, const ShareContext 
     header->setSpacing(6);
     setScaledFont(m_status, 11);
     applyTextStyle(m_status, TextStyle::secondary);
+    // The column is narrow and the text can be large: the status wraps beside "Manage…".
+    m_status->setWordWrap(true);
     header->addWidget(m_status, 1);
     auto *manageLink = new QPushButton(QStringLiteral("Manage…"), m_header);
     manageLink->setFlat(true);
