@@ -4,6 +4,8 @@
 // reading its metadata, for a saved page and for the largest head the fetcher reads; and, for
 // the article shelf, the readable text of a page at the page fetch's limit.
 
+#include "../common/bestof.h"
+
 #include "capture/articletext.h"
 #include "capture/pagefetch.h"
 #include "capture/pagemetadata.h"
@@ -18,18 +20,6 @@
 #include <functional>
 
 namespace {
-
-double bestOf(int runs, const std::function<void()> &work)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
 
 QByteArray savedPage()
 {
@@ -86,17 +76,17 @@ int main(int argc, char **argv)
     const QUrl base(QStringLiteral("https://news.example.com/story"));
 
     const QByteArray saved = savedPage();
-    report("first preview, saved page (decode + metadata)", saved.size(), bestOf(20, [&] {
+    report("first preview, saved page (decode + metadata)", saved.size(), bench::bestOf(20, [&] {
         if (!PageMetadata::parse(decodePageText(saved, "utf-8"), base))
             qFatal("no metadata");
     }));
     const QByteArray head = largeHead();
-    report("first preview, largest head (decode + metadata)", head.size(), bestOf(5, [&] {
+    report("first preview, largest head (decode + metadata)", head.size(), bench::bestOf(5, [&] {
         if (!PageMetadata::parse(decodePageText(head, "utf-8"), base))
             qFatal("no metadata");
     }));
     const QByteArray page = largePage();
-    report("article text, page at the fetch limit", page.size(), bestOf(3, [&] {
+    report("article text, page at the fetch limit", page.size(), bench::bestOf(3, [&] {
         if (ArticleText::parse(decodePageText(page, "utf-8"), base).blocks.isEmpty())
             qFatal("no blocks");
     }));

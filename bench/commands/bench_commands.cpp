@@ -5,13 +5,13 @@
 // of each typed text. The aim is 16 ms per keystroke.
 
 #include "../common/generatednetwork.h"
+#include "../common/samplestore.h"
 #include "../common/sizes.h"
 
 #include "commands/bar/commandbar.h"
 #include "commands/views/commandrowmodel.h"
 #include "platform/clock.h"
 #include "store/appdatabase.h"
-#include "store/databasekey.h"
 #include "store/store.h"
 #include "window/workspace.h"
 
@@ -53,16 +53,10 @@ void type(CommandBar &bar, const QString &text)
 void run(int people)
 {
     QTemporaryDir dir;
-    AppDatabase database = AppDatabase::openEncrypted(
-        dir.filePath(QStringLiteral("bench.sqlite")), DatabaseKey::systemRandom(32));
+    AppDatabase database = bench::openSampleDatabase(dir.path());
     bench::build(database, people);
     Store store(database);
-    {
-        QEventLoop loop;
-        QObject::connect(&store, &Store::loadedChanged, &loop, &QEventLoop::quit);
-        if (!store.isLoaded())
-            loop.exec();
-    }
+    bench::waitUntilLoaded(store);
     // The first search asks for the search index; typing starts once it is there, as it does in
     // the running application a moment after the data opened.
     {

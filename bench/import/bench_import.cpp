@@ -2,21 +2,18 @@
 // read into rows and then saved through the import write into a real encrypted database in a
 // temporary folder (the sample network in it, so its removal is part of the write).
 
+#include "../common/samplestore.h"
+
 #include "import/contactimport.h"
-#include "store/appdatabase.h"
-#include "store/databasekey.h"
 #include "store/network.h"
-#include "store/store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFutureWatcher>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <type_traits>
 
 namespace {
 
@@ -64,20 +61,6 @@ QString googleCsv(int count)
     return text;
 }
 
-template <typename T> T wait(QFuture<T> future)
-{
-    QFutureWatcher<T> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<T>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
-    if (!future.isFinished())
-        loop.exec();
-    if constexpr (std::is_void_v<T>)
-        future.waitForFinished();
-    else
-        return future.result();
-}
-
 struct Run
 {
     double parseMs = 0;
@@ -89,16 +72,9 @@ struct Run
 Run measure(const QString &text)
 {
     QTemporaryDir dir;
-    AppDatabase database = AppDatabase::openEncrypted(
-        dir.filePath(QStringLiteral("bench.sqlite")), DatabaseKey::systemRandom(32));
-    Store store(database);
-    {
-        QEventLoop loop;
-        QObject::connect(&store, &Store::loadedChanged, &loop, &QEventLoop::quit);
-        if (!store.isLoaded())
-            loop.exec();
-    }
-    wait(store.loadSampleNetwork());
+    Store store(bench::openSampleDatabase(dir.path()));
+    bench::waitUntilLoaded(store);
+    bench::wait(store.loadSampleNetwork());
 
     Run run;
     QElapsedTimer timer;
@@ -118,8 +94,8 @@ Run measure(const QString &text)
     timer.restart();
     // Tags suggested, the sample removed, and no stay-in-touch target: the sheet gives none to more
     // than fifty people at once.
-    const ContactImport::Summary summary
-        = wait(ContactImport::importContacts(store, people, ContactImport::Options { true, 0, true }, {}));
+    const ContactImport::Summary summary = bench::wait(
+        ContactImport::importContacts(store, people, ContactImport::Options { true, 0, true }, {}));
     run.writeMs = timer.nsecsElapsed() / 1e6;
     if (store.network()->contacts.size() < people.size())
         snapshot.exec();

@@ -4,6 +4,7 @@
 // of generated people. See bench/README.md.
 
 #include "../common/generatednetwork.h"
+#include "../common/samplestore.h"
 #include "aiapps/mcplistener.h"
 #include "store/store.h"
 
@@ -128,16 +129,10 @@ int main(int argc, char **argv)
     QFile::copy(QStringLiteral(VELKA_MCP_PROGRAM), helperPath);
     QFile::setPermissions(helperPath, QFile::permissions(helperPath) | QFileDevice::ExeOwner);
 
-    AppDatabase database = AppDatabase::openEncrypted(
-        root.filePath(QStringLiteral("bench.sqlite")), DatabaseKey::systemRandom(32));
+    AppDatabase database = bench::openSampleDatabase(root.path());
     bench::build(database, people);
     Store store(database);
-    {
-        QEventLoop loop;
-        QObject::connect(&store, &Store::loadedChanged, &loop, &QEventLoop::quit);
-        if (!store.isLoaded())
-            loop.exec();
-    }
+    bench::waitUntilLoaded(store);
 
     MCPListener listener(folder, InstalledHelper::at(helperPath));
     listener.serveSessions(&store, {});

@@ -4,11 +4,11 @@
 // one character at a time, with the worst and the median keystroke.
 
 #include "../common/generatednetwork.h"
+#include "../common/samplestore.h"
 #include "../common/sizes.h"
 #include "people/peoplelist.h"
 #include "people/peoplelistmodel.h"
 #include "store/appdatabase.h"
-#include "store/databasekey.h"
 #include "store/network.h"
 #include "store/peoplesearch.h"
 #include "store/store.h"
@@ -127,19 +127,13 @@ void print(const char *label, const Typing &typing)
 void run(int people)
 {
     QTemporaryDir dir;
-    AppDatabase database = AppDatabase::openEncrypted(
-        dir.filePath(QStringLiteral("bench.sqlite")), DatabaseKey::systemRandom(32));
+    AppDatabase database = bench::openSampleDatabase(dir.path());
     QElapsedTimer timer;
     timer.start();
     bench::build(database, people);
     const double buildSeconds = timer.elapsed() / 1000.0;
     Store store(database);
-    {
-        QEventLoop loop;
-        QObject::connect(&store, &Store::loadedChanged, &loop, &QEventLoop::quit);
-        if (!store.isLoaded())
-            loop.exec();
-    }
+    bench::waitUntilLoaded(store);
     const QList<Contact> &everyone = store.network()->contacts;
 
     qint64 sortBest = std::numeric_limits<qint64>::max();

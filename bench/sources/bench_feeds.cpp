@@ -4,6 +4,7 @@
 // which of 200 recent items fit whom among 10,000 people: the first run, which indexes everyone's
 // words, and the run after a change, which takes the words of unchanged people from the last one.
 
+#include "../common/bestof.h"
 #include "../common/ideasnetwork.h"
 #include "ideas/matcher.h"
 #include "ideas/rankindex.h"
@@ -25,18 +26,6 @@ namespace {
 
 const QStringList words = { "coffee", "launch", "intro", "hiring", "podcast", "funding", "travel", "garden",
     "robots", "startup", "dinner", "conference", "article", "book", "climate", "design", "health", "music" };
-
-double bestOf(int runs, const std::function<void()> &work)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
 
 QString sentence(QRandomGenerator &random, int count)
 {
@@ -97,8 +86,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QByteArray feed = largeFeed();
     std::optional<Feeds::Parsed> parsed;
-    const double parse
-        = bestOf(7, [&] { parsed = Feeds::parse(feed, QUrl(QStringLiteral("https://large.example/feed"))); });
+    const double parse = bench::bestOf(
+        7, [&] { parsed = Feeds::parse(feed, QUrl(QStringLiteral("https://large.example/feed"))); });
     std::printf("parse a %.2f MiB feed (%lld entries kept): %.1f ms (aim: 50 ms)\n",
         double(feed.size()) / (1024 * 1024), parsed ? qlonglong(parsed->entries.size()) : -1LL, parse);
 
@@ -107,25 +96,25 @@ int main(int argc, char *argv[])
     FeedFits fits;
     // The first run makes its own ranking index; in the application the idea engine has made the
     // snapshot's index already, and the fits use it.
-    const double cold = bestOf(3, [&] { fits = FeedFit::compute(network, now); });
+    const double cold = bench::bestOf(3, [&] { fits = FeedFit::compute(network, now); });
     const std::shared_ptr<const RankIndex> index = RankIndex::of(network);
-    const double warm = bestOf(5, [&] { fits = FeedFit::compute(network, now, index); });
+    const double warm = bench::bestOf(5, [&] { fits = FeedFit::compute(network, now, index); });
     std::printf("fit 200 items (150 considered) against 10,000 people: making the index too %.1f ms, "
                 "with the engine's index %.1f ms (aim: 100 ms); %lld items fit someone\n",
         cold, warm, qlonglong(fits.byItem.size()));
 
     // Of which, each part alone.
     QHash<qint64, QString> conversations;
-    const double talk = bestOf(3, [&] { conversations = TouchFacts::conversations(network); });
+    const double talk = bench::bestOf(3, [&] { conversations = TouchFacts::conversations(network); });
     QHash<qint64, QDateTime> touches;
-    const double last = bestOf(3, [&] { touches = TouchFacts::lastTouches(network); });
-    const double landed = bestOf(3, [&] { WhatLanded::landedTopics(network); });
+    const double last = bench::bestOf(3, [&] { touches = TouchFacts::lastTouches(network); });
+    const double landed = bench::bestOf(3, [&] { WhatLanded::landedTopics(network); });
     std::shared_ptr<const RankIndex> again;
-    const double reindex = bestOf(3, [&] { again = RankIndex::of(network, index.get()); });
+    const double reindex = bench::bestOf(3, [&] { again = RankIndex::of(network, index.get()); });
     Matcher::Options options;
     options.conversations = conversations;
     options.now = now;
-    const double ranking = bestOf(3, [&] {
+    const double ranking = bench::bestOf(3, [&] {
         for (qsizetype i = 0; i < 150; ++i) {
             const FeedItem &item = network.feedItems.at(i);
             Matcher::best(

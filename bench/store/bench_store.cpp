@@ -5,6 +5,7 @@
 // loaded snapshot and the peak memory of the process.
 
 #include "../common/generatednetwork.h"
+#include "../common/samplestore.h"
 #include "../common/sizes.h"
 #include "platform/clock.h"
 #include "store/appdatabase.h"
@@ -149,12 +150,7 @@ static void run(int people)
     // after its first snapshot arrived.
     const double residentBefore = residentMegabytes();
     Store store(database);
-    {
-        QEventLoop loop;
-        QObject::connect(&store, &Store::loadedChanged, &loop, &QEventLoop::quit);
-        if (!store.isLoaded())
-            loop.exec();
-    }
+    bench::waitUntilLoaded(store);
     const double residentLoaded = residentMegabytes();
 
     // From a one-row write to the new snapshot on the main thread: a

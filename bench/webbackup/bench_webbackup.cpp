@@ -3,16 +3,14 @@
 // temporary folder that holds the sample network, and the same file imported again, when every
 // person is recognised and every dated touch is found already logged.
 
+#include "../common/samplestore.h"
+
 #include "import/webbackupimport.h"
-#include "store/appdatabase.h"
-#include "store/databasekey.h"
 #include "store/network.h"
-#include "store/store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,25 +73,11 @@ QByteArray backup(int count)
         .toJson(QJsonDocument::Compact);
 }
 
-template <typename T> T wait(QFuture<T> future)
-{
-    QFutureWatcher<T> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<T>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
-    if (!future.isFinished())
-        loop.exec();
-    if constexpr (std::is_void_v<T>)
-        future.waitForFinished();
-    else
-        return future.result();
-}
-
 double timed(Store &store, const QByteArray &bytes, PrototypeImport::Summary *summary)
 {
     QElapsedTimer timer;
     timer.start();
-    *summary = wait(importWebBackup(store, bytes));
+    *summary = bench::wait(importWebBackup(store, bytes));
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -106,15 +90,9 @@ int main(int argc, char *argv[])
     const QByteArray bytes = backup(count);
     for (int round = 0; round < 3; ++round) {
         QTemporaryDir dir;
-        Store store(AppDatabase::openEncrypted(
-            dir.filePath(QStringLiteral("bench.sqlite")), DatabaseKey::systemRandom(32)));
-        {
-            QEventLoop loop;
-            QObject::connect(&store, &Store::loadedChanged, &loop, &QEventLoop::quit);
-            if (!store.isLoaded())
-                loop.exec();
-        }
-        wait(store.loadSampleNetwork());
+        Store store(bench::openSampleDatabase(dir.path()));
+        bench::waitUntilLoaded(store);
+        bench::wait(store.loadSampleNetwork());
         PrototypeImport::Summary first;
         PrototypeImport::Summary again;
         const double firstMs = timed(store, bytes, &first);

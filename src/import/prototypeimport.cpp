@@ -102,113 +102,100 @@ QJsonObject objectOf(const QJsonValue &value)
     return value.toObject();
 }
 
-std::optional<QString> optionalString(const QJsonObject &object, QLatin1String key)
+bool boolOf(const QJsonValue &value)
 {
-    const QJsonValue value = object.value(key);
-    if (absent(value))
-        return std::nullopt;
-    return stringOf(value);
-}
-
-QString requiredString(const QJsonObject &object, QLatin1String key)
-{
-    const QJsonValue value = object.value(key);
-    if (absent(value))
-        throw Undecodable {};
-    return stringOf(value);
-}
-
-std::optional<qint64> optionalInteger(const QJsonObject &object, QLatin1String key)
-{
-    const QJsonValue value = object.value(key);
-    if (absent(value))
-        return std::nullopt;
-    return integerOf(value);
-}
-
-std::optional<bool> optionalBool(const QJsonObject &object, QLatin1String key)
-{
-    const QJsonValue value = object.value(key);
-    if (absent(value))
-        return std::nullopt;
     if (!value.isBool())
         throw Undecodable {};
     return value.toBool();
 }
 
-std::optional<QStringList> optionalStrings(const QJsonObject &object, QLatin1String key)
+// A key that is missing or null gives nothing; any other value is read by `read`, which refuses a
+// value of the wrong type.
+template <class Read>
+auto optionalField(const QJsonObject &object, QLatin1String key, Read read)
+    -> std::optional<decltype(read(QJsonValue()))>
 {
     const QJsonValue value = object.value(key);
     if (absent(value))
         return std::nullopt;
-    return stringsOf(value);
+    return read(value);
 }
 
-template <class Record, class Decode> QList<Record> listOf(const QJsonValue &value, Decode decode)
+// A key that must be there: missing or null refuses the whole file.
+template <class Read> auto requiredField(const QJsonObject &object, QLatin1String key, Read read)
 {
-    if (!value.isArray())
+    const QJsonValue value = object.value(key);
+    if (absent(value))
         throw Undecodable {};
-    QList<Record> records;
-    const QJsonArray array = value.toArray();
-    records.reserve(array.size());
-    for (const QJsonValue &element : array)
-        records.append(decode(objectOf(element)));
-    return records;
+    return read(value);
+}
+
+// A reader of an array of objects, each made into a record by `decode`.
+template <class Record, class Decode> auto listOf(Decode decode)
+{
+    return [decode](const QJsonValue &value) {
+        if (!value.isArray())
+            throw Undecodable {};
+        QList<Record> records;
+        const QJsonArray array = value.toArray();
+        records.reserve(array.size());
+        for (const QJsonValue &element : array)
+            records.append(decode(objectOf(element)));
+        return records;
+    };
 }
 
 PrototypeImport::OldContact decodeContact(const QJsonObject &o)
 {
     PrototypeImport::OldContact c;
-    c.id = optionalInteger(o, QLatin1String("id"));
-    c.firstName = optionalString(o, QLatin1String("firstName"));
-    c.lastName = optionalString(o, QLatin1String("lastName"));
-    c.phone = optionalString(o, QLatin1String("phone"));
-    c.email = optionalString(o, QLatin1String("email"));
-    c.company = optionalString(o, QLatin1String("company"));
-    c.role = optionalString(o, QLatin1String("role"));
-    c.metEvent = optionalString(o, QLatin1String("metEvent"));
-    c.metDate = optionalString(o, QLatin1String("metDate"));
-    c.metContext = optionalString(o, QLatin1String("metContext"));
-    c.notes = optionalString(o, QLatin1String("notes"));
-    c.tags = optionalStrings(o, QLatin1String("tags"));
-    c.circles = optionalStrings(o, QLatin1String("circles"));
-    c.links = optionalStrings(o, QLatin1String("links"));
-    c.cadenceDays = optionalInteger(o, QLatin1String("cadenceDays"));
-    c.createdAt = optionalString(o, QLatin1String("createdAt"));
-    c.demo = optionalBool(o, QLatin1String("demo"));
+    c.id = optionalField(o, QLatin1String("id"), integerOf);
+    c.firstName = optionalField(o, QLatin1String("firstName"), stringOf);
+    c.lastName = optionalField(o, QLatin1String("lastName"), stringOf);
+    c.phone = optionalField(o, QLatin1String("phone"), stringOf);
+    c.email = optionalField(o, QLatin1String("email"), stringOf);
+    c.company = optionalField(o, QLatin1String("company"), stringOf);
+    c.role = optionalField(o, QLatin1String("role"), stringOf);
+    c.metEvent = optionalField(o, QLatin1String("metEvent"), stringOf);
+    c.metDate = optionalField(o, QLatin1String("metDate"), stringOf);
+    c.metContext = optionalField(o, QLatin1String("metContext"), stringOf);
+    c.notes = optionalField(o, QLatin1String("notes"), stringOf);
+    c.tags = optionalField(o, QLatin1String("tags"), stringsOf);
+    c.circles = optionalField(o, QLatin1String("circles"), stringsOf);
+    c.links = optionalField(o, QLatin1String("links"), stringsOf);
+    c.cadenceDays = optionalField(o, QLatin1String("cadenceDays"), integerOf);
+    c.createdAt = optionalField(o, QLatin1String("createdAt"), stringOf);
+    c.demo = optionalField(o, QLatin1String("demo"), boolOf);
     return c;
 }
 
 PrototypeImport::OldInteraction decodeInteraction(const QJsonObject &o)
 {
     PrototypeImport::OldInteraction i;
-    i.id = optionalInteger(o, QLatin1String("id"));
-    const QJsonValue contactId = o.value(QLatin1String("contactId"));
-    if (absent(contactId))
-        throw Undecodable {};
-    i.contactId = integerOf(contactId);
-    i.date = optionalString(o, QLatin1String("date"));
-    i.type = optionalString(o, QLatin1String("type"));
-    i.note = optionalString(o, QLatin1String("note"));
-    i.link = optionalString(o, QLatin1String("link"));
+    i.id = optionalField(o, QLatin1String("id"), integerOf);
+    i.contactId = requiredField(o, QLatin1String("contactId"), integerOf);
+    i.date = optionalField(o, QLatin1String("date"), stringOf);
+    i.type = optionalField(o, QLatin1String("type"), stringOf);
+    i.note = optionalField(o, QLatin1String("note"), stringOf);
+    i.link = optionalField(o, QLatin1String("link"), stringOf);
     return i;
 }
 
 PrototypeImport::OldProject decodeProject(const QJsonObject &o)
 {
     PrototypeImport::OldProject p;
-    p.id = optionalInteger(o, QLatin1String("id"));
-    p.name = optionalString(o, QLatin1String("name"));
-    p.need = optionalString(o, QLatin1String("need"));
-    p.status = optionalString(o, QLatin1String("status"));
-    p.createdAt = optionalString(o, QLatin1String("createdAt"));
-    p.demo = optionalBool(o, QLatin1String("demo"));
+    p.id = optionalField(o, QLatin1String("id"), integerOf);
+    p.name = optionalField(o, QLatin1String("name"), stringOf);
+    p.need = optionalField(o, QLatin1String("need"), stringOf);
+    p.status = optionalField(o, QLatin1String("status"), stringOf);
+    p.createdAt = optionalField(o, QLatin1String("createdAt"), stringOf);
+    p.demo = optionalField(o, QLatin1String("demo"), boolOf);
     return p;
 }
 
 PrototypeImport::OldSetting decodeSetting(const QJsonObject &o)
 {
-    return { requiredString(o, QLatin1String("key")), requiredString(o, QLatin1String("value")) };
+    return { requiredField(o, QLatin1String("key"), stringOf),
+        requiredField(o, QLatin1String("value"), stringOf) };
 }
 
 // The top-level object of a JSON text, or nothing when the text is no JSON object.
@@ -281,19 +268,12 @@ std::optional<PrototypeImport::Backup> PrototypeImport::decode(const QByteArray 
         return std::nullopt;
     try {
         Backup backup;
-        backup.exportedAt = optionalString(*top, QLatin1String("exportedAt"));
-        const QJsonValue contacts = top->value(QLatin1String("contacts"));
-        const QJsonValue interactions = top->value(QLatin1String("interactions"));
-        if (absent(contacts) || absent(interactions))
-            return std::nullopt;
-        backup.contacts = listOf<OldContact>(contacts, decodeContact);
-        backup.interactions = listOf<OldInteraction>(interactions, decodeInteraction);
-        const QJsonValue settings = top->value(QLatin1String("settings"));
-        if (!absent(settings))
-            backup.settings = listOf<OldSetting>(settings, decodeSetting);
-        const QJsonValue projects = top->value(QLatin1String("projects"));
-        if (!absent(projects))
-            backup.projects = listOf<OldProject>(projects, decodeProject);
+        backup.exportedAt = optionalField(*top, QLatin1String("exportedAt"), stringOf);
+        backup.contacts = requiredField(*top, QLatin1String("contacts"), listOf<OldContact>(decodeContact));
+        backup.interactions
+            = requiredField(*top, QLatin1String("interactions"), listOf<OldInteraction>(decodeInteraction));
+        backup.settings = optionalField(*top, QLatin1String("settings"), listOf<OldSetting>(decodeSetting));
+        backup.projects = optionalField(*top, QLatin1String("projects"), listOf<OldProject>(decodeProject));
         return backup;
     } catch (const Undecodable &) {
         return std::nullopt;
@@ -311,8 +291,8 @@ std::optional<QHash<QString, PrototypeImport::IdeaEntry>> PrototypeImport::decod
         for (auto it = top->constBegin(); it != top->constEnd(); ++it) {
             const QJsonObject entry = objectOf(it.value());
             entries.insert(it.key(),
-                { requiredString(entry, QLatin1String("state")),
-                    optionalString(entry, QLatin1String("at")) });
+                { requiredField(entry, QLatin1String("state"), stringOf),
+                    optionalField(entry, QLatin1String("at"), stringOf) });
         }
         return entries;
     } catch (const Undecodable &) {

@@ -47,6 +47,17 @@ SavedFinds::Saved SavedFinds::save(db::Connection &connection, const QString &ke
     return Saved { Store::saveFind(connection, key, time, content, link), before };
 }
 
+QFuture<SavedFind> SavedFinds::saveFeedItem(Store &store, const FeedItem &item)
+{
+    const QString content = item.shareText();
+    const QString link = item.link;
+    const QString key = Store::savedFindKey(content, link);
+    const QDateTime now = Clock::now();
+    return store.write<SavedFind>([key, now, content, link](db::Connection &connection) {
+        return Store::saveFind(connection, key, now, content, link);
+    });
+}
+
 void SavedFinds::saveForLater(const ShareSession &session, const ShareContext &context,
     std::function<void(const std::optional<Saved> &)> done)
 {

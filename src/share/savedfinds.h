@@ -8,12 +8,15 @@
 #include "share/sharecontext.h"
 #include "store/savedfind.h"
 
+#include <QFuture>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
+struct FeedItem;
 struct Network;
+class Store;
 class ShareSession;
 
 class SavedFinds
@@ -30,6 +33,9 @@ public:
     // result (nothing when the write failed or nothing was saved).
     static void saveForLater(const ShareSession &session, const ShareContext &context,
         std::function<void(const std::optional<Saved> &)> done = {});
+    // Saves a feed item for later as its title and link; saving it again moves its date. The caller
+    // hears how the write went (no undo step: the item stays in its feed either way).
+    static QFuture<SavedFind> saveFeedItem(Store &store, const FeedItem &item);
     // Takes the saved find out; nothing for one without an id. The undo step is registered
     // before the delete starts.
     static void remove(const SavedFind &find, const ShareContext &context);

@@ -146,7 +146,8 @@ public:
     void markProjectDone(const Project &project) const;
     void deleteProject(std::optional<qint64> projectId) const;
     // Saves the found feed item among the recent finds (refreshing one saved before under its key).
-    void saveForLater(const FeedItem &item) const;
+    // `unsaved` runs after a failed write has been shown, for a button that said "Saved" too soon.
+    void saveForLater(const FeedItem &item, std::function<void()> unsaved = {}) const;
 
     // The project's name with its first character upper-cased, as action names and notices show it.
     static QString displayName(const QString &projectName);

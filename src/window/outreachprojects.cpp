@@ -5,6 +5,7 @@
 
 #include "keepwarm/linkedinreminder.h"
 #include "platform/clock.h"
+#include "share/savedfinds.h"
 #include "store/callname.h"
 #include "window/outreachsteps.h"
 #include "window/windowlog.h"
@@ -224,22 +225,18 @@ void Outreach::deleteProject(std::optional<qint64> projectId) const
 
 // --- Finds -----------------------------------------------------------------------------------------
 
-void Outreach::saveForLater(const FeedItem &item) const
+void Outreach::saveForLater(const FeedItem &item, std::function<void()> unsaved) const
 {
     Store *store = m_env.store;
     if (!store)
         return;
-    const QString content = item.shareText();
-    const QString link = item.link;
-    const QString key = Store::savedFindKey(content, link);
-    const QDateTime now = Clock::now();
     const Outreach self = *this;
-    afterWrite(store->write<SavedFind>([key, now, content, link](db::Connection &connection) {
-        return Store::saveFind(connection, key, now, content, link);
-    }),
-        store, [self](QFuture<SavedFind>, const std::exception_ptr &error) {
+    afterWrite(SavedFinds::saveFeedItem(*store, item), store,
+        [self, unsaved](QFuture<SavedFind>, const std::exception_ptr &error) {
             if (error) {
                 self.failed(QStringLiteral("Save for Later"), error);
+                if (unsaved)
+                    unsaved();
                 return;
             }
             if (self.m_env.workspace)

@@ -1,4 +1,5 @@
 #include "keepwarm/views/founddetail.h"
+#include "support/refusedwrites.h"
 #include "support/testmain.h"
 
 #include "capture/articleshelf.h"
@@ -184,6 +185,25 @@ private Q_SLOTS:
             QStringLiteral("Notes on small models https://www.example.org/small-models/"));
         QCOMPARE(s.f.workspace.keepWarmNotice(),
             std::optional(QStringLiteral("Saved for later, in Recent Finds.")));
+    }
+
+    // A save the store refuses: its sentence is shown and logged, and the button offers it again.
+    void aFailedSaveIsOfferedAgain()
+    {
+        Found s;
+        const auto page = s.open(s.board());
+        await(s.f.data.store->write<void>(
+            [](db::Connection &c) { RefusedWrites::refuse(c, { QStringLiteral("savedFind") }); }));
+        QTest::ignoreMessage(QtWarningMsg,
+            qPrintable(QStringLiteral("Save for Later failed: ") + RefusedWrites::diskRefused()));
+        page->body()->saveButton()->click();
+        QCOMPARE(page->body()->saveButton()->text(), QStringLiteral("Saved"));
+        QVERIFY(KeepWarmPageFixture::settle([&] { return s.f.workspace.failureNotice().has_value(); }));
+        QCOMPARE(*s.f.workspace.failureNotice(), RefusedWrites::diskRefused());
+        QCOMPARE(page->body()->saveButton()->text(), QStringLiteral("Save for Later"));
+        QVERIFY(page->body()->saveButton()->isEnabled());
+        QVERIFY(s.f.data.store->network()->savedFinds.isEmpty());
+        QVERIFY(!s.f.workspace.keepWarmNotice());
     }
 
     void shareHandsTheTextToTheSharePage()

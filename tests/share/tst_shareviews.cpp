@@ -8,6 +8,7 @@
 #include "share/views/findcomposerview.h"
 #include "share/views/linkpreviewview.h"
 #include "share/views/matchlistview.h"
+#include "share/views/matchrowdelegate.h"
 #include "share/views/phrasingeditordialog.h"
 #include "share/views/recipientpromptview.h"
 #include "share/views/sharepage.h"
@@ -26,13 +27,17 @@
 #include "share/sharematches.h"
 #include "share/sharematchmodel.h"
 #include "share/sharesession.h"
+#include "ui/textsize.h"
+#include "ui/views/appfonts.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -49,6 +54,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void matchListRowsAndActions();
+    void theActionBarLeavesTheNameWhole_data();
+    void theActionBarLeavesTheNameWhole();
     void composerKeysAndPieces();
     void linkCardStates();
     void phrasingEditor();
@@ -110,6 +117,10 @@ void TestShareViews::matchListRowsAndActions()
     QVERIFY(!view.showsEmptyState());
     QVERIFY(view.list()->height() > 100);
     QVERIFY(!view.showSwitch()->isVisibleTo(&view));
+    // With the switch hidden its row takes no room: below the list is only the view's own margin.
+    view.resize(view.width(), view.sizeHint().height());
+    QTRY_COMPARE(
+        view.height() - view.list()->geometry().bottom() - 1, view.layout()->contentsMargins().bottom());
 
     // Copy puts the line on the clipboard and shows the notice under that row.
     const int ada = view.model()->row(0).match.contact.firstName == QStringLiteral("Ada") ? 0 : 1;
@@ -335,6 +346,55 @@ void TestShareViews::notesOfferFollowsTheFind()
 
     session.setChosenKind(ShareSession::Kind::share);
     QVERIFY(QTest::qWaitFor([&] { return !offer->isVisibleTo(&page); }));
+}
+
+// The selected row's action bar stands beside the name where the name and its strength fit, and on a
+// line of its own under them where they would not (a narrow column, large text): the bar never
+// covers them, and it keeps to the row.
+void TestShareViews::theActionBarLeavesTheNameWhole_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wraps");
+    QTest::newRow("wide, 100%") << 1.0 << 640 << false;
+    QTest::newRow("wide, 150%") << 1.5 << 640 << false;
+    QTest::newRow("narrow, 100%") << 1.0 << 340 << true;
+    QTest::newRow("narrow, 150%") << 1.5 << 400 << true;
+}
+
+void TestShareViews::theActionBarLeavesTheNameWhole()
+{
+    QFETCH(double, scale);
+    QFETCH(int, width);
+    QFETCH(bool, wraps);
+    TextSize::shared().setScale(scale);
+    const auto normalText = qScopeGuard([] { TextSize::shared().setScale(1.0); });
+    MatchRowLook look;
+    look.name = QStringLiteral("Priya Raman");
+    look.strength = MatchRowLook::Strength { QStringLiteral("strong match"), true };
+    look.message = QStringLiteral("Hi Priya, came across this and it had your name all over it.");
+    look.rewordTooltip = QStringLiteral("Reword");
+    look.sendButton = MatchRowLook::Item { QStringLiteral("Text"), QStringLiteral("message") };
+
+    int idleHeight = 0;
+    int activeHeight = 0;
+    MatchRowDelegate::hits(look, false, width, &idleHeight);
+    const MatchRowDelegate::Hit hit = MatchRowDelegate::hits(look, true, width, &activeHeight);
+    // The row is as tall either way: showing the bar moves nothing.
+    QCOMPARE(activeHeight, idleHeight);
+
+    const QFontMetricsF name(uiFont(13, QFont::DemiBold));
+    const QFontMetricsF small(uiFont(11, QFont::Medium));
+    const double nameRight
+        = 16 + 34 + 12 + name.horizontalAdvance(look.name) + 8 + small.horizontalAdvance(look.strength->word);
+    const double nameBottom = 12 + std::max(22.0, name.height());
+    const QList<QRectF> bar { hit.send, hit.copy, hit.reword, hit.more };
+    for (const QRectF &button : bar) {
+        QVERIFY(!button.isEmpty());
+        QVERIFY(button.left() >= 0 && button.right() <= width);
+        QVERIFY2(button.top() >= nameBottom || button.left() >= nameRight, "the bar covers the name");
+    }
+    QCOMPARE(hit.copy.top() >= nameBottom, wraps);
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestShareViews)

@@ -1,8 +1,8 @@
 // The Sources page's widgets, offscreen, over a real store and a loopback server for the articles:
 // the catalogue while there is no source, the feed once one is added, the first item selected and
-// its detail reading the article, Return sharing it, saving it (twice is one saved find), the row
-// menu of a link that is no web address, the filter with nothing fitting, and the catalogue's way
-// back.
+// its detail reading the article, Return sharing it, saving it (twice is one saved find; a failed
+// save offers it again), the row menu of a link that is no web address, the filter with nothing
+// fitting, the catalogue's way back, and the detail's action row wrapping at the least width.
 
 #include "sources/views/feeditemdetail.h"
 #include "sources/views/siteicon.h"
@@ -19,11 +19,14 @@
 #include "platform/sharedinstance.h"
 #include "share/feeditemshares.h"
 #include "share/sharesession.h"
+#include "ui/textsize.h"
+#include "ui/views/mononums.h"
 #include "window/workspace.h"
 
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -59,6 +62,9 @@ private Q_SLOTS:
     void cleanup();
     void catalogueWithoutSources();
     void feedDetailShareAndSave();
+    void aFailedSaveIsOfferedAgain();
+    void theActionRowWrapsAtLargeText_data();
+    void theActionRowWrapsAtLargeText();
 
 private:
     QString link(const QByteArray &path) const
@@ -218,6 +224,96 @@ void TestSourcesViews::feedDetailShareAndSave()
     page.filterButton()->click();
     QCOMPARE(page.model()->rowCount(), 2);
     QVERIFY(page.detail());
+}
+
+// A save the store refuses: its sentence is shown and logged, and the detail offers the save again.
+void TestSourcesViews::aFailedSaveIsOfferedAgain()
+{
+    ShareFixture fixture;
+    addSource(fixture);
+    fixture.breakSavedFinds();
+    Workspace workspace;
+    workspace.setDestination(Destination::sources());
+    SourcesPage page(&workspace, fixture.store.get(), fixture.context());
+    page.resize(1100, 700);
+    page.show();
+    QVERIFY(fixture.settle([&] { return page.detail() != nullptr; }));
+    FeedItemDetail *detail = page.detail();
+
+    QTest::ignoreMessage(QtWarningMsg, "Saving a feed item for later failed: The disk refused the change.");
+    detail->saveButton()->click();
+    QCOMPARE(detail->saveButton()->text(), QStringLiteral("Saved"));
+    QVERIFY(fixture.settle([&] { return !fixture.failures.isEmpty(); }));
+    QCOMPARE(fixture.failures, QStringList { QStringLiteral("The disk refused the change.") });
+    QCOMPARE(page.detail(), detail);
+    QCOMPARE(detail->saveButton()->text(), QStringLiteral("Save for Later"));
+    QVERIFY(detail->saveButton()->isEnabled());
+    QVERIFY(fixture.store->network()->savedFinds.isEmpty());
+}
+
+// As narrow as the Sources page lets the detail be, the action row wraps its buttons onto more lines
+// instead of cutting them at the edge (an owner's extra button stands before "Read in Browser"), and
+// the source line and the match count show whole.
+void TestSourcesViews::theActionRowWrapsAtLargeText_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("150%") << 1.5;
+}
+
+void TestSourcesViews::theActionRowWrapsAtLargeText()
+{
+    QFETCH(double, scale);
+    ShareFixture fixture;
+    const FeedSource source = addSource(fixture);
+    TextSize::shared().setScale(scale);
+    const auto normalText = qScopeGuard([] { TextSize::shared().setScale(1.0); });
+    std::optional<FeedItem> story;
+    for (const FeedItem &item : fixture.store->network()->feedItems) {
+        if (item.link.startsWith(QStringLiteral("http")))
+            story = item;
+    }
+    QVERIFY(story);
+    FeedItemDetail detail(*story, source, fixture.context());
+    auto *extra = new QPushButton(QStringLiteral("Not Now"));
+    detail.setExtra(extra);
+    detail.resize(420, 700);
+    detail.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&detail));
+
+    const QList<QPushButton *> row { detail.shareButton(), detail.saveButton(), extra,
+        detail.browserButton() };
+    const QWidget *viewport = detail.viewport();
+    const auto fits = [&] {
+        for (const QPushButton *button : row) {
+            const int left = button->mapTo(viewport, QPoint(0, 0)).x();
+            if (!button->isVisible() || button->width() < button->sizeHint().width() || left < 0
+                || left + button->width() > viewport->width())
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY(fits());
+    // The texts beside them show whole too: the source line and the match count wrap or keep their
+    // width, inside the detail.
+    for (const MonoNums *text : detail.findChildren<MonoNums *>()) {
+        if (!text->isVisible() || text->text().isEmpty())
+            continue;
+        const int left = text->mapTo(viewport, QPoint(0, 0)).x();
+        QVERIFY2(left >= 0 && left + text->width() <= viewport->width(), qPrintable(text->text()));
+        if (text->hasHeightForWidth())
+            QVERIFY2(text->height() >= text->heightForWidth(text->width()), qPrintable(text->text()));
+        else
+            QVERIFY2(text->width() >= text->sizeHint().width(), qPrintable(text->text()));
+    }
+    // In reading order: the extra button comes after "Save for Later", before "Read in Browser".
+    const auto before = [](const QWidget *a, const QWidget *b) {
+        return a->y() < b->y() || (a->y() == b->y() && a->x() < b->x());
+    };
+    QVERIFY(before(detail.saveButton(), extra));
+    QVERIFY(before(extra, detail.browserButton()));
+    if (scale > 1.0)
+        QVERIFY(detail.browserButton()->y() > detail.shareButton()->y());
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestSourcesViews)

@@ -5,6 +5,7 @@
 #include "ui/views/appfonts.h"
 #include "window/workspace.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,7 +19,7 @@ FoundDetail::FoundDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget
 bool FoundDetail::showBoard(const KeepWarmBoard &board)
 {
     std::optional<FoundPageModel> model = item().kind() == KeepWarmItem::Kind::found
-        ? FoundPageModel::make(board, item().number(), {})
+        ? FoundPageModel::make(board, item().number())
         : std::nullopt;
     if (!model)
         return false;
@@ -49,9 +50,13 @@ void FoundDetail::share()
 
 void FoundDetail::saveForLater()
 {
-    // The body turns its button to "Saved" for the life of the page, so this runs once.
+    // The body turns its button to "Saved" for the life of the page, so this runs once, unless the
+    // write fails and the body offers the save again.
     if (m_model && context().outreach)
-        context().outreach().saveForLater(m_model->fit.item);
+        context().outreach().saveForLater(m_model->fit.item, [body = QPointer<FeedItemDetail>(m_body)] {
+            if (body)
+                body->saveFailed();
+        });
 }
 
 #include "moc_founddetail.cpp"

@@ -39,8 +39,10 @@ MatchListView::MatchListView(ShareSession *session, const ShareContext &context,
     , m_title(new QLabel(m_header))
     , m_count(new MonoNums(QString(), 11, m_header))
     , m_list(new QListView(this))
-    , m_switch(new QPushButton(this))
-    , m_covered(new EveryoneCoveredView(this))
+    , m_switchRow(new QWidget(this))
+    , m_switch(new QPushButton(m_switchRow))
+    , m_coveredRow(new QWidget(this))
+    , m_covered(new EveryoneCoveredView(m_coveredRow))
     , m_empty(new QWidget(this))
 {
     m_matches->setUndoKeys(shortcutText(QKeySequence::Undo));
@@ -59,9 +61,13 @@ MatchListView::MatchListView(ShareSession *session, const ShareContext &context,
     header->setContentsMargins(16, 12, 16, 6);
     header->setSpacing(8);
     m_title->setTextFormat(Qt::PlainText);
+    // In a narrow column with large text the title wraps, so the count beside it is not cut off.
+    m_title->setWordWrap(true);
     m_title->setAccessibleName(QStringLiteral("Who should get this"));
     m_count->setFont(uiFont(12));
     applyTextStyle(m_count, TextStyle::secondary);
+    // Always whole: the title beside it wraps instead.
+    m_count->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     header->addWidget(m_title, 0, Qt::AlignBaseline);
     header->addWidget(m_count, 0, Qt::AlignBaseline);
     header->addStretch(1);
@@ -87,16 +93,15 @@ MatchListView::MatchListView(ShareSession *session, const ShareContext &context,
 
     m_switch->setFlat(true);
     m_switch->setFont(uiFont(12));
-    auto *switchRow = new QHBoxLayout;
+    auto *switchRow = new QHBoxLayout(m_switchRow);
     switchRow->setContentsMargins(16, 10, 16, 10);
-    switchRow->addWidget(m_switch);
-    switchRow->addStretch(1);
-    layout->addLayout(switchRow);
+    switchRow->addWidget(m_switch, 0, Qt::AlignLeft);
+    layout->addWidget(m_switchRow);
 
-    auto *coveredRow = new QHBoxLayout;
+    auto *coveredRow = new QHBoxLayout(m_coveredRow);
     coveredRow->setContentsMargins(6, 16, 6, 16);
     coveredRow->addWidget(m_covered);
-    layout->addLayout(coveredRow);
+    layout->addWidget(m_coveredRow);
 
     auto *empty = new QVBoxLayout(m_empty);
     empty->setContentsMargins(16, 32, 16, 16);
@@ -204,11 +209,11 @@ void MatchListView::refresh()
     m_header->setVisible(!state.isEmpty());
     m_list->setVisible(!state.isEmpty());
     m_empty->setVisible(state.isEmpty());
-    m_switch->setVisible(state.showSwitch.has_value());
+    m_switchRow->setVisible(state.showSwitch.has_value());
     m_switch->setText(state.showSwitch.value_or(QString()));
     m_switch->setFont(uiFont(12));
 
-    m_covered->setVisible(state.everyoneCovered);
+    m_coveredRow->setVisible(state.everyoneCovered);
     if (state.everyoneCovered) {
         m_covered->setTexts(state.coveredTitle, state.coveredDetail);
         const bool raised = m_session->celebrate();

@@ -68,7 +68,11 @@ private:
     QLabel *m_title;
     MonoNums *m_count;
     QListView *m_list;
+    // The switch and the covered note each sit in a row of their own that is hidden with them, so a
+    // hidden one leaves no margins behind.
+    QWidget *m_switchRow;
     QPushButton *m_switch;
+    QWidget *m_coveredRow;
     EveryoneCoveredView *m_covered;
     QWidget *m_empty;
     bool m_refreshQueued = false;

@@ -35,6 +35,8 @@ struct Layout
     QRectF question;
     QRectF notice;
     MatchRowDelegate::Hit hit;
+    // The action bar has a line of its own under the name.
+    bool barWraps = false;
     int height = 0;
 };
 
@@ -68,11 +70,27 @@ Layout layoutRow(const MatchRowLook &look, bool active, int width)
     const double nameHeight = std::max(22.0, QFontMetricsF(nameFont()).height());
     layout.nameLine = QRectF(x, y, contentWidth, nameHeight);
 
+    // The action bar stands at the end of the name line, or on a line of its own under the name where
+    // the name and its strength would not fit beside it (a narrow column, large text). The row keeps
+    // that line whether or not it is active, so its text does not move when the bar shows.
+    const double buttonHeight = std::max(22.0, px(22));
+    double barWidth = (buttonHeight + 6 + 6) * 2;
+    if (look.rewordTooltip)
+        barWidth += buttonWidth(QStringLiteral("Reword"), true) + 6;
+    if (look.sendButton)
+        barWidth += buttonWidth(look.sendButton->title, true) + 6;
+    else if (look.barShowsSent)
+        barWidth += buttonWidth(QStringLiteral("Sent"), true) + 6;
+    double nameNeeds = QFontMetricsF(nameFont()).horizontalAdvance(look.name) + 8;
+    if (look.strength)
+        nameNeeds += QFontMetricsF(smallFont(QFont::Medium)).horizontalAdvance(look.strength->word) + 8;
+    layout.barWraps = contentWidth - barWidth < nameNeeds;
+    const double barTop = layout.barWraps ? y + nameHeight + 4 : y;
+    const double barHeight = layout.barWraps ? buttonHeight : nameHeight;
     if (active) {
-        const double buttonHeight = std::max(22.0, px(22));
         double end = right;
         const auto place = [&](double w) {
-            const QRectF rect(end - w, y + (nameHeight - buttonHeight) / 2, w, buttonHeight);
+            const QRectF rect(end - w, barTop + (barHeight - buttonHeight) / 2, w, buttonHeight);
             end -= w + 6;
             return rect;
         };
@@ -84,9 +102,11 @@ Layout layoutRow(const MatchRowLook &look, bool active, int width)
             layout.hit.send = place(buttonWidth(look.sendButton->title, true));
         else if (look.barShowsSent)
             place(buttonWidth(QStringLiteral("Sent"), true));
-        layout.trailing = QRectF(end, y, right - end, nameHeight);
+        layout.trailing = QRectF(end, barTop, right - end, barHeight);
     }
     y += nameHeight + 4;
+    if (layout.barWraps)
+        y += buttonHeight + 4;
     const double smallHeight = QFontMetricsF(smallFont()).height();
     layout.metLine = QRectF(x, y, contentWidth, smallHeight);
     y += smallHeight + 4;
@@ -216,7 +236,8 @@ void MatchRowDelegate::paint(
     QString idleSymbol;
     QColor idleColour = secondary;
     if (active) {
-        trailingLeft = layout.trailing.left();
+        if (!layout.barWraps)
+            trailingLeft = layout.trailing.left();
     } else if (rowLook.trailing == MatchRowLook::Trailing::sent) {
         idleTrailing = QStringLiteral("Sent");
         idleSymbol = QStringLiteral("checkmark");

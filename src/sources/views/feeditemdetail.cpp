@@ -10,6 +10,7 @@
 #include "ui/textsize.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/clearlayout.h"
+#include "ui/views/flowlayout.h"
 #include "ui/views/mononums.h"
 #include "ui/views/textstyle.h"
 
@@ -57,7 +58,7 @@ FeedItemDetail::FeedItemDetail(const FeedItem &item, const std::optional<FeedSou
     , m_body(new QWidget)
     , m_bodyLayout(new QVBoxLayout(m_body))
     , m_matches(new MatchListView(FeedItemShares::shared().session(item), context))
-    , m_actions(new QHBoxLayout)
+    , m_actions(new FlowLayout(10, 10))
     , m_share(new QPushButton(QStringLiteral("Open in Share")))
     , m_save(new QPushButton)
     , m_browser(new QPushButton(QStringLiteral("Read in Browser")))
@@ -89,6 +90,8 @@ FeedItemDetail::FeedItemDetail(const FeedItem &item, const std::optional<FeedSou
     sourceRow->addWidget(m_icon, 0, Qt::AlignVCenter);
     setScaledFont(m_sourceLine, 12);
     applyTextStyle(m_sourceLine, TextStyle::secondary);
+    // A long feed title with the age and reading time takes a second line rather than being cut.
+    m_sourceLine->setWordWrap(true);
     sourceRow->addWidget(m_sourceLine, 1, Qt::AlignVCenter);
     heading->addLayout(sourceRow);
     column->addLayout(heading);
@@ -102,7 +105,6 @@ FeedItemDetail::FeedItemDetail(const FeedItem &item, const std::optional<FeedSou
     matchesBox->addWidget(m_matches);
     column->addLayout(matchesBox);
 
-    m_actions->setSpacing(10);
     m_share->setToolTip(QStringLiteral("Share, with tags, circles, and a comment for everyone"));
     for (QPushButton *button : { m_share, m_save, m_browser }) {
         button->setAutoDefault(false);
@@ -111,8 +113,10 @@ FeedItemDetail::FeedItemDetail(const FeedItem &item, const std::optional<FeedSou
     m_actions->addWidget(m_share);
     m_actions->addWidget(m_save);
     m_actions->addWidget(m_browser);
-    m_actions->addStretch(1);
-    column->addLayout(m_actions);
+    // The buttons wrap onto a second line where the column is too narrow for them (larger text).
+    auto *actionRow = new QWidget;
+    actionRow->setLayout(m_actions);
+    column->addWidget(actionRow);
     column->addStretch(1);
     setWidget(page);
 
@@ -147,6 +151,12 @@ void FeedItemDetail::setExtra(QWidget *extra)
     m_extra = extra;
     if (extra)
         m_actions->insertWidget(m_actions->indexOf(m_browser), extra);
+}
+
+void FeedItemDetail::saveFailed()
+{
+    m_state.saved = false;
+    redraw();
 }
 
 void FeedItemDetail::articleChanged()

@@ -16,9 +16,9 @@
 
 #include <optional>
 
+class FlowLayout;
 class MatchListView;
 class MonoNums;
-class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -42,6 +42,9 @@ public:
     void setExtra(QWidget *extra);
 
     MatchListView *matches() const { return m_matches; }
+    // The save the detail asked for failed: "Save for Later" is offered again.
+    void saveFailed();
+
     QPushButton *shareButton() const { return m_share; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *browserButton() const { return m_browser; }
@@ -71,7 +74,7 @@ private:
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;
     MatchListView *m_matches;
-    QHBoxLayout *m_actions;
+    FlowLayout *m_actions;
     QPushButton *m_share;
     QPushButton *m_save;
     QPushButton *m_browser;

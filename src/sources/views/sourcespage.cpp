@@ -4,20 +4,20 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/urlopener.h"
+#include "share/savedfinds.h"
 #include "sources/sourceslog.h"
 #include "sources/sourcesreader.h"
 #include "sources/views/feeditemdetail.h"
 #include "sources/views/sourceitemdelegate.h"
 #include "sources/views/sourceitemmodel.h"
-#include "store/failuresentence.h"
 #include "store/store.h"
+#include "store/whencommitted.h"
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/mononums.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
-#include "window/outreachsteps.h"
 #include "window/workspace.h"
 
 #include <QHBoxLayout>
@@ -143,6 +143,8 @@ SourcesPage::SourcesPage(Workspace *workspace, Store *store, const ShareContext 
     header->setSpacing(6);
     setScaledFont(m_status, 11);
     applyTextStyle(m_status, TextStyle::secondary);
+    // The column is narrow and the text can be large: the status wraps beside "Manage…".
+    m_status->setWordWrap(true);
     header->addWidget(m_status, 1);
     auto *manageLink = new QPushButton(QStringLiteral("Manage…"), m_header);
     manageLink->setFlat(true);
@@ -440,23 +442,13 @@ void SourcesPage::saveForLater(qint64 id)
     const std::optional<FeedItem> item = SourcesPageState::item(*m_store->network(), id);
     if (!item)
         return;
-    const QString content = item->shareText();
-    const QString link = item->link;
-    const QString key = Store::savedFindKey(content, link);
-    const QDateTime now = Clock::now();
-    const ShareContext context = m_context;
-    OutreachSteps::afterWrite(
-        m_store->write<SavedFind>([key, now, content, link](db::Connection &connection) {
-            return Store::saveFind(connection, key, now, content, link);
-        }),
-        this, [context](QFuture<SavedFind>, const std::exception_ptr &error) {
-            if (!error)
-                return;
+    whenFailed(SavedFinds::saveFeedItem(*m_store, *item), this, lcSources,
+        QStringLiteral("Saving a feed item for later"), [this, id](const QString &sentence) {
+            if (m_context.failed)
+                m_context.failed(sentence);
             // Nothing was saved: the detail's "Saved" must not be the last word.
-            const QString sentence = failureSentence(error);
-            qCWarning(lcSources) << "saving a feed item for later failed:" << sentence;
-            if (context.failed)
-                context.failed(sentence);
+            if (m_detail && m_detail->item().id == id)
+                m_detail->saveFailed();
         });
 }
 

@@ -18,6 +18,8 @@ public:
     double lineSpacing() const { return m_lineSpacing; }
 
     void addItem(QLayoutItem *item) override;
+    // Puts the widget at `index` among the items (at the end for an index out of range).
+    void insertWidget(int index, QWidget *widget);
     int count() const override;
     QLayoutItem *itemAt(int index) const override;
     QLayoutItem *takeAt(int index) override;
