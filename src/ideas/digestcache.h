@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class RankIndex;
 
@@ -19,6 +20,10 @@ class RankIndex;
 // record, touches and note readings are those of the last run keeps
 // their digest, and only the others are made again. The digests also read
 // every tag anyone carries, so a change to that set makes them all again.
+// The cache holds the very list of digests it gave the last run (which the
+// run's passes and ideas share), and the table of words those digests'
+// ids are of, which each run extends; when every digest is made again, the
+// table starts afresh too.
 // One cache serves one sequence of runs; runs on several threads take turns.
 class DigestCache
 {
@@ -44,15 +49,15 @@ public:
     // What the follow-ups keep between the runs of this sequence.
     FollowUps::Kept &followUps() { return m_followUps; }
 
-private:
-    struct Entry
-    {
-        QList<Interaction> touches;
-        PersonDigest digest;
-    };
+    // The table of words of the last run's digests.
+    std::shared_ptr<const WordTable> words() const;
 
+private:
     mutable QMutex m_mutex;
-    QHash<qint64, Entry> m_entries;
+    QList<PersonDigest> m_digests; // the last run's, in its people order
+    std::vector<QList<Interaction>> m_touches; // the touches each was made from
+    QHash<qint64, qsizetype> m_placeOf; // contact id → place in m_digests
+    std::shared_ptr<const WordTable> m_words;
     QSet<QString> m_allTags;
     QHash<QString, NoteReading> m_readings;
     qsizetype m_lastMade = 0;
