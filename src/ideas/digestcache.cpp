@@ -73,12 +73,6 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
     return result;
 }
 
-std::shared_ptr<const WordTable> DigestCache::words() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_words;
-}
-
 qsizetype DigestCache::lastMade() const
 {
     QMutexLocker lock(&m_mutex);

@@ -49,9 +49,6 @@ public:
     // What the follow-ups keep between the runs of this sequence.
     FollowUps::Kept &followUps() { return m_followUps; }
 
-    // The table of words of the last run's digests.
-    std::shared_ptr<const WordTable> words() const;
-
 private:
     mutable QMutex m_mutex;
     QList<PersonDigest> m_digests; // the last run's, in its people order
