@@ -4,6 +4,7 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -49,10 +50,22 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
         }
         stale.push_back(i);
     }
-    // A run that makes every digest again starts a table of its own; any other extends the last
-    // one, so the ids the kept digests hold still name their words.
-    const bool afresh = qsizetype(stale.size()) == result.size() || !m_words;
+    // A run extends the last run's table, so the ids the kept digests hold still name their words.
+    // It starts a table of its own when every digest is made again, or when most of the last
+    // table's words are held by no one, and the kept digests' words are then taken over into it.
+    const bool everyoneStale = qsizetype(stale.size()) == result.size();
+    const bool sparse = m_words && m_wordsHeld * 2 < m_words->size();
+    const bool afresh = everyoneStale || !m_words || sparse;
     const auto table = afresh ? std::make_shared<WordTable>() : std::make_shared<WordTable>(*m_words);
+    if (afresh && m_words && !everyoneStale) {
+        std::vector<char> isStale(size_t(result.size()), 0);
+        for (const qsizetype at : stale)
+            isStale[size_t(at)] = 1;
+        for (qsizetype i = 0; i < result.size(); ++i) {
+            if (!isStale[size_t(i)])
+                result[i].reintern(*m_words, *table);
+        }
+    }
     std::vector<QList<PersonDigest::Source>> conversations(size_t(withIds.size()));
     parallelFor(qsizetype(stale.size()), [&](qsizetype k) {
         const qsizetype at = stale[size_t(k)];
@@ -69,6 +82,15 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
     m_digests = result;
     m_touches = std::move(touches);
     m_words = table;
+    std::vector<char> held(size_t(table->size()), 0);
+    for (const PersonDigest &digest : std::as_const(result)) {
+        for (const WordSet *set :
+            { &digest.tagWords, &digest.inferred, &digest.roleWords, &digest.noteWords }) {
+            for (const WordTable::Id id : *set)
+                held[id] = 1;
+        }
+    }
+    m_wordsHeld = qsizetype(std::count(held.cbegin(), held.cend(), char(1)));
     m_lastMade = qsizetype(stale.size());
     return result;
 }

@@ -226,3 +226,20 @@ void PersonDigest::intern(const Drafted &drafted, WordTable &table)
         interests.push_back(note[size_t(place)]);
     noteWords = WordSet::of(std::move(note));
 }
+
+void PersonDigest::reintern(const WordTable &from, WordTable &to)
+{
+    const auto moved = [&from, &to](const WordSet &set) {
+        std::vector<WordTable::Id> ids;
+        ids.reserve(size_t(set.count()));
+        for (const WordTable::Id id : set)
+            ids.push_back(to.intern(from.text(id)));
+        return WordSet::of(std::move(ids));
+    };
+    tagWords = moved(tagWords);
+    inferred = moved(inferred);
+    roleWords = moved(roleWords);
+    noteWords = moved(noteWords);
+    for (WordTable::Id &id : interests)
+        id = to.intern(from.text(id));
+}

@@ -101,6 +101,9 @@ struct PersonDigest
     // Gives the drafted words their ids in the table. The caller points `words` at the table once
     // every digest of the run is interned.
     void intern(const Drafted &drafted, WordTable &table);
+    // Holds the same words as ids of another table: a kept digest taken over into a table started
+    // afresh.
+    void reintern(const WordTable &from, WordTable &to);
     // Makes out[at] for each place in `which`, each from its conversation, on the engine's threads,
     // then interns their words in the order of `which` and points every digest of `out` at the
     // table.

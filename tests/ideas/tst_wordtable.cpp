@@ -1,4 +1,5 @@
 #include "ideas/digestcache.h"
+#include "ideas/introideas.h"
 #include "ideas/wordtable.h"
 #include "support/testmain.h"
 
@@ -152,6 +153,39 @@ private Q_SLOTS:
         QVERIFY(third[0].words->lineage() != table.lineage());
         QCOMPARE(third[0].words, third[1].words);
         QCOMPARE(texts(*third[0].words, third[0].interests), firstInterests);
+    }
+
+    // Over a long session most of a table's words can fall out of use: one person's notes reworded
+    // again and again. The run after that starts a table of its own, the kept digests take their
+    // words over into it, and the table stays near the words held.
+    void tableStartsAfreshWhenMostWordsAreGone()
+    {
+        QList<Contact> people { person(1, QStringLiteral("Plays jazz piano, collects vinyl.")),
+            person(2, QStringLiteral("Quiet.")) };
+        DigestCache cache;
+        const QList<PersonDigest> first = cache.people(people, {}, {});
+        const QStringList keptInterests = texts(*first[0].words, first[0].interests);
+        QVERIFY(keptInterests.contains(QStringLiteral("piano")));
+        QSet<quint64> lineages { first[0].words->lineage() };
+        for (int round = 0; round < 6; ++round) {
+            QStringList words;
+            for (int i = 0; i < 16; ++i)
+                words.append(QStringLiteral("kayak") + QChar(u'a' + i) + QChar(u'a' + round));
+            people[1].notes = words.join(u' ') + QStringLiteral(" Plays piano, collects vinyl.");
+            const QList<PersonDigest> digests = cache.people(people, {}, {});
+            // The introductions kept between runs follow the table's new start.
+            const QList<IntroIdea> intros = IntroIdeas::find(digests, {}, 20, &cache.intros()).toList();
+            QCOMPARE(intros, IntroIdeas::build(PersonDigest::people(people, {}, {}), {}, 20));
+            QCOMPARE(intros.size(), 1);
+            QCOMPARE(cache.lastMade(), 1);
+            QCOMPARE(digests[0].words, digests[1].words);
+            QCOMPARE(texts(*digests[0].words, digests[0].interests), keptInterests);
+            QVERIFY(digests[0].noteWords.contains(*digests[0].words, QStringLiteral("vinyl")));
+            QCOMPARE(texts(*digests[1].words, digests[1].interests).mid(0, words.size()), words);
+            QVERIFY(digests[0].words->size() <= 3 * (keptInterests.size() + 2 * words.size()));
+            lineages.insert(digests[0].words->lineage());
+        }
+        QVERIFY(lineages.size() > 1);
     }
 };
 
