@@ -51,7 +51,7 @@ struct AskRef
 };
 
 // Two people of a group who share interest words, with the first three of
-// them (as ids into the run's table of interest words), as a run from nothing
+// them (as ids of the run's word table), as a run from nothing
 // gathers them.
 struct Gathered
 {
