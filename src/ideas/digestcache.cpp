@@ -4,6 +4,7 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -23,7 +24,9 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
     QMutexLocker lock(&m_mutex);
     const QSet<QString> allTags = PersonDigest::allTags(contacts);
     if (allTags != m_allTags || !(readings.isSharedWith(m_readings) || readings == m_readings)) {
-        m_entries.clear();
+        m_digests.clear();
+        m_touches.clear();
+        m_placeOf.clear();
         m_allTags = allTags;
         m_readings = readings;
     }
@@ -31,31 +34,64 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
     const QList<const Contact *> withIds = PersonDigest::withIds(contacts);
     QList<PersonDigest> result(withIds.size());
     std::vector<QList<Interaction>> touches(size_t(withIds.size()));
-    QList<qsizetype> stale;
+    std::vector<qsizetype> stale;
     for (qsizetype i = 0; i < withIds.size(); ++i) {
         const Contact &contact = *withIds[i];
         touches[size_t(i)] = historyByContact.value(*contact.id);
-        const auto entry = m_entries.constFind(*contact.id);
-        if (entry != m_entries.cend() && entry->digest.contact == contact
-            && (entry->touches.isSharedWith(touches[size_t(i)]) || entry->touches == touches[size_t(i)]))
-            result[i] = entry->digest;
-        else
-            stale.append(i);
+        const auto place = m_placeOf.constFind(*contact.id);
+        if (place != m_placeOf.cend()) {
+            const PersonDigest &kept = m_digests[*place];
+            const QList<Interaction> &keptTouches = m_touches[size_t(*place)];
+            if (kept.contact == contact
+                && (keptTouches.isSharedWith(touches[size_t(i)]) || keptTouches == touches[size_t(i)])) {
+                result[i] = kept;
+                continue;
+            }
+        }
+        stale.push_back(i);
     }
-    PersonDigest *out = result.data();
-    parallelFor(stale.size(), [&](qsizetype i) {
-        const qsizetype at = stale[i];
-        out[at] = PersonDigest::make(
-            *withIds[at], PersonDigest::conversation(touches[size_t(at)], readings), readings, allTags);
-        out[at].made = nextMaking();
+    // A run extends the last run's table, so the ids the kept digests hold still name their words.
+    // It starts a table of its own when every digest is made again, or when most of the last
+    // table's words are held by no one, and the kept digests' words are then taken over into it.
+    const bool everyoneStale = qsizetype(stale.size()) == result.size();
+    const bool sparse = m_words && m_wordsHeld * 2 < m_words->size();
+    const bool afresh = everyoneStale || !m_words || sparse;
+    const auto table = afresh ? std::make_shared<WordTable>() : std::make_shared<WordTable>(*m_words);
+    if (afresh && m_words && !everyoneStale) {
+        std::vector<char> isStale(size_t(result.size()), 0);
+        for (const qsizetype at : stale)
+            isStale[size_t(at)] = 1;
+        for (qsizetype i = 0; i < result.size(); ++i) {
+            if (!isStale[size_t(i)])
+                result[i].reintern(*m_words, *table);
+        }
+    }
+    std::vector<QList<PersonDigest::Source>> conversations(size_t(withIds.size()));
+    parallelFor(qsizetype(stale.size()), [&](qsizetype k) {
+        const qsizetype at = stale[size_t(k)];
+        conversations[size_t(at)] = PersonDigest::conversation(touches[size_t(at)], readings);
     });
+    PersonDigest::makeAll(result, stale, withIds, conversations, readings, allTags, table);
+    for (const qsizetype at : stale)
+        result[at].made = nextMaking();
 
-    QHash<qint64, Entry> entries;
-    entries.reserve(result.size());
+    m_placeOf.clear();
+    m_placeOf.reserve(result.size());
     for (qsizetype i = 0; i < result.size(); ++i)
-        entries.insert(result[i].id, Entry { std::move(touches[size_t(i)]), result[i] });
-    m_entries = std::move(entries);
-    m_lastMade = stale.size();
+        m_placeOf.insert(result[i].id, i);
+    m_digests = result;
+    m_touches = std::move(touches);
+    m_words = table;
+    std::vector<char> held(size_t(table->size()), 0);
+    for (const PersonDigest &digest : std::as_const(result)) {
+        for (const WordSet *set :
+            { &digest.tagWords, &digest.inferred, &digest.roleWords, &digest.noteWords }) {
+            for (const WordTable::Id id : *set)
+                held[id] = 1;
+        }
+    }
+    m_wordsHeld = qsizetype(std::count(held.cbegin(), held.cend(), char(1)));
+    m_lastMade = qsizetype(stale.size());
     return result;
 }
 

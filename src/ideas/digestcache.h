@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class RankIndex;
 
@@ -19,6 +20,12 @@ class RankIndex;
 // record, touches and note readings are those of the last run keeps
 // their digest, and only the others are made again. The digests also read
 // every tag anyone carries, so a change to that set makes them all again.
+// The cache holds the very list of digests it gave the last run (which the
+// run's passes and ideas share), and the table of words those digests'
+// ids are of, which each run extends. The table starts afresh when every
+// digest is made again, and when most of its words are no longer held by
+// anyone (notes reworded and people deleted over a long session); the kept
+// digests then take their words over into the new table.
 // One cache serves one sequence of runs; runs on several threads take turns.
 class DigestCache
 {
@@ -45,14 +52,12 @@ public:
     FollowUps::Kept &followUps() { return m_followUps; }
 
 private:
-    struct Entry
-    {
-        QList<Interaction> touches;
-        PersonDigest digest;
-    };
-
     mutable QMutex m_mutex;
-    QHash<qint64, Entry> m_entries;
+    QList<PersonDigest> m_digests; // the last run's, in its people order
+    std::vector<QList<Interaction>> m_touches; // the touches each was made from
+    QHash<qint64, qsizetype> m_placeOf; // contact id → place in m_digests
+    std::shared_ptr<const WordTable> m_words;
+    qsizetype m_wordsHeld = 0; // how many of m_words some digest holds
     QSet<QString> m_allTags;
     QHash<QString, NoteReading> m_readings;
     qsizetype m_lastMade = 0;

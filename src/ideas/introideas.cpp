@@ -1,6 +1,7 @@
 #include "ideas/introideas.h"
 
 #include "ideas/introcache.h"
+#include "ideas/wordtable.h"
 
 #include "ideas/callname.h"
 #include "ideas/enginepool.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -49,7 +51,7 @@ struct AskRef
 };
 
 // Two people of a group who share interest words, with the first three of
-// them (as ids into the run's table of interest words), as a run from nothing
+// them (as ids of the run's word table), as a run from nothing
 // gathers them.
 struct Gathered
 {
@@ -69,18 +71,9 @@ struct AskIds
     std::vector<int> words;
 };
 
-// A person's tags, inferred tags, role words and note words as sorted ids.
-struct WordIds
+bool hasId(const WordSet &set, int id)
 {
-    std::vector<int> tags;
-    std::vector<int> inferred;
-    std::vector<int> role;
-    std::vector<int> note;
-};
-
-bool hasId(const std::vector<int> &sorted, int id)
-{
-    return id >= 0 && std::binary_search(sorted.cbegin(), sorted.cend(), id);
+    return id >= 0 && set.contains(WordTable::Id(id));
 }
 
 quint64 pairCode(int a, int b)
@@ -225,11 +218,12 @@ struct IntroCache::State
         quint64 made = 0; // the digest's making
         int group = 0; // 0 for sample people, 1 for the others
         std::vector<int> interests; // interest word ids in the person's order
-        QStringList offerConcepts; // tags and inferred tags, which an ask's concepts meet
-        QStringList tags;
-        QStringList inferred;
-        QStringList offerWords; // role words, which an ask's words meet
-        QStringList noteWords; // which add to an offer
+        // Tags and inferred tags, which an ask's concepts meet; role words, which an ask's words
+        // meet; and note words, which add to an offer.
+        WordSet tags;
+        WordSet inferred;
+        WordSet offerWords;
+        WordSet noteWords;
         // What else a helper's outcome reads of them: who may meet whom, their age in the
         // network, and the words of their reason line.
         Contact looks;
@@ -239,9 +233,10 @@ struct IntroCache::State
     };
     std::vector<Person> people;
 
-    // Every interest word the runs have met; an id is never given to another word.
-    QHash<QString, int> wordIds;
-    std::vector<QString> words;
+    // The word ids are those of the digests' table, which the runs of a sequence extend, so an
+    // id is never given to another word while the table's lineage is the same.
+    quint64 lineage = 0;
+    size_t wordCount = 0;
 
     struct Group
     {
@@ -256,25 +251,15 @@ struct IntroCache::State
     std::array<Group, 2> groups;
     std::vector<quint64> askPairs; // the asks' pairs as slot codes, ascending
 
-    void growWords()
+    void growWords(size_t count)
     {
+        wordCount = std::max(wordCount, count);
         for (Group &group : groups) {
-            group.holders.resize(words.size());
-            group.firstHolder.resize(words.size(), -1);
-            group.firstPlace.resize(words.size(), -1);
-            group.pairs.resize(words.size());
+            group.holders.resize(wordCount);
+            group.firstHolder.resize(wordCount, -1);
+            group.firstPlace.resize(wordCount, -1);
+            group.pairs.resize(wordCount);
         }
-    }
-
-    int wordId(const QString &text)
-    {
-        const auto found = wordIds.constFind(text);
-        if (found != wordIds.cend())
-            return found.value();
-        const int id = int(words.size());
-        wordIds.insert(text, id);
-        words.push_back(text);
-        return id;
     }
 };
 
@@ -321,7 +306,7 @@ public:
     std::vector<int> askers; // per asker, their position
     // The run's digests by position, which the asks' reason lines are written from.
     QList<PersonDigest> digests;
-    std::vector<QString> wordTexts;
+    std::shared_ptr<const WordTable> words; // the table of the pairs' word ids
 
     qsizetype size() const override { return qsizetype(kept.size()); }
     bool names(qsizetype index, qint64 contactId) const override
@@ -388,6 +373,7 @@ public:
     IntroBuilder(const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit,
         IntroCache::State &state, const std::atomic_bool *cancelled)
         : m_people(people)
+        , m_words(tableOf(people))
         , m_marks(marks)
         , m_limit(limit)
         , m_state(state)
@@ -416,6 +402,14 @@ public:
     qsizetype changedPeople() const { return qsizetype(m_changed.size()); }
 
 private:
+    static std::shared_ptr<const WordTable> tableOf(const QList<PersonDigest> &people)
+    {
+        if (!people.isEmpty() && people.first().words)
+            return people.first().words;
+        static const auto empty = std::make_shared<const WordTable>();
+        return empty;
+    }
+
     bool stopped() const { return m_full && m_cancelled && m_cancelled->load(std::memory_order_relaxed); }
 
     std::shared_ptr<const IntroList::Source> abandon()
@@ -433,7 +427,6 @@ private:
         QHash<QString, int> companies;
         QHash<QString, int> circles;
         m_facts.resize(m_people.size());
-        m_wordIdsOf.resize(m_people.size());
         for (int position = 0; position < m_people.size(); ++position) {
             const PersonDigest &person = m_people[position];
             m_byId.insert(person.id, position);
@@ -454,30 +447,6 @@ private:
             facts.tagSet = facts.tags;
             std::sort(facts.tagSet.begin(), facts.tagSet.end());
             facts.tagSet.erase(std::unique(facts.tagSet.begin(), facts.tagSet.end()), facts.tagSet.end());
-
-            QSet<QString> distinctTags;
-            for (const QString &tag : person.tags) {
-                if (!distinctTags.contains(tag)) {
-                    distinctTags.insert(tag);
-                    m_byTag[tag].append(position);
-                }
-            }
-            for (const QString &tag : person.inferred.items)
-                m_byInferred[tag].append(position);
-            for (const QString &word : person.roleWords.items)
-                m_byRoleWord[word].append(position);
-
-            WordIds &ids = m_wordIdsOf[position];
-            const auto fill = [this](std::vector<int> &out, const auto &texts) {
-                for (const QString &text : texts)
-                    out.push_back(internedId(m_wordIds, text));
-                std::sort(out.begin(), out.end());
-                out.erase(std::unique(out.begin(), out.end()), out.end());
-            };
-            fill(ids.tags, person.tags);
-            fill(ids.inferred, person.inferred.items);
-            fill(ids.role, person.roleWords.items);
-            fill(ids.note, person.noteWords.items);
         }
         m_meet.resize(m_facts.size());
         for (size_t position = 0; position < m_facts.size(); ++position) {
@@ -491,30 +460,30 @@ private:
             for (qsizetype i = 0; i < 2 && i < facts.circles.size(); ++i)
                 meet.circles[size_t(i)] = facts.circles[i];
         }
-        // The people under each word, by kind, for scoring an ask against
+        // The people under each word of the run's table, by kind, for scoring an ask against
         // everyone at once.
-        const size_t words = size_t(m_wordIds.size());
+        const size_t words = size_t(m_words->size());
         m_tagHolders.resize(words);
         m_inferredHolders.resize(words);
         m_roleHolders.resize(words);
         m_noteHolders.resize(words);
         for (int position = 0; position < m_people.size(); ++position) {
-            const WordIds &ids = m_wordIdsOf[size_t(position)];
-            for (int id : ids.tags)
-                m_tagHolders[size_t(id)].push_back(position);
-            for (int id : ids.inferred)
-                m_inferredHolders[size_t(id)].push_back(position);
-            for (int id : ids.role)
-                m_roleHolders[size_t(id)].push_back(position);
-            for (int id : ids.note)
-                m_noteHolders[size_t(id)].push_back(position);
+            const PersonDigest &person = m_people[position];
+            for (const WordTable::Id id : person.tagWords)
+                m_tagHolders[id].push_back(position);
+            for (const WordTable::Id id : person.inferred)
+                m_inferredHolders[id].push_back(position);
+            for (const WordTable::Id id : person.roleWords)
+                m_roleHolders[id].push_back(position);
+            for (const WordTable::Id id : person.noteWords)
+                m_noteHolders[id].push_back(position);
         }
     }
 
     int wordId(const QString &text) const
     {
-        const auto found = m_wordIds.constFind(text);
-        return found == m_wordIds.cend() ? -1 : found.value();
+        const WordTable::Id id = m_words->id(text);
+        return id == WordTable::none ? -1 : int(id);
     }
 
     AskIds askIds(const PersonDigest::Ask &ask) const
@@ -609,25 +578,25 @@ private:
         return m_pairs.back();
     }
 
-    std::vector<int> candidates(const PersonDigest::Ask &ask) const
+    std::vector<int> candidates(const AskIds &ask) const
     {
         // Each list is in ascending order already, so merging them in turn orders the whole
         // (an ask names a few lists; the lists of a common concept hold thousands of people).
         std::vector<int> positions;
-        const auto add = [&positions](const QHash<QString, QList<int>> &index, const QString &key) {
-            const auto found = index.constFind(key);
-            if (found == index.cend())
+        const auto add = [&positions](const std::vector<std::vector<int>> &holders, int id) {
+            if (id < 0 || holders[size_t(id)].empty())
                 return;
+            const std::vector<int> &list = holders[size_t(id)];
             const auto before = std::ptrdiff_t(positions.size());
-            positions.insert(positions.end(), found.value().cbegin(), found.value().cend());
+            positions.insert(positions.end(), list.cbegin(), list.cend());
             std::inplace_merge(positions.begin(), positions.begin() + before, positions.end());
         };
-        for (const QString &conceptName : ask.concepts.keys) {
-            add(m_byTag, conceptName);
-            add(m_byInferred, conceptName);
+        for (const int conceptId : ask.concepts) {
+            add(m_tagHolders, conceptId);
+            add(m_inferredHolders, conceptId);
         }
-        for (const QString &word : ask.words.items)
-            add(m_byRoleWord, word);
+        for (const int word : ask.words)
+            add(m_roleHolders, word);
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
         return positions;
     }
@@ -728,9 +697,8 @@ private:
                 }
                 return score;
             };
-            for (int helper : candidates(ask)) {
-                const int score
-                    = byLists ? listedScore(helper) : offerScore(ids, m_wordIdsOf[size_t(helper)]);
+            for (int helper : candidates(ids)) {
+                const int score = byLists ? listedScore(helper) : offerScore(ids, m_people[helper]);
                 if (score < 10 || !mayIntroduce(asker, helper))
                     continue;
                 if (foundStamp[size_t(helper)] != call) {
@@ -783,21 +751,21 @@ private:
 
     // The offer score alone, without building the offer: the same sums as
     // TextReading::offer, on word ids.
-    static int offerScore(const AskIds &ask, const WordIds &person)
+    static int offerScore(const AskIds &ask, const PersonDigest &person)
     {
         int score = 0;
         for (int key : ask.concepts) {
-            if (hasId(person.tags, key))
+            if (hasId(person.tagWords, key))
                 score += 10;
             else if (hasId(person.inferred, key))
                 score += 7;
         }
         int matched = 0;
         for (int word : ask.words) {
-            if (hasId(person.role, word)) {
+            if (hasId(person.roleWords, word)) {
                 score += 4;
                 ++matched;
-            } else if (matched < 3 && hasId(person.note, word)) {
+            } else if (matched < 3 && hasId(person.noteWords, word)) {
                 score += 3;
                 ++matched;
             }
@@ -812,7 +780,8 @@ private:
     {
         IntroCache::State &state = m_state;
         const int count = int(m_people.size());
-        bool full = state.limit != m_limit || !(state.marks.isSharedWith(m_marks) || state.marks == m_marks);
+        bool full = state.limit != m_limit || !(state.marks.isSharedWith(m_marks) || state.marks == m_marks)
+            || state.lineage != m_words->lineage();
         if (!full) {
             qsizetype changed = 0;
             qsizetype kept = 0;
@@ -833,6 +802,7 @@ private:
         m_full = full;
         if (full) {
             state = IntroCache::State();
+            state.lineage = m_words->lineage();
             state.idOf.reserve(size_t(count));
         }
         m_posOfSlot.assign(state.idOf.size(), -1);
@@ -879,11 +849,10 @@ private:
             const int position = m_posOfSlot[size_t(slot)];
             if (position < 0)
                 continue;
-            std::vector<int> &words = m_fresh[size_t(slot)];
-            for (const QString &word : m_people[position].interests)
-                words.push_back(state.wordId(word));
+            const std::vector<WordTable::Id> &interests = m_people[position].interests;
+            m_fresh[size_t(slot)].assign(interests.cbegin(), interests.cend());
         }
-        state.growWords();
+        state.growWords(size_t(m_words->size()));
     }
 
     // The group a slot's person is in now: 0 for sample people, 1 for the others, -1 when gone.
@@ -940,48 +909,42 @@ private:
         // the helpers of the last run.
         std::vector<char> again(askers.size(), 1);
         if (!m_full) {
-            QSet<QString> concepts;
-            QSet<QString> words;
+            // The words of the run's table that changed people gained or lost, or held before or
+            // hold now, as concepts (tags and inferred tags) and as words (role and note words).
+            std::vector<char> concepts(size_t(m_words->size()), 0);
+            std::vector<char> words(size_t(m_words->size()), 0);
+            const auto markAll = [](std::vector<char> &marks, const WordSet &set) {
+                for (const WordTable::Id id : set)
+                    marks[id] = 1;
+            };
+            const auto markChanged = [](std::vector<char> &marks, const WordSet &then, const WordSet &now) {
+                std::vector<WordTable::Id> changed;
+                std::set_symmetric_difference(
+                    then.begin(), then.end(), now.begin(), now.end(), std::back_inserter(changed));
+                for (const WordTable::Id id : changed)
+                    marks[id] = 1;
+            };
             for (const int slot : m_changed) {
                 const IntroCache::State::Person &before = state.people[size_t(slot)];
                 const int position = m_posOfSlot[size_t(slot)];
                 if (position >= 0 && before.present && sameHelper(before, m_people[position])) {
                     // Only the words they gained or lost can move an asker's outcome.
                     const PersonDigest &person = m_people[position];
-                    const QStringList &nowInferred = person.inferred.items;
-                    for (const auto &[then, now] :
-                        { std::pair<const QStringList &, const QStringList &>(before.tags, person.tags),
-                            std::pair<const QStringList &, const QStringList &>(
-                                before.inferred, nowInferred) }) {
-                        const QSet<QString> thenConcepts(then.cbegin(), then.cend());
-                        const QSet<QString> nowConcepts(now.cbegin(), now.cend());
-                        concepts.unite(QSet<QString>(nowConcepts).subtract(thenConcepts));
-                        concepts.unite(QSet<QString>(thenConcepts).subtract(nowConcepts));
-                    }
-                    for (const auto &[then, now] : { std::pair<const QStringList &, const QStringList &>(
-                                                         before.offerWords, person.roleWords.items),
-                             std::pair<const QStringList &, const QStringList &>(
-                                 before.noteWords, person.noteWords.items) }) {
-                        const QSet<QString> thenWords(then.cbegin(), then.cend());
-                        const QSet<QString> nowWords(now.cbegin(), now.cend());
-                        words.unite(QSet<QString>(nowWords).subtract(thenWords));
-                        words.unite(QSet<QString>(thenWords).subtract(nowWords));
-                    }
+                    markChanged(concepts, before.tags, person.tagWords);
+                    markChanged(concepts, before.inferred, person.inferred);
+                    markChanged(words, before.offerWords, person.roleWords);
+                    markChanged(words, before.noteWords, person.noteWords);
                     continue;
                 }
-                for (const QString &text : before.offerConcepts)
-                    concepts.insert(text);
-                for (const QString &text : before.offerWords)
-                    words.insert(text);
+                markAll(concepts, before.tags);
+                markAll(concepts, before.inferred);
+                markAll(words, before.offerWords);
                 if (position < 0)
                     continue;
                 const PersonDigest &person = m_people[position];
-                for (const QString &text : person.tags)
-                    concepts.insert(text);
-                for (const QString &text : person.inferred.items)
-                    concepts.insert(text);
-                for (const QString &text : person.roleWords.items)
-                    words.insert(text);
+                markAll(concepts, person.tagWords);
+                markAll(concepts, person.inferred);
+                markAll(words, person.roleWords);
             }
             for (qsizetype i = 0; i < qsizetype(askers.size()); ++i) {
                 const int slot = m_slotOfPos[size_t(askers[size_t(i)])];
@@ -989,10 +952,11 @@ private:
                     continue;
                 bool reached = false;
                 for (const PersonDigest::Ask &ask : m_people[askers[size_t(i)]].asks) {
-                    for (const QString &key : ask.concepts.keys)
-                        reached = reached || concepts.contains(key);
-                    for (const QString &word : ask.words.items)
-                        reached = reached || words.contains(word);
+                    const AskIds ids = askIds(ask);
+                    for (const int id : ids.concepts)
+                        reached = reached || (id >= 0 && concepts[size_t(id)]);
+                    for (const int id : ids.words)
+                        reached = reached || (id >= 0 && words[size_t(id)]);
                 }
                 again[size_t(i)] = reached ? 1 : 0;
             }
@@ -1051,7 +1015,7 @@ private:
     // each was first seen.
     void rankWords(int group)
     {
-        const size_t words = m_state.words.size();
+        const size_t words = m_state.wordCount;
         m_rank.assign(words, -1);
         m_firstHolder.assign(words, -1);
         m_firstPlace.assign(words, -1);
@@ -1274,7 +1238,7 @@ private:
             }
         }
         rankWords(group);
-        const size_t words = state.words.size();
+        const size_t words = state.wordCount;
         const auto holdersBefore = [&](int word) -> const std::vector<int> & {
             const auto found = before.constFind(word);
             return found != before.cend() ? found.value() : kept.holders[size_t(word)];
@@ -1436,13 +1400,10 @@ private:
             kept.made = person.made;
             kept.group = person.contact.isSample ? 0 : 1;
             kept.interests = std::move(m_fresh[size_t(slot)]);
-            kept.offerConcepts = person.tags;
-            for (const QString &tag : person.inferred.items)
-                kept.offerConcepts.append(tag);
-            kept.offerWords = person.roleWords.items;
-            kept.noteWords = person.noteWords.items;
-            kept.tags = person.tags;
-            kept.inferred = person.inferred.items;
+            kept.offerWords = person.roleWords;
+            kept.noteWords = person.noteWords;
+            kept.tags = person.tagWords;
+            kept.inferred = person.inferred;
             kept.looks = helperLooks(person.contact);
             kept.companyKey = person.companyKey;
             kept.shared.reset();
@@ -1522,11 +1483,12 @@ private:
         intros->outcomes = std::move(m_outcomes);
         intros->askers = std::move(m_askers);
         intros->digests = m_people;
-        intros->wordTexts = m_state.words;
+        intros->words = m_words;
         return intros;
     }
 
     const QList<PersonDigest> &m_people;
+    const std::shared_ptr<const WordTable> m_words; // the run's, which the digests' ids are of
     const QHash<QString, IdeaMark> &m_marks;
     const int m_limit;
 
@@ -1536,11 +1498,6 @@ private:
     std::vector<Facts> m_facts;
     std::vector<MeetFacts> m_meet; // by position
     QHash<QString, int> m_tagIds;
-    QHash<QString, QList<int>> m_byTag;
-    QHash<QString, QList<int>> m_byInferred;
-    QHash<QString, QList<int>> m_byRoleWord;
-    QHash<QString, int> m_wordIds;
-    std::vector<WordIds> m_wordIdsOf;
     // word id → the people whose tags, inferred tags, role words or note
     // words hold it, ascending.
     std::vector<std::vector<int>> m_tagHolders;
@@ -1578,13 +1535,13 @@ QString CompactIntros::phrase(const KeptPair &idea, QStringView tail) const
     const int count = std::min(int(idea.count), 3);
     qsizetype size = tail.size() + 8;
     for (int i = 0; i < count; ++i)
-        size += wordTexts[size_t(idea.words[i])].size();
+        size += words->text(WordTable::Id(idea.words[i])).size();
     QString phrase;
     phrase.reserve(size);
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             phrase += i == count - 1 ? QStringView(u" and ") : QStringView(u", ");
-        phrase += wordTexts[size_t(idea.words[i])];
+        phrase += words->text(WordTable::Id(idea.words[i]));
     }
     phrase += tail;
     return phrase;
@@ -1617,7 +1574,7 @@ IntroIdea CompactIntros::at(qsizetype index) const
     const std::shared_ptr<const Contact> &a = contacts[size_t(idea.a)];
     const std::shared_ptr<const Contact> &b = contacts[size_t(idea.b)];
     if (kept.firstAsk < 0 && idea.count == 1) {
-        const QString &word = wordTexts[size_t(idea.words[0])];
+        const QString &word = words->text(WordTable::Id(idea.words[0]));
         return IntroIdea { key, a, b, kept.score, QStringList { word + QStringLiteral(" comes up for both") },
             word + QStringLiteral(" comes up with both of you") };
     }

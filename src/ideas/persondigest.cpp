@@ -79,14 +79,32 @@ QList<PersonDigest> PersonDigest::ofNetwork(const QList<Contact> &contacts,
 {
     const QSet<QString> allTags = PersonDigest::allTags(contacts);
     const QList<const Contact *> withIds = PersonDigest::withIds(contacts);
-    QList<PersonDigest> result(withIds.size());
-    PersonDigest *out = result.data();
+    std::vector<QList<Source>> conversations(size_t(withIds.size()));
+    std::vector<qsizetype> everyone(size_t(withIds.size()));
     parallelFor(withIds.size(), [&](qsizetype i) {
-        const Contact &contact = *withIds[i];
-        out[i]
-            = make(contact, conversation(historyByContact.value(*contact.id), readings), readings, allTags);
+        everyone[size_t(i)] = i;
+        conversations[size_t(i)] = conversation(historyByContact.value(*withIds[i]->id), readings);
     });
+    QList<PersonDigest> result(withIds.size());
+    makeAll(result, everyone, withIds, conversations, readings, allTags, std::make_shared<WordTable>());
     return result;
+}
+
+void PersonDigest::makeAll(QList<PersonDigest> &out, const std::vector<qsizetype> &which,
+    const QList<const Contact *> &contacts, const std::vector<QList<Source>> &conversations,
+    const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags,
+    const std::shared_ptr<WordTable> &table)
+{
+    std::vector<Drafted> drafts(which.size());
+    PersonDigest *digests = out.data();
+    parallelFor(qsizetype(which.size()), [&](qsizetype k) {
+        const qsizetype at = which[size_t(k)];
+        digests[at] = make(*contacts[at], conversations[size_t(at)], readings, allTags, drafts[size_t(k)]);
+    });
+    for (size_t k = 0; k < which.size(); ++k)
+        digests[which[k]].intern(drafts[k], *table);
+    for (PersonDigest &digest : out)
+        digest.words = table;
 }
 
 QList<const Contact *> PersonDigest::withIds(const QList<Contact> &contacts)
@@ -113,31 +131,24 @@ QSet<QString> PersonDigest::allTags(const QList<Contact> &contacts)
 QList<PersonDigest> PersonDigest::people(const QList<Contact> &contacts, const QList<Interaction> &history,
     const QHash<QString, NoteReading> &readings)
 {
-    const QHash<qint64, QList<Source>> conversations = PersonDigest::conversations(history, readings);
+    const QHash<qint64, QList<Source>> byContact = PersonDigest::conversations(history, readings);
     const QSet<QString> allTags = PersonDigest::allTags(contacts);
-    QList<Contact> withIds;
-    withIds.reserve(contacts.size());
-    for (const Contact &contact : contacts) {
-        if (contact.id)
-            withIds.append(contact);
+    const QList<const Contact *> withIds = PersonDigest::withIds(contacts);
+    std::vector<QList<Source>> conversations(size_t(withIds.size()));
+    std::vector<qsizetype> everyone(size_t(withIds.size()));
+    for (qsizetype i = 0; i < withIds.size(); ++i) {
+        everyone[size_t(i)] = i;
+        conversations[size_t(i)] = byContact.value(*withIds[i]->id);
     }
     // Each digest depends only on its own person and the shared read-only
     // inputs, so they are made in parallel and come back in contact order.
     QList<PersonDigest> result(withIds.size());
-    PersonDigest *out = result.data();
-    parallelFor(
-        withIds.size(), [&](qsizetype i) { out[i] = make(withIds[i], conversations, readings, allTags); });
+    makeAll(result, everyone, withIds, conversations, readings, allTags, std::make_shared<WordTable>());
     return result;
 }
 
-PersonDigest PersonDigest::make(const Contact &contact, const QHash<qint64, QList<Source>> &conversations,
-    const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags)
-{
-    return make(contact, conversations.value(contact.id.value_or(0)), readings, allTags);
-}
-
 PersonDigest PersonDigest::make(const Contact &contact, const QList<Source> &conversation,
-    const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags)
+    const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags, Drafted &drafted)
 {
     PersonDigest person;
     person.contact = contact;
@@ -164,12 +175,13 @@ PersonDigest PersonDigest::make(const Contact &contact, const QList<Source> &con
     const OrderedSet nameWords = TextReading::keywords(contact.firstName + u' ' + contact.lastName);
     const OrderedSet textWords = TextReading::keywords(allText);
     const auto &concepts = TextReading::conceptIndex();
-    for (const QString &word : textWords.items) {
+    // The text's words open the note words, so an interest's place among them is its place there.
+    for (qsizetype place = 0; place < textWords.items.size(); ++place) {
+        const QString &word = textWords.items[place];
         if (word.size() >= 4 && !nameWords.contains(word) && !concepts.contains(word)
             && !allTags.contains(word))
-            person.interests.append(word);
+            drafted.interests.push_back(place);
     }
-    person.interests.squeeze();
 
     Contact blank;
     blank.id = std::nullopt;
@@ -177,18 +189,15 @@ PersonDigest PersonDigest::make(const Contact &contact, const QList<Source> &con
     blank.company = contact.company;
     blank.cadenceDays = 90;
     blank.isSample = false;
-    const QStringList suggested = Matcher::suggestedTags(blank);
-    for (const QString &tag : suggested)
-        person.inferred.insert(tag);
-    person.inferred.items.squeeze();
+    drafted.inferred = Matcher::suggestedTags(blank);
 
-    person.roleWords = TextReading::keywords(contact.role + u' ' + contact.company);
+    drafted.role = TextReading::keywords(contact.role + u' ' + contact.company).items;
     // The keywords of "all text, a space and the met event" are those of the
     // text followed by those of the event: a space never joins two words.
-    person.noteWords = textWords;
+    OrderedSet noteWords = textWords;
     for (const QString &word : TextReading::keywords(contact.metEvent).items)
-        person.noteWords.insert(word);
-    person.noteWords.items.squeeze();
+        noteWords.insert(word);
+    drafted.note = std::move(noteWords.items);
 
     person.asks = TextReading::asks(person.id, person.sources, allTags);
     person.asks.squeeze();
@@ -201,4 +210,36 @@ PersonDigest PersonDigest::make(const Contact &contact, const QList<Source> &con
         person.companyKey = company;
     person.tags = contact.tags;
     return person;
+}
+
+void PersonDigest::intern(const Drafted &drafted, WordTable &table)
+{
+    tagWords = WordSet::of(table, tags);
+    inferred = WordSet::of(table, drafted.inferred);
+    roleWords = WordSet::of(table, drafted.role);
+    std::vector<WordTable::Id> note;
+    note.reserve(size_t(drafted.note.size()));
+    for (const QString &word : drafted.note)
+        note.push_back(table.intern(word));
+    interests.reserve(drafted.interests.size());
+    for (const qsizetype place : drafted.interests)
+        interests.push_back(note[size_t(place)]);
+    noteWords = WordSet::of(std::move(note));
+}
+
+void PersonDigest::reintern(const WordTable &from, WordTable &to)
+{
+    const auto moved = [&from, &to](const WordSet &set) {
+        std::vector<WordTable::Id> ids;
+        ids.reserve(size_t(set.count()));
+        for (const WordTable::Id id : set)
+            ids.push_back(to.intern(from.text(id)));
+        return WordSet::of(std::move(ids));
+    };
+    tagWords = moved(tagWords);
+    inferred = moved(inferred);
+    roleWords = moved(roleWords);
+    noteWords = moved(noteWords);
+    for (WordTable::Id &id : interests)
+        id = to.intern(from.text(id));
 }

@@ -2,6 +2,7 @@
 
 #include "ideas/orderedmap.h"
 #include "ideas/orderedset.h"
+#include "ideas/wordtable.h"
 #include "store/contact.h"
 #include "store/interaction.h"
 #include "store/notereading.h"
@@ -15,10 +16,11 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The digest of one person that every builder of the idea engine reads: the
-// texts the engine reads about them, their asks, and their words as sets.
-// Built once per run.
+// texts the engine reads about them, their asks, and their words as ids of
+// the run's word table. Built once per run, or kept from the run before.
 struct PersonDigest
 {
     // One text the engine reads about a person.
@@ -46,14 +48,26 @@ struct PersonDigest
         friend bool operator==(const Ask &, const Ask &) = default;
     };
 
+    // A digest's words as texts, as it is read on the engine's threads; they are interned
+    // afterwards in people order, so the ids never depend on the threads.
+    struct Drafted
+    {
+        QStringList inferred;
+        QStringList role;
+        QStringList note;
+        std::vector<qsizetype> interests; // places in note
+    };
+
     Contact contact;
     qint64 id = 0;
     QStringList tags;
-    // Small sets, kept as lists: a hash table costs over a kilobyte however few it holds.
-    OrderedSet inferred;
-    OrderedSet roleWords;
-    OrderedSet noteWords;
-    QStringList interests;
+    // The table the word ids below are of: the run's, shared by all its digests.
+    std::shared_ptr<const WordTable> words;
+    WordSet tagWords;
+    WordSet inferred;
+    WordSet roleWords;
+    WordSet noteWords;
+    std::vector<WordTable::Id> interests; // in the order the texts first name them
     QList<Source> sources;
     QList<Ask> asks;
     OrderedSet circleSet;
@@ -81,8 +95,20 @@ struct PersonDigest
     static QSet<QString> allTags(const QList<Contact> &contacts);
     // The people that are stored (have an id), in their order: only they get a digest.
     static QList<const Contact *> withIds(const QList<Contact> &contacts);
-    static PersonDigest make(const Contact &contact, const QHash<qint64, QList<Source>> &conversations,
-        const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags);
+    // One person's digest, its words as texts in `drafted` until intern() gives them their ids.
     static PersonDigest make(const Contact &contact, const QList<Source> &conversation,
-        const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags);
+        const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags, Drafted &drafted);
+    // Gives the drafted words their ids in the table. The caller points `words` at the table once
+    // every digest of the run is interned.
+    void intern(const Drafted &drafted, WordTable &table);
+    // Holds the same words as ids of another table: a kept digest taken over into a table started
+    // afresh.
+    void reintern(const WordTable &from, WordTable &to);
+    // Makes out[at] for each place in `which`, each from its conversation, on the engine's threads,
+    // then interns their words in the order of `which` and points every digest of `out` at the
+    // table.
+    static void makeAll(QList<PersonDigest> &out, const std::vector<qsizetype> &which,
+        const QList<const Contact *> &contacts, const std::vector<QList<Source>> &conversations,
+        const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags,
+        const std::shared_ptr<WordTable> &table);
 };

@@ -120,6 +120,9 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
     }
     const OrderedMap &concepts = words->concepts;
     const QStringList &keywords = words->keywords;
+    // The run's digests share one table of words, so the pass's words are looked up once.
+    const TextReading::Wanted wanted
+        = TextReading::wanted(concepts, keywords, people.isEmpty() ? nullptr : people.first().words.get());
     const qint64 projectId = *project.id;
 
     // Each person is read on the engine's threads into their own slot, or taken from the last
@@ -156,7 +159,7 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
             if (mark != marks.cend())
                 return;
         }
-        const TextReading::Offer offer = TextReading::offer(concepts, keywords, person);
+        const TextReading::Offer offer = TextReading::offer(concepts, keywords, wanted, person);
         if (offer.score < 7 && !picked)
             return;
 

@@ -50,9 +50,14 @@ RankIndex::RankIndex(const QList<Contact> &people, const QHash<qint64, QString> 
         if (last != lastTouches.cend())
             m_lastTouches[i] = last.value();
     }
-    // A person the earlier index holds unchanged keeps their words.
+    // A person the earlier index holds unchanged keeps their words' ids: this index's table
+    // extends the earlier one's. When most of that table's words are no longer held by anyone,
+    // the index starts a table of its own instead, so words edited away do not pile up.
+    const bool extend = earlier && earlier->m_wordsHeld * 2 >= earlier->m_words.size();
+    if (extend)
+        m_words = earlier->m_words;
     std::vector<int> kept(count, -1);
-    if (earlier) {
+    if (extend) {
         for (size_t i = 0; i < count; ++i) {
             const Contact &person = people[qsizetype(i)];
             if (!person.id)
@@ -67,17 +72,12 @@ RankIndex::RankIndex(const QList<Contact> &people, const QHash<qint64, QString> 
             }
         }
     }
-    const auto wordsOf = [earlier](const std::vector<int> &ids) {
-        QStringList words;
-        words.reserve(qsizetype(ids.size()));
-        for (int id : ids)
-            words.append(earlier->m_wordTexts[size_t(id)]);
-        return words;
-    };
+    m_noteWords.resize(count);
+    m_talkWords.resize(count);
     parallelFor(qsizetype(count), [&](qsizetype i) {
         if (kept[size_t(i)] >= 0) {
-            noteTexts[size_t(i)] = wordsOf(earlier->m_noteWords[size_t(kept[size_t(i)])]);
-            talkTexts[size_t(i)] = wordsOf(earlier->m_talkWords[size_t(kept[size_t(i)])]);
+            m_noteWords[size_t(i)] = earlier->m_noteWords[size_t(kept[size_t(i)])];
+            m_talkWords[size_t(i)] = earlier->m_talkWords[size_t(kept[size_t(i)])];
             return;
         }
         const Contact &person = people[i];
@@ -94,27 +94,22 @@ RankIndex::RankIndex(const QList<Contact> &people, const QHash<qint64, QString> 
             talkTexts[size_t(i)] = Matcher::keywords(*talks[size_t(i)]);
     });
 
-    m_noteWords.resize(count);
-    m_talkWords.resize(count);
+    // The words read afresh are interned in people order, so ids never depend on threads.
     const auto intern = [this](const QStringList &words, std::vector<int> &ids) {
         ids.reserve(size_t(words.size()));
-        for (const QString &word : words) {
-            auto found = m_wordIds.constFind(word);
-            if (found == m_wordIds.cend()) {
-                found = m_wordIds.insert(word, int(m_wordIds.size()));
-                m_wordTexts.push_back(word);
-            }
-            ids.push_back(found.value());
-        }
+        for (const QString &word : words)
+            ids.push_back(int(m_words.intern(word)));
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     };
     for (size_t i = 0; i < count; ++i) {
+        if (kept[i] >= 0)
+            continue;
         intern(noteTexts[i], m_noteWords[i]);
         intern(talkTexts[i], m_talkWords[i]);
     }
-    m_noteHolders.resize(size_t(m_wordIds.size()));
-    m_talkHolders.resize(size_t(m_wordIds.size()));
+    m_noteHolders.resize(size_t(m_words.size()));
+    m_talkHolders.resize(size_t(m_words.size()));
     for (size_t i = 0; i < count; ++i) {
         for (int word : m_noteWords[i])
             m_noteHolders[size_t(word)].push_back(int(i));
@@ -126,6 +121,10 @@ RankIndex::RankIndex(const QList<Contact> &people, const QHash<qint64, QString> 
                 holders.push_back(int(i));
         }
     }
+    for (size_t word = 0; word < m_noteHolders.size(); ++word) {
+        if (!m_noteHolders[word].empty() || !m_talkHolders[word].empty())
+            ++m_wordsHeld;
+    }
 }
 
 std::shared_ptr<const RankIndex> RankIndex::of(const Network &network, const RankIndex *earlier)
@@ -136,8 +135,8 @@ std::shared_ptr<const RankIndex> RankIndex::of(const Network &network, const Ran
 
 int RankIndex::wordId(const QString &word) const
 {
-    const auto found = m_wordIds.constFind(word);
-    return found == m_wordIds.cend() ? -1 : found.value();
+    const WordTable::Id id = m_words.id(word);
+    return id == WordTable::none ? -1 : int(id);
 }
 
 const std::vector<int> &RankIndex::noteHolders(int word) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ideas/wordtable.h"
 #include "store/contact.h"
 
 #include <QDateTime>
@@ -17,7 +18,9 @@ struct Network;
 // worked out once instead of on every keystroke: each person's words (of
 // everything written on them, and of their conversations) as ids into one
 // word table, the people under each word and each tag, and each person's
-// last touch. Made on the engine's threads; read-only once made.
+// last touch. Made on the engine's threads; read-only once made. An index
+// made from an earlier one extends the earlier one's table, so an unchanged
+// person keeps their ids as they are.
 class RankIndex
 {
 public:
@@ -52,8 +55,8 @@ public:
 
 private:
     QList<Contact> m_people;
-    QHash<QString, int> m_wordIds;
-    std::vector<QString> m_wordTexts; // by id
+    WordTable m_words;
+    qsizetype m_wordsHeld = 0; // how many of the table's words someone here holds
     std::vector<QString> m_conversations; // per person
     std::vector<std::vector<int>> m_noteWords; // per person, sorted ids
     std::vector<std::vector<int>> m_talkWords;

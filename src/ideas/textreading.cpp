@@ -485,27 +485,47 @@ QList<PersonDigest::Ask> TextReading::asks(
     return result;
 }
 
+TextReading::Wanted TextReading::wanted(
+    const OrderedMap &concepts, const QStringList &words, const WordTable *table)
+{
+    Wanted result;
+    result.concepts.reserve(size_t(concepts.keys.size()));
+    for (const QString &key : concepts.keys)
+        result.concepts.push_back(table ? table->id(key) : WordTable::none);
+    result.words.reserve(size_t(words.size()));
+    for (const QString &word : words)
+        result.words.push_back(table ? table->id(word) : WordTable::none);
+    return result;
+}
+
 TextReading::Offer TextReading::offer(
     const OrderedMap &concepts, const QStringList &words, const PersonDigest &person)
 {
+    return offer(concepts, words, wanted(concepts, words, person.words.get()), person);
+}
+
+TextReading::Offer TextReading::offer(
+    const OrderedMap &concepts, const QStringList &words, const Wanted &wanted, const PersonDigest &person)
+{
     Offer result;
-    for (const QString &key : concepts.keys) {
-        const QString term = concepts.termOf(key);
+    for (qsizetype i = 0; i < concepts.keys.size(); ++i) {
+        const QString &key = concepts.keys[i];
         if (person.tags.contains(key)) {
             result.score += 10;
-            result.hits.append({ key, term, true });
-        } else if (person.inferred.contains(key)) {
+            result.hits.append({ key, concepts.terms.value(i), true });
+        } else if (person.inferred.contains(wanted.concepts[size_t(i)])) {
             result.score += 7;
-            result.hits.append({ key, term, false });
+            result.hits.append({ key, concepts.terms.value(i), false });
         }
     }
-    for (const QString &word : words) {
-        if (person.roleWords.contains(word)) {
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const WordTable::Id id = wanted.words[size_t(i)];
+        if (person.roleWords.contains(id)) {
             result.score += 4;
-            result.matched.append(word);
-        } else if (person.noteWords.contains(word) && result.matched.size() < 3) {
+            result.matched.append(words[i]);
+        } else if (result.matched.size() < 3 && person.noteWords.contains(id)) {
             result.score += 3;
-            result.matched.append(word);
+            result.matched.append(words[i]);
         }
     }
     return result;

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // The idea engine's reading of free text: words, keywords, concepts, clauses,
 // the pronoun rewriting, the asks read from a person's texts and the offer
 // score. Its word tables and patterns are process-wide constants built once
@@ -44,7 +46,18 @@ public:
     static QString neutralPronouns(const QString &phrase, const QString &possessive);
     static QList<PersonDigest::Ask> asks(
         qint64 contactId, const QList<PersonDigest::Source> &sources, const QSet<QString> &tags);
+    // What an ask (or a project) looks for as ids of a table of words: its concepts' keys and its
+    // words, none for a text the table does not hold.
+    struct Wanted
+    {
+        std::vector<WordTable::Id> concepts;
+        std::vector<WordTable::Id> words;
+    };
+    static Wanted wanted(const OrderedMap &concepts, const QStringList &words, const WordTable *table);
     static Offer offer(const OrderedMap &concepts, const QStringList &words, const PersonDigest &person);
+    // The same with the ids looked up once for many people, all of the table they are of.
+    static Offer offer(const OrderedMap &concepts, const QStringList &words, const Wanted &wanted,
+        const PersonDigest &person);
     // The singular concept keywords and the concepts each raises.
     static const QHash<QString, QStringList> &conceptIndex();
     static const QSet<QString> &stopWords();

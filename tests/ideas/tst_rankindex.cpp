@@ -228,6 +228,30 @@ private Q_SLOTS:
         }
     }
 
+    // A chain of indexes, each from the one before, while every person's notes are reworded: the
+    // words no one holds any more neither match nor move the ranking, and each index ranks as one
+    // made afresh (also once the chain starts a table of its own).
+    void rewordedChainRanksAsAfresh()
+    {
+        Network network = generated();
+        std::shared_ptr<const RankIndex> index = RankIndex::of(network);
+        Matcher::Options options;
+        options.now = now;
+        const QStringList rounds { QStringLiteral("kayaking opera"), QStringLiteral("pottery chess"),
+            QStringLiteral("sailing sourdough"), QStringLiteral("falconry tango") };
+        for (qsizetype round = 0; round < rounds.size(); ++round) {
+            for (qsizetype i = 0; i < network.contacts.size(); ++i)
+                network.contacts[i].notes = rounds[round] + QStringLiteral(" word%1x%2").arg(i).arg(round);
+            index = RankIndex::of(network, index.get());
+            const std::shared_ptr<const RankIndex> fresh = RankIndex::of(network);
+            for (const QString &text : rounds + QStringList { QStringLiteral("word7x0 word7x3") }) {
+                const QList<Matcher::Ranked> expected = Matcher::rank(*fresh, text, {}, {}, options);
+                QCOMPARE(Matcher::rank(*index, text, {}, {}, options), expected);
+            }
+            QVERIFY(!Matcher::rank(*index, rounds[round], {}, {}, options).isEmpty());
+        }
+    }
+
     // A person's words, tags and last touch are found by position.
     void holdsEachPersonsWords()
     {

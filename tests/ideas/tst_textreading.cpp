@@ -217,13 +217,14 @@ private Q_SLOTS:
     void offers()
     {
         PersonDigest person;
+        const auto table = std::make_shared<WordTable>();
         person.tags = { QStringLiteral("design") };
-        person.inferred.insert(QStringLiteral("investor"));
-        for (const QString &word : { QStringLiteral("figma"), QStringLiteral("sketch") })
-            person.roleWords.insert(word);
-        for (const QString &word : { QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma"),
-                 QStringLiteral("delta") })
-            person.noteWords.insert(word);
+        person.inferred = WordSet::of(*table, { QStringLiteral("investor") });
+        person.roleWords = WordSet::of(*table, { QStringLiteral("figma"), QStringLiteral("sketch") });
+        person.noteWords = WordSet::of(*table,
+            { QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma"),
+                QStringLiteral("delta") });
+        person.words = table;
         OrderedMap concepts;
         concepts.set(QStringLiteral("design"), QStringLiteral("designer"));
         concepts.set(QStringLiteral("investor"), QStringLiteral("seed"));
