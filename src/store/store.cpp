@@ -245,6 +245,36 @@ QSet<qint64> Store::searchIds(const QString &query) const
     return fullTextSearch(trimmed);
 }
 
+QList<qint64> Store::searchOrder(const QString &query) const
+{
+    const QList<Contact> &everyone = m_network->contacts;
+    const QString trimmed = query.trimmed();
+    QList<qint64> found;
+    if (trimmed.isEmpty()) {
+        found.reserve(everyone.size());
+        for (const Contact &contact : everyone) {
+            if (contact.id)
+                found.append(*contact.id);
+        }
+        return found;
+    }
+    prepareSearch();
+    if (const std::optional<std::vector<int>> positions = m_searchIndex->search(trimmed, m_network)) {
+        found.reserve(qsizetype(positions->size()));
+        for (const int position : *positions) {
+            if (const std::optional<qint64> id = everyone.at(position).id)
+                found.append(*id);
+        }
+        return found;
+    }
+    const QSet<qint64> ids = fullTextSearch(trimmed);
+    for (const Contact &contact : everyone) {
+        if (contact.id && ids.contains(*contact.id))
+            found.append(*contact.id);
+    }
+    return found;
+}
+
 QSet<qint64> Store::fullTextSearch(const QString &query) const
 {
     const std::optional<QString> pattern = FullTextSearch::prefixPattern(query);

@@ -213,7 +213,7 @@ void TestPeopleSearch::theStoreAnswersFromTheIndexOfItsSnapshot()
     Contact ann;
     ann.firstName = QStringLiteral("Ann");
     ann.notes = QStringLiteral("garden podcast");
-    await(store.addContact(ann));
+    const qint64 annId = await(store.addContact(ann));
     QTRY_COMPARE(store.network()->contacts.size(), 1);
 
     QSignalSpy ready(&store, &Store::searchIndexReady);
@@ -236,6 +236,11 @@ void TestPeopleSearch::theStoreAnswersFromTheIndexOfItsSnapshot()
         QCOMPARE(namesOf(store.search(QStringLiteral("tour"))), QStringList { "Bo" });
         QCOMPARE(store.searchIds(QStringLiteral("tour")), QSet<qint64> { boId });
         QCOMPARE(store.searchIds(QStringLiteral("garden")).size(), 2);
+        // The ids alone, in the same order.
+        QCOMPARE(store.searchOrder(QStringLiteral("garden")), (QList<qint64> { annId, boId }));
+        QCOMPARE(store.searchOrder(QStringLiteral("tour")), QList<qint64> { boId });
+        QCOMPARE(store.searchOrder(QStringLiteral("  ")), (QList<qint64> { annId, boId }));
+        QCOMPARE(store.searchOrder(QStringLiteral("nobody")), QList<qint64>());
     };
     answers();
     QVERIFY(ready.wait());
