@@ -245,32 +245,25 @@ QSet<qint64> Store::searchIds(const QString &query) const
     return fullTextSearch(trimmed);
 }
 
-QList<qint64> Store::searchOrder(const QString &query) const
+QList<int> Store::searchPositions(const QString &query) const
 {
     const QList<Contact> &everyone = m_network->contacts;
     const QString trimmed = query.trimmed();
-    QList<qint64> found;
+    QList<int> found;
     if (trimmed.isEmpty()) {
         found.reserve(everyone.size());
-        for (const Contact &contact : everyone) {
-            if (contact.id)
-                found.append(*contact.id);
-        }
+        for (int position = 0; position < everyone.size(); ++position)
+            found.append(position);
         return found;
     }
     prepareSearch();
-    if (const std::optional<std::vector<int>> positions = m_searchIndex->search(trimmed, m_network)) {
-        found.reserve(qsizetype(positions->size()));
-        for (const int position : *positions) {
-            if (const std::optional<qint64> id = everyone.at(position).id)
-                found.append(*id);
-        }
-        return found;
-    }
+    if (const std::optional<std::vector<int>> positions = m_searchIndex->search(trimmed, m_network))
+        return QList<int>(positions->begin(), positions->end());
     const QSet<qint64> ids = fullTextSearch(trimmed);
-    for (const Contact &contact : everyone) {
-        if (contact.id && ids.contains(*contact.id))
-            found.append(*contact.id);
+    for (int position = 0; position < everyone.size(); ++position) {
+        const std::optional<qint64> id = everyone.at(position).id;
+        if (id && ids.contains(*id))
+            found.append(position);
     }
     return found;
 }

@@ -266,11 +266,12 @@ void TestCommandBar::foundPeopleShowWhyTheyMatched()
     // Nobody is dropped by the reordering, and the search's order holds within each part.
     const NameWords names(*s->store->network());
     const QStringList ann { QStringLiteral("ann") };
-    QCOMPARE(CommandMatch::namedFirst({ m_bo, m_ann, m_annual }, names, ann),
-        (QList<qint64> { m_ann, m_bo, m_annual }));
-    // A limit keeps the first of that order; an id the snapshot lacks counts as unnamed.
-    QCOMPARE(CommandMatch::namedFirst({ m_bo, 999, m_ann, m_annual }, names, ann, 2),
-        (QList<qint64> { m_ann, m_bo }));
+    const auto at = [&names](qint64 id) { return int(names.position(id).value_or(-1)); };
+    QCOMPARE(CommandMatch::namedFirst({ at(m_bo), at(m_ann), at(m_annual) }, names, ann),
+        (QList<int> { at(m_ann), at(m_bo), at(m_annual) }));
+    // A limit keeps the first of that order.
+    QCOMPARE(CommandMatch::namedFirst({ at(m_bo), at(m_ann), at(m_annual) }, names, ann, 2),
+        (QList<int> { at(m_ann), at(m_bo) }));
 }
 
 void TestCommandBar::nameWordsFollowTheWordRule_data()

@@ -213,7 +213,7 @@ void TestPeopleSearch::theStoreAnswersFromTheIndexOfItsSnapshot()
     Contact ann;
     ann.firstName = QStringLiteral("Ann");
     ann.notes = QStringLiteral("garden podcast");
-    const qint64 annId = await(store.addContact(ann));
+    await(store.addContact(ann));
     QTRY_COMPARE(store.network()->contacts.size(), 1);
 
     QSignalSpy ready(&store, &Store::searchIndexReady);
@@ -228,6 +228,10 @@ void TestPeopleSearch::theStoreAnswersFromTheIndexOfItsSnapshot()
     QTRY_COMPARE(store.network()->contacts.size(), 2);
     await(store.logTouches({ { boId, Interaction::Kind::call, QStringLiteral("the garden tour") } }));
     QTRY_COMPARE(store.network()->historyByContact.size(), 1);
+    const auto at = [&store](const QString &query) {
+        const QList<int> positions = store.searchPositions(query);
+        return namesOf(std::vector<int>(positions.begin(), positions.end()), *store.network());
+    };
     // The same answers by the full-text index (the new snapshot is not indexed yet) and from memory.
     const auto answers = [&]() {
         QCOMPARE(namesOf(store.search(QStringLiteral("garden"))), (QStringList { "Ann", "Bo" }));
@@ -236,11 +240,11 @@ void TestPeopleSearch::theStoreAnswersFromTheIndexOfItsSnapshot()
         QCOMPARE(namesOf(store.search(QStringLiteral("tour"))), QStringList { "Bo" });
         QCOMPARE(store.searchIds(QStringLiteral("tour")), QSet<qint64> { boId });
         QCOMPARE(store.searchIds(QStringLiteral("garden")).size(), 2);
-        // The ids alone, in the same order.
-        QCOMPARE(store.searchOrder(QStringLiteral("garden")), (QList<qint64> { annId, boId }));
-        QCOMPARE(store.searchOrder(QStringLiteral("tour")), QList<qint64> { boId });
-        QCOMPARE(store.searchOrder(QStringLiteral("  ")), (QList<qint64> { annId, boId }));
-        QCOMPARE(store.searchOrder(QStringLiteral("nobody")), QList<qint64>());
+        // Where they stand in the snapshot, in the same order.
+        QCOMPARE(at(QStringLiteral("garden")), (QStringList { "Ann", "Bo" }));
+        QCOMPARE(at(QStringLiteral("tour")), QStringList { "Bo" });
+        QCOMPARE(at(QStringLiteral("  ")), (QStringList { "Ann", "Bo" }));
+        QCOMPARE(at(QStringLiteral("nobody")), QStringList());
     };
     answers();
     QVERIFY(ready.wait());

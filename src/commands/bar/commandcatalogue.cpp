@@ -223,13 +223,10 @@ QList<VelkaCommand> CommandCatalogue::commands(const QString &query, const Comma
         // Only the people shown are read from the snapshot: a word in many people's notes or
         // interests finds thousands of them.
         const std::shared_ptr<const NameWords> names = NameWords::of(network);
-        const QList<qint64> found
-            = CommandMatch::namedFirst(env.store->searchOrder(trimmed), *names, words, foundPeople);
-        for (const qint64 id : found) {
-            const std::optional<qsizetype> position = names->position(id);
-            if (!position)
-                continue;
-            const Contact &person = network->contacts.at(*position);
+        const QList<int> found
+            = CommandMatch::namedFirst(env.store->searchPositions(trimmed), *names, words, foundPeople);
+        for (const int position : found) {
+            const Contact &person = network->contacts.at(position);
             VelkaCommand row = personRow(person, env);
             const QList<Interaction> history
                 = person.id ? network->historyByContact.value(*person.id) : QList<Interaction>();

@@ -50,26 +50,25 @@ bool CommandMatch::coversWords(const QString &text, const QStringList &words)
     return true;
 }
 
-QList<qint64> CommandMatch::namedFirst(
-    const QList<qint64> &found, const NameWords &names, const QStringList &words, qsizetype limit)
+QList<int> CommandMatch::namedFirst(
+    const QList<int> &found, const NameWords &names, const QStringList &words, qsizetype limit)
 {
     const qsizetype most = limit < 0 ? found.size() : limit;
-    QList<qint64> named;
-    QList<qint64> others;
-    for (const qint64 id : found) {
+    QList<int> named;
+    QList<int> others;
+    for (const int position : found) {
         if (named.size() >= most)
             break;
-        const std::optional<qsizetype> position = names.position(id);
-        if (position && names.covers(*position, words))
-            named.append(id);
+        if (names.covers(position, words))
+            named.append(position);
         else if (others.size() < most)
-            others.append(id);
+            others.append(position);
     }
     // A search finds each person once, so the two parts never share anyone.
-    for (const qint64 id : std::as_const(others)) {
+    for (const int position : std::as_const(others)) {
         if (named.size() >= most)
             break;
-        named.append(id);
+        named.append(position);
     }
     return named;
 }

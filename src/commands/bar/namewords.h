@@ -23,8 +23,8 @@ public:
 
     // Where the person with this id stands in the snapshot's people.
     std::optional<qsizetype> position(qint64 id) const;
-    // Whether every word is a prefix of a word of the name of the person at this position; a name
-    // without words covers no words, and no words are covered by every name.
+    // Whether every word is a prefix of a word of the name of the person at this position (one the
+    // snapshot has); a name without words covers no words, and no words are covered by every name.
     bool covers(qsizetype position, const QStringList &words) const;
 
 private:
