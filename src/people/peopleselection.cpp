@@ -95,7 +95,12 @@ QString PeopleSelection::stayChoiceTitle(int days)
 QList<Project> PeopleSelection::projectChoices(
     const Network &network, const Ideas *ideas, const QSet<qint64> &ids)
 {
-    const QList<Contact> chosen = people(network, ids);
+    return projectChoices(network, ideas, people(network, ids));
+}
+
+QList<Project> PeopleSelection::projectChoices(
+    const Network &network, const Ideas *ideas, const QList<Contact> &chosen)
+{
     QList<Project> choices;
     for (const Project &project : network.projects) {
         if (project.status == Project::Status::done || !project.id)

@@ -69,6 +69,9 @@ public:
     // order: someone neither listed among its fits (or invites) nor holding a mark other than
     // dismissed for it.
     static QList<Project> projectChoices(const Network &network, const Ideas *ideas, const QSet<qint64> &ids);
+    // The same for people already found in the network.
+    static QList<Project> projectChoices(
+        const Network &network, const Ideas *ideas, const QList<Contact> &chosen);
 
     // Marks the people "picked" for the project (its invite list for an event). Returns how many are
     // added. `notice`, when given, receives the names of who was added once the write committed.

@@ -245,6 +245,29 @@ QSet<qint64> Store::searchIds(const QString &query) const
     return fullTextSearch(trimmed);
 }
 
+QList<int> Store::searchPositions(const QString &query) const
+{
+    const QList<Contact> &everyone = m_network->contacts;
+    const QString trimmed = query.trimmed();
+    QList<int> found;
+    if (trimmed.isEmpty()) {
+        found.reserve(everyone.size());
+        for (int position = 0; position < everyone.size(); ++position)
+            found.append(position);
+        return found;
+    }
+    prepareSearch();
+    if (const std::optional<std::vector<int>> positions = m_searchIndex->search(trimmed, m_network))
+        return QList<int>(positions->begin(), positions->end());
+    const QSet<qint64> ids = fullTextSearch(trimmed);
+    for (int position = 0; position < everyone.size(); ++position) {
+        const std::optional<qint64> id = everyone.at(position).id;
+        if (id && ids.contains(*id))
+            found.append(position);
+    }
+    return found;
+}
+
 QSet<qint64> Store::fullTextSearch(const QString &query) const
 {
     const std::optional<QString> pattern = FullTextSearch::prefixPattern(query);

@@ -131,6 +131,10 @@ public:
     QList<Contact> search(const QString &query, qsizetype limit = -1) const;
     // The ids of the people search finds, without copying them.
     QSet<qint64> searchIds(const QString &query) const;
+    // Where the people search finds stand in network()->contacts, in order:
+    // search() without reading anyone, for callers that make records of only
+    // a few. Positions in the snapshot network() returns now.
+    QList<int> searchPositions(const QString &query) const;
     // Indexes the current snapshot's words now (on the pool), so the next
     // searches answer from memory; searchIndexReady follows.
     void prepareSearch() const;

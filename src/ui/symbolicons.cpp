@@ -72,7 +72,7 @@ const QHash<QString, QString> &table()
         { QStringLiteral("person.3"), QStringLiteral("system-users") },
         { QStringLiteral("person.badge.plus"), QStringLiteral("contact-new") },
         { QStringLiteral("person.crop.circle"), QStringLiteral("avatar-default") },
-        { QStringLiteral("person.crop.circle.badge.questionmark"), QStringLiteral("dialog-question") },
+        { QStringLiteral("person.crop.circle.badge.questionmark"), QStringLiteral("edit-find") },
         { QStringLiteral("person.crop.rectangle.stack"), QStringLiteral("x-office-address-book") },
         { QStringLiteral("phone"), QStringLiteral("call-start") },
         { QStringLiteral("play.rectangle"), QStringLiteral("media-playback-start") },

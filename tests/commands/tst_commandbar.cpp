@@ -6,6 +6,7 @@
 #include "commands/bar/commandcatalogue.h"
 #include "commands/bar/commandmatch.h"
 #include "commands/bar/keepwarmcommands.h"
+#include "commands/bar/namewords.h"
 #include "commands/bar/selectioncommands.h"
 #include "people/schemehandlers.h"
 #include "platform/clipboard.h"
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void firstRows_data();
     void firstRows();
     void foundPeopleShowWhyTheyMatched();
+    void nameWordsFollowTheWordRule_data();
+    void nameWordsFollowTheWordRule();
     void spokenLabel();
     void selectionRows_data();
     void selectionRows();
@@ -261,12 +264,99 @@ void TestCommandBar::foundPeopleShowWhyTheyMatched()
         CommandMatch::matchReason(bo, QStringLiteral("kayak"), history), QStringLiteral("in your history"));
     QCOMPARE(CommandMatch::matchReason(bo, QStringLiteral("zzz"), history), std::nullopt);
     // Nobody is dropped by the reordering, and the search's order holds within each part.
-    const QList<Contact> found { bo, *s->store->network()->contact(m_ann),
-        *s->store->network()->contact(m_annual) };
-    const QList<Contact> ordered = CommandMatch::namedFirst(found, QStringLiteral("ann"));
-    QCOMPARE(ordered.size(), 3);
-    QCOMPARE(ordered.at(0).id, m_ann);
-    QCOMPARE(ordered.at(1).id, m_bo);
+    const NameWords names(*s->store->network());
+    const QStringList ann { QStringLiteral("ann") };
+    const auto at = [&names](qint64 id) { return int(names.position(id).value_or(-1)); };
+    QCOMPARE(CommandMatch::namedFirst({ at(m_bo), at(m_ann), at(m_annual) }, names, ann),
+        (QList<int> { at(m_ann), at(m_bo), at(m_annual) }));
+    // A limit keeps the first of that order.
+    QCOMPARE(CommandMatch::namedFirst({ at(m_bo), at(m_ann), at(m_annual) }, names, ann, 2),
+        (QList<int> { at(m_ann), at(m_bo) }));
+}
+
+void TestCommandBar::nameWordsFollowTheWordRule_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("covers");
+
+    QTest::newRow("a prefix of the first name") << "Anna"
+                                                << "Lee"
+                                                << "ann" << true;
+    QTest::newRow("not inside a word") << "Joanna"
+                                       << "Lee"
+                                       << "ann" << false;
+    QTest::newRow("both names") << "Ann"
+                                << "Lee"
+                                << "le an" << true;
+    QTest::newRow("case is ignored") << "ANN"
+                                     << "lee"
+                                     << "Ann LEE" << true;
+    QTest::newRow("a hyphen splits the name") << "Mary-Jane"
+                                              << "Watts"
+                                              << "jane" << true;
+    QTest::newRow("only spaces split the query") << "Mary-Jane"
+                                                 << "Watts"
+                                                 << "mary-jane" << false;
+    QTest::newRow("an apostrophe splits the name") << "Seán"
+                                                   << "O’Brien"
+                                                   << "brien" << true;
+    QTest::newRow("accents are kept") << "Seán"
+                                      << "Ng"
+                                      << "sean" << false;
+    QTest::newRow("an accented query") << "Seán"
+                                       << "Ng"
+                                       << "seá" << true;
+    QTest::newRow("a capital with an accent") << "Émile"
+                                              << "Zola"
+                                              << "ém" << true;
+    QTest::newRow("letters outside Latin") << "Ольга"
+                                           << "Петрова"
+                                           << "оль пет" << true;
+    QTest::newRow("digits count as letters") << "Ann"
+                                             << "Lee 2nd"
+                                             << "2n" << true;
+    QTest::newRow("a first name alone") << "Cher"
+                                        << ""
+                                        << "cher" << true;
+    QTest::newRow("a last name alone") << ""
+                                       << "Lee"
+                                       << "le" << true;
+    QTest::newRow("no name") << ""
+                             << ""
+                             << "a" << false;
+    QTest::newRow("a name of punctuation") << "·"
+                                           << "—"
+                                           << "a" << false;
+    QTest::newRow("the query spans the space") << "Ann"
+                                               << "Lee"
+                                               << "ann l" << true;
+    QTest::newRow("not the space itself") << "Ann"
+                                          << "Lee"
+                                          << "n l" << false;
+}
+
+// The name words decide as the word rule does over "first last", so the people found keep their
+// order whichever way the names are read.
+void TestCommandBar::nameWordsFollowTheWordRule()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, query);
+    QFETCH(bool, covers);
+    Network network;
+    Contact someone = person(first, last);
+    someone.id = 7;
+    network.contacts = { person(QStringLiteral("Bo"), QStringLiteral("Quist")), someone };
+    network.contacts[0].id = 3;
+    const NameWords names(network);
+    QCOMPARE(names.position(7), std::optional<qsizetype>(1));
+    QCOMPARE(names.position(8), std::nullopt);
+    const QStringList words = CommandMatch::queryWords(query);
+    QCOMPARE(names.covers(1, words), covers);
+    QCOMPARE(CommandMatch::coversWords(first + u' ' + last, words), covers);
+    QCOMPARE(names.covers(0, words), CommandMatch::coversWords(QStringLiteral("Bo Quist"), words));
 }
 
 void TestCommandBar::spokenLabel()

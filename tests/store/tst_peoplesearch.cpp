@@ -228,6 +228,10 @@ void TestPeopleSearch::theStoreAnswersFromTheIndexOfItsSnapshot()
     QTRY_COMPARE(store.network()->contacts.size(), 2);
     await(store.logTouches({ { boId, Interaction::Kind::call, QStringLiteral("the garden tour") } }));
     QTRY_COMPARE(store.network()->historyByContact.size(), 1);
+    const auto at = [&store](const QString &query) {
+        const QList<int> positions = store.searchPositions(query);
+        return namesOf(std::vector<int>(positions.begin(), positions.end()), *store.network());
+    };
     // The same answers by the full-text index (the new snapshot is not indexed yet) and from memory.
     const auto answers = [&]() {
         QCOMPARE(namesOf(store.search(QStringLiteral("garden"))), (QStringList { "Ann", "Bo" }));
@@ -236,6 +240,11 @@ void TestPeopleSearch::theStoreAnswersFromTheIndexOfItsSnapshot()
         QCOMPARE(namesOf(store.search(QStringLiteral("tour"))), QStringList { "Bo" });
         QCOMPARE(store.searchIds(QStringLiteral("tour")), QSet<qint64> { boId });
         QCOMPARE(store.searchIds(QStringLiteral("garden")).size(), 2);
+        // Where they stand in the snapshot, in the same order.
+        QCOMPARE(at(QStringLiteral("garden")), (QStringList { "Ann", "Bo" }));
+        QCOMPARE(at(QStringLiteral("tour")), QStringList { "Bo" });
+        QCOMPARE(at(QStringLiteral("  ")), (QStringList { "Ann", "Bo" }));
+        QCOMPARE(at(QStringLiteral("nobody")), QStringList());
     };
     answers();
     QVERIFY(ready.wait());

@@ -1,6 +1,7 @@
 #include "commands/bar/commandbar.h"
 
 #include "commands/bar/commandcatalogue.h"
+#include "commands/bar/namewords.h"
 #include "ideas/askreader.h"
 #include "platform/clock.h"
 #include "platform/whenfinished.h"
@@ -40,6 +41,9 @@ CommandBar::CommandBar(CommandEnvironment env, QObject *parent)
     }
     if (m_env.handoffs)
         connect(m_env.handoffs, &Handoffs::allChanged, this, later);
+    // The names are split when the bar opens rather than at the first keystroke.
+    if (m_env.store)
+        NameWords::of(m_env.store->network());
     refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "commands/bar/commandmatch.h"
 #include "commands/bar/keepwarmcommands.h"
+#include "commands/bar/namewords.h"
 #include "commands/bar/selectioncommands.h"
 #include "keepwarm/jobchangeidea.h"
 #include "notes/reviewbatch.h"
@@ -216,12 +217,16 @@ QList<VelkaCommand> CommandCatalogue::commands(const QString &query, const Comma
     const bool typed = !trimmed.isEmpty();
     const std::shared_ptr<const Network> network = env.store->network();
 
+    const QStringList words = CommandMatch::queryWords(trimmed);
     QList<VelkaCommand> people;
     if (typed) {
-        const QList<Contact> found
-            = CommandMatch::namedFirst(env.store->search(trimmed), trimmed, foundPeople);
-        for (qsizetype i = 0; i < found.size() && i < foundPeople; ++i) {
-            const Contact &person = found.at(i);
+        // Only the people shown are read from the snapshot: a word in many people's notes or
+        // interests finds thousands of them.
+        const std::shared_ptr<const NameWords> names = NameWords::of(network);
+        const QList<int> found
+            = CommandMatch::namedFirst(env.store->searchPositions(trimmed), *names, words, foundPeople);
+        for (const int position : found) {
+            const Contact &person = network->contacts.at(position);
             VelkaCommand row = personRow(person, env);
             const QList<Interaction> history
                 = person.id ? network->historyByContact.value(*person.id) : QList<Interaction>();
@@ -247,7 +252,6 @@ QList<VelkaCommand> CommandCatalogue::commands(const QString &query, const Comma
 
     QList<VelkaCommand> kept;
     kept.reserve(joined.size());
-    const QStringList words = CommandMatch::queryWords(trimmed);
     for (const VelkaCommand &row : joined) {
         if (!typed) {
             if (!row.onlyWhenTyped)

@@ -1,8 +1,7 @@
 #include "commands/bar/commandmatch.h"
 
+#include "commands/bar/namewords.h"
 #include "store/splitwords.h"
-
-#include <QSet>
 
 namespace {
 
@@ -51,31 +50,25 @@ bool CommandMatch::coversWords(const QString &text, const QStringList &words)
     return true;
 }
 
-QList<Contact> CommandMatch::namedFirst(const QList<Contact> &people, const QString &query, qsizetype limit)
+QList<int> CommandMatch::namedFirst(
+    const QList<int> &found, const NameWords &names, const QStringList &words, qsizetype limit)
 {
-    const QStringList words = queryWords(query);
-    const qsizetype most = limit < 0 ? people.size() : limit;
-    QList<Contact> named;
-    QList<Contact> others;
-    for (const Contact &person : people) {
+    const qsizetype most = limit < 0 ? found.size() : limit;
+    QList<int> named;
+    QList<int> others;
+    for (const int position : found) {
         if (named.size() >= most)
             break;
-        if (coversWords(nameText(person), words))
-            named.append(person);
+        if (names.covers(position, words))
+            named.append(position);
         else if (others.size() < most)
-            others.append(person);
+            others.append(position);
     }
-    QSet<qint64> namedIds;
-    for (const Contact &person : named) {
-        if (person.id)
-            namedIds.insert(*person.id);
-    }
-    // A person is left for the second part only when nobody of the first has the same id.
-    for (const Contact &person : others) {
+    // A search finds each person once, so the two parts never share anyone.
+    for (const int position : std::as_const(others)) {
         if (named.size() >= most)
             break;
-        if (!person.id || !namedIds.contains(*person.id))
-            named.append(person);
+        named.append(position);
     }
     return named;
 }

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class NameWords;
+
 // The word rule by which typed text matches a row or a person's fields, the order of the people a
 // search found and the reason shown under each. Pure.
 struct CommandMatch
@@ -22,11 +24,12 @@ struct CommandMatch
     static bool coversQuery(const QString &text, const QString &query);
     // The same with the query's words worked out once.
     static bool coversWords(const QString &text, const QStringList &words);
-    // The people whose first and last name cover the query first, then the others, each part in
-    // the search's order; nobody is dropped. With a limit, only the first that many of that order,
-    // worked out without looking further than needed.
-    static QList<Contact> namedFirst(
-        const QList<Contact> &people, const QString &query, qsizetype limit = -1);
+    // The people a search found (their positions in the snapshot, in its order) whose first and
+    // last name cover the query's words first, then the others, each part in the search's order;
+    // nobody is dropped. With a limit, only the first that many of that order, worked out without
+    // looking further than needed. The names are read from the snapshot's name words.
+    static QList<int> namedFirst(
+        const QList<int> &found, const NameWords &names, const QStringList &words, qsizetype limit = -1);
     // Why a found person matched: their work line, "met at …", "tagged …", "in your notes",
     // "in your history"; never their phone, address or city.
     static std::optional<QString> matchReason(

@@ -1,10 +1,13 @@
 #include "commands/bar/selectioncommands.h"
 
+#include "commands/bar/namewords.h"
 #include "people/circles.h"
 #include "people/peopleselection.h"
 #include "projects/projectdrop.h"
 #include "store/callname.h"
 #include "window/peopleactions.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -35,13 +38,20 @@ QList<VelkaCommand> SelectionCommands::make(const CommandEnvironment &env)
         return rows;
     const std::shared_ptr<const Network> network = env.store->network();
     const QSet<qint64> chosen = env.workspace->selectedContactIds();
+    // Found by their positions rather than by reading everyone at each keystroke; in the
+    // snapshot's order.
+    const std::shared_ptr<const NameWords> names = NameWords::of(network);
+    std::vector<qsizetype> positions;
+    for (const qint64 id : chosen) {
+        if (const std::optional<qsizetype> position = names->position(id))
+            positions.push_back(*position);
+    }
+    std::sort(positions.begin(), positions.end());
     QList<Contact> selected;
     QSet<qint64> ids;
-    for (const Contact &person : network->contacts) {
-        if (person.id && chosen.contains(*person.id)) {
-            selected.append(person);
-            ids.insert(*person.id);
-        }
+    for (const qsizetype position : positions) {
+        selected.append(network->contacts.at(position));
+        ids.insert(*selected.last().id);
     }
     if (selected.isEmpty())
         return rows;
@@ -121,7 +131,7 @@ QList<VelkaCommand> SelectionCommands::make(const CommandEnvironment &env)
         rows.append(join);
     }
     const std::shared_ptr<const Ideas> ideas = env.store->ideas();
-    for (const Project &project : PeopleSelection::projectChoices(*network, ideas.get(), ids)) {
+    for (const Project &project : PeopleSelection::projectChoices(*network, ideas.get(), selected)) {
         VelkaCommand add
             = selectionCommand(QStringLiteral("addToProject:") + QString::number(project.id.value_or(-1)),
                 QStringLiteral("Add ") + label + QStringLiteral("to ")
