@@ -19,6 +19,7 @@
 
 class Defaults;
 class Keychain;
+struct RestorePoint;
 
 namespace db {
 class Migrator;
@@ -118,9 +119,10 @@ public:
     // --- Backup files -------------------------------------------------------
     //
     // A backup is an SQLCipher file keyed with a password (or a restore point's raw key): the whole
-    // database as sqlcipher_export copies it, without the rows that belong to this computer
-    // (last-talked dates, feed items, replies read from Messages), and the marker table
-    // "velkaBackup". Every function throws BackupError, BackupFileError or db::DatabaseError.
+    // database as sqlcipher_export copies it (a restore point: page by page), without the rows that
+    // belong to this computer (last-talked dates, feed items, replies read from Messages), and the
+    // marker table "velkaBackup". Every function throws BackupError, BackupFileError or
+    // db::DatabaseError.
 
     // Writes the backup into a scratch folder beside destination, opens it again with its key and
     // compares what it holds, and only then puts it in place of destination in one step. The export
@@ -137,10 +139,17 @@ public:
     enum class RestoreSource { backup, restorePoint };
 
     // Replaces the data with the backup's in one transaction, keeping this computer's "mcp." settings;
-    // a working copy of the file is made and migrated in workFolder first. Any thread but the
-    // writer's.
-    BackupSummary restoreBackup(
-        const QString &path, const BackupKey &key, RestoreSource source, const QString &workFolder) const;
+    // a working copy of the file is made and migrated in workFolder first. beforeCommit, when given,
+    // runs just before the commit, on the writer's thread: when it throws, nothing is replaced. Any
+    // thread but the writer's.
+    BackupSummary restoreBackup(const QString &path, const BackupKey &key, RestoreSource source,
+        const QString &workFolder, const std::function<void()> &beforeCommit = {}) const;
+
+    // Writes the data as it is now into the restore point's new file: a page-by-page copy of one
+    // read snapshot, without the rows a backup leaves out, then opened again and compared.
+    // snapshotTaken runs as soon as the snapshot is held: what is written from then on is not in
+    // the point. Readers and writers go on meanwhile. Any thread but the writer's.
+    void writeRestorePoint(const RestorePoint &point, const std::function<void()> &snapshotTaken) const;
 
     // Removes the file and its "-wal", "-shm" and "-journal" companions; errors are ignored.
     static void removeDatabaseFiles(const QString &path);
@@ -158,6 +167,11 @@ private:
     // Throws wrongPassword when the key doesn't open the file; other errors are the caller's to
     // pass on.
     static void throwIfWrongKey(const db::DatabaseError &error);
+    // Opens a restore's working copy with key, checks it as openBackup does and gives a backup of an
+    // older version the current schema. Returns the key that opened it: for a password, the raw key
+    // derived from it once, so the copy is attached without deriving it again.
+    static BackupKey prepareWorkingCopy(
+        const QString &workingCopy, const BackupKey &key, BackupSummary &summary);
 
     std::shared_ptr<db::DatabaseWriter> m_writer;
 };

@@ -4,7 +4,9 @@
 
 #include "store/backuperror.h"
 #include "store/db/codec.h"
+#include "store/db/connectionopener.h"
 #include "store/db/migrator.h"
+#include "store/passwordkey.h"
 #include "store/restorepoint.h"
 #include "store/storelog.h"
 
@@ -18,6 +20,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -167,6 +172,40 @@ void detachQuietly(db::Connection &connection, const QString &schema)
     }
 }
 
+// Takes out of the copy of the data in schema what a backup leaves out, marks it as a backup made
+// at createdAt, and says what it holds. The schema is one of the fixed names "main" and "backup".
+BackupSummary finishBackup(db::Connection &connection, const QString &schema, const QDateTime &createdAt)
+{
+    // What belongs to this computer stays here: dates read from Messages and the calendar, feed
+    // items (fetched again), and replies read from Messages.
+    connection.execute(QStringLiteral("DELETE FROM %1.observedTouch").arg(schema));
+    connection.execute(QStringLiteral("DELETE FROM %1.shareOutcome WHERE source = 'messages'").arg(schema));
+    connection.execute(QStringLiteral("DELETE FROM %1.feedItem").arg(schema));
+    connection.execute(
+        QStringLiteral("CREATE TABLE %1.velkaBackup (createdAt DATETIME NOT NULL, appVersion TEXT NOT NULL)")
+            .arg(schema));
+    connection.execute(QStringLiteral("INSERT INTO %1.velkaBackup VALUES (?, ?)").arg(schema),
+        { db::encodeDate(createdAt), AppDatabase::appVersionText() });
+    return summaryOf(connection, schema);
+}
+
+// Copies every page the source connection's read transaction sees into the target's empty main
+// database in one step; each page is decrypted with the source's key and encrypted with the
+// target's on the way.
+void copyPages(db::Connection &source, db::Connection &target)
+{
+    sqlite3_backup *copy = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+    if (!copy)
+        throw db::DatabaseError(
+            sqlite3_extended_errcode(target.handle()), QString::fromUtf8(sqlite3_errmsg(target.handle())));
+    const int stepped = sqlite3_backup_step(copy, -1);
+    const int finished = sqlite3_backup_finish(copy);
+    if (stepped != SQLITE_DONE)
+        throw db::DatabaseError(stepped, QString::fromUtf8(sqlite3_errstr(stepped)));
+    if (finished != SQLITE_OK)
+        throw db::DatabaseError(finished, QString::fromUtf8(sqlite3_errmsg(target.handle())));
+}
+
 BackupSummary exportBackup(
     db::Connection &connection, const QString &file, const BackupKey &key, const QDateTime &createdAt)
 {
@@ -179,16 +218,7 @@ BackupSummary exportBackup(
         // leaves only a scratch file, so its own commits need not wait for the disk.
         connection.execute(QStringLiteral("PRAGMA backup.synchronous = OFF"));
         connection.execute(QStringLiteral("SELECT sqlcipher_export('backup')"));
-        // What belongs to this computer stays here: dates read from Messages and the calendar, feed
-        // items (fetched again), and replies read from Messages.
-        connection.execute(QStringLiteral("DELETE FROM backup.observedTouch"));
-        connection.execute(QStringLiteral("DELETE FROM backup.shareOutcome WHERE source = 'messages'"));
-        connection.execute(QStringLiteral("DELETE FROM backup.feedItem"));
-        connection.execute(QStringLiteral(
-            "CREATE TABLE backup.velkaBackup (createdAt DATETIME NOT NULL, appVersion TEXT NOT NULL)"));
-        connection.execute(QStringLiteral("INSERT INTO backup.velkaBackup VALUES (?, ?)"),
-            { db::encodeDate(createdAt), AppDatabase::appVersionText() });
-        const BackupSummary summary = summaryOf(connection, QStringLiteral("backup"));
+        const BackupSummary summary = finishBackup(connection, QStringLiteral("backup"), createdAt);
         detachQuietly(connection, QStringLiteral("backup"));
         return summary;
     } catch (...) {
@@ -251,7 +281,7 @@ QStringList columnsOf(db::Connection &connection, const QString &table)
 }
 
 void replaceLiveData(db::Connection &connection, const QString &workingCopy, const BackupKey &key,
-    AppDatabase::RestoreSource source)
+    AppDatabase::RestoreSource source, const std::function<void()> &beforeCommit)
 {
     connection.execute(
         QStringLiteral("ATTACH DATABASE ? AS restored KEY ?"), { workingCopy, key.attachText() });
@@ -350,6 +380,8 @@ void replaceLiveData(db::Connection &connection, const QString &workingCopy, con
             if (dangling)
                 throw db::DatabaseError(
                     SQLITE_CONSTRAINT_FOREIGNKEY, QStringLiteral("FOREIGN KEY constraint failed"));
+            if (beforeCommit)
+                beforeCommit();
             connection.execute(QStringLiteral("COMMIT"));
         } catch (...) {
             if (!sqlite3_get_autocommit(connection.handle())) {
@@ -482,8 +514,43 @@ BackupSummary AppDatabase::openBackup(const QString &path, const BackupKey &key)
     }
 }
 
-BackupSummary AppDatabase::restoreBackup(
-    const QString &path, const BackupKey &key, RestoreSource source, const QString &workFolder) const
+BackupKey AppDatabase::prepareWorkingCopy(
+    const QString &workingCopy, const BackupKey &key, BackupSummary &summary)
+{
+    const auto checkAndMigrate = [&](const BackupKey &opening) {
+        std::shared_ptr<db::DatabaseQueue> copy
+            = db::DatabaseQueue::open(workingCopy, backupConfiguration(opening, false));
+        const QueueCloser closer { *copy };
+        summary = copy->read<BackupSummary>(&checkedSummary);
+        migrator().migrate(*copy);
+    };
+    try {
+        if (key.kind() == BackupKey::Kind::password) {
+            if (const std::optional<QByteArray> derived
+                = PasswordKey::derive(workingCopy, key.passphrase())) {
+                const BackupKey raw = BackupKey::raw(*derived);
+                try {
+                    checkAndMigrate(raw);
+                    return raw;
+                } catch (const db::DatabaseError &error) {
+                    if ((error.code() & 0xff) != SQLITE_NOTADB)
+                        throw;
+                    // The derived key doesn't open the file: SQLCipher's own derivation from the
+                    // password says whether the password is wrong (it costs a second derivation,
+                    // only when the file doesn't open).
+                }
+            }
+        }
+        checkAndMigrate(key);
+        return key;
+    } catch (const db::DatabaseError &error) {
+        throwIfWrongKey(error);
+        throw;
+    }
+}
+
+BackupSummary AppDatabase::restoreBackup(const QString &path, const BackupKey &key, RestoreSource source,
+    const QString &workFolder, const std::function<void()> &beforeCommit) const
 {
     const QString workingCopy = RestorePoint::workingCopy(workFolder);
     try {
@@ -491,25 +558,49 @@ BackupSummary AppDatabase::restoreBackup(
         copyRegularFile(path, workingCopy);
         if (isPlainSQLite(workingCopy))
             throw BackupError(BackupError::Case::notABackup);
-        // The copy is opened once, to check it as openBackup does and to give a backup of an older
-        // version the current schema: each opening with a password costs a key derivation.
         BackupSummary summary;
-        try {
-            std::shared_ptr<db::DatabaseQueue> copy
-                = db::DatabaseQueue::open(workingCopy, backupConfiguration(key, false));
-            const QueueCloser closer { *copy };
-            summary = copy->read<BackupSummary>(&checkedSummary);
-            migrator().migrate(*copy);
-        } catch (const db::DatabaseError &error) {
-            throwIfWrongKey(error);
-            throw;
-        }
-        m_writer->writeWithoutTransaction(
-            [&](db::Connection &connection) { replaceLiveData(connection, workingCopy, key, source); });
+        const BackupKey opening = prepareWorkingCopy(workingCopy, key, summary);
+        m_writer->writeWithoutTransaction([&](db::Connection &connection) {
+            replaceLiveData(connection, workingCopy, opening, source, beforeCommit);
+        });
         removeDatabaseFiles(workingCopy);
         return summary;
     } catch (...) {
         removeDatabaseFiles(workingCopy);
+        throw;
+    }
+}
+
+void AppDatabase::writeRestorePoint(
+    const RestorePoint &point, const std::function<void()> &snapshotTaken) const
+{
+    try {
+        // Made before the snapshot, so a point that can't be made stops a restore before its work.
+        std::unique_ptr<db::Connection> file = db::ConnectionOpener::open(
+            point.path, backupConfiguration(point.key, false), db::ConnectionRole::Single);
+        // Its writes don't wait for the disk one by one: the finished file is flushed once, whole.
+        file->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        m_writer->read<void>([&](db::Connection &live) {
+            // A read transaction begins with its first read; from there on it sees the data as it
+            // was then, whatever is committed meanwhile.
+            live.fetchValue(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master"));
+            snapshotTaken();
+            copyPages(live, *file);
+        });
+        // The copied header asks for write-ahead logging, as the live file does; a point is one file
+        // without companions, as a backup is.
+        file->fetchValue(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master"));
+        file->fetchValue(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        const BackupSummary written
+            = finishBackup(*file, QStringLiteral("main"), QDateTime::currentDateTimeUtc());
+        file.reset();
+        if (!(written == openBackup(point.path, point.key)))
+            throw BackupError(BackupError::Case::copyDidNotMatch);
+        // Its key dies with this process, so the flush is not for a crash: a drive that can't
+        // keep the file (full, failing) says so here, before the restore is committed.
+        syncFile(point.path);
+    } catch (...) {
+        removeDatabaseFiles(point.path);
         throw;
     }
 }

@@ -1,6 +1,7 @@
 #include "store/backups.h"
 
 #include "store/backuperror.h"
+#include "store/restorepointwriter.h"
 #include "store/storelog.h"
 
 #include <QDateTime>
@@ -110,16 +111,15 @@ QFuture<Backups::Restored> Backups::restoreWithUndo(
     return inTurn<Restored>([database, path, password, workFolder]() {
         const RestorePoint point = RestorePoint::make(workFolder);
         try {
-            database.writeBackup(point.path, point.key, QDateTime::currentDateTimeUtc());
-        } catch (...) {
-            AppDatabase::removeDatabaseFiles(point.path);
-            throw;
-        }
-        try {
-            const BackupSummary summary = database.restoreBackup(
-                path, BackupKey::password(password), AppDatabase::RestoreSource::backup, workFolder);
+            // The point is written beside the restore, from a snapshot taken before anything is
+            // replaced; the restore commits only once the point is written.
+            const RestorePointWriter pointWriter(database, point);
+            pointWriter.waitForSnapshot();
+            const BackupSummary summary = database.restoreBackup(path, BackupKey::password(password),
+                AppDatabase::RestoreSource::backup, workFolder, [&]() { pointWriter.waitUntilWritten(); });
             return Restored { summary, point };
         } catch (...) {
+            // The point's thread has ended here.
             AppDatabase::removeDatabaseFiles(point.path);
             throw;
         }

@@ -23,8 +23,9 @@ public:
     // What the backup holds, read off the main thread; changes nothing.
     static QFuture<BackupSummary> readBackupSummary(const QString &path, const QString &password);
 
-    // Writes the live data into a new restore point, then replaces it with the backup's. On failure
-    // the restore point is deleted and the data is as it was.
+    // Replaces the live data with the backup's, writing what was here into a new restore point
+    // meanwhile; the replace commits only once the point is written. On failure the restore point
+    // is deleted and the data is as it was.
     static QFuture<Restored> restoreWithUndo(
         const AppDatabase &database, const QString &path, const QString &password);
     // The same with the folder of restore points and working copies given (tests).

@@ -6,7 +6,9 @@
 #include "store/db/databaseerror.h"
 #include "store/migrations.h"
 #include "store/network.h"
+#include "store/passwordkey.h"
 #include "store/restorepoint.h"
+#include "store/restorepointwriter.h"
 #include "support/encryptedstore.h"
 #include "support/eventloop.h"
 #include "support/testmain.h"
@@ -136,6 +138,36 @@ QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The value the query gives in the file opened read-only with a raw key, or the error's code.
+QVariant valueWithRawKey(const QString &file, const QByteArray &key, const QString &sql)
+{
+    db::Configuration keyed;
+    keyed.key = key;
+    keyed.readOnly = true;
+    try {
+        const auto opened = db::DatabaseQueue::open(file, keyed);
+        const QVariant value = opened->read<QVariant>([&](db::Connection &c) { return c.fetchValue(sql); });
+        opened->close();
+        return value;
+    } catch (const db::DatabaseError &error) {
+        return QStringLiteral("error %1").arg(error.code() & 0xff);
+    }
+}
+
+// The schema's tables, indexes and triggers with their SQL, to see a schema come back whole.
+QString schemaOf(const AppDatabase &database)
+{
+    return database.writer()->read<QString>([](db::Connection &c) {
+        QStringList lines;
+        c.forEachRow(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"), {},
+            [&](const db::Row &row) {
+                lines.append(row.value(0).toString() + u' ' + row.value(1).toString() + u' '
+                    + row.value(2).toString());
+            });
+        return lines.join(u'\n');
+    });
 }
 
 class TestBackupFile : public QObject
@@ -453,6 +485,141 @@ private Q_SLOTS:
         QCOMPARE(count(live.store->database(), QStringLiteral("PRAGMA foreign_keys")), 1);
         QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList());
+    }
+
+    // The key worked out once from a password is the one SQLCipher derives: it opens a file this
+    // version backed up and one the sqlcipher shell wrote with the password, and another password's
+    // key opens neither.
+    void passwordKeyOpensFilesOthersWrote_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("a backup") << "backup";
+        QTest::newRow("the sqlcipher shell") << "shell";
+    }
+
+    void passwordKeyOpensFilesOthersWrote()
+    {
+        QFETCH(QString, writer);
+        const QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("written.sqlite"));
+        QString query;
+        QVariant expected;
+        if (writer == QLatin1String("backup")) {
+            EncryptedStore live;
+            fill(*live.store, QStringLiteral("here"));
+            live.store->database().writeBackup(
+                file, BackupKey::password(password), QDateTime::currentDateTimeUtc());
+            query = QStringLiteral("SELECT COUNT(*) FROM contact");
+            expected = 3;
+        } else {
+            QCOMPARE(
+                sqlcipherShell(file, QStringLiteral("PRAGMA key = '%1';").arg(password),
+                    QStringLiteral("CREATE TABLE t (x); INSERT INTO t VALUES ('written'); SELECT x FROM t;")),
+                QStringLiteral("written"));
+            query = QStringLiteral("SELECT x FROM t");
+            expected = QStringLiteral("written");
+        }
+        const std::optional<QByteArray> key = PasswordKey::derive(file, password.toUtf8());
+        QVERIFY(key);
+        QCOMPARE(key->size(), 32);
+        QCOMPARE(valueWithRawKey(file, *key, query).toString(), expected.toString());
+        const std::optional<QByteArray> other
+            = PasswordKey::derive(file, QByteArray("Correct horse battery"));
+        QVERIFY(other && *other != *key);
+        QCOMPARE(
+            valueWithRawKey(file, *other, query).toString(), QStringLiteral("error %1").arg(SQLITE_NOTADB));
+    }
+
+    // A restore point holds the data as it was when its snapshot was taken, whatever is written
+    // meanwhile, the review queue included and what belongs to this computer left out; it is one
+    // file, readable by its owner alone, that its key opens.
+    void restorePointIsTheSnapshot()
+    {
+        EncryptedStore live;
+        const AppDatabase &database = live.store->database();
+        fill(*live.store, QStringLiteral("here"));
+        const QTemporaryDir work;
+        const RestorePoint point = RestorePoint::make(work.path());
+        {
+            const RestorePointWriter writer(database, point);
+            writer.waitForSnapshot();
+            await(live.store->write<int>([](db::Connection &c) {
+                c.execute(QStringLiteral("INSERT INTO contact (firstName, createdAt) VALUES ('Later', "
+                                         "'2026-03-02 09:00:00.000')"));
+                return 0;
+            }));
+            writer.waitUntilWritten();
+        }
+        QCOMPARE(count(database, QStringLiteral("SELECT COUNT(*) FROM contact WHERE isSample = 0")), 3);
+        QCOMPARE(AppDatabase::openBackup(point.path, point.key).people, 2);
+        const QString counts = QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM observedTouch) || ',' || (SELECT COUNT(*) FROM feedItem) || ',' || "
+            "(SELECT group_concat(source) FROM shareOutcome) || ',' || (SELECT COUNT(*) FROM suggestion) || "
+            "',' || (SELECT COUNT(*) FROM contact WHERE firstName = 'Later')");
+        QCOMPARE(valueWithRawKey(point.path, point.key.rawBytes(), counts).toString(),
+            QStringLiteral("0,0,marked,1,0"));
+        QCOMPARE(valueWithRawKey(point.path, point.key.rawBytes(), QStringLiteral("PRAGMA journal_mode"))
+                     .toString(),
+            QStringLiteral("delete"));
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { QFileInfo(point.path).fileName() });
+        QCOMPARE(
+            QFile::permissions(point.path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    }
+
+    // The replace commits only once its restore point is written: a point that fails, or anything
+    // else that fails just before the commit, leaves the data and its schema as they were.
+    void failureBeforeTheCommitRestoresNothing_data()
+    {
+        QTest::addColumn<bool>("pointFails");
+        QTest::newRow("the point can't be written") << true;
+        QTest::newRow("the last step before the commit fails") << false;
+    }
+
+    void failureBeforeTheCommitRestoresNothing()
+    {
+        QFETCH(bool, pointFails);
+        EncryptedStore live;
+        const AppDatabase &database = live.store->database();
+        fill(*live.store, QStringLiteral("here"));
+        const QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("b.velkabackup"));
+        database.writeBackup(file, BackupKey::password(password), QDateTime::currentDateTimeUtc());
+        await(live.store->write<int>([](db::Connection &c) {
+            c.execute(QStringLiteral("UPDATE contact SET lastName = 'since'"));
+            return 0;
+        }));
+        const QString rows = replacedRows(database);
+        const QString schema = schemaOf(database);
+        const QTemporaryDir work;
+        const RestorePoint nowhere = RestorePoint::make(out.filePath(QStringLiteral("missing")));
+        bool committing = false;
+        QVERIFY(!failure([&] {
+            const RestorePointWriter writer(database, nowhere);
+            database.restoreBackup(
+                file, BackupKey::password(password), AppDatabase::RestoreSource::backup, work.path(), [&]() {
+                    committing = true;
+                    if (pointFails)
+                        writer.waitUntilWritten();
+                    else
+                        throw BackupError(BackupError::Case::copyDidNotMatch);
+                });
+        }).isEmpty());
+        QVERIFY(committing);
+        QCOMPARE(replacedRows(database), rows);
+        QCOMPARE(schemaOf(database), schema);
+        QCOMPARE(count(database, QStringLiteral("PRAGMA foreign_keys")), 1);
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+        // The full-text index follows later writes again.
+        await(live.store->write<int>([](db::Connection &c) {
+            c.execute(QStringLiteral(
+                "INSERT INTO contact (firstName, createdAt) VALUES ('Zelda', '2026-03-02 09:00:00.000')"));
+            return 0;
+        }));
+        QCOMPARE(
+            count(database, QStringLiteral("SELECT COUNT(*) FROM contactFTS WHERE contactFTS MATCH 'Zelda'")),
+            1);
     }
 
     // Back up, change everything, restore, undo: each step leaves exactly the data it should.
