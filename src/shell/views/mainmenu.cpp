@@ -16,6 +16,7 @@
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
 #include "ui/views/plainmessagebox.h"
+#include "ui/views/windowshortcut.h"
 #include "window/views/choosebackup.h"
 #include "window/workspace.h"
 
@@ -186,6 +187,8 @@ void MainMenu::buildGo()
             m_workspace.openCommandBar();
     });
     m_goToAnything->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    // Ctrl+K opens the command bar from a text field too, where Linux would delete to the line's end.
+    new WindowShortcut(m_goToAnything, m_menuBar->window(), this);
     go->addSeparator();
     add(go, QStringLiteral("Back"), true, [this] {
         if (m_workspace.backStack().isEmpty()) {
