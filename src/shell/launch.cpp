@@ -80,7 +80,6 @@ Launch Launch::open(const Options &options)
         // The idea engine and the feed fits rerun off the main thread after every new snapshot.
         store->setRecompute(FeedFitsRecompute::around(IdeaEngine::storeRecompute()));
         store->setPersonLines(IdeaEngine::storePersonLines());
-        store->setFreshRecompute([] { return FeedFitsRecompute::around(IdeaEngine::storeRecompute()); });
         return ready(std::move(store));
     } catch (const std::exception &error) {
         const QString message = describe(error);

@@ -32,9 +32,5 @@ struct Derived
 using Recompute = std::function<Derived(
     std::shared_ptr<const Network> network, const Derived &previous, const std::atomic_bool &cancelled)>;
 
-// Makes a computation for one run of its own: the computation the store keeps
-// may remember its last run (and what that run found) for the next one.
-using RecomputeMaker = std::function<Recompute()>;
-
 // The lines an Ideas value holds for one person, keyed by idea key.
 using PersonLines = std::function<QMap<QString, QString>(const Ideas &ideas, qint64 contactId)>;

@@ -41,6 +41,7 @@ Store::Store(AppDatabase database, QObject *parent)
     , m_database(std::move(database))
     , m_network(std::make_shared<const Network>())
     , m_searchIndex(new PeopleSearchCache(this))
+    , m_commits(std::make_shared<std::atomic<quint64>>(0))
     , m_giveBack(new QTimer(this))
     , m_people(m_database.writer())
     , m_history(m_database.writer())
@@ -66,29 +67,56 @@ Store::~Store()
         m_cancelRunning->store(true);
     for (QFuture<std::optional<Derived>> &run : m_running)
         run.waitForFinished();
+    m_observation.cancel();
+    m_database.writer()->removeCommitObserver(m_commitCounter);
+    // Whoever still waits for new lines hears that there are none.
+    for (const ConnectionsWait &wait : std::as_const(m_connectionWaits)) {
+        wait.promise->addResult(QList<IdeaLine>());
+        wait.promise->finish();
+    }
 }
 
 void Store::startObserving()
 {
-    m_observation = db::ValueObservation::start<std::shared_ptr<const Network>>(
+    // Counted before the observation hears of the commit (observers run in the order added), so
+    // the read a commit sets off always counts it.
+    const std::shared_ptr<std::atomic<quint64>> commits = m_commits;
+    m_commitCounter = m_database.writer()->addCommitObserver([commits](const db::Commit &) { ++*commits; });
+    // A read transaction sees the data as of its first statement: the count taken before it is
+    // of commits the read holds.
+    m_observation = db::ValueObservation::start<ObservedNetwork>(
         m_database.writer(),
-        [](db::Connection &connection) {
-            return std::make_shared<const Network>(Network::fetch(connection));
+        [commits](db::Connection &connection) {
+            const quint64 seen = commits->load();
+            return ObservedNetwork { std::make_shared<const Network>(Network::fetch(connection)), seen };
         },
-        // After a commit, only what it changed is read; the rest is shared
-        // with the snapshot before.
-        [](db::Connection &connection, const std::shared_ptr<const Network> &previous,
-            const db::Commit &changes) {
-            return std::make_shared<const Network>(Network::fetchChanges(connection, *previous, changes));
+        // After a commit, only what it changed is read; the rest is shared with the snapshot
+        // before, and a snapshot that comes out the same is the one before.
+        [commits](db::Connection &connection, const ObservedNetwork &previous, const db::Commit &changes) {
+            const quint64 seen = commits->load();
+            Network next = Network::fetchChanges(connection, *previous.network, changes);
+            if (next == *previous.network)
+                return ObservedNetwork { previous.network, seen };
+            return ObservedNetwork { std::make_shared<const Network>(std::move(next)), seen };
         },
-        this, [this](const std::shared_ptr<const Network> &snapshot) { handleSnapshot(snapshot); },
+        this, [this](const ObservedNetwork &observed) { handleSnapshot(observed); },
         [this](const db::DatabaseError &error) { setObservationError(error.message()); });
 }
 
-void Store::handleSnapshot(const std::shared_ptr<const Network> &snapshot)
+void Store::handleSnapshot(const ObservedNetwork &observed)
 {
+    const std::shared_ptr<const Network> &snapshot = observed.network;
     if (!snapshot)
         return;
+    m_snapshotCommits = observed.commits;
+    if (m_isLoaded && snapshot == m_network) {
+        // Commits that changed nothing shown: the ideas of this snapshot hold them too.
+        if (!m_deriving) {
+            m_derivedCommits = m_snapshotCommits;
+            answerConnections();
+        }
+        return;
+    }
     // The observation already drops a snapshot equal to the one before it, so
     // only the first can equal what is shown (the empty starting snapshot);
     // comparing later ones again would only cost the main thread time.
@@ -112,6 +140,7 @@ void Store::setObservationError(const QString &message)
         return;
     qCWarning(lcStore).noquote() << "Following changes to the data stopped:" << text;
     m_observationError = text;
+    answerConnections(true);
     Q_EMIT observationErrorChanged();
 }
 
@@ -127,11 +156,6 @@ void Store::setPersonLines(PersonLines personLines)
     m_personLines = std::move(personLines);
 }
 
-void Store::setFreshRecompute(RecomputeMaker makeRecompute)
-{
-    m_makeFreshRecompute = std::move(makeRecompute);
-}
-
 void Store::recomputeDerived()
 {
     if (m_cancelRunning)
@@ -142,8 +166,11 @@ void Store::recomputeDerived()
 
     if (!m_recompute) {
         // No engine installed: nothing to show, and nothing changes.
+        m_deriving = false;
+        answerConnections(true);
         return;
     }
+    m_deriving = true;
 
     const Recompute recompute = m_recompute;
     const std::shared_ptr<const Network> snapshot = m_network;
@@ -167,9 +194,15 @@ void Store::recomputeDerived()
     whenFinished(run, this, [this, generation, cancelled](QFuture<std::optional<Derived>> done) {
         if (generation != m_generation || cancelled->load() || done.resultCount() == 0)
             return;
+        // The newest run has ended: what it published (or, when it failed, what stays) stands for
+        // every commit the snapshot shown holds.
+        m_deriving = false;
+        m_derivedCommits = m_snapshotCommits;
         const std::optional<Derived> result = done.result();
-        if (!result)
+        if (!result) {
+            answerConnections();
             return;
+        }
         m_cancelRunning.reset();
         const bool ideasDiffer = result->ideas != m_derived.ideas;
         const bool fitsDiffer = result->feedFits != m_derived.feedFits;
@@ -181,6 +214,7 @@ void Store::recomputeDerived()
         // The ideas replaced are let go once every reader has moved to the new ones.
         if (ideasDiffer || fitsDiffer)
             m_giveBack->start();
+        answerConnections();
     });
 }
 
@@ -299,53 +333,54 @@ QList<Contact> Store::people(const QSet<qint64> &ids) const
     return found;
 }
 
-QFuture<QList<Store::IdeaLine>> Store::connections(
-    std::shared_ptr<const Ideas> before, qint64 contactId) const
+QFuture<QList<Store::IdeaLine>> Store::connections(std::shared_ptr<const Ideas> before, qint64 contactId)
 {
-    const PersonLines personLines = m_personLines;
-    // A computation of its own, made on the run's thread: one that remembers its last run would
-    // keep this run's whole result beside the store's, and take it for the store's at the store's
-    // next run.
-    const RecomputeMaker makeRecompute = m_makeFreshRecompute;
-    const Recompute running = m_recompute;
-    QMap<QString, QString> earlier;
-    if (before && personLines)
-        earlier = personLines(*before, contactId);
-    const std::shared_ptr<db::DatabaseWriter> writer = m_database.writer();
+    // Not a run of its own: at 50,000 people a second computation beside the store's took
+    // minutes of processor time and gigabytes after every save. The store's next run after the
+    // write answers instead.
+    auto promise = std::make_shared<QPromise<QList<IdeaLine>>>();
+    promise->start();
+    QFuture<QList<IdeaLine>> answer = promise->future();
+    m_connectionWaits.append(ConnectionsWait { m_commits->load(), contactId, std::move(before), promise });
+    answerConnections(!m_recompute || !m_personLines || !m_observationError.isEmpty());
+    return answer;
+}
 
-    QFuture<QList<IdeaLine>> run = QtConcurrent::run(QThreadPool::globalInstance(), [=]() {
-        QList<IdeaLine> fresh;
-        if (!personLines || (!makeRecompute && !running))
-            return fresh;
-        try {
-            QMap<QString, QString> lines;
-            {
-                const Recompute recompute = makeRecompute ? makeRecompute() : running;
-                const auto snapshot = std::make_shared<const Network>(writer->read<Network>(
-                    [](db::Connection &connection) { return Network::fetch(connection); }));
-                const std::atomic_bool notCancelled(false);
-                const Derived derived = recompute(snapshot, Derived(), notCancelled);
-                if (derived.ideas)
-                    lines = personLines(*derived.ideas, contactId);
-            }
-            // QMap keeps its keys in code-unit order, which for these ASCII
-            // keys is the code-point order the list is sorted by.
-            for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
-                if (!earlier.contains(it.key()))
-                    fresh.append(IdeaLine { it.key(), it.value() });
-            }
-        } catch (...) {
-            qCWarning(lcStore).noquote()
-                << "Finding new idea lines failed:" << whatOf(std::current_exception());
-            return QList<IdeaLine>();
+void Store::answerConnections(bool all)
+{
+    const std::shared_ptr<const Ideas> ideas = m_derived.ideas;
+    const PersonLines personLines = m_personLines;
+    for (qsizetype i = 0; i < m_connectionWaits.size();) {
+        const ConnectionsWait wait = m_connectionWaits.at(i);
+        if (!all && wait.commits > m_derivedCommits) {
+            ++i;
+            continue;
         }
-        return fresh;
-    });
-    // The run's snapshot and ideas are let go on its thread, and the caller lets go of the ideas
-    // it passed once it has the lines: hand back what they held a moment later.
-    QTimer *giveBack = m_giveBack;
-    whenFinished(run, giveBack, [giveBack](const QFuture<QList<IdeaLine>> &) { giveBack->start(); });
-    return run;
+        m_connectionWaits.removeAt(i);
+        // A person's lines are looked for among every introduction: off the main thread.
+        QThreadPool::globalInstance()->start([wait, ideas = all ? nullptr : ideas, personLines] {
+            QList<IdeaLine> fresh;
+            try {
+                if (ideas && personLines) {
+                    const QMap<QString, QString> earlier
+                        = wait.before ? personLines(*wait.before, wait.contactId) : QMap<QString, QString>();
+                    const QMap<QString, QString> lines = personLines(*ideas, wait.contactId);
+                    // QMap keeps its keys in code-unit order, which for these ASCII keys is the
+                    // code-point order the list is sorted by.
+                    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+                        if (!earlier.contains(it.key()))
+                            fresh.append(IdeaLine { it.key(), it.value() });
+                    }
+                }
+            } catch (...) {
+                qCWarning(lcStore).noquote()
+                    << "Finding new idea lines failed:" << whatOf(std::current_exception());
+                fresh.clear();
+            }
+            wait.promise->addResult(fresh);
+            wait.promise->finish();
+        });
+    }
 }
 
 std::optional<Store::BoardTarget> Store::keepWarmItem(const QString &key)

@@ -39,6 +39,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPromise>
 #include <QSet>
 #include <QString>
 
@@ -105,10 +106,6 @@ public:
     // Installs the reading of one person's lines out of an Ideas value, for
     // connections().
     void setPersonLines(PersonLines personLines);
-    // Installs what makes the computation connections() runs over its fresh
-    // snapshot, one for each call; without it, connections() runs the one
-    // installed by setRecompute().
-    void setFreshRecompute(RecomputeMaker makeRecompute);
 
     // Closes the database's connections; errors are ignored. Only the
     // removal of all data calls it.
@@ -140,9 +137,12 @@ public:
     void prepareSearch() const;
     // The stored people with these ids, in the snapshot's order.
     QList<Contact> people(const QSet<qint64> &ids) const;
-    // The idea lines for contactId that a fresh look at the data finds and
-    // the ideas before a change did not have, ordered by key. Never fails.
-    QFuture<QList<IdeaLine>> connections(std::shared_ptr<const Ideas> before, qint64 contactId) const;
+    // The idea lines for contactId that the store's ideas hold once they are worked out from a
+    // snapshot with every write committed so far, and that the ideas before a change did not
+    // have, ordered by key. Called after a write has committed, it answers from the store's own
+    // run after that write. Never fails: without an engine, when following the data stops, or
+    // when the store goes first, it answers no lines.
+    QFuture<QList<IdeaLine>> connections(std::shared_ptr<const Ideas> before, qint64 contactId);
     static std::optional<BoardTarget> keepWarmItem(const QString &key);
     // Trimmed, lower-cased, empty ones and repeats dropped, first order kept.
     static QStringList normalizedTags(const QStringList &tags) { return ::normalizedTags(tags); }
@@ -352,8 +352,27 @@ Q_SIGNALS:
     void searchIndexReady();
 
 private:
+    // A snapshot and how many commits the database had counted before it was read: it holds
+    // at least those commits.
+    struct ObservedNetwork
+    {
+        std::shared_ptr<const Network> network;
+        quint64 commits = 0;
+        friend bool operator==(const ObservedNetwork &, const ObservedNetwork &) = default;
+    };
+    // A connections() call waiting for ideas worked out from its commits.
+    struct ConnectionsWait
+    {
+        quint64 commits = 0;
+        qint64 contactId = 0;
+        std::shared_ptr<const Ideas> before;
+        std::shared_ptr<QPromise<QList<IdeaLine>>> promise;
+    };
+
     void startObserving();
-    void handleSnapshot(const std::shared_ptr<const Network> &snapshot);
+    void handleSnapshot(const ObservedNetwork &observed);
+    // Answers the waits the published ideas cover; all of them once no newer ideas will come.
+    void answerConnections(bool all = false);
     void setObservationError(const QString &message);
     void recomputeDerived();
     QSet<qint64> fullTextSearch(const QString &query) const;
@@ -365,7 +384,14 @@ private:
     Derived m_derived;
     Recompute m_recompute;
     PersonLines m_personLines;
-    RecomputeMaker m_makeFreshRecompute;
+    // Commits counted on the writer thread; the snapshot shown holds m_snapshotCommits of them and
+    // the published ideas were worked out from a snapshot holding m_derivedCommits.
+    std::shared_ptr<std::atomic<quint64>> m_commits;
+    int m_commitCounter = 0;
+    quint64 m_snapshotCommits = 0;
+    quint64 m_derivedCommits = 0;
+    bool m_deriving = false;
+    QList<ConnectionsWait> m_connectionWaits;
     // Hands back to the system what replaced ideas held, a moment after they are replaced.
     QTimer *m_giveBack;
     // Built only for a snapshot someone searches; kept for the last one.

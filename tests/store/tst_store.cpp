@@ -2,6 +2,7 @@
 #include "store/contact.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 
 #include <QSemaphore>
@@ -257,9 +258,63 @@ private Q_SLOTS:
     void connectionsReportOnlyNewKeysInKeyOrder()
     {
         Store store(AppDatabase::inMemory());
-        // A fake engine: one line per stored person, keyed by the first name.
+        useFakeEngine(store, nullptr);
+        const auto before = std::make_shared<const Ideas>(Ideas { 1 });
+        await(store.addContact(person(QStringLiteral("A"))));
+        await(store.addContact(person(QStringLiteral("B"))));
+        await(store.addContact(person(QStringLiteral("C"))));
+        // Asked right after the write: the answer comes from the store's own run over a snapshot
+        // that holds it.
+        const QList<Store::IdeaLine> lines = await(store.connections(before, 3));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).key, QStringLiteral("ask:10:3"));
+        QCOMPARE(lines.at(1).key, QStringLiteral("ask:4:3"));
+        QCOMPARE(store.ideas()->people, 3);
+
+        // Without an engine there is nothing new.
+        Store bare(AppDatabase::inMemory());
+        QVERIFY(await(bare.connections(nullptr, 1)).isEmpty());
+    }
+
+    // The answer waits for the run after the write, however long the engine takes.
+    void connectionsWaitForTheRunAfterTheWrite()
+    {
+        Store store(AppDatabase::inMemory());
+        QSemaphore gate;
+        useFakeEngine(store, &gate);
+        const auto before = std::make_shared<const Ideas>(Ideas { 1 });
+        await(store.addContact(person(QStringLiteral("A"))));
+        await(store.addContact(person(QStringLiteral("B"))));
+        QTRY_COMPARE(store.ideas() ? store.ideas()->people : 0, 2);
+        await(store.addContact(person(QStringLiteral("C"))));
+        const QFuture<QList<Store::IdeaLine>> lines = store.connections(before, 3);
+        flush();
+        QVERIFY(!lines.isFinished());
+        gate.release();
+        QCOMPARE(await(lines).size(), 2);
+
+        // A store that goes while one waits answers no lines.
+        auto doomed = std::make_unique<Store>(AppDatabase::inMemory());
+        useFakeEngine(*doomed, &gate);
+        await(doomed->addContact(person(QStringLiteral("A"))));
+        await(doomed->addContact(person(QStringLiteral("B"))));
+        await(doomed->addContact(person(QStringLiteral("C"))));
+        const QFuture<QList<Store::IdeaLine>> unanswered = doomed->connections(before, 3);
+        gate.release(2);
+        doomed.reset();
+        QVERIFY(unanswered.isFinished());
+        QVERIFY(await(unanswered).isEmpty());
+    }
+
+private:
+    // A fake engine: one line per stored person, keyed by the first name. With a gate, a run over
+    // three or more people waits for the gate.
+    static void useFakeEngine(Store &store, QSemaphore *gate)
+    {
         store.setRecompute(
-            [](std::shared_ptr<const Network> network, const Derived &, const std::atomic_bool &) {
+            [gate](std::shared_ptr<const Network> network, const Derived &, const std::atomic_bool &) {
+                if (gate && network->contacts.size() >= 3)
+                    gate->acquire();
                 return Derived { std::make_shared<const Ideas>(Ideas { network->contacts.size() }), nullptr };
             });
         store.setPersonLines([](const Ideas &ideas, qint64) {
@@ -270,42 +325,6 @@ private Q_SLOTS:
                 lines.insert(keys.at(i), QStringLiteral("line %1").arg(i));
             return lines;
         });
-        const auto before = std::make_shared<const Ideas>(Ideas { 1 });
-        store.addContact(person(QStringLiteral("A"))).waitForFinished();
-        store.addContact(person(QStringLiteral("B"))).waitForFinished();
-        store.addContact(person(QStringLiteral("C"))).waitForFinished();
-        auto future = store.connections(before, 3);
-        future.waitForFinished();
-        const QList<Store::IdeaLine> lines = future.result();
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines.at(0).key, QStringLiteral("ask:10:3"));
-        QCOMPARE(lines.at(1).key, QStringLiteral("ask:4:3"));
-
-        // With a computation made for each call, connections() runs that one and leaves the
-        // store's own alone: the store's remembers its last run, which must stay the store's.
-        int made = 0;
-        store.setFreshRecompute([&made]() -> Recompute {
-            ++made;
-            return [](std::shared_ptr<const Network> network, const Derived &, const std::atomic_bool &) {
-                return Derived { std::make_shared<const Ideas>(Ideas { network->contacts.size() }), nullptr };
-            };
-        });
-        store.setRecompute([](std::shared_ptr<const Network>, const Derived &, const std::atomic_bool &) {
-            return Derived { std::make_shared<const Ideas>(Ideas { 1 }), nullptr };
-        });
-        auto fresh = store.connections(before, 3);
-        fresh.waitForFinished();
-        QCOMPARE(made, 1);
-        QCOMPARE(fresh.result().size(), 2);
-        auto again = store.connections(before, 3);
-        again.waitForFinished();
-        QCOMPARE(made, 2);
-
-        // Without an engine there is nothing new.
-        Store bare(AppDatabase::inMemory());
-        auto none = bare.connections(nullptr, 1);
-        none.waitForFinished();
-        QVERIFY(none.result().isEmpty());
     }
 };
 
