@@ -79,21 +79,24 @@ Store::~Store()
 void Store::startObserving()
 {
     // Counted before the observation hears of the commit (observers run in the order added), so
-    // the read a commit sets off always counts it.
+    // the count a whole read takes holds every commit it can see.
     const std::shared_ptr<std::atomic<quint64>> commits = m_commits;
-    m_commitCounter = m_database.writer()->addCommitObserver([commits](const db::Commit &) { ++*commits; });
-    // A read transaction sees the data as of its first statement: the count taken before it is
-    // of commits the read holds.
+    m_commitCounter = m_database.writer()->addCommitObserver(
+        [commits](const db::Commit &commit) { commits->store(commit.sequence); });
     m_observation = db::ValueObservation::start<ObservedNetwork>(
         m_database.writer(),
+        // A read transaction sees the data as of its first statement: the count taken before it is
+        // of commits the read holds.
         [commits](db::Connection &connection) {
             const quint64 seen = commits->load();
             return ObservedNetwork { std::make_shared<const Network>(Network::fetch(connection)), seen };
         },
         // After a commit, only what it changed is read; the rest is shared with the snapshot
-        // before, and a snapshot that comes out the same is the one before.
-        [commits](db::Connection &connection, const ObservedNetwork &previous, const db::Commit &changes) {
-            const quint64 seen = commits->load();
+        // before, and a snapshot that comes out the same is the one before. Such a read holds the
+        // commits whose changes it was given, not the later ones it may already see: a person
+        // added by a later commit is not among the rows it reads.
+        [](db::Connection &connection, const ObservedNetwork &previous, const db::Commit &changes) {
+            const quint64 seen = std::max(previous.commits, changes.sequence);
             Network next = Network::fetchChanges(connection, *previous.network, changes);
             if (next == *previous.network)
                 return ObservedNetwork { previous.network, seen };

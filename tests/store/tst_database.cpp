@@ -470,6 +470,9 @@ void TestDatabase::commitObserversSeeChangedRows()
     writer->write<void>(
         [](Connection &c) { c.execute(QStringLiteral("UPDATE person SET name = 'Di' WHERE id = 2")); });
     QCOMPARE(rows(QStringLiteral("person")), QSet<qint64> { 2 });
+    // Each commit is numbered one after the one before.
+    QCOMPARE(commits.last().sequence, commits.first().sequence + 1);
+    QVERIFY(commits.first().sequence > 0);
 
     // A delete of every row (which SQLite could do without visiting them)
     // still names each row; the pet went with its person.
@@ -498,12 +501,13 @@ void TestDatabase::commitObserversSeeChangedRows()
 
     // Later commits merge into earlier ones.
     Commit merged;
-    merged.merge(Commit { { QStringLiteral("a") }, { { QStringLiteral("a"), { 1 } } }, false });
+    merged.merge(Commit { { QStringLiteral("a") }, { { QStringLiteral("a"), { 1 } } }, false, 4 });
     merged.merge(
-        Commit { { QStringLiteral("a"), QStringLiteral("b") }, { { QStringLiteral("a"), { 2 } } }, true });
+        Commit { { QStringLiteral("a"), QStringLiteral("b") }, { { QStringLiteral("a"), { 2 } } }, true, 5 });
     QCOMPARE(merged.changedTables, (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
     QCOMPARE(merged.changedRows.value(QStringLiteral("a")), (QSet<qint64> { 1, 2 }));
     QVERIFY(merged.schemaChanged);
+    QCOMPARE(merged.sequence, quint64(5));
 }
 
 void TestDatabase::argumentsAreBoundNotSpliced()

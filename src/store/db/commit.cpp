@@ -1,5 +1,7 @@
 #include "store/db/commit.h"
 
+#include <algorithm>
+
 namespace db {
 
 void Commit::merge(const Commit &later)
@@ -11,6 +13,7 @@ void Commit::merge(const Commit &later)
     for (auto it = later.changedRows.cbegin(); it != later.changedRows.cend(); ++it)
         changedRows[it.key()].unite(it.value());
     schemaChanged = schemaChanged || later.schemaChanged;
+    sequence = std::max(sequence, later.sequence);
 }
 
 } // namespace db

@@ -23,6 +23,9 @@ struct Commit
     // tables were replaced without their rows being named: what any reader
     // keeps may no longer fit the data.
     bool schemaChanged = false;
+    // The writer's count of commits, this one included; merged changes keep the latest. A
+    // reader that brings a value up to date with these changes holds every commit up to it.
+    quint64 sequence = 0;
 
     // Adds a later commit's changes to these.
     void merge(const Commit &later);

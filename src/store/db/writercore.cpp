@@ -202,9 +202,10 @@ void WriterCore::runJob(Kind kind, const std::function<void(Connection &)> &fn)
 
 void WriterCore::notifyCommit(Connection &connection)
 {
-    const Commit commit = connection.takeChanges();
+    Commit commit = connection.takeChanges();
     if (commit.isEmpty())
         return;
+    commit.sequence = ++m_commitSequence;
     QList<ObserverEntry> observers;
     {
         std::lock_guard lock(m_observerMutex);

@@ -82,6 +82,7 @@ private:
     std::deque<Job> m_jobs;
     bool m_closing = false;
     bool m_inJob = false; // touched only on the writer thread
+    quint64 m_commitSequence = 0; // touched only on the writer thread
 
     std::mutex m_observerMutex;
     QList<ObserverEntry> m_observers;
