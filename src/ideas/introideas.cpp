@@ -359,8 +359,6 @@ public:
     // afresh too. A run after a change is short and always finishes.
     std::shared_ptr<const IntroList::Source> build()
     {
-        QElapsedTimer tt;
-        tt.start();
         setUp();
         readChanges();
         if (stopped())
@@ -614,8 +612,11 @@ private:
             int lastConcept = -1;
             quint64 roleBits = 0;
             quint64 noteBits = 0;
+            bool candidate = false; // under one of the ask's concepts, or holds a word in their role
         };
         thread_local std::vector<Reached> reached;
+        // The candidates of the ask being read, as they are first reached.
+        thread_local std::vector<int> reachedCandidates;
         static std::atomic<quint64> asksRead { 0 };
         if (reached.size() < size_t(m_people.size()))
             reached.resize(size_t(m_people.size()));
@@ -625,10 +626,19 @@ private:
             const bool byLists = ids.words.size() < 64;
             const quint64 read = ++asksRead;
             if (byLists) {
+                reachedCandidates.clear();
                 const auto reach = [&](int position) -> Reached & {
                     Reached &entry = reached[size_t(position)];
                     if (entry.stamp != read)
-                        entry = Reached { read, 0, -1, 0, 0 };
+                        entry = Reached { read, 0, -1, 0, 0, false };
+                    return entry;
+                };
+                const auto reachCandidate = [&](int position) -> Reached & {
+                    Reached &entry = reach(position);
+                    if (!entry.candidate) {
+                        entry.candidate = true;
+                        reachedCandidates.push_back(position);
+                    }
                     return entry;
                 };
                 for (int c = 0; c < int(ids.concepts.size()); ++c) {
@@ -636,12 +646,12 @@ private:
                     if (id < 0)
                         continue;
                     for (int position : m_tagHolders[size_t(id)]) {
-                        Reached &entry = reach(position);
+                        Reached &entry = reachCandidate(position);
                         entry.points += 10;
                         entry.lastConcept = c;
                     }
                     for (int position : m_inferredHolders[size_t(id)]) {
-                        Reached &entry = reach(position);
+                        Reached &entry = reachCandidate(position);
                         if (entry.lastConcept != c)
                             entry.points += 7;
                     }
@@ -651,10 +661,13 @@ private:
                     if (id < 0)
                         continue;
                     for (int position : m_roleHolders[size_t(id)])
-                        reach(position).roleBits |= quint64(1) << k;
+                        reachCandidate(position).roleBits |= quint64(1) << k;
                     for (int position : m_noteHolders[size_t(id)])
                         reach(position).noteBits |= quint64(1) << k;
                 }
+                // In position order, as the merged lists give them.
+                if (!std::is_sorted(reachedCandidates.begin(), reachedCandidates.end()))
+                    std::sort(reachedCandidates.begin(), reachedCandidates.end());
             }
             const auto listedScore = [&](int position) {
                 const Reached &entry = reached[size_t(position)];
@@ -674,7 +687,8 @@ private:
                 }
                 return score;
             };
-            for (int helper : candidates(ids)) {
+            const std::vector<int> merged = byLists ? std::vector<int>() : candidates(ids);
+            for (int helper : byLists ? reachedCandidates : merged) {
                 const int score = byLists ? listedScore(helper) : offerScore(ids, m_people[helper]);
                 if (score < 10 || !mayIntroduce(asker, helper))
                     continue;
