@@ -615,8 +615,10 @@ private:
             bool candidate = false; // under one of the ask's concepts, or holds a word in their role
         };
         thread_local std::vector<Reached> reached;
-        // The candidates of the ask being read, as they are first reached.
+        // The candidates of the ask being read, as they are first reached, and the helpers first
+        // found by it with their scores.
         thread_local std::vector<int> reachedCandidates;
+        thread_local std::vector<std::pair<int, int>> firstFound;
         static std::atomic<quint64> asksRead { 0 };
         if (reached.size() < size_t(m_people.size()))
             reached.resize(size_t(m_people.size()));
@@ -665,9 +667,6 @@ private:
                     for (int position : m_noteHolders[size_t(id)])
                         reach(position).noteBits |= quint64(1) << k;
                 }
-                // In position order, as the merged lists give them.
-                if (!std::is_sorted(reachedCandidates.begin(), reachedCandidates.end()))
-                    std::sort(reachedCandidates.begin(), reachedCandidates.end());
             }
             const auto listedScore = [&](int position) {
                 const Reached &entry = reached[size_t(position)];
@@ -688,14 +687,18 @@ private:
                 return score;
             };
             const std::vector<int> merged = byLists ? std::vector<int>() : candidates(ids);
+            // Each candidate comes once per ask. A helper first found by this ask joins the found
+            // ones in position order, as though the candidates were read in that order; only they
+            // are sorted, not everyone the ask reached.
+            firstFound.clear();
             for (int helper : byLists ? reachedCandidates : merged) {
                 const int score = byLists ? listedScore(helper) : offerScore(ids, m_people[helper]);
                 if (score < 10 || !mayIntroduce(asker, helper))
                     continue;
                 if (foundStamp[size_t(helper)] != call) {
                     foundStamp[size_t(helper)] = call;
-                    foundAt[size_t(helper)] = int(found.size());
-                    found.push_back(Helper { helper });
+                    firstFound.emplace_back(helper, score);
+                    continue;
                 }
                 Helper &entry = found[size_t(foundAt[size_t(helper)])];
                 ++entry.matches;
@@ -703,6 +706,11 @@ private:
                     entry.best = score;
                     entry.bestAsk = askIndex;
                 }
+            }
+            std::sort(firstFound.begin(), firstFound.end());
+            for (const auto &[helper, score] : firstFound) {
+                foundAt[size_t(helper)] = int(found.size());
+                found.push_back(Helper { helper, score, askIndex, 1 });
             }
         }
         if (qsizetype(found.size()) > m_limit) {
