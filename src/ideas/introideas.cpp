@@ -50,19 +50,6 @@ struct AskRef
     int next = -1;
 };
 
-// Two people of a group who share interest words, with the first three of
-// them (as ids of the run's word table), as a run from nothing
-// gathers them.
-struct Gathered
-{
-    int firstWord;
-    int a;
-    int b;
-    int count;
-    std::array<int, 3> words;
-    int points = 0;
-};
-
 // The integer form of an ask, for the offer score: ids of its concept keys
 // and of its words in the run's word table, -1 for a text nobody has.
 struct AskIds
@@ -187,18 +174,6 @@ using introwork::HelperOutcome;
 using introwork::KeptPair;
 using introwork::PairList;
 using introwork::SharedPairs;
-
-namespace {
-
-// A kept pair taking part in a run, with the positions of its two people.
-struct Survivor
-{
-    const KeptPair *kept;
-    int a;
-    int b;
-};
-
-} // namespace
 
 struct IntroCache::State
 {
@@ -637,8 +612,13 @@ private:
             int lastConcept = -1;
             quint64 roleBits = 0;
             quint64 noteBits = 0;
+            bool candidate = false; // under one of the ask's concepts, or holds a word in their role
         };
         thread_local std::vector<Reached> reached;
+        // The candidates of the ask being read, as they are first reached, and the helpers first
+        // found by it with their scores.
+        thread_local std::vector<int> reachedCandidates;
+        thread_local std::vector<std::pair<int, int>> firstFound;
         static std::atomic<quint64> asksRead { 0 };
         if (reached.size() < size_t(m_people.size()))
             reached.resize(size_t(m_people.size()));
@@ -648,10 +628,19 @@ private:
             const bool byLists = ids.words.size() < 64;
             const quint64 read = ++asksRead;
             if (byLists) {
+                reachedCandidates.clear();
                 const auto reach = [&](int position) -> Reached & {
                     Reached &entry = reached[size_t(position)];
                     if (entry.stamp != read)
-                        entry = Reached { read, 0, -1, 0, 0 };
+                        entry = Reached { read, 0, -1, 0, 0, false };
+                    return entry;
+                };
+                const auto reachCandidate = [&](int position) -> Reached & {
+                    Reached &entry = reach(position);
+                    if (!entry.candidate) {
+                        entry.candidate = true;
+                        reachedCandidates.push_back(position);
+                    }
                     return entry;
                 };
                 for (int c = 0; c < int(ids.concepts.size()); ++c) {
@@ -659,12 +648,12 @@ private:
                     if (id < 0)
                         continue;
                     for (int position : m_tagHolders[size_t(id)]) {
-                        Reached &entry = reach(position);
+                        Reached &entry = reachCandidate(position);
                         entry.points += 10;
                         entry.lastConcept = c;
                     }
                     for (int position : m_inferredHolders[size_t(id)]) {
-                        Reached &entry = reach(position);
+                        Reached &entry = reachCandidate(position);
                         if (entry.lastConcept != c)
                             entry.points += 7;
                     }
@@ -674,7 +663,7 @@ private:
                     if (id < 0)
                         continue;
                     for (int position : m_roleHolders[size_t(id)])
-                        reach(position).roleBits |= quint64(1) << k;
+                        reachCandidate(position).roleBits |= quint64(1) << k;
                     for (int position : m_noteHolders[size_t(id)])
                         reach(position).noteBits |= quint64(1) << k;
                 }
@@ -697,14 +686,19 @@ private:
                 }
                 return score;
             };
-            for (int helper : candidates(ids)) {
+            const std::vector<int> merged = byLists ? std::vector<int>() : candidates(ids);
+            // Each candidate comes once per ask. A helper first found by this ask joins the found
+            // ones in position order, as though the candidates were read in that order; only they
+            // are sorted, not everyone the ask reached.
+            firstFound.clear();
+            for (int helper : byLists ? reachedCandidates : merged) {
                 const int score = byLists ? listedScore(helper) : offerScore(ids, m_people[helper]);
                 if (score < 10 || !mayIntroduce(asker, helper))
                     continue;
                 if (foundStamp[size_t(helper)] != call) {
                     foundStamp[size_t(helper)] = call;
-                    foundAt[size_t(helper)] = int(found.size());
-                    found.push_back(Helper { helper });
+                    firstFound.emplace_back(helper, score);
+                    continue;
                 }
                 Helper &entry = found[size_t(foundAt[size_t(helper)])];
                 ++entry.matches;
@@ -712,6 +706,11 @@ private:
                     entry.best = score;
                     entry.bestAsk = askIndex;
                 }
+            }
+            std::sort(firstFound.begin(), firstFound.end());
+            for (const auto &[helper, score] : firstFound) {
+                foundAt[size_t(helper)] = int(found.size());
+                found.push_back(Helper { helper, score, askIndex, 1 });
             }
         }
         if (qsizetype(found.size()) > m_limit) {
@@ -1065,27 +1064,25 @@ private:
                 [this](int x, int y) { return m_rank[size_t(x)] < m_rank[size_t(y)]; });
             for (const int word : starting) {
                 for (const KeptPair &pair : *kept.pairs[size_t(word)])
-                    m_survivors.push_back(
-                        Survivor { &pair, m_posOfSlot[size_t(pair.a)], m_posOfSlot[size_t(pair.b)] });
+                    m_survivors.push_back(&pair);
             }
         }
 
-        m_pairs.reserve(m_pairs.size() + m_survivors.size());
+        // A survivor the asks also made adds its points to their pair; the others stand alone,
+        // after the asks' pairs in creation order, and need no pair of their own.
+        m_merged.assign(m_survivors.size(), 0);
         for (int index = 0; index < int(m_survivors.size()); ++index) {
-            const Survivor &survivor = m_survivors[size_t(index)];
-            const int points = survivor.kept->points;
-            // Only the asks' pairs are in the index, and each survivor is a
-            // pair of its own, so a new one needs no entry there.
-            const auto found = m_partners[size_t(survivor.a)].empty()
-                ? m_pairIndex.cend()
-                : m_pairIndex.constFind(pairCode(survivor.a, survivor.b));
-            if (found != m_pairIndex.cend()) {
-                Pair &pair = m_pairs[found.value()];
-                pair.score += points;
-                pair.survivor = index;
-            } else {
-                m_pairs.push_back(Pair { survivor.a, survivor.b, points, -1, -1, index });
-            }
+            const KeptPair &survivor = *m_survivors[size_t(index)];
+            const int a = m_posOfSlot[size_t(survivor.a)];
+            if (m_partners[size_t(a)].empty())
+                continue;
+            const auto found = m_pairIndex.constFind(pairCode(a, m_posOfSlot[size_t(survivor.b)]));
+            if (found == m_pairIndex.cend())
+                continue;
+            Pair &pair = m_pairs[found.value()];
+            pair.score += survivor.points;
+            pair.survivor = index;
+            m_merged[size_t(index)] = 1;
         }
     }
 
@@ -1125,7 +1122,9 @@ private:
         // spread out; the lanes' pairs are put in order by the sort below.
         const qsizetype lanes
             = std::min<qsizetype>(qsizetype(members.size()), qsizetype(QThread::idealThreadCount()) * 2);
-        std::vector<std::vector<Gathered>> found(static_cast<size_t>(lanes));
+        // Each lane's pairs, as they are kept; the first of a pair's words is the word it is kept
+        // under.
+        std::vector<PairList> found(static_cast<size_t>(lanes));
         parallelFor(lanes, [&](qsizetype lane) {
             // Marks the later people the asks already paired with the current one.
             std::vector<int> knownStamp(m_people.size(), -1);
@@ -1133,7 +1132,7 @@ private:
             std::vector<int> counted(m_people.size(), 0);
             std::vector<std::array<int, 3>> firstWords(m_people.size());
             std::vector<int> touched;
-            std::vector<Gathered> &out = found[size_t(lane)];
+            PairList &out = found[size_t(lane)];
             for (qsizetype i = lane; i < qsizetype(members.size()); i += lanes) {
                 if (stopped())
                     return;
@@ -1161,37 +1160,41 @@ private:
                         continue;
                     if (!mayIntroduce(a, b))
                         continue;
-                    out.push_back(Gathered { firstWords[b][0], a, b, counted[b], firstWords[b],
-                        6 * std::min(counted[b], 3) + 2 * std::min(sharedTagCount(a, b), 2) });
+                    const int count = std::min(counted[b], 3);
+                    out.push_back(KeptPair { a, b, firstWords[b], quint8(count),
+                        quint8(6 * count + 2 * std::min(sharedTagCount(a, b), 2)) });
                 }
             }
         });
-        std::vector<Gathered> survivors;
-        for (const std::vector<Gathered> &list : found)
-            survivors.insert(survivors.end(), list.cbegin(), list.cend());
-        found.clear();
-        std::sort(survivors.begin(), survivors.end(), [this](const Gathered &x, const Gathered &y) {
-            if (x.firstWord != y.firstWord)
-                return m_rank[size_t(x.firstWord)] < m_rank[size_t(y.firstWord)];
-            if (x.a != y.a)
-                return x.a < y.a;
-            return x.b < y.b;
-        });
-        for (size_t begin = 0; begin < survivors.size();) {
-            const int word = survivors[begin].firstWord;
-            size_t end = begin;
-            while (end < survivors.size() && survivors[end].firstWord == word)
-                ++end;
-            auto list = std::make_shared<PairList>();
-            list->reserve(end - begin);
-            for (size_t i = begin; i < end; ++i) {
-                const Gathered &survivor = survivors[i];
-                list->push_back(KeptPair { survivor.a, survivor.b, survivor.words,
-                    quint8(std::min(survivor.count, 3)), quint8(survivor.points) });
-            }
-            kept.pairs[size_t(word)] = std::move(list);
-            begin = end;
+        if (stopped())
+            return;
+        // Into the lists of their first words, each made at its size, a lane's pairs freed once
+        // moved; then each list in id order (slots are positions on a first run).
+        std::vector<size_t> sizes(kept.pairs.size(), 0);
+        for (const PairList &list : found) {
+            for (const KeptPair &pair : list)
+                ++sizes[size_t(pair.words[0])];
         }
+        std::vector<PairList> lists(kept.pairs.size());
+        std::vector<int> listed;
+        for (size_t word = 0; word < sizes.size(); ++word) {
+            if (sizes[word] > 0) {
+                lists[word].reserve(sizes[word]);
+                listed.push_back(int(word));
+            }
+        }
+        for (PairList &list : found) {
+            for (const KeptPair &pair : list)
+                lists[size_t(pair.words[0])].push_back(pair);
+            PairList().swap(list);
+        }
+        parallelFor(qsizetype(listed.size()), [&](qsizetype k) {
+            PairList &list = lists[size_t(listed[size_t(k)])];
+            std::sort(list.begin(), list.end(),
+                [](const KeptPair &x, const KeptPair &y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+        });
+        for (const int word : listed)
+            kept.pairs[size_t(word)] = std::make_shared<const PairList>(std::move(lists[size_t(word)]));
     }
 
     // The pairs of a group after a change: those the change can reach are
@@ -1422,17 +1425,34 @@ private:
         auto intros = std::make_shared<CompactIntros>();
         int topScore = 0;
         qsizetype suggested = 0;
+        // The asks' pairs come first in creation order, then the survivors standing alone.
+        const auto eachLone = [this](auto &&visit) {
+            for (size_t index = 0; index < m_survivors.size(); ++index) {
+                if (!m_merged[index])
+                    visit(*m_survivors[index]);
+            }
+        };
         for (const Pair &pair : m_pairs) {
             if (pair.score >= 8) {
                 topScore = std::max(topScore, pair.score);
                 ++suggested;
             }
         }
+        eachLone([&](const KeptPair &pair) {
+            if (pair.points >= 8) {
+                topScore = std::max(topScore, int(pair.points));
+                ++suggested;
+            }
+        });
         std::vector<qsizetype> start(size_t(topScore) + 2, 0);
         for (const Pair &pair : m_pairs) {
             if (pair.score >= 8)
                 ++start[size_t(topScore - pair.score) + 1];
         }
+        eachLone([&](const KeptPair &pair) {
+            if (pair.points >= 8)
+                ++start[size_t(topScore - pair.points) + 1];
+        });
         for (size_t i = 1; i < start.size(); ++i)
             start[i] += start[i - 1];
         // A pair only the asks made gets its own entry; the others point at the kept pair.
@@ -1451,13 +1471,21 @@ private:
             out.score = pair.score;
             out.firstAsk = pair.firstAsk;
             if (pair.survivor >= 0) {
-                out.pair = m_survivors[size_t(pair.survivor)].kept;
+                out.pair = m_survivors[size_t(pair.survivor)];
             } else {
                 intros->askPairs.push_back(
                     KeptPair { m_slotOfPos[size_t(pair.a)], m_slotOfPos[size_t(pair.b)], {}, 0, 0 });
                 out.pair = &intros->askPairs.back();
             }
         }
+        eachLone([&](const KeptPair &pair) {
+            if (pair.points < 8)
+                return;
+            Kept &out = kept[size_t(start[size_t(topScore - pair.points)]++)];
+            out.score = pair.points;
+            out.pair = &pair;
+        });
+        std::vector<const KeptPair *>().swap(m_survivors);
         for (const IntroCache::State::Group &group : m_state.groups) {
             for (const SharedPairs &list : group.pairs) {
                 if (list)
@@ -1507,7 +1535,8 @@ private:
     std::vector<int> m_askers; // the positions of the people who ask, in order
     QList<QList<HelperOutcome>> m_outcomes; // per asker, in asker order
     std::vector<std::vector<int>> m_partners; // the later person of each asks pair
-    std::vector<Survivor> m_survivors;
+    std::vector<const KeptPair *> m_survivors; // the kept pairs of the run, in creation order
+    std::vector<char> m_merged; // by survivor: whether it adds to a pair the asks made
 
     IntroCache::State &m_state;
     bool m_full = true;
