@@ -38,21 +38,6 @@ double ms(qint64 nanos)
     return double(nanos) / 1e6;
 }
 
-// A calendar that has nothing and watches nothing: the board's meetings stay empty.
-AutomaticHistory::Sources quietCalendar()
-{
-    AutomaticHistory::Sources sources;
-    sources.readCalendar = [](const AutomaticHistory::CalendarFiles &, const QDateTime &) {
-        return AutomaticHistory::CalendarRead();
-    };
-    sources.latestMeetings = [](const QList<ObservedHistory::Meeting> &, const QList<Contact> &,
-                                 const QDateTime &) { return QHash<qint64, QDateTime>(); };
-    sources.watchCalendar
-        = [](const QStringList &, std::function<void()>) { return std::make_unique<QObject>(); };
-    sources.defaultCalendarFile = QStringLiteral("/nonexistent/calendar.ics");
-    return sources;
-}
-
 // One key pressed and released in the field, then everything it set off, painting included.
 qint64 press(QLineEdit *field, int key, const QString &text)
 {
@@ -106,7 +91,7 @@ void run(int people)
     workspace.setSelectedContactIds({ *store.network()->contacts.at(people / 2).id });
     Handoffs handoffs;
     Defaults defaults;
-    AutomaticHistory history(defaults, quietCalendar());
+    AutomaticHistory history(defaults, AutomaticHistory::Sources::quiet());
     LinkedInReminder reminder(defaults);
     KeepWarmBoardSource boardSource(store, history, handoffs, reminder);
     CommandEnvironment env;

@@ -133,6 +133,9 @@ public:
 
         // The sources of this computer.
         static Sources system();
+        // Sources that find nothing and watch nothing, for a history that must keep still (tests,
+        // benchmarks); each calendar read gives the meetings in `upcoming` as they are then.
+        static Sources quiet(std::shared_ptr<const QList<UpcomingMeeting>> upcoming = nullptr);
     };
 
     // The settings that switch each source on ("history.messages", "history.calendar").

@@ -44,3 +44,28 @@ AutomaticHistory::Sources AutomaticHistory::Sources::system()
     sources.messagesDatabase = MessagesHistory::databasePath();
     return sources;
 }
+
+AutomaticHistory::Sources AutomaticHistory::Sources::quiet(
+    std::shared_ptr<const QList<UpcomingMeeting>> upcoming)
+{
+    Sources sources;
+    sources.lastMessages = [] { return MessagesRead(QList<Message>()); };
+    sources.incoming = [](const QDateTime &) { return std::optional<QList<Message>>(QList<Message>()); };
+    sources.latestMessages
+        = [](const QList<Message> &, const QList<Contact> &) { return QHash<qint64, QDateTime>(); };
+    sources.handleResolver = [](const QList<Contact> &) -> WhatLanded::HandleResolver {
+        return [](const QString &) { return std::optional<qint64>(); };
+    };
+    sources.readCalendar = [upcoming = std::move(upcoming)](const CalendarFiles &, const QDateTime &) {
+        CalendarRead read;
+        if (upcoming)
+            read.upcoming = *upcoming;
+        return read;
+    };
+    sources.latestMeetings = [](const QList<ObservedHistory::Meeting> &, const QList<Contact> &,
+                                 const QDateTime &) { return QHash<qint64, QDateTime>(); };
+    sources.watchCalendar
+        = [](const QStringList &, std::function<void()>) { return std::make_unique<QObject>(); };
+    sources.defaultCalendarFile = QStringLiteral("/nonexistent/calendar.ics");
+    return sources;
+}

@@ -205,6 +205,33 @@ private Q_SLOTS:
         QCOMPARE(upcoming.count(), 0);
     }
 
+    void quietSourcesFindNothingButTheMeetingsGiven()
+    {
+        // Both sources on: the quiet ones read and watch nothing, change nobody's dates and give the
+        // meetings as the list holds them at each read.
+        const qint64 ann
+            = addPerson(QStringLiteral("Ann"), QStringLiteral("555 0100"), QStringLiteral("ann@x.org"));
+        auto meetings = std::make_shared<QList<UpcomingMeeting>>();
+        m_defaults->setBool(QStringLiteral("history.messages"), true);
+        m_defaults->setBool(QStringLiteral("history.calendar"), true);
+        m_history
+            = std::make_unique<AutomaticHistory>(*m_defaults, AutomaticHistory::Sources::quiet(meetings));
+        m_history->start(*m_store);
+        QVERIFY(settle([this] {
+            return m_history->messages().kind() == Status::Kind::updated
+                && m_history->calendar().kind() == Status::Kind::updated;
+        }));
+        QCOMPARE(m_history->messages(), Status::updated(0, startTime));
+        QCOMPARE(m_history->calendar(), Status::updated(0, startTime));
+        QVERIFY(m_history->isWatchingCalendar());
+        QVERIFY(m_history->upcoming().isEmpty());
+
+        meetings->append(calendarWith(QStringLiteral("ann@x.org"), startTime.addDays(-4)).upcoming);
+        await(m_history->refresh());
+        QCOMPARE(m_history->upcoming(), *meetings);
+        QVERIFY(m_store->network()->observedByContact.value(ann).isEmpty());
+    }
+
     void statusEquality_data()
     {
         QTest::addColumn<Status>("a");

@@ -30,27 +30,11 @@ public:
         return QDateTime(QDate(2026, 5, 12), QTime(12, 0), Qt::LocalTime).toUTC();
     }
 
-    static AutomaticHistory::Sources quietCalendar(const std::shared_ptr<QList<UpcomingMeeting>> &upcoming)
-    {
-        AutomaticHistory::Sources sources;
-        sources.readCalendar = [upcoming](const AutomaticHistory::CalendarFiles &, const QDateTime &) {
-            AutomaticHistory::CalendarRead read;
-            read.upcoming = *upcoming;
-            return read;
-        };
-        sources.latestMeetings = [](const QList<ObservedHistory::Meeting> &, const QList<Contact> &,
-                                     const QDateTime &) { return QHash<qint64, QDateTime>(); };
-        sources.watchCalendar
-            = [](const QStringList &, std::function<void()>) { return std::make_unique<QObject>(); };
-        sources.defaultCalendarFile = QStringLiteral("/nonexistent/calendar.ics");
-        return sources;
-    }
-
     FixedClock clock { startTime() };
     HistoryFixture data;
     Defaults defaults;
     std::shared_ptr<QList<UpcomingMeeting>> meetings = std::make_shared<QList<UpcomingMeeting>>();
-    AutomaticHistory history { defaults, quietCalendar(meetings) };
+    AutomaticHistory history { defaults, AutomaticHistory::Sources::quiet(meetings) };
     Handoffs handoffs;
     LinkedInReminder reminder { defaults };
     KeepWarmBoardSource source { *data.store, history, handoffs, reminder };

@@ -20,22 +20,6 @@ namespace {
 // Noon on a weekday, in the zone the test runs in, so local midnight is twelve hours away.
 const QDateTime startTime = QDateTime(QDate(2026, 5, 12), QTime(12, 0), Qt::LocalTime).toUTC();
 
-AutomaticHistory::Sources calendarWith(const std::shared_ptr<QList<UpcomingMeeting>> &upcoming)
-{
-    AutomaticHistory::Sources sources;
-    sources.readCalendar = [upcoming](const AutomaticHistory::CalendarFiles &, const QDateTime &) {
-        AutomaticHistory::CalendarRead read;
-        read.upcoming = *upcoming;
-        return read;
-    };
-    sources.latestMeetings = [](const QList<ObservedHistory::Meeting> &, const QList<Contact> &,
-                                 const QDateTime &) { return QHash<qint64, QDateTime>(); };
-    sources.watchCalendar
-        = [](const QStringList &, std::function<void()>) { return std::make_unique<QObject>(); };
-    sources.defaultCalendarFile = QStringLiteral("/nonexistent/calendar.ics");
-    return sources;
-}
-
 QList<qint64> idsOf(const QList<TouchStatus> &statuses)
 {
     QList<qint64> ids;
@@ -57,7 +41,8 @@ private Q_SLOTS:
         m_fixture = std::make_unique<HistoryFixture>();
         m_defaults = std::make_unique<Defaults>();
         m_meetings = std::make_shared<QList<UpcomingMeeting>>();
-        m_history = std::make_unique<AutomaticHistory>(*m_defaults, calendarWith(m_meetings));
+        m_history
+            = std::make_unique<AutomaticHistory>(*m_defaults, AutomaticHistory::Sources::quiet(m_meetings));
         m_handoffs = std::make_unique<Handoffs>();
         m_reminder = std::make_unique<LinkedInReminder>(*m_defaults);
         m_source

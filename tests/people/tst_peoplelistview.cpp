@@ -32,6 +32,20 @@ QStringList actionTexts(const QMenu *menu)
     return texts;
 }
 
+// Stores `count` people named Person000, Person001, … and waits until the snapshot has them.
+bool addNumberedPeople(StoreFixture &f, int count)
+{
+    QList<QFuture<qint64>> adds;
+    for (int i = 0; i < count; ++i) {
+        Contact contact;
+        contact.firstName = QStringLiteral("Person%1").arg(i, 3, 10, QLatin1Char('0'));
+        adds.append(f.store->addContact(contact));
+    }
+    for (const QFuture<qint64> &add : std::as_const(adds))
+        await(add);
+    return StoreFixture::settle([&] { return f.store->network()->contacts.size() == count; });
+}
+
 } // namespace
 
 class TestPeopleListView : public QObject
@@ -42,6 +56,9 @@ private Q_SLOTS:
     void keepsSelectionAndScrollAcrossASnapshot();
     void reportsTheUsersSelection();
     void searchFiltersAndShowsTheCount();
+    void aChoiceFromElsewhereTheSearchHidesClearsIt_data();
+    void aChoiceFromElsewhereTheSearchHidesClearsIt();
+    void aChoiceFromElsewhereIsScrolledIntoView();
     void searchFieldFollowsTheTextSize();
     void emptyStates();
     void deleteKeyAsksAndConfirms();
@@ -57,15 +74,7 @@ private Q_SLOTS:
 void TestPeopleListView::keepsSelectionAndScrollAcrossASnapshot()
 {
     StoreFixture f;
-    QList<QFuture<qint64>> adds;
-    for (int i = 0; i < 300; ++i) {
-        Contact contact;
-        contact.firstName = QStringLiteral("Person%1").arg(i, 3, 10, QLatin1Char('0'));
-        adds.append(f.store->addContact(contact));
-    }
-    for (const QFuture<qint64> &add : std::as_const(adds))
-        await(add);
-    QVERIFY(StoreFixture::settle([&] { return f.store->network()->contacts.size() == 300; }));
+    QVERIFY(addNumberedPeople(f, 300));
 
     PeopleListView view(f.store.get());
     view.resize(340, 500);
@@ -159,6 +168,72 @@ void TestPeopleListView::searchFiltersAndShowsTheCount()
     view.searchField()->clear();
     QCOMPARE(view.model()->rowCount(), 2);
     QCOMPARE(view.view().countLine, QStringLiteral("2 people"));
+}
+
+// The window selects someone from elsewhere (the command bar, a pin, Open Profile) while a search is
+// typed: the search gives way only when it is what hides them.
+void TestPeopleListView::aChoiceFromElsewhereTheSearchHidesClearsIt_data()
+{
+    QTest::addColumn<QString>("circle");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("hidden by the search")
+        << QString() << QStringLiteral("ki") << QStringLiteral("Ada") << true;
+    QTest::newRow("found by the search")
+        << QString() << QStringLiteral("ki") << QStringLiteral("Bo") << false;
+    QTest::newRow("in the circle, hidden by the search")
+        << QStringLiteral("Team") << QStringLiteral("ki") << QStringLiteral("Ada") << true;
+    QTest::newRow("outside the circle")
+        << QStringLiteral("Team") << QStringLiteral("ki") << QStringLiteral("Cy") << false;
+    QTest::newRow("only spaces typed") << QString() << QStringLiteral("  ") << QStringLiteral("Cy") << false;
+    QTest::newRow("nobody stored") << QString() << QStringLiteral("ki") << QString() << false;
+}
+
+void TestPeopleListView::aChoiceFromElsewhereTheSearchHidesClearsIt()
+{
+    QFETCH(QString, circle);
+    QFETCH(QString, query);
+    QFETCH(QString, chosen);
+    QFETCH(bool, cleared);
+    StoreFixture f;
+    QHash<QString, qint64> ids;
+    ids.insert(QStringLiteral("Ada"), *f.add("Ada", "Lee", { "Team" }).id);
+    ids.insert(QStringLiteral("Bo"), *f.add("Bo", "Kim", { "Team" }).id);
+    ids.insert(QStringLiteral("Cy"), *f.add("Cy", "Ng").id);
+    PeopleListView view(f.store.get());
+    if (!circle.isEmpty())
+        view.setCircle(circle);
+    view.searchField()->setText(query);
+    QSignalSpy edited(&view, &PeopleListView::selectionEdited);
+
+    const qint64 id = ids.value(chosen, 999999);
+    view.setSelectedIds({ id });
+    QCOMPARE(view.query(), cleared ? QString() : query);
+    QCOMPARE(view.selectedIds(), QSet<qint64> { id });
+    // Whoever is listed is selected, and a cleared search lists the person chosen.
+    const QModelIndex row = view.model()->indexOf(id);
+    QCOMPARE(row.isValid() && view.listView()->selectionModel()->isSelected(row), row.isValid());
+    if (cleared)
+        QVERIFY(row.isValid());
+    QCOMPARE(edited.count(), 0);
+}
+
+void TestPeopleListView::aChoiceFromElsewhereIsScrolledIntoView()
+{
+    StoreFixture f;
+    QVERIFY(addNumberedPeople(f, 120));
+    PeopleListView view(f.store.get());
+    view.resize(340, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const qint64 far = *f.store->network()->contacts.at(110).id;
+    view.setSelectedIds({ far });
+    QVERIFY(view.listView()->verticalScrollBar()->value() > 0);
+    const QRect shown = view.listView()->visualRect(view.model()->indexOf(far));
+    QVERIFY(shown.top() >= 0);
+    QVERIFY(shown.bottom() <= view.listView()->viewport()->rect().bottom());
 }
 
 void TestPeopleListView::emptyStates()

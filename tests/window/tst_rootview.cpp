@@ -1,6 +1,7 @@
 // The root view and the sidebar on screen (offscreen platform), over a real encrypted database.
 
 #include "../people/openinghandlers.h"
+#include "commands/views/commandbarpanel.h"
 #include "history/eventmode.h"
 #include "history/handoffs.h"
 #include "history/logcomposer.h"
@@ -29,6 +30,7 @@
 #include "ui/views/setupstep.h"
 #include "window/rootreactions.h"
 #include "window/sidebarmodel.h"
+#include "window/views/commandbarlayer.h"
 #include "window/views/donenotice.h"
 #include "window/views/ideasforyouview.h"
 #include "window/views/panedivider.h"
@@ -100,6 +102,7 @@ private Q_SLOTS:
     void sidebarResizesWithinItsRange();
     void failedWriteShowsItsSentence();
     void commandBarDimsTheWholeWindow();
+    void aPersonFromTheCommandBarShowsThroughTheSearch();
     void setupChecklistIsTheSecondSection();
     void quickCaptureStepShowsItAndNamesItsKeys();
     void peopleListFollowsThePlaceAndTheSelection();
@@ -559,6 +562,47 @@ void TestRootView::commandBarDimsTheWholeWindow()
     const QPoint pixel(qRound(inSidebar.x() * scale), qRound(inSidebar.y() * scale));
     QVERIFY(qGray(dimmed.pixel(pixel)) < qGray(before.pixel(pixel)));
     QVERIFY(m_view->commandBarLayer()->geometry().contains(inSidebar));
+}
+
+void TestRootView::aPersonFromTheCommandBarShowsThroughTheSearch()
+{
+    m_view->setCommandBarPanel([this](QWidget *parent) {
+        CommandEnvironment env;
+        env.store = m_store.get();
+        env.workspace = m_workspace.get();
+        return new CommandBarPanel(env, parent);
+    });
+    const qint64 ada = m_people.at(0);
+    const qint64 cy = m_people.at(2);
+    m_workspace->setDestination(Destination::contacts());
+    m_workspace->selectContact(ada);
+    settle();
+    PeopleListView *list = m_view->peopleList();
+    list->searchField()->setFocus();
+    QTest::keyClicks(list->searchField(), QStringLiteral("ada"));
+    QCOMPARE(list->model()->rowCount(), 1);
+
+    // Cy, whom the search hides, chosen in the bar: the search is cleared so Cy is listed, selected
+    // and shown.
+    m_workspace->openCommandBar();
+    settle();
+    auto *panel
+        = qobject_cast<CommandBarPanel *>(static_cast<CommandBarLayer *>(m_view->commandBarLayer())->panel());
+    QVERIFY(panel);
+    QTest::keyClicks(panel->field(), QStringLiteral("cy"));
+    QCOMPARE(panel->bar()->current()->id, QStringLiteral("person:") + QString::number(cy));
+    QTest::keyClick(panel->field(), Qt::Key_Return);
+    settle();
+    QVERIFY(!m_workspace->showsCommandBar());
+    QCOMPARE(m_workspace->selectedContactIds(), QSet<qint64> { cy });
+    QCOMPARE(list->query(), QString());
+    const QModelIndex row = list->model()->indexOf(cy);
+    QVERIFY(row.isValid());
+    QVERIFY(list->listView()->selectionModel()->isSelected(row));
+    QCOMPARE(list->listView()->selectionModel()->selectedIndexes().size(), 1);
+    QCOMPARE(m_view->detailPane(), RootView::DetailPane::contactDetail);
+    QTRY_VERIFY(m_view->personPage() && m_view->personPage()->isVisible());
+    QCOMPARE(m_view->personPage()->contactId(), std::optional<qint64>(cy));
 }
 
 void TestRootView::setupChecklistIsTheSecondSection()

@@ -216,8 +216,32 @@ void PeopleListView::setSelectedIds(const QSet<qint64> &ids)
 {
     if (ids == m_selected)
         return;
+    const QSet<qint64> added = ids - m_selected;
     m_selected = ids;
+    // Someone chosen elsewhere (the command bar, a pinned person, Open Profile) whom the search hides
+    // would be selected out of sight: the search is cleared so they show.
+    if (hiddenBySearch(added))
+        m_search->clear();
     selectShownRows();
+    // The one person chosen is scrolled into view; a snapshot's refresh leaves the scroll alone.
+    if (ids.size() == 1) {
+        const QModelIndex index = m_model->indexOf(*ids.cbegin());
+        if (index.isValid())
+            m_list->scrollTo(index);
+    }
+}
+
+bool PeopleListView::hiddenBySearch(const QSet<qint64> &ids) const
+{
+    if (!m_store || m_search->text().trimmed().isEmpty())
+        return false;
+    const std::shared_ptr<const Network> network = m_store->network();
+    return std::any_of(ids.cbegin(), ids.cend(), [&](qint64 id) {
+        if (m_model->indexOf(id).isValid())
+            return false;
+        const std::optional<Contact> person = network->contact(id);
+        return person && (!m_circle || person->circles.contains(*m_circle));
+    });
 }
 
 void PeopleListView::setDropHandlers(

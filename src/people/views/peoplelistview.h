@@ -98,6 +98,8 @@ protected:
 
 private:
     void prepareSearch();
+    // Whether the search hides any of these people from a list that would show them without it.
+    bool hiddenBySearch(const QSet<qint64> &ids) const;
     void selectShownRows();
     void userSelectionChanged();
     void updateChrome();
