@@ -99,7 +99,7 @@ std::optional<Ideas> run(const Network &network, const QDateTime &now, int limit
         return std::nullopt;
     Ideas ideas;
     if (cache) {
-        ideas.ranking = RankIndex::of(network, cache->ranking().get());
+        ideas.ranking = RankIndex::of(network, cache->ranking().get(), people);
         cache->keepRanking(ideas.ranking);
     } else {
         ideas.ranking = RankIndex::of(network);
