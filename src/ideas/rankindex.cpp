@@ -6,6 +6,8 @@
 #include "store/network.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -146,34 +148,137 @@ void RankIndex::build(const std::vector<int> &kept,
         m_read[fresh[k]] = std::move(made[k]);
     }
 
+    // When everyone stands where they stood in the earlier index and only a few were read
+    // afresh, the earlier holder lists stand but for those few's words.
+    bool samePlaces = extend && earlier->size() == people.size() && fresh.size() * 32 <= count;
+    for (size_t i = 0; samePlaces && i < count; ++i)
+        samePlaces = kept[i] < 0 || kept[i] == int(i);
+    if (samePlaces)
+        holdChanged(fresh, *earlier);
+    else
+        holdAll();
+}
+
+void RankIndex::holdAll()
+{
     // The holders of each word, counted first so each list is made at its size.
-    std::vector<int> noteCounts(size_t(m_words.size()), 0);
-    std::vector<int> talkCounts(size_t(m_words.size()), 0);
+    const size_t words = size_t(m_words.size());
+    const size_t count = m_read.size();
+    std::vector<std::vector<int>> notes(words);
+    std::vector<std::vector<int>> talks(words);
+    {
+        std::vector<int> noteCounts(words, 0);
+        std::vector<int> talkCounts(words, 0);
+        for (size_t i = 0; i < count; ++i) {
+            for (int word : m_read[i]->noteWords)
+                ++noteCounts[size_t(word)];
+            for (int word : m_read[i]->talkWords)
+                ++talkCounts[size_t(word)];
+        }
+        for (size_t word = 0; word < words; ++word) {
+            notes[word].reserve(size_t(noteCounts[word]));
+            talks[word].reserve(size_t(talkCounts[word]));
+        }
+    }
     for (size_t i = 0; i < count; ++i) {
         for (int word : m_read[i]->noteWords)
-            ++noteCounts[size_t(word)];
+            notes[size_t(word)].push_back(int(i));
         for (int word : m_read[i]->talkWords)
-            ++talkCounts[size_t(word)];
-    }
-    m_noteHolders.resize(size_t(m_words.size()));
-    m_talkHolders.resize(size_t(m_words.size()));
-    for (size_t word = 0; word < m_noteHolders.size(); ++word) {
-        m_noteHolders[word].reserve(size_t(noteCounts[word]));
-        m_talkHolders[word].reserve(size_t(talkCounts[word]));
-        if (noteCounts[word] > 0 || talkCounts[word] > 0)
-            ++m_wordsHeld;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        for (int word : m_read[i]->noteWords)
-            m_noteHolders[size_t(word)].push_back(int(i));
-        for (int word : m_read[i]->talkWords)
-            m_talkHolders[size_t(word)].push_back(int(i));
-        for (const QString &tag : people[qsizetype(i)].tags) {
+            talks[size_t(word)].push_back(int(i));
+        for (const QString &tag : m_people.at(qsizetype(i)).tags) {
             std::vector<int> &holders = m_tagHolders[tag];
             if (holders.empty() || holders.back() != int(i))
                 holders.push_back(int(i));
         }
     }
+    m_noteHolders.resize(words);
+    m_talkHolders.resize(words);
+    m_wordsHeld = 0;
+    for (size_t word = 0; word < words; ++word) {
+        if (notes[word].empty() && talks[word].empty())
+            continue;
+        ++m_wordsHeld;
+        if (!notes[word].empty())
+            m_noteHolders[word] = std::make_shared<const std::vector<int>>(std::move(notes[word]));
+        if (!talks[word].empty())
+            m_talkHolders[word] = std::make_shared<const std::vector<int>>(std::move(talks[word]));
+    }
+}
+
+void RankIndex::holdChanged(const std::vector<size_t> &fresh, const RankIndex &earlier)
+{
+    const size_t words = size_t(m_words.size());
+    m_noteHolders = earlier.m_noteHolders;
+    m_talkHolders = earlier.m_talkHolders;
+    m_noteHolders.resize(words);
+    m_talkHolders.resize(words);
+    m_tagHolders = earlier.m_tagHolders;
+    m_wordsHeld = earlier.m_wordsHeld;
+    const auto held = [](const std::vector<Holders> &lists, int word) {
+        return size_t(word) < lists.size() && lists[size_t(word)] && !lists[size_t(word)]->empty();
+    };
+    // The lists these people's words are in, copied once each and written back at the end.
+    std::map<int, std::vector<int>> notes;
+    std::map<int, std::vector<int>> talks;
+    const auto edit = [](std::map<int, std::vector<int>> &edited, const std::vector<Holders> &lists,
+                          int word) -> std::vector<int> & {
+        auto found = edited.find(word);
+        if (found == edited.end()) {
+            const Holders &list = lists[size_t(word)];
+            found = edited.emplace(word, list ? *list : std::vector<int>()).first;
+        }
+        return found->second;
+    };
+    const auto remove = [](std::vector<int> &list, int position) {
+        const auto at = std::lower_bound(list.begin(), list.end(), position);
+        if (at != list.end() && *at == position)
+            list.erase(at);
+    };
+    const auto add = [](std::vector<int> &list, int position) {
+        const auto at = std::lower_bound(list.begin(), list.end(), position);
+        if (at == list.end() || *at != position)
+            list.insert(at, position);
+    };
+    for (const size_t i : fresh) {
+        const int position = int(i);
+        const Read &before = *earlier.m_read[i];
+        const Read &now = *m_read[i];
+        for (int word : before.noteWords)
+            remove(edit(notes, m_noteHolders, word), position);
+        for (int word : before.talkWords)
+            remove(edit(talks, m_talkHolders, word), position);
+        for (int word : now.noteWords)
+            add(edit(notes, m_noteHolders, word), position);
+        for (int word : now.talkWords)
+            add(edit(talks, m_talkHolders, word), position);
+        for (const QString &tag : earlier.m_people.at(qsizetype(i)).tags) {
+            const auto found = m_tagHolders.find(tag);
+            if (found != m_tagHolders.end())
+                remove(found.value(), position);
+        }
+        for (const QString &tag : m_people.at(qsizetype(i)).tags)
+            add(m_tagHolders[tag], position);
+    }
+    // A word's count of holders goes by whether anyone held it before and holds it now.
+    std::set<int> touched;
+    for (const auto &[word, list] : notes)
+        touched.insert(word);
+    for (const auto &[word, list] : talks)
+        touched.insert(word);
+    for (int word : touched) {
+        const bool heldBefore = held(earlier.m_noteHolders, word) || held(earlier.m_talkHolders, word);
+        const auto note = notes.find(word);
+        const auto talk = talks.find(word);
+        const bool heldNow = (note != notes.end() ? !note->second.empty() : held(m_noteHolders, word))
+            || (talk != talks.end() ? !talk->second.empty() : held(m_talkHolders, word));
+        m_wordsHeld += int(heldNow) - int(heldBefore);
+    }
+    for (auto &[word, list] : notes)
+        m_noteHolders[size_t(word)]
+            = list.empty() ? nullptr : std::make_shared<const std::vector<int>>(std::move(list));
+    for (auto &[word, list] : talks)
+        m_talkHolders[size_t(word)]
+            = list.empty() ? nullptr : std::make_shared<const std::vector<int>>(std::move(list));
 }
 
 std::shared_ptr<const RankIndex> RankIndex::of(const Network &network, const RankIndex *earlier)
@@ -211,6 +316,11 @@ std::shared_ptr<const RankIndex> RankIndex::of(
     const bool stamped = earlier && earlier->m_made.size() == size_t(earlier->m_people.size());
     for (size_t i = 0; i < count; ++i) {
         const Contact &person = people[qsizetype(i)];
+        // Most people stand where they stood: their own place is looked at first.
+        if (stamped && made[i] != 0 && i < earlier->m_made.size() && earlier->m_made[i] == made[i]) {
+            kept[i] = int(i);
+            continue;
+        }
         const QList<int> earlierAt = earlier && person.id ? earlier->positionsOf(*person.id) : QList<int>();
         if (stamped && made[i] != 0) {
             for (int at : earlierAt) {
@@ -248,12 +358,12 @@ int RankIndex::wordId(const QString &word) const
 
 const std::vector<int> &RankIndex::noteHolders(int word) const
 {
-    return word >= 0 ? m_noteHolders[size_t(word)] : none();
+    return word >= 0 && m_noteHolders[size_t(word)] ? *m_noteHolders[size_t(word)] : none();
 }
 
 const std::vector<int> &RankIndex::talkHolders(int word) const
 {
-    return word >= 0 ? m_talkHolders[size_t(word)] : none();
+    return word >= 0 && m_talkHolders[size_t(word)] ? *m_talkHolders[size_t(word)] : none();
 }
 
 const std::vector<int> &RankIndex::tagHolders(const QString &tag) const

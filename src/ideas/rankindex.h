@@ -79,14 +79,20 @@ private:
         const std::function<std::optional<QString>(qsizetype)> &conversationOf,
         const QHash<qint64, QDateTime> &lastTouches, const RankIndex *earlier);
     bool extends(const RankIndex *earlier) const;
+    void holdAll();
+    void holdChanged(const std::vector<size_t> &fresh, const RankIndex &earlier);
 
     QList<Contact> m_people;
     WordTable m_words;
     qsizetype m_wordsHeld = 0; // how many of the table's words someone here holds
     std::vector<std::shared_ptr<const Read>> m_read; // per person
     std::vector<quint64> m_made; // per person: the making of the digest they were read with
-    std::vector<std::vector<int>> m_noteHolders; // per word
-    std::vector<std::vector<int>> m_talkHolders;
+    // Per word, the people who hold it, ascending (none for no one); shared with the later
+    // indexes whose people stand where they stood, so a change to one person copies only the
+    // lists of their words.
+    using Holders = std::shared_ptr<const std::vector<int>>;
+    std::vector<Holders> m_noteHolders;
+    std::vector<Holders> m_talkHolders;
     QHash<QString, std::vector<int>> m_tagHolders;
     QMultiHash<qint64, int> m_positionsById;
     std::vector<std::optional<QDateTime>> m_lastTouches;
