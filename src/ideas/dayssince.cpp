@@ -1,6 +1,14 @@
 #include "ideas/dayssince.h"
 
+DaysSince::DaysSince(const QDateTime &now)
+    : m_valid(now.isValid())
+    , m_nowMs(m_valid ? now.toMSecsSinceEpoch() : 0)
+{ }
+
 double DaysSince::operator()(const QDateTime &date) const
 {
-    return double(date.msecsTo(now)) / 86400000.0;
+    // As QDateTime::msecsTo: nothing between invalid dates.
+    if (!m_valid || !date.isValid())
+        return 0.0;
+    return double(m_nowMs - date.toMSecsSinceEpoch()) / 86400000.0;
 }

@@ -33,12 +33,25 @@ struct RunInputs
 RunInputs prepare(const Network &network)
 {
     RunInputs inputs;
+    // The people with ids in id order (the snapshot holds them in name order); ties keep the
+    // snapshot's order. Only places are sorted, and each record is copied once.
+    std::vector<const Contact *> order;
+    order.reserve(size_t(network.contacts.size()));
     for (const Contact &contact : network.contacts) {
         if (contact.id)
-            inputs.contacts.append(contact);
+            order.push_back(&contact);
     }
-    inputs.contacts = stableSorted(
-        std::move(inputs.contacts), [](const Contact &a, const Contact &b) { return *a.id < *b.id; });
+    std::stable_sort(
+        order.begin(), order.end(), [](const Contact *a, const Contact *b) { return *a->id < *b->id; });
+    if (order.size() == size_t(network.contacts.size())
+        && std::equal(order.cbegin(), order.cend(), network.contacts.cbegin(),
+            [](const Contact *a, const Contact &b) { return a == &b; })) {
+        inputs.contacts = network.contacts;
+    } else {
+        inputs.contacts.reserve(qsizetype(order.size()));
+        for (const Contact *contact : order)
+            inputs.contacts.append(*contact);
+    }
     inputs.projects = stableSorted(network.projects,
         [](const Project &a, const Project &b) { return a.id.value_or(0) < b.id.value_or(0); });
 
@@ -99,7 +112,7 @@ std::optional<Ideas> run(const Network &network, const QDateTime &now, int limit
         return std::nullopt;
     Ideas ideas;
     if (cache) {
-        ideas.ranking = RankIndex::of(network, cache->ranking().get());
+        ideas.ranking = RankIndex::of(network, cache->ranking().get(), people);
         cache->keepRanking(ideas.ranking);
     } else {
         ideas.ranking = RankIndex::of(network);

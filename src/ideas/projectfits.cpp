@@ -136,13 +136,19 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
     };
     std::vector<qint32> outcome(size_t(people.size()), noFit);
     std::vector<std::optional<Fresh>> fresh(size_t(people.size()));
-    parallelFor(people.size(), [&](qsizetype index) {
+    // The people the last run read unchanged keep their outcome in one pass here; only the others
+    // go to the engine's threads.
+    std::vector<qsizetype> toRead;
+    for (qsizetype index = 0; index < people.size(); ++index) {
+        if (sameInputs && before[size_t(index)] >= 0)
+            outcome[size_t(index)] = kept->places[size_t(before[size_t(index)])];
+        else
+            toRead.push_back(index);
+    }
+    parallelFor(qsizetype(toRead.size()), [&](qsizetype k) {
+        const qsizetype index = toRead[size_t(k)];
         const PersonDigest &person = people[index];
         qint32 &out = outcome[size_t(index)];
-        if (sameInputs && before[size_t(index)] >= 0) {
-            out = kept->places[size_t(before[size_t(index)])];
-            return;
-        }
         const auto mark = marks.constFind(ProjectFit::makeKey(kind, projectId, person.id));
         bool picked = false;
         if (mark != marks.cend() && mark->state == IdeaMark::State::done) {

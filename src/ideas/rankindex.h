@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ideas/persondigest.h"
 #include "ideas/wordtable.h"
 #include "store/contact.h"
 
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,7 +22,8 @@ struct Network;
 // word table, the people under each word and each tag, and each person's
 // last touch. Made on the engine's threads; read-only once made. An index
 // made from an earlier one extends the earlier one's table, so an unchanged
-// person keeps their ids as they are.
+// person keeps their ids as they are, and what was read of them is shared,
+// not read or copied again.
 class RankIndex
 {
 public:
@@ -33,6 +36,10 @@ public:
         const QHash<qint64, QDateTime> &lastTouches, const RankIndex *earlier = nullptr);
     // The index of a snapshot: every person in name order.
     static std::shared_ptr<const RankIndex> of(const Network &network, const RankIndex *earlier = nullptr);
+    // The same, beside the run's digests (in id order): a person whose digest is the very making
+    // the earlier index read them with is unchanged, so their conversation is not even gathered.
+    static std::shared_ptr<const RankIndex> of(
+        const Network &network, const RankIndex *earlier, const QList<PersonDigest> &digests);
 
     qsizetype size() const { return m_people.size(); }
     const Contact &person(qsizetype position) const { return m_people[position]; }
@@ -50,20 +57,43 @@ public:
 
     bool notesHold(qsizetype position, int word) const;
     bool talkHolds(qsizetype position, int word) const;
-    bool hasConversation(qsizetype position) const { return m_hasConversation[size_t(position)]; }
+    bool hasConversation(qsizetype position) const { return m_read[size_t(position)]->hasConversation; }
     std::optional<QDateTime> lastTouch(qsizetype position) const;
 
 private:
+    // What the index read of one person, shared with the later indexes that keep them.
+    struct Read
+    {
+        std::vector<int> noteWords; // sorted ids
+        std::vector<int> talkWords;
+        QString conversation;
+        bool hasConversation = false;
+    };
+
+    // Per person: the place in `earlier` whose reading stands, or -1; the making of their digest
+    // (0 for none); and, for the others, their conversation, when they have one.
+    RankIndex(const QList<Contact> &people, const std::vector<int> &kept, std::vector<quint64> made,
+        const std::function<std::optional<QString>(qsizetype)> &conversationOf,
+        const QHash<qint64, QDateTime> &lastTouches, const RankIndex *earlier);
+    void build(const std::vector<int> &kept,
+        const std::function<std::optional<QString>(qsizetype)> &conversationOf,
+        const QHash<qint64, QDateTime> &lastTouches, const RankIndex *earlier);
+    bool extends(const RankIndex *earlier) const;
+    void holdAll();
+    void holdChanged(const std::vector<size_t> &fresh, const RankIndex &earlier);
+
     QList<Contact> m_people;
     WordTable m_words;
     qsizetype m_wordsHeld = 0; // how many of the table's words someone here holds
-    std::vector<QString> m_conversations; // per person
-    std::vector<std::vector<int>> m_noteWords; // per person, sorted ids
-    std::vector<std::vector<int>> m_talkWords;
-    std::vector<std::vector<int>> m_noteHolders; // per word
-    std::vector<std::vector<int>> m_talkHolders;
+    std::vector<std::shared_ptr<const Read>> m_read; // per person
+    std::vector<quint64> m_made; // per person: the making of the digest they were read with
+    // Per word, the people who hold it, ascending (none for no one); shared with the later
+    // indexes whose people stand where they stood, so a change to one person copies only the
+    // lists of their words.
+    using Holders = std::shared_ptr<const std::vector<int>>;
+    std::vector<Holders> m_noteHolders;
+    std::vector<Holders> m_talkHolders;
     QHash<QString, std::vector<int>> m_tagHolders;
     QMultiHash<qint64, int> m_positionsById;
-    std::vector<bool> m_hasConversation;
     std::vector<std::optional<QDateTime>> m_lastTouches;
 };

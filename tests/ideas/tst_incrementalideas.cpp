@@ -1,6 +1,8 @@
 #include "ideas/digestcache.h"
 #include "ideas/ideaengine.h"
 #include "ideas/introideas.h"
+#include "ideas/matcher.h"
+#include "ideas/rankindex.h"
 #include "store/network.h"
 #include "support/testmain.h"
 
@@ -118,6 +120,13 @@ public:
             someone.metContext = below(2) ? QString() : QStringLiteral("At the %1 meetup").arg(word());
             return QStringLiteral("more notes of %1").arg(*someone.id);
         }
+    }
+
+    // A find of a few of the notes' words and a tag, as someone shares one.
+    QString find()
+    {
+        return QStringLiteral("%1 %2 %3 for a %4")
+            .arg(word(), word(), word(), pick({ "designer", "founder" }));
     }
 
 private:
@@ -257,6 +266,13 @@ private Q_SLOTS:
                                      .arg(first.join(QStringLiteral(" / ")))));
             }
             QVERIFY2(incremental == fresh, qPrintable(QStringLiteral("step %1: %2").arg(step).arg(change)));
+            // The ranking index the run kept ranks a find as one made from nothing does.
+            Matcher::Options options;
+            options.now = at;
+            const QString find = changes.find();
+            QVERIFY2(Matcher::rank(*incremental.ranking, find, {}, {}, options)
+                    == Matcher::rank(*fresh.ranking, find, {}, {}, options),
+                qPrintable(QStringLiteral("step %1: %2, find %3").arg(step).arg(change, find)));
         }
         // Most single changes are read incrementally; only marks and wide changes start afresh.
         QVERIFY2(kept >= 20, qPrintable(QString::number(kept)));
