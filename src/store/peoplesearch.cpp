@@ -297,6 +297,16 @@ void PeopleSearchCache::setNetwork(std::shared_ptr<const Network> network)
         });
 }
 
+void PeopleSearchCache::moveTo(const std::shared_ptr<const Network> &network)
+{
+    if (m_index && m_index->network() != network)
+        m_index.reset();
+    if (m_building && m_building != network) {
+        ++m_generation; // its result is dropped when it arrives
+        m_building.reset();
+    }
+}
+
 bool PeopleSearchCache::isReady(const std::shared_ptr<const Network> &network) const
 {
     return m_index && m_index->network() == network;

@@ -87,12 +87,18 @@ public:
     using QObject::QObject;
 
     void setNetwork(std::shared_ptr<const Network> network);
+    // The store now shows `network`: an index (or a build) of another snapshot can answer nothing
+    // any more, and keeping it would hold that snapshot and its words beside the new ones until
+    // the next search. The next search builds the new snapshot's index.
+    void moveTo(const std::shared_ptr<const Network> &network);
     // The positions of the people the index finds for `query` in `network`, or none when the index
     // cannot answer: it is not built yet for that very snapshot, or the query is not plain letters
     // and digits.
     std::optional<std::vector<int>> search(
         const QString &query, const std::shared_ptr<const Network> &network) const;
     bool isReady(const std::shared_ptr<const Network> &network) const;
+    // Whether an index (built or being built) is held, of whatever snapshot.
+    bool holdsIndex() const { return m_index || m_building; }
 
 Q_SIGNALS:
     void ready();

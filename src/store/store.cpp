@@ -125,6 +125,7 @@ void Store::handleSnapshot(const ObservedNetwork &observed)
     // comparing later ones again would only cost the main thread time.
     if (m_isLoaded || *snapshot != *m_network) {
         m_network = snapshot;
+        m_searchIndex->moveTo(m_network);
         Q_EMIT networkChanged();
     }
     if (!m_isLoaded) {

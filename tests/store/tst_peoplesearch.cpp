@@ -59,6 +59,7 @@ private Q_SLOTS:
     void wordsWrittenAnotherWayFindTheSamePeople_data();
     void wordsWrittenAnotherWayFindTheSamePeople();
     void cacheAnswersOnlyForItsSnapshot();
+    void cacheLetsGoOfAnEarlierSnapshot();
     void theStoreAnswersFromTheIndexOfItsSnapshot();
 
 private:
@@ -202,6 +203,39 @@ void TestPeopleSearch::cacheAnswersOnlyForItsSnapshot()
     QVERIFY(!cache.search(QStringLiteral("josé"), first));
     const std::shared_ptr<const Network> later = std::make_shared<const Network>(*first);
     QVERIFY(!cache.search(QStringLiteral("lee"), later));
+}
+
+// The index of a snapshot the store no longer shows is let go with that snapshot, whether it was
+// built or still being built, so a write does not keep two generations of words and people.
+void TestPeopleSearch::cacheLetsGoOfAnEarlierSnapshot()
+{
+    PeopleSearchCache cache;
+    QSignalSpy ready(&cache, &PeopleSearchCache::ready);
+    auto first = std::make_shared<const Network>(*m_store->network());
+    const std::weak_ptr<const Network> firstHeld = first;
+    cache.setNetwork(first);
+    QVERIFY(ready.wait());
+    cache.moveTo(first); // the same snapshot: kept
+    QVERIFY(cache.isReady(first));
+
+    const auto later = std::make_shared<const Network>(*first);
+    first.reset();
+    QVERIFY(!firstHeld.expired());
+    cache.moveTo(later);
+    QVERIFY(!cache.holdsIndex());
+    QTRY_VERIFY(firstHeld.expired()); // once the finished build's future is gone too
+
+    // A build of an earlier snapshot overtaken before it ends is dropped when it arrives.
+    auto building = std::make_shared<const Network>(*later);
+    const std::weak_ptr<const Network> buildingHeld = building;
+    cache.setNetwork(building);
+    building.reset();
+    cache.moveTo(later);
+    cache.setNetwork(later);
+    QVERIFY(ready.wait());
+    QVERIFY(cache.isReady(later));
+    QTRY_VERIFY(buildingHeld.expired());
+    QCOMPARE(namesOf(*cache.search(QStringLiteral("lee"), later), *later), QStringList { "Ann Lee" });
 }
 
 // A store's search answers from the index only for the snapshot it shows: a person added since the
