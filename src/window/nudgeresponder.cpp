@@ -48,8 +48,7 @@ void NudgeResponder::operator()(const NudgeResponse &response) const
         const std::optional<Contact> person = personOf(response);
         if (!person || !person->id)
             return;
-        m_workspace.setDestination(Destination::contacts());
-        m_workspace.selectContact(person->id);
+        m_workspace.showPerson(person->id);
         m_workspace.setLogRequest(LogRequest { *person->id, Interaction::Kind::meeting });
     }
 }

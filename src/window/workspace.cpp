@@ -290,6 +290,14 @@ void Workspace::selectContact(std::optional<qint64> id)
         setSelectedContactIds({});
 }
 
+void Workspace::showPerson(std::optional<qint64> id)
+{
+    setDestination(Destination::contacts());
+    selectContact(id);
+    if (id)
+        Q_EMIT personRevealRequested(*id);
+}
+
 bool Workspace::openImport(const QUrl &file)
 {
     if (!m_neighbours.readImportText)

@@ -223,6 +223,10 @@ public:
     // Forgets what belonged to the data a restore replaced.
     void reset();
     void selectContact(std::optional<qint64> id);
+    // How every place outside the people list shows a person: goes to Contacts with exactly this
+    // person selected (nobody for none) and asks the list to show them, even when they already were
+    // the one selected.
+    void showPerson(std::optional<qint64> id);
     // Reads a file for the import sheet and asks for it; false when the file gives no text.
     bool openImport(const QUrl &file);
     void openCommandBar();
@@ -331,6 +335,9 @@ Q_SIGNALS:
     void draftFindChanged();
     void settingsTabChanged();
     void failureNoticeChanged();
+    // showPerson chose this person: the people list clears a search that hides them and scrolls to
+    // them. Sent on every call, as the selection may not have changed.
+    void personRevealRequested(qint64 id);
     // reset() has forgotten what belonged to the replaced data; what lives beside the window (the
     // quick-capture find) forgets its part.
     void wasReset();

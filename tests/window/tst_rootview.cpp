@@ -102,6 +102,7 @@ private Q_SLOTS:
     void sidebarResizesWithinItsRange();
     void failedWriteShowsItsSentence();
     void commandBarDimsTheWholeWindow();
+    void aPersonFromTheCommandBarShowsThroughTheSearch_data();
     void aPersonFromTheCommandBarShowsThroughTheSearch();
     void setupChecklistIsTheSecondSection();
     void quickCaptureStepShowsItAndNamesItsKeys();
@@ -564,8 +565,19 @@ void TestRootView::commandBarDimsTheWholeWindow()
     QVERIFY(m_view->commandBarLayer()->geometry().contains(inSidebar));
 }
 
+void TestRootView::aPersonFromTheCommandBarShowsThroughTheSearch_data()
+{
+    QTest::addColumn<bool>("alreadySelected");
+    // Ada is selected and the search shows only her; Cy is chosen in the bar.
+    QTest::newRow("someone else selected") << false;
+    // Cy is selected (their page shows) while the search hides them; choosing Cy again changes no
+    // selection, yet must still show them.
+    QTest::newRow("already selected") << true;
+}
+
 void TestRootView::aPersonFromTheCommandBarShowsThroughTheSearch()
 {
+    QFETCH(bool, alreadySelected);
     m_view->setCommandBarPanel([this](QWidget *parent) {
         CommandEnvironment env;
         env.store = m_store.get();
@@ -575,12 +587,19 @@ void TestRootView::aPersonFromTheCommandBarShowsThroughTheSearch()
     const qint64 ada = m_people.at(0);
     const qint64 cy = m_people.at(2);
     m_workspace->setDestination(Destination::contacts());
-    m_workspace->selectContact(ada);
+    m_workspace->selectContact(alreadySelected ? cy : ada);
     settle();
     PeopleListView *list = m_view->peopleList();
     list->searchField()->setFocus();
     QTest::keyClicks(list->searchField(), QStringLiteral("ada"));
     QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(list->model()->indexOf(cy).isValid(), false);
+
+    // A new snapshot while the search is typed re-sets the same selection: the search stays.
+    add(tester(QStringLiteral("Dee")));
+    settle();
+    QCOMPARE(list->query(), QStringLiteral("ada"));
+    QCOMPARE(m_workspace->selectedContactIds(), QSet<qint64> { alreadySelected ? cy : ada });
 
     // Cy, whom the search hides, chosen in the bar: the search is cleared so Cy is listed, selected
     // and shown.

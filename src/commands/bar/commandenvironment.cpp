@@ -31,10 +31,8 @@ QSet<QString> CommandEnvironment::recentKeys() const
 
 void CommandEnvironment::showPerson(std::optional<qint64> id) const
 {
-    if (!workspace)
-        return;
-    workspace->setDestination(Destination::contacts());
-    workspace->selectContact(id);
+    if (workspace)
+        workspace->showPerson(id);
 }
 
 QList<Circles::Summary> CommandEnvironment::circles() const

@@ -46,6 +46,6 @@ struct CommandEnvironment
     QSet<QString> recentKeys() const;
     // The circles over everyone, in the circles' order; worked out once per snapshot.
     QList<Circles::Summary> circles() const;
-    // Sets the place to Contacts and selects the person.
+    // Shows the person in Contacts (Workspace::showPerson).
     void showPerson(std::optional<qint64> id) const;
 };

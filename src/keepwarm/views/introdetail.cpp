@@ -352,8 +352,7 @@ void IntroDetail::openPerson(int side)
     const Contact &person = m_model.sides[side].person;
     if (!workspace || !person.id)
         return;
-    workspace->setDestination(Destination::contacts());
-    workspace->selectContact(person.id);
+    workspace->showPerson(person.id);
 }
 
 #include "moc_introdetail.cpp"

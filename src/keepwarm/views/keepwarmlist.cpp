@@ -302,10 +302,8 @@ void KeepWarmList::newProject()
 
 void KeepWarmList::openProfile(const Contact &contact)
 {
-    if (!m_workspace)
-        return;
-    m_workspace->setDestination(Destination::contacts());
-    m_workspace->selectContact(contact.id);
+    if (m_workspace)
+        m_workspace->showPerson(contact.id);
 }
 
 void KeepWarmList::copyMessage(const QString &message)

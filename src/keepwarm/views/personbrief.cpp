@@ -10,7 +10,6 @@
 #include "ui/views/avatar.h"
 #include "ui/views/mononums.h"
 #include "ui/views/textstyle.h"
-#include "window/destination.h"
 #include "window/sheetrequests.h"
 #include "window/workspace.h"
 
@@ -105,8 +104,7 @@ void PersonBrief::openProfile(bool logNotes)
     if (!m_workspace)
         return;
     const std::optional<qint64> id = m_model.person.contact.id;
-    m_workspace->setDestination(Destination::contacts());
-    m_workspace->selectContact(id);
+    m_workspace->showPerson(id);
     if (logNotes)
         m_workspace->setLogRequest(LogRequest { id.value_or(-1), Interaction::Kind::meeting });
 }

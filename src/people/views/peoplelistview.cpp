@@ -224,11 +224,23 @@ void PeopleListView::setSelectedIds(const QSet<qint64> &ids)
         m_search->clear();
     selectShownRows();
     // The one person chosen is scrolled into view; a snapshot's refresh leaves the scroll alone.
-    if (ids.size() == 1) {
-        const QModelIndex index = m_model->indexOf(*ids.cbegin());
-        if (index.isValid())
-            m_list->scrollTo(index);
-    }
+    if (ids.size() == 1)
+        scrollToPerson(*ids.cbegin());
+}
+
+void PeopleListView::reveal(qint64 id)
+{
+    // The selection may be unchanged, so setSelectedIds did nothing: the search is checked again here.
+    if (hiddenBySearch({ id }))
+        m_search->clear();
+    scrollToPerson(id);
+}
+
+void PeopleListView::scrollToPerson(qint64 id)
+{
+    const QModelIndex index = m_model->indexOf(id);
+    if (index.isValid())
+        m_list->scrollTo(index);
 }
 
 bool PeopleListView::hiddenBySearch(const QSet<qint64> &ids) const

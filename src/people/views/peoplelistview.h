@@ -44,6 +44,9 @@ public:
     // The window's selection; rows shown are selected to match, nothing is reported back.
     void setSelectedIds(const QSet<qint64> &ids);
     QSet<qint64> selectedIds() const { return m_selected; }
+    // Shows someone chosen from elsewhere, also when they already were the selection: a search that
+    // hides them is cleared and their row is scrolled into view.
+    void reveal(qint64 id);
     // Whether a person is pinned to the sidebar, for the context menu.
     void setPinnedCheck(std::function<bool(qint64 id)> isPinned) { m_isPinned = std::move(isPinned); }
     // A dropped file goes to the import (answers whether it could be read); a dropped web link starts
@@ -100,6 +103,7 @@ private:
     void prepareSearch();
     // Whether the search hides any of these people from a list that would show them without it.
     bool hiddenBySearch(const QSet<qint64> &ids) const;
+    void scrollToPerson(qint64 id);
     void selectShownRows();
     void userSelectionChanged();
     void updateChrome();

@@ -21,7 +21,6 @@
 #include "ui/views/appfonts.h"
 #include "ui/views/mononums.h"
 #include "ui/views/textstyle.h"
-#include "window/destination.h"
 #include "window/sheetrequests.h"
 #include "window/workspace.h"
 
@@ -324,8 +323,7 @@ FitRow *ProjectDetail::rowFor(const ProjectPageModel::Row &row)
             Workspace *workspace = context().workspace;
             if (!shown || !workspace)
                 return;
-            workspace->setDestination(Destination::contacts());
-            workspace->selectContact(shown->fit.contact->id);
+            workspace->showPerson(shown->fit.contact->id);
         });
         connect(view, &FitRow::clicked, this, [this, key] { select(key, true); });
         connect(view, &FitRow::hoverChanged, this, [this, key](bool inside) {

@@ -108,10 +108,8 @@ void quitVelka()
 void showPerson(qint64 id)
 {
     showMainWindow();
-    if (Workspace *workspace = currentWorkspace()) {
-        workspace->setDestination(Destination::contacts());
-        workspace->selectContact(id);
-    }
+    if (Workspace *workspace = currentWorkspace())
+        workspace->showPerson(id);
 }
 
 } // namespace

@@ -334,6 +334,11 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
             &Workspace::draftErrorChanged, &Workspace::selectedContactIDsChanged,
             &Workspace::listWidthChanged, &Workspace::keepWarmSelectionChanged })
         connect(workspace, signal, this, &RootView::updatePanes);
+    // Someone shown from elsewhere is revealed in the people list, even when already selected there.
+    connect(workspace, &Workspace::personRevealRequested, this, [this](qint64 id) {
+        if (m_listPane == ListPane::contactsList)
+            m_peopleList->reveal(id);
+    });
     connect(workspace, &Workspace::backStackChanged, this, &RootView::updateToolbar);
     connect(workspace, &Workspace::forwardStackChanged, this, &RootView::updateToolbar);
     connect(workspace, &Workspace::showsCommandBarChanged, this, &RootView::updateCommandBar);
