@@ -28,4 +28,8 @@ struct ShareContext
     std::function<void(const QString &sentence)> failed;
     // The ranking index to rank with, when one is at hand.
     std::function<const RankIndex *()> index;
+
+    // The index of the store's current ideas, none before the first run is published or once the
+    // store is gone. Views that rank with it redraw on the store's ideasChanged as well.
+    static std::function<const RankIndex *()> rankingOf(Store *store);
 };

@@ -7,6 +7,9 @@
 
 #include "capture/pagefetch.h"
 #include "history/handoffs.h"
+#include "ideas/ideaengine.h"
+#include "ideas/ideas.h"
+#include "ideas/rankindex.h"
 #include "people/routeopener.h"
 #include "people/schemehandlers.h"
 #include "platform/clock.h"
@@ -63,11 +66,13 @@ private Q_SLOTS:
     void previewSaysWhatIsGoingOn();
     void previewReadsLikeTheSharePage();
     void pageTitleReachesTheRanking();
+    void ranksWithTheStoresIndex();
 
 private:
     // `count` people who match the find, in ascending id order; with `phone` they can get a text.
     QList<Contact> people(ShareFixture &fixture, int count, bool phone = false);
-    std::unique_ptr<CapturePanel> panel(ShareFixture &fixture, QuickCapture &capture);
+    // With `indexed`, the panel ranks with the ranking index of the store's ideas.
+    std::unique_ptr<CapturePanel> panel(ShareFixture &fixture, QuickCapture &capture, bool indexed = false);
 
     Handoffs m_handoffs;
     RecordingClipboard m_clipboard;
@@ -142,12 +147,16 @@ QList<Contact> TestCapturePanel::people(ShareFixture &fixture, int count, bool p
     return list;
 }
 
-std::unique_ptr<CapturePanel> TestCapturePanel::panel(ShareFixture &fixture, QuickCapture &capture)
+std::unique_ptr<CapturePanel> TestCapturePanel::panel(
+    ShareFixture &fixture, QuickCapture &capture, bool indexed)
 {
     capture.setHandoffs(&m_handoffs);
     capture.setLater(m_timers.later());
     capture.start(fixture.store.get());
-    auto made = std::make_unique<CapturePanel>(&capture, fixture.context(&m_handoffs));
+    ShareContext context = fixture.context(&m_handoffs);
+    if (indexed)
+        context.index = ShareContext::rankingOf(fixture.store.get());
+    auto made = std::make_unique<CapturePanel>(&capture, context);
     made->setClipboard(&m_clipboard);
     made->setUrlOpener(&m_opener);
     made->setLater(m_timers.later());
@@ -832,6 +841,44 @@ void TestCapturePanel::pageTitleReachesTheRanking()
             address, QStringLiteral("Kayak trips"), QStringLiteral("Where to paddle this summer") }));
     QVERIFY(list->state().preview->sentence.isEmpty());
     QVERIFY(fixture.settle([&] { return list->state().rows.size() == 2; }));
+}
+
+void TestCapturePanel::ranksWithTheStoresIndex()
+{
+    ShareFixture fixture;
+    fixture.store->setRecompute(IdeaEngine::storeRecompute());
+    const auto indexed = [&](qsizetype people) {
+        const std::shared_ptr<const Ideas> ideas = fixture.store->ideas();
+        return ideas && ideas->ranking && ideas->ranking->size() == people;
+    };
+    const auto byList = [&]() {
+        ShareSession listed;
+        listed.setContent(findText);
+        return listed.matches(*fixture.store->network());
+    };
+    const auto shown = [](const CapturePanel::State &state) {
+        QList<MatchResult> matches;
+        for (const ShareRows::Row &row : state.rows)
+            matches.append(row.match);
+        return matches;
+    };
+    people(fixture, 2);
+    QVERIFY(fixture.settle([&] { return indexed(2); }));
+    QuickCapture capture;
+    auto list = panel(fixture, capture, true);
+    capture.session()->setContent(findText);
+    QCOMPARE(shown(list->state()), byList());
+
+    // The panel tells of the ideas of a snapshot with one more person, so a shown list redraws.
+    bool toldOfNewIndex = false;
+    connect(list.get(), &CapturePanel::changed, this, [&] { toldOfNewIndex = toldOfNewIndex || indexed(3); });
+    Contact third;
+    third.firstName = QStringLiteral("P9");
+    third.notes = QStringLiteral("Loves kayak trips.");
+    await(fixture.store->addContact(third));
+    QTRY_VERIFY(toldOfNewIndex);
+    QCOMPARE(list->state().rows.size(), 3);
+    QCOMPARE(shown(list->state()), byList());
 }
 
 VELKA_TEST_GUILESS_MAIN(TestCapturePanel)

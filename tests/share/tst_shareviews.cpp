@@ -19,6 +19,9 @@
 
 #include "capture/pagefetch.h"
 #include "history/handoffs.h"
+#include "ideas/ideaengine.h"
+#include "ideas/ideas.h"
+#include "ideas/rankindex.h"
 #include "people/schemehandlers.h"
 #include "platform/clipboard.h"
 #include "platform/urlopener.h"
@@ -54,6 +57,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void matchListRowsAndActions();
+    void matchListRanksWithTheStoresIndex();
     void theActionBarLeavesTheNameWhole_data();
     void theActionBarLeavesTheNameWhole();
     void composerKeysAndPieces();
@@ -351,6 +355,54 @@ void TestShareViews::notesOfferFollowsTheFind()
 // The selected row's action bar stands beside the name where the name and its strength fit, and on a
 // line of its own under them where they would not (a narrow column, large text): the bar never
 // covers them, and it keeps to the row.
+void TestShareViews::matchListRanksWithTheStoresIndex()
+{
+    ShareFixture fixture;
+    fixture.store->setRecompute(IdeaEngine::storeRecompute());
+    ShareContext context = fixture.context(&m_handoffs);
+    context.index = ShareContext::rankingOf(fixture.store.get());
+    // None until the first run is published: the rows are ranked over the list till then.
+    QCOMPARE(context.index(), nullptr);
+    const auto indexed = [&](qsizetype people) {
+        const std::shared_ptr<const Ideas> ideas = fixture.store->ideas();
+        return ideas && ideas->ranking && ideas->ranking->size() == people;
+    };
+    const auto rows = [](const MatchListView &view) {
+        QList<MatchResult> shown;
+        for (int i = 0; i < view.model()->rowCount(); ++i)
+            shown.append(view.model()->row(i).match);
+        return shown;
+    };
+    const auto byList = [&]() {
+        ShareSession listed;
+        listed.setContent(QStringLiteral("kayak trips"));
+        return listed.matches(*fixture.store->network());
+    };
+
+    kayaker(fixture, QStringLiteral("Ada"));
+    kayaker(fixture, QStringLiteral("Bo"), QString());
+    fixture.settle([&] { return indexed(2); });
+    QCOMPARE(context.index(), fixture.store->ideas()->ranking.get());
+
+    ShareSession session;
+    session.setContent(QStringLiteral("kayak trips"));
+    MatchListView view(&session, context);
+    view.resize(640, 600);
+    view.show();
+    view.refresh();
+    QCOMPARE(view.model()->rowCount(), 2);
+    QCOMPARE(rows(view), byList());
+
+    // A person added shows once the ideas of the snapshot that holds them are published, with no
+    // other change to the find or the snapshot after it.
+    const Contact cy = kayaker(fixture, QStringLiteral("Cy"));
+    QTRY_VERIFY(indexed(3));
+    QCOMPARE(context.index(), fixture.store->ideas()->ranking.get());
+    QTRY_COMPARE(view.model()->rowCount(), 3);
+    QVERIFY(rows(view).last().contact.id == cy.id);
+    QCOMPARE(rows(view), byList());
+}
+
 void TestShareViews::theActionBarLeavesTheNameWhole_data()
 {
     QTest::addColumn<double>("scale");

@@ -63,6 +63,9 @@ CapturePanel::CapturePanel(QuickCapture *capture, ShareContext context, QObject 
     connect(this->context().handoffs, &Handoffs::allChanged, this, &CapturePanel::changed);
     if (this->context().store)
         connect(this->context().store.data(), &Store::networkChanged, this, &CapturePanel::changed);
+    // Ranked with the ideas' index, the rows move when a new one is published too.
+    if (this->context().store && this->context().index)
+        connect(this->context().store.data(), &Store::ideasChanged, this, &CapturePanel::changed);
     restartDrafting();
     fetchPreview();
 }

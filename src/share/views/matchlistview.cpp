@@ -146,6 +146,9 @@ MatchListView::MatchListView(ShareSession *session, const ShareContext &context,
     connect(session, &ShareSession::changed, this, &MatchListView::scheduleRefresh);
     if (m_context.store)
         connect(m_context.store, &Store::networkChanged, this, &MatchListView::scheduleRefresh);
+    // Ranked with the ideas' index, the rows move when a new one is published too.
+    if (m_context.store && m_context.index)
+        connect(m_context.store, &Store::ideasChanged, this, &MatchListView::scheduleRefresh);
     connect(m_context.handoffs, &Handoffs::allChanged, this, &MatchListView::scheduleRefresh);
     connect(
         m_context.handoffs, &Handoffs::historyJustConfirmedChanged, this, &MatchListView::scheduleRefresh);

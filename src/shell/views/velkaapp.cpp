@@ -404,6 +404,7 @@ void VelkaApp::startQuickCapture()
     ShareContext context;
     context.store = store;
     context.handoffs = &Handoffs::shared();
+    context.index = ShareContext::rankingOf(store);
     context.registerUndo = [](const QString &name, std::function<void()> redo, std::function<void()> undo,
                                const QString &secondName) {
         // The panel has no undo history of its own: its steps go on the main window's.

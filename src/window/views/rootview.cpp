@@ -130,12 +130,14 @@ private:
 };
 
 // The share page's writes: the window's store and hand-offs, each logged send one step on the
-// window's undo stack, a failed write's sentence shown by the window.
+// window's undo stack, a failed write's sentence shown by the window. Finds are ranked with the
+// ranking index of the store's ideas.
 static ShareContext shareContext(Store *store, Workspace *workspace)
 {
     ShareContext context;
     context.store = store;
     context.handoffs = &Handoffs::shared();
+    context.index = ShareContext::rankingOf(store);
     context.registerUndo = [](const QString &name, std::function<void()> redo, std::function<void()> undo,
                                const QString &secondName) {
         pushTwoWayUndo(mainUndoStack(), name, std::move(redo), std::move(undo), secondName);
