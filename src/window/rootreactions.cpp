@@ -99,12 +99,6 @@ QSet<qint64> RootReactions::pinnedPeopleIds() const
     return ids;
 }
 
-void RootReactions::openPerson(qint64 id)
-{
-    m_workspace->setSelectedContactIds({ id });
-    m_workspace->setDestination(Destination::contacts());
-}
-
 QString RootReactions::composerFindKey() const
 {
     const QSet<QString> keys = recentKeys();
@@ -144,9 +138,9 @@ void RootReactions::placeChanged(const std::optional<Destination> &old, const st
     }
 
     w->followComposer(keys);
-    if (now->is(Destination::Kind::Person) && !w->draft()
-        && w->selectedContactIds() != QSet<qint64> { now->number() })
-        w->selectContact(now->number());
+    // A pinned person's place shows them even when a Contacts search hides them.
+    if (now->is(Destination::Kind::Person) && !w->draft())
+        w->revealPerson(now->number());
 
     if (!m_store)
         return;

@@ -47,9 +47,6 @@ public:
     void settle() { m_reactor.settle(); }
     Reactor &reactor() { return m_reactor; }
 
-    // The share page's open-person action.
-    void openPerson(qint64 id);
-
 private:
     void placeChanged(const std::optional<Destination> &old, const std::optional<Destination> &now);
     void keepWarmSelectionChanged();

@@ -293,9 +293,16 @@ void Workspace::selectContact(std::optional<qint64> id)
 void Workspace::showPerson(std::optional<qint64> id)
 {
     setDestination(Destination::contacts());
-    selectContact(id);
     if (id)
-        Q_EMIT personRevealRequested(*id);
+        revealPerson(*id);
+    else
+        selectContact(std::nullopt);
+}
+
+void Workspace::revealPerson(qint64 id)
+{
+    selectContact(id);
+    Q_EMIT personRevealRequested(id);
 }
 
 bool Workspace::openImport(const QUrl &file)

@@ -227,6 +227,9 @@ public:
     // person selected (nobody for none) and asks the list to show them, even when they already were
     // the one selected.
     void showPerson(std::optional<qint64> id);
+    // Selects exactly this person where the window already is (a pinned person's own place) and asks
+    // the list to show them.
+    void revealPerson(qint64 id);
     // Reads a file for the import sheet and asks for it; false when the file gives no text.
     bool openImport(const QUrl &file);
     void openCommandBar();
@@ -335,8 +338,8 @@ Q_SIGNALS:
     void draftFindChanged();
     void settingsTabChanged();
     void failureNoticeChanged();
-    // showPerson chose this person: the people list clears a search that hides them and scrolls to
-    // them. Sent on every call, as the selection may not have changed.
+    // showPerson or revealPerson chose this person: the people list clears a search that hides them and
+    // scrolls to them. Sent on every call, as the selection may not have changed.
     void personRevealRequested(qint64 id);
     // reset() has forgotten what belonged to the replaced data; what lives beside the window (the
     // quick-capture find) forgets its part.

@@ -102,8 +102,8 @@ private Q_SLOTS:
     void sidebarResizesWithinItsRange();
     void failedWriteShowsItsSentence();
     void commandBarDimsTheWholeWindow();
-    void aPersonFromTheCommandBarShowsThroughTheSearch_data();
-    void aPersonFromTheCommandBarShowsThroughTheSearch();
+    void aPersonChosenElsewhereShowsThroughTheSearch_data();
+    void aPersonChosenElsewhereShowsThroughTheSearch();
     void setupChecklistIsTheSecondSection();
     void quickCaptureStepShowsItAndNamesItsKeys();
     void peopleListFollowsThePlaceAndTheSelection();
@@ -565,19 +565,24 @@ void TestRootView::commandBarDimsTheWholeWindow()
     QVERIFY(m_view->commandBarLayer()->geometry().contains(inSidebar));
 }
 
-void TestRootView::aPersonFromTheCommandBarShowsThroughTheSearch_data()
+void TestRootView::aPersonChosenElsewhereShowsThroughTheSearch_data()
 {
     QTest::addColumn<bool>("alreadySelected");
+    QTest::addColumn<bool>("fromPin");
     // Ada is selected and the search shows only her; Cy is chosen in the bar.
-    QTest::newRow("someone else selected") << false;
+    QTest::newRow("someone else selected") << false << false;
     // Cy is selected (their page shows) while the search hides them; choosing Cy again changes no
     // selection, yet must still show them.
-    QTest::newRow("already selected") << true;
+    QTest::newRow("already selected") << true << false;
+    // Cy, selected and then pinned, is hidden by the search; their pin in the sidebar is clicked:
+    // their own place shows them through the search too.
+    QTest::newRow("a pinned person's place") << true << true;
 }
 
-void TestRootView::aPersonFromTheCommandBarShowsThroughTheSearch()
+void TestRootView::aPersonChosenElsewhereShowsThroughTheSearch()
 {
     QFETCH(bool, alreadySelected);
+    QFETCH(bool, fromPin);
     m_view->setCommandBarPanel([this](QWidget *parent) {
         CommandEnvironment env;
         env.store = m_store.get();
@@ -601,18 +606,23 @@ void TestRootView::aPersonFromTheCommandBarShowsThroughTheSearch()
     QCOMPARE(list->query(), QStringLiteral("ada"));
     QCOMPARE(m_workspace->selectedContactIds(), QSet<qint64> { alreadySelected ? cy : ada });
 
-    // Cy, whom the search hides, chosen in the bar: the search is cleared so Cy is listed, selected
-    // and shown.
-    m_workspace->openCommandBar();
-    settle();
-    auto *panel
-        = qobject_cast<CommandBarPanel *>(static_cast<CommandBarLayer *>(m_view->commandBarLayer())->panel());
-    QVERIFY(panel);
-    QTest::keyClicks(panel->field(), QStringLiteral("cy"));
-    QCOMPARE(panel->bar()->current()->id, QStringLiteral("person:") + QString::number(cy));
-    QTest::keyClick(panel->field(), Qt::Key_Return);
-    settle();
-    QVERIFY(!m_workspace->showsCommandBar());
+    // Cy, whom the search hides, chosen in the bar or by their pin: the search is cleared so Cy is
+    // listed, selected and shown.
+    if (fromPin) {
+        m_workspace->setDestination(Destination::person(cy));
+        settle();
+    } else {
+        m_workspace->openCommandBar();
+        settle();
+        auto *panel = qobject_cast<CommandBarPanel *>(
+            static_cast<CommandBarLayer *>(m_view->commandBarLayer())->panel());
+        QVERIFY(panel);
+        QTest::keyClicks(panel->field(), QStringLiteral("cy"));
+        QCOMPARE(panel->bar()->current()->id, QStringLiteral("person:") + QString::number(cy));
+        QTest::keyClick(panel->field(), Qt::Key_Return);
+        settle();
+        QVERIFY(!m_workspace->showsCommandBar());
+    }
     QCOMPARE(m_workspace->selectedContactIds(), QSet<qint64> { cy });
     QCOMPARE(list->query(), QString());
     const QModelIndex row = list->model()->indexOf(cy);
