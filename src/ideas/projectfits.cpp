@@ -127,6 +127,7 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
         // Where each of the last run's people (in id order, as these are) stands now when their
         // digest is the one the last run read.
         since.emplace();
+        since->last = kept->run;
         since->now.assign(kept->ids.size(), -1);
         for (qsizetype index = 0; index < people.size(); ++index) {
             const PersonDigest &person = people[index];
@@ -137,6 +138,13 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
                 since->now[size_t(at)] = qint32(index);
             else
                 since->changed.push_back(index);
+        }
+        // Whether the moment gives everyone who stayed the points it gave them in the last run.
+        since->samePoints = kept->run && kept->run->moments.size() == since->now.size();
+        for (size_t place = 0; since->samePoints && place < since->now.size(); ++place) {
+            const qint32 now = since->now[place];
+            if (now >= 0 && kept->run->moments[place].points() != run->moments[size_t(now)].points())
+                since->samePoints = false;
         }
     }
     for (const Project &project : projects) {
@@ -169,6 +177,7 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
         result.fits.insert(id, asks.fits);
     }
     if (kept) {
+        kept->run = run;
         kept->ids.resize(size_t(people.size()));
         kept->made.resize(size_t(people.size()));
         for (qsizetype index = 0; index < people.size(); ++index) {
@@ -189,8 +198,7 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
     Pass pass;
     const bool sameWords = kept && kept->words && kept->text == text && kept->allTags == allTags;
     const FitList::Pass *last = kept ? kept->fits.pass().get() : nullptr;
-    const bool sameInputs = sameWords && since && last
-        && last->run->people.size() == qsizetype(since->now.size()) && kept->project == project
+    const bool sameInputs = sameWords && since && last && last->run == since->last && kept->project == project
         && kept->hasRealPeople == hasRealPeople && (kept->marks.isSharedWith(marks) || kept->marks == marks);
     std::shared_ptr<const FitReasons::Words> words;
     if (sameWords) {
@@ -256,26 +264,45 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
             fresh.push_back({ person, out.score, out.picked });
     }
     outcomes = {};
-    std::sort(fresh.begin(), fresh.end(), comesBefore);
 
-    std::vector<Placed> unmoved; // best first by the scores before the moment
+    std::vector<Placed> ordered;
     if (sameInputs) {
-        // The last run's fits of unchanged people keep their order: the last run's moment is
-        // taken off their scores, and the people read again are merged in.
-        const std::vector<FitList::Moment> &lastMoments = last->run->moments;
-        std::vector<Placed> wasDue;
-        std::vector<Placed> wasNot;
         const std::vector<FitList::Entry> &entries = kept->fits.entries();
-        for (size_t at = 0; at < entries.size(); ++at) {
-            const FitList::Entry &entry = entries[at];
-            const qint32 now = since->now[entry.person];
-            if (now < 0)
-                continue;
-            const int points = lastMoments[entry.person].points();
-            (points ? wasDue : wasNot)
-                .push_back({ quint32(now), entry.score - points, qsizetype(at) < kept->fits.picked() });
+        const qsizetype lastPicked = kept->fits.picked();
+        if (since->samePoints) {
+            // The moment gives everyone who stayed the points it gave them last time: the last
+            // run's fits of unchanged people keep their order as they are, and the people read
+            // again are merged in.
+            std::vector<Placed> stayed;
+            stayed.reserve(entries.size());
+            for (size_t at = 0; at < entries.size(); ++at) {
+                const qint32 now = since->now[entries[at].person];
+                if (now >= 0)
+                    stayed.push_back({ quint32(now), entries[at].score, qsizetype(at) < lastPicked });
+            }
+            for (Placed &fit : fresh)
+                fit.score += run->moments[fit.person].points();
+            std::sort(fresh.begin(), fresh.end(), comesBefore);
+            ordered = merged(stayed, fresh);
+        } else {
+            // The last run's moment is taken off the scores of unchanged people, which leaves two
+            // groups in order; they and the people read again are merged before this moment's
+            // points are added.
+            const std::vector<FitList::Moment> &lastMoments = last->run->moments;
+            std::vector<Placed> wasDue;
+            std::vector<Placed> wasNot;
+            for (size_t at = 0; at < entries.size(); ++at) {
+                const FitList::Entry &entry = entries[at];
+                const qint32 now = since->now[entry.person];
+                if (now < 0)
+                    continue;
+                const int points = lastMoments[entry.person].points();
+                (points ? wasDue : wasNot)
+                    .push_back({ quint32(now), entry.score - points, qsizetype(at) < lastPicked });
+            }
+            std::sort(fresh.begin(), fresh.end(), comesBefore);
+            ordered = withMoment(merged(merged(wasNot, wasDue), fresh), run->moments);
         }
-        unmoved = merged(merged(wasNot, wasDue), fresh);
         std::vector<quint32> stayed;
         for (const quint32 place : kept->done) {
             if (since->now[place] >= 0)
@@ -285,11 +312,11 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
         std::merge(stayed.cbegin(), stayed.cend(), done.cbegin(), done.cend(), std::back_inserter(all));
         done = std::move(all);
     } else {
-        unmoved = std::move(fresh);
+        std::sort(fresh.begin(), fresh.end(), comesBefore);
+        ordered = withMoment(fresh, run->moments);
     }
+    fresh = {};
 
-    const std::vector<Placed> ordered = withMoment(unmoved, run->moments);
-    unmoved = {};
     std::vector<FitList::Entry> entries;
     entries.reserve(ordered.size());
     qsizetype picked = 0;

@@ -63,15 +63,20 @@ public:
         // The last run's people in id order, and the making of each one's digest.
         std::vector<qint64> ids;
         std::vector<quint64> made;
+        // What the last run's passes shared: its people and what the moment gave each.
+        std::shared_ptr<const FitList::Run> run;
         QHash<QString, KeptPass> passes; // by prefix and project id
     };
 
     // How this run's people stand to the last run's: where each of the last run's people is now
-    // when their digest is unchanged (or -1), and the places of the others, who are read again.
+    // when their digest is unchanged (or -1), the places of the others, who are read again, and
+    // whether the moment gives everyone who stayed the points it gave them last time.
     struct Since
     {
+        std::shared_ptr<const FitList::Run> last;
         std::vector<qint32> now;
         std::vector<qsizetype> changed;
+        bool samePoints = false;
     };
 
     static Found find(const QList<PersonDigest> &people, const QList<Project> &projects,
