@@ -35,6 +35,7 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
     QList<PersonDigest> result(withIds.size());
     std::vector<QList<Interaction>> touches(size_t(withIds.size()));
     std::vector<qsizetype> stale;
+    bool samePlaces = withIds.size() == m_digests.size();
     for (qsizetype i = 0; i < withIds.size(); ++i) {
         const Contact &contact = *withIds[i];
         touches[size_t(i)] = historyByContact.value(*contact.id);
@@ -45,10 +46,18 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
             if (kept.contact == contact
                 && (keptTouches.isSharedWith(touches[size_t(i)]) || keptTouches == touches[size_t(i)])) {
                 result[i] = kept;
+                samePlaces = samePlaces && *place == i;
                 continue;
             }
         }
         stale.push_back(i);
+    }
+    // Nobody changed: the last run's very list, which the ideas made from it hold, so they and the
+    // cache keep one copy.
+    if (stale.empty() && samePlaces && m_words && m_wordsHeld * 2 >= m_words->size()) {
+        m_touches = std::move(touches);
+        m_lastMade = 0;
+        return m_digests;
     }
     // A run extends the last run's table, so the ids the kept digests hold still name their words.
     // It starts a table of its own when every digest is made again, or when most of the last

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ideas/fitreasons.h"
+#include "ideas/persondigest.h"
 #include "ideas/positioniterator.h"
 #include "ideas/projectfit.h"
+#include "ideas/textreading.h"
 
 #include <QList>
 
@@ -11,21 +14,33 @@
 #include <vector>
 
 // The people who fit one project, best first. A run can find a fit for most people of every
-// project while a view reads a few rows, so a list keeps each fit as a small entry (the person's
-// place among the run's people, the score, where its reason codes start) and a ProjectFit is only
-// made when asked for. A list is a value: copies share the fits, which never change.
+// project while a view reads a few rows, so a list keeps each fit as the person's place among the
+// run's people and its score (8 bytes). Whatever else a row shows is read again when a fit is
+// made: its reason codes from the person's digest and the project's words, what the moment adds
+// from the run's reading of each person's last touch, and whether the user picked them from its
+// place (picked fits come first). A list is a value: copies share the fits, which never change.
 class FitList
 {
 public:
     struct Entry
     {
         quint32 person = 0; // place in the run's people
-        quint32 first = 0; // the first of its reason codes in the table
-        qint32 score = 0;
-        qint32 days = 0; // for an overdue touch
-        quint16 count = 0; // how many reason codes
+        qint32 score = 0; // with what the moment adds
+    };
+
+    // What the moment adds to a person's fits: points and a reason for a person overdue a touch.
+    struct Moment
+    {
         FitReasons::Moment moment = FitReasons::Moment::none;
-        bool picked = false;
+        qint32 days = 0; // for an overdue touch
+        int points() const { return moment == FitReasons::Moment::none ? 0 : 4; }
+    };
+
+    // What every pass of one run shares: the run's people and what the moment adds to each.
+    struct Run
+    {
+        QList<PersonDigest> people;
+        std::vector<Moment> moments; // by the same places
     };
 
     // What the fits of one pass share.
@@ -33,9 +48,10 @@ public:
     {
         SharedRecord<Project> project;
         ProjectFit::Kind kind = ProjectFit::Kind::ask;
-        std::shared_ptr<const FitReasons::Table> table;
-        // The run's people, each record made once for all its passes.
-        std::shared_ptr<const std::vector<SharedRecord<Contact>>> people;
+        std::shared_ptr<const FitReasons::Words> words;
+        // The words as ids of the run's table of words.
+        TextReading::Wanted wanted;
+        std::shared_ptr<const Run> run;
     };
 
     using const_iterator = PositionIterator<FitList, ProjectFit>;
@@ -46,7 +62,8 @@ public:
     FitList(std::initializer_list<ProjectFit> fits)
         : FitList(QList<ProjectFit>(fits))
     { }
-    FitList(std::shared_ptr<const Pass> pass, std::vector<Entry> entries);
+    // The first `picked` entries are the fits the user picked.
+    FitList(std::shared_ptr<const Pass> pass, std::vector<Entry> entries, qsizetype picked);
 
     qsizetype size() const;
     qsizetype count() const { return size(); }
@@ -68,8 +85,10 @@ public:
     // The place of the person's fit, or -1.
     qsizetype indexOf(qint64 contactId) const;
 
-    // The entries of a list a run made, or null for fits made whole.
-    const Entry *entry(qsizetype index) const;
+    // The entries of a list a run made (empty for fits made whole), and how many of the first
+    // were picked.
+    const std::vector<Entry> &entries() const;
+    qsizetype picked() const { return m_picked; }
     const std::shared_ptr<const Pass> &pass() const { return m_pass; }
     // A list of the same pass with only the entries `keep` accepts, in order.
     template <class Keep> FitList filtered(Keep keep) const
@@ -83,11 +102,16 @@ public:
             return FitList(std::move(kept));
         }
         std::vector<Entry> kept;
-        for (const Entry &entry : *m_entries) {
-            if (keep((*m_pass->people)[entry.person].get(), entry.picked))
+        qsizetype picked = 0;
+        for (size_t index = 0; index < m_entries->size(); ++index) {
+            const Entry &entry = (*m_entries)[index];
+            const bool isPicked = qsizetype(index) < m_picked;
+            if (keep(m_pass->run->people[entry.person].contact, isPicked)) {
                 kept.push_back(entry);
+                picked += isPicked ? 1 : 0;
+            }
         }
-        return FitList(m_pass, std::move(kept));
+        return FitList(m_pass, std::move(kept), picked);
     }
 
     const_iterator begin() const { return const_iterator(this, 0); }
@@ -98,9 +122,8 @@ public:
     friend bool operator==(const FitList &, const FitList &);
 
 private:
-    FitReasons reasons(const Entry &entry) const;
-
     std::shared_ptr<const Pass> m_pass;
     std::shared_ptr<const std::vector<Entry>> m_entries;
+    qsizetype m_picked = 0;
     QList<ProjectFit> m_fits; // fits made whole
 };

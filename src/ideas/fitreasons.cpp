@@ -1,7 +1,5 @@
 #include "ideas/fitreasons.h"
 
-#include "ideas/textreading.h"
-
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -20,6 +18,38 @@ FitReasons FitReasons::of(const Words &words, const std::vector<quint32> &codes)
     table->words = std::make_shared<const Words>(words);
     table->codes = codes;
     return FitReasons(std::move(table), 0, quint32(codes.size()));
+}
+
+std::vector<quint32> FitReasons::codes(const Words &words, const TextReading::Offer &offer)
+{
+    std::vector<quint32> codes;
+    codes.reserve(size_t(offer.hits.size() + std::min<qsizetype>(offer.matched.size(), 3)));
+    for (const TextReading::Hit &hit : offer.hits) {
+        const qsizetype at = words.concepts.keys.indexOf(hit.tag);
+        codes.push_back(hit.byTag ? tagged(at) : byWork(at));
+    }
+    int mentioned = 0;
+    for (const QString &word : offer.matched) {
+        bool explained = false;
+        for (const TextReading::Hit &hit : offer.hits) {
+            if (word == TextReading::singular(hit.term) || word == hit.tag) {
+                explained = true;
+                break;
+            }
+        }
+        if (!explained && mentioned++ < 3)
+            codes.push_back(mentions(words.keywords.indexOf(word)));
+    }
+    return codes;
+}
+
+FitReasons FitReasons::read(const std::shared_ptr<const Words> &words, const TextReading::Offer &offer)
+{
+    auto table = std::make_shared<Table>();
+    table->words = words;
+    table->codes = codes(*words, offer);
+    const auto count = quint32(table->codes.size());
+    return FitReasons(std::move(table), 0, count);
 }
 
 const quint32 *FitReasons::begin() const

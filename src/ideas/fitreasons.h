@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ideas/orderedmap.h"
+#include "ideas/textreading.h"
 #include "store/contact.h"
 
 #include <QStringList>
@@ -52,6 +53,11 @@ public:
     FitReasons(std::shared_ptr<const Table> table, quint32 first, quint32 count);
     // Reasons of their own, over words of their own (for a fit made outside a run).
     static FitReasons of(const Words &words, const std::vector<quint32> &codes);
+    // The codes of a person's reading against a pass's words: one per concept they carry, then up
+    // to three of the text's words they mention that no concept explains.
+    static std::vector<quint32> codes(const Words &words, const TextReading::Offer &offer);
+    // The reasons of that reading over the pass's words.
+    static FitReasons read(const std::shared_ptr<const Words> &words, const TextReading::Offer &offer);
 
     const quint32 *begin() const;
     const quint32 *end() const;

@@ -5,12 +5,73 @@
 
 #include <QMutexLocker>
 #include <QSet>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <vector>
+
+namespace {
+
+constexpr qint32 noFit = -1;
+constexpr qint32 doneFit = -2;
+
+// One person's outcome in a pass: no fit, already asked (or invited), or a fit's score before
+// what the moment adds.
+struct Outcome
+{
+    qint32 score = noFit;
+    bool picked = false;
+};
+
+// A fit while a pass places it.
+struct Placed
+{
+    quint32 person = 0;
+    qint32 score = 0;
+    bool picked = false;
+};
+
+// Best first: picked before the rest, then by score, people order kept among equals.
+bool comesBefore(const Placed &a, const Placed &b)
+{
+    if (a.picked != b.picked)
+        return a.picked;
+    if (a.score != b.score)
+        return a.score > b.score;
+    return a.person < b.person;
+}
+
+std::vector<Placed> merged(const std::vector<Placed> &a, const std::vector<Placed> &b)
+{
+    std::vector<Placed> out;
+    out.reserve(a.size() + b.size());
+    std::merge(a.cbegin(), a.cend(), b.cbegin(), b.cend(), std::back_inserter(out), comesBefore);
+    return out;
+}
+
+// The fits in their order from the fits in the order of their scores before the moment: the
+// moment adds the same points to everyone it adds any to, so the two groups keep their order and
+// are merged.
+std::vector<Placed> withMoment(
+    const std::vector<Placed> &unmoved, const std::vector<FitList::Moment> &moments)
+{
+    std::vector<Placed> none;
+    std::vector<Placed> due;
+    for (Placed fit : unmoved) {
+        const int points = moments[fit.person].points();
+        if (points == 0) {
+            none.push_back(fit);
+        } else {
+            fit.score += points;
+            due.push_back(fit);
+        }
+    }
+    return due.empty() ? none : merged(none, due);
+}
+
+} // namespace
 
 ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QList<Project> &projects,
     const QHash<qint64, QDateTime> &lastTouch, const QHash<QString, IdeaMark> &marks,
@@ -24,9 +85,32 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
         if (!person.contact.isSample)
             hasRealPeople = true;
     }
+    // What the moment adds to each person's fits, read once for all the passes: points and a
+    // reason for a person overdue a touch.
+    auto run = std::make_shared<FitList::Run>();
+    run->people = people;
+    run->moments.resize(size_t(people.size()));
+    for (qsizetype index = 0; index < people.size(); ++index) {
+        const PersonDigest &person = people[index];
+        if (person.contact.cadenceDays < 1)
+            continue;
+        const auto touched = lastTouch.constFind(person.id);
+        const QDateTime last = touched != lastTouch.cend() ? touched.value() : person.contact.createdAt;
+        const double days = daysSince(last);
+        if (days > double(person.contact.cadenceDays)) {
+            FitList::Moment &moment = run->moments[size_t(index)];
+            if (touched == lastTouch.cend()) {
+                moment.moment = FitReasons::Moment::neverContacted;
+            } else {
+                moment.moment = FitReasons::Moment::overdue;
+                moment.days = qint32(qint64(std::floor(days)));
+            }
+        }
+    }
+
     Found result;
-    auto records = std::make_shared<std::vector<SharedRecord<Contact>>>(size_t(people.size()));
     std::optional<QMutexLocker<QMutex>> lock;
+    std::optional<Since> since;
     if (kept) {
         lock.emplace(&kept->mutex);
         // Only the passes this run makes are kept: a kept pass names its places by the last
@@ -40,19 +124,27 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
             }
         }
         kept->passes.removeIf([&current](const auto &pass) { return !current.contains(pass.key()); });
-    }
-    // Each person's place among the last run's people (in id order, as these are) when their
-    // digest is the one the last run read.
-    std::vector<qint32> before(size_t(people.size()), -1);
-    if (kept) {
+        // Where each of the last run's people (in id order, as these are) stands now when their
+        // digest is the one the last run read.
+        since.emplace();
+        since->last = kept->run;
+        since->now.assign(kept->ids.size(), -1);
         for (qsizetype index = 0; index < people.size(); ++index) {
             const PersonDigest &person = people[index];
-            if (person.made == 0)
-                continue;
             const auto found = std::lower_bound(kept->ids.cbegin(), kept->ids.cend(), person.id);
             const auto at = found - kept->ids.cbegin();
-            if (found != kept->ids.cend() && *found == person.id && kept->made[size_t(at)] == person.made)
-                before[size_t(index)] = qint32(at);
+            if (person.made != 0 && found != kept->ids.cend() && *found == person.id
+                && kept->made[size_t(at)] == person.made)
+                since->now[size_t(at)] = qint32(index);
+            else
+                since->changed.push_back(index);
+        }
+        // Whether the moment gives everyone who stayed the points it gave them in the last run.
+        since->samePoints = kept->run && kept->run->moments.size() == since->now.size();
+        for (size_t place = 0; since->samePoints && place < since->now.size(); ++place) {
+            const qint32 now = since->now[place];
+            if (now >= 0 && kept->run->moments[place].points() != run->moments[size_t(now)].points())
+                since->samePoints = false;
         }
     }
     for (const Project &project : projects) {
@@ -65,15 +157,14 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
         const auto keptPass = [kept, id](const QString &prefix) {
             return kept ? &kept->passes[prefix + QString::number(id)] : nullptr;
         };
-        const std::vector<SharedRecord<Contact>> *lastRecords
-            = kept && kept->records ? kept->records.get() : nullptr;
-        Pass asks = forProject(sharedProject, askText, allTags, people, marks, hasRealPeople, daysSince,
-            lastTouch, ProjectFit::Kind::ask, records, keptPass(QStringLiteral("ask:")), before, lastRecords);
+        const Since *changes = since ? &*since : nullptr;
+        Pass asks = forProject(sharedProject, askText, allTags, run, marks, hasRealPeople,
+            ProjectFit::Kind::ask, keptPass(QStringLiteral("ask:")), changes);
         result.asked.insert(id, asks.done);
         if (project.isEvent) {
-            const Pass invites = forProject(sharedProject, project.name + u' ' + project.audience, allTags,
-                people, marks, hasRealPeople, daysSince, lastTouch, ProjectFit::Kind::invite, records,
-                keptPass(QStringLiteral("invite:")), before, lastRecords);
+            const Pass invites
+                = forProject(sharedProject, project.name + u' ' + project.audience, allTags, run, marks,
+                    hasRealPeople, ProjectFit::Kind::invite, keptPass(QStringLiteral("invite:")), changes);
             result.invites.insert(id, invites.fits);
             result.invited.insert(id, invites.done);
             QSet<qint64> invitees;
@@ -86,29 +177,29 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
         result.fits.insert(id, asks.fits);
     }
     if (kept) {
+        kept->run = run;
         kept->ids.resize(size_t(people.size()));
         kept->made.resize(size_t(people.size()));
         for (qsizetype index = 0; index < people.size(); ++index) {
             kept->ids[size_t(index)] = people[index].id;
             kept->made[size_t(index)] = people[index].made;
         }
-        kept->records = records;
     }
     return result;
 }
 
 ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedProject, const QString &text,
-    const QSet<QString> &allTags, const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks,
-    bool hasRealPeople, const DaysSince &daysSince, const QHash<qint64, QDateTime> &lastTouch,
-    ProjectFit::Kind kind, const std::shared_ptr<std::vector<SharedRecord<Contact>>> &records, KeptPass *kept,
-    const std::vector<qint32> &before, const std::vector<SharedRecord<Contact>> *lastRecords)
+    const QSet<QString> &allTags, const std::shared_ptr<const FitList::Run> &run,
+    const QHash<QString, IdeaMark> &marks, bool hasRealPeople, ProjectFit::Kind kind, KeptPass *kept,
+    const Since *since)
 {
     const Project &project = sharedProject.get();
+    const QList<PersonDigest> &people = run->people;
     Pass pass;
     const bool sameWords = kept && kept->words && kept->text == text && kept->allTags == allTags;
-    const bool sameInputs = sameWords && kept->project == project && kept->hasRealPeople == hasRealPeople
-        && (kept->marks.isSharedWith(marks) || kept->marks == marks)
-        && before.size() == size_t(people.size());
+    const FitList::Pass *last = kept ? kept->fits.pass().get() : nullptr;
+    const bool sameInputs = sameWords && since && last && last->run == since->last && kept->project == project
+        && kept->hasRealPeople == hasRealPeople && (kept->marks.isSharedWith(marks) || kept->marks == marks);
     std::shared_ptr<const FitReasons::Words> words;
     if (sameWords) {
         words = kept->words;
@@ -118,153 +209,124 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
         made->keywords = TextReading::keywords(text).items;
         words = std::move(made);
     }
-    const OrderedMap &concepts = words->concepts;
-    const QStringList &keywords = words->keywords;
-    // The run's digests share one table of words, so the pass's words are looked up once.
-    const TextReading::Wanted wanted
-        = TextReading::wanted(concepts, keywords, people.isEmpty() ? nullptr : people.first().words.get());
-    const qint64 projectId = *project.id;
-
-    // Each person is read on the engine's threads into their own slot, or taken from the last
-    // run; the fits are then gathered in people order.
-    constexpr qint32 freshFit = -3;
-    struct Fresh
-    {
-        int score = 0;
-        bool picked = false;
-        QVarLengthArray<quint32, 8> codes;
-    };
-    std::vector<qint32> outcome(size_t(people.size()), noFit);
-    std::vector<std::optional<Fresh>> fresh(size_t(people.size()));
-    // The people the last run read unchanged keep their outcome in one pass here; only the others
-    // go to the engine's threads.
-    std::vector<qsizetype> toRead;
-    for (qsizetype index = 0; index < people.size(); ++index) {
-        if (sameInputs && before[size_t(index)] >= 0)
-            outcome[size_t(index)] = kept->places[size_t(before[size_t(index)])];
-        else
-            toRead.push_back(index);
-    }
-    parallelFor(qsizetype(toRead.size()), [&](qsizetype k) {
-        const qsizetype index = toRead[size_t(k)];
-        const PersonDigest &person = people[index];
-        qint32 &out = outcome[size_t(index)];
-        const auto mark = marks.constFind(ProjectFit::makeKey(kind, projectId, person.id));
-        bool picked = false;
-        if (mark != marks.cend() && mark->state == IdeaMark::State::done) {
-            out = doneFit;
-            return;
-        }
-        if (mark != marks.cend() && mark->state == IdeaMark::State::picked) {
-            picked = true;
-        } else {
-            if (project.isSample && !person.contact.isSample)
-                return;
-            if (!project.isSample && person.contact.isSample && hasRealPeople)
-                return;
-            if (mark != marks.cend())
-                return;
-        }
-        const TextReading::Offer offer = TextReading::offer(concepts, keywords, wanted, person);
-        if (offer.score < 7 && !picked)
-            return;
-
-        Fresh made { offer.score, picked, {} };
-        for (const TextReading::Hit &hit : offer.hits) {
-            const qsizetype at = concepts.keys.indexOf(hit.tag);
-            made.codes.append(hit.byTag ? FitReasons::tagged(at) : FitReasons::byWork(at));
-        }
-        int mentioned = 0;
-        for (const QString &word : offer.matched) {
-            bool explained = false;
-            for (const TextReading::Hit &hit : offer.hits) {
-                if (word == TextReading::singular(hit.term) || word == hit.tag) {
-                    explained = true;
-                    break;
-                }
-            }
-            if (!explained && mentioned++ < 3)
-                made.codes.append(FitReasons::mentions(keywords.indexOf(word)));
-        }
-        fresh[size_t(index)] = std::move(made);
-        out = freshFit;
-    });
-
-    // The fits in people order, each with its reasons' codes in this pass's table.
-    auto table = std::make_shared<FitReasons::Table>();
-    table->words = words;
-    const FitList *lastFits = kept ? &kept->fits : nullptr;
-    std::vector<FitList::Entry> found;
-    for (qsizetype index = 0; index < people.size(); ++index) {
-        const qint32 out = outcome[size_t(index)];
-        if (out == doneFit) {
-            pass.done.append(people[index].contact);
-            continue;
-        }
-        if (out == noFit)
-            continue;
-        const PersonDigest &person = people[index];
-        FitList::Entry fit;
-        fit.person = quint32(index);
-        fit.first = quint32(table->codes.size());
-        SharedRecord<Contact> &record = (*records)[size_t(index)];
-        if (out == freshFit) {
-            const Fresh &made = *fresh[size_t(index)];
-            if (record.isNull())
-                record = person.contact;
-            fit.score = made.score;
-            fit.picked = made.picked;
-            table->codes.insert(table->codes.end(), made.codes.cbegin(), made.codes.cend());
-        } else {
-            // The last run's fit, without what its moment added.
-            const FitList::Entry &last = *lastFits->entry(out);
-            if (record.isNull())
-                record
-                    = lastRecords ? (*lastRecords)[size_t(before[size_t(index)])] : lastFits->at(out).contact;
-            fit.score = last.score - (last.moment == FitReasons::Moment::none ? 0 : 4);
-            fit.picked = last.picked;
-            const auto &codes = lastFits->pass()->table->codes;
-            table->codes.insert(
-                table->codes.end(), codes.cbegin() + last.first, codes.cbegin() + last.first + last.count);
-        }
-        Q_ASSERT(table->codes.size() - fit.first <= 0xffff);
-        fit.count = quint16(table->codes.size() - fit.first);
-        // What the moment adds: points and a reason for a person overdue a touch.
-        if (person.contact.cadenceDays >= 1) {
-            const auto touched = lastTouch.constFind(person.id);
-            const QDateTime last = touched != lastTouch.cend() ? touched.value() : person.contact.createdAt;
-            const double days = daysSince(last);
-            if (days > double(person.contact.cadenceDays)) {
-                fit.score += 4;
-                if (touched == lastTouch.cend()) {
-                    fit.moment = FitReasons::Moment::neverContacted;
-                } else {
-                    fit.moment = FitReasons::Moment::overdue;
-                    fit.days = qint32(qint64(std::floor(days)));
-                }
-            }
-        }
-        found.push_back(fit);
-    }
-
-    table->codes.shrink_to_fit(); // kept as long as the run's ideas
-
-    // Best first: picked before the rest, then by score, people order kept among equals.
-    std::vector<FitList::Entry> ordered(found);
-    std::stable_sort(ordered.begin(), ordered.end(), [](const FitList::Entry &a, const FitList::Entry &b) {
-        if (a.picked != b.picked)
-            return a.picked;
-        return a.score > b.score;
-    });
-    for (size_t at = 0; at < ordered.size(); ++at)
-        outcome[ordered[at].person] = qint32(at);
-    found = {};
     auto shared = std::make_shared<FitList::Pass>();
     shared->project = sharedProject;
     shared->kind = kind;
-    shared->table = std::move(table);
-    shared->people = records;
-    pass.fits = FitList(std::move(shared), std::move(ordered));
+    shared->words = words;
+    // The run's digests share one table of words, so the pass's words are looked up once.
+    shared->wanted = TextReading::wanted(
+        words->concepts, words->keywords, people.isEmpty() ? nullptr : people.first().words.get());
+    shared->run = run;
+    const OrderedMap &concepts = words->concepts;
+    const QStringList &keywords = words->keywords;
+    const TextReading::Wanted &wanted = shared->wanted;
+    const qint64 projectId = *project.id;
+
+    const auto read = [&](qsizetype index) {
+        const PersonDigest &person = people[index];
+        Outcome out;
+        const auto mark = marks.constFind(ProjectFit::makeKey(kind, projectId, person.id));
+        if (mark != marks.cend() && mark->state == IdeaMark::State::done) {
+            out.score = doneFit;
+            return out;
+        }
+        if (mark != marks.cend() && mark->state == IdeaMark::State::picked) {
+            out.picked = true;
+        } else {
+            if (project.isSample && !person.contact.isSample)
+                return out;
+            if (!project.isSample && person.contact.isSample && hasRealPeople)
+                return out;
+            if (mark != marks.cend())
+                return out;
+        }
+        const int score = TextReading::offer(concepts, keywords, wanted, person).score;
+        if (score >= 7 || out.picked)
+            out.score = score;
+        return out;
+    };
+
+    // Each person to read is read on the engine's threads into their own slot; the fits are then
+    // placed in people order.
+    const qsizetype toRead = sameInputs ? qsizetype(since->changed.size()) : people.size();
+    const auto personAt = [&](qsizetype k) { return sameInputs ? since->changed[size_t(k)] : k; };
+    std::vector<Outcome> outcomes(static_cast<size_t>(toRead));
+    parallelFor(toRead, [&](qsizetype k) { outcomes[size_t(k)] = read(personAt(k)); });
+
+    std::vector<Placed> fresh;
+    std::vector<quint32> done;
+    for (qsizetype k = 0; k < toRead; ++k) {
+        const Outcome &out = outcomes[size_t(k)];
+        const auto person = quint32(personAt(k));
+        if (out.score == doneFit)
+            done.push_back(person);
+        else if (out.score != noFit)
+            fresh.push_back({ person, out.score, out.picked });
+    }
+    outcomes = {};
+
+    std::vector<Placed> ordered;
+    if (sameInputs) {
+        const std::vector<FitList::Entry> &entries = kept->fits.entries();
+        const qsizetype lastPicked = kept->fits.picked();
+        if (since->samePoints) {
+            // The moment gives everyone who stayed the points it gave them last time: the last
+            // run's fits of unchanged people keep their order as they are, and the people read
+            // again are merged in.
+            std::vector<Placed> stayed;
+            stayed.reserve(entries.size());
+            for (size_t at = 0; at < entries.size(); ++at) {
+                const qint32 now = since->now[entries[at].person];
+                if (now >= 0)
+                    stayed.push_back({ quint32(now), entries[at].score, qsizetype(at) < lastPicked });
+            }
+            for (Placed &fit : fresh)
+                fit.score += run->moments[fit.person].points();
+            std::sort(fresh.begin(), fresh.end(), comesBefore);
+            ordered = merged(stayed, fresh);
+        } else {
+            // The last run's moment is taken off the scores of unchanged people, which leaves two
+            // groups in order; they and the people read again are merged before this moment's
+            // points are added.
+            const std::vector<FitList::Moment> &lastMoments = last->run->moments;
+            std::vector<Placed> wasDue;
+            std::vector<Placed> wasNot;
+            for (size_t at = 0; at < entries.size(); ++at) {
+                const FitList::Entry &entry = entries[at];
+                const qint32 now = since->now[entry.person];
+                if (now < 0)
+                    continue;
+                const int points = lastMoments[entry.person].points();
+                (points ? wasDue : wasNot)
+                    .push_back({ quint32(now), entry.score - points, qsizetype(at) < lastPicked });
+            }
+            std::sort(fresh.begin(), fresh.end(), comesBefore);
+            ordered = withMoment(merged(merged(wasNot, wasDue), fresh), run->moments);
+        }
+        std::vector<quint32> stayed;
+        for (const quint32 place : kept->done) {
+            if (since->now[place] >= 0)
+                stayed.push_back(quint32(since->now[place]));
+        }
+        std::vector<quint32> all;
+        std::merge(stayed.cbegin(), stayed.cend(), done.cbegin(), done.cend(), std::back_inserter(all));
+        done = std::move(all);
+    } else {
+        std::sort(fresh.begin(), fresh.end(), comesBefore);
+        ordered = withMoment(fresh, run->moments);
+    }
+    fresh = {};
+
+    std::vector<FitList::Entry> entries;
+    entries.reserve(ordered.size());
+    qsizetype picked = 0;
+    for (const Placed &fit : ordered) {
+        entries.push_back({ fit.person, fit.score });
+        picked += fit.picked ? 1 : 0;
+    }
+    pass.fits = FitList(std::move(shared), std::move(entries), picked);
+    for (const quint32 place : done)
+        pass.done.append(people[qsizetype(place)].contact);
     if (kept) {
         kept->project = project;
         kept->text = text;
@@ -272,8 +334,8 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
         kept->marks = marks;
         kept->allTags = allTags;
         kept->words = std::move(words);
-        kept->places = std::move(outcome);
         kept->fits = pass.fits;
+        kept->done = std::move(done);
     }
     return pass;
 }

@@ -38,9 +38,9 @@ public:
         QList<Contact> done;
     };
 
-    // What one pass kept for the next run: its inputs, the words its fits' reasons point into,
-    // its fits as found (best first, before the moment's points), and where each of the last run's
-    // people stood in it.
+    // What one pass kept for the next run: its inputs, its words, its fits as found (best first,
+    // before the invitees are taken out of an event's asks) and the places of those already asked
+    // or invited, both among the last run's people.
     struct KeptPass
     {
         Project project;
@@ -49,38 +49,43 @@ public:
         QHash<QString, IdeaMark> marks;
         QSet<QString> allTags;
         std::shared_ptr<const FitReasons::Words> words;
-        // Per person of the last run, in its people's order: a place in `fits`, or none or done.
-        std::vector<qint32> places;
         FitList fits; // shared with the run's ideas
+        std::vector<quint32> done; // in people order
     };
-    static constexpr qint32 noFit = -1;
-    static constexpr qint32 doneFit = -2;
 
     // The passes of one sequence of runs, for the next: a person whose digest is the last run's
-    // keeps their place in a pass whose project, text, marks and tags are the last run's too;
-    // only the moment is read again.
+    // keeps their score in a pass whose project, text, marks and tags are the last run's too, and
+    // the pass's order is kept: only the changed people are read and placed again, and what the
+    // moment adds is read again for everyone.
     struct Kept
     {
         QMutex mutex; // runs of one sequence take turns
         // The last run's people in id order, and the making of each one's digest.
         std::vector<qint64> ids;
         std::vector<quint64> made;
-        // The records the last run's fits name, by the same places.
-        std::shared_ptr<const std::vector<SharedRecord<Contact>>> records;
+        // What the last run's passes shared: its people and what the moment gave each.
+        std::shared_ptr<const FitList::Run> run;
         QHash<QString, KeptPass> passes; // by prefix and project id
+    };
+
+    // How this run's people stand to the last run's: where each of the last run's people is now
+    // when their digest is unchanged (or -1), the places of the others, who are read again, and
+    // whether the moment gives everyone who stayed the points it gave them last time.
+    struct Since
+    {
+        std::shared_ptr<const FitList::Run> last;
+        std::vector<qint32> now;
+        std::vector<qsizetype> changed;
+        bool samePoints = false;
     };
 
     static Found find(const QList<PersonDigest> &people, const QList<Project> &projects,
         const QHash<qint64, QDateTime> &lastTouch, const QHash<QString, IdeaMark> &marks,
         const DaysSince &daysSince, Kept *kept = nullptr);
-    // `records` holds each person's record once for all the projects' fits, made on first use
-    // (taken from `lastRecords` when their digest is the last run's); `before` gives each person's
-    // place among the last run's people when their digest is the last run's.
+    // One pass over the run's people; with `kept` and `since`, what the last run found is kept
+    // where its inputs are unchanged.
     static Pass forProject(const SharedRecord<Project> &project, const QString &text,
-        const QSet<QString> &allTags, const QList<PersonDigest> &people,
-        const QHash<QString, IdeaMark> &marks, bool hasRealPeople, const DaysSince &daysSince,
-        const QHash<qint64, QDateTime> &lastTouch, ProjectFit::Kind kind,
-        const std::shared_ptr<std::vector<SharedRecord<Contact>>> &records, KeptPass *kept = nullptr,
-        const std::vector<qint32> &before = {},
-        const std::vector<SharedRecord<Contact>> *lastRecords = nullptr);
+        const QSet<QString> &allTags, const std::shared_ptr<const FitList::Run> &run,
+        const QHash<QString, IdeaMark> &marks, bool hasRealPeople, ProjectFit::Kind kind,
+        KeptPass *kept = nullptr, const Since *since = nullptr);
 };

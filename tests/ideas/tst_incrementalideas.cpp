@@ -278,25 +278,40 @@ private Q_SLOTS:
         QVERIFY2(kept >= 20, qPrintable(QString::number(kept)));
     }
 
-    // The introductions a run handed out stay as they were found while later runs change what the
-    // runs keep (a view may still be showing them, or writing their texts out).
-    void handedOutIntroductionsOutliveLaterRuns()
+    // The introductions and project fits a run handed out stay as they were found while later runs
+    // change what the runs keep (a view may still be showing them, or writing their texts out).
+    void handedOutIdeasOutliveLaterRuns()
     {
         Changes changes(11);
         Network network = changes.start(200);
         DigestCache cache;
-        IntroList before = IdeaEngine::ideas(network, now, 20, &cache).intros;
-        QList<IntroIdea> written = IdeaEngine::ideas(network, now, 20).intros.toList();
+        const auto fitsWritten = [](const Ideas &ideas) {
+            QMap<qint64, QList<ProjectFit>> written;
+            for (auto it = ideas.fits.cbegin(); it != ideas.fits.cend(); ++it)
+                written.insert(it.key(), it.value().written());
+            for (auto it = ideas.invites.cbegin(); it != ideas.invites.cend(); ++it)
+                written.insert(-it.key(), it.value().written());
+            return written;
+        };
+        Ideas before = IdeaEngine::ideas(network, now, 20, &cache);
+        Ideas fresh = IdeaEngine::ideas(network, now, 20);
+        QList<IntroIdea> written = fresh.intros.toList();
+        QMap<qint64, QList<ProjectFit>> fits = fitsWritten(fresh);
         int kept = 0;
         for (int step = 0; step < 15; ++step) {
             const QString change = changes.change(network);
-            const IntroList after = IdeaEngine::ideas(network, now, 20, &cache).intros;
+            const QDateTime at = now.addDays(step + 1);
+            const Ideas after = IdeaEngine::ideas(network, at, 20, &cache);
             if (!cache.intros().lastWasFull())
                 ++kept;
+            QVERIFY2(before.intros.toList() == written,
+                qPrintable(QStringLiteral("step %1: %2").arg(step).arg(change)));
             QVERIFY2(
-                before.toList() == written, qPrintable(QStringLiteral("step %1: %2").arg(step).arg(change)));
+                fitsWritten(before) == fits, qPrintable(QStringLiteral("step %1: %2").arg(step).arg(change)));
             before = after;
-            written = IdeaEngine::ideas(network, now, 20).intros.toList();
+            fresh = IdeaEngine::ideas(network, at, 20);
+            written = fresh.intros.toList();
+            fits = fitsWritten(fresh);
         }
         QVERIFY2(kept >= 5, qPrintable(QString::number(kept)));
     }

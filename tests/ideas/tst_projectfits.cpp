@@ -1,3 +1,4 @@
+#include "ideas/digestcache.h"
 #include "ideas/ideaengine.h"
 #include "store/network.h"
 #include "support/testmain.h"
@@ -94,8 +95,8 @@ private Q_SLOTS:
         QVERIFY(!ideas.invites.contains(7));
     }
 
-    // A person who fits two projects is held once for both, and editing one fit's copy leaves the
-    // other as it was.
+    // A fit's record is the person as the run read them, made when the fit is read: editing one
+    // fit's copy leaves the other fit and the list as they were.
     void fitsShareTheirRecords()
     {
         Network network;
@@ -108,12 +109,14 @@ private Q_SLOTS:
         QCOMPARE(ideas.fits.value(8).size(), 1);
         const ProjectFit first = ideas.fits.value(7).first();
         ProjectFit second = ideas.fits.value(8).first();
-        QCOMPARE(&first.contact.get(), &second.contact.get());
+        QVERIFY(first.contact == second.contact);
         QCOMPARE(first.contact->firstName, QStringLiteral("Ana"));
 
         second.contact.edit().firstName = QStringLiteral("Anna");
         QCOMPARE(first.contact->firstName, QStringLiteral("Ana"));
         QCOMPARE(second.contact->firstName, QStringLiteral("Anna"));
+        QCOMPARE(ideas.fits.value(8).first().contact->firstName, QStringLiteral("Ana"));
+        QCOMPARE(ideas.fits.value(8).contact(0).firstName, QStringLiteral("Ana"));
         QVERIFY(!(first.contact == second.contact));
         second.contact.edit().firstName = QStringLiteral("Ana");
         QVERIFY(first.contact == second.contact); // equal records, held apart
@@ -158,6 +161,115 @@ private Q_SLOTS:
         QCOMPARE(after.fits.value(7).size(), 2);
         QCOMPARE(after.fits.value(7) == before.fits.value(7), equal);
         QCOMPARE(after.fits.value(7).written() == before.fits.value(7).written(), equal);
+    }
+
+    // A fit keeps only its person and score; what a row shows of it (its reasons' codes, what the
+    // moment adds, whether the user picked them) is read again when the fit is read. Read back,
+    // each is what the run decided, in the run that found the fit and in a later one that kept
+    // it while reading only someone else again, a day on.
+    void readBackAsDecided_data()
+    {
+        QTest::addColumn<Contact>("helper");
+        QTest::addColumn<int>("touchedDaysAgo"); // -1: never touched
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<QList<quint32>>("codeKinds"); // each code's kind: 0 tagged, 1 by work, 2 mentions
+        QTest::addColumn<int>("score");
+        QTest::addColumn<QStringList>("reasons");
+        QTest::addColumn<int>("scoreLater");
+        QTest::addColumn<QStringList>("reasonsLater");
+        const Contact tagged = person(1, "Ana", { "media" });
+        const Contact byWork = person(1, "Ana", {}, "Audio editor");
+        const Contact mentions = person(1, "Ana", {}, "Sponsor", "audio");
+        Contact overdue = tagged;
+        overdue.cadenceDays = 30;
+        Contact never = tagged;
+        never.cadenceDays = 5;
+        const QList<quint32> tag { 0 };
+        QTest::newRow("tagged") << tagged << 3 << false << tag << 10
+                                << QStringList { "tagged media, for the podcast" } << 10
+                                << QStringList { "tagged media, for the podcast" };
+        const QStringList work { "Audio editor, for the podcast", "mentions audio, editor" };
+        QTest::newRow("by their work")
+            << byWork << 3 << false << QList<quint32> { 1, 2, 2 } << 15 << work << 15 << work;
+        QTest::newRow("mentions") << mentions << 3 << false << QList<quint32> { 2, 2 } << 7
+                                  << QStringList { "mentions audio, sponsor" } << 7
+                                  << QStringList { "mentions audio, sponsor" };
+        QTest::newRow("overdue") << overdue << 45 << false << tag << 14
+                                 << QStringList { "tagged media, for the podcast", "no touch in 45 days" }
+                                 << 14
+                                 << QStringList { "tagged media, for the podcast", "no touch in 46 days" };
+        QTest::newRow("overdue from the next day")
+            << overdue << 30 << false << tag << 10 << QStringList { "tagged media, for the podcast" } << 14
+            << QStringList { "tagged media, for the podcast", "no touch in 31 days" };
+        QTest::newRow("never contacted")
+            << never << -1 << false << tag << 14
+            << QStringList { "tagged media, for the podcast", "never contacted since meeting" } << 14
+            << QStringList { "tagged media, for the podcast", "never contacted since meeting" };
+        QTest::newRow("picked") << person(1, "Ana") << 3 << true << QList<quint32> {} << 0
+                                << QStringList { "you added them" } << 0 << QStringList { "you added them" };
+        QTest::newRow("picked and tagged")
+            << tagged << 3 << true << tag << 10
+            << QStringList { "you added them", "tagged media, for the podcast" } << 10
+            << QStringList { "you added them", "tagged media, for the podcast" };
+    }
+
+    void readBackAsDecided()
+    {
+        QFETCH(Contact, helper);
+        QFETCH(int, touchedDaysAgo);
+        QFETCH(bool, picked);
+        QFETCH(QList<quint32>, codeKinds);
+        QFETCH(int, score);
+        QFETCH(QStringList, reasons);
+        QFETCH(int, scoreLater);
+        QFETCH(QStringList, reasonsLater);
+        Network network;
+        // Others who fit, before and after the helper, and one who is read again in the later run.
+        network.contacts = { helper, person(2, "Bo", { "media" }, "Audio editor"),
+            person(3, "Cy", {}, {}, "audio"), person(4, "Di", { "media" }) };
+        if (touchedDaysAgo >= 0)
+            network.historyByContact[1] = { touch(1, touchedDaysAgo) };
+        network.projects = { project(7, "Launch podcast", "audio editor and sponsor") };
+        if (picked)
+            markIdea(network, "ask:7:1", IdeaMark::State::picked);
+        const auto check = [&](const Ideas &ideas, int expectedScore, const QStringList &expectedReasons) {
+            const FitList fits = ideas.fits.value(7);
+            const qsizetype at = fits.indexOf(1);
+            QVERIFY(at >= 0);
+            const ProjectFit fit = fits.at(at);
+            QCOMPARE(fit.key(), QStringLiteral("ask:7:1"));
+            QCOMPARE(fit.contact.get(), network.contacts.first());
+            QCOMPARE(fit.picked, picked);
+            QCOMPARE(fit.score, expectedScore);
+            QList<quint32> kinds;
+            for (const quint32 code : fit.why)
+                kinds.append(code & 3);
+            QCOMPARE(kinds, codeKinds);
+            QCOMPARE(fit.reasons(), expectedReasons);
+            // Read twice, and in the list written out, the same.
+            QCOMPARE(fits.at(at), fit);
+            QCOMPARE(fits.written().value(at), fit);
+        };
+        DigestCache cache;
+        const Ideas first = IdeaEngine::ideas(network, now, 20, &cache);
+        check(first, score, reasons);
+        if (QTest::currentTestFailed())
+            return;
+        const FitList firstFits = first.fits.value(7);
+        const QList<ProjectFit> firstWritten = firstFits.written();
+
+        network.contacts[1].notes = QStringLiteral("Also hosts a radio show.");
+        const QDateTime later = now.addDays(1);
+        const Ideas kept = IdeaEngine::ideas(network, later, 20, &cache);
+        QCOMPARE(cache.lastMade(), 1);
+        check(kept, scoreLater, reasonsLater);
+        if (QTest::currentTestFailed())
+            return;
+        const Ideas fresh = IdeaEngine::ideas(network, later, 20);
+        QCOMPARE(kept.fits.value(7).written(), fresh.fits.value(7).written());
+        QVERIFY(kept.fits.value(7) == fresh.fits.value(7));
+        // The list the first run handed out still reads as it did.
+        QCOMPARE(firstFits.written(), firstWritten);
     }
 
     void threshold()
