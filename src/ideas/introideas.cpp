@@ -25,6 +25,10 @@
 
 namespace {
 
+// Whether an asker reads their asks' ranked helpers only as far as their kept top (off only in
+// tests, to compare with reading every candidate).
+std::atomic_bool s_boundAsks { true };
+
 // One candidate pair of a run, by positions in the people list (which is in
 // ascending id order, so the lower position is the lower id).
 struct Pair
@@ -576,20 +580,103 @@ private:
         return positions;
     }
 
-    // One asker's outcome: the helpers that meet one of the asker's asks,
-    // in the order first found, at most `limit` of them, each with the
-    // points and reason lines it brings to the pair. Pure, so askers are
-    // read in parallel; the pairs are then made in asker order.
-    QList<HelperOutcome> helpersOf(int asker) const
+    // Scores one ask of fewer than 64 words against everyone at once, from the people under its
+    // concepts and words: the same sums as offerScore, which stays for an ask of more words than
+    // a mask holds. Calls visit(position, score) once for each candidate (under one of the ask's
+    // concepts, or holding one of its words in their role), in the order first reached. What the
+    // ask gave one person is one entry, so a candidate is one read.
+    template <typename Visit> void scoreAsk(const AskIds &ids, Visit &&visit) const
     {
-        const PersonDigest &person = m_people[asker];
-        struct Helper
+        struct Reached
         {
-            int position;
-            int best = -1; // highest offer score
-            int bestAsk = -1; // the earliest ask reaching it
-            int matches = 0;
+            quint64 stamp = 0;
+            int points = 0; // for the concepts
+            int lastConcept = -1;
+            quint64 roleBits = 0;
+            quint64 noteBits = 0;
+            bool candidate = false;
         };
+        // Kept per thread, valid where the stamp is this call's, so an ask allocates nothing per
+        // person.
+        thread_local std::vector<Reached> reached;
+        thread_local std::vector<int> reachedCandidates;
+        static std::atomic<quint64> asksRead { 0 };
+        if (reached.size() < size_t(m_people.size()))
+            reached.resize(size_t(m_people.size()));
+        const quint64 read = ++asksRead;
+        reachedCandidates.clear();
+        const auto reach = [&](int position) -> Reached & {
+            Reached &entry = reached[size_t(position)];
+            if (entry.stamp != read)
+                entry = Reached { read, 0, -1, 0, 0, false };
+            return entry;
+        };
+        const auto reachCandidate = [&](int position) -> Reached & {
+            Reached &entry = reach(position);
+            if (!entry.candidate) {
+                entry.candidate = true;
+                reachedCandidates.push_back(position);
+            }
+            return entry;
+        };
+        for (int c = 0; c < int(ids.concepts.size()); ++c) {
+            const int id = ids.concepts[size_t(c)];
+            if (id < 0)
+                continue;
+            for (int position : m_tagHolders[size_t(id)]) {
+                Reached &entry = reachCandidate(position);
+                entry.points += 10;
+                entry.lastConcept = c;
+            }
+            for (int position : m_inferredHolders[size_t(id)]) {
+                Reached &entry = reachCandidate(position);
+                if (entry.lastConcept != c)
+                    entry.points += 7;
+            }
+        }
+        for (size_t k = 0; k < ids.words.size(); ++k) {
+            const int id = ids.words[k];
+            if (id < 0)
+                continue;
+            for (int position : m_roleHolders[size_t(id)])
+                reachCandidate(position).roleBits |= quint64(1) << k;
+            for (int position : m_noteHolders[size_t(id)])
+                reach(position).noteBits |= quint64(1) << k;
+        }
+        for (const int position : reachedCandidates) {
+            const Reached &entry = reached[size_t(position)];
+            int score = entry.points;
+            int matched = 0;
+            for (size_t k = 0; k < ids.words.size(); ++k) {
+                const quint64 bit = quint64(1) << k;
+                if (entry.roleBits & bit) {
+                    score += 4;
+                    ++matched;
+                } else if (matched < 3 && (entry.noteBits & bit)) {
+                    score += 3;
+                    ++matched;
+                }
+            }
+            visit(position, score);
+        }
+    }
+
+    // A helper an asker's asks found, in the order first found (by ask, then by position).
+    struct Helper
+    {
+        int position;
+        int best = -1; // highest offer score
+        int bestAsk = -1; // the earliest ask reaching it
+        int matches = 0;
+
+        int rank() const { return best + 3 * (matches - 1); }
+    };
+
+    // The helpers that meet one of the asks and are accepted (`accept(position)`), in the order
+    // first found, each with their best offer, the ask it came from and how many asks they meet.
+    template <typename Accept>
+    std::vector<Helper> helpersFound(const std::vector<AskIds> &asks, Accept &&accept) const
+    {
         std::vector<Helper> found;
         // Where each helper stands in found, valid where the stamp is this
         // call's; kept per thread so an asker allocates nothing per person.
@@ -601,104 +688,20 @@ private:
             foundStamp.resize(size_t(m_people.size()), 0);
             foundAt.resize(size_t(m_people.size()), 0);
         }
-        // Each ask is scored against everyone at once, from the people under
-        // its concepts and words: the same sums as offerScore, which stays
-        // for an ask of more words than a mask holds. What an ask gave one
-        // person is one entry, so a candidate is one read.
-        struct Reached
-        {
-            quint64 stamp = 0;
-            int points = 0; // for the concepts
-            int lastConcept = -1;
-            quint64 roleBits = 0;
-            quint64 noteBits = 0;
-            bool candidate = false; // under one of the ask's concepts, or holds a word in their role
-        };
-        thread_local std::vector<Reached> reached;
-        // The candidates of the ask being read, as they are first reached, and the helpers first
-        // found by it with their scores.
-        thread_local std::vector<int> reachedCandidates;
         thread_local std::vector<std::pair<int, int>> firstFound;
-        static std::atomic<quint64> asksRead { 0 };
-        if (reached.size() < size_t(m_people.size()))
-            reached.resize(size_t(m_people.size()));
-        for (int askIndex = 0; askIndex < person.asks.size(); ++askIndex) {
-            const PersonDigest::Ask &ask = person.asks[askIndex];
-            const AskIds ids = askIds(ask);
-            const bool byLists = ids.words.size() < 64;
-            const quint64 read = ++asksRead;
-            if (byLists) {
-                reachedCandidates.clear();
-                const auto reach = [&](int position) -> Reached & {
-                    Reached &entry = reached[size_t(position)];
-                    if (entry.stamp != read)
-                        entry = Reached { read, 0, -1, 0, 0, false };
-                    return entry;
-                };
-                const auto reachCandidate = [&](int position) -> Reached & {
-                    Reached &entry = reach(position);
-                    if (!entry.candidate) {
-                        entry.candidate = true;
-                        reachedCandidates.push_back(position);
-                    }
-                    return entry;
-                };
-                for (int c = 0; c < int(ids.concepts.size()); ++c) {
-                    const int id = ids.concepts[size_t(c)];
-                    if (id < 0)
-                        continue;
-                    for (int position : m_tagHolders[size_t(id)]) {
-                        Reached &entry = reachCandidate(position);
-                        entry.points += 10;
-                        entry.lastConcept = c;
-                    }
-                    for (int position : m_inferredHolders[size_t(id)]) {
-                        Reached &entry = reachCandidate(position);
-                        if (entry.lastConcept != c)
-                            entry.points += 7;
-                    }
-                }
-                for (size_t k = 0; k < ids.words.size(); ++k) {
-                    const int id = ids.words[k];
-                    if (id < 0)
-                        continue;
-                    for (int position : m_roleHolders[size_t(id)])
-                        reachCandidate(position).roleBits |= quint64(1) << k;
-                    for (int position : m_noteHolders[size_t(id)])
-                        reach(position).noteBits |= quint64(1) << k;
-                }
-            }
-            const auto listedScore = [&](int position) {
-                const Reached &entry = reached[size_t(position)];
-                if (entry.stamp != read)
-                    return 0;
-                int score = entry.points;
-                int matched = 0;
-                for (size_t k = 0; k < ids.words.size(); ++k) {
-                    const quint64 bit = quint64(1) << k;
-                    if (entry.roleBits & bit) {
-                        score += 4;
-                        ++matched;
-                    } else if (matched < 3 && (entry.noteBits & bit)) {
-                        score += 3;
-                        ++matched;
-                    }
-                }
-                return score;
-            };
-            const std::vector<int> merged = byLists ? std::vector<int>() : candidates(ids);
+        for (int askIndex = 0; askIndex < int(asks.size()); ++askIndex) {
+            const AskIds &ids = asks[size_t(askIndex)];
             // Each candidate comes once per ask. A helper first found by this ask joins the found
             // ones in position order, as though the candidates were read in that order; only they
             // are sorted, not everyone the ask reached.
             firstFound.clear();
-            for (int helper : byLists ? reachedCandidates : merged) {
-                const int score = byLists ? listedScore(helper) : offerScore(ids, m_people[helper]);
-                if (score < 10 || !mayIntroduce(asker, helper))
-                    continue;
+            const auto consider = [&](int helper, int score) {
+                if (score < 10 || !accept(helper))
+                    return;
                 if (foundStamp[size_t(helper)] != call) {
                     foundStamp[size_t(helper)] = call;
                     firstFound.emplace_back(helper, score);
-                    continue;
+                    return;
                 }
                 Helper &entry = found[size_t(foundAt[size_t(helper)])];
                 ++entry.matches;
@@ -706,6 +709,12 @@ private:
                     entry.best = score;
                     entry.bestAsk = askIndex;
                 }
+            };
+            if (ids.words.size() < 64) {
+                scoreAsk(ids, consider);
+            } else {
+                for (int helper : candidates(ids))
+                    consider(helper, offerScore(ids, m_people[helper]));
             }
             std::sort(firstFound.begin(), firstFound.end());
             for (const auto &[helper, score] : firstFound) {
@@ -713,38 +722,103 @@ private:
                 found.push_back(Helper { helper, score, askIndex, 1 });
             }
         }
+        return found;
+    }
+
+    // The order an asker ranks found helpers in: best offer plus 3 per further match; then the
+    // newer person; then the one found first (`x` and `y` are places in found). A total order.
+    bool ranksAbove(const Helper &x, int xFound, const Helper &y, int yFound) const
+    {
+        if (x.rank() != y.rank())
+            return x.rank() > y.rank();
+        const qint64 xCreated = m_facts[size_t(x.position)].created;
+        const qint64 yCreated = m_facts[size_t(y.position)].created;
+        if (xCreated != yCreated)
+            return xCreated > yCreated;
+        return xFound < yFound;
+    }
+
+    // One asker's outcome: the helpers that meet one of the asker's asks,
+    // in the order first found, at most `limit` of them, each with the
+    // points and reason lines it brings to the pair. Pure, so askers are
+    // read in parallel; the pairs are then made in asker order.
+    QList<HelperOutcome> helpersOf(int asker, const std::vector<AskIds> &asks) const
+    {
+        std::vector<Helper> found
+            = helpersFound(asks, [this, asker](int helper) { return mayIntroduce(asker, helper); });
         if (qsizetype(found.size()) > m_limit) {
-            // Rank: best offer plus 3 per further match; then the newer
-            // person; then the one found first. The kept ones stay in found
-            // order. With the found order as the last key the ranking is a
-            // total order, so picking the best `limit` needs no full sort.
-            std::vector<qsizetype> order(found.size());
-            std::iota(order.begin(), order.end(), qsizetype(0));
-            std::vector<int> rank(found.size());
-            std::vector<qint64> created(found.size());
-            for (size_t i = 0; i < found.size(); ++i) {
-                rank[i] = found[i].best + 3 * (found[i].matches - 1);
-                created[i] = m_facts[size_t(found[i].position)].created;
-            }
+            // The kept ones stay in found order; with the found order as the last key the ranking
+            // is a total order, so picking the best `limit` needs no full sort.
+            std::vector<int> order(found.size());
+            std::iota(order.begin(), order.end(), 0);
             const qsizetype keep = std::max(0, m_limit);
-            std::nth_element(order.begin(), order.begin() + keep, order.end(), [&](qsizetype a, qsizetype b) {
-                if (rank[a] != rank[b])
-                    return rank[a] > rank[b];
-                if (created[a] != created[b])
-                    return created[a] > created[b];
-                return a < b;
-            });
+            std::nth_element(order.begin(), order.begin() + keep, order.end(),
+                [&](int x, int y) { return ranksAbove(found[size_t(x)], x, found[size_t(y)], y); });
             order.resize(size_t(keep));
             std::sort(order.begin(), order.end());
             std::vector<Helper> kept;
-            for (qsizetype i : order)
-                kept.push_back(found[i]);
+            for (const int i : order)
+                kept.push_back(found[size_t(i)]);
             found = std::move(kept);
         }
         QList<HelperOutcome> outcomes;
         outcomes.reserve(qsizetype(found.size()));
         for (const Helper &helper : found)
-            outcomes.append({ helper.position, helper.best + 3 * (helper.matches - 1), helper.bestAsk });
+            outcomes.append({ helper.position, helper.rank(), helper.bestAsk });
+        return outcomes;
+    }
+
+    // The helpers a set of asks finds, best first as an asker of them ranks them, before who may
+    // meet whom: askers often ask alike, and whether two may meet does not depend on the ask.
+    // Only the first are held, enough for an asker to pass over the few they may not meet.
+    struct RankedHelpers
+    {
+        std::vector<Helper> best;
+        std::vector<int> foundAt; // each one's place in found
+        bool cut = false; // more were found than are held
+    };
+
+    RankedHelpers rankedHelpers(const std::vector<AskIds> &asks) const
+    {
+        const std::vector<Helper> found = helpersFound(asks, [](int) { return true; });
+        std::vector<int> order(found.size());
+        std::iota(order.begin(), order.end(), 0);
+        const auto above = [&](int x, int y) { return ranksAbove(found[size_t(x)], x, found[size_t(y)], y); };
+        RankedHelpers ranked;
+        const size_t held = size_t(std::max(0, m_limit)) * 4 + 64;
+        if (order.size() > held) {
+            std::nth_element(order.begin(), order.begin() + std::ptrdiff_t(held), order.end(), above);
+            order.resize(held);
+            ranked.cut = true;
+        }
+        std::sort(order.begin(), order.end(), above);
+        ranked.best.reserve(order.size());
+        for (const int i : order)
+            ranked.best.push_back(found[size_t(i)]);
+        ranked.foundAt = std::move(order);
+        return ranked;
+    }
+
+    // The same outcome as helpersOf, read from the asks' ranked helpers: the first `limit` who
+    // may meet the asker are the kept top. Nothing when the held ones run out first.
+    std::optional<QList<HelperOutcome>> helpersOf(int asker, const RankedHelpers &ranked) const
+    {
+        const size_t keep = size_t(std::max(0, m_limit));
+        std::vector<size_t> taken;
+        for (size_t i = 0; i < ranked.best.size() && taken.size() < keep; ++i) {
+            if (mayIntroduce(asker, ranked.best[i].position))
+                taken.push_back(i);
+        }
+        if (taken.size() < keep && ranked.cut)
+            return std::nullopt;
+        std::sort(taken.begin(), taken.end(),
+            [&ranked](size_t x, size_t y) { return ranked.foundAt[x] < ranked.foundAt[y]; });
+        QList<HelperOutcome> outcomes;
+        outcomes.reserve(qsizetype(taken.size()));
+        for (const size_t i : taken) {
+            const Helper &helper = ranked.best[i];
+            outcomes.append({ helper.position, helper.rank(), helper.bestAsk });
+        }
         return outcomes;
     }
 
@@ -895,6 +969,52 @@ private:
         return before.looks == helperLooks(now.contact) && before.companyKey == now.companyKey;
     }
 
+    // The helpers of the askers read again. Askers often ask alike, so each distinct set of asks
+    // is ranked once on the engine's threads; an asker then reads its ranked helpers only as far
+    // as their kept top, and reads every candidate only when the held ones run out first.
+    void readAskers(const std::vector<int> &reading)
+    {
+        std::vector<std::vector<AskIds>> asks(reading.size());
+        std::vector<int> rankedOf(reading.size(), -1);
+        QHash<QByteArray, int> distinct;
+        std::vector<size_t> toRank; // the first reader of each distinct set
+        const bool bounded = s_boundAsks.load(std::memory_order_relaxed);
+        for (size_t k = 0; k < reading.size(); ++k) {
+            for (const PersonDigest::Ask &ask : m_people[m_askers[size_t(reading[k])]].asks)
+                asks[k].push_back(askIds(ask));
+            if (!bounded)
+                continue;
+            QByteArray key;
+            for (const AskIds &ids : asks[k]) {
+                const int sizes[2] = { int(ids.concepts.size()), int(ids.words.size()) };
+                key.append(reinterpret_cast<const char *>(sizes), sizeof sizes);
+                key.append(reinterpret_cast<const char *>(ids.concepts.data()),
+                    qsizetype(ids.concepts.size() * sizeof(int)));
+                key.append(reinterpret_cast<const char *>(ids.words.data()),
+                    qsizetype(ids.words.size() * sizeof(int)));
+            }
+            auto found = distinct.constFind(key);
+            if (found == distinct.cend()) {
+                found = distinct.insert(key, int(toRank.size()));
+                toRank.push_back(k);
+            }
+            rankedOf[k] = *found;
+        }
+        std::vector<RankedHelpers> ranked(toRank.size());
+        parallelFor(qsizetype(toRank.size()),
+            [&](qsizetype i) { ranked[size_t(i)] = rankedHelpers(asks[toRank[size_t(i)]]); });
+        QList<HelperOutcome> *out = m_outcomes.data();
+        parallelFor(qsizetype(reading.size()), [&](qsizetype k) {
+            const int asker = m_askers[size_t(reading[size_t(k)])];
+            std::optional<QList<HelperOutcome>> outcome;
+            if (rankedOf[size_t(k)] >= 0)
+                outcome = helpersOf(asker, ranked[size_t(rankedOf[size_t(k)])]);
+            if (!outcome)
+                outcome = helpersOf(asker, asks[size_t(k)]);
+            out[reading[size_t(k)]] = std::move(*outcome);
+        });
+    }
+
     void askPhase()
     {
         IntroCache::State &state = m_state;
@@ -966,9 +1086,7 @@ private:
                 reading.push_back(int(i));
         }
         m_outcomes.resize(qsizetype(askers.size()));
-        QList<HelperOutcome> *out = m_outcomes.data();
-        parallelFor(qsizetype(reading.size()),
-            [&](qsizetype k) { out[reading[size_t(k)]] = helpersOf(askers[reading[size_t(k)]]); });
+        readAskers(reading);
         for (qsizetype i = 0; i < qsizetype(askers.size()); ++i) {
             IntroCache::State::Person &kept = state.people[size_t(m_slotOfPos[size_t(askers[size_t(i)])])];
             if (again[size_t(i)]) {
@@ -1658,6 +1776,11 @@ IntroList IntroIdeas::find(const QList<PersonDigest> &people, const QHash<QStrin
     cache->m_lastWasFull = builder.startedAfresh();
     cache->m_lastChanged = builder.changedPeople();
     return found;
+}
+
+void IntroIdeas::boundAsks(bool bounded)
+{
+    s_boundAsks.store(bounded, std::memory_order_relaxed);
 }
 
 int IntroIdeas::sharingBound(qsizetype groupSize)
