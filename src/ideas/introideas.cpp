@@ -72,6 +72,63 @@ quint64 pairCode(int a, int b)
     return (quint64(quint32(a)) << 32) | quint32(b);
 }
 
+// The run's pairs by their codes: a flat table, probed in turn from the code's hash (the asks
+// make a pair per helper outcome, and each shared-interest pair of an asker is looked up).
+class PairIndex
+{
+public:
+    // The value under the code, or -1.
+    int find(quint64 code) const
+    {
+        if (m_codes.empty())
+            return -1;
+        for (size_t at = slotOf(code);; at = (at + 1) & m_mask) {
+            if (m_codes[at] == code)
+                return m_values[at];
+            if (m_codes[at] == empty)
+                return -1;
+        }
+    }
+    bool contains(quint64 code) const { return find(code) >= 0; }
+    // Puts a code that is not in the table yet.
+    void insert(quint64 code, int value)
+    {
+        if ((m_size + 1) * 2 > m_codes.size())
+            grow();
+        size_t at = slotOf(code);
+        while (m_codes[at] != empty)
+            at = (at + 1) & m_mask;
+        m_codes[at] = code;
+        m_values[at] = value;
+        ++m_size;
+    }
+
+private:
+    static constexpr quint64 empty = ~quint64(0); // no pair's code: positions are not negative
+
+    size_t slotOf(quint64 code) const { return size_t((code * 0x9E3779B97F4A7C15ull) >> 32) & m_mask; }
+
+    void grow()
+    {
+        std::vector<quint64> codes = std::move(m_codes);
+        std::vector<int> values = std::move(m_values);
+        const size_t size = std::max<size_t>(64, codes.size() * 2);
+        m_codes.assign(size, empty);
+        m_values.assign(size, -1);
+        m_mask = size - 1;
+        m_size = 0;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            if (codes[i] != empty)
+                insert(codes[i], values[i]);
+        }
+    }
+
+    std::vector<quint64> m_codes;
+    std::vector<int> m_values;
+    size_t m_mask = 0;
+    size_t m_size = 0;
+};
+
 // What the pair checks need of each person, as small integers, so the
 // shared-interest phase never compares strings per pair.
 struct Facts
@@ -439,23 +496,45 @@ private:
             for (qsizetype i = 0; i < 2 && i < facts.circles.size(); ++i)
                 meet.circles[size_t(i)] = facts.circles[i];
         }
-        // The people under each word of the run's table, by kind, for scoring an ask against
-        // everyone at once.
+    }
+
+    // The people under each word the asks being read name, by kind, for scoring an ask against
+    // everyone at once (after a change only a few askers are read, and their asks name a few
+    // words).
+    void gatherHolders(const std::vector<std::vector<AskIds>> &asks)
+    {
         const size_t words = size_t(m_words->size());
+        std::vector<char> concepts(words, 0);
+        std::vector<char> named(words, 0);
+        for (const std::vector<AskIds> &ofAsker : asks) {
+            for (const AskIds &ids : ofAsker) {
+                for (const int id : ids.concepts) {
+                    if (id >= 0)
+                        concepts[size_t(id)] = 1;
+                }
+                for (const int id : ids.words) {
+                    if (id >= 0)
+                        named[size_t(id)] = 1;
+                }
+            }
+        }
         m_tagHolders.resize(words);
         m_inferredHolders.resize(words);
         m_roleHolders.resize(words);
         m_noteHolders.resize(words);
+        const auto add = [](std::vector<std::vector<int>> &holders, const std::vector<char> &wanted,
+                             const WordSet &set, int position) {
+            for (const WordTable::Id id : set) {
+                if (wanted[id])
+                    holders[id].push_back(position);
+            }
+        };
         for (int position = 0; position < m_people.size(); ++position) {
             const PersonDigest &person = m_people[position];
-            for (const WordTable::Id id : person.tagWords)
-                m_tagHolders[id].push_back(position);
-            for (const WordTable::Id id : person.inferred)
-                m_inferredHolders[id].push_back(position);
-            for (const WordTable::Id id : person.roleWords)
-                m_roleHolders[id].push_back(position);
-            for (const WordTable::Id id : person.noteWords)
-                m_noteHolders[id].push_back(position);
+            add(m_tagHolders, concepts, person.tagWords, position);
+            add(m_inferredHolders, concepts, person.inferred, position);
+            add(m_roleHolders, named, person.roleWords, position);
+            add(m_noteHolders, named, person.noteWords, position);
         }
     }
 
@@ -549,9 +628,9 @@ private:
         const int low = std::min(first, second);
         const int high = std::max(first, second);
         const quint64 code = pairCode(low, high);
-        const auto found = m_pairIndex.constFind(code);
-        if (found != m_pairIndex.cend())
-            return m_pairs[found.value()];
+        const int found = m_pairIndex.find(code);
+        if (found >= 0)
+            return m_pairs[size_t(found)];
         m_pairIndex.insert(code, int(m_pairs.size()));
         m_pairs.push_back(Pair { low, high, 0, -1, -1, -1 });
         return m_pairs.back();
@@ -1000,6 +1079,8 @@ private:
             }
             rankedOf[k] = *found;
         }
+        if (!reading.empty())
+            gatherHolders(asks);
         std::vector<RankedHelpers> ranked(toRank.size());
         parallelFor(qsizetype(toRank.size()),
             [&](qsizetype i) { ranked[size_t(i)] = rankedHelpers(asks[toRank[size_t(i)]]); });
@@ -1194,10 +1275,10 @@ private:
             const int a = m_posOfSlot[size_t(survivor.a)];
             if (m_partners[size_t(a)].empty())
                 continue;
-            const auto found = m_pairIndex.constFind(pairCode(a, m_posOfSlot[size_t(survivor.b)]));
-            if (found == m_pairIndex.cend())
+            const int found = m_pairIndex.find(pairCode(a, m_posOfSlot[size_t(survivor.b)]));
+            if (found < 0)
                 continue;
-            Pair &pair = m_pairs[found.value()];
+            Pair &pair = m_pairs[size_t(found)];
             pair.score += survivor.points;
             pair.survivor = index;
             m_merged[size_t(index)] = 1;
@@ -1671,7 +1752,7 @@ private:
     std::vector<qint64> m_firstHolder;
     std::vector<int> m_firstPlace;
     std::vector<AskRef> m_askRefs;
-    QHash<quint64, int> m_pairIndex;
+    PairIndex m_pairIndex;
     std::vector<Pair> m_pairs;
 };
 
