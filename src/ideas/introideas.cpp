@@ -54,14 +54,6 @@ struct AskRef
     int next = -1;
 };
 
-// The integer form of an ask, for the offer score: ids of its concept keys
-// and of its words in the run's word table, -1 for a text nobody has.
-struct AskIds
-{
-    std::vector<int> concepts;
-    std::vector<int> words;
-};
-
 bool hasId(const WordSet &set, int id)
 {
     return id >= 0 && set.contains(WordTable::Id(id));
@@ -202,6 +194,14 @@ quint64 slotPairCode(int a, int b)
 // What the introductions keep of a run for the next one.
 namespace introwork {
 
+// The integer form of an ask, for the offer score: ids of its concept keys and of its words in the
+// run's word table, in their order, -1 for a text nobody has.
+struct AskIds
+{
+    std::vector<int> concepts;
+    std::vector<int> words;
+};
+
 // One helper of an asker, with the points it brings to the pair and the ask it meets best; the
 // reason lines are written from the two people's digests when the idea is shown.
 struct HelperOutcome
@@ -231,6 +231,7 @@ using SharedPairs = std::shared_ptr<const PairList>;
 
 } // namespace introwork
 
+using introwork::AskIds;
 using introwork::HelperOutcome;
 using introwork::KeptPair;
 using introwork::PairList;
@@ -265,6 +266,11 @@ struct IntroCache::State
         Contact looks;
         std::optional<QString> companyKey;
         QList<HelperOutcome> outcomes; // as an asker, helpers by slot
+        // Their asks as ids, looked up when the table had `askIdsAt` words (-1: not yet); one
+        // naming a word the table did not hold then is looked up again once it has grown.
+        std::vector<AskIds> askIds;
+        qsizetype askIdsAt = -1;
+        bool askIdsMissing = false;
         std::shared_ptr<const Contact> shared; // the record the ideas naming them share
     };
     std::vector<Person> people;
@@ -501,13 +507,13 @@ private:
     // The people under each word the asks being read name, by kind, for scoring an ask against
     // everyone at once (after a change only a few askers are read, and their asks name a few
     // words).
-    void gatherHolders(const std::vector<std::vector<AskIds>> &asks)
+    void gatherHolders(const std::vector<const std::vector<AskIds> *> &asks)
     {
         const size_t words = size_t(m_words->size());
         std::vector<char> concepts(words, 0);
         std::vector<char> named(words, 0);
-        for (const std::vector<AskIds> &ofAsker : asks) {
-            for (const AskIds &ids : ofAsker) {
+        for (const std::vector<AskIds> *ofAsker : asks) {
+            for (const AskIds &ids : *ofAsker) {
                 for (const int id : ids.concepts) {
                     if (id >= 0)
                         concepts[size_t(id)] = 1;
@@ -1053,18 +1059,17 @@ private:
     // as their kept top, and reads every candidate only when the held ones run out first.
     void readAskers(const std::vector<int> &reading)
     {
-        std::vector<std::vector<AskIds>> asks(reading.size());
+        std::vector<const std::vector<AskIds> *> asks(reading.size());
         std::vector<int> rankedOf(reading.size(), -1);
         QHash<QByteArray, int> distinct;
         std::vector<size_t> toRank; // the first reader of each distinct set
         const bool bounded = s_boundAsks.load(std::memory_order_relaxed);
         for (size_t k = 0; k < reading.size(); ++k) {
-            for (const PersonDigest::Ask &ask : m_people[m_askers[size_t(reading[k])]].asks)
-                asks[k].push_back(askIds(ask));
+            asks[k] = m_askIds[size_t(reading[k])];
             if (!bounded)
                 continue;
             QByteArray key;
-            for (const AskIds &ids : asks[k]) {
+            for (const AskIds &ids : *asks[k]) {
                 const int sizes[2] = { int(ids.concepts.size()), int(ids.words.size()) };
                 key.append(reinterpret_cast<const char *>(sizes), sizeof sizes);
                 key.append(reinterpret_cast<const char *>(ids.concepts.data()),
@@ -1083,7 +1088,7 @@ private:
             gatherHolders(asks);
         std::vector<RankedHelpers> ranked(toRank.size());
         parallelFor(qsizetype(toRank.size()),
-            [&](qsizetype i) { ranked[size_t(i)] = rankedHelpers(asks[toRank[size_t(i)]]); });
+            [&](qsizetype i) { ranked[size_t(i)] = rankedHelpers(*asks[toRank[size_t(i)]]); });
         QList<HelperOutcome> *out = m_outcomes.data();
         parallelFor(qsizetype(reading.size()), [&](qsizetype k) {
             const int asker = m_askers[size_t(reading[size_t(k)])];
@@ -1091,7 +1096,7 @@ private:
             if (rankedOf[size_t(k)] >= 0)
                 outcome = helpersOf(asker, ranked[size_t(rankedOf[size_t(k)])]);
             if (!outcome)
-                outcome = helpersOf(asker, asks[size_t(k)]);
+                outcome = helpersOf(asker, *asks[size_t(k)]);
             out[reading[size_t(k)]] = std::move(*outcome);
         });
     }
@@ -1103,6 +1108,25 @@ private:
         for (int position = 0; position < m_people.size(); ++position) {
             if (!m_people[position].asks.isEmpty())
                 askers.push_back(position);
+        }
+        m_askIds.resize(askers.size());
+        for (size_t i = 0; i < askers.size(); ++i) {
+            const int slot = m_slotOfPos[size_t(askers[i])];
+            IntroCache::State::Person &kept = state.people[size_t(slot)];
+            if (m_isChanged[size_t(slot)] || kept.askIdsAt < 0
+                || (kept.askIdsMissing && kept.askIdsAt != m_words->size())) {
+                kept.askIds.clear();
+                kept.askIdsMissing = false;
+                for (const PersonDigest::Ask &ask : m_people[askers[i]].asks) {
+                    kept.askIds.push_back(askIds(ask));
+                    const AskIds &ids = kept.askIds.back();
+                    kept.askIdsMissing = kept.askIdsMissing
+                        || std::find(ids.concepts.cbegin(), ids.concepts.cend(), -1) != ids.concepts.cend()
+                        || std::find(ids.words.cbegin(), ids.words.cend(), -1) != ids.words.cend();
+                }
+                kept.askIdsAt = m_words->size();
+            }
+            m_askIds[i] = &kept.askIds;
         }
         // An asker is read again when they changed, or when a changed person held, or holds, a
         // concept or word of their asks where the asks look for helpers; every other asker keeps
@@ -1151,8 +1175,7 @@ private:
                 if (m_isChanged[size_t(slot)])
                     continue;
                 bool reached = false;
-                for (const PersonDigest::Ask &ask : m_people[askers[size_t(i)]].asks) {
-                    const AskIds ids = askIds(ask);
+                for (const AskIds &ids : *m_askIds[size_t(i)]) {
                     for (const int id : ids.concepts)
                         reached = reached || (id >= 0 && concepts[size_t(id)]);
                     for (const int id : ids.words)
@@ -1609,8 +1632,11 @@ private:
             kept.looks = helperLooks(person.contact);
             kept.companyKey = person.companyKey;
             kept.shared.reset();
-            if (person.asks.isEmpty())
+            if (person.asks.isEmpty()) {
                 kept.outcomes.clear();
+                kept.askIds.clear();
+                kept.askIdsAt = -1;
+            }
         }
         state.limit = m_limit;
         state.marks = m_marks;
@@ -1732,6 +1758,7 @@ private:
     std::vector<std::vector<int>> m_roleHolders;
     std::vector<std::vector<int>> m_noteHolders;
     std::vector<int> m_askers; // the positions of the people who ask, in order
+    std::vector<const std::vector<AskIds> *> m_askIds; // per asker, their asks as ids (kept by slot)
     QList<QList<HelperOutcome>> m_outcomes; // per asker, in asker order
     std::vector<std::vector<int>> m_partners; // the later person of each asks pair
     std::vector<const KeptPair *> m_survivors; // the kept pairs of the run, in creation order
