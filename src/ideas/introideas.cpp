@@ -1203,8 +1203,20 @@ private:
                     outcome.helper = m_posOfSlot[size_t(outcome.helper)];
             }
         }
+        // When no asker was read again and none of the changed people was one, the asks' pairs
+        // are those of the last run.
+        const bool samePairs = !m_full && reading.empty()
+            && std::all_of(m_changed.cbegin(), m_changed.cend(),
+                [&state](int slot) { return state.people[size_t(slot)].outcomes.isEmpty(); });
+        qsizetype outcomeCount = 0;
+        for (const QList<HelperOutcome> &outcomes : std::as_const(m_outcomes))
+            outcomeCount += outcomes.size();
+        m_pairs.reserve(size_t(outcomeCount));
+        m_askRefs.reserve(size_t(outcomeCount));
         m_partners.resize(m_people.size());
         std::vector<quint64> askPairs;
+        if (!samePairs)
+            askPairs.reserve(size_t(outcomeCount));
         for (qsizetype i = 0; i < qsizetype(askers.size()); ++i) {
             const QList<HelperOutcome> &outcomes = m_outcomes[i];
             for (qsizetype j = 0; j < outcomes.size(); ++j) {
@@ -1221,9 +1233,12 @@ private:
                 const int low = std::min(askers[size_t(i)], outcome.helper);
                 const int high = std::max(askers[size_t(i)], outcome.helper);
                 m_partners[low].push_back(high);
-                askPairs.push_back(slotPairCode(m_slotOfPos[size_t(low)], m_slotOfPos[size_t(high)]));
+                if (!samePairs)
+                    askPairs.push_back(slotPairCode(m_slotOfPos[size_t(low)], m_slotOfPos[size_t(high)]));
             }
         }
+        if (samePairs)
+            return;
         std::sort(askPairs.begin(), askPairs.end());
         askPairs.erase(std::unique(askPairs.begin(), askPairs.end()), askPairs.end());
         // A pair the asks made or left may now share one word enough.
