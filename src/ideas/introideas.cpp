@@ -25,6 +25,10 @@
 
 namespace {
 
+// Whether an asker reads their asks' ranked helpers only as far as their kept top (off only in
+// tests, to compare with reading every candidate).
+std::atomic_bool s_boundAsks { true };
+
 // One candidate pair of a run, by positions in the people list (which is in
 // ascending id order, so the lower position is the lower id).
 struct Pair
@@ -50,14 +54,6 @@ struct AskRef
     int next = -1;
 };
 
-// The integer form of an ask, for the offer score: ids of its concept keys
-// and of its words in the run's word table, -1 for a text nobody has.
-struct AskIds
-{
-    std::vector<int> concepts;
-    std::vector<int> words;
-};
-
 bool hasId(const WordSet &set, int id)
 {
     return id >= 0 && set.contains(WordTable::Id(id));
@@ -67,6 +63,63 @@ quint64 pairCode(int a, int b)
 {
     return (quint64(quint32(a)) << 32) | quint32(b);
 }
+
+// The run's pairs by their codes: a flat table, probed in turn from the code's hash (the asks
+// make a pair per helper outcome, and each shared-interest pair of an asker is looked up).
+class PairIndex
+{
+public:
+    // The value under the code, or -1.
+    int find(quint64 code) const
+    {
+        if (m_codes.empty())
+            return -1;
+        for (size_t at = slotOf(code);; at = (at + 1) & m_mask) {
+            if (m_codes[at] == code)
+                return m_values[at];
+            if (m_codes[at] == empty)
+                return -1;
+        }
+    }
+    bool contains(quint64 code) const { return find(code) >= 0; }
+    // Puts a code that is not in the table yet.
+    void insert(quint64 code, int value)
+    {
+        if ((m_size + 1) * 2 > m_codes.size())
+            grow();
+        size_t at = slotOf(code);
+        while (m_codes[at] != empty)
+            at = (at + 1) & m_mask;
+        m_codes[at] = code;
+        m_values[at] = value;
+        ++m_size;
+    }
+
+private:
+    static constexpr quint64 empty = ~quint64(0); // no pair's code: positions are not negative
+
+    size_t slotOf(quint64 code) const { return size_t((code * 0x9E3779B97F4A7C15ull) >> 32) & m_mask; }
+
+    void grow()
+    {
+        std::vector<quint64> codes = std::move(m_codes);
+        std::vector<int> values = std::move(m_values);
+        const size_t size = std::max<size_t>(64, codes.size() * 2);
+        m_codes.assign(size, empty);
+        m_values.assign(size, -1);
+        m_mask = size - 1;
+        m_size = 0;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            if (codes[i] != empty)
+                insert(codes[i], values[i]);
+        }
+    }
+
+    std::vector<quint64> m_codes;
+    std::vector<int> m_values;
+    size_t m_mask = 0;
+    size_t m_size = 0;
+};
 
 // What the pair checks need of each person, as small integers, so the
 // shared-interest phase never compares strings per pair.
@@ -141,6 +194,14 @@ quint64 slotPairCode(int a, int b)
 // What the introductions keep of a run for the next one.
 namespace introwork {
 
+// The integer form of an ask, for the offer score: ids of its concept keys and of its words in the
+// run's word table, in their order, -1 for a text nobody has.
+struct AskIds
+{
+    std::vector<int> concepts;
+    std::vector<int> words;
+};
+
 // One helper of an asker, with the points it brings to the pair and the ask it meets best; the
 // reason lines are written from the two people's digests when the idea is shown.
 struct HelperOutcome
@@ -170,6 +231,7 @@ using SharedPairs = std::shared_ptr<const PairList>;
 
 } // namespace introwork
 
+using introwork::AskIds;
 using introwork::HelperOutcome;
 using introwork::KeptPair;
 using introwork::PairList;
@@ -204,6 +266,11 @@ struct IntroCache::State
         Contact looks;
         std::optional<QString> companyKey;
         QList<HelperOutcome> outcomes; // as an asker, helpers by slot
+        // Their asks as ids, looked up when the table had `askIdsAt` words (-1: not yet); one
+        // naming a word the table did not hold then is looked up again once it has grown.
+        std::vector<AskIds> askIds;
+        qsizetype askIdsAt = -1;
+        bool askIdsMissing = false;
         std::shared_ptr<const Contact> shared; // the record the ideas naming them share
     };
     std::vector<Person> people;
@@ -435,23 +502,45 @@ private:
             for (qsizetype i = 0; i < 2 && i < facts.circles.size(); ++i)
                 meet.circles[size_t(i)] = facts.circles[i];
         }
-        // The people under each word of the run's table, by kind, for scoring an ask against
-        // everyone at once.
+    }
+
+    // The people under each word the asks being read name, by kind, for scoring an ask against
+    // everyone at once (after a change only a few askers are read, and their asks name a few
+    // words).
+    void gatherHolders(const std::vector<const std::vector<AskIds> *> &asks)
+    {
         const size_t words = size_t(m_words->size());
+        std::vector<char> concepts(words, 0);
+        std::vector<char> named(words, 0);
+        for (const std::vector<AskIds> *ofAsker : asks) {
+            for (const AskIds &ids : *ofAsker) {
+                for (const int id : ids.concepts) {
+                    if (id >= 0)
+                        concepts[size_t(id)] = 1;
+                }
+                for (const int id : ids.words) {
+                    if (id >= 0)
+                        named[size_t(id)] = 1;
+                }
+            }
+        }
         m_tagHolders.resize(words);
         m_inferredHolders.resize(words);
         m_roleHolders.resize(words);
         m_noteHolders.resize(words);
+        const auto add = [](std::vector<std::vector<int>> &holders, const std::vector<char> &wanted,
+                             const WordSet &set, int position) {
+            for (const WordTable::Id id : set) {
+                if (wanted[id])
+                    holders[id].push_back(position);
+            }
+        };
         for (int position = 0; position < m_people.size(); ++position) {
             const PersonDigest &person = m_people[position];
-            for (const WordTable::Id id : person.tagWords)
-                m_tagHolders[id].push_back(position);
-            for (const WordTable::Id id : person.inferred)
-                m_inferredHolders[id].push_back(position);
-            for (const WordTable::Id id : person.roleWords)
-                m_roleHolders[id].push_back(position);
-            for (const WordTable::Id id : person.noteWords)
-                m_noteHolders[id].push_back(position);
+            add(m_tagHolders, concepts, person.tagWords, position);
+            add(m_inferredHolders, concepts, person.inferred, position);
+            add(m_roleHolders, named, person.roleWords, position);
+            add(m_noteHolders, named, person.noteWords, position);
         }
     }
 
@@ -545,9 +634,9 @@ private:
         const int low = std::min(first, second);
         const int high = std::max(first, second);
         const quint64 code = pairCode(low, high);
-        const auto found = m_pairIndex.constFind(code);
-        if (found != m_pairIndex.cend())
-            return m_pairs[found.value()];
+        const int found = m_pairIndex.find(code);
+        if (found >= 0)
+            return m_pairs[size_t(found)];
         m_pairIndex.insert(code, int(m_pairs.size()));
         m_pairs.push_back(Pair { low, high, 0, -1, -1, -1 });
         return m_pairs.back();
@@ -576,20 +665,103 @@ private:
         return positions;
     }
 
-    // One asker's outcome: the helpers that meet one of the asker's asks,
-    // in the order first found, at most `limit` of them, each with the
-    // points and reason lines it brings to the pair. Pure, so askers are
-    // read in parallel; the pairs are then made in asker order.
-    QList<HelperOutcome> helpersOf(int asker) const
+    // Scores one ask of fewer than 64 words against everyone at once, from the people under its
+    // concepts and words: the same sums as offerScore, which stays for an ask of more words than
+    // a mask holds. Calls visit(position, score) once for each candidate (under one of the ask's
+    // concepts, or holding one of its words in their role), in the order first reached. What the
+    // ask gave one person is one entry, so a candidate is one read.
+    template <typename Visit> void scoreAsk(const AskIds &ids, Visit &&visit) const
     {
-        const PersonDigest &person = m_people[asker];
-        struct Helper
+        struct Reached
         {
-            int position;
-            int best = -1; // highest offer score
-            int bestAsk = -1; // the earliest ask reaching it
-            int matches = 0;
+            quint64 stamp = 0;
+            int points = 0; // for the concepts
+            int lastConcept = -1;
+            quint64 roleBits = 0;
+            quint64 noteBits = 0;
+            bool candidate = false;
         };
+        // Kept per thread, valid where the stamp is this call's, so an ask allocates nothing per
+        // person.
+        thread_local std::vector<Reached> reached;
+        thread_local std::vector<int> reachedCandidates;
+        static std::atomic<quint64> asksRead { 0 };
+        if (reached.size() < size_t(m_people.size()))
+            reached.resize(size_t(m_people.size()));
+        const quint64 read = ++asksRead;
+        reachedCandidates.clear();
+        const auto reach = [&](int position) -> Reached & {
+            Reached &entry = reached[size_t(position)];
+            if (entry.stamp != read)
+                entry = Reached { read, 0, -1, 0, 0, false };
+            return entry;
+        };
+        const auto reachCandidate = [&](int position) -> Reached & {
+            Reached &entry = reach(position);
+            if (!entry.candidate) {
+                entry.candidate = true;
+                reachedCandidates.push_back(position);
+            }
+            return entry;
+        };
+        for (int c = 0; c < int(ids.concepts.size()); ++c) {
+            const int id = ids.concepts[size_t(c)];
+            if (id < 0)
+                continue;
+            for (int position : m_tagHolders[size_t(id)]) {
+                Reached &entry = reachCandidate(position);
+                entry.points += 10;
+                entry.lastConcept = c;
+            }
+            for (int position : m_inferredHolders[size_t(id)]) {
+                Reached &entry = reachCandidate(position);
+                if (entry.lastConcept != c)
+                    entry.points += 7;
+            }
+        }
+        for (size_t k = 0; k < ids.words.size(); ++k) {
+            const int id = ids.words[k];
+            if (id < 0)
+                continue;
+            for (int position : m_roleHolders[size_t(id)])
+                reachCandidate(position).roleBits |= quint64(1) << k;
+            for (int position : m_noteHolders[size_t(id)])
+                reach(position).noteBits |= quint64(1) << k;
+        }
+        for (const int position : reachedCandidates) {
+            const Reached &entry = reached[size_t(position)];
+            int score = entry.points;
+            int matched = 0;
+            for (size_t k = 0; k < ids.words.size(); ++k) {
+                const quint64 bit = quint64(1) << k;
+                if (entry.roleBits & bit) {
+                    score += 4;
+                    ++matched;
+                } else if (matched < 3 && (entry.noteBits & bit)) {
+                    score += 3;
+                    ++matched;
+                }
+            }
+            visit(position, score);
+        }
+    }
+
+    // A helper an asker's asks found, in the order first found (by ask, then by position).
+    struct Helper
+    {
+        int position;
+        int best = -1; // highest offer score
+        int bestAsk = -1; // the earliest ask reaching it
+        int matches = 0;
+
+        int rank() const { return best + 3 * (matches - 1); }
+    };
+
+    // The helpers that meet one of the asks and are accepted (`accept(position)`), in the order
+    // first found, each with their best offer, the ask it came from and how many asks they meet.
+    template <typename Accept>
+    std::vector<Helper> helpersFound(const std::vector<AskIds> &asks, Accept &&accept) const
+    {
         std::vector<Helper> found;
         // Where each helper stands in found, valid where the stamp is this
         // call's; kept per thread so an asker allocates nothing per person.
@@ -601,104 +773,20 @@ private:
             foundStamp.resize(size_t(m_people.size()), 0);
             foundAt.resize(size_t(m_people.size()), 0);
         }
-        // Each ask is scored against everyone at once, from the people under
-        // its concepts and words: the same sums as offerScore, which stays
-        // for an ask of more words than a mask holds. What an ask gave one
-        // person is one entry, so a candidate is one read.
-        struct Reached
-        {
-            quint64 stamp = 0;
-            int points = 0; // for the concepts
-            int lastConcept = -1;
-            quint64 roleBits = 0;
-            quint64 noteBits = 0;
-            bool candidate = false; // under one of the ask's concepts, or holds a word in their role
-        };
-        thread_local std::vector<Reached> reached;
-        // The candidates of the ask being read, as they are first reached, and the helpers first
-        // found by it with their scores.
-        thread_local std::vector<int> reachedCandidates;
         thread_local std::vector<std::pair<int, int>> firstFound;
-        static std::atomic<quint64> asksRead { 0 };
-        if (reached.size() < size_t(m_people.size()))
-            reached.resize(size_t(m_people.size()));
-        for (int askIndex = 0; askIndex < person.asks.size(); ++askIndex) {
-            const PersonDigest::Ask &ask = person.asks[askIndex];
-            const AskIds ids = askIds(ask);
-            const bool byLists = ids.words.size() < 64;
-            const quint64 read = ++asksRead;
-            if (byLists) {
-                reachedCandidates.clear();
-                const auto reach = [&](int position) -> Reached & {
-                    Reached &entry = reached[size_t(position)];
-                    if (entry.stamp != read)
-                        entry = Reached { read, 0, -1, 0, 0, false };
-                    return entry;
-                };
-                const auto reachCandidate = [&](int position) -> Reached & {
-                    Reached &entry = reach(position);
-                    if (!entry.candidate) {
-                        entry.candidate = true;
-                        reachedCandidates.push_back(position);
-                    }
-                    return entry;
-                };
-                for (int c = 0; c < int(ids.concepts.size()); ++c) {
-                    const int id = ids.concepts[size_t(c)];
-                    if (id < 0)
-                        continue;
-                    for (int position : m_tagHolders[size_t(id)]) {
-                        Reached &entry = reachCandidate(position);
-                        entry.points += 10;
-                        entry.lastConcept = c;
-                    }
-                    for (int position : m_inferredHolders[size_t(id)]) {
-                        Reached &entry = reachCandidate(position);
-                        if (entry.lastConcept != c)
-                            entry.points += 7;
-                    }
-                }
-                for (size_t k = 0; k < ids.words.size(); ++k) {
-                    const int id = ids.words[k];
-                    if (id < 0)
-                        continue;
-                    for (int position : m_roleHolders[size_t(id)])
-                        reachCandidate(position).roleBits |= quint64(1) << k;
-                    for (int position : m_noteHolders[size_t(id)])
-                        reach(position).noteBits |= quint64(1) << k;
-                }
-            }
-            const auto listedScore = [&](int position) {
-                const Reached &entry = reached[size_t(position)];
-                if (entry.stamp != read)
-                    return 0;
-                int score = entry.points;
-                int matched = 0;
-                for (size_t k = 0; k < ids.words.size(); ++k) {
-                    const quint64 bit = quint64(1) << k;
-                    if (entry.roleBits & bit) {
-                        score += 4;
-                        ++matched;
-                    } else if (matched < 3 && (entry.noteBits & bit)) {
-                        score += 3;
-                        ++matched;
-                    }
-                }
-                return score;
-            };
-            const std::vector<int> merged = byLists ? std::vector<int>() : candidates(ids);
+        for (int askIndex = 0; askIndex < int(asks.size()); ++askIndex) {
+            const AskIds &ids = asks[size_t(askIndex)];
             // Each candidate comes once per ask. A helper first found by this ask joins the found
             // ones in position order, as though the candidates were read in that order; only they
             // are sorted, not everyone the ask reached.
             firstFound.clear();
-            for (int helper : byLists ? reachedCandidates : merged) {
-                const int score = byLists ? listedScore(helper) : offerScore(ids, m_people[helper]);
-                if (score < 10 || !mayIntroduce(asker, helper))
-                    continue;
+            const auto consider = [&](int helper, int score) {
+                if (score < 10 || !accept(helper))
+                    return;
                 if (foundStamp[size_t(helper)] != call) {
                     foundStamp[size_t(helper)] = call;
                     firstFound.emplace_back(helper, score);
-                    continue;
+                    return;
                 }
                 Helper &entry = found[size_t(foundAt[size_t(helper)])];
                 ++entry.matches;
@@ -706,6 +794,12 @@ private:
                     entry.best = score;
                     entry.bestAsk = askIndex;
                 }
+            };
+            if (ids.words.size() < 64) {
+                scoreAsk(ids, consider);
+            } else {
+                for (int helper : candidates(ids))
+                    consider(helper, offerScore(ids, m_people[helper]));
             }
             std::sort(firstFound.begin(), firstFound.end());
             for (const auto &[helper, score] : firstFound) {
@@ -713,38 +807,103 @@ private:
                 found.push_back(Helper { helper, score, askIndex, 1 });
             }
         }
+        return found;
+    }
+
+    // The order an asker ranks found helpers in: best offer plus 3 per further match; then the
+    // newer person; then the one found first (`x` and `y` are places in found). A total order.
+    bool ranksAbove(const Helper &x, int xFound, const Helper &y, int yFound) const
+    {
+        if (x.rank() != y.rank())
+            return x.rank() > y.rank();
+        const qint64 xCreated = m_facts[size_t(x.position)].created;
+        const qint64 yCreated = m_facts[size_t(y.position)].created;
+        if (xCreated != yCreated)
+            return xCreated > yCreated;
+        return xFound < yFound;
+    }
+
+    // One asker's outcome: the helpers that meet one of the asker's asks,
+    // in the order first found, at most `limit` of them, each with the
+    // points and reason lines it brings to the pair. Pure, so askers are
+    // read in parallel; the pairs are then made in asker order.
+    QList<HelperOutcome> helpersOf(int asker, const std::vector<AskIds> &asks) const
+    {
+        std::vector<Helper> found
+            = helpersFound(asks, [this, asker](int helper) { return mayIntroduce(asker, helper); });
         if (qsizetype(found.size()) > m_limit) {
-            // Rank: best offer plus 3 per further match; then the newer
-            // person; then the one found first. The kept ones stay in found
-            // order. With the found order as the last key the ranking is a
-            // total order, so picking the best `limit` needs no full sort.
-            std::vector<qsizetype> order(found.size());
-            std::iota(order.begin(), order.end(), qsizetype(0));
-            std::vector<int> rank(found.size());
-            std::vector<qint64> created(found.size());
-            for (size_t i = 0; i < found.size(); ++i) {
-                rank[i] = found[i].best + 3 * (found[i].matches - 1);
-                created[i] = m_facts[size_t(found[i].position)].created;
-            }
+            // The kept ones stay in found order; with the found order as the last key the ranking
+            // is a total order, so picking the best `limit` needs no full sort.
+            std::vector<int> order(found.size());
+            std::iota(order.begin(), order.end(), 0);
             const qsizetype keep = std::max(0, m_limit);
-            std::nth_element(order.begin(), order.begin() + keep, order.end(), [&](qsizetype a, qsizetype b) {
-                if (rank[a] != rank[b])
-                    return rank[a] > rank[b];
-                if (created[a] != created[b])
-                    return created[a] > created[b];
-                return a < b;
-            });
+            std::nth_element(order.begin(), order.begin() + keep, order.end(),
+                [&](int x, int y) { return ranksAbove(found[size_t(x)], x, found[size_t(y)], y); });
             order.resize(size_t(keep));
             std::sort(order.begin(), order.end());
             std::vector<Helper> kept;
-            for (qsizetype i : order)
-                kept.push_back(found[i]);
+            for (const int i : order)
+                kept.push_back(found[size_t(i)]);
             found = std::move(kept);
         }
         QList<HelperOutcome> outcomes;
         outcomes.reserve(qsizetype(found.size()));
         for (const Helper &helper : found)
-            outcomes.append({ helper.position, helper.best + 3 * (helper.matches - 1), helper.bestAsk });
+            outcomes.append({ helper.position, helper.rank(), helper.bestAsk });
+        return outcomes;
+    }
+
+    // The helpers a set of asks finds, best first as an asker of them ranks them, before who may
+    // meet whom: askers often ask alike, and whether two may meet does not depend on the ask.
+    // Only the first are held, enough for an asker to pass over the few they may not meet.
+    struct RankedHelpers
+    {
+        std::vector<Helper> best;
+        std::vector<int> foundAt; // each one's place in found
+        bool cut = false; // more were found than are held
+    };
+
+    RankedHelpers rankedHelpers(const std::vector<AskIds> &asks) const
+    {
+        const std::vector<Helper> found = helpersFound(asks, [](int) { return true; });
+        std::vector<int> order(found.size());
+        std::iota(order.begin(), order.end(), 0);
+        const auto above = [&](int x, int y) { return ranksAbove(found[size_t(x)], x, found[size_t(y)], y); };
+        RankedHelpers ranked;
+        const size_t held = size_t(std::max(0, m_limit)) * 4 + 64;
+        if (order.size() > held) {
+            std::nth_element(order.begin(), order.begin() + std::ptrdiff_t(held), order.end(), above);
+            order.resize(held);
+            ranked.cut = true;
+        }
+        std::sort(order.begin(), order.end(), above);
+        ranked.best.reserve(order.size());
+        for (const int i : order)
+            ranked.best.push_back(found[size_t(i)]);
+        ranked.foundAt = std::move(order);
+        return ranked;
+    }
+
+    // The same outcome as helpersOf, read from the asks' ranked helpers: the first `limit` who
+    // may meet the asker are the kept top. Nothing when the held ones run out first.
+    std::optional<QList<HelperOutcome>> helpersOf(int asker, const RankedHelpers &ranked) const
+    {
+        const size_t keep = size_t(std::max(0, m_limit));
+        std::vector<size_t> taken;
+        for (size_t i = 0; i < ranked.best.size() && taken.size() < keep; ++i) {
+            if (mayIntroduce(asker, ranked.best[i].position))
+                taken.push_back(i);
+        }
+        if (taken.size() < keep && ranked.cut)
+            return std::nullopt;
+        std::sort(taken.begin(), taken.end(),
+            [&ranked](size_t x, size_t y) { return ranked.foundAt[x] < ranked.foundAt[y]; });
+        QList<HelperOutcome> outcomes;
+        outcomes.reserve(qsizetype(taken.size()));
+        for (const size_t i : taken) {
+            const Helper &helper = ranked.best[i];
+            outcomes.append({ helper.position, helper.rank(), helper.bestAsk });
+        }
         return outcomes;
     }
 
@@ -895,6 +1054,53 @@ private:
         return before.looks == helperLooks(now.contact) && before.companyKey == now.companyKey;
     }
 
+    // The helpers of the askers read again. Askers often ask alike, so each distinct set of asks
+    // is ranked once on the engine's threads; an asker then reads its ranked helpers only as far
+    // as their kept top, and reads every candidate only when the held ones run out first.
+    void readAskers(const std::vector<int> &reading)
+    {
+        std::vector<const std::vector<AskIds> *> asks(reading.size());
+        std::vector<int> rankedOf(reading.size(), -1);
+        QHash<QByteArray, int> distinct;
+        std::vector<size_t> toRank; // the first reader of each distinct set
+        const bool bounded = s_boundAsks.load(std::memory_order_relaxed);
+        for (size_t k = 0; k < reading.size(); ++k) {
+            asks[k] = m_askIds[size_t(reading[k])];
+            if (!bounded)
+                continue;
+            QByteArray key;
+            for (const AskIds &ids : *asks[k]) {
+                const int sizes[2] = { int(ids.concepts.size()), int(ids.words.size()) };
+                key.append(reinterpret_cast<const char *>(sizes), sizeof sizes);
+                key.append(reinterpret_cast<const char *>(ids.concepts.data()),
+                    qsizetype(ids.concepts.size() * sizeof(int)));
+                key.append(reinterpret_cast<const char *>(ids.words.data()),
+                    qsizetype(ids.words.size() * sizeof(int)));
+            }
+            auto found = distinct.constFind(key);
+            if (found == distinct.cend()) {
+                found = distinct.insert(key, int(toRank.size()));
+                toRank.push_back(k);
+            }
+            rankedOf[k] = *found;
+        }
+        if (!reading.empty())
+            gatherHolders(asks);
+        std::vector<RankedHelpers> ranked(toRank.size());
+        parallelFor(qsizetype(toRank.size()),
+            [&](qsizetype i) { ranked[size_t(i)] = rankedHelpers(*asks[toRank[size_t(i)]]); });
+        QList<HelperOutcome> *out = m_outcomes.data();
+        parallelFor(qsizetype(reading.size()), [&](qsizetype k) {
+            const int asker = m_askers[size_t(reading[size_t(k)])];
+            std::optional<QList<HelperOutcome>> outcome;
+            if (rankedOf[size_t(k)] >= 0)
+                outcome = helpersOf(asker, ranked[size_t(rankedOf[size_t(k)])]);
+            if (!outcome)
+                outcome = helpersOf(asker, *asks[size_t(k)]);
+            out[reading[size_t(k)]] = std::move(*outcome);
+        });
+    }
+
     void askPhase()
     {
         IntroCache::State &state = m_state;
@@ -902,6 +1108,25 @@ private:
         for (int position = 0; position < m_people.size(); ++position) {
             if (!m_people[position].asks.isEmpty())
                 askers.push_back(position);
+        }
+        m_askIds.resize(askers.size());
+        for (size_t i = 0; i < askers.size(); ++i) {
+            const int slot = m_slotOfPos[size_t(askers[i])];
+            IntroCache::State::Person &kept = state.people[size_t(slot)];
+            if (m_isChanged[size_t(slot)] || kept.askIdsAt < 0
+                || (kept.askIdsMissing && kept.askIdsAt != m_words->size())) {
+                kept.askIds.clear();
+                kept.askIdsMissing = false;
+                for (const PersonDigest::Ask &ask : m_people[askers[i]].asks) {
+                    kept.askIds.push_back(askIds(ask));
+                    const AskIds &ids = kept.askIds.back();
+                    kept.askIdsMissing = kept.askIdsMissing
+                        || std::find(ids.concepts.cbegin(), ids.concepts.cend(), -1) != ids.concepts.cend()
+                        || std::find(ids.words.cbegin(), ids.words.cend(), -1) != ids.words.cend();
+                }
+                kept.askIdsAt = m_words->size();
+            }
+            m_askIds[i] = &kept.askIds;
         }
         // An asker is read again when they changed, or when a changed person held, or holds, a
         // concept or word of their asks where the asks look for helpers; every other asker keeps
@@ -950,8 +1175,7 @@ private:
                 if (m_isChanged[size_t(slot)])
                     continue;
                 bool reached = false;
-                for (const PersonDigest::Ask &ask : m_people[askers[size_t(i)]].asks) {
-                    const AskIds ids = askIds(ask);
+                for (const AskIds &ids : *m_askIds[size_t(i)]) {
                     for (const int id : ids.concepts)
                         reached = reached || (id >= 0 && concepts[size_t(id)]);
                     for (const int id : ids.words)
@@ -966,9 +1190,7 @@ private:
                 reading.push_back(int(i));
         }
         m_outcomes.resize(qsizetype(askers.size()));
-        QList<HelperOutcome> *out = m_outcomes.data();
-        parallelFor(qsizetype(reading.size()),
-            [&](qsizetype k) { out[reading[size_t(k)]] = helpersOf(askers[reading[size_t(k)]]); });
+        readAskers(reading);
         for (qsizetype i = 0; i < qsizetype(askers.size()); ++i) {
             IntroCache::State::Person &kept = state.people[size_t(m_slotOfPos[size_t(askers[size_t(i)])])];
             if (again[size_t(i)]) {
@@ -981,8 +1203,20 @@ private:
                     outcome.helper = m_posOfSlot[size_t(outcome.helper)];
             }
         }
+        // When no asker was read again and none of the changed people was one, the asks' pairs
+        // are those of the last run.
+        const bool samePairs = !m_full && reading.empty()
+            && std::all_of(m_changed.cbegin(), m_changed.cend(),
+                [&state](int slot) { return state.people[size_t(slot)].outcomes.isEmpty(); });
+        qsizetype outcomeCount = 0;
+        for (const QList<HelperOutcome> &outcomes : std::as_const(m_outcomes))
+            outcomeCount += outcomes.size();
+        m_pairs.reserve(size_t(outcomeCount));
+        m_askRefs.reserve(size_t(outcomeCount));
         m_partners.resize(m_people.size());
         std::vector<quint64> askPairs;
+        if (!samePairs)
+            askPairs.reserve(size_t(outcomeCount));
         for (qsizetype i = 0; i < qsizetype(askers.size()); ++i) {
             const QList<HelperOutcome> &outcomes = m_outcomes[i];
             for (qsizetype j = 0; j < outcomes.size(); ++j) {
@@ -999,9 +1233,12 @@ private:
                 const int low = std::min(askers[size_t(i)], outcome.helper);
                 const int high = std::max(askers[size_t(i)], outcome.helper);
                 m_partners[low].push_back(high);
-                askPairs.push_back(slotPairCode(m_slotOfPos[size_t(low)], m_slotOfPos[size_t(high)]));
+                if (!samePairs)
+                    askPairs.push_back(slotPairCode(m_slotOfPos[size_t(low)], m_slotOfPos[size_t(high)]));
             }
         }
+        if (samePairs)
+            return;
         std::sort(askPairs.begin(), askPairs.end());
         askPairs.erase(std::unique(askPairs.begin(), askPairs.end()), askPairs.end());
         // A pair the asks made or left may now share one word enough.
@@ -1076,10 +1313,10 @@ private:
             const int a = m_posOfSlot[size_t(survivor.a)];
             if (m_partners[size_t(a)].empty())
                 continue;
-            const auto found = m_pairIndex.constFind(pairCode(a, m_posOfSlot[size_t(survivor.b)]));
-            if (found == m_pairIndex.cend())
+            const int found = m_pairIndex.find(pairCode(a, m_posOfSlot[size_t(survivor.b)]));
+            if (found < 0)
                 continue;
-            Pair &pair = m_pairs[found.value()];
+            Pair &pair = m_pairs[size_t(found)];
             pair.score += survivor.points;
             pair.survivor = index;
             m_merged[size_t(index)] = 1;
@@ -1410,8 +1647,11 @@ private:
             kept.looks = helperLooks(person.contact);
             kept.companyKey = person.companyKey;
             kept.shared.reset();
-            if (person.asks.isEmpty())
+            if (person.asks.isEmpty()) {
                 kept.outcomes.clear();
+                kept.askIds.clear();
+                kept.askIdsAt = -1;
+            }
         }
         state.limit = m_limit;
         state.marks = m_marks;
@@ -1533,6 +1773,7 @@ private:
     std::vector<std::vector<int>> m_roleHolders;
     std::vector<std::vector<int>> m_noteHolders;
     std::vector<int> m_askers; // the positions of the people who ask, in order
+    std::vector<const std::vector<AskIds> *> m_askIds; // per asker, their asks as ids (kept by slot)
     QList<QList<HelperOutcome>> m_outcomes; // per asker, in asker order
     std::vector<std::vector<int>> m_partners; // the later person of each asks pair
     std::vector<const KeptPair *> m_survivors; // the kept pairs of the run, in creation order
@@ -1553,7 +1794,7 @@ private:
     std::vector<qint64> m_firstHolder;
     std::vector<int> m_firstPlace;
     std::vector<AskRef> m_askRefs;
-    QHash<quint64, int> m_pairIndex;
+    PairIndex m_pairIndex;
     std::vector<Pair> m_pairs;
 };
 
@@ -1658,6 +1899,11 @@ IntroList IntroIdeas::find(const QList<PersonDigest> &people, const QHash<QStrin
     cache->m_lastWasFull = builder.startedAfresh();
     cache->m_lastChanged = builder.changedPeople();
     return found;
+}
+
+void IntroIdeas::boundAsks(bool bounded)
+{
+    s_boundAsks.store(bounded, std::memory_order_relaxed);
 }
 
 int IntroIdeas::sharingBound(qsizetype groupSize)

@@ -37,6 +37,10 @@ public:
     static QStringList sharedTags(const PersonDigest &first, const PersonDigest &second);
     static QString offerPhrase(const PersonDigest &helper, const TextReading::Offer &offer);
     static QString listPhrase(const QStringList &words);
+    // Whether an asker's helpers are read only as far as their kept top can still change (the
+    // default), or every candidate of their asks is read; the introductions are the same either
+    // way. For tests.
+    static void boundAsks(bool bounded);
     // The number of people of a group that may share a word before it stops
     // telling anyone apart.
     static int sharingBound(qsizetype groupSize);

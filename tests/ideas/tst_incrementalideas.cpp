@@ -359,6 +359,43 @@ private Q_SLOTS:
         QCOMPARE(kept, IdeaEngine::ideas(network, now, 20));
     }
 
+    // The runs keep each asker's asks as word ids; an ask naming a word nobody held yet finds the
+    // first person to take it on, though the asker did not change.
+    void anAskFindsTheFirstHolderOfAWordNobodyHad()
+    {
+        Network network;
+        const auto add = [&network](qint64 id, const QString &notes) {
+            Contact c;
+            c.id = id;
+            c.firstName = QStringLiteral("P%1").arg(id);
+            c.notes = notes;
+            c.cadenceDays = 0;
+            c.createdAt = now.addDays(-40);
+            network.contacts.append(c);
+        };
+        add(1, QStringLiteral("Needs a good accountant for the studio."));
+        for (qint64 id = 2; id <= 100; ++id) {
+            QString own = QStringLiteral("solo");
+            for (qint64 n = id; n > 0; n /= 26)
+                own += QChar(char16_t(u'a' + n % 26));
+            add(id, own + QStringLiteral("word"));
+        }
+        DigestCache cache;
+        const auto names = [](const Ideas &ideas, const QString &key) {
+            for (const IntroIdea &idea : ideas.intros) {
+                if (idea.key == key)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(!names(IdeaEngine::ideas(network, now, 20, &cache), QStringLiteral("intro:1-50")));
+        network.contacts[49].role = QStringLiteral("Accountant, CFO");
+        const Ideas kept = IdeaEngine::ideas(network, now, 20, &cache);
+        QVERIFY(!cache.intros().lastWasFull());
+        QVERIFY(names(kept, QStringLiteral("intro:1-50")));
+        QCOMPARE(kept, IdeaEngine::ideas(network, now, 20));
+    }
+
     // A run from nothing that a newer change made stale stops and finds nothing; the run after it
     // starts afresh and finds what a run from nothing finds.
     void aStaleRunStopsAndTheNextStartsAfresh()

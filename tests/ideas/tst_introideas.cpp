@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <random>
+
 namespace tst_introideas {
 
 namespace {
@@ -349,6 +351,69 @@ private Q_SLOTS:
         QCOMPARE(compact.size(), 16);
         const QSet<qint64> ids(people.cbegin(), people.cend());
         QCOMPARE(compact.naming(ids, perPerson), madeOut.naming(ids, perPerson));
+    }
+
+    // An asker's helpers are read from their asks' ranked helpers only as far as their kept top
+    // can change; the introductions must be those of reading every candidate. Many helpers tie on
+    // score and on when they were added, some may not meet the asker (same company, a shared
+    // circle), and some askers ask two or three things at once.
+    void keptTopIsTheSameWithoutTheBound_data()
+    {
+        QTest::addColumn<int>("people");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<quint32>("seed");
+        // In 100: how many are in one circle, whose people may not meet each other.
+        QTest::addColumn<int>("inOneCircle");
+        QTest::newRow("few helpers, limit above them") << 40 << 20 << 1u << 10;
+        QTest::newRow("limit of one") << 300 << 1 << 2u << 10;
+        QTest::newRow("limit of three, helpers past the ranked ones held") << 400 << 3 << 3u << 10;
+        QTest::newRow("limit of twenty") << 600 << 20 << 4u << 10;
+        QTest::newRow("limit of zero") << 100 << 0 << 5u << 10;
+        QTest::newRow("most may not meet, ranked ones run out") << 800 << 20 << 6u << 95;
+    }
+
+    void keptTopIsTheSameWithoutTheBound()
+    {
+        QFETCH(int, people);
+        QFETCH(int, limit);
+        QFETCH(quint32, seed);
+        QFETCH(int, inOneCircle);
+        const QStringList asks = { "Is hiring a designer.", "Wants intros to investors.",
+            "Is hiring a designer. Wants intros to investors.",
+            "Needs a good accountant. Is hiring an engineer. Wants intros to investors.",
+            "Looking for a lawyer who knows leases." };
+        const QStringList tags = { "design", "engineering", "investor", "finance", "legal" };
+        const QStringList roles = { "", "Designer", "Partner", "Engineer", "Accountant", "Lawyer" };
+        std::mt19937 random(seed);
+        const auto pick = [&random](qsizetype size) { return qsizetype(random() % quint32(size)); };
+        QList<Contact> contacts;
+        for (int i = 0; i < people; ++i) {
+            Seed person { i + 1, QStringLiteral("P%1").arg(i), QString(), {} };
+            if (pick(4) == 0)
+                person.notes = asks[pick(asks.size())];
+            for (const QString &tag : tags) {
+                if (pick(3) == 0)
+                    person.tags.append(tag);
+            }
+            person.role = roles[pick(roles.size())];
+            if (pick(3) == 0)
+                person.company = QStringLiteral("Company %1").arg(pick(4));
+            if (pick(100) < inOneCircle)
+                person.circles = QStringList { QStringLiteral("Close friends") };
+            else if (pick(4) == 0)
+                person.circles = QStringList { QStringLiteral("Circle %1").arg(pick(3)) };
+            Contact c = contact(person);
+            // Many added at the same moment, so the newer-person key ties often.
+            c.createdAt = now.addDays(-int(pick(4)));
+            contacts.append(c);
+        }
+        const QList<PersonDigest> digests = PersonDigest::people(contacts, {}, {});
+        const QList<IntroIdea> bounded = IntroIdeas::build(digests, {}, limit);
+        IntroIdeas::boundAsks(false);
+        const QList<IntroIdea> everyCandidate = IntroIdeas::build(digests, {}, limit);
+        IntroIdeas::boundAsks(true);
+        QCOMPARE(keys(bounded), keys(everyCandidate));
+        QVERIFY(bounded == everyCandidate);
     }
 
     void equalScoresKeepCreationOrder()
