@@ -33,6 +33,7 @@ struct Patterns
     JSRegex headCut { QStringLiteral("\\s+(?:for|at|in|on|with|who|that|so)\\s+"),
         JSRegex::Option::caseInsensitive };
     JSRegex whiteSpace { QStringLiteral("\\s+") };
+    // Each pattern names one of the words mayAsk() looks for first.
     QList<AskPattern> askPatterns;
 
     Patterns()
@@ -198,6 +199,24 @@ bool isApostrophe(QChar c)
     return c == u'\'' || c == u'’';
 }
 
+// Whether some ask's pattern could match a clause of the text: every pattern names one of these
+// words. Only plain ASCII is ruled out this way; other texts are always read clause by clause.
+bool mayAsk(const QString &text)
+{
+    static const QLatin1StringView needles[] = { QLatin1StringView("want"), QLatin1StringView("hiring"),
+        QLatin1StringView("raising"), QLatin1StringView("looking"), QLatin1StringView("searching"),
+        QLatin1StringView("need"), QLatin1StringView("asked") };
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return true;
+    }
+    for (const QLatin1StringView needle : needles) {
+        if (text.contains(needle, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 // Whether the smaller set's items are at least half found in the other. An
 // empty smaller set never covers anything.
 bool covers(const OrderedSet &first, const OrderedSet &second)
@@ -301,6 +320,17 @@ QStringList TextReading::words(const QString &text)
         // then trailing hyphens.
         if (end - start >= 2 && lowered[end - 1] == u's' && isApostrophe(lowered[end - 2]))
             end -= 2;
+        bool apostrophe = false;
+        for (qsizetype i = start; i < end && !apostrophe; ++i)
+            apostrophe = isApostrophe(lowered[i]);
+        if (!apostrophe) {
+            // Most words are a plain run of the text: taken in one piece.
+            while (end > start && lowered[end - 1] == u'-')
+                --end;
+            if (end > start)
+                result.append(QString(lowered.constData() + start, end - start));
+            continue;
+        }
         QString word;
         word.reserve(end - start);
         for (qsizetype i = start; i < end; ++i) {
@@ -419,7 +449,8 @@ QList<PersonDigest::Ask> TextReading::asks(
             }
             confirmations = sets;
         }
-        for (const QString &clause : clauses(source.text)) {
+        // A text without any of the asking words has no clause an ask's pattern can match.
+        for (const QString &clause : mayAsk(source.text) ? clauses(source.text) : QStringList()) {
             const AskPattern *row = nullptr;
             std::optional<JSRegex::Match> match;
             for (const AskPattern &candidate : p.askPatterns) {
