@@ -6,6 +6,8 @@
 #include "ideas/notetexts.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -203,15 +205,17 @@ bool isApostrophe(QChar c)
 // words. Only plain ASCII is ruled out this way; other texts are always read clause by clause.
 bool mayAsk(const QString &text)
 {
-    static const QLatin1StringView needles[] = { QLatin1StringView("want"), QLatin1StringView("hiring"),
-        QLatin1StringView("raising"), QLatin1StringView("looking"), QLatin1StringView("searching"),
-        QLatin1StringView("need"), QLatin1StringView("asked") };
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
+    static constexpr std::string_view needles[]
+        = { "want", "hiring", "raising", "looking", "searching", "need", "asked" };
+    std::string lowered(size_t(text.size()), '\0');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
             return true;
+        lowered[size_t(i)] = c >= u'A' && c <= u'Z' ? char(c + 32) : char(c);
     }
-    for (const QLatin1StringView needle : needles) {
-        if (text.contains(needle, Qt::CaseInsensitive))
+    for (const std::string_view needle : needles) {
+        if (lowered.find(needle) != std::string::npos)
             return true;
     }
     return false;
