@@ -11,6 +11,9 @@ public:
     DaysSince(const QDateTime &now);
 
     double operator()(const QDateTime &date) const;
+    // The moment in milliseconds since the epoch; only meaningful when it is valid.
+    bool isValid() const { return m_valid; }
+    qint64 nowMs() const { return m_nowMs; }
 
 private:
     bool m_valid = false;

@@ -26,31 +26,33 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
     if (allTags != m_allTags || !(readings.isSharedWith(m_readings) || readings == m_readings)) {
         m_digests.clear();
         m_touches.clear();
-        m_placeOf.clear();
+        m_places.clear();
         m_allTags = allTags;
         m_readings = readings;
     }
 
     const QList<const Contact *> withIds = PersonDigest::withIds(contacts);
-    QList<PersonDigest> result(withIds.size());
+    QList<PersonDigest> result;
+    result.reserve(withIds.size());
     std::vector<QList<Interaction>> touches(size_t(withIds.size()));
     std::vector<qsizetype> stale;
     bool samePlaces = withIds.size() == m_digests.size();
     for (qsizetype i = 0; i < withIds.size(); ++i) {
         const Contact &contact = *withIds[i];
         touches[size_t(i)] = historyByContact.value(*contact.id);
-        const auto place = m_placeOf.constFind(*contact.id);
-        if (place != m_placeOf.cend()) {
-            const PersonDigest &kept = m_digests[*place];
-            const QList<Interaction> &keptTouches = m_touches[size_t(*place)];
+        const qsizetype place = placeOf(*contact.id);
+        if (place >= 0) {
+            const PersonDigest &kept = m_digests[place];
+            const QList<Interaction> &keptTouches = m_touches[size_t(place)];
             if (kept.contact == contact
                 && (keptTouches.isSharedWith(touches[size_t(i)]) || keptTouches == touches[size_t(i)])) {
-                result[i] = kept;
-                samePlaces = samePlaces && *place == i;
+                result.append(kept);
+                samePlaces = samePlaces && place == i;
                 continue;
             }
         }
         stale.push_back(i);
+        result.emplaceBack(contact);
     }
     // Nobody changed: the last run's very list, which the ideas made from it hold, so they and the
     // cache keep one copy.
@@ -84,10 +86,13 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
     for (const qsizetype at : stale)
         result[at].made = nextMaking();
 
-    m_placeOf.clear();
-    m_placeOf.reserve(result.size());
+    // The run's people come in id order, so the places need sorting only for another order.
+    m_places.clear();
+    m_places.reserve(size_t(result.size()));
     for (qsizetype i = 0; i < result.size(); ++i)
-        m_placeOf.insert(result[i].id, i);
+        m_places.emplace_back(result[i].id, i);
+    if (!std::is_sorted(m_places.cbegin(), m_places.cend()))
+        std::sort(m_places.begin(), m_places.end());
     m_digests = result;
     m_touches = std::move(touches);
     m_words = table;
@@ -102,6 +107,16 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
     m_wordsHeld = qsizetype(std::count(held.cbegin(), held.cend(), char(1)));
     m_lastMade = qsizetype(stale.size());
     return result;
+}
+
+qsizetype DigestCache::placeOf(qint64 id) const
+{
+    // The last of equal ids, as a record read later takes the place of an earlier one.
+    auto after = std::upper_bound(m_places.cbegin(), m_places.cend(), id,
+        [](qint64 id, const std::pair<qint64, qsizetype> &place) { return id < place.first; });
+    if (after == m_places.cbegin() || std::prev(after)->first != id)
+        return -1;
+    return std::prev(after)->second;
 }
 
 qsizetype DigestCache::lastMade() const

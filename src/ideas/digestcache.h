@@ -52,10 +52,14 @@ public:
     FollowUps::Kept &followUps() { return m_followUps; }
 
 private:
+    // The place in m_digests of the person with this id, or -1.
+    qsizetype placeOf(qint64 id) const;
+
     mutable QMutex m_mutex;
     QList<PersonDigest> m_digests; // the last run's, in its people order
     std::vector<QList<Interaction>> m_touches; // the touches each was made from
-    QHash<qint64, qsizetype> m_placeOf; // contact id → place in m_digests
+    // The last run's place of each contact id, by id.
+    std::vector<std::pair<qint64, qsizetype>> m_places;
     std::shared_ptr<const WordTable> m_words;
     qsizetype m_wordsHeld = 0; // how many of m_words some digest holds
     QSet<QString> m_allTags;

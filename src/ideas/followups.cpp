@@ -1,5 +1,6 @@
 #include "ideas/followups.h"
 
+#include "ideas/enginepool.h"
 #include "ideas/jsregex.h"
 #include "ideas/notetexts.h"
 #include "ideas/textreading.h"
@@ -9,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -69,23 +71,109 @@ std::optional<QString> FollowUps::phrase(const QString &text)
     return std::nullopt;
 }
 
+namespace {
+
+constexpr qint64 dayMs = 86400000;
+
+// Reads the person's texts at the run's moment: which source is followed up, if any, reading the
+// plan of every text it looks at for the first time. Also notes the moments around this one
+// between which nothing it compared can change: every comparison is of a date's age with two
+// weeks or a year.
+void settle(const PersonDigest &person, FollowUps::Readings &mine, const QDateTime &last,
+    const QHash<QString, IdeaMark> &marks, const DaysSince &daysSince)
+{
+    mine.outcome = -1;
+    mine.lastValid = last.isValid();
+    mine.lastMs = mine.lastValid ? last.toMSecsSinceEpoch() : 0;
+    mine.settled = daysSince.isValid();
+    if (mine.settled) {
+        const qint64 now = daysSince.nowMs();
+        qint64 from = std::numeric_limits<qint64>::min();
+        qint64 until = std::numeric_limits<qint64>::max();
+        // An age compared as under a bound turns at the bound, one compared as over it a
+        // millisecond later: the window stays clear of both.
+        const auto bound = [&](qint64 at) {
+            if (at + 1 <= now) {
+                from = std::max(from, at + 1);
+            } else if (at - 1 > now) {
+                until = std::min(until, at - 1);
+            } else {
+                from = now;
+                until = now + 1;
+            }
+        };
+        if (mine.lastValid)
+            bound(mine.lastMs + 14 * dayMs);
+        for (const PersonDigest::Source &source : person.sources) {
+            if (!source.date.isValid())
+                continue;
+            const qint64 at = source.date.toMSecsSinceEpoch();
+            bound(at + 14 * dayMs);
+            bound(at + 365 * dayMs);
+        }
+        mine.settledFrom = from;
+        mine.settledUntil = until;
+    }
+    if (daysSince(last) < 14)
+        return;
+    for (int at = 0; at < int(person.sources.size()); ++at) {
+        const PersonDigest::Source &source = person.sources[at];
+        const double days = daysSince(source.date);
+        if (days < 14 || days > 365)
+            continue;
+        if (!mine.read[size_t(at)]) {
+            mine.read[size_t(at)] = 1;
+            const std::optional<QString> textPhrase = FollowUps::phrase(source.text);
+            std::optional<QString> phrase;
+            if (source.isHowYouMet || !source.reading || source.reading->refused)
+                phrase = textPhrase;
+            else
+                phrase = underwayPhrase(*source.reading);
+            if (phrase && !isWordList(*phrase)) {
+                FollowUps::Plan plan { at, *phrase, FollowUp::makeKey(person.id, *phrase), QString() };
+                if (textPhrase && *textPhrase != *phrase)
+                    plan.textKey = FollowUp::makeKey(person.id, *textPhrase);
+                mine.plans.insert(std::upper_bound(mine.plans.begin(), mine.plans.end(), at,
+                                      [](int source, const FollowUps::Plan &p) { return source < p.source; }),
+                    plan);
+            }
+        }
+        const auto plan = std::lower_bound(mine.plans.cbegin(), mine.plans.cend(), at,
+            [](const FollowUps::Plan &p, int source) { return p.source < source; });
+        if (plan == mine.plans.cend() || plan->source != at)
+            continue;
+        if (marks.contains(plan->key))
+            continue;
+        if (!plan->textKey.isEmpty() && marks.contains(plan->textKey))
+            continue;
+        mine.outcome = at;
+        return;
+    }
+}
+
+} // namespace
+
 QList<FollowUp> FollowUps::find(const QList<PersonDigest> &people, const QHash<qint64, QDateTime> &lastTouch,
     const QHash<QString, IdeaMark> &marks, const DaysSince &daysSince, Kept *kept)
 {
     std::optional<QMutexLocker<QMutex>> lock;
     if (kept)
         lock.emplace(&kept->mutex);
+    const bool sameMarks = kept && (marks.isSharedWith(kept->marks) || marks == kept->marks);
+    const qint64 now = daysSince.nowMs();
     std::vector<Readings> read(size_t(people.size()));
-    QList<FollowUp> result;
+    std::vector<QDateTime> lasts(size_t(people.size()));
+    std::vector<qsizetype> unsettled;
+    // The people are in id order, as the last run's readings are: one walk through both.
+    auto keptAt = kept ? kept->people.begin() : std::vector<Readings>::iterator();
     for (qsizetype index = 0; index < people.size(); ++index) {
         const PersonDigest &person = people[index];
         Readings &mine = read[size_t(index)];
-        // The people are in id order, as the last run's readings are.
         if (kept && person.made != 0) {
-            const auto found = std::lower_bound(kept->people.begin(), kept->people.end(), person.id,
-                [](const Readings &r, qint64 id) { return r.id < id; });
-            if (found != kept->people.end() && found->id == person.id && found->made == person.made)
-                mine = std::move(*found);
+            while (keptAt != kept->people.end() && keptAt->id < person.id)
+                ++keptAt;
+            if (keptAt != kept->people.end() && keptAt->id == person.id && keptAt->made == person.made)
+                mine = std::move(*keptAt);
         }
         if (mine.read.size() != size_t(person.sources.size())) {
             mine = Readings();
@@ -94,45 +182,34 @@ QList<FollowUp> FollowUps::find(const QList<PersonDigest> &people, const QHash<q
             mine.read.assign(size_t(person.sources.size()), 0);
         }
         const QDateTime last = lastTouch.value(person.id, person.contact.createdAt);
-        if (daysSince(last) < 14)
-            continue;
-        for (int at = 0; at < int(person.sources.size()); ++at) {
-            const PersonDigest::Source &source = person.sources[at];
-            const double days = daysSince(source.date);
-            if (days < 14 || days > 365)
-                continue;
-            if (!mine.read[size_t(at)]) {
-                mine.read[size_t(at)] = 1;
-                const std::optional<QString> textPhrase = phrase(source.text);
-                std::optional<QString> phrase;
-                if (source.isHowYouMet || !source.reading || source.reading->refused)
-                    phrase = textPhrase;
-                else
-                    phrase = underwayPhrase(*source.reading);
-                if (phrase && !isWordList(*phrase)) {
-                    Plan plan { at, *phrase, FollowUp::makeKey(person.id, *phrase), QString() };
-                    if (textPhrase && *textPhrase != *phrase)
-                        plan.textKey = FollowUp::makeKey(person.id, *textPhrase);
-                    mine.plans.insert(std::upper_bound(mine.plans.begin(), mine.plans.end(), at,
-                                          [](int source, const Plan &p) { return source < p.source; }),
-                        plan);
-                }
-            }
-            const auto plan = std::lower_bound(mine.plans.cbegin(), mine.plans.cend(), at,
-                [](const Plan &p, int source) { return p.source < source; });
-            if (plan == mine.plans.cend() || plan->source != at)
-                continue;
-            if (marks.contains(plan->key))
-                continue;
-            if (!plan->textKey.isEmpty() && marks.contains(plan->textKey))
-                continue;
-            result.append(
-                FollowUp { plan->key, person.contact, plan->phrase, source.date, source.fromConversation });
-            break;
+        const bool stands = sameMarks && mine.settled && mine.lastValid == last.isValid()
+            && (!mine.lastValid || mine.lastMs == last.toMSecsSinceEpoch()) && daysSince.isValid()
+            && mine.settledFrom <= now && now < mine.settledUntil;
+        if (!stands) {
+            lasts[size_t(index)] = last;
+            unsettled.push_back(index);
         }
     }
-    if (kept)
+    parallelFor(qsizetype(unsettled.size()), [&](qsizetype k) {
+        const qsizetype index = unsettled[size_t(k)];
+        settle(people[index], read[size_t(index)], lasts[size_t(index)], marks, daysSince);
+    });
+    QList<FollowUp> result;
+    for (qsizetype index = 0; index < people.size(); ++index) {
+        const Readings &mine = read[size_t(index)];
+        if (mine.outcome < 0)
+            continue;
+        const PersonDigest &person = people[index];
+        const PersonDigest::Source &source = person.sources[mine.outcome];
+        const auto plan = std::lower_bound(mine.plans.cbegin(), mine.plans.cend(), mine.outcome,
+            [](const Plan &p, int source) { return p.source < source; });
+        result.append(
+            FollowUp { plan->key, person.contact, plan->phrase, source.date, source.fromConversation });
+    }
+    if (kept) {
         kept->people = std::move(read);
+        kept->marks = marks;
+    }
     return stableSorted(
         std::move(result), [](const FollowUp &a, const FollowUp &b) { return a.date > b.date; });
 }

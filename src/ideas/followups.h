@@ -38,13 +38,24 @@ public:
         quint64 made = 0;
         std::vector<char> read; // by source: whether its plan was read
         std::vector<Plan> plans; // of the sources read that hold one, in source order
+        // What the person's texts gave at the last moment they were looked at: the source followed
+        // up (or -1), for every moment strictly between two of the moments their last touch or a
+        // text crosses two weeks or a year old, while the last touch and the marks are the same.
+        int outcome = -1;
+        bool settled = false;
+        qint64 lastMs = 0;
+        bool lastValid = false;
+        qint64 settledFrom = 0;
+        qint64 settledUntil = 0;
     };
     // The plans read in the runs of one sequence, for the next: a person whose digest is
-    // unchanged keeps them; only the moment and the marks are read again.
+    // unchanged keeps them; only the moment and the marks are read again, and only for the people
+    // whose last touch changed or whose texts crossed a bound since.
     struct Kept
     {
         QMutex mutex; // runs of one sequence take turns
         std::vector<Readings> people; // in id order
+        QHash<QString, IdeaMark> marks; // what the outcomes were read with
     };
 
     // Follow-ups, newest first.

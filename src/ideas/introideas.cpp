@@ -1007,7 +1007,7 @@ private:
             const int position = m_posOfSlot[size_t(slot)];
             if (position < 0)
                 continue;
-            const std::vector<WordTable::Id> &interests = m_people[position].interests;
+            const auto &interests = m_people[position].interests;
             m_fresh[size_t(slot)].assign(interests.cbegin(), interests.cend());
         }
         state.growWords(size_t(m_words->size()));

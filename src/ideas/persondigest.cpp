@@ -85,7 +85,7 @@ QList<PersonDigest> PersonDigest::ofNetwork(const QList<Contact> &contacts,
         everyone[size_t(i)] = i;
         conversations[size_t(i)] = conversation(historyByContact.value(*withIds[i]->id), readings);
     });
-    QList<PersonDigest> result(withIds.size());
+    QList<PersonDigest> result = begun(withIds);
     makeAll(result, everyone, withIds, conversations, readings, allTags, std::make_shared<WordTable>());
     return result;
 }
@@ -105,6 +105,15 @@ void PersonDigest::makeAll(QList<PersonDigest> &out, const std::vector<qsizetype
         digests[which[k]].intern(drafts[k], *table);
     for (PersonDigest &digest : out)
         digest.words = table;
+}
+
+QList<PersonDigest> PersonDigest::begun(const QList<const Contact *> &contacts)
+{
+    QList<PersonDigest> result;
+    result.reserve(contacts.size());
+    for (const Contact *contact : contacts)
+        result.emplaceBack(*contact);
+    return result;
 }
 
 QList<const Contact *> PersonDigest::withIds(const QList<Contact> &contacts)
@@ -142,7 +151,7 @@ QList<PersonDigest> PersonDigest::people(const QList<Contact> &contacts, const Q
     }
     // Each digest depends only on its own person and the shared read-only
     // inputs, so they are made in parallel and come back in contact order.
-    QList<PersonDigest> result(withIds.size());
+    QList<PersonDigest> result = begun(withIds);
     makeAll(result, everyone, withIds, conversations, readings, allTags, std::make_shared<WordTable>());
     return result;
 }
@@ -150,8 +159,7 @@ QList<PersonDigest> PersonDigest::people(const QList<Contact> &contacts, const Q
 PersonDigest PersonDigest::make(const Contact &contact, const QList<Source> &conversation,
     const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags, Drafted &drafted)
 {
-    PersonDigest person;
-    person.contact = contact;
+    PersonDigest person(contact);
     person.id = contact.id.value_or(0);
 
     // The digest is kept between runs: its lists are made at their final size, never grown past it.
@@ -183,10 +191,13 @@ PersonDigest PersonDigest::make(const Contact &contact, const QList<Source> &con
             drafted.interests.push_back(place);
     }
 
-    Contact blank;
+    // The tags their work alone suggests: the record with only its role and company. It is
+    // copied and emptied, as a blank record reads the clock (a lock every engine thread shares).
+    Contact blank = contact;
     blank.id = std::nullopt;
-    blank.role = contact.role;
-    blank.company = contact.company;
+    blank.metEvent.clear();
+    blank.notes.clear();
+    blank.metContext.clear();
     blank.cadenceDays = 90;
     blank.isSample = false;
     drafted.inferred = Matcher::suggestedTags(blank);
@@ -221,7 +232,7 @@ void PersonDigest::intern(const Drafted &drafted, WordTable &table)
     note.reserve(size_t(drafted.note.size()));
     for (const QString &word : drafted.note)
         note.push_back(table.intern(word));
-    interests.reserve(drafted.interests.size());
+    interests.reserve(qsizetype(drafted.interests.size()));
     for (const qsizetype place : drafted.interests)
         interests.push_back(note[size_t(place)]);
     noteWords = WordSet::of(std::move(note));

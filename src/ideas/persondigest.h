@@ -58,6 +58,12 @@ struct PersonDigest
         std::vector<qsizetype> interests; // places in note
     };
 
+    PersonDigest() = default;
+    // A digest begun from its person's record: copied, as a blank record reads the clock.
+    explicit PersonDigest(const Contact &contact)
+        : contact(contact)
+    { }
+
     Contact contact;
     qint64 id = 0;
     QStringList tags;
@@ -67,7 +73,7 @@ struct PersonDigest
     WordSet inferred;
     WordSet roleWords;
     WordSet noteWords;
-    std::vector<WordTable::Id> interests; // in the order the texts first name them
+    QList<WordTable::Id> interests; // in the order the texts first name them, shared by copies
     QList<Source> sources;
     QList<Ask> asks;
     OrderedSet circleSet;
@@ -95,6 +101,8 @@ struct PersonDigest
     static QSet<QString> allTags(const QList<Contact> &contacts);
     // The people that are stored (have an id), in their order: only they get a digest.
     static QList<const Contact *> withIds(const QList<Contact> &contacts);
+    // A digest begun from each record, for makeAll() to fill.
+    static QList<PersonDigest> begun(const QList<const Contact *> &contacts);
     // One person's digest, its words as texts in `drafted` until intern() gives them their ids.
     static PersonDigest make(const Contact &contact, const QList<Source> &conversation,
         const QHash<QString, NoteReading> &readings, const QSet<QString> &allTags, Drafted &drafted);

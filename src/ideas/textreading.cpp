@@ -6,6 +6,8 @@
 #include "ideas/notetexts.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -33,6 +35,7 @@ struct Patterns
     JSRegex headCut { QStringLiteral("\\s+(?:for|at|in|on|with|who|that|so)\\s+"),
         JSRegex::Option::caseInsensitive };
     JSRegex whiteSpace { QStringLiteral("\\s+") };
+    // Each pattern names one of the words mayAsk() looks for first.
     QList<AskPattern> askPatterns;
 
     Patterns()
@@ -198,6 +201,26 @@ bool isApostrophe(QChar c)
     return c == u'\'' || c == u'’';
 }
 
+// Whether some ask's pattern could match a clause of the text: every pattern names one of these
+// words. Only plain ASCII is ruled out this way; other texts are always read clause by clause.
+bool mayAsk(const QString &text)
+{
+    static constexpr std::string_view needles[]
+        = { "want", "hiring", "raising", "looking", "searching", "need", "asked" };
+    std::string lowered(size_t(text.size()), '\0');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return true;
+        lowered[size_t(i)] = c >= u'A' && c <= u'Z' ? char(c + 32) : char(c);
+    }
+    for (const std::string_view needle : needles) {
+        if (lowered.find(needle) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 // Whether the smaller set's items are at least half found in the other. An
 // empty smaller set never covers anything.
 bool covers(const OrderedSet &first, const OrderedSet &second)
@@ -301,6 +324,17 @@ QStringList TextReading::words(const QString &text)
         // then trailing hyphens.
         if (end - start >= 2 && lowered[end - 1] == u's' && isApostrophe(lowered[end - 2]))
             end -= 2;
+        bool apostrophe = false;
+        for (qsizetype i = start; i < end && !apostrophe; ++i)
+            apostrophe = isApostrophe(lowered[i]);
+        if (!apostrophe) {
+            // Most words are a plain run of the text: taken in one piece.
+            while (end > start && lowered[end - 1] == u'-')
+                --end;
+            if (end > start)
+                result.append(QString(lowered.constData() + start, end - start));
+            continue;
+        }
         QString word;
         word.reserve(end - start);
         for (qsizetype i = start; i < end; ++i) {
@@ -419,7 +453,8 @@ QList<PersonDigest::Ask> TextReading::asks(
             }
             confirmations = sets;
         }
-        for (const QString &clause : clauses(source.text)) {
+        // A text without any of the asking words has no clause an ask's pattern can match.
+        for (const QString &clause : mayAsk(source.text) ? clauses(source.text) : QStringList()) {
             const AskPattern *row = nullptr;
             std::optional<JSRegex::Match> match;
             for (const AskPattern &candidate : p.askPatterns) {

@@ -47,9 +47,8 @@ WordSet WordSet::of(std::vector<WordTable::Id> ids)
 {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    ids.shrink_to_fit();
     WordSet set;
-    set.m_ids = std::move(ids);
+    set.m_ids = QList<WordTable::Id>(ids.cbegin(), ids.cend());
     return set;
 }
 
@@ -60,5 +59,5 @@ bool WordSet::contains(WordTable::Id id) const
 
 bool WordSet::contains(const WordTable &table, const QString &word) const
 {
-    return !m_ids.empty() && contains(table.id(word));
+    return !m_ids.isEmpty() && contains(table.id(word));
 }

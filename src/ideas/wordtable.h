@@ -38,7 +38,8 @@ private:
 };
 
 // Distinct words of one table as their ids, ascending: what a person's role words, note words
-// or inferred tags are once interned (4 bytes a word, looked up by binary search).
+// or inferred tags are once interned (4 bytes a word, looked up by binary search). The ids are
+// shared between copies, so a digest kept for the next run is taken over without copying them.
 class WordSet
 {
 public:
@@ -50,14 +51,13 @@ public:
     bool contains(WordTable::Id id) const;
     // Whether the set holds the word; a word the table does not hold is in no set.
     bool contains(const WordTable &table, const QString &word) const;
-    qsizetype count() const { return qsizetype(m_ids.size()); }
-    bool isEmpty() const { return m_ids.empty(); }
-    const std::vector<WordTable::Id> &ids() const { return m_ids; }
+    qsizetype count() const { return m_ids.size(); }
+    bool isEmpty() const { return m_ids.isEmpty(); }
     auto begin() const { return m_ids.cbegin(); }
     auto end() const { return m_ids.cend(); }
 
     friend bool operator==(const WordSet &, const WordSet &) = default;
 
 private:
-    std::vector<WordTable::Id> m_ids;
+    QList<WordTable::Id> m_ids;
 };

@@ -1,3 +1,4 @@
+#include "ideas/digestcache.h"
 #include "ideas/followups.h"
 #include "ideas/ideaengine.h"
 #include "ideas/notetexts.h"
@@ -133,6 +134,35 @@ private Q_SLOTS:
         Network network;
         network.contacts = { person(1, podcast, now.addMSecs(-qint64(daysAgo * 86400000.0))) };
         QCOMPARE(IdeaEngine::ideas(network, now).followUps.size(), found ? 1 : 0);
+    }
+
+    // A run that keeps the last run's readings reads a person again once the moment takes one of
+    // their texts or their last touch across two weeks or a year; the moments step around each
+    // bound a millisecond at a time, and back.
+    void keptAcrossBounds_data()
+    {
+        QTest::addColumn<qint64>("textDaysBefore"); // the text's age at the bound
+        QTest::addColumn<qint64>("touchDaysBefore"); // the last touch's age at the bound, or -1
+        QTest::newRow("text two weeks old") << qint64(14) << qint64(-1);
+        QTest::newRow("text a year old") << qint64(365) << qint64(-1);
+        QTest::newRow("touched two weeks ago") << qint64(40) << qint64(14);
+    }
+
+    void keptAcrossBounds()
+    {
+        QFETCH(qint64, textDaysBefore);
+        QFETCH(qint64, touchDaysBefore);
+        Network network;
+        network.contacts
+            = { person(1, podcast, now.addDays(-textDaysBefore)), person(2, podcast, now.addDays(-100)) };
+        if (touchDaysBefore >= 0)
+            network.historyByContact[1] = { touch(10, 1, now.addDays(-touchDaysBefore)) };
+        DigestCache cache;
+        for (const qint64 offset : { -86400000LL, -2LL, -1LL, 0LL, 1LL, 2LL, 86400000LL, 0LL, -1LL }) {
+            const QDateTime at = now.addMSecs(offset);
+            QCOMPARE(IdeaEngine::ideas(network, at, 20, &cache).followUps,
+                IdeaEngine::ideas(network, at).followUps);
+        }
     }
 
     void readings()

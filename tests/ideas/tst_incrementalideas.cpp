@@ -98,7 +98,27 @@ public:
             someone.circles = below(2) ? QStringList { QStringLiteral("family") } : QStringList();
             return QStringLiteral("circles of %1").arg(*someone.id);
         case 8: {
-            if (below(3) == 0) {
+            const quint32 which = below(3);
+            if (which == 1) {
+                // The user dismisses a plan someone wrote down: their follow-up goes.
+                const qsizetype start = qsizetype(below(quint32(network.contacts.size())));
+                for (qsizetype k = 0; k < network.contacts.size(); ++k) {
+                    const Contact &planner = network.contacts[(start + k) % network.contacts.size()];
+                    for (const char *plan :
+                        { "About to launch a podcast", "Building a boat house", "Training for a marathon" }) {
+                        const QString said = QString::fromLatin1(plan);
+                        if (!planner.notes.contains(said))
+                            continue;
+                        IdeaMark mark;
+                        mark.key = FollowUp::makeKey(*planner.id, said.toLower());
+                        mark.state = IdeaMark::State::dismissed;
+                        mark.at = now;
+                        network.ideaMarks.insert(mark.key, mark);
+                        return QStringLiteral("dismissed %1").arg(mark.key);
+                    }
+                }
+            }
+            if (which == 0) {
                 // The user adds someone to a project, or has asked them already.
                 IdeaMark mark;
                 mark.key = QStringLiteral("ask:%1:%2").arg(1 + below(3)).arg(*someone.id);

@@ -58,6 +58,8 @@ private Q_SLOTS:
         QTest::newRow("an accent alone starts no word") << QStringLiteral("\u0301ab") << QStringList { "ab" };
         QTest::newRow("apostrophes and trailing hyphens")
             << "don't re-- it's" << QStringList { "dont", "re", "it" };
+        QTest::newRow("plain capitals lowered")
+            << "NYC Founders-- ZOO" << QStringList { "nyc", "founders", "zoo" };
     }
 
     void words()
@@ -173,6 +175,13 @@ private Q_SLOTS:
                                 << "asked for pricing advice{|pricing}";
         QTest::newRow("forced investor") << "Fundraising for a $2M round"
                                          << "is raising a $2M round{investor:a $2M round|}";
+        QTest::newRow("asking word in capitals") << "Met at the fair. She NEEDS a lawyer."
+                                                 << "needs a lawyer{legal:lawyer|lawyer}";
+        QTest::newRow("no asking word") << "Met at the fair. Loves sailing and sourdough."
+                                        << "";
+        QTest::newRow("asking word beside accents")
+            << "Café owner, looking for an accountant"
+            << "is looking for an accountant{finance:accountant|accountant}";
     }
 
     void asks()

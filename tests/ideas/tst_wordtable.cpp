@@ -19,7 +19,7 @@ Contact person(qint64 id, const QString &notes)
     return contact;
 }
 
-QStringList texts(const WordTable &table, const std::vector<WordTable::Id> &ids)
+QStringList texts(const WordTable &table, const QList<WordTable::Id> &ids)
 {
     QStringList result;
     for (const WordTable::Id id : ids)
