@@ -8,6 +8,7 @@
 #include "aiapps/mcpsession.h"
 #include "ideas/ideas.h"
 #include "ideas/matcher.h"
+#include "ideas/rankindex.h"
 #include "ideas/touchfacts.h"
 #include "ideas/whatlanded.h"
 #include "platform/clock.h"
@@ -16,6 +17,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QSet>
 
 #include <algorithm>
 
@@ -59,6 +61,97 @@ QJsonArray cards(const QList<Assistant::Person> &people)
     for (const Assistant::Person &person : people)
         list.append(person.toJson());
     return list;
+}
+
+// Whether masking could change the text: it masks e-mail addresses (an "@") and runs of seven digits
+// or more. A quick look that lets most texts by without the patterns.
+bool mayHoldDetail(const QString &text)
+{
+    qsizetype digits = 0;
+    for (const QChar c : text) {
+        if (c == u'@' || (c.isDigit() && ++digits >= 7))
+            return true;
+    }
+    return false;
+}
+
+// The ids of the people whose texts an AI app sees masked: their notes, how and where they met, or
+// their conversation hold an e-mail address or a phone number.
+QSet<qint64> peopleWithDetails(const Network &network)
+{
+    QSet<qint64> found;
+    for (const Contact &person : network.contacts) {
+        if (!person.id)
+            continue;
+        const QString *own[] = { &person.notes, &person.metEvent, &person.metContext };
+        if (std::any_of(std::begin(own), std::end(own), [](const QString *text) {
+                return mayHoldDetail(*text) && Assistant::redact(*text) != *text;
+            })) {
+            found.insert(*person.id);
+            continue;
+        }
+        const auto history = network.historyByContact.constFind(*person.id);
+        if (history == network.historyByContact.constEnd())
+            continue;
+        // The notes are joined into the conversation, so their digits are counted together.
+        qsizetype digits = 0;
+        const bool may = std::any_of(history->cbegin(), history->cend(), [&digits](const Interaction &touch) {
+            for (const QChar c : touch.note) {
+                if (c == u'@' || (c.isDigit() && ++digits >= 7))
+                    return true;
+            }
+            return false;
+        });
+        if (!may)
+            continue;
+        const QString conversation = TouchFacts::conversationText(network, person.id);
+        if (Assistant::redact(conversation) != conversation)
+            found.insert(*person.id);
+    }
+    return found;
+}
+
+// The ranking over everyone's masked texts, in id order.
+QList<MatchResult> rankedOverMaskedTexts(
+    const Network &network, const QString &text, const QStringList &tags, Matcher::Options options)
+{
+    QList<Contact> candidates;
+    candidates.reserve(network.contacts.size());
+    for (const Contact &contact : network.contacts)
+        candidates.append(Assistant::masked(contact));
+    std::stable_sort(candidates.begin(), candidates.end(),
+        [](const Contact &a, const Contact &b) { return a.id.value_or(0) < b.id.value_or(0); });
+    options.conversations = Assistant::masked(TouchFacts::conversations(network));
+    return Matcher::rank(candidates, text, QString(), tags, TouchFacts::lastTouches(network), options);
+}
+
+// The same through the ranking index: a person with nothing masked sees what the index read of them,
+// so only the few with a detail are ranked again over their masked texts, and the two are merged in
+// the ranking's order (score, then id).
+QList<MatchResult> rankedThroughIndex(const RankIndex &index, const Network &network, const QString &text,
+    const QStringList &tags, Matcher::Options options)
+{
+    const QSet<qint64> masked = peopleWithDetails(network);
+    QList<MatchResult> ranked
+        = Matcher::rankInIdOrder(index, network.contacts, text, QString(), tags, options);
+    if (masked.isEmpty())
+        return ranked;
+    ranked.removeIf(
+        [&masked](const MatchResult &result) { return masked.contains(result.contact.id.value_or(-1)); });
+    QList<Contact> seen;
+    for (const Contact &contact : network.contacts) {
+        if (masked.contains(contact.id.value_or(-1))) {
+            seen.append(Assistant::masked(contact));
+            const QString conversation = TouchFacts::conversationText(network, contact.id);
+            if (!conversation.isEmpty())
+                options.conversations.insert(*contact.id, Assistant::redact(conversation));
+        }
+    }
+    ranked.append(Matcher::rank(seen, text, QString(), tags, TouchFacts::lastTouches(network), options));
+    std::stable_sort(ranked.begin(), ranked.end(), [](const MatchResult &a, const MatchResult &b) {
+        return a.score != b.score ? a.score > b.score : a.contact.id.value_or(0) < b.contact.id.value_or(0);
+    });
+    return ranked;
 }
 
 } // namespace
@@ -189,21 +282,20 @@ QJsonObject MCPSession::whoShouldGet(const QJsonObject &arguments) const
         }
     }
     const QDateTime now = Clock::now();
-    // Ranked on what the app may see, so no reason quotes a masked detail.
-    QList<Contact> candidates;
-    candidates.reserve(network->contacts.size());
-    for (const Contact &contact : network->contacts)
-        candidates.append(Assistant::masked(contact));
-    std::stable_sort(candidates.begin(), candidates.end(),
-        [](const Contact &a, const Contact &b) { return a.id.value_or(0) < b.id.value_or(0); });
     Matcher::Options options;
-    options.conversations = Assistant::masked(TouchFacts::conversations(*network));
     options.landed = WhatLanded::landedTopics(*network);
     options.now = now;
-    const QList<MatchResult> ranked
-        = Matcher::rank(candidates, text, QString(), tags, TouchFacts::lastTouches(*network), options);
+    const std::shared_ptr<const Ideas> ideas = m_store->ideas();
+    const RankIndex *index = ideas ? ideas->ranking.get() : nullptr;
+    // Ranked on what the app may see, so no reason quotes a masked detail: through the index of the
+    // store's ideas where that is the same, over everyone's masked texts where it may not be.
+    const QList<MatchResult> ranked = index ? rankedThroughIndex(*index, *network, text, tags, options)
+                                            : rankedOverMaskedTexts(*network, text, tags, options);
     QJsonArray matches;
-    for (qsizetype i = 0; i < ranked.size() && i < matchLimit; ++i)
-        matches.append(Assistant::Match::make(ranked.at(i), *network, now).toJson());
+    for (qsizetype i = 0; i < ranked.size() && i < matchLimit; ++i) {
+        const MatchResult seen { Assistant::masked(ranked.at(i).contact), ranked.at(i).score,
+            ranked.at(i).reasons };
+        matches.append(Assistant::Match::make(seen, *network, now).toJson());
+    }
     return structuredResult(QJsonObject { { QStringLiteral("matches"), matches } });
 }

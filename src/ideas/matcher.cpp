@@ -640,6 +640,42 @@ QList<Matcher::Ranked> Matcher::rank(const RankIndex &index, const QString &text
     return results;
 }
 
+QList<MatchResult> Matcher::rankInIdOrder(const RankIndex &index, const QList<Contact> &people,
+    const QString &text, const QString &title, const QStringList &extraTerms, const Options &options)
+{
+    Options open = options;
+    open.circle.reset();
+    QHash<qint64, qsizetype> listed;
+    listed.reserve(people.size());
+    for (qsizetype i = 0; i < people.size(); ++i) {
+        if (people.at(i).id)
+            listed.insert(*people.at(i).id, i);
+    }
+    struct Entry
+    {
+        qsizetype ranked = 0;
+        qsizetype person = 0;
+        qint64 score = 0;
+        qint64 id = 0;
+    };
+    QList<Ranked> ranked = rank(index, text, title, extraTerms, open);
+    std::vector<Entry> entries;
+    entries.reserve(size_t(ranked.size()));
+    for (qsizetype i = 0; i < ranked.size(); ++i) {
+        const qint64 id = index.person(ranked.at(i).person).id.value_or(-1);
+        const auto at = listed.constFind(id);
+        if (at != listed.constEnd())
+            entries.push_back(Entry { i, *at, ranked.at(i).score, id });
+    }
+    std::sort(entries.begin(), entries.end(),
+        [](const Entry &a, const Entry &b) { return a.score != b.score ? a.score > b.score : a.id < b.id; });
+    QList<MatchResult> results;
+    results.reserve(qsizetype(entries.size()));
+    for (const Entry &entry : entries)
+        results.append({ people.at(entry.person), entry.score, std::move(ranked[entry.ranked].reasons) });
+    return results;
+}
+
 QList<Matcher::Ranked> Matcher::best(const RankIndex &index, const QString &text, const QString &title,
     const QStringList &extraTerms, const Options &options, qint64 atLeast, qsizetype count,
     const std::function<bool(qsizetype position)> &skip,

@@ -72,6 +72,11 @@ public:
     // words, tags and landed finds.
     static QList<Ranked> rank(const RankIndex &index, const QString &text, const QString &title,
         const QStringList &extraTerms, const Options &options);
+    // What the list ranking gives for `people` in id order (equal scores by ascending id), through an
+    // index of them instead of over their texts: the people the index and the list share, with the
+    // list's records. Without a circle.
+    static QList<MatchResult> rankInIdOrder(const RankIndex &index, const QList<Contact> &people,
+        const QString &text, const QString &title, const QStringList &extraTerms, const Options &options);
 
     // The first `count` people of the same ranking (no circle) who score at least `atLeast` and
     // whom `skip` (given an index position) does not leave out, with their reasons: what rank()

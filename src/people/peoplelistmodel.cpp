@@ -126,6 +126,9 @@ void PeopleListModel::setPeople(const QList<Contact> &people)
             Q_EMIT dataChanged(changed, changed);
         }
     }
+    // The rows now hold what `people` holds, in its order: sharing its list rather than the copies
+    // made on the way keeps one copy of everyone, the snapshot's.
+    m_people = people;
     reindex();
 }
 

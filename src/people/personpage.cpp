@@ -11,6 +11,8 @@
 #include "store/pin.h"
 #include "store/store.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 
 namespace {
@@ -169,9 +171,31 @@ void fillKeepInTouch(
         page.keepInTouch.append({ QStringLiteral("Based in"), contact.city, false, {} });
 }
 
+// The ideas of one person, looked up in the published ideas. At 50,000 people that is a pass over
+// every project's fits (tens of millions), so the last person's are kept for as long as the same
+// ideas are published: going to another place and back shows the same person from the same ideas.
+Ideas::ForContact ideasOf(const std::shared_ptr<const Ideas> &ideas, std::optional<qint64> id)
+{
+    if (!ideas || !id)
+        return {};
+    static QMutex mutex;
+    static std::weak_ptr<const Ideas> lastIdeas;
+    static qint64 lastId = -1;
+    static Ideas::ForContact last;
+    const QMutexLocker lock(&mutex);
+    const bool same
+        = !lastIdeas.expired() && !lastIdeas.owner_before(ideas) && !ideas.owner_before(lastIdeas);
+    if (!same || lastId != *id) {
+        last = ideas->forContact(id);
+        lastIdeas = ideas;
+        lastId = *id;
+    }
+    return last;
+}
+
 void fillIdeas(PersonPage &page, const Contact &contact, const PersonPage::Inputs &in)
 {
-    const Ideas::ForContact mine = in.ideas ? in.ideas->forContact(contact.id) : Ideas::ForContact {};
+    const Ideas::ForContact mine = ideasOf(in.ideas, contact.id);
     if (mine.intros.isEmpty() && mine.fits.isEmpty() && !mine.followUp) {
         page.ideasNote = PersonPage::Note { QStringLiteral("Nothing yet. Log what ")
                 + firstOr(contact, QStringLiteral("them"))

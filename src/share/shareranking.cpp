@@ -114,7 +114,10 @@ QList<MatchResult> ShareRanking::matches(const ShareSession &session, std::optio
         const std::optional<Contact> person = network.contact(session.recipient());
         if (!person)
             return {};
-        options.conversations = TouchFacts::conversations(network);
+        // The ranking of one person reads only their conversation: everyone's is not gathered.
+        const QString conversation = TouchFacts::conversationText(network, person->id);
+        if (!conversation.isEmpty())
+            options.conversations.insert(*person->id, conversation);
         QList<MatchResult> ranked
             = Matcher::rank({ *person }, text, summary, tags, TouchFacts::lastTouches(network), options);
         MatchResult result;

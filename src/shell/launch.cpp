@@ -1,6 +1,8 @@
 #include "shell/launch.h"
 
 #include "ideas/ideaengine.h"
+#include "ideas/ideas.h"
+#include "ideas/matcher.h"
 #include "platform/datafolder.h"
 #include "platform/testharness.h"
 #include "shell/shelllog.h"
@@ -78,7 +80,7 @@ Launch Launch::open(const Options &options)
 
         auto store = std::make_shared<Store>(std::move(*database));
         // The idea engine and the feed fits rerun off the main thread after every new snapshot.
-        store->setRecompute(FeedFitsRecompute::around(IdeaEngine::storeRecompute()));
+        store->setRecompute(recompute());
         store->setPersonLines(IdeaEngine::storePersonLines());
         return ready(std::move(store));
     } catch (const std::exception &error) {
@@ -89,6 +91,21 @@ Launch Launch::open(const Options &options)
         qCWarning(lcShell) << "Opening the data failed with an unknown error";
         return failed(QStringLiteral("Velka couldn’t open your data."));
     }
+}
+
+Recompute Launch::recompute()
+{
+    const Recompute ideasAndFits = FeedFitsRecompute::around(IdeaEngine::storeRecompute());
+    return [ideasAndFits](std::shared_ptr<const Network> network, const Derived &previous,
+               const std::atomic_bool &cancelled) {
+        Derived derived = ideasAndFits(std::move(network), previous, cancelled);
+        // Cleared here, on the pool, rather than on the main thread: at 50,000 people the sets are
+        // a hundred thousand and a few hundred MiB. The store hands the freed memory back after
+        // publishing the run.
+        if (derived.ideas && derived.ideas->ranking && Matcher::wordSetCacheSize() > 0)
+            Matcher::clearWordSetCache();
+        return derived;
+    };
 }
 
 bool Launch::isFirstRun()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/derived.h"
+
 #include <QString>
 
 #include <functional>
@@ -50,6 +52,12 @@ public:
     static bool sampleJustSeeded() { return isFirstRun(); }
     // For tests of the start-up sequence.
     static void resetFirstRun();
+
+    // The ideas and feed fits the store of this application works out after each snapshot. Once a
+    // run hands over a ranking index, the word sets of whole texts kept for ranking without one
+    // (every person's texts and conversations, when a find was ranked before the first run ended)
+    // are let go: every later ranking goes through the index.
+    static Recompute recompute();
 
 private:
     std::shared_ptr<Store> m_store;

@@ -104,17 +104,22 @@ Answer goingCold(const Network &network, const QDateTime &now)
     return answer;
 }
 
-Answer whoShouldGetThis(const Network &network, const QString &text, const QDateTime &now)
+Answer whoShouldGetThis(
+    const Network &network, const QString &text, const QDateTime &now, const RankIndex *index)
 {
-    QList<Contact> people = network.contacts;
-    std::stable_sort(people.begin(), people.end(),
-        [](const Contact &a, const Contact &b) { return a.id.value_or(0) < b.id.value_or(0); });
     Matcher::Options options;
-    options.conversations = TouchFacts::conversations(network);
     options.landed = WhatLanded::landedTopics(network);
     options.now = now;
-    const QList<MatchResult> ranked
-        = Matcher::rank(people, text, QString(), {}, TouchFacts::lastTouches(network), options);
+    QList<MatchResult> ranked;
+    if (index) {
+        ranked = Matcher::rankInIdOrder(*index, network.contacts, text, QString(), {}, options);
+    } else {
+        QList<Contact> people = network.contacts;
+        std::stable_sort(people.begin(), people.end(),
+            [](const Contact &a, const Contact &b) { return a.id.value_or(0) < b.id.value_or(0); });
+        options.conversations = TouchFacts::conversations(network);
+        ranked = Matcher::rank(people, text, QString(), {}, TouchFacts::lastTouches(network), options);
+    }
     Answer answer;
     if (ranked.isEmpty()) {
         answer.dialog = QStringLiteral("Nobody in Velka stands out for that one.");

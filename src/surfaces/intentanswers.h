@@ -13,6 +13,8 @@
 #include <optional>
 #include <stdexcept>
 
+class RankIndex;
+
 struct Contact;
 struct Network;
 class Store;
@@ -69,8 +71,10 @@ constexpr qsizetype noteLimit = 5000;
 
 // Everyone past their stay-in-touch target, most overdue first; the dialog names the first three.
 Answer goingCold(const Network &network, const QDateTime &now);
-// The people who would like this link or text, best first (at most five).
-Answer whoShouldGetThis(const Network &network, const QString &text, const QDateTime &now);
+// The people who would like this link or text, best first (at most five). With the ranking index of
+// the store's ideas, ranked through it (the same people and reasons) instead of over everyone's texts.
+Answer whoShouldGetThis(
+    const Network &network, const QString &text, const QDateTime &now, const RankIndex *index = nullptr);
 
 // The person with this id, or Failure::notFound.
 Contact person(const Network &network, qint64 id);

@@ -1,6 +1,8 @@
 #include "surfaces/intentservice.h"
 
 #include "history/deleteloggedtouch.h"
+#include "ideas/ideas.h"
+#include "ideas/rankindex.h"
 #include "platform/clock.h"
 #include "platform/whenfinished.h"
 #include "store/contact.h"
@@ -112,7 +114,10 @@ QString IntentService::WhoShouldGetThis(const QString &text, QList<Intents::Pers
                 .arg(Intents::textLimit)));
         return {};
     }
-    const Intents::Answer answer = Intents::whoShouldGetThis(*store->network(), text, Clock::now());
+    // The store's ideas bring a ranking index: the people are ranked through it, not over their texts.
+    const std::shared_ptr<const Ideas> ideas = store->ideas();
+    const Intents::Answer answer = Intents::whoShouldGetThis(
+        *store->network(), text, Clock::now(), ideas ? ideas->ranking.get() : nullptr);
     people = answer.people;
     return answer.dialog;
 }

@@ -3,6 +3,7 @@
 #include "mcptesting.h"
 #include "support/testmain.h"
 
+#include "ideas/ideas.h"
 #include "store/fulltextsearch.h"
 
 namespace tst_mcpreadingtools {
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void hugeArguments();
     void maskedDetailsCannotBeConfirmed_data();
     void maskedDetailsCannotBeConfirmed();
+    void whoShouldGetThroughTheIndexAsOverTheTexts_data();
+    void whoShouldGetThroughTheIndexAsOverTheTexts();
 };
 
 void TestMcpReadingTools::findPeople_data()
@@ -374,6 +377,53 @@ void TestMcpReadingTools::maskedDetailsCannotBeConfirmed()
     QVERIFY2(!reasons.contains(QStringLiteral("503")) && !reasons.contains(QStringLiteral("555"))
             && !reasons.contains(QStringLiteral("0199")),
         qPrintable(reasons));
+}
+
+void TestMcpReadingTools::whoShouldGetThroughTheIndexAsOverTheTexts_data()
+{
+    QTest::addColumn<QString>("find");
+    QTest::newRow("words of the sample") << QStringLiteral("Small AI models in health clinics");
+    QTest::newRow("a word beside masked details") << QStringLiteral("A pottery studio at 503 555 0199");
+    QTest::newRow("part of a masked address") << QStringLiteral("claymail kiln-co glaze");
+    // A masked detail reads as the word "email" or "phone" to the ranking, whoever it belongs to.
+    QTest::newRow("the placeholders' words") << QStringLiteral("email and phone etiquette");
+    // Masking a number inside a word leaves its two ends as words of their own.
+    QTest::newRow("a word only masking makes") << QStringLiteral("zeta release");
+    QTest::newRow("nothing") << QStringLiteral("quantum chromodynamics");
+}
+
+void TestMcpReadingTools::whoShouldGetThroughTheIndexAsOverTheTexts()
+{
+    // Once the store's ideas bring a ranking index, the tool ranks through it instead of over
+    // everyone's texts: the same people, scores and reasons, masked details included.
+    QFETCH(QString, find);
+    McpFixture fixture;
+    fixture.loadSample();
+    Contact ines;
+    ines.firstName = QStringLiteral("Ines");
+    ines.lastName = QStringLiteral("Castro");
+    ines.notes = QStringLiteral("Runs a pottery studio. Cell 503-555-0199, ines.castro@claymail.example");
+    const qint64 inesId = await(fixture.store->addContact(ines));
+    Contact odd;
+    odd.firstName = QStringLiteral("Odd");
+    odd.lastName = QStringLiteral("Berg");
+    odd.notes = QStringLiteral("Ticket orderno5035550199zeta about the release");
+    const qint64 oddId = await(fixture.store->addContact(odd));
+    await(fixture.store->logTouches({ { inesId, Interaction::Kind::email,
+                                          QStringLiteral("Sent the glaze notes to orders@kiln-co.example") },
+        { oddId, Interaction::Kind::call,
+            QStringLiteral("Talked pottery, call back on +44 20 7946 0958") } }));
+    HistoryFixture::settle([&] { return fixture.store->network()->historyByContact.contains(oddId); });
+    QVERIFY(!fixture.store->ideas());
+
+    const QJsonObject arguments { { "text", find }, { "tags", QJsonArray({ "design" }) } };
+    const ToolAnswer overTexts = fixture.call(QStringLiteral("who_should_get"), arguments);
+    fixture.store->setRecompute(IdeaEngine::storeRecompute());
+    QVERIFY(
+        HistoryFixture::settle([&] { return fixture.store->ideas() && fixture.store->ideas()->ranking; }));
+    const ToolAnswer throughIndex = fixture.call(QStringLiteral("who_should_get"), arguments);
+    QVERIFY(!throughIndex.isError);
+    QCOMPARE(throughIndex.structured, overTexts.structured);
 }
 
 VELKA_TEST_GUILESS_MAIN(TestMcpReadingTools)

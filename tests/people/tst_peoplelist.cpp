@@ -268,6 +268,9 @@ void TestPeopleList::modelUpdatesRowsByKey()
             model.data(model.index(row), Qt::DisplayRole).toString(), "N" + QString::number(after.at(row)));
         QCOMPARE(model.rowOf(after.at(row)), row);
     }
+    // The rows are the list given, not copies made on the way: at 50,000 people a second copy of
+    // everyone would stay beside the snapshot's.
+    QVERIFY(after.isEmpty() || model.people().isSharedWith(second));
 }
 
 void TestPeopleList::modelKeepsPersistentIndexesAcrossASnapshot()

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void overduePill();
     void pinnedFromTheStoredPins();
     void ideasSection();
+    void ideasAreThoseOfTheIdeasGiven();
     void noIdeasNote_data();
     void noIdeasNote();
     void whatLandsWithoutReplies_data();
@@ -412,6 +413,40 @@ void TestPersonPage::ideasSection()
     auto only = std::make_shared<Ideas>();
     only->intros = { asA };
     QCOMPARE(page(*me, {}, inputs(only)).ideas.first().title, QStringLiteral("Introduce to Zed Lee"));
+}
+
+void TestPersonPage::ideasAreThoseOfTheIdeasGiven()
+{
+    // A person's ideas are kept between pages made from the same published ideas; a page made from
+    // other ideas, or for someone else, reads its own, even when the new ideas take the place in
+    // memory of ones let go.
+    const auto ada = std::make_shared<const Contact>(person(5, QStringLiteral("Ada")));
+    const auto bo = std::make_shared<const Contact>(person(6, QStringLiteral("Bo")));
+    const auto introducing = [&](const QString &other) {
+        auto ideas = std::make_shared<Ideas>();
+        IntroIdea idea;
+        idea.key = QStringLiteral("intro:") + other;
+        idea.a = ada;
+        idea.b = std::make_shared<const Contact>(person(9, other));
+        ideas->intros.append(idea);
+        IntroIdea second = idea;
+        second.key = QStringLiteral("intro:bo");
+        second.a = bo;
+        ideas->intros.append(second);
+        return std::shared_ptr<const Ideas>(std::move(ideas));
+    };
+    const auto titleOf
+        = [](const PersonPage &p) { return p.ideas.isEmpty() ? QString() : p.ideas.first().title; };
+
+    std::shared_ptr<const Ideas> first = introducing(QStringLiteral("Zed"));
+    QCOMPARE(titleOf(page(*ada, {}, inputs(first))), QStringLiteral("Introduce to Zed Lee"));
+    QCOMPARE(titleOf(page(*ada, {}, inputs(first))), QStringLiteral("Introduce to Zed Lee"));
+    QCOMPARE(titleOf(page(*bo, {}, inputs(first))), QStringLiteral("Introduce to Zed Lee"));
+    QCOMPARE(page(*bo, {}, inputs(first)).ideas.first().target.key, QStringLiteral("intro:bo"));
+    first.reset();
+    const std::shared_ptr<const Ideas> second = introducing(QStringLiteral("Yun"));
+    QCOMPARE(titleOf(page(*ada, {}, inputs(second))), QStringLiteral("Introduce to Yun Lee"));
+    QVERIFY(page(*ada, {}, inputs()).ideas.isEmpty());
 }
 
 void TestPersonPage::noIdeasNote_data()

@@ -192,6 +192,23 @@ void TestShareRanking::justForOnePerson()
 
     session.setRecipient(99);
     QVERIFY(session.matches(network).isEmpty());
+
+    // The one person's own conversation counts; someone else's does not.
+    Network talked = network;
+    Interaction stamps;
+    stamps.contactId = 4;
+    stamps.kind = Interaction::Kind::call;
+    stamps.note = QStringLiteral("Swapped sourdough recipes");
+    talked.historyByContact.insert(4, { stamps });
+    Interaction other = stamps;
+    other.contactId = 2;
+    other.note = QStringLiteral("Talked about kayaks");
+    talked.historyByContact.insert(2, { other });
+    session.setRecipient(4);
+    const QList<MatchResult> heard = session.matches(talked);
+    QCOMPARE(heard.first().reasons, QStringList { QStringLiteral("sourdough came up when you talked") });
+    session.setContent(QStringLiteral("kayaks"));
+    QCOMPARE(session.matches(talked).first().score, 0);
 }
 
 void TestShareRanking::equalScoresByAscendingId()

@@ -1,7 +1,10 @@
+#include "ideas/ideas.h"
+#include "ideas/matcher.h"
 #include "platform/testharness.h"
 #include "shell/launch.h"
 #include "shell/servicestarts.h"
 #include "store/appdatabase.h"
+#include "store/samplenetwork.h"
 #include "store/store.h"
 #include "support/testmain.h"
 
@@ -48,6 +51,7 @@ private Q_SLOTS:
     void failuresBecomeAFailedLaunch_data();
     void failuresBecomeAFailedLaunch();
     void currentStoreClearsWithTheStore();
+    void textWordSetsGoOnceTheRankingIndexArrives();
 };
 
 void TestStartUp::harnessIsPresenceOnly()
@@ -185,6 +189,26 @@ void TestStartUp::currentStoreClearsWithTheStore()
         QCOMPARE(currentStore(), launch.store());
     }
     QCOMPARE(currentStore(), nullptr);
+}
+
+void TestStartUp::textWordSetsGoOnceTheRankingIndexArrives()
+{
+    // A find ranked before the first run ends is ranked over everyone's texts, and their word sets
+    // are kept for the next such ranking: with many people, hundreds of MiB that nothing reads
+    // once the runs hand over a ranking index.
+    const Harness harness(true);
+    Launch::Options options;
+    options.seedIfNeeded = [](db::Connection &connection) { return SampleNetwork::seedIfNeeded(connection); };
+    const Launch launch = Launch::open(options);
+    QVERIFY(launch.isReady());
+    Store *store = launch.store();
+    QTRY_VERIFY(store->ideas());
+    QVERIFY(store->ideas()->ranking);
+
+    Matcher::wordSet(QStringLiteral("coffee about the launch of the design tools"));
+    QVERIFY(Matcher::wordSetCacheSize() > 0);
+    store->setSetting(QStringLiteral("testWordSets"), QStringLiteral("1"));
+    QTRY_COMPARE(Matcher::wordSetCacheSize(), 0);
 }
 
 VELKA_TEST_GUILESS_MAIN(TestStartUp)

@@ -1,6 +1,7 @@
 // The answers of the intents, built from hand-made snapshots: the sentences, who is named and
 // returned, and the people offered and found.
 
+#include "ideas/rankindex.h"
 #include "store/network.h"
 #include "support/testmain.h"
 #include "surfaces/intentanswers.h"
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void goingColdNamesNoNameAndSkipsNoTarget();
     void whoShouldGetThisSentence();
     void nobodyStandsOut();
+    void whoShouldGetThisThroughTheIndex_data();
+    void whoShouldGetThisThroughTheIndex();
     void logTouchTexts_data();
     void logTouchTexts();
     void touchKinds_data();
@@ -123,6 +126,43 @@ void TestIntentAnswers::nobodyStandsOut()
         = Intents::whoShouldGetThis(network, QStringLiteral("quantum chromodynamics"), now);
     QCOMPARE(answer.dialog, QStringLiteral("Nobody in Velka stands out for that one."));
     QVERIFY(answer.people.isEmpty());
+}
+
+void TestIntentAnswers::whoShouldGetThisThroughTheIndex_data()
+{
+    QTest::addColumn<QString>("find");
+    QTest::newRow("a tag") << QStringLiteral("A new climbing gym opens downtown");
+    QTest::newRow("notes and conversations") << QStringLiteral("sourdough starters and kayaks");
+    QTest::newRow("equal scores") << QStringLiteral("kayaks");
+    QTest::newRow("nobody") << QStringLiteral("quantum chromodynamics");
+}
+
+void TestIntentAnswers::whoShouldGetThisThroughTheIndex()
+{
+    // The store's ideas hold a ranking index of everyone (in name order): the answer through it is
+    // the answer over everyone's texts (ranked in id order).
+    QFETCH(QString, find);
+    Network network;
+    const QStringList names { "Zoe", "Yann", "Xia", "Will", "Vera", "Uma", "Tom" };
+    for (int i = 0; i < names.size(); ++i) {
+        Contact contact = person(i + 1, names.at(i), {}, i % 3 == 0 ? 10 : 0);
+        if (i % 2 == 0)
+            contact.tags = { QStringLiteral("climbing") };
+        contact.notes = i % 3 == 1 ? QStringLiteral("Bakes sourdough.") : QStringLiteral("Paddles kayaks.");
+        network.contacts.prepend(contact);
+    }
+    Interaction talk;
+    talk.contactId = 2;
+    talk.kind = Interaction::Kind::call;
+    talk.date = now.addDays(-3);
+    talk.note = QStringLiteral("Swapped sourdough starters");
+    network.historyByContact.insert(2, { talk });
+
+    const auto index = RankIndex::of(network);
+    const Intents::Answer overTexts = Intents::whoShouldGetThis(network, find, now);
+    const Intents::Answer throughIndex = Intents::whoShouldGetThis(network, find, now, index.get());
+    QCOMPARE(throughIndex.dialog, overTexts.dialog);
+    QCOMPARE(throughIndex.people, overTexts.people);
 }
 
 void TestIntentAnswers::logTouchTexts_data()
