@@ -121,20 +121,6 @@ private:
     size_t m_size = 0;
 };
 
-// What the pair checks need of each person, as small integers, so the
-// shared-interest phase never compares strings per pair.
-struct Facts
-{
-    qint64 id = 0;
-    qint64 created = 0; // creation time in ms, the earliest for none
-    bool isSample = false;
-    bool inMarkedPair = false; // the id is one side of an intro mark's pair
-    int company = -1;
-    QVarLengthArray<int, 4> circles; // sorted
-    QVarLengthArray<int, 4> tags; // as stored
-    QVarLengthArray<int, 4> tagSet; // sorted, unique
-};
-
 // What deciding who may meet whom reads of each person, packed small: an ask reaches thousands of
 // candidates, and each is looked at once per ask.
 struct MeetFacts
@@ -202,6 +188,20 @@ struct AskIds
     std::vector<int> words;
 };
 
+// What the pair checks need of each person, as small integers, so the
+// shared-interest phase never compares strings per pair.
+struct Facts
+{
+    qint64 id = 0;
+    qint64 created = 0; // creation time in ms, the earliest for none
+    bool isSample = false;
+    bool inMarkedPair = false; // the id is one side of an intro mark's pair
+    int company = -1;
+    QVarLengthArray<int, 4> circles; // sorted
+    QVarLengthArray<int, 4> tags; // as stored
+    QVarLengthArray<int, 4> tagSet; // sorted, unique
+};
+
 // One helper of an asker, with the points it brings to the pair and the ask it meets best; the
 // reason lines are written from the two people's digests when the idea is shown.
 struct HelperOutcome
@@ -232,6 +232,7 @@ using SharedPairs = std::shared_ptr<const PairList>;
 } // namespace introwork
 
 using introwork::AskIds;
+using introwork::Facts;
 using introwork::HelperOutcome;
 using introwork::KeptPair;
 using introwork::PairList;
@@ -292,6 +293,12 @@ struct IntroCache::State
     };
     std::array<Group, 2> groups;
     std::vector<quint64> askPairs; // the asks' pairs as slot codes, ascending
+    // What the pair checks read of each person, by slot, with the small integers their company,
+    // circles and tags stand for (given out in order of first sight, never taken back).
+    std::vector<Facts> facts;
+    QHash<QString, int> companyIds;
+    QHash<QString, int> circleIds;
+    QHash<QString, int> tagIds;
 
     void growWords(size_t count)
     {
@@ -426,8 +433,8 @@ public:
     // afresh too. A run after a change is short and always finishes.
     std::shared_ptr<const IntroList::Source> build()
     {
-        setUp();
         readChanges();
+        setUp();
         if (stopped())
             return abandon();
         askPhase();
@@ -466,13 +473,19 @@ private:
             if (it.key().startsWith(QLatin1String("intro:")))
                 readMarkedPair(it.key());
         }
-        QHash<QString, int> companies;
-        QHash<QString, int> circles;
+        // Only the people read again are read here; the others' facts are the last run's.
+        IntroCache::State &state = m_state;
+        state.facts.resize(state.idOf.size());
         m_facts.resize(m_people.size());
         for (int position = 0; position < m_people.size(); ++position) {
+            const int slot = m_slotOfPos[size_t(position)];
+            if (!m_isChanged[size_t(slot)]) {
+                m_facts[position] = state.facts[size_t(slot)];
+                continue;
+            }
             const PersonDigest &person = m_people[position];
-            m_byId.insert(person.id, position);
-            Facts &facts = m_facts[position];
+            Facts &facts = state.facts[size_t(slot)];
+            facts = Facts();
             facts.id = person.id;
             facts.isSample = person.contact.isSample;
             const QDateTime &createdAt = person.contact.createdAt;
@@ -480,15 +493,16 @@ private:
                 = createdAt.isValid() ? createdAt.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
             facts.inMarkedPair = m_markedIds.contains(person.id);
             if (person.companyKey)
-                facts.company = internedId(companies, *person.companyKey);
+                facts.company = internedId(state.companyIds, *person.companyKey);
             for (const QString &circle : person.circleSet.items)
-                facts.circles.append(internedId(circles, circle));
+                facts.circles.append(internedId(state.circleIds, circle));
             std::sort(facts.circles.begin(), facts.circles.end());
             for (const QString &tag : person.tags)
-                facts.tags.append(internedId(m_tagIds, tag));
+                facts.tags.append(internedId(state.tagIds, tag));
             facts.tagSet = facts.tags;
             std::sort(facts.tagSet.begin(), facts.tagSet.end());
             facts.tagSet.erase(std::unique(facts.tagSet.begin(), facts.tagSet.end()), facts.tagSet.end());
+            m_facts[position] = facts;
         }
         m_meet.resize(m_facts.size());
         for (size_t position = 0; position < m_facts.size(); ++position) {
@@ -1762,10 +1776,8 @@ private:
 
     QSet<std::pair<qint64, qint64>> m_markedPairs;
     QSet<qint64> m_markedIds;
-    QHash<qint64, int> m_byId;
     std::vector<Facts> m_facts;
     std::vector<MeetFacts> m_meet; // by position
-    QHash<QString, int> m_tagIds;
     // word id → the people whose tags, inferred tags, role words or note
     // words hold it, ascending.
     std::vector<std::vector<int>> m_tagHolders;
