@@ -21,6 +21,11 @@ void parallelFor(qsizetype count, const std::function<void(qsizetype)> &body)
 {
     if (count <= 0)
         return;
+    // One item is run where it is: handing it to a thread and waiting costs more than most items.
+    if (count == 1) {
+        body(0);
+        return;
+    }
     // A few chunks per thread balance uneven work without much overhead.
     const qsizetype chunks = std::min<qsizetype>(count, qsizetype(QThread::idealThreadCount()) * 8);
     const qsizetype size = (count + chunks - 1) / chunks;

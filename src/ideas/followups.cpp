@@ -190,10 +190,17 @@ QList<FollowUp> FollowUps::find(const QList<PersonDigest> &people, const QHash<q
             unsettled.push_back(index);
         }
     }
-    parallelFor(qsizetype(unsettled.size()), [&](qsizetype k) {
+    const auto settleOne = [&](qsizetype k) {
         const qsizetype index = unsettled[size_t(k)];
         settle(people[index], read[size_t(index)], lasts[size_t(index)], marks, daysSince);
-    });
+    };
+    // After a change only a few people are read again, quicker here than handed to the threads.
+    if (unsettled.size() < 64) {
+        for (qsizetype k = 0; k < qsizetype(unsettled.size()); ++k)
+            settleOne(k);
+    } else {
+        parallelFor(qsizetype(unsettled.size()), settleOne);
+    }
     QList<FollowUp> result;
     for (qsizetype index = 0; index < people.size(); ++index) {
         const Readings &mine = read[size_t(index)];

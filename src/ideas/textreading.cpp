@@ -328,7 +328,7 @@ QStringList TextReading::words(const QString &text)
         for (qsizetype i = start; i < end && !apostrophe; ++i)
             apostrophe = isApostrophe(lowered[i]);
         if (!apostrophe) {
-            // Most words are a plain run of the text: taken in one piece.
+            // Most words are a plain run of the text, taken whole.
             while (end > start && lowered[end - 1] == u'-')
                 --end;
             if (end > start)
