@@ -159,6 +159,8 @@ private Q_SLOTS:
         QVERIFY(board.allCold.isEmpty());
         QVERIFY(board.healthy.isEmpty());
         QCOMPARE(board.followUps.size(), 1);
+        // With none shown elsewhere the section is the run's own list, not a copy of it.
+        QVERIFY(board.followUps.isSharedWith(ideas.followUps));
         QCOMPARE(board.projects.size(), 1);
         QVERIFY(board.linkedInDue);
     }

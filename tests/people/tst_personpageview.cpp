@@ -69,6 +69,7 @@ class TestPersonPageView : public QObject
 
 private Q_SLOTS:
     void drawsTheSections();
+    void manyIdeasShowInTheirSection();
     void actionsAndMenuFollowTheData();
     void buttonsEmitTheirRequests();
     void profileFieldTakesOnlyNewLinks_data();
@@ -108,6 +109,33 @@ void TestPersonPageView::drawsTheSections()
         = qobject_cast<DetailNote *>(view.section(QStringLiteral("What they care about"))->rows().at(0));
     QVERIFY(note && note->isPrimary());
     QCOMPARE(note->text(), c.notes);
+}
+
+void TestPersonPageView::manyIdeasShowInTheirSection()
+{
+    // A person can fit every project. The rows are added to the shown section in one pass (it is
+    // hidden meanwhile): it is shown again with every row shown and laid out in order.
+    PersonPageView view;
+    view.resize(700, 900);
+    view.setPage(pageOf(ada()));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    PersonPage page = pageOf(ada());
+    page.ideasNote.reset();
+    for (int i = 0; i < 120; ++i) {
+        page.ideas.append({ QStringLiteral("folder"), QStringLiteral("Could help with Project %1").arg(i),
+            std::nullopt, QStringLiteral("mentions startup, robot, article"),
+            { PersonPage::IdeaTarget::Kind::project, QStringLiteral("fit:%1").arg(i), i } });
+    }
+    view.setPage(page);
+    DetailSection *ideas = view.section(QStringLiteral("Ideas"));
+    QVERIFY(ideas->isVisible());
+    QCOMPARE(ideas->rowCount(), 120);
+    for (int i = 0; i < ideas->rowCount(); ++i) {
+        QVERIFY(ideas->rows().at(i)->isVisible());
+        if (i > 0)
+            QVERIFY(ideas->rows().at(i)->y() > ideas->rows().at(i - 1)->y());
+    }
 }
 
 void TestPersonPageView::actionsAndMenuFollowTheData()

@@ -267,6 +267,11 @@ KeepWarmBoard assembleKeepWarmBoard(const Network &network, const Ideas &ideas,
             && !jobPeople.contains(id))
             board.cold.append(status);
     }
+    // The lists grew by appending, to as much as twice their size: the board is kept until the next
+    // snapshot or run, and at 50,000 people each entry holds a whole person.
+    board.healthy.squeeze();
+    board.allCold.squeeze();
+    board.cold.squeeze();
 
     for (const FollowUp &followUp : ideas.followUps) {
         if (followUp.contact.id && coldPeople.contains(*followUp.contact.id)
@@ -281,6 +286,9 @@ KeepWarmBoard assembleKeepWarmBoard(const Network &network, const Ideas &ideas,
             continue;
         board.followUps.append(followUp);
     }
+    // Most often none is shown elsewhere: then the section is the run's own list, shared.
+    if (board.followUps.size() == ideas.followUps.size())
+        board.followUps = ideas.followUps;
 
     board.intros = introsWithout(ideas.intros, waitingItems);
     board.jobFinds = findsForJobChanges(network, board.jobChanges, now);

@@ -58,6 +58,17 @@ void DetailSection::addRow(QWidget *row)
     m_rules.append(rule);
 }
 
+void DetailSection::addRows(const QList<QWidget *> &rows)
+{
+    const bool shown = !isHidden();
+    if (shown && rows.size() > 1)
+        hide();
+    for (QWidget *row : rows)
+        addRow(row);
+    if (shown)
+        show();
+}
+
 void DetailSection::clearRows(const QList<QWidget *> &keep)
 {
     for (QWidget *row : std::as_const(m_rows)) {

@@ -18,6 +18,9 @@ public:
     QString title() const;
     // Adds a row and the hairline under it.
     void addRow(QWidget *row);
+    // The same for many rows with one layout pass: a row shown in a visible section lays out the
+    // whole page above it again, so the section is hidden while they are added.
+    void addRows(const QList<QWidget *> &rows);
     // Removes every row (deleting it) except those in `keep`, which are only taken out.
     void clearRows(const QList<QWidget *> &keep = {});
     int rowCount() const { return m_rows.size(); }

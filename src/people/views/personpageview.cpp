@@ -614,13 +614,16 @@ void PersonPageView::fillIdeas()
 {
     const PersonPage &page = *m_page;
     m_ideas->clearRows();
+    // A person can fit every project: a hundred rows or more, added with one layout pass.
+    QList<QWidget *> rows;
     if (page.ideasNote)
-        m_ideas->addRow(new DetailNote(page.ideasNote->text, page.ideasNote->primary));
+        rows.append(new DetailNote(page.ideasNote->text, page.ideasNote->primary));
     for (const PersonPage::IdeaRow &idea : page.ideas) {
         const PersonPage::IdeaTarget target = idea.target;
-        m_ideas->addRow(new IdeaLinkRow(
+        rows.append(new IdeaLinkRow(
             idea, [this, target] { Q_EMIT ideaRequested(target); }, nullptr));
     }
+    m_ideas->addRows(rows);
 }
 
 void PersonPageView::fillProfiles()
