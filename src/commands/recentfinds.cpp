@@ -8,6 +8,8 @@
 
 #include <QHashFunctions>
 #include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -126,7 +128,10 @@ size_t qHash(const RecentFind &find, size_t seed)
     return seed;
 }
 
-QList<RecentFind> recentFinds(const Network &network, const QList<Handoffs::Handoff> &pending)
+namespace {
+
+// The finds the network's history shared, by key.
+QHash<QString, RecentFind> sharedFinds(const Network &network)
 {
     QHash<QString, RecentFind> finds;
 
@@ -183,7 +188,13 @@ QList<RecentFind> recentFinds(const Network &network, const QList<Handoffs::Hand
         }
         find.date = std::max(find.date, entry.date);
     }
+    return finds;
+}
 
+// The pending hand-offs and the saved finds merged into the shared ones, newest first.
+QList<RecentFind> merged(
+    QHash<QString, RecentFind> finds, const Network &network, const QList<Handoffs::Handoff> &pending)
+{
     for (const Handoffs::Handoff &handoff : pending) {
         if (handoff.place.kind() != Handoffs::Place::Kind::share)
             continue;
@@ -223,4 +234,36 @@ QList<RecentFind> recentFinds(const Network &network, const QList<Handoffs::Hand
         return a.key.toUcs4() < b.key.toUcs4();
     });
     return list;
+}
+
+} // namespace
+
+QList<RecentFind> recentFinds(const Network &network, const QList<Handoffs::Handoff> &pending)
+{
+    return merged(sharedFinds(network), network, pending);
+}
+
+QList<RecentFind> recentFinds(
+    const std::shared_ptr<const Network> &network, const QList<Handoffs::Handoff> &pending)
+{
+    if (!network)
+        return {};
+    // Finding the shared links walks every touch (a million at 50,000 people), and the window asks
+    // for the recent finds at every change of place: the shared ones are kept for the last snapshot
+    // they were read from. A weak pointer compares by owner, so a later snapshot is never taken
+    // for an earlier one.
+    static QMutex mutex;
+    static std::weak_ptr<const Network> keptFor;
+    static QHash<QString, RecentFind> kept;
+    QHash<QString, RecentFind> shared;
+    {
+        const QMutexLocker lock(&mutex);
+        const bool same = !keptFor.owner_before(network) && !network.owner_before(keptFor);
+        if (!same || keptFor.expired()) {
+            kept = sharedFinds(*network);
+            keptFor = network;
+        }
+        shared = kept;
+    }
+    return merged(std::move(shared), *network, pending);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 struct RecentFind
@@ -55,3 +56,6 @@ size_t qHash(const RecentFind &find, size_t seed = 0);
 
 // Every recent find of the network and the pending hand-offs, newest first (equal dates by key).
 QList<RecentFind> recentFinds(const Network &network, const QList<Handoffs::Handoff> &pending);
+// The same for a snapshot the store published; the finds its history shared are read once.
+QList<RecentFind> recentFinds(
+    const std::shared_ptr<const Network> &network, const QList<Handoffs::Handoff> &pending);

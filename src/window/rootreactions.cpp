@@ -76,7 +76,7 @@ QList<RecentFind> RootReactions::recents() const
 {
     if (!m_store)
         return {};
-    return recentFinds(*m_store->network(), Handoffs::shared().pending());
+    return recentFinds(m_store->network(), Handoffs::shared().pending());
 }
 
 QSet<QString> RootReactions::recentKeys() const

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void displayTitles_data();
     void displayTitles();
     void equalDatesByKey();
+    void snapshotsReadOnce();
 
 private:
     std::unique_ptr<FixedClock> m_clock;
@@ -257,5 +258,35 @@ void TestRecentFinds::equalDatesByKey()
 }
 
 VELKA_TEST_GUILESS_MAIN(TestRecentFinds)
+void TestRecentFinds::snapshotsReadOnce()
+{
+    Network network;
+    network.contacts = { person(1, QStringLiteral("Ana")) };
+    addEntry(network,
+        shared(1, 1, QStringLiteral("Shared: Great read https://example.com/a"),
+            QStringLiteral("https://example.com/a"), now.addDays(-3)));
+    network.savedFinds
+        = { saved(7, QStringLiteral("Later https://example.com/b"), QString(), now.addDays(-1)) };
+    auto first = std::make_shared<const Network>(network);
+    const QList<Handoffs::Handoff> pending { shareHandoff(
+        QString(), QStringLiteral("https://example.com/a"), now) };
+
+    // Asked again of the same snapshot, with and without a hand-off: the same as reading it whole.
+    QCOMPARE(recentFinds(first, {}), recentFinds(*first, {}));
+    QCOMPARE(recentFinds(first, pending), recentFinds(*first, pending));
+    QCOMPARE(recentFinds(first, pending).first().waiting, 1);
+    QCOMPARE(recentFinds(first, {}).first().waiting, 0);
+
+    // A later snapshot is read again.
+    addEntry(network,
+        shared(2, 1, QStringLiteral("Shared: https://example.com/c"), QStringLiteral("https://example.com/c"),
+            now.addDays(-2)));
+    first.reset();
+    const auto second = std::make_shared<const Network>(network);
+    QCOMPARE(recentFinds(second, {}), recentFinds(*second, {}));
+    QCOMPARE(recentFinds(second, {}).size(), 3);
+    QVERIFY(recentFinds(nullptr, {}).isEmpty());
+}
+
 } // namespace tst_recentfinds
 #include "tst_recentfinds.moc"

@@ -24,7 +24,7 @@ QSet<QString> CommandEnvironment::recentKeys() const
     if (!store)
         return keys;
     const QList<Handoffs::Handoff> pending = handoffs ? handoffs->pending() : QList<Handoffs::Handoff>();
-    for (const RecentFind &find : recentFinds(*store->network(), pending))
+    for (const RecentFind &find : recentFinds(store->network(), pending))
         keys.insert(find.key);
     return keys;
 }

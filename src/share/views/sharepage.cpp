@@ -276,7 +276,7 @@ void SharePage::pressNewFind()
     if (!m_context.store)
         return;
     QSet<QString> keys;
-    for (const RecentFind &find : recentFinds(*m_context.store->network(), m_context.handoffs->pending()))
+    for (const RecentFind &find : recentFinds(m_context.store->network(), m_context.handoffs->pending()))
         keys.insert(find.key);
     Q_EMIT newFindRequested(keys);
     focusFind();

@@ -249,7 +249,7 @@ QSet<QString> MainMenu::sentFindKeys() const
     QSet<QString> keys;
     if (!m_store)
         return keys;
-    for (const RecentFind &find : recentFinds(*m_store->network(), Handoffs::shared().pending()))
+    for (const RecentFind &find : recentFinds(m_store->network(), Handoffs::shared().pending()))
         keys.insert(find.key);
     return keys;
 }
