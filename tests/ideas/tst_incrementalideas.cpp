@@ -16,6 +16,30 @@ namespace {
 
 const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
 
+// A person known only by these notes, met long ago, with no touch target.
+void addPerson(Network &network, qint64 id, const QString &notes)
+{
+    Contact c;
+    c.id = id;
+    c.firstName = QStringLiteral("P%1").arg(id);
+    c.notes = notes;
+    c.cadenceDays = 0;
+    c.createdAt = now.addDays(-40);
+    network.contacts.append(c);
+}
+
+// People `first` to `last`, each with a word of their own: enough others that three holders of a
+// word still count.
+void addLoners(Network &network, qint64 first, qint64 last)
+{
+    for (qint64 id = first; id <= last; ++id) {
+        QString own = QStringLiteral("solo");
+        for (qint64 n = id; n > 0; n /= 26)
+            own += QChar(char16_t(u'a' + n % 26));
+        addPerson(network, id, own + QStringLiteral("word"));
+    }
+}
+
 // A seeded network of a few hundred people whose notes draw made-up words with a long tail (a few
 // common, most rare), with asks, plans, tags, roles, companies, circles, touches and projects,
 // and the changes a user makes to one.
@@ -342,25 +366,10 @@ private Q_SLOTS:
     void sharedWordsFollowTheirFirstHolder()
     {
         Network network;
-        const auto add = [&network](qint64 id, const QString &notes) {
-            Contact c;
-            c.id = id;
-            c.firstName = QStringLiteral("P%1").arg(id);
-            c.notes = notes;
-            c.cadenceDays = 0;
-            c.createdAt = now.addDays(-40);
-            network.contacts.append(c);
-        };
-        add(1, QStringLiteral("zorbal quirin"));
-        add(2, QStringLiteral("quirin zorbal"));
-        add(3, QStringLiteral("zorbal quirin"));
-        // Enough others, each with a word of their own, that three holders of a word still count.
-        for (qint64 id = 4; id <= 100; ++id) {
-            QString own = QStringLiteral("solo");
-            for (qint64 n = id; n > 0; n /= 26)
-                own += QChar(char16_t(u'a' + n % 26));
-            add(id, own + QStringLiteral("word"));
-        }
+        addPerson(network, 1, QStringLiteral("zorbal quirin"));
+        addPerson(network, 2, QStringLiteral("quirin zorbal"));
+        addPerson(network, 3, QStringLiteral("zorbal quirin"));
+        addLoners(network, 4, 100);
         DigestCache cache;
         const auto reasonsOf = [](const Ideas &ideas, const QString &key) {
             for (const IntroIdea &idea : ideas.intros) {
@@ -384,22 +393,8 @@ private Q_SLOTS:
     void anAskFindsTheFirstHolderOfAWordNobodyHad()
     {
         Network network;
-        const auto add = [&network](qint64 id, const QString &notes) {
-            Contact c;
-            c.id = id;
-            c.firstName = QStringLiteral("P%1").arg(id);
-            c.notes = notes;
-            c.cadenceDays = 0;
-            c.createdAt = now.addDays(-40);
-            network.contacts.append(c);
-        };
-        add(1, QStringLiteral("Needs a good accountant for the studio."));
-        for (qint64 id = 2; id <= 100; ++id) {
-            QString own = QStringLiteral("solo");
-            for (qint64 n = id; n > 0; n /= 26)
-                own += QChar(char16_t(u'a' + n % 26));
-            add(id, own + QStringLiteral("word"));
-        }
+        addPerson(network, 1, QStringLiteral("Needs a good accountant for the studio."));
+        addLoners(network, 2, 100);
         DigestCache cache;
         const auto names = [](const Ideas &ideas, const QString &key) {
             for (const IntroIdea &idea : ideas.intros) {
