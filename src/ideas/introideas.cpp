@@ -894,7 +894,9 @@ private:
         ranked.best.reserve(order.size());
         for (const int i : order)
             ranked.best.push_back(found[size_t(i)]);
-        ranked.foundAt = std::move(order);
+        // Copied, not moved: the order was made for everyone found, and a ranking is held for
+        // each distinct set of asks until every asker has read it.
+        ranked.foundAt.assign(order.cbegin(), order.cend());
         return ranked;
     }
 
@@ -1077,6 +1079,7 @@ private:
         std::vector<int> rankedOf(reading.size(), -1);
         QHash<QByteArray, int> distinct;
         std::vector<size_t> toRank; // the first reader of each distinct set
+        std::vector<int> readers; // how many read each distinct set
         const bool bounded = s_boundAsks.load(std::memory_order_relaxed);
         for (size_t k = 0; k < reading.size(); ++k) {
             asks[k] = m_askIds[size_t(reading[k])];
@@ -1095,8 +1098,25 @@ private:
             if (found == distinct.cend()) {
                 found = distinct.insert(key, int(toRank.size()));
                 toRank.push_back(k);
+                readers.push_back(0);
             }
             rankedOf[k] = *found;
+            ++readers[size_t(*found)];
+        }
+        // A set of asks only one asker reads is not ranked apart: that asker reads every candidate
+        // as before, and no ranking is held for it.
+        std::vector<int> sharedPlace(toRank.size(), -1);
+        std::vector<size_t> shared;
+        for (size_t i = 0; i < toRank.size(); ++i) {
+            if (readers[i] > 1) {
+                sharedPlace[i] = int(shared.size());
+                shared.push_back(toRank[i]);
+            }
+        }
+        toRank = std::move(shared);
+        for (int &place : rankedOf) {
+            if (place >= 0)
+                place = sharedPlace[size_t(place)];
         }
         if (!reading.empty())
             gatherHolders(asks);
