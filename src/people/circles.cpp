@@ -36,23 +36,29 @@ QStringList Circles::adding(const QString &name, const QStringList &list, const 
     return CircleNames::adding(name, list, known);
 }
 
+QStringList Circles::names(const QList<Contact> &people)
+{
+    // The store's names give the circles, listed by name, numbers by value and case aside, so a
+    // circle keeps its place when someone joins or leaves it. Spellings that still compare equal
+    // keep the store's order, whose first spelling is the one a typed name takes.
+    QStringList list = CircleNames::knownNames(people);
+    const QCollator collator = Contact::nameCollator();
+    std::stable_sort(list.begin(), list.end(),
+        [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    return list;
+}
+
 QList<Circles::Summary> Circles::summaries(const QList<Contact> &people)
 {
-    // The store's names give the circles; the members are gathered in one pass.
+    // The members are gathered in one pass.
     QHash<QString, QList<Contact>> members;
     for (const Contact &person : people) {
         for (const QString &name : person.circles)
             members[composed(name)].append(person);
     }
     QList<Summary> list;
-    for (const QString &name : CircleNames::knownNames(people))
+    for (const QString &name : names(people))
         list.append(Summary { name, members.value(composed(name)) });
-    // Listed by name, numbers by value and case aside, so a circle keeps its place when someone
-    // joins or leaves it. Spellings that still compare equal keep the store's order, whose first
-    // spelling is the one a typed name takes.
-    const QCollator collator = Contact::nameCollator();
-    std::stable_sort(list.begin(), list.end(),
-        [&collator](const Summary &a, const Summary &b) { return collator.compare(a.name, b.name) < 0; });
     return list;
 }
 

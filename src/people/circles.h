@@ -44,6 +44,8 @@ public:
     // case aside), so the order never changes with the number of members; spellings that compare
     // equal come most members first.
     static QList<Summary> summaries(const QList<Contact> &people);
+    // The circles' names in the order of summaries(), without gathering their members.
+    static QStringList names(const QList<Contact> &people);
     // Makes the people who met the user at the same event a circle: person id → the person's new
     // circle list, only for people whose list changed. With a set of ids, only groups that hold
     // one of those people count.

@@ -21,9 +21,7 @@ CircleSheetModel::CircleSheetModel(const QString &requestName, const QSet<qint64
 void CircleSheetModel::setPeople(const QList<Contact> &people)
 {
     m_people = people;
-    m_known.clear();
-    for (const Circles::Summary &summary : Circles::summaries(people))
-        m_known.append(summary.name);
+    m_known = Circles::names(people);
     refreshMembers();
 }
 

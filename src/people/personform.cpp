@@ -213,10 +213,7 @@ QString PersonForm::targetLabel(qint64 days)
 
 QStringList PersonForm::knownCircles(const QList<Contact> &people)
 {
-    QStringList names;
-    for (const Circles::Summary &summary : Circles::summaries(people))
-        names.append(summary.name);
-    return names;
+    return Circles::names(people);
 }
 
 QStringList PersonForm::circleSuggestions(const Contact &person, const QStringList &known)

@@ -359,10 +359,7 @@ QString PersonPage::pageLoggedNotice(const QString &undoKeys)
 
 QStringList PersonPage::knownCirclesOf(const Network &network)
 {
-    QStringList names;
-    for (const Circles::Summary &summary : Circles::summaries(network.contacts))
-        names.append(summary.name);
-    return names;
+    return Circles::names(network.contacts);
 }
 
 QStringList PersonPage::suggestedCirclesFor(const Contact &contact, const QStringList &known)

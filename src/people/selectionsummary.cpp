@@ -36,10 +36,10 @@ QStringList SelectionSummary::circlesToOffer(const Network &network, const QList
     QStringList offered;
     if (people.isEmpty())
         return offered;
-    for (const Circles::Summary &circle : Circles::summaries(network.contacts)) {
+    for (const QString &circle : Circles::names(network.contacts)) {
         for (const Contact &contact : people) {
-            if (!contact.circles.contains(circle.name)) {
-                offered.append(circle.name);
+            if (!contact.circles.contains(circle)) {
+                offered.append(circle);
                 break;
             }
         }
