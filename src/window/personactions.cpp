@@ -211,7 +211,10 @@ void PersonActions::logHello(const Contact &contact, const PersonPage::Hello &he
     // Nothing logged: no notice, no undo step, and the page says why.
     whenCommitted(m_store->logTouches({ touch }), this, &lcWindow, QStringLiteral("Logging a hello"),
         failedFor(id), [=](const QList<qint64> &ids) {
-            auto box = makeUndoBox<QList<qint64>>(ids);
+            // The ids of the touch as last logged: a redo logs it again under new ids, and an undo
+            // pressed before that write has answered waits for them instead of taking back the
+            // ids of the touch the last undo already removed.
+            auto box = makeUndoBox(QtFuture::makeReadyFuture<QList<qint64>>(QList<qint64>(ids)));
             if (workspace)
                 workspace->setKeepWarmNotice(PersonPage::loggedNotice(contact, byMessages, undoKeys()));
             if (self)
@@ -221,19 +224,24 @@ void PersonActions::logHello(const Contact &contact, const PersonPage::Hello &he
                 [store, workspace, touch, box] {
                     if (!store)
                         return;
+                    box->value = store->logTouches({ touch });
                     whenCommitted(
-                        store->logTouches({ touch }), store, &lcWindow,
-                        QStringLiteral("Logging a hello again"),
+                        box->value, store, &lcWindow, QStringLiteral("Logging a hello again"),
                         [workspace](const QString &sentence) {
                             if (workspace)
                                 workspace->setFailureNotice(sentence);
                         },
-                        [box](const QList<qint64> &ids) { box->value = ids; });
+                        [](const QList<qint64> &) {});
                 },
                 [store, workspace, box] {
-                    if (store && workspace)
-                        workspace->reportFailure(
-                            store->unlogTouches(box->value), QStringLiteral("Unlogging a hello"));
+                    if (!store)
+                        return;
+                    // A redo that failed logged nothing, and there is nothing to take back.
+                    whenResult(box->value, store.data(), [store, workspace](const QList<qint64> &ids) {
+                        if (store && workspace)
+                            workspace->reportFailure(
+                                store->unlogTouches(ids), QStringLiteral("Unlogging a hello"));
+                    });
                 },
                 hello.redoName);
         });
