@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QList>
 #include <QString>
 #include <QUndoCommand>
@@ -106,4 +107,14 @@ template <class T> struct UndoBox
 template <class T> std::shared_ptr<UndoBox<T>> makeUndoBox(T value = T {})
 {
     return std::make_shared<UndoBox<T>>(UndoBox<T> { std::move(value) });
+}
+
+// The rows a write added, boxed for the step that takes them back as that write's future: a redo
+// writes them again under new ids and puts its write in the box, and the undo waits for its ids
+// (whenResult) instead of taking back the ids an earlier undo already removed.
+using WrittenIds = std::shared_ptr<UndoBox<QFuture<QList<qint64>>>>;
+
+inline WrittenIds writtenIds(const QList<qint64> &ids)
+{
+    return makeUndoBox(QtFuture::makeReadyFuture<QList<qint64>>(QList<qint64>(ids)));
 }

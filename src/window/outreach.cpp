@@ -180,7 +180,7 @@ void Outreach::logTouches(const QList<Store::Touch> &touches, const std::optiona
                 self.failed(actionName, error);
                 return;
             }
-            auto box = makeUndoBox<QList<qint64>>(done.result());
+            const WrittenIds box = writtenIds(done.result());
             Environment env = self.m_env;
             // The touch answers the lines that wait at its own place for these people only; other
             // lines to them (a hello from their page, an ask for a project) still wait.
@@ -220,29 +220,36 @@ void Outreach::logTouches(const QList<Store::Touch> &touches, const std::optiona
                 Store *store = self.m_env.store;
                 if (!store)
                     return;
-                afterWrite(store->unlogTouches(box->value, markKey, oldState), store,
-                    [self, item, moveSelection, wasSelected](QFuture<void>, const std::exception_ptr &error) {
-                        if (error)
-                            self.failed(QStringLiteral("Taking back a touch"), error);
-                        Workspace *workspace = self.m_env.workspace;
-                        if (!workspace)
+                whenResult(box->value, store,
+                    [self, markKey, oldState, item, moveSelection, wasSelected](const QList<qint64> &ids) {
+                        Store *store = self.m_env.store;
+                        if (!store)
                             return;
-                        workspace->setWarmCleared(false);
-                        if (moveSelection && wasSelected)
-                            workspace->setKeepWarmSelection(item);
+                        afterWrite(store->unlogTouches(ids, markKey, oldState), store,
+                            [self, item, moveSelection, wasSelected](
+                                QFuture<void>, const std::exception_ptr &error) {
+                                if (error)
+                                    self.failed(QStringLiteral("Taking back a touch"), error);
+                                Workspace *workspace = self.m_env.workspace;
+                                if (!workspace)
+                                    return;
+                                workspace->setWarmCleared(false);
+                                if (moveSelection && wasSelected)
+                                    workspace->setKeepWarmSelection(item);
+                            });
                     });
             };
             const auto redo = [self, box, touches, markKey, doneState, who] {
                 Store *store = self.m_env.store;
                 if (!store)
                     return;
-                afterWrite(store->logTouches(touches, markKey, doneState), store,
-                    [self, box, who](QFuture<QList<qint64>> again, const std::exception_ptr &error) {
+                box->value = store->logTouches(touches, markKey, doneState);
+                afterWrite(
+                    box->value, store, [self, who](QFuture<QList<qint64>>, const std::exception_ptr &error) {
                         if (error) {
                             self.failed(QStringLiteral("Logging a touch again"), error);
                             return;
                         }
-                        box->value = again.result();
                         if (self.m_env.workspace)
                             self.m_env.workspace->setKeepWarmNotice(
                                 QStringLiteral("Logged a touch for ") + who + u'.' + undoes());

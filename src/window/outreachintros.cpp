@@ -8,6 +8,7 @@
 #include "store/callname.h"
 #include "store/network.h"
 #include "store/table.h"
+#include "ui/undo.h"
 #include "window/outreachsteps.h"
 #include "window/windowlog.h"
 #include "window/workspace.h"
@@ -102,7 +103,7 @@ bool Outreach::askAboutIntro(
                     self.failed(QStringLiteral("Ask ") + first + QStringLiteral(" About the Intro"), error);
                     return;
                 }
-                auto box = makeUndoBox<QList<qint64>>(done.result());
+                const WrittenIds box = writtenIds(done.result());
                 if (self.m_env.workspace)
                     self.m_env.workspace->setKeepWarmNotice(
                         (byHistory ? QStringLiteral("Messages shows it went. ") : QString())
@@ -110,21 +111,24 @@ bool Outreach::askAboutIntro(
                         + QStringLiteral(". Mark what they say on the intro.") + undoes());
                 const auto undo = [self, box, key, oldState] {
                     if (Store *store = self.m_env.store)
-                        afterWrite(store->unlogTouches(box->value, key, oldState), store,
-                            [self](QFuture<void>, const std::exception_ptr &error) {
-                                if (error)
-                                    self.failed(QStringLiteral("Taking back an ask"), error);
-                            });
+                        whenResult(box->value, store, [self, key, oldState](const QList<qint64> &ids) {
+                            if (Store *store = self.m_env.store)
+                                afterWrite(store->unlogTouches(ids, key, oldState), store,
+                                    [self](QFuture<void>, const std::exception_ptr &error) {
+                                        if (error)
+                                            self.failed(QStringLiteral("Taking back an ask"), error);
+                                    });
+                        });
                 };
                 const auto redo = [self, box, touch, key] {
-                    if (Store *store = self.m_env.store)
-                        afterWrite(store->logTouches({ touch }, key, IdeaMark::State::asked), store,
-                            [self, box](QFuture<QList<qint64>> again, const std::exception_ptr &error) {
+                    if (Store *store = self.m_env.store) {
+                        box->value = store->logTouches({ touch }, key, IdeaMark::State::asked);
+                        afterWrite(box->value, store,
+                            [self](QFuture<QList<qint64>>, const std::exception_ptr &error) {
                                 if (error)
                                     self.failed(QStringLiteral("Logging an ask again"), error);
-                                else
-                                    box->value = again.result();
                             });
+                    }
                 };
                 push(self.m_env.undoStack,
                     QStringLiteral("Ask ") + first + QStringLiteral(" About the Intro"),

@@ -211,10 +211,7 @@ void PersonActions::logHello(const Contact &contact, const PersonPage::Hello &he
     // Nothing logged: no notice, no undo step, and the page says why.
     whenCommitted(m_store->logTouches({ touch }), this, &lcWindow, QStringLiteral("Logging a hello"),
         failedFor(id), [=](const QList<qint64> &ids) {
-            // The ids of the touch as last logged: a redo logs it again under new ids, and an undo
-            // pressed before that write has answered waits for them instead of taking back the
-            // ids of the touch the last undo already removed.
-            auto box = makeUndoBox(QtFuture::makeReadyFuture<QList<qint64>>(QList<qint64>(ids)));
+            const WrittenIds box = writtenIds(ids);
             if (workspace)
                 workspace->setKeepWarmNotice(PersonPage::loggedNotice(contact, byMessages, undoKeys()));
             if (self)
