@@ -9,6 +9,7 @@
 #include "ideas/projectfits.h"
 
 #include "../common/generatednetwork.h"
+#include "../common/sizes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -120,18 +121,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QList<int> sizes = { 10000, 50000 };
-    int projects = 0; // a project per hundred people
-    QStringList arguments = app.arguments().mid(1);
-    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--projects")) {
-        projects = arguments.at(1).toInt();
-        arguments = arguments.mid(2);
-    }
-    if (!arguments.isEmpty()) {
-        sizes.clear();
-        for (const QString &argument : std::as_const(arguments))
-            sizes.append(argument.toInt());
-    }
+    const BenchArguments arguments(app.arguments(), { 10000, 50000 });
+    const QList<int> sizes = arguments.sizes();
+    const int projects = arguments.number(QStringLiteral("projects"), 0); // 0: a project per hundred people
     for (const int size : sizes) {
         const int projectCount = projects > 0 ? projects : std::max(5, size / 100);
         Network network = applicationNetwork(size, projectCount);

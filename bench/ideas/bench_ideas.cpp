@@ -14,6 +14,7 @@
 #include "store/network.h"
 
 #include "../common/ideasnetwork.h"
+#include "../common/sizes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -138,33 +139,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QList<int> sizes = { 1000, 10000, 50000 };
-    QString dumpPath;
-    int touches = 0;
-    int projects = 12;
-    bench::Workload workload = bench::Workload::worstCase;
-    QStringList arguments = app.arguments().mid(1);
-    while (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--"))) {
-        if (arguments.first() == QLatin1String("--realistic")) {
-            workload = bench::Workload::realistic;
-            arguments = arguments.mid(1);
-            continue;
-        }
-        if (arguments.size() < 2)
-            break;
-        if (arguments.first() == QLatin1String("--dump"))
-            dumpPath = arguments.at(1);
-        else if (arguments.first() == QLatin1String("--touches"))
-            touches = arguments.at(1).toInt();
-        else if (arguments.first() == QLatin1String("--projects"))
-            projects = arguments.at(1).toInt();
-        arguments = arguments.mid(2);
-    }
-    if (!arguments.isEmpty()) {
-        sizes.clear();
-        for (const QString &argument : std::as_const(arguments))
-            sizes.append(argument.toInt());
-    }
+    const BenchArguments arguments(app.arguments(), { 1000, 10000, 50000 }, { QStringLiteral("realistic") });
+    const QList<int> sizes = arguments.sizes();
+    const QString dumpPath = arguments.value(QStringLiteral("dump"));
+    const int touches = arguments.number(QStringLiteral("touches"), 0);
+    const int projects = arguments.number(QStringLiteral("projects"), 12);
+    const bench::Workload workload = arguments.flag(QStringLiteral("realistic")) ? bench::Workload::realistic
+                                                                                 : bench::Workload::worstCase;
     for (int size : sizes) {
         Generator generator(20260301u + size, touches, workload);
         generator.setProjects(projects);

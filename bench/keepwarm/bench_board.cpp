@@ -7,6 +7,7 @@
 #include "keepwarm/board/keepwarmboard.h"
 
 #include "../common/ideasnetwork.h"
+#include "../common/sizes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -131,18 +132,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QList<int> sizes = { 1000, 10000 };
-    int touches = 20;
-    QStringList arguments = app.arguments().mid(1);
-    while (arguments.size() >= 2 && arguments.first() == QLatin1String("--touches")) {
-        touches = arguments.at(1).toInt();
-        arguments = arguments.mid(2);
-    }
-    if (!arguments.isEmpty()) {
-        sizes.clear();
-        for (const QString &argument : std::as_const(arguments))
-            sizes.append(argument.toInt());
-    }
+    const BenchArguments arguments(app.arguments(), { 1000, 10000 });
+    const QList<int> sizes = arguments.sizes();
+    const int touches = arguments.number(QStringLiteral("touches"), 20);
 
     for (const int size : sizes) {
         bench::Generator generator(20260301u + size, touches);

@@ -64,15 +64,21 @@ QJsonArray cards(const QList<Assistant::Person> &people)
 }
 
 // Whether masking could change the text: it masks e-mail addresses (an "@") and runs of seven digits
-// or more. A quick look that lets most texts by without the patterns.
-bool mayHoldDetail(const QString &text)
+// or more. A quick look that lets most texts by without the patterns. `digits` carries the count
+// on from texts read before, for texts that are masked joined together.
+bool mayHoldDetail(const QString &text, qsizetype &digits)
 {
-    qsizetype digits = 0;
     for (const QChar c : text) {
         if (c == u'@' || (c.isDigit() && ++digits >= 7))
             return true;
     }
     return false;
+}
+
+bool mayHoldDetail(const QString &text)
+{
+    qsizetype digits = 0;
+    return mayHoldDetail(text, digits);
 }
 
 // The ids of the people whose texts an AI app sees masked: their notes, how and where they met, or
@@ -95,13 +101,8 @@ QSet<qint64> peopleWithDetails(const Network &network)
             continue;
         // The notes are joined into the conversation, so their digits are counted together.
         qsizetype digits = 0;
-        const bool may = std::any_of(history->cbegin(), history->cend(), [&digits](const Interaction &touch) {
-            for (const QChar c : touch.note) {
-                if (c == u'@' || (c.isDigit() && ++digits >= 7))
-                    return true;
-            }
-            return false;
-        });
+        const bool may = std::any_of(history->cbegin(), history->cend(),
+            [&digits](const Interaction &touch) { return mayHoldDetail(touch.note, digits); });
         if (!may)
             continue;
         const QString conversation = TouchFacts::conversationText(network, person.id);

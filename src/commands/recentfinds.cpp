@@ -3,13 +3,12 @@
 #include "ideas/textlines.h"
 #include "keepwarm/agetexts.h"
 #include "platform/clock.h"
+#include "platform/lastmade.h"
 #include "share/savedfinds.h"
 #include "share/sharesession.h"
 
 #include <QHashFunctions>
 #include <QLocale>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -250,20 +249,7 @@ QList<RecentFind> recentFinds(
         return {};
     // Finding the shared links walks every touch (a million at 50,000 people), and the window asks
     // for the recent finds at every change of place: the shared ones are kept for the last snapshot
-    // they were read from. A weak pointer compares by owner, so a later snapshot is never taken
-    // for an earlier one.
-    static QMutex mutex;
-    static std::weak_ptr<const Network> keptFor;
-    static QHash<QString, RecentFind> kept;
-    QHash<QString, RecentFind> shared;
-    {
-        const QMutexLocker lock(&mutex);
-        const bool same = !keptFor.owner_before(network) && !network.owner_before(keptFor);
-        if (!same || keptFor.expired()) {
-            kept = sharedFinds(*network);
-            keptFor = network;
-        }
-        shared = kept;
-    }
-    return merged(std::move(shared), *network, pending);
+    // they were read from.
+    static LastMade<Network, QHash<QString, RecentFind>> shared;
+    return merged(shared.get(network, true, [&] { return sharedFinds(*network); }), *network, pending);
 }

@@ -7,12 +7,11 @@
 #include "people/personform.h"
 #include "people/profilelinks.h"
 #include "people/routeopener.h"
+#include "platform/lastmade.h"
 #include "store/callname.h"
 #include "store/pin.h"
 #include "store/store.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QRegularExpression>
 
 namespace {
@@ -178,19 +177,8 @@ Ideas::ForContact ideasOf(const std::shared_ptr<const Ideas> &ideas, std::option
 {
     if (!ideas || !id)
         return {};
-    static QMutex mutex;
-    static std::weak_ptr<const Ideas> lastIdeas;
-    static qint64 lastId = -1;
-    static Ideas::ForContact last;
-    const QMutexLocker lock(&mutex);
-    const bool same
-        = !lastIdeas.expired() && !lastIdeas.owner_before(ideas) && !ideas.owner_before(lastIdeas);
-    if (!same || lastId != *id) {
-        last = ideas->forContact(id);
-        lastIdeas = ideas;
-        lastId = *id;
-    }
-    return last;
+    static LastMade<Ideas, Ideas::ForContact, qint64> last;
+    return last.get(ideas, *id, [&] { return ideas->forContact(id); });
 }
 
 void fillIdeas(PersonPage &page, const Contact &contact, const PersonPage::Inputs &in)
