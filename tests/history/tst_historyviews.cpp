@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace tst_historyviews {
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void failedSaveKeepsTheTypingOnScreen();
     void undoKeysInTheEmptiedNoteUndoTheLog();
     void requestedKindShowsInThePicker();
+    void theWheelChangesOnlyAFocusedPicker();
     void voiceControlPlaces();
     void theSpeechModelBringsTheVoiceControl();
     void newIdeaNoticeButton();
@@ -170,6 +172,40 @@ void TestHistoryViews::requestedKindShowsInThePicker()
     QCOMPARE(pane.composer()->kind(), Interaction::Kind::text);
     QCOMPARE(picker->count(), 5);
     QCOMPARE(picker->currentText(), QStringLiteral("Text"));
+}
+
+void TestHistoryViews::theWheelChangesOnlyAFocusedPicker()
+{
+    // Scrolling a person's page past the composer leaves its day and kind alone: the wheel reaches
+    // them only once they have the focus, and is otherwise left for the page to scroll.
+    HistoryFixture f;
+    HistoryPane pane(f.store.get(), nullptr);
+    pane.setContact(f.add(QStringLiteral("Ada")));
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QDateEdit *day = pane.composerView()->dayPicker();
+    QComboBox *kind = pane.composerView()->kindPicker();
+    const QDate today = day->date();
+    const int firstKind = kind->currentIndex();
+    const auto turn = [](QWidget *field) {
+        const QPoint inside = field->rect().center();
+        QWheelEvent wheel(QPointF(inside), QPointF(field->mapToGlobal(inside)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(field, &wheel);
+        return wheel.isAccepted();
+    };
+    pane.composerView()->noteEditor()->setFocus();
+    QTRY_VERIFY(pane.composerView()->noteEditor()->hasFocus());
+    QVERIFY(!turn(day));
+    QVERIFY(!turn(kind));
+    QCOMPARE(day->date(), today);
+    QCOMPARE(kind->currentIndex(), firstKind);
+    QCOMPARE(day->focusPolicy(), Qt::StrongFocus); // the wheel does not give the focus either
+
+    day->setFocus();
+    QTRY_VERIFY(day->hasFocus());
+    turn(day);
+    QVERIFY(day->date() != today);
 }
 
 void TestHistoryViews::voiceControlPlaces()

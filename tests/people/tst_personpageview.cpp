@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "support/testmain.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace tst_personpageview {
 
@@ -78,6 +80,8 @@ private Q_SLOTS:
     void linkRowsAndSearchesFollowTheLinks();
     void noticeOnlyWhenToldAndPromptOutranksIt();
     void newSnapshotKeepsScrollAndTyping();
+    void wheelOverATextScrollsThePage_data();
+    void wheelOverATextScrollsThePage();
     void longNoteWrapsWithoutWidening();
     void noteGrowsWhenItsWidthShrinks();
 };
@@ -368,6 +372,50 @@ void TestPersonPageView::noteGrowsWhenItsWidthShrinks()
                            .arg(width)
                            .arg(text->height())
                            .arg(text->document()->size().height())));
+    }
+}
+
+void TestPersonPageView::wheelOverATextScrollsThePage_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("width");
+    QTest::newRow("an e-mail address, narrow") << QStringLiteral("Keep in touch") << 420;
+    QTest::newRow("an e-mail address, wide") << QStringLiteral("Keep in touch") << 700;
+    QTest::newRow("a note") << QStringLiteral("What they care about") << 420;
+}
+
+void TestPersonPageView::wheelOverATextScrollsThePage()
+{
+    // A text is as tall as its lines: a wheel turned over it scrolls the page, and never the text
+    // inside its own box, which would cut its lines off at the top.
+    QFETCH(QString, section);
+    QFETCH(int, width);
+    PersonPageView view;
+    view.resize(width, 360);
+    Contact c = ada();
+    c.email = QStringLiteral("theo.marsh@example.com");
+    c.notes = QStringLiteral("Building tools for small models. Looking for beta users in health care.");
+    view.setPage(pageOf(c));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QList<WrappedText *> texts = view.section(section)->findChildren<WrappedText *>();
+    QVERIFY(!texts.isEmpty());
+    WrappedText *text = section == QLatin1String("Keep in touch") ? nullptr : texts.first();
+    for (WrappedText *each : std::as_const(texts)) {
+        if (each->text() == c.email)
+            text = each;
+    }
+    QVERIFY(text);
+    view.scrollArea()->ensureWidgetVisible(text);
+    // The application hands a wheel event the text leaves to the widgets around it, up to the page's
+    // scroll area (a test's sent event is not handed on, so the test looks at what the text did).
+    for (const int turn : { -120, -120, 120, -120 }) {
+        const QPoint inside = text->viewport()->rect().center();
+        QWheelEvent wheel(QPointF(inside), QPointF(text->viewport()->mapToGlobal(inside)), QPoint(),
+            QPoint(0, turn), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(text->viewport(), &wheel);
+        QVERIFY(!wheel.isAccepted());
+        QCOMPARE(text->verticalScrollBar()->value(), 0);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "ui/views/appfonts.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
+#include "ui/views/wheelguard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -53,12 +54,14 @@ LogComposerView::LogComposerView(LogComposer *composer, QWidget *parent)
     setScaledFont(m_kind, 11);
     m_kind->setAccessibleName(LogComposer::kindTitle());
     m_kind->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    WheelGuard::guard(m_kind);
     m_header->addWidget(m_kind);
     setScaledFont(m_day, 11);
     m_day->setAccessibleName(LogComposer::dayTitle());
     m_day->setToolTip(LogComposer::dayHelp());
     m_day->setCalendarPopup(true);
     m_day->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    WheelGuard::guard(m_day);
     m_header->addWidget(m_day);
     m_header->addStretch(1);
     auto *voiceLayout = new QHBoxLayout(m_voicePlace);

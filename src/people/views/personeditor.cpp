@@ -21,6 +21,7 @@
 #include "ui/views/controlstyle.h"
 #include "ui/views/plainmessagebox.h"
 #include "ui/views/textstyle.h"
+#include "ui/views/wheelguard.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -267,6 +268,7 @@ void PersonEditor::buildTouchSection(QVBoxLayout *form)
 {
     m_target = new QComboBox;
     m_target->setAccessibleName(QStringLiteral("Target"));
+    WheelGuard::guard(m_target);
     m_target->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     setScaledFont(m_target, 13);
     connect(m_target, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -7,8 +7,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextOption>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -45,6 +47,13 @@ WrappedText::WrappedText(const QString &text, double points, QFont::Weight weigh
     setContextMenuPolicy(Qt::DefaultContextMenu);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
+    // The text is as tall as its lines, so there is nothing to scroll to; while a new width is laid
+    // out, or while a selection is dragged past its edge, the box could still scroll its lines out
+    // of sight at the top.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != 0)
+            verticalScrollBar()->setValue(0);
+    });
     setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
     document()->setDocumentMargin(0);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -173,6 +182,12 @@ void WrappedText::changeEvent(QEvent *event)
         forgetHeights();
         updateGeometry();
     }
+}
+
+void WrappedText::wheelEvent(QWheelEvent *event)
+{
+    // The page around the text scrolls, whichever of its texts the pointer is over.
+    event->ignore();
 }
 
 #include "moc_wrappedtext.cpp"

@@ -8,6 +8,7 @@
 #include "ui/textsize.h"
 #include "ui/views/formsection.h"
 #include "ui/views/plainlabel.h"
+#include "ui/views/wheelguard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,6 +125,7 @@ void GeneralSettingsTab::addQuickCaptureSection()
     const FormSection section = addFormSection(form(), QStringLiteral("Quick Capture"));
     QHBoxLayout *row = addLabelledRow(section.rows, QStringLiteral("Shortcut"));
     auto *picker = new QComboBox(this);
+    WheelGuard::guard(picker);
     const QStringList choices { QStringLiteral("controlOptionE"), QStringLiteral("controlOptionSpace"),
         QStringLiteral("controlOptionCommandE"), QStringLiteral("off") };
     for (const QString &raw : choices)

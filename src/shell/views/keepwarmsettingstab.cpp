@@ -10,6 +10,7 @@
 #include "ui/views/clearlayout.h"
 #include "ui/views/formsection.h"
 #include "ui/views/plainlabel.h"
+#include "ui/views/wheelguard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -194,6 +195,7 @@ void KeepWarmSettingsTab::addNotificationsSection()
     m_hourPicker = new QComboBox(m_hourRow);
     for (int hour = 6; hour <= 12; ++hour)
         m_hourPicker->addItem(hourLabel(hour), hour);
+    WheelGuard::guard(m_hourPicker);
     hourLayout->addWidget(m_hourPicker);
     connect(m_hourPicker, &QComboBox::currentIndexChanged, this, [this](int) {
         m_defaults.setInt(QStringLiteral("nudge.hour"), m_hourPicker->currentData().toInt());
