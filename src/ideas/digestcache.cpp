@@ -42,7 +42,8 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
         touches[size_t(i)] = historyByContact.value(*contact.id);
         const qsizetype place = placeOf(*contact.id);
         if (place >= 0) {
-            const PersonDigest &kept = m_digests[place];
+            // Read without detaching: the last run's ideas share the list.
+            const PersonDigest &kept = std::as_const(m_digests)[place];
             const QList<Interaction> &keptTouches = m_touches[size_t(place)];
             if (kept.contact == contact
                 && (keptTouches.isSharedWith(touches[size_t(i)]) || keptTouches == touches[size_t(i)])) {
