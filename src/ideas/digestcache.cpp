@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -32,8 +33,16 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
     }
 
     const QList<const Contact *> withIds = PersonDigest::withIds(contacts);
-    QList<PersonDigest> result;
-    result.reserve(withIds.size());
+    // The list is written into the storage of the one two runs back when nothing else holds it
+    // any more: a list of fresh memory costs a page fault every few digests.
+    QList<PersonDigest> result = std::exchange(m_spare, {});
+    if (result.isDetached())
+        result.clear();
+    else
+        result = {};
+    // With room for a few new people, so the next list fits in this one's storage too.
+    if (result.capacity() < withIds.size())
+        result.reserve(withIds.size() + withIds.size() / 64);
     std::vector<QList<Interaction>> touches(size_t(withIds.size()));
     std::vector<qsizetype> stale;
     bool samePlaces = withIds.size() == m_digests.size();
@@ -42,7 +51,8 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
         touches[size_t(i)] = historyByContact.value(*contact.id);
         const qsizetype place = placeOf(*contact.id);
         if (place >= 0) {
-            const PersonDigest &kept = m_digests[place];
+            // Read without detaching: the last run's ideas share the list.
+            const PersonDigest &kept = std::as_const(m_digests)[place];
             const QList<Interaction> &keptTouches = m_touches[size_t(place)];
             if (kept.contact == contact
                 && (keptTouches.isSharedWith(touches[size_t(i)]) || keptTouches == touches[size_t(i)])) {
@@ -59,6 +69,8 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
     if (stale.empty() && samePlaces && m_words && m_wordsHeld * 2 >= m_words->size()) {
         m_touches = std::move(touches);
         m_lastMade = 0;
+        result.clear();
+        m_spare = std::move(result);
         return m_digests;
     }
     // A run extends the last run's table, so the ids the kept digests hold still name their words.
@@ -93,7 +105,7 @@ QList<PersonDigest> DigestCache::people(const QList<Contact> &contacts,
         m_places.emplace_back(result[i].id, i);
     if (!std::is_sorted(m_places.cbegin(), m_places.cend()))
         std::sort(m_places.begin(), m_places.end());
-    m_digests = result;
+    m_spare = std::exchange(m_digests, result);
     m_touches = std::move(touches);
     m_words = table;
     std::vector<char> held(size_t(table->size()), 0);

@@ -57,6 +57,7 @@ private:
 
     mutable QMutex m_mutex;
     QList<PersonDigest> m_digests; // the last run's, in its people order
+    QList<PersonDigest> m_spare; // the run's before, whose storage the next list reuses
     std::vector<QList<Interaction>> m_touches; // the touches each was made from
     // The last run's place of each contact id, by id.
     std::vector<std::pair<qint64, qsizetype>> m_places;

@@ -201,7 +201,10 @@ QList<FollowUp> FollowUps::find(const QList<PersonDigest> &people, const QHash<q
     } else {
         parallelFor(qsizetype(unsettled.size()), settleOne);
     }
+    // A follow-up holds the person's record: the list is made at its size, not grown by copies.
     QList<FollowUp> result;
+    result.reserve(qsizetype(
+        std::count_if(read.cbegin(), read.cend(), [](const Readings &mine) { return mine.outcome >= 0; })));
     for (qsizetype index = 0; index < people.size(); ++index) {
         const Readings &mine = read[size_t(index)];
         if (mine.outcome < 0)

@@ -86,12 +86,21 @@ void RankIndex::build(const std::vector<int> &kept,
     const size_t count = size_t(people.size());
     m_lastTouches.resize(count);
     m_read.resize(count);
-    m_positionsById.reserve(people.size());
+    // When everyone has the id the earlier index held in their place, its places by id stand as
+    // they are (held once, with one entry to allocate and free per person).
+    bool sameIds = earlier && size_t(earlier->m_people.size()) == count;
+    for (size_t i = 0; sameIds && i < count; ++i)
+        sameIds = earlier->m_people.at(qsizetype(i)).id == people.at(qsizetype(i)).id;
+    if (sameIds)
+        m_positionsById = earlier->m_positionsById;
+    else
+        m_positionsById.reserve(people.size());
     for (size_t i = 0; i < count; ++i) {
         const Contact &person = people[qsizetype(i)];
         if (!person.id)
             continue;
-        m_positionsById.insert(*person.id, int(i));
+        if (!sameIds)
+            m_positionsById.insert(*person.id, int(i));
         const auto last = lastTouches.constFind(*person.id);
         if (last != lastTouches.cend())
             m_lastTouches[i] = last.value();
