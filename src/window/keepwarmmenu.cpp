@@ -101,10 +101,8 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
     }
     case KeepWarmItem::Kind::cold: {
         // The line rotates with the row's place among the people going cold.
-        qsizetype index = 0;
-        while (index < board.cold.size() && idOr(board.cold.at(index).contact.id) != item.number())
-            ++index;
-        if (index == board.cold.size())
+        const qsizetype index = board.cold.indexOfPerson(item.number());
+        if (index < 0)
             return std::nullopt;
         const Contact contact = board.cold.at(index).contact;
         const QString message = reconnectLine(contact, index);
@@ -209,12 +207,12 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
         break;
     }
     case KeepWarmItem::Kind::healthy: {
-        const auto status = findIn(
-            board.healthy, [&](const TouchStatus &s) { return idOr(s.contact.id) == item.number(); });
-        if (!status)
+        const qsizetype index = board.healthy.indexOfPerson(item.number());
+        if (index < 0)
             return std::nullopt;
-        add.share(status->contact);
-        add.profile(status->contact);
+        const Contact contact = board.healthy.at(index).contact;
+        add.share(contact);
+        add.profile(contact);
         break;
     }
     case KeepWarmItem::Kind::found: {

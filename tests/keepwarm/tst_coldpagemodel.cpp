@@ -297,7 +297,10 @@ void TestColdPageModel::lastTouchSource()
         if (!newest.isValid() || logged.date > newest)
             newest = logged.date;
     }
-    board.cold.last().lastTouch = newest;
+    TouchStatus third = board.cold.last();
+    third.lastTouch = newest;
+    board.cold.removeLast();
+    board.cold.append(third);
     board.allCold = board.cold;
 
     const std::optional<ColdPageModel> page = ColdPageModel::find(board, 1, input());

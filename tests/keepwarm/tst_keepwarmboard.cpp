@@ -97,7 +97,7 @@ ProfileChange jobChange(qint64 id, qint64 contactId)
     return change;
 }
 
-QList<qint64> idsOf(const QList<TouchStatus> &statuses)
+QList<qint64> idsOf(const TouchStatusList &statuses)
 {
     QList<qint64> ids;
     for (const TouchStatus &status : statuses)

@@ -20,7 +20,7 @@ namespace {
 // Noon on a weekday, in the zone the test runs in, so local midnight is twelve hours away.
 const QDateTime startTime = QDateTime(QDate(2026, 5, 12), QTime(12, 0), Qt::LocalTime).toUTC();
 
-QList<qint64> idsOf(const QList<TouchStatus> &statuses)
+QList<qint64> idsOf(const TouchStatusList &statuses)
 {
     QList<qint64> ids;
     for (const TouchStatus &status : statuses)

@@ -127,14 +127,10 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
         break;
     }
     case KeepWarmItem::Kind::cold: {
-        std::optional<TouchStatus> status;
-        for (const TouchStatus &s : board.allCold) {
-            if (s.contact.id.value_or(-1) == item.number())
-                status = s;
-        }
-        if (!status)
+        const qsizetype at = board.allCold.indexOfPerson(item.number());
+        if (at < 0)
             break;
-        const Contact person = status->contact;
+        const Contact person = board.allCold.at(at).contact;
         VelkaCommand share
             = keepWarmRow(QStringLiteral("share"), QStringLiteral("Share Something with ") + callName(person),
                 QStringLiteral("paperplane"), { QStringLiteral("link"), QStringLiteral("find") });
@@ -156,11 +152,7 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
                 },
                 outreach, env, rows);
         } else {
-            qsizetype position = 0;
-            while (position < board.cold.size() && board.cold.at(position).contact.id.value_or(-1) != id)
-                ++position;
-            if (position == board.cold.size())
-                position = 0;
+            const qsizetype position = std::max<qsizetype>(0, board.cold.indexOfPerson(id));
             const QString message = reconnectLine(person, position);
             PersonCommands::routeCommands(
                 person, message, false,

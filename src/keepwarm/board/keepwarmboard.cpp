@@ -251,24 +251,38 @@ KeepWarmBoard assembleKeepWarmBoard(const Network &network, const Ideas &ideas,
         jobPeople.insert(idOr(change.contact.id));
     }
 
+    // The sections name the snapshot's people by position: a whole person per entry came to tens
+    // of megabytes at 50,000 people, kept as long as the board.
+    QHash<qint64, qsizetype> positions;
+    positions.reserve(network.contacts.size());
+    for (qsizetype i = 0; i < network.contacts.size(); ++i) {
+        const std::optional<qint64> id = network.contacts.at(i).id;
+        if (id && !positions.contains(*id))
+            positions.insert(*id, i);
+    }
+    board.healthy = TouchStatusList(network.contacts);
+    board.allCold = TouchStatusList(network.contacts);
+    board.cold = TouchStatusList(network.contacts);
     QSet<qint64> coldPeople;
     for (const TouchStatus &status : statuses) {
         const qint64 id = idOr(status.contact.id);
+        // Statuses are made of the snapshot's people, all with an id.
+        const qsizetype position = positions.value(id);
         if (!status.isGoingCold()) {
-            board.healthy.append(status);
+            board.healthy.appendAt(position, status);
             continue;
         }
         if (meetingPeople.contains(id))
             continue;
-        board.allCold.append(status);
+        board.allCold.appendAt(position, status);
         if (status.contact.id)
             coldPeople.insert(id);
         if (!waitingPeople.contains(id) && !waitingItems.contains(KeepWarmItem::cold(id))
             && !jobPeople.contains(id))
-            board.cold.append(status);
+            board.cold.appendAt(position, status);
     }
-    // The lists grew by appending, to as much as twice their size: the board is kept until the next
-    // snapshot or run, and at 50,000 people each entry holds a whole person.
+    // The lists grew by appending, to as much as twice their size, and the board is kept until the
+    // next snapshot or run.
     board.healthy.squeeze();
     board.allCold.squeeze();
     board.cold.squeeze();
@@ -336,9 +350,9 @@ KeepWarmOrder::KeepWarmOrder(const KeepWarmBoard &board)
         before.append(KeepWarmItem::waiting(handoff.id));
     for (const MeetingBrief &brief : board.briefs)
         before.append(KeepWarmItem::meeting(brief.meeting.id));
-    for (const TouchStatus &status : board.cold) {
-        if (status.contact.id)
-            before.append(KeepWarmItem::cold(*status.contact.id));
+    for (qsizetype i = 0; i < board.cold.size(); ++i) {
+        if (const std::optional<qint64> id = board.cold.idAt(i))
+            before.append(KeepWarmItem::cold(*id));
     }
     for (const FollowUp &followUp : board.followUps)
         before.append(KeepWarmItem::followUp(followUp.key));
@@ -352,9 +366,9 @@ KeepWarmOrder::KeepWarmOrder(const KeepWarmBoard &board)
         if (project.id)
             after.append(KeepWarmItem::project(*project.id));
     }
-    for (const TouchStatus &status : board.healthy) {
-        if (status.contact.id)
-            after.append(KeepWarmItem::healthy(*status.contact.id));
+    for (qsizetype i = 0; i < board.healthy.size(); ++i) {
+        if (const std::optional<qint64> id = board.healthy.idAt(i))
+            after.append(KeepWarmItem::healthy(*id));
     }
 }
 
@@ -452,8 +466,11 @@ QString KeepWarmBoard::summary() const
     QSet<qint64> jobPeople;
     for (const JobChangeIdea &change : jobChanges)
         jobPeople.insert(idOr(change.contact.id));
-    const qsizetype withNewJob = std::count_if(allCold.cbegin(), allCold.cend(),
-        [&](const TouchStatus &status) { return jobPeople.contains(idOr(status.contact.id)); });
+    qsizetype withNewJob = 0;
+    for (qsizetype i = 0; i < allCold.size(); ++i) {
+        if (jobPeople.contains(idOr(allCold.idAt(i))))
+            ++withNewJob;
+    }
     if (withNewJob > 0)
         parts.append(QString::number(withNewJob) + QStringLiteral(" with a new job"));
 
@@ -495,11 +512,9 @@ std::optional<Contact> KeepWarmBoard::person(qint64 id) const
         if (is(change.contact))
             return change.contact;
     }
-    for (const QList<TouchStatus> *list : { &cold, &healthy }) {
-        for (const TouchStatus &status : *list) {
-            if (is(status.contact))
-                return status.contact;
-        }
+    for (const TouchStatusList *list : { &cold, &healthy }) {
+        if (const qsizetype at = list->indexOfPerson(id); at >= 0)
+            return list->at(at).contact;
     }
     for (const FollowUp &followUp : followUps) {
         if (is(followUp.contact))

@@ -5,7 +5,8 @@
 // briefs, people going cold, follow-ups, job changes, the LinkedIn reminder, introductions, projects, people
 // in good shape) and the lookups its rows and pages need. Which section wins when a person or an idea
 // qualifies for several is decided once, here. The board owns copies of all it holds (the lists
-// are implicitly shared, so copies are cheap) and is never written back.
+// are implicitly shared, so copies are cheap; the people sections name people of the snapshot
+// by position) and is never written back.
 
 #include "commands/recentfinds.h"
 #include "history/handoffs.h"
@@ -15,6 +16,7 @@
 #include "ideas/ideas.h"
 #include "ideas/introlist.h"
 #include "ideas/projectfit.h"
+#include "keepwarm/board/touchstatuslist.h"
 #include "keepwarm/jobchangeidea.h"
 #include "keepwarm/keepwarmitem.h"
 #include "keepwarm/touchstatus.h"
@@ -66,11 +68,11 @@ struct KeepWarmBoard
     QList<Handoffs::Handoff> waiting;
     QList<MeetingBrief> briefs;
     // People going cold the board offers to reach out to.
-    QList<TouchStatus> cold;
+    TouchStatusList cold;
     // Everyone going cold who is not in a meeting brief, those held back from `cold` included.
-    QList<TouchStatus> allCold;
+    TouchStatusList allCold;
     // People in good shape, meeting soon or waiting on a hand-off or not.
-    QList<TouchStatus> healthy;
+    TouchStatusList healthy;
     // Follow-ups shown in their own section.
     QList<FollowUp> followUps;
     // contact id → the first follow-up of each person of `allCold` who has one.

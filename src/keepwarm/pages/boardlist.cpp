@@ -100,9 +100,9 @@ Line personRow(Section section, const KeepWarmItem &item, const Contact &person)
 }
 
 // The rows of a capped section, then its show-all line when it has one.
-template <typename T, typename Make>
+template <typename List, typename Make>
 void appendCapped(
-    BoardList &list, Section section, const QList<T> &entries, const BoardList::ShowAll &showAll, Make make)
+    BoardList &list, Section section, const List &entries, const BoardList::ShowAll &showAll, Make make)
 {
     const int total = int(entries.size());
     const int cap = BoardList::cap(section);

@@ -14,13 +14,11 @@
 
 namespace {
 
-std::optional<ColdPageModel> findIn(const QList<TouchStatus> &statuses, const KeepWarmBoard &board,
+std::optional<ColdPageModel> findIn(const TouchStatusList &statuses, const KeepWarmBoard &board,
     qint64 contactId, const ColdPageModel::Input &input)
 {
-    for (const TouchStatus &status : statuses) {
-        if (status.contact.id && *status.contact.id == contactId)
-            return ColdPageModel::make(board, status, input);
-    }
+    if (const qsizetype at = statuses.indexOfPerson(contactId); at >= 0)
+        return ColdPageModel::make(board, statuses.at(at), input);
     return std::nullopt;
 }
 

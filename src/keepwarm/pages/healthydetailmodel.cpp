@@ -6,10 +6,8 @@
 std::optional<HealthyDetailModel> HealthyDetailModel::make(
     const KeepWarmBoard &board, qint64 contactId, const QDateTime &now)
 {
-    for (const TouchStatus &status : board.healthy) {
-        if (status.contact.id && *status.contact.id == contactId)
-            return of(status, now);
-    }
+    if (const qsizetype at = board.healthy.indexOfPerson(contactId); at >= 0)
+        return of(board.healthy.at(at), now);
     return std::nullopt;
 }
 

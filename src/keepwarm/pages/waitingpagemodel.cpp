@@ -28,13 +28,9 @@ std::optional<WaitingPageModel> WaitingPageModel::make(
         model.source = sourceEntry(handoff.place, board);
         if (handoff.contactIds.size() == 1)
             model.person = board.network.contact(handoff.contactIds.first());
-        if (model.person) {
-            for (const TouchStatus &status : board.allCold) {
-                if (status.contact.id == model.person->id) {
-                    model.overdueBy = status.overdueBy;
-                    break;
-                }
-            }
+        if (model.person && model.person->id) {
+            if (const qsizetype at = board.allCold.indexOfPerson(*model.person->id); at >= 0)
+                model.overdueBy = board.allCold.at(at).overdueBy;
         }
         model.header = model.person ? model.person->fullName() : handoff.names;
         model.subject = handoff.subject;
@@ -52,10 +48,8 @@ std::optional<KeepWarmItem> WaitingPageModel::sourceEntry(
     if (place.kind() == Handoffs::Place::Kind::keepWarm) {
         switch (Kind(place.session())) {
         case Kind::cold:
-            for (const TouchStatus &status : board.allCold) {
-                if (status.contact.id && *status.contact.id == place.number())
-                    return KeepWarmItem::cold(place.number());
-            }
+            if (board.allCold.indexOfPerson(place.number()) >= 0)
+                return KeepWarmItem::cold(place.number());
             return std::nullopt;
         case Kind::followUp:
             for (const FollowUp &followUp : board.ideas.followUps) {
