@@ -86,6 +86,25 @@ public:
         }
     }
     bool contains(quint64 code) const { return find(code) >= 0; }
+    // Room for `count` codes without growing (a run knows how many pairs its asks can make).
+    void reserve(size_t count)
+    {
+        size_t size = 64;
+        while (size < (count + 1) * 2)
+            size *= 2;
+        if (size <= m_codes.size())
+            return;
+        std::vector<quint64> codes = std::move(m_codes);
+        std::vector<int> values = std::move(m_values);
+        m_codes.assign(size, empty);
+        m_values.assign(size, -1);
+        m_mask = size - 1;
+        m_size = 0;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            if (codes[i] != empty)
+                insert(codes[i], values[i]);
+        }
+    }
     // Puts a code that is not in the table yet.
     void insert(quint64 code, int value)
     {
@@ -1337,7 +1356,9 @@ private:
             outcomeCount += outcomes.size();
         m_pairs.reserve(size_t(outcomeCount));
         m_askRefs.reserve(size_t(outcomeCount));
-        m_partners.resize(m_people.size());
+        m_pairIndex.reserve(size_t(outcomeCount));
+        std::vector<std::pair<int, int>> links; // each outcome's pair, lower position first
+        links.reserve(size_t(outcomeCount));
         std::vector<quint64> askPairs;
         if (!samePairs)
             askPairs.reserve(size_t(outcomeCount));
@@ -1356,11 +1377,20 @@ private:
                 pair.lastAsk = ref;
                 const int low = std::min(askers[size_t(i)], outcome.helper);
                 const int high = std::max(askers[size_t(i)], outcome.helper);
-                m_partners[low].push_back(high);
+                links.emplace_back(low, high);
                 if (!samePairs)
                     askPairs.push_back(slotPairCode(m_slotOfPos[size_t(low)], m_slotOfPos[size_t(high)]));
             }
         }
+        // The later people of each earlier one's pairs, in one list.
+        m_partnerStart.assign(size_t(m_people.size()) + 1, 0);
+        for (const auto &[low, high] : links)
+            ++m_partnerStart[size_t(low) + 1];
+        std::partial_sum(m_partnerStart.cbegin(), m_partnerStart.cend(), m_partnerStart.begin());
+        m_partnerList.resize(links.size());
+        std::vector<int> filled(m_partnerStart.cbegin(), m_partnerStart.cend() - 1);
+        for (const auto &[low, high] : links)
+            m_partnerList[size_t(filled[size_t(low)]++)] = high;
         if (samePairs)
             return;
         std::sort(askPairs.begin(), askPairs.end());
@@ -1447,7 +1477,7 @@ private:
     bool asksPaired(int a, int b) const
     {
         const int first = m_posOfSlot[size_t(a)];
-        return !m_partners[size_t(first)].empty()
+        return m_partnerStart[size_t(first)] != m_partnerStart[size_t(first) + 1]
             && m_pairIndex.contains(pairCode(first, m_posOfSlot[size_t(b)]));
     }
 
@@ -1527,8 +1557,8 @@ private:
                 if (stopped())
                     return;
                 const int a = members[size_t(i)];
-                for (int partner : m_partners[a])
-                    knownStamp[partner] = a;
+                for (int k = m_partnerStart[size_t(a)]; k < m_partnerStart[size_t(a) + 1]; ++k)
+                    knownStamp[size_t(m_partnerList[size_t(k)])] = a;
                 touched.clear();
                 for (int word : personWords[size_t(a)]) {
                     const std::vector<int> &list = holders[size_t(word)];
@@ -1957,7 +1987,10 @@ private:
     std::vector<int> m_askers; // the positions of the people who ask, in order
     std::vector<const std::vector<AskIds> *> m_askIds; // per asker, their asks as ids (kept by slot)
     QList<QList<HelperOutcome>> m_outcomes; // per asker, in asker order
-    std::vector<std::vector<int>> m_partners; // the later person of each asks pair
+    // The later person of each of the asks' pairs, by the earlier one's position: those of
+    // position p are m_partnerList[m_partnerStart[p]] up to m_partnerStart[p + 1].
+    std::vector<int> m_partnerStart;
+    std::vector<int> m_partnerList;
     std::vector<const WordPairs *> m_lists; // the run's lists of kept pairs, in creation order
     std::vector<const WordPairs *> m_madeLists; // those this run made
 
