@@ -92,18 +92,8 @@ public:
         size_t size = 64;
         while (size < (count + 1) * 2)
             size *= 2;
-        if (size <= m_codes.size())
-            return;
-        std::vector<quint64> codes = std::move(m_codes);
-        std::vector<int> values = std::move(m_values);
-        m_codes.assign(size, empty);
-        m_values.assign(size, -1);
-        m_mask = size - 1;
-        m_size = 0;
-        for (size_t i = 0; i < codes.size(); ++i) {
-            if (codes[i] != empty)
-                insert(codes[i], values[i]);
-        }
+        if (size > m_codes.size())
+            rehash(size);
     }
     // Puts a code that is not in the table yet.
     void insert(quint64 code, int value)
@@ -123,11 +113,12 @@ private:
 
     size_t slotOf(quint64 code) const { return size_t((code * 0x9E3779B97F4A7C15ull) >> 32) & m_mask; }
 
-    void grow()
+    void grow() { rehash(std::max<size_t>(64, m_codes.size() * 2)); }
+
+    void rehash(size_t size)
     {
         std::vector<quint64> codes = std::move(m_codes);
         std::vector<int> values = std::move(m_values);
-        const size_t size = std::max<size_t>(64, codes.size() * 2);
         m_codes.assign(size, empty);
         m_values.assign(size, -1);
         m_mask = size - 1;
@@ -449,6 +440,8 @@ public:
             slotOf[position] = *slot;
         }
         qsizetype open = qsizetype(room.size());
+        if (open == 0)
+            return found;
         eachInOrder([&](qsizetype i, const KeptPair &pair) {
             const int a = slotOf[size_t(pair.a)];
             const int b = slotOf[size_t(pair.b)];
