@@ -23,6 +23,10 @@
 #include <optional>
 #include <vector>
 
+namespace introwork {
+struct KeptPair;
+}
+
 namespace {
 
 // Whether an asker reads their asks' ranked helpers only as far as their kept top (off only in
@@ -42,7 +46,7 @@ struct Pair
     // idea is built. Kept small: a run can hold millions of pairs.
     int firstAsk = -1;
     int lastAsk = -1;
-    int survivor = -1;
+    const introwork::KeptPair *survivor = nullptr;
 };
 
 // One helper outcome of a pair: asker slot and outcome index, and the next
@@ -82,6 +86,15 @@ public:
         }
     }
     bool contains(quint64 code) const { return find(code) >= 0; }
+    // Room for `count` codes without growing (a run knows how many pairs its asks can make).
+    void reserve(size_t count)
+    {
+        size_t size = 64;
+        while (size < (count + 1) * 2)
+            size *= 2;
+        if (size > m_codes.size())
+            rehash(size);
+    }
     // Puts a code that is not in the table yet.
     void insert(quint64 code, int value)
     {
@@ -100,11 +113,12 @@ private:
 
     size_t slotOf(quint64 code) const { return size_t((code * 0x9E3779B97F4A7C15ull) >> 32) & m_mask; }
 
-    void grow()
+    void grow() { rehash(std::max<size_t>(64, m_codes.size() * 2)); }
+
+    void rehash(size_t size)
     {
         std::vector<quint64> codes = std::move(m_codes);
         std::vector<int> values = std::move(m_values);
-        const size_t size = std::max<size_t>(64, codes.size() * 2);
         m_codes.assign(size, empty);
         m_values.assign(size, -1);
         m_mask = size - 1;
@@ -224,10 +238,22 @@ struct KeptPair
     quint8 points = 0; // for the shared words and tags
 };
 
-// The pairs of one word, in id order. A list is never changed once made: a run that changes it
-// makes a new one, so the introductions of earlier runs keep pointing into theirs.
 using PairList = std::vector<KeptPair>;
-using SharedPairs = std::shared_ptr<const PairList>;
+
+// The pairs of one word, in id order, with which of them the run's introductions read: those
+// standing alone (the asks made no pair of the two) that score enough, best score first and in
+// list order within a score, and those adding to a pair the asks made. A list is never changed
+// once made: a run that changes it makes a new one, so the introductions of earlier runs keep
+// pointing into theirs, and a list no change reached is taken into the next run's introductions
+// as it is, already in their order.
+struct WordPairs
+{
+    PairList pairs;
+    std::vector<quint32> lone; // places in pairs
+    std::vector<std::pair<int, quint32>> loneScores; // each score's end in lone, best first
+    std::vector<quint32> merged; // places in pairs
+};
+using SharedPairs = std::shared_ptr<const WordPairs>;
 
 } // namespace introwork
 
@@ -237,6 +263,7 @@ using introwork::HelperOutcome;
 using introwork::KeptPair;
 using introwork::PairList;
 using introwork::SharedPairs;
+using introwork::WordPairs;
 
 struct IntroCache::State
 {
@@ -340,13 +367,34 @@ struct Kept
 };
 
 // The introductions of a run, kept compact; each IntroIdea is written when
-// asked for, from the texts the run left here.
+// asked for, from the texts the run left here. Best first: from the top score down, the ideas of
+// the asks' pairs of a score, then the pairs of that score only shared words made, word by word
+// as the words were first seen, each word's in its list's order.
 class CompactIntros final : public IntroList::Source
 {
 public:
+    // The pairs only shared words made of one score, from one word's list.
+    struct LoneRun
+    {
+        const WordPairs *list = nullptr;
+        quint32 begin = 0; // in the list's lone places
+        qsizetype before = 0; // the ideas of the score's earlier runs
+    };
+    // The ideas of one score from the asks, or from shared words alone, in order.
+    struct Segment
+    {
+        qsizetype start = 0; // the first idea's index
+        int score = 0;
+        bool lone = false;
+        size_t from = 0; // the first in kept, or the score's place in lone
+    };
+
     std::vector<qint64> ids; // by slot
     std::vector<std::shared_ptr<const Contact>> contacts; // by slot, for the people in an idea
-    std::vector<Kept> kept; // best first
+    std::vector<Kept> kept; // the asks' pairs, best first
+    std::vector<std::vector<LoneRun>> lone; // the runs of each score with ideas standing alone
+    std::vector<Segment> segments;
+    qsizetype count = 0;
     // The lists of shared-interest pairs the ideas point into, and the pairs only the asks made.
     std::vector<SharedPairs> pairLists;
     PairList askPairs;
@@ -357,15 +405,15 @@ public:
     QList<PersonDigest> digests;
     std::shared_ptr<const WordTable> words; // the table of the pairs' word ids
 
-    qsizetype size() const override { return qsizetype(kept.size()); }
+    qsizetype size() const override { return count; }
     bool names(qsizetype index, qint64 contactId) const override
     {
-        const KeptPair &pair = *kept[size_t(index)].pair;
+        const KeptPair &pair = *entry(index).pair;
         return ids[size_t(pair.a)] == contactId || ids[size_t(pair.b)] == contactId;
     }
     std::pair<std::optional<qint64>, std::optional<qint64>> people(qsizetype index) const override
     {
-        const KeptPair &pair = *kept[size_t(index)].pair;
+        const KeptPair &pair = *entry(index).pair;
         return { ids[size_t(pair.a)], ids[size_t(pair.b)] };
     }
     IntroIdea at(qsizetype index) const override;
@@ -392,23 +440,77 @@ public:
             slotOf[position] = *slot;
         }
         qsizetype open = qsizetype(room.size());
-        for (size_t i = 0; i < kept.size() && open > 0; ++i) {
-            const int a = slotOf[size_t(kept[i].pair->a)];
-            const int b = slotOf[size_t(kept[i].pair->b)];
+        if (open == 0)
+            return found;
+        eachInOrder([&](qsizetype i, const KeptPair &pair) {
+            const int a = slotOf[size_t(pair.a)];
+            const int b = slotOf[size_t(pair.b)];
             const bool namesA = a >= 0 && room[size_t(a)] > 0;
             const bool namesB = b >= 0 && b != a && room[size_t(b)] > 0;
             if (!namesA && !namesB)
-                continue;
-            found.append(qsizetype(i));
+                return true;
+            found.append(i);
             for (const int slot : { namesA ? a : -1, namesB ? b : -1 }) {
                 if (slot >= 0 && room[size_t(slot)] != unlimited && --room[size_t(slot)] == 0)
                     --open;
             }
-        }
+            return open > 0;
+        });
         return found;
     }
 
+    // The idea at index, compact.
+    Kept entry(qsizetype index) const
+    {
+        const auto segment = std::upper_bound(segments.cbegin(), segments.cend(), index,
+                                 [](qsizetype i, const Segment &s) { return i < s.start; })
+            - 1;
+        const qsizetype offset = index - segment->start;
+        if (!segment->lone)
+            return kept[segment->from + size_t(offset)];
+        const std::vector<LoneRun> &runs = lone[segment->from];
+        const auto run = std::upper_bound(runs.cbegin(), runs.cend(), offset,
+                             [](qsizetype i, const LoneRun &r) { return i < r.before; })
+            - 1;
+        const WordPairs &list = *run->list;
+        return Kept { &list.pairs[list.lone[size_t(run->begin + (offset - run->before))]], segment->score,
+            -1 };
+    }
+
+    // Calls visit(index, pair) for each idea in order while it returns true.
+    template <typename Visit> void eachInOrder(Visit &&visit) const
+    {
+        qsizetype index = 0;
+        for (const Segment &segment : segments) {
+            if (!segment.lone) {
+                const auto end = segment.from + size_t(nextStart(segment) - segment.start);
+                for (size_t i = segment.from; i < end; ++i) {
+                    if (!visit(index++, *kept[i].pair))
+                        return;
+                }
+                continue;
+            }
+            const std::vector<LoneRun> &runs = lone[segment.from];
+            for (size_t r = 0; r < runs.size(); ++r) {
+                const qsizetype length
+                    = (r + 1 < runs.size() ? runs[r + 1].before : nextStart(segment) - segment.start)
+                    - runs[r].before;
+                const WordPairs &list = *runs[r].list;
+                for (qsizetype k = 0; k < length; ++k) {
+                    if (!visit(index++, list.pairs[list.lone[size_t(runs[r].begin + k)]]))
+                        return;
+                }
+            }
+        }
+    }
+
 private:
+    qsizetype nextStart(const Segment &segment) const
+    {
+        const auto at = size_t(&segment - segments.data()) + 1;
+        return at < segments.size() ? segments[at].start : count;
+    }
+
     QString phrase(const KeptPair &pair, QStringView tail) const;
     // "Ann is raising a seed round"
     QString asked(int asker, const HelperOutcome &outcome) const;
@@ -652,7 +754,7 @@ private:
         if (found >= 0)
             return m_pairs[size_t(found)];
         m_pairIndex.insert(code, int(m_pairs.size()));
-        m_pairs.push_back(Pair { low, high, 0, -1, -1, -1 });
+        m_pairs.push_back(Pair { low, high, 0, -1, -1, nullptr });
         return m_pairs.back();
     }
 
@@ -1247,7 +1349,9 @@ private:
             outcomeCount += outcomes.size();
         m_pairs.reserve(size_t(outcomeCount));
         m_askRefs.reserve(size_t(outcomeCount));
-        m_partners.resize(m_people.size());
+        m_pairIndex.reserve(size_t(outcomeCount));
+        std::vector<std::pair<int, int>> links; // each outcome's pair, lower position first
+        links.reserve(size_t(outcomeCount));
         std::vector<quint64> askPairs;
         if (!samePairs)
             askPairs.reserve(size_t(outcomeCount));
@@ -1266,11 +1370,20 @@ private:
                 pair.lastAsk = ref;
                 const int low = std::min(askers[size_t(i)], outcome.helper);
                 const int high = std::max(askers[size_t(i)], outcome.helper);
-                m_partners[low].push_back(high);
+                links.emplace_back(low, high);
                 if (!samePairs)
                     askPairs.push_back(slotPairCode(m_slotOfPos[size_t(low)], m_slotOfPos[size_t(high)]));
             }
         }
+        // The later people of each earlier one's pairs, in one list.
+        m_partnerStart.assign(size_t(m_people.size()) + 1, 0);
+        for (const auto &[low, high] : links)
+            ++m_partnerStart[size_t(low) + 1];
+        std::partial_sum(m_partnerStart.cbegin(), m_partnerStart.cend(), m_partnerStart.begin());
+        m_partnerList.resize(links.size());
+        std::vector<int> filled(m_partnerStart.cbegin(), m_partnerStart.cend() - 1);
+        for (const auto &[low, high] : links)
+            m_partnerList[size_t(filled[size_t(low)]++)] = high;
         if (samePairs)
             return;
         std::sort(askPairs.begin(), askPairs.end());
@@ -1333,28 +1446,57 @@ private:
             }
             std::sort(starting.begin(), starting.end(),
                 [this](int x, int y) { return m_rank[size_t(x)] < m_rank[size_t(y)]; });
-            for (const int word : starting) {
-                for (const KeptPair &pair : *kept.pairs[size_t(word)])
-                    m_survivors.push_back(&pair);
-            }
+            for (const int word : starting)
+                m_lists.push_back(kept.pairs[size_t(word)].get());
         }
 
-        // A survivor the asks also made adds its points to their pair; the others stand alone,
-        // after the asks' pairs in creation order, and need no pair of their own.
-        m_merged.assign(m_survivors.size(), 0);
-        for (int index = 0; index < int(m_survivors.size()); ++index) {
-            const KeptPair &survivor = *m_survivors[size_t(index)];
-            const int a = m_posOfSlot[size_t(survivor.a)];
-            if (m_partners[size_t(a)].empty())
-                continue;
-            const int found = m_pairIndex.find(pairCode(a, m_posOfSlot[size_t(survivor.b)]));
-            if (found < 0)
-                continue;
-            Pair &pair = m_pairs[size_t(found)];
-            pair.score += survivor.points;
-            pair.survivor = index;
-            m_merged[size_t(index)] = 1;
+        // A kept pair the asks also made adds its points to their pair; the others stand alone,
+        // after the asks' pairs in creation order, and need no pair of their own. Each list knows
+        // its pairs the asks made, so only those are read.
+        for (const WordPairs *list : m_lists) {
+            for (const quint32 place : list->merged) {
+                const KeptPair &survivor = list->pairs[place];
+                const int found = m_pairIndex.find(
+                    pairCode(m_posOfSlot[size_t(survivor.a)], m_posOfSlot[size_t(survivor.b)]));
+                Q_ASSERT(found >= 0);
+                Pair &pair = m_pairs[size_t(found)];
+                pair.score += survivor.points;
+                pair.survivor = &survivor;
+            }
         }
+    }
+
+    // Whether the asks made a pair of the two (by slot, the first with the lower id).
+    bool asksPaired(int a, int b) const
+    {
+        const int first = m_posOfSlot[size_t(a)];
+        return m_partnerStart[size_t(first)] != m_partnerStart[size_t(first) + 1]
+            && m_pairIndex.contains(pairCode(first, m_posOfSlot[size_t(b)]));
+    }
+
+    // A word's list as the introductions read it: which pairs stand alone, by score, and which
+    // add to a pair of the asks. Reads only the run's asks' pairs, so lists are made in parallel.
+    SharedPairs wordPairs(PairList pairs) const
+    {
+        auto made = std::make_shared<WordPairs>();
+        for (quint32 place = 0; place < quint32(pairs.size()); ++place) {
+            const KeptPair &pair = pairs[place];
+            if (asksPaired(pair.a, pair.b))
+                made->merged.push_back(place);
+            else if (pair.points >= 8)
+                made->lone.push_back(place);
+        }
+        std::stable_sort(made->lone.begin(), made->lone.end(),
+            [&pairs](quint32 x, quint32 y) { return pairs[x].points > pairs[y].points; });
+        for (quint32 i = 0; i < quint32(made->lone.size()); ++i) {
+            const int score = pairs[made->lone[i]].points;
+            if (made->loneScores.empty() || made->loneScores.back().first != score)
+                made->loneScores.emplace_back(score, i + 1);
+            else
+                made->loneScores.back().second = i + 1;
+        }
+        made->pairs = std::move(pairs);
+        return made;
     }
 
     // Every pair of a group, on a first run: for each earlier person the later
@@ -1408,8 +1550,8 @@ private:
                 if (stopped())
                     return;
                 const int a = members[size_t(i)];
-                for (int partner : m_partners[a])
-                    knownStamp[partner] = a;
+                for (int k = m_partnerStart[size_t(a)]; k < m_partnerStart[size_t(a) + 1]; ++k)
+                    knownStamp[size_t(m_partnerList[size_t(k)])] = a;
                 touched.clear();
                 for (int word : personWords[size_t(a)]) {
                     const std::vector<int> &list = holders[size_t(word)];
@@ -1460,12 +1602,14 @@ private:
             PairList().swap(list);
         }
         parallelFor(qsizetype(listed.size()), [&](qsizetype k) {
-            PairList &list = lists[size_t(listed[size_t(k)])];
+            const auto word = size_t(listed[size_t(k)]);
+            PairList &list = lists[word];
             std::sort(list.begin(), list.end(),
                 [](const KeptPair &x, const KeptPair &y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+            kept.pairs[word] = wordPairs(std::move(list));
         });
         for (const int word : listed)
-            kept.pairs[size_t(word)] = std::make_shared<const PairList>(std::move(lists[size_t(word)]));
+            m_madeLists.push_back(kept.pairs[size_t(word)].get());
     }
 
     // The pairs of a group after a change: those the change can reach are
@@ -1589,7 +1733,7 @@ private:
             auto found = edited.find(word);
             if (found == edited.end()) {
                 const SharedPairs &list = kept.pairs[size_t(word)];
-                found = edited.insert(word, list ? *list : PairList());
+                found = edited.insert(word, list ? list->pairs : PairList());
             }
             return found.value();
         };
@@ -1650,8 +1794,10 @@ private:
             });
         }
         for (auto it = edited.begin(); it != edited.end(); ++it) {
-            kept.pairs[size_t(it.key())]
-                = it.value().empty() ? nullptr : std::make_shared<const PairList>(std::move(it.value()));
+            SharedPairs &list = kept.pairs[size_t(it.key())];
+            list = it.value().empty() ? nullptr : wordPairs(std::move(it.value()));
+            if (list)
+                m_madeLists.push_back(list.get());
         }
     }
 
@@ -1691,48 +1837,38 @@ private:
         state.marks = m_marks;
     }
 
-    // Best first, equal scores in pair creation order: a stable counting
-    // sort on the small integer scores. Only the suggested pairs are kept,
-    // compactly, with what their texts are written from.
+    // Best first, equal scores in pair creation order. The asks' pairs are put in order by a
+    // stable counting sort on their small integer scores; the pairs only shared words made are
+    // already in order in their words' lists, so they are taken a word's list at a time, in the
+    // order the words were first seen, and a list no change reached is read as it was.
     std::shared_ptr<const IntroList::Source> result()
     {
         auto intros = std::make_shared<CompactIntros>();
         int topScore = 0;
         qsizetype suggested = 0;
-        // The asks' pairs come first in creation order, then the survivors standing alone.
-        const auto eachLone = [this](auto &&visit) {
-            for (size_t index = 0; index < m_survivors.size(); ++index) {
-                if (!m_merged[index])
-                    visit(*m_survivors[index]);
-            }
-        };
         for (const Pair &pair : m_pairs) {
             if (pair.score >= 8) {
                 topScore = std::max(topScore, pair.score);
                 ++suggested;
             }
         }
-        eachLone([&](const KeptPair &pair) {
-            if (pair.points >= 8) {
-                topScore = std::max(topScore, int(pair.points));
-                ++suggested;
-            }
-        });
+        for (const WordPairs *list : m_lists) {
+            if (!list->loneScores.empty())
+                topScore = std::max(topScore, list->loneScores.front().first);
+        }
+        // The asks' pairs, by score.
         std::vector<qsizetype> start(size_t(topScore) + 2, 0);
         for (const Pair &pair : m_pairs) {
             if (pair.score >= 8)
                 ++start[size_t(topScore - pair.score) + 1];
         }
-        eachLone([&](const KeptPair &pair) {
-            if (pair.points >= 8)
-                ++start[size_t(topScore - pair.points) + 1];
-        });
         for (size_t i = 1; i < start.size(); ++i)
             start[i] += start[i - 1];
+        const std::vector<qsizetype> askStart = start;
         // A pair only the asks made gets its own entry; the others point at the kept pair.
         qsizetype askOnly = 0;
         for (const Pair &pair : m_pairs) {
-            if (pair.score >= 8 && pair.survivor < 0)
+            if (pair.score >= 8 && !pair.survivor)
                 ++askOnly;
         }
         intros->askPairs.reserve(size_t(askOnly));
@@ -1744,41 +1880,78 @@ private:
             Kept &out = kept[size_t(start[size_t(topScore - pair.score)]++)];
             out.score = pair.score;
             out.firstAsk = pair.firstAsk;
-            if (pair.survivor >= 0) {
-                out.pair = m_survivors[size_t(pair.survivor)];
+            if (pair.survivor) {
+                out.pair = pair.survivor;
             } else {
                 intros->askPairs.push_back(
                     KeptPair { m_slotOfPos[size_t(pair.a)], m_slotOfPos[size_t(pair.b)], {}, 0, 0 });
                 out.pair = &intros->askPairs.back();
             }
         }
-        eachLone([&](const KeptPair &pair) {
-            if (pair.points < 8)
-                return;
-            Kept &out = kept[size_t(start[size_t(topScore - pair.points)]++)];
-            out.score = pair.points;
-            out.pair = &pair;
-        });
-        std::vector<const KeptPair *>().swap(m_survivors);
+        // The pairs standing alone, by score: each list's run of a score, in the lists' order.
+        std::vector<int> loneOf(size_t(topScore) + 1, -1);
+        std::vector<qsizetype> loneCount;
+        for (const WordPairs *list : m_lists) {
+            quint32 begin = 0;
+            for (const auto &[score, end] : list->loneScores) {
+                int &place = loneOf[size_t(score)];
+                if (place < 0) {
+                    place = int(intros->lone.size());
+                    intros->lone.emplace_back();
+                    loneCount.push_back(0);
+                }
+                intros->lone[size_t(place)].push_back({ list, begin, loneCount[size_t(place)] });
+                loneCount[size_t(place)] += qsizetype(end - begin);
+                begin = end;
+            }
+        }
+        // From the top score down, the asks' ideas of a score, then those standing alone.
+        qsizetype index = 0;
+        for (int score = topScore; score >= 8; --score) {
+            const size_t rank = size_t(topScore - score);
+            const qsizetype asks = askStart[rank + 1] - askStart[rank];
+            if (asks > 0) {
+                intros->segments.push_back({ index, score, false, size_t(askStart[rank]) });
+                index += asks;
+            }
+            const int place = loneOf[size_t(score)];
+            if (place >= 0) {
+                intros->segments.push_back({ index, score, true, size_t(place) });
+                index += loneCount[size_t(place)];
+            }
+        }
+        intros->count = index;
         for (const IntroCache::State::Group &group : m_state.groups) {
             for (const SharedPairs &list : group.pairs) {
                 if (list)
                     intros->pairLists.push_back(list);
             }
         }
-        // Each person in the ideas is one shared record, however many ideas
-        // name them.
+        // Each person in the ideas is one shared record, however many ideas name them, kept for
+        // the next run while the person is unchanged. The people of a list no change reached
+        // were given theirs when it was made, and are unchanged.
         intros->ids = m_state.idOf;
         intros->contacts.resize(m_state.idOf.size());
+        for (size_t slot = 0; slot < m_state.idOf.size(); ++slot) {
+            if (m_posOfSlot[slot] >= 0)
+                intros->contacts[slot] = m_state.people[slot].shared;
+        }
+        const auto share = [&](int slot) {
+            if (intros->contacts[size_t(slot)])
+                return;
+            std::shared_ptr<const Contact> &shared = m_state.people[size_t(slot)].shared;
+            if (!shared)
+                shared = std::make_shared<const Contact>(m_people[m_posOfSlot[size_t(slot)]].contact);
+            intros->contacts[size_t(slot)] = shared;
+        };
         for (const Kept &idea : kept) {
-            for (const int slot : { idea.pair->a, idea.pair->b }) {
-                if (intros->contacts[size_t(slot)])
-                    continue;
-                // Kept for the next run while the person is unchanged.
-                std::shared_ptr<const Contact> &shared = m_state.people[size_t(slot)].shared;
-                if (!shared)
-                    shared = std::make_shared<const Contact>(m_people[m_posOfSlot[size_t(slot)]].contact);
-                intros->contacts[size_t(slot)] = shared;
+            share(idea.pair->a);
+            share(idea.pair->b);
+        }
+        for (const WordPairs *list : m_madeLists) {
+            for (const quint32 place : list->lone) {
+                share(list->pairs[place].a);
+                share(list->pairs[place].b);
             }
         }
         intros->askRefs = std::move(m_askRefs);
@@ -1807,9 +1980,12 @@ private:
     std::vector<int> m_askers; // the positions of the people who ask, in order
     std::vector<const std::vector<AskIds> *> m_askIds; // per asker, their asks as ids (kept by slot)
     QList<QList<HelperOutcome>> m_outcomes; // per asker, in asker order
-    std::vector<std::vector<int>> m_partners; // the later person of each asks pair
-    std::vector<const KeptPair *> m_survivors; // the kept pairs of the run, in creation order
-    std::vector<char> m_merged; // by survivor: whether it adds to a pair the asks made
+    // The later person of each of the asks' pairs, by the earlier one's position: those of
+    // position p are m_partnerList[m_partnerStart[p]] up to m_partnerStart[p + 1].
+    std::vector<int> m_partnerStart;
+    std::vector<int> m_partnerList;
+    std::vector<const WordPairs *> m_lists; // the run's lists of kept pairs, in creation order
+    std::vector<const WordPairs *> m_madeLists; // those this run made
 
     IntroCache::State &m_state;
     bool m_full = true;
@@ -1865,7 +2041,7 @@ QString CompactIntros::offered(int asker, const HelperOutcome &outcome) const
 
 IntroIdea CompactIntros::at(qsizetype index) const
 {
-    const Kept &kept = this->kept[size_t(index)];
+    const Kept kept = entry(index);
     const KeptPair &idea = *kept.pair;
     const qint64 low = std::min(ids[size_t(idea.a)], ids[size_t(idea.b)]);
     const qint64 high = std::max(ids[size_t(idea.a)], ids[size_t(idea.b)]);
