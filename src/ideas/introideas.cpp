@@ -145,6 +145,9 @@ struct MeetFacts
     quint8 circleCount = 0; // past two, the full facts hold them
     bool isSample = false;
     bool inMarkedPair = false;
+    // A bit for each tag id modulo 64: two people with no bit in common share no tag, which the
+    // pair checks learn here without reading the full facts of everyone a word reaches.
+    quint64 tagBits = 0;
 
     bool shareACircle(const MeetFacts &other) const
     {
@@ -617,6 +620,9 @@ private:
             meet.circleCount = quint8(std::min<qsizetype>(facts.circles.size(), 3));
             for (qsizetype i = 0; i < 2 && i < facts.circles.size(); ++i)
                 meet.circles[size_t(i)] = facts.circles[i];
+            meet.tagBits = 0;
+            for (const int tag : facts.tagSet)
+                meet.tagBits |= quint64(1) << (unsigned(tag) % 64);
         }
     }
 
@@ -742,7 +748,8 @@ private:
 
     bool hasSharedTag(int first, int second) const
     {
-        return sortedIntersect(m_facts[first].tagSet, m_facts[second].tagSet);
+        return (m_meet[size_t(first)].tagBits & m_meet[size_t(second)].tagBits) != 0
+            && sortedIntersect(m_facts[first].tagSet, m_facts[second].tagSet);
     }
 
     Pair &pairFor(int first, int second)
@@ -1541,9 +1548,15 @@ private:
         parallelFor(lanes, [&](qsizetype lane) {
             // Marks the later people the asks already paired with the current one.
             std::vector<int> knownStamp(m_people.size(), -1);
-            std::vector<int> stamp(m_people.size(), -1);
-            std::vector<int> counted(m_people.size(), 0);
-            std::vector<std::array<int, 3>> firstWords(m_people.size());
+            // What the current person shares with each later one, side by side so a later person
+            // reached is one read.
+            struct Sharing
+            {
+                int stamp = -1;
+                int counted = 0;
+                std::array<int, 3> firstWords {};
+            };
+            std::vector<Sharing> sharing(size_t(m_people.size()));
             std::vector<int> touched;
             PairList &out = found[size_t(lane)];
             for (qsizetype i = lane; i < qsizetype(members.size()); i += lanes) {
@@ -1558,23 +1571,25 @@ private:
                     auto later = std::upper_bound(list.cbegin(), list.cend(), a);
                     for (; later != list.cend(); ++later) {
                         const int b = *later;
-                        if (stamp[b] != a) {
-                            stamp[b] = a;
-                            counted[b] = 0;
+                        Sharing &with = sharing[size_t(b)];
+                        if (with.stamp != a) {
+                            with.stamp = a;
+                            with.counted = 0;
                             touched.push_back(b);
                         }
-                        if (counted[b] < 3)
-                            firstWords[b][counted[b]] = word;
-                        ++counted[b];
+                        if (with.counted < 3)
+                            with.firstWords[size_t(with.counted)] = word;
+                        ++with.counted;
                     }
                 }
                 for (int b : touched) {
-                    if (counted[b] < 2 && knownStamp[b] != a && !hasSharedTag(a, b))
+                    const Sharing &with = sharing[size_t(b)];
+                    if (with.counted < 2 && knownStamp[b] != a && !hasSharedTag(a, b))
                         continue;
                     if (!mayIntroduce(a, b))
                         continue;
-                    const int count = std::min(counted[b], 3);
-                    out.push_back(KeptPair { a, b, firstWords[b], quint8(count),
+                    const int count = std::min(with.counted, 3);
+                    out.push_back(KeptPair { a, b, with.firstWords, quint8(count),
                         quint8(6 * count + 2 * std::min(sharedTagCount(a, b), 2)) });
                 }
             }
