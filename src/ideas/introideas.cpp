@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -148,6 +149,8 @@ struct MeetFacts
     // A bit for each tag id modulo 64: two people with no bit in common share no tag, which the
     // pair checks learn here without reading the full facts of everyone a word reaches.
     quint64 tagBits = 0;
+    // Every tag id below 64 and none stored twice: the bits are then the tags themselves.
+    bool tagBitsExact = true;
 
     bool shareACircle(const MeetFacts &other) const
     {
@@ -621,8 +624,11 @@ private:
             for (qsizetype i = 0; i < 2 && i < facts.circles.size(); ++i)
                 meet.circles[size_t(i)] = facts.circles[i];
             meet.tagBits = 0;
-            for (const int tag : facts.tagSet)
+            meet.tagBitsExact = facts.tags.size() == facts.tagSet.size();
+            for (const int tag : facts.tagSet) {
                 meet.tagBits |= quint64(1) << (unsigned(tag) % 64);
+                meet.tagBitsExact = meet.tagBitsExact && tag < 64;
+            }
         }
     }
 
@@ -737,6 +743,10 @@ private:
 
     int sharedTagCount(int first, int second) const
     {
+        const MeetFacts &mx = m_meet[size_t(first)];
+        const MeetFacts &my = m_meet[size_t(second)];
+        if (mx.tagBitsExact && my.tagBitsExact)
+            return std::popcount(mx.tagBits & my.tagBits);
         int count = 0;
         const Facts &fy = m_facts[second];
         for (int tag : m_facts[first].tags) {
@@ -748,8 +758,12 @@ private:
 
     bool hasSharedTag(int first, int second) const
     {
-        return (m_meet[size_t(first)].tagBits & m_meet[size_t(second)].tagBits) != 0
-            && sortedIntersect(m_facts[first].tagSet, m_facts[second].tagSet);
+        const MeetFacts &mx = m_meet[size_t(first)];
+        const MeetFacts &my = m_meet[size_t(second)];
+        if ((mx.tagBits & my.tagBits) == 0)
+            return false;
+        return (mx.tagBitsExact && my.tagBitsExact)
+            || sortedIntersect(m_facts[first].tagSet, m_facts[second].tagSet);
     }
 
     Pair &pairFor(int first, int second)
