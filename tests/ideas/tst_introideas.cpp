@@ -232,6 +232,19 @@ private Q_SLOTS:
         QCOMPARE(ideas.first().reasons, QStringList { reason });
     }
 
+    // Past the first 64 tags a tag's bit is another's too: only a tag held by both adds to a pair.
+    void manyTagsShareOnlyTheirOwn()
+    {
+        QStringList every;
+        for (int i = 0; i < 70; ++i)
+            every.append(QStringLiteral("tag%1").arg(i));
+        QList<Seed> seeds = { { 1, "Fay", "", every }, { 2, "Ana", "climbing", { "tag65" } },
+            { 3, "Bo", "climbing", { "tag1" } }, { 4, "Cy", "climbing", { "tag65" } } };
+        seeds.append(filler(60, 10));
+        const auto ideas = intros(seeds);
+        QCOMPARE(keys(ideas), QStringList { IntroIdea::makeKey(2, 4) + QStringLiteral("=8") });
+    }
+
     void namesConceptsAndTagsAreNoInterests()
     {
         // "investor" is a concept keyword, "maria" is a name, "sailing" a tag.
