@@ -146,11 +146,11 @@ struct MeetFacts
     quint8 circleCount = 0; // past two, the full facts hold them
     bool isSample = false;
     bool inMarkedPair = false;
+    // Every tag id below 64 and none stored twice: the bits are then the tags themselves.
+    bool tagBitsExact = true;
     // A bit for each tag id modulo 64: two people with no bit in common share no tag, which the
     // pair checks learn here without reading the full facts of everyone a word reaches.
     quint64 tagBits = 0;
-    // Every tag id below 64 and none stored twice: the bits are then the tags themselves.
-    bool tagBitsExact = true;
 
     bool shareACircle(const MeetFacts &other) const
     {
@@ -163,6 +163,8 @@ struct MeetFacts
         return false;
     }
 };
+// Read for every later person a word reaches, so kept to half a cache line.
+static_assert(sizeof(MeetFacts) <= 32);
 
 // The small integer standing for a text, given out in order of first sight.
 int internedId(QHash<QString, int> &ids, const QString &text)
