@@ -15,8 +15,8 @@ inline QList<int> sizesFromArguments(int argc, char **argv, const QList<int> &de
     return sizes.isEmpty() ? defaults : sizes;
 }
 
-// A benchmark's command line with options: leading options, each "--name value" or one of the
-// `flags` alone ("--realistic"), then the network sizes, the benchmark's own when none is given.
+// A benchmark's command line with options: options, each "--name value" or one of the `flags` alone
+// ("--realistic"), and the network sizes, in any order; the benchmark's own sizes when none is given.
 class BenchArguments
 {
 public:
@@ -24,18 +24,18 @@ public:
         const QStringList &arguments, const QList<int> &defaultSizes, const QStringList &flags = {})
     {
         QStringList rest = arguments.mid(1); // the program's own name
-        while (!rest.isEmpty() && rest.first().startsWith(QLatin1String("--"))) {
-            const QString name = rest.takeFirst().mid(2);
-            if (flags.contains(name)) {
-                m_flags.insert(name);
+        while (!rest.isEmpty()) {
+            const QString argument = rest.takeFirst();
+            if (!argument.startsWith(QLatin1String("--"))) {
+                m_sizes.append(argument.toInt());
                 continue;
             }
-            if (rest.isEmpty())
-                break;
-            m_values.insert(name, rest.takeFirst());
+            const QString name = argument.mid(2);
+            if (flags.contains(name))
+                m_flags.insert(name);
+            else if (!rest.isEmpty())
+                m_values.insert(name, rest.takeFirst());
         }
-        for (const QString &size : std::as_const(rest))
-            m_sizes.append(size.toInt());
         if (m_sizes.isEmpty())
             m_sizes = defaultSizes;
     }
