@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs Velka's build stack on Debian 12 (idempotent) and builds into build/.
+# Installs Velka's build stack on Debian 12 (idempotent) and builds its programs into build/.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -69,9 +69,7 @@ GENERATOR=()
 command -v ninja >/dev/null && [ ! -f build/CMakeCache.txt ] && GENERATOR=(-G Ninja)
 
 cmake -S . -B build "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" >/dev/null
+# Only what running Velka needs: the tests are built by the first test ctest runs, the benchmarks
+# by `cmake --build build --target velka_benchmarks`. Velka registers its velka: links and backup
+# file type for each user at its first start.
 cmake --build build --parallel "$(nproc)"
-
-# Desktop integration for this user: URL scheme, backup file type, icon.
-if [ -x packaging/install-desktop.sh ]; then
-    packaging/install-desktop.sh "$(pwd)/build/bin" || echo "setup.sh: desktop integration skipped" >&2
-fi

@@ -46,7 +46,8 @@ function(velka_add_test folder concept)
     add_test(NAME ${folder}/${concept} COMMAND ${program} ${concept})
     set_tests_properties(${folder}/${concept} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        TIMEOUT 300)
+        TIMEOUT 300
+        FIXTURES_REQUIRED velka_tests_built)
 endfunction()
 
 # Called once at the end of a test folder's CMakeLists.txt: the folder's program from every
@@ -59,6 +60,7 @@ function(_velka_add_test_program)
     list(REMOVE_DUPLICATES sources)
     list(REMOVE_DUPLICATES libs)
     add_executable(${program} ${sources})
+    add_dependencies(velka_tests ${program})
     set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # Each test file keeps its names in a namespace of its own (tst_<concept>), so the files of a
     # folder compile in batches as a library's do.

@@ -4,9 +4,9 @@
 
 QList<ServiceStarts::Service> ServiceStarts::order()
 {
-    return { Service::quickCapture, Service::automaticHistory, Service::handoffs, Service::updates,
-        Service::nudges, Service::noteReader, Service::sourcesReader, Service::spotlightIndex,
-        Service::widgetFeed, Service::mcpListener };
+    return { Service::quickCapture, Service::automaticHistory, Service::handoffs, Service::nudges,
+        Service::noteReader, Service::sourcesReader, Service::spotlightIndex, Service::widgetFeed,
+        Service::mcpListener };
 }
 
 QString ServiceStarts::name(Service service)
@@ -18,8 +18,6 @@ QString ServiceStarts::name(Service service)
         return QStringLiteral("AutomaticHistory");
     case Service::handoffs:
         return QStringLiteral("Handoffs");
-    case Service::updates:
-        return QStringLiteral("Updates");
     case Service::nudges:
         return QStringLiteral("Nudges");
     case Service::noteReader:

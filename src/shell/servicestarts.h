@@ -15,7 +15,6 @@ public:
         quickCapture,
         automaticHistory,
         handoffs,
-        updates,
         nudges,
         noteReader,
         sourcesReader,

@@ -1,6 +1,5 @@
 #include "history/automatichistory.h"
 #include "shell/launch.h"
-#include "shell/updates.h"
 #include "shell/views/mainscene.h"
 #include "shell/views/velkaapp.h"
 #include "store/store.h"
@@ -51,7 +50,6 @@ void TestAppLifetime::tearsDownInReverseOrder()
     QPointer<TextSize> textSize;
     QPointer<Onboarding> onboarding;
     QPointer<Appearance> appearance;
-    QPointer<Updates> updates;
     QPointer<AutomaticHistory> history;
     QPointer<Store> store;
     QPointer<Workspace> workspace;
@@ -65,7 +63,6 @@ void TestAppLifetime::tearsDownInReverseOrder()
         textSize = &TextSize::shared();
         onboarding = &Onboarding::shared();
         appearance = &Appearance::shared();
-        updates = &Updates::shared();
         history = &AutomaticHistory::shared();
 
         QVERIFY(app.init());
@@ -81,15 +78,14 @@ void TestAppLifetime::tearsDownInReverseOrder()
         watch(workspace, QStringLiteral("workspace"));
         watch(store, QStringLiteral("store"));
         watch(history, QStringLiteral("automatic history"));
-        watch(updates, QStringLiteral("updates"));
         watch(onboarding, QStringLiteral("onboarding"));
         watch(textSize, QStringLiteral("text size"));
         watch(appearance, QStringLiteral("appearance"));
     }
     QCOMPARE(gone,
         (QStringList { QStringLiteral("main window"), QStringLiteral("workspace"), QStringLiteral("store"),
-            QStringLiteral("automatic history"), QStringLiteral("updates"), QStringLiteral("onboarding"),
-            QStringLiteral("text size"), QStringLiteral("appearance") }));
+            QStringLiteral("automatic history"), QStringLiteral("onboarding"), QStringLiteral("text size"),
+            QStringLiteral("appearance") }));
     QVERIFY(!currentStore());
     QVERIFY(!currentWorkspace());
     // Outside the application the earlier instances answer again.

@@ -78,17 +78,17 @@ void TestStartUp::servicesStartInTheirFixedOrder()
     QCOMPARE(starts.startAll(), order);
     QCOMPARE(ran, order);
     QCOMPARE(order.first(), ServiceStarts::Service::quickCapture);
-    QCOMPARE(order.at(3), ServiceStarts::Service::updates);
+    QCOMPARE(order.at(3), ServiceStarts::Service::nudges);
     QCOMPARE(order.last(), ServiceStarts::Service::mcpListener);
-    QCOMPARE(ServiceStarts::name(order.at(7)), QStringLiteral("SpotlightIndex"));
+    QCOMPARE(ServiceStarts::name(order.at(6)), QStringLiteral("SpotlightIndex"));
 
     // Services not built yet are simply absent.
     ServiceStarts some;
     some.install(ServiceStarts::Service::mcpListener, [&ran] { ran.clear(); });
-    some.install(ServiceStarts::Service::updates, [] {});
+    some.install(ServiceStarts::Service::nudges, [] {});
     QCOMPARE(some.startAll(),
         (QList<ServiceStarts::Service> {
-            ServiceStarts::Service::updates, ServiceStarts::Service::mcpListener }));
+            ServiceStarts::Service::nudges, ServiceStarts::Service::mcpListener }));
 }
 
 void TestStartUp::noServiceStartsUnderTheHarness()

@@ -3,7 +3,6 @@
 #include "capture/globalhotkey.h"
 #include "platform/defaults.h"
 #include "platform/loginitem.h"
-#include "shell/updates.h"
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
 #include "ui/views/formsection.h"
@@ -42,9 +41,7 @@ GeneralSettingsTab::GeneralSettingsTab(Defaults &defaults, QWidget *parent)
     addTraySection();
     addDesktopSearchSection();
     addQuickCaptureSection();
-    // Updates come from the system's package manager: no feed, so the section stays hidden.
-    if (Updates::shared().isConfigured())
-        addFormSection(form(), QStringLiteral("Updates"));
+    // Velka is updated with the system's software, so it has no update settings of its own.
     form()->addStretch();
 
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, &GeneralSettingsTab::refreshTextSize);

@@ -48,6 +48,11 @@ int main(int argc, char *argv[])
 {
     if (argc >= 2 && qstrcmp(argv[1], "intent") == 0)
         return runIntent(argc, argv);
+    // Answered before anything opens a display, so a package check or a script can ask.
+    if (argc == 2 && qstrcmp(argv[1], "--version") == 0) {
+        std::fputs("velka " VELKA_VERSION "\n", stdout);
+        return 0;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velka"));

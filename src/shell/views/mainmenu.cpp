@@ -9,7 +9,6 @@
 #include "history/handoffs.h"
 #include "shell/feedback.h"
 #include "shell/mainwindow.h"
-#include "shell/updates.h"
 #include "shell/webappimport.h"
 #include "store/store.h"
 #include "ui/onboarding.h"
@@ -239,9 +238,6 @@ void MainMenu::buildHelp()
         help->addSeparator();
         add(help, QStringLiteral("Send Feedback…"), false, [] { sendFeedback(); });
     }
-    // "Check for Updates…" is left out: updates come from the system's package manager.
-    if (Updates::shared().isConfigured())
-        add(help, QStringLiteral("Check for Updates…"), false, [] { Updates::shared().checkNow(); });
 }
 
 QSet<QString> MainMenu::sentFindKeys() const

@@ -30,6 +30,7 @@
 #include "platform/clipboard.h"
 #include "platform/datafolder.h"
 #include "platform/defaults.h"
+#include "platform/desktopregistration.h"
 #include "platform/keychain.h"
 #include "platform/languagemodel.h"
 #include "platform/notificationcenter.h"
@@ -45,7 +46,6 @@
 #include "shell/nudgeservice.h"
 #include "shell/shelllog.h"
 #include "shell/singleinstance.h"
-#include "shell/updates.h"
 #include "shell/views/aiappshost.h"
 #include "shell/views/dataremovalalert.h"
 #include "shell/views/launchfailure.h"
@@ -82,11 +82,13 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -136,7 +138,6 @@ struct VelkaApp::SharedInstances
     SharedInstance<Appearance>::Owner appearance;
     SharedInstance<TextSize>::Owner textSize;
     SharedInstance<Onboarding>::Owner onboarding { SetupMemory::forThisRun() };
-    SharedInstance<Updates>::Owner updates;
     SharedInstance<LinkedInReminder>::Owner linkedInReminder;
     SharedInstance<AutomaticHistory>::Owner automaticHistory { Defaults::standard(),
         AutomaticHistory::Sources::system() };
@@ -358,7 +359,6 @@ void VelkaApp::installServices()
         QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &Handoffs::shared(),
             &Handoffs::applicationStateChanged);
     });
-    m_services.install(ServiceStarts::Service::updates, [] { Updates::shared().start(); });
     m_services.install(ServiceStarts::Service::nudges, [this] {
         m_nudges = std::make_unique<NudgeService>(
             *m_launch.store(), *m_workspace, Defaults::standard(), boardSource());
@@ -696,8 +696,27 @@ void VelkaApp::didFinishLaunching()
             });
         }
     }
+    // A Velka run from its build folder takes `velka:` links and backup files once it has
+    // registered itself for this user; an installed one finds the package's entry and writes nothing.
+    if (!isRunningTests())
+        registerWithTheDesktop();
     // The addresses this copy was started with.
     route(m_addresses, m_workingFolder);
+}
+
+void VelkaApp::registerWithTheDesktop()
+{
+    QFile icon(QStringLiteral(":/velka.svg"));
+    const QByteArray svg = icon.open(QIODevice::ReadOnly) ? icon.readAll() : QByteArray();
+    const QString program = QCoreApplication::applicationFilePath();
+    QThreadPool::globalInstance()->start([program, svg] {
+        const DesktopRegistration registration(program);
+        if (registration.isRegistered())
+            return;
+        const QStringList problems = registration.registerForUser(svg);
+        for (const QString &problem : problems)
+            qCWarning(lcShell).noquote() << "Registering velka: links for this user:" << problem;
+    });
 }
 
 #include "moc_velkaapp.cpp"

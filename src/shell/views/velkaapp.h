@@ -66,6 +66,7 @@ private:
     void buildScenes();
     void installRouter();
     void installServices();
+    void registerWithTheDesktop();
     void startQuickCapture();
     void startAIApps();
     // The intents on the session bus, for a ready launch and a failed one alike (they then say the
