@@ -62,6 +62,9 @@ else
     mkdir -p "$cache"
     tar -cf "$cache/bookworm.tar.new" -C "$root" . && mv "$cache/bookworm.tar.new" "$cache/bookworm.tar"
 fi
+# mktemp made the folder for root alone (and the kept base system keeps that mode): apt's own
+# user and the new user below must reach what is inside it.
+chmod 0755 "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cat >"$root/etc/apt/sources.list.d/bookworm-backports.list" <<SRC
 deb $mirror bookworm-backports main
