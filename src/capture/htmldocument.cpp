@@ -176,21 +176,6 @@ void HtmlDocument::walk(const std::function<Visit(const GumboNode *)> &enter,
     }
 }
 
-const GumboNode *HtmlDocument::firstElement(int tag) const
-{
-    const GumboNode *found = nullptr;
-    walk([&](const GumboNode *node) {
-        if (found)
-            return Visit::Skip;
-        if (isElement(node, tag)) {
-            found = node;
-            return Visit::Skip;
-        }
-        return Visit::Descend;
-    });
-    return found;
-}
-
 bool HtmlDocument::isHtmlElement(const GumboNode *node)
 {
     return node && node->type == GUMBO_NODE_ELEMENT && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;

@@ -26,9 +26,6 @@ public:
     void walk(const std::function<Visit(const GumboNode *)> &enter,
         const std::function<void(const GumboNode *)> &leave = {}) const;
 
-    // The first element of the tag (gumbo's GumboTag value) in document order, or null.
-    const GumboNode *firstElement(int tag) const;
-
     static bool isElement(const GumboNode *node, int tag);
     static bool isHtmlElement(const GumboNode *node);
     static int tagOf(const GumboNode *node); // -1 for anything but an element

@@ -379,18 +379,6 @@ PageFetch::Body PageFetch::fetch(const QUrl &start, Kind kind, const std::functi
     }
 }
 
-FetchedPage PageFetch::pageNow(const QUrl &url) const
-{
-    const Body body = fetch(url, Kind::Page);
-    return { decodePageText(body.bytes, body.charset), body.finalUrl };
-}
-
-std::optional<PageMetadata> PageFetch::headNow(const QUrl &url) const
-{
-    const Body body = fetch(url, Kind::Head);
-    return PageMetadata::parse(decodePageText(body.bytes, body.charset), body.finalUrl);
-}
-
 std::optional<QImage> PageFetch::imageNow(const QUrl &url) const
 {
     try {
@@ -403,12 +391,6 @@ std::optional<QImage> PageFetch::imageNow(const QUrl &url) const
         qCDebug(lcCapture) << "image not fetched:" << failure.what();
         return std::nullopt;
     }
-}
-
-FetchedFeed PageFetch::feedNow(const QUrl &url) const
-{
-    Body body = fetch(url, Kind::Feed);
-    return { body.finalUrl, std::move(body.bytes), isHtml(body.mediaType) };
 }
 
 QFuture<bool> PageFetch::isAllowed(const QUrl &url)

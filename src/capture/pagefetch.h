@@ -101,11 +101,8 @@ public:
     // A feed's bytes, or a page that may point to one. Throws PageFetchFailure.
     QFuture<FetchedFeed> feed(const QUrl &url);
 
-    // The same, blocking the calling thread (for work that already runs off the GUI thread).
-    FetchedPage pageNow(const QUrl &url) const;
-    std::optional<PageMetadata> headNow(const QUrl &url) const;
+    // The same picture, blocking the calling thread (for work that already runs off the GUI thread).
     std::optional<QImage> imageNow(const QUrl &url) const;
-    FetchedFeed feedNow(const QUrl &url) const;
 
     enum class Kind { Page, Head, Image, Feed };
     struct Body

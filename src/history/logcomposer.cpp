@@ -53,14 +53,6 @@ QString LogComposer::saveHelp(const QString &saveKeys)
     return QStringLiteral("Save to history (") + saveKeys + QStringLiteral(" while writing)");
 }
 
-void LogComposer::setCanOpenBoard(bool can)
-{
-    if (m_canOpenBoard == can)
-        return;
-    m_canOpenBoard = can;
-    Q_EMIT changed();
-}
-
 void LogComposer::setContact(const Contact &contact)
 {
     const bool samePerson = contact.id && m_contact.id == contact.id;

@@ -77,8 +77,6 @@ public:
     void setLater(Later later) { m_later = std::move(later); }
     // The undo shortcut as this desktop writes it, for the line after a save.
     void setUndoKeys(const QString &keys) { m_undoKeys = keys; }
-    // Whether the window can open the Keep Warm board from the new-idea notice.
-    void setCanOpenBoard(bool can);
 
     // The person shown. Another person starts the composer afresh.
     void setContact(const Contact &contact);
@@ -96,7 +94,7 @@ public:
     bool noticeIsWarning() const { return m_noticeWarning; }
     bool isSaving() const { return m_saving; }
     QList<Store::IdeaLine> fresh() const { return m_fresh; }
-    std::optional<NewIdeaNotice> newIdeaNotice() const { return NewIdeaNotice::of(m_fresh, m_canOpenBoard); }
+    std::optional<NewIdeaNotice> newIdeaNotice() const { return NewIdeaNotice::of(m_fresh); }
     // "Notes feed matching, so the right finds reach " and the first name (or "them") and ".".
     QString saveHint() const;
 
@@ -125,7 +123,6 @@ private:
     RegisterUndo m_registerUndo;
     Later m_later;
     QString m_undoKeys = QStringLiteral("Ctrl+Z");
-    bool m_canOpenBoard = true;
 
     Contact m_contact;
     Interaction::Kind m_kind = Interaction::Kind::call;

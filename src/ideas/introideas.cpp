@@ -2201,12 +2201,3 @@ QString IntroIdeas::offerPhrase(const PersonDigest &helper, const TextReading::O
     }
     return QStringLiteral("mentions ") + offer.matched.mid(0, 3).join(QStringLiteral(", "));
 }
-
-QString IntroIdeas::listPhrase(const QStringList &words)
-{
-    if (words.isEmpty())
-        return {};
-    if (words.size() == 1)
-        return words.first();
-    return words.mid(0, words.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + words.last();
-}

@@ -36,7 +36,6 @@ public:
         const QHash<QString, IdeaMark> &marks);
     static QStringList sharedTags(const PersonDigest &first, const PersonDigest &second);
     static QString offerPhrase(const PersonDigest &helper, const TextReading::Offer &offer);
-    static QString listPhrase(const QStringList &words);
     // Whether an asker's helpers are read only as far as their kept top can still change (the
     // default), or every candidate of their asks is read; the introductions are the same either
     // way. For tests.

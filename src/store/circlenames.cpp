@@ -47,11 +47,6 @@ QString CircleNames::key(const QString &name)
     return composed(composed(cleaned(name)).toLower());
 }
 
-bool CircleNames::sameCircle(const QString &a, const QString &b)
-{
-    return key(a) == key(b);
-}
-
 QString CircleNames::canonicalName(const QString &name, const QStringList &known)
 {
     const QString clean = cleaned(name);

@@ -21,8 +21,6 @@ public:
     // The cleaned form, lower-cased with the full Unicode mapping and in canonical composition;
     // two names are one circle when their keys are equal.
     static QString key(const QString &name);
-    // Whether two names are one circle (equal keys).
-    static bool sameCircle(const QString &a, const QString &b);
     // The first known name with the same key, exactly as stored; else the cleaned name.
     static QString canonicalName(const QString &name, const QStringList &known);
     // list with the circle appended in its canonical form; unchanged when that form is empty or the

@@ -68,15 +68,6 @@ const QList<Project::Status> &Project::allStatuses()
     return values;
 }
 
-std::optional<Project::Status> Project::statusFromRawValue(const QString &rawValue)
-{
-    for (const Status status : allStatuses()) {
-        if (::rawValue(status) == rawValue)
-            return status;
-    }
-    return std::nullopt;
-}
-
 QString tidyProjectText(const QString &text)
 {
     static const QRegularExpression whiteSpace(

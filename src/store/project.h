@@ -42,7 +42,6 @@ struct Project
 
     // Every status, in declaration order.
     static const QList<Status> &allStatuses();
-    static std::optional<Status> statusFromRawValue(const QString &rawValue);
 
     // Field by field; dates compare as instants.
     friend bool operator==(const Project &, const Project &) = default;

@@ -143,7 +143,6 @@ public:
     void setContactNotice(const std::optional<ContactNotice> &notice);
 
     std::optional<QString> draftError() const { return m_personDraft->error(); }
-    void setDraftError(const std::optional<QString> &error) { m_personDraft->setError(error); }
 
     bool isImporting() const { return m_sheets->isImporting(); }
     void setImporting(bool value) { m_sheets->setImporting(value); }
@@ -281,11 +280,6 @@ public:
     void replaceComposerFind(const QString &actionName, bool bringBack)
     {
         m_composer->replaceFind(actionName, bringBack);
-    }
-    void resetComposer(bool bringBack) { m_composer->reset(bringBack); }
-    void changeComposerUndoably(const QString &actionName, const std::function<void()> &change)
-    {
-        m_composer->changeUndoably(actionName, change);
     }
     void openFind(const RecentFind &find, const QSet<QString> &recentKeys)
     {

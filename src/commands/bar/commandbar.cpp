@@ -58,11 +58,6 @@ void CommandBar::setQuery(const QString &query)
     refresh();
 }
 
-void CommandBar::setSelected(const std::optional<QString> &id)
-{
-    m_selected = id;
-}
-
 void CommandBar::refresh()
 {
     // One board per refresh, however many rows and headers ask for it.

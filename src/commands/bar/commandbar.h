@@ -91,7 +91,6 @@ Q_SIGNALS:
 private:
     QList<VelkaCommand> computeVisible();
     std::optional<AskQuery::NamedAnswer> namedAnswer(const QString &query) const;
-    void setSelected(const std::optional<QString> &id);
 
     CommandEnvironment m_env;
     // The environment of the last refresh, its board built at most once.

@@ -202,13 +202,6 @@ int Row::columnCount() const
     return int(m_names.size());
 }
 
-QString Row::columnName(int index) const
-{
-    if (index < 0 || index >= m_names.size())
-        throw DecodingError(QStringLiteral("The row has no column %1.").arg(index));
-    return m_names.at(index);
-}
-
 int Row::requiredIndex(QStringView column, int *type) const
 {
     const int index = indexOf(column);
@@ -253,15 +246,6 @@ double Row::real(QStringView column) const
     if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
         throw wrongType(column, "a number");
     return m_statement ? sqlite3_column_double(m_statement, index) : m_values.at(index).toDouble();
-}
-
-QByteArray Row::blob(QStringView column) const
-{
-    int type = 0;
-    const int index = requiredIndex(column, &type);
-    if (type != SQLITE_BLOB)
-        throw wrongType(column, "bytes");
-    return valueAt(index).toByteArray();
 }
 
 bool Row::boolean(QStringView column) const

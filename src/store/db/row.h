@@ -35,14 +35,12 @@ public:
     QVariant value(QStringView column) const; // throws DecodingError for a missing column
     QVariant value(int index) const;
     int columnCount() const;
-    QString columnName(int index) const;
 
     // Strict typed access: a missing column, NULL or a value of the wrong
     // storage class throws DecodingError.
     qint64 integer(QStringView column) const;
     QString text(QStringView column) const;
     double real(QStringView column) const;
-    QByteArray blob(QStringView column) const;
 
     // The shared column coding (see codec.h), just as strict: a truth value
     // is an INTEGER (non-zero is true); a date-time is TEXT as encodeDate

@@ -674,11 +674,6 @@ void RootView::setUpSelectionSummary()
         });
 }
 
-QString RootView::listPaneTitle() const
-{
-    return m_listPlaceholder->title();
-}
-
 QString RootView::detailPaneTitle() const
 {
     if (m_body == Body::sharePage)

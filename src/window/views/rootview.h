@@ -107,8 +107,6 @@ public:
     DetailPane detailPane() const { return m_detailPane; }
     // The circle the people list is limited to, if any.
     std::optional<QString> listCircle() const { return m_listCircle; }
-    // The title the placeholder of the current list and detail panes shows.
-    QString listPaneTitle() const;
     QString detailPaneTitle() const;
     // The main window's title: the place's own ("Contacts", a circle's name, "Keep Warm"…).
     QString windowTitleText() const;

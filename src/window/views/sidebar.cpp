@@ -270,14 +270,6 @@ void Sidebar::updateSelection()
         selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
 }
 
-std::optional<Destination> Sidebar::selectedPlace() const
-{
-    const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
-    if (selected.isEmpty())
-        return std::nullopt;
-    return m_model->entry(selected.first().row()).destination;
-}
-
 QStringList Sidebar::entryKeys() const
 {
     return m_model->keys();

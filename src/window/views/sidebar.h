@@ -65,8 +65,6 @@ public:
     QStringList entryKeys() const;
     std::optional<SidebarEntry> entry(const QString &key) const;
     std::optional<Destination> dropTarget() const;
-    // The place the list shows as selected, if any.
-    std::optional<Destination> selectedPlace() const;
 
     // The list's selection: writing it is a click on the row with that place.
     void select(const std::optional<Destination> &destination);
