@@ -68,7 +68,8 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 GENERATOR=()
 command -v ninja >/dev/null && [ ! -f build/CMakeCache.txt ] && GENERATOR=(-G Ninja)
 
-cmake -S . -B build "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" >/dev/null
+# VELKA_WERROR=ON (as CI sets it) makes every compiler warning an error.
+cmake -S . -B build "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKA_WERROR="${VELKA_WERROR:-OFF}" "${LAUNCHER[@]}" >/dev/null
 # Only what running Velka needs: the tests are built by the first test ctest runs, the benchmarks
 # by `cmake --build build --target velka_benchmarks`. Velka registers its velka: links and backup
 # file type for each user at its first start.

@@ -66,6 +66,9 @@ function(_velka_add_test_program)
     # folder compile in batches as a library's do.
     if(VELKA_UNITY_BUILD)
         set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELKA_UNITY_BATCH})
+        # A batch includes each test file, so the compiler takes a test class that holds a type of
+        # its file's anonymous namespace for one declared in a header and warns of it.
+        target_compile_options(${program} PRIVATE -Wno-subobject-linkage)
     endif()
     target_compile_options(${program} PRIVATE ${VELKA_TEST_OPTIMIZATION})
     target_link_libraries(${program} PRIVATE velka_test_support Qt6::Test ${libs})

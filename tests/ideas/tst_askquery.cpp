@@ -399,7 +399,11 @@ void TestAskQuery::namedLastTalked()
     const QStringList parts = line.split(QStringLiteral(" · "));
     QCOMPARE(parts.size(), 3);
     QCOMPARE(parts.at(0), QStringLiteral("Last in touch 2d ago"));
-    QCOMPARE(parts.at(1), QStringLiteral("Mar 8, 2026"));
+    // The day of the last touch as this computer's time zone has it: Mar 8 here, but Mar 9 east of
+    // UTC+12.
+    const QDate localDay = seen.date.toLocalTime().date();
+    QVERIFY(localDay == QDate(2026, 3, 8) || localDay == QDate(2026, 3, 9));
+    QCOMPARE(parts.at(1), QLocale().toString(localDay, QStringLiteral("MMM d, yyyy")));
     QCOMPARE(parts.at(2), QStringLiteral("by Messages"));
 
     n.observedByContact.clear();

@@ -154,6 +154,8 @@ void TestPeopleSelection::addToCircleCountsOnlyExactHolders()
     const Contact exact = f.add("Ada", "Lee", { "Book club" });
     const Contact other = f.add("Bo", "Kim", { "book club" });
     const Contact none = f.add("Cy", "Ng");
+    // A second holder makes "Book club" the spelling most people have, whatever the locale's order.
+    f.add("Di", "Ro", { "Book club" });
     const int added = PeopleSelection::addToCircle(idsOf({ exact, other, none }), "Book club", f.context());
     QCOMPARE(added, 2);
     f.drain();

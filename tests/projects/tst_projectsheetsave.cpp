@@ -75,7 +75,8 @@ qint64 TestProjectSheetSave::stored(Project p)
 {
     const qint64 id = await(f->store->write<qint64>(
         [p](db::Connection &connection) { return Store::insertProject(connection, p); }));
-    QTest::qWaitFor([&] { return bool(project(id)); });
+    if (!::settle([&] { return bool(project(id)); }))
+        QTest::qFail("The new project never reached the snapshot.", __FILE__, __LINE__);
     return id;
 }
 

@@ -85,7 +85,8 @@ void TestMainMenu::oneOwnerPerKey()
             owners[key].append(action->text());
     }
     for (const QShortcut *shortcut : m_app->mainScene()->findChildren<QShortcut *>()) {
-        if (shortcut->parentWidget() && !shortcut->parentWidget()->isVisible())
+        const auto *owner = qobject_cast<const QWidget *>(shortcut->parent());
+        if (owner && !owner->isVisible())
             continue;
         auto &claims = shortcut->context() == Qt::WidgetWithChildrenShortcut ? focusOwners : owners;
         for (const QKeySequence &key : shortcut->keys())

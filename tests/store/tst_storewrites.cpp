@@ -148,6 +148,8 @@ private Q_SLOTS:
     void circles()
     {
         const qint64 owner = add(person(QStringLiteral("Owner"), { QStringLiteral("Founders Dinner") }));
+        // Two hold this spelling, so it is the one most people have whatever the locale's order.
+        add(person(QStringLiteral("Host"), { QStringLiteral("Founders Dinner") }));
         const qint64 a = add(person(QStringLiteral("A")));
         const qint64 b = add(person(QStringLiteral("B"), { QStringLiteral("founders dinner") }));
         const qint64 c = add(person(QStringLiteral("C"), { QStringLiteral("Book club") }));

@@ -281,7 +281,7 @@ private Q_SLOTS:
         QWidget container;
         auto *flow = new FlowLayout(6, 6, &container);
         QList<TagChip *> chips;
-        for (const QString &tag : { "one", "two", "three", "four", "five", "six", "seven" }) {
+        for (const char *tag : { "one", "two", "three", "four", "five", "six", "seven" }) {
             chips << new TagChip(tag, false, false, &container);
             flow->addWidget(chips.last());
         }

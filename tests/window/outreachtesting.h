@@ -101,7 +101,8 @@ struct OutreachFixture
     qint64 add(Contact contact) const
     {
         const qint64 id = await(store->addContact(contact));
-        QTest::qWaitFor([this, id] { return bool(store->network()->contact(id)); });
+        if (!settle([this, id] { return bool(store->network()->contact(id)); }))
+            QTest::qFail("The new person never reached the snapshot.", __FILE__, __LINE__);
         return id;
     }
     Contact stored(qint64 id) const { return *store->network()->contact(id); }
@@ -119,7 +120,8 @@ struct OutreachFixture
     void setMark(const QString &key, std::optional<IdeaMark::State> state) const
     {
         await(store->markIdeas({ key }, state));
-        QTest::qWaitFor([this, key, state] { return this->state(key) == state; });
+        if (!settle([this, key, state] { return this->state(key) == state; }))
+            QTest::qFail("The idea's mark never reached the snapshot.", __FILE__, __LINE__);
     }
 
     // Every later write of that kind to the table fails with "The disk said no."

@@ -65,7 +65,8 @@ qint64 TestOutreachProjects::addProject(const QString &name) const
     p.name = name;
     const qint64 id
         = await(f->store->write<qint64>([p](db::Connection &c) { return Store::insertProject(c, p); }));
-    QTest::qWaitFor([this, id] { return bool(project(id)); });
+    if (!settle([this, id] { return bool(project(id)); }))
+        QTest::qFail("The new project never reached the snapshot.", __FILE__, __LINE__);
     return id;
 }
 
