@@ -335,6 +335,12 @@ void TestCommandBar::nameWordsFollowTheWordRule_data()
     QTest::newRow("not the space itself") << "Ann"
                                           << "Lee"
                                           << "n l" << false;
+    QTest::newRow("a later word unmatched") << "Ann"
+                                            << "Lee"
+                                            << "ann zed" << false;
+    QTest::newRow("the words in either order") << "Ann"
+                                               << "Lee"
+                                               << "lee ann" << true;
 }
 
 // The name words decide as the word rule does over "first last", so the people found keep their

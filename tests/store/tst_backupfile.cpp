@@ -65,6 +65,15 @@ void fill(Store &store, const QString &tag)
                                  "(?, ?, 'other', ?, ?)"),
             { tag, ada, now, now });
         c.execute(QStringLiteral("INSERT INTO project (name, createdAt) VALUES (?, ?)"), { tag, now });
+        // A row in every other table a restore replaces, so a restore that skips one shows.
+        c.execute(QStringLiteral("INSERT INTO profileChange (contactId, oldCompany, newCompany, date) VALUES "
+                                 "(?, 'Then', ?, ?)"),
+            { ada, tag, now });
+        c.execute(QStringLiteral("INSERT INTO savedFind (content, savedAt) VALUES (?, ?)"), { tag, now });
+        c.execute(QStringLiteral("INSERT INTO ideaMark VALUES (?, 'done', ?)"),
+            { QStringLiteral("intro:") + tag, now });
+        c.execute(QStringLiteral("INSERT INTO noteReading (textHash, version, readAt) VALUES (?, 1, ?)"),
+            { QStringLiteral("hash ") + tag, now });
         c.execute(QStringLiteral("INSERT INTO setting VALUES ('shareTemplate', ?)"), { tag });
         c.execute(QStringLiteral("INSERT INTO setting VALUES ('mcp.decisions', ?)"), { tag });
         return 0;
@@ -656,6 +665,19 @@ private Q_SLOTS:
         const Backups::Restored restored
             = await(Backups::restoreWithUndo(database, file, password, work.path()));
         QCOMPARE(restored.summary.people, 2);
+        // Every replaced table holds just what was backed up, but for this computer's own settings
+        // and the replies read from Messages, which are read again rather than restored.
+        const auto withoutOwnRows = [](const QString &rows) {
+            QStringList kept;
+            for (const QString &line : rows.split(u'\n'))
+                if (!line.startsWith(QStringLiteral("setting:mcp."), Qt::CaseInsensitive)
+                    && !line.startsWith(QStringLiteral("setting:sampleNetworkSeeded|"))
+                    && !(line.startsWith(QStringLiteral("shareOutcome:"))
+                        && line.contains(QStringLiteral("|messages|"))))
+                    kept.append(line);
+            return kept;
+        };
+        QCOMPARE(withoutOwnRows(replacedRows(database)), withoutOwnRows(backedUp));
         QVERIFY(QFileInfo::exists(restored.point.path));
         QVERIFY(QFileInfo(restored.point.path)
                     .fileName()
