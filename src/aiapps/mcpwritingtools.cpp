@@ -53,7 +53,7 @@ QString cut(const QString &text, qsizetype limit)
 // The kinds an AI app may name; introductions and shared links are Velka's own.
 std::optional<Interaction::Kind> acceptedKind(const QString &raw)
 {
-    const std::optional<Interaction::Kind> kind = Interaction::kindFromRawValue(raw);
+    const std::optional<Interaction::Kind> kind = Interaction::kindFromStoredValue(raw);
     if (!kind || *kind == Interaction::Kind::intro || *kind == Interaction::Kind::sharedLink)
         return std::nullopt;
     return kind;

@@ -58,12 +58,12 @@ void GlobalHotKey::registerShortcut(QuickCaptureShortcut::Choice choice)
         break;
     case HotKeyBackend::Result::taken:
         qCInfo(lcCapture) << "Another program holds the quick capture shortcut"
-                          << QuickCaptureShortcut::rawValue(choice);
+                          << QuickCaptureShortcut::storedValue(choice);
         setTaken(true);
         break;
     case HotKeyBackend::Result::failed:
         qCWarning(lcCapture) << "The quick capture shortcut could not be grabbed"
-                             << QuickCaptureShortcut::rawValue(choice);
+                             << QuickCaptureShortcut::storedValue(choice);
         break;
     }
 }

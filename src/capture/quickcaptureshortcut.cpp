@@ -30,7 +30,7 @@ const QList<QuickCaptureShortcut::Choice> &QuickCaptureShortcut::all()
     return choices;
 }
 
-QString QuickCaptureShortcut::rawValue(Choice choice)
+QString QuickCaptureShortcut::storedValue(Choice choice)
 {
     switch (choice) {
     case Choice::controlOptionE:
@@ -45,10 +45,10 @@ QString QuickCaptureShortcut::rawValue(Choice choice)
     return QStringLiteral("off");
 }
 
-std::optional<QuickCaptureShortcut::Choice> QuickCaptureShortcut::fromRawValue(const QString &raw)
+std::optional<QuickCaptureShortcut::Choice> QuickCaptureShortcut::fromStoredValue(const QString &raw)
 {
     for (const Choice choice : all()) {
-        if (rawValue(choice) == raw)
+        if (storedValue(choice) == raw)
             return choice;
     }
     return std::nullopt;
@@ -58,7 +58,7 @@ QuickCaptureShortcut::Choice QuickCaptureShortcut::current(const Defaults &defau
 {
     if (defaults.kind(settingsKey()) != Defaults::Kind::Text)
         return Choice::controlOptionE;
-    return fromRawValue(defaults.stringValue(settingsKey())).value_or(Choice::controlOptionE);
+    return fromStoredValue(defaults.stringValue(settingsKey())).value_or(Choice::controlOptionE);
 }
 
 QKeySequence QuickCaptureShortcut::keySequence(Choice choice)

@@ -36,9 +36,9 @@ public:
     static constexpr quint16 mod4Mask = 64; // Super
 
     static const QList<Choice> &all();
-    static QString rawValue(Choice choice);
+    static QString storedValue(Choice choice);
     // The choice whose stored text is exactly `raw` (letter case counts), or none.
-    static std::optional<Choice> fromRawValue(const QString &raw);
+    static std::optional<Choice> fromStoredValue(const QString &raw);
     // The stored choice; missing, not a text, or unknown reads as controlOptionE.
     static Choice current(const Defaults &defaults);
     static QString settingsKey() { return QStringLiteral("quickCaptureShortcut"); }

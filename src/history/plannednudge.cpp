@@ -57,7 +57,7 @@ QString sourceFindsSentence(qint64 count)
 
 } // namespace
 
-QString PlannedNudge::rawValue(Kind kind)
+QString PlannedNudge::storedValue(Kind kind)
 {
     switch (kind) {
     case Kind::goingCold:
@@ -70,10 +70,10 @@ QString PlannedNudge::rawValue(Kind kind)
     return {};
 }
 
-std::optional<PlannedNudge::Kind> PlannedNudge::kindFromRawValue(const QString &raw)
+std::optional<PlannedNudge::Kind> PlannedNudge::kindFromStoredValue(const QString &raw)
 {
     for (Kind kind : { Kind::goingCold, Kind::brief, Kind::afterMeeting }) {
-        if (rawValue(kind) == raw)
+        if (storedValue(kind) == raw)
             return kind;
     }
     return std::nullopt;
@@ -159,5 +159,5 @@ QList<PlannedNudge> PlannedNudge::meetingNudges(const QList<MeetingBrief> &brief
 
 size_t qHash(PlannedNudge::Kind kind, size_t seed)
 {
-    return qHash(PlannedNudge::rawValue(kind), seed);
+    return qHash(PlannedNudge::storedValue(kind), seed);
 }

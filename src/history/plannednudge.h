@@ -36,9 +36,9 @@ struct PlannedNudge
     std::optional<QString> meetingID;
 
     // "goingCold", "brief", "afterMeeting".
-    static QString rawValue(Kind kind);
+    static QString storedValue(Kind kind);
     // Exact match of the raw values; any other text is no kind.
-    static std::optional<Kind> kindFromRawValue(const QString &rawValue);
+    static std::optional<Kind> kindFromStoredValue(const QString &storedValue);
 
     // The nudge about the people going cold (those past their target at `date`, most overdue first;
     // the first is the one it is about), with the counts of finds saved for later and of things the

@@ -6,10 +6,10 @@
 #include <QJsonArray>
 #include <QtConcurrent/QtConcurrentRun>
 
-const GenerationSchema &AskReading::schema()
+const AnswerShape &AskReading::schema()
 {
-    static const GenerationSchema schema = [] {
-        GenerationSchema s;
+    static const AnswerShape schema = [] {
+        AnswerShape s;
         s.typeName = QStringLiteral("Reading");
         s.properties = {
             { QStringLiteral("topics"), GeneratedProperty::Type::textList,

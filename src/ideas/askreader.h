@@ -21,7 +21,7 @@ struct AskReading
     friend bool operator==(const AskReading &, const AskReading &) = default;
 
     // The answer's schema, with the guide the model gets for each property.
-    static const GenerationSchema &schema();
+    static const AnswerShape &schema();
     // Throws LanguageModelError (decodingFailure) for a missing or mistyped property.
     static AskReading fromContent(const QJsonObject &content);
     QJsonObject toContent() const;

@@ -120,10 +120,10 @@ DraftWriter::Context DraftWriter::Context::make(const Contact &contact, const QS
     return context;
 }
 
-const GenerationSchema &DraftWriter::Connection::schema()
+const AnswerShape &DraftWriter::Connection::schema()
 {
-    static const GenerationSchema schema = [] {
-        GenerationSchema s;
+    static const AnswerShape schema = [] {
+        AnswerShape s;
         s.typeName = QStringLiteral("Connection");
         s.properties = {
             { QStringLiteral("phrase"), GeneratedProperty::Type::text,

@@ -42,7 +42,7 @@ public:
         QString phrase;
         bool connects = false;
 
-        static const GenerationSchema &schema();
+        static const AnswerShape &schema();
         // Throws LanguageModelError (decodingFailure) for a missing or mistyped property.
         static Connection fromContent(const QJsonObject &content);
         QJsonObject toContent() const;

@@ -412,7 +412,7 @@ void PrototypeImport::importIdeaStates(
     if (!entries)
         return;
     for (auto it = entries->constBegin(); it != entries->constEnd(); ++it) {
-        const std::optional<IdeaMark::State> state = IdeaMark::stateFromRawValue(it->state);
+        const std::optional<IdeaMark::State> state = IdeaMark::stateFromStoredValue(it->state);
         if (!state)
             continue;
         const std::optional<QString> key = translatedIdeaKey(it.key(), people, projects);
@@ -508,12 +508,12 @@ PrototypeImport::Summary PrototypeImport::run(db::Connection &connection, const 
             Interaction touch;
             touch.contactId = *person;
             touch.date = read.value_or(now);
-            touch.kind = Interaction::kindFromRawValue(record.type.value_or(QString()))
+            touch.kind = Interaction::kindFromStoredValue(record.type.value_or(QString()))
                              .value_or(Interaction::Kind::other);
             touch.note = record.note.value_or(QString());
             touch.link = record.link && ProfileLink::webURL(*record.link) ? *record.link : QString();
             const QString key
-                = touchKey(touch.contactId, rawValue(touch.kind), touch.note, db::encodeDate(touch.date));
+                = touchKey(touch.contactId, storedValue(touch.kind), touch.note, db::encodeDate(touch.date));
             if (logged.contains(key))
                 continue;
             logged.insert(key);

@@ -75,10 +75,10 @@ QString MeetingNotesReader::instructions()
         "without their name.");
 }
 
-const GenerationSchema &MeetingNotesReader::schema()
+const AnswerShape &MeetingNotesReader::schema()
 {
     using Type = GeneratedProperty::Type;
-    static const GenerationSchema schema { QStringLiteral("Update"), QString(),
+    static const AnswerShape schema { QStringLiteral("Update"), QString(),
         { GeneratedProperty::make(QStringLiteral("note"), Type::text,
               QStringLiteral(
                   "What came up about this person, in one or two short sentences, close to the notes' "

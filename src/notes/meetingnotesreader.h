@@ -71,7 +71,7 @@ public:
     // The prompt of readOne.
     static QString prompt(const QString &name, const QString &excerpt, const std::optional<Contact> &person);
     static QString instructions();
-    static const GenerationSchema &schema();
+    static const AnswerShape &schema();
 
     // Keeps of the answer what the excerpt bears out; false when the known person came up only in
     // passing and is to be dropped.

@@ -321,9 +321,9 @@ QString NoteReader::prompt(const NoteText &text)
         + graphemePrefix(text.text, promptLimit);
 }
 
-const GenerationSchema &NoteReader::readingSchema()
+const AnswerShape &NoteReader::readingSchema()
 {
-    static const GenerationSchema schema = [] {
+    static const AnswerShape schema = [] {
         QJsonObject kind { { QStringLiteral("type"), QStringLiteral("string") },
             { QStringLiteral("enum"),
                 QJsonArray { QStringLiteral("underway"), QStringLiteral("lookingFor"),
@@ -342,7 +342,7 @@ const GenerationSchema &NoteReader::readingSchema()
             = GeneratedProperty::make(QStringLiteral("facts"), GeneratedProperty::Type::objectList,
                 QStringLiteral("Each separate thing the note says about the person"), 5);
         facts.items = fact;
-        return GenerationSchema { QStringLiteral("Reading"), QString(), { facts } };
+        return AnswerShape { QStringLiteral("Reading"), QString(), { facts } };
     }();
     return schema;
 }
@@ -352,7 +352,7 @@ QList<NoteReading::Fact> NoteReader::decodeFacts(const QJsonObject &content)
     QList<NoteReading::Fact> facts;
     for (const QJsonObject &item : generatedObjectList(content, QStringLiteral("facts"))) {
         const std::optional<NoteReading::Kind> kind
-            = NoteReading::kindFromRawValue(generatedText(item, QStringLiteral("kind")));
+            = NoteReading::kindFromStoredValue(generatedText(item, QStringLiteral("kind")));
         if (!kind)
             throw LanguageModelError(
                 LanguageModelError::Kind::decodingFailure, QStringLiteral("A fact has an unknown kind."));

@@ -103,7 +103,7 @@ public:
     static NoteReading read(const NoteText &text, const LanguageModel &model);
     static QString prompt(const NoteText &text);
     static QString instructions();
-    static const GenerationSchema &readingSchema();
+    static const AnswerShape &readingSchema();
     // The facts of a generated reading; throws LanguageModelError (decodingFailure) for any other shape.
     static QList<NoteReading::Fact> decodeFacts(const QJsonObject &content);
     // The sentence of an unavailable model, by its state.

@@ -18,7 +18,7 @@ QString trimmedText(const QString &text)
 
 } // namespace
 
-QString ProfileLink::rawValue(Kind kind)
+QString ProfileLink::storedValue(Kind kind)
 {
     switch (kind) {
     case Kind::linkedin:
@@ -47,10 +47,10 @@ QString ProfileLink::rawValue(Kind kind)
     return QString();
 }
 
-std::optional<ProfileLink::Kind> ProfileLink::kindFromRawValue(const QString &raw)
+std::optional<ProfileLink::Kind> ProfileLink::kindFromStoredValue(const QString &raw)
 {
     for (int i = int(Kind::linkedin); i <= int(Kind::website); ++i) {
-        if (rawValue(Kind(i)) == raw)
+        if (storedValue(Kind(i)) == raw)
             return Kind(i);
     }
     return std::nullopt;

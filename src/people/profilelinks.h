@@ -57,8 +57,8 @@ struct ProfileLink
     explicit ProfileLink(const QString &link);
 
     // The kind's own name ("linkedin", "x", …); and back, nothing for any other text.
-    static QString rawValue(Kind kind);
-    static std::optional<Kind> kindFromRawValue(const QString &rawValue);
+    static QString storedValue(Kind kind);
+    static std::optional<Kind> kindFromStoredValue(const QString &storedValue);
 
     // The known networks, searched in this order.
     static const QList<Network> &networks();

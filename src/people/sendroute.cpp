@@ -236,7 +236,7 @@ std::optional<QString> SendRoute::copiedNote() const
     return QStringLiteral("Message copied \u2014 paste it in ") + label(channel) + u'.';
 }
 
-QString SendRoute::rawValue(Channel channel)
+QString SendRoute::storedValue(Channel channel)
 {
     switch (channel) {
     case Channel::messages:
@@ -260,10 +260,10 @@ const QList<SendRoute::Channel> &SendRoute::allChannels()
     return channels;
 }
 
-std::optional<SendRoute::Channel> SendRoute::channelFromRawValue(const QString &rawValue)
+std::optional<SendRoute::Channel> SendRoute::channelFromStoredValue(const QString &storedValue)
 {
     for (const Channel channel : allChannels()) {
-        if (SendRoute::rawValue(channel) == rawValue)
+        if (SendRoute::storedValue(channel) == storedValue)
             return channel;
     }
     return std::nullopt;
@@ -392,12 +392,12 @@ QString SendRoute::linkedInDomain()
 
 size_t qHash(SendRoute::Channel channel, size_t seed)
 {
-    return qHash(SendRoute::rawValue(channel), seed);
+    return qHash(SendRoute::storedValue(channel), seed);
 }
 
 size_t qHash(const SendRoute &route, size_t seed)
 {
-    return qHashMulti(seed, SendRoute::rawValue(route.channel), route.url, route.copyFirst);
+    return qHashMulti(seed, SendRoute::storedValue(route.channel), route.url, route.copyFirst);
 }
 
 std::optional<QString> SendRoute::localeRegion()

@@ -71,8 +71,8 @@ struct SendRoute
     // "Message copied — paste it in Signal." for a copy-first route; nothing otherwise.
     std::optional<QString> copiedNote() const;
 
-    static QString rawValue(Channel channel);
-    static std::optional<Channel> channelFromRawValue(const QString &rawValue);
+    static QString storedValue(Channel channel);
+    static std::optional<Channel> channelFromStoredValue(const QString &storedValue);
     // Every channel, in declaration order.
     static const QList<Channel> &allChannels();
 

@@ -12,10 +12,10 @@ public:
         , m_instructions(instructions)
     { }
 
-    QJsonObject respond(const QString &prompt, const GenerationSchema &schema, bool includeSchemaInPrompt,
+    QJsonObject respond(const QString &prompt, const AnswerShape &schema, bool describeShapeInPrompt,
         const GenerationOptions &options) override
     {
-        return m_model->answer({ m_instructions, prompt, schema, includeSchemaInPrompt, options });
+        return m_model->answer({ m_instructions, prompt, schema, describeShapeInPrompt, options });
     }
 
 private:

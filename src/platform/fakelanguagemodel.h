@@ -17,8 +17,8 @@ public:
     {
         QString instructions;
         QString prompt;
-        GenerationSchema schema;
-        bool includeSchemaInPrompt = false;
+        AnswerShape schema;
+        bool describeShapeInPrompt = false;
         GenerationOptions options;
     };
     using Responder = std::function<QJsonObject(const Request &)>;

@@ -23,7 +23,7 @@ bool LanguageModelError::isFinal() const
     }
 }
 
-QJsonObject GenerationSchema::toJson() const
+QJsonObject AnswerShape::toJson() const
 {
     QJsonObject props;
     QJsonArray required;
@@ -78,7 +78,7 @@ namespace {
 class UnavailableSession : public LanguageModelSession
 {
 public:
-    QJsonObject respond(const QString &, const GenerationSchema &, bool, const GenerationOptions &) override
+    QJsonObject respond(const QString &, const AnswerShape &, bool, const GenerationOptions &) override
     {
         throw LanguageModelError(LanguageModelError::Kind::unavailable,
             QStringLiteral("The on-device model isn’t available on this computer."));

@@ -74,13 +74,13 @@ struct GeneratedProperty
 };
 
 // The shape of a structured answer: its properties in order.
-struct GenerationSchema
+struct AnswerShape
 {
     QString typeName;
     QString description; // empty: the type carries no description
     QList<GeneratedProperty> properties;
 
-    bool operator==(const GenerationSchema &) const = default;
+    bool operator==(const AnswerShape &) const = default;
     // The schema as JSON Schema text, for a model that takes it in the prompt.
     QJsonObject toJson() const;
 };
@@ -105,8 +105,8 @@ public:
     // Blocks until the model answers; call it off the main thread. Returns the
     // generated content as an object holding the schema's properties by name.
     // Throws LanguageModelError.
-    virtual QJsonObject respond(const QString &prompt, const GenerationSchema &schema,
-        bool includeSchemaInPrompt, const GenerationOptions &options)
+    virtual QJsonObject respond(const QString &prompt, const AnswerShape &schema, bool describeShapeInPrompt,
+        const GenerationOptions &options)
         = 0;
 };
 

@@ -5,7 +5,7 @@
 QList<ServiceStarts::Service> ServiceStarts::order()
 {
     return { Service::quickCapture, Service::automaticHistory, Service::handoffs, Service::nudges,
-        Service::noteReader, Service::sourcesReader, Service::spotlightIndex, Service::widgetFeed,
+        Service::noteReader, Service::sourcesReader, Service::desktopSearch, Service::widgetFeed,
         Service::mcpListener };
 }
 
@@ -24,8 +24,8 @@ QString ServiceStarts::name(Service service)
         return QStringLiteral("NoteReader");
     case Service::sourcesReader:
         return QStringLiteral("SourcesReader");
-    case Service::spotlightIndex:
-        return QStringLiteral("SpotlightIndex");
+    case Service::desktopSearch:
+        return QStringLiteral("DesktopSearch");
     case Service::widgetFeed:
         return QStringLiteral("WidgetFeed");
     case Service::mcpListener:

@@ -18,7 +18,7 @@ public:
         nudges,
         noteReader,
         sourcesReader,
-        spotlightIndex,
+        desktopSearch,
         widgetFeed,
         mcpListener,
     };

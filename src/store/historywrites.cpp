@@ -177,7 +177,7 @@ QFuture<int> HistoryWrites::replaceObservedTouches(
         }
         const QHash<qint64, QDateTime> found = finder ? finder(people) : QHash<qint64, QDateTime>();
         connection.execute(
-            QStringLiteral("DELETE FROM observedTouch WHERE source = ?"), { rawValue(source) });
+            QStringLiteral("DELETE FROM observedTouch WHERE source = ?"), { storedValue(source) });
         int stored = 0;
         for (auto it = found.cbegin(); it != found.cend(); ++it) {
             if (!ids.contains(it.key()))

@@ -30,12 +30,12 @@ db::Arguments IdeaMark::values() const
 {
     return {
         key,
-        rawValue(state),
+        storedValue(state),
         db::dateValue(at),
     };
 }
 
-QString rawValue(IdeaMark::State state)
+QString storedValue(IdeaMark::State state)
 {
     switch (state) {
     case IdeaMark::State::done:
@@ -61,10 +61,10 @@ const QList<IdeaMark::State> &IdeaMark::allStates()
     return values;
 }
 
-std::optional<IdeaMark::State> IdeaMark::stateFromRawValue(const QString &rawValue)
+std::optional<IdeaMark::State> IdeaMark::stateFromStoredValue(const QString &storedValue)
 {
     for (const State state : allStates()) {
-        if (::rawValue(state) == rawValue)
+        if (::storedValue(state) == storedValue)
             return state;
     }
     return std::nullopt;

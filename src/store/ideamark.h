@@ -42,13 +42,13 @@ struct IdeaMark
 
     // Every state, in declaration order.
     static const QList<State> &allStates();
-    static std::optional<State> stateFromRawValue(const QString &rawValue);
+    static std::optional<State> stateFromStoredValue(const QString &storedValue);
 
     // Field by field; dates compare as instants.
     friend bool operator==(const IdeaMark &, const IdeaMark &) = default;
 };
 
 // "done", "dismissed", "picked", "asked", "agreed", "declined".
-QString rawValue(IdeaMark::State state);
+QString storedValue(IdeaMark::State state);
 
 Q_DECLARE_METATYPE(std::optional<IdeaMark::State>)

@@ -40,7 +40,7 @@ db::Arguments Interaction::values() const
         db::optionalIntegerValue(id),
         contactId,
         db::dateValue(date),
-        rawValue(kind),
+        storedValue(kind),
         note,
         link,
         source,
@@ -61,7 +61,7 @@ const QList<Interaction::Kind> &Interaction::allKinds()
     return kinds;
 }
 
-QString rawValue(Interaction::Kind kind)
+QString storedValue(Interaction::Kind kind)
 {
     switch (kind) {
     case Interaction::Kind::sharedLink:
@@ -82,10 +82,10 @@ QString rawValue(Interaction::Kind kind)
     return QString();
 }
 
-std::optional<Interaction::Kind> Interaction::kindFromRawValue(const QString &rawValue)
+std::optional<Interaction::Kind> Interaction::kindFromStoredValue(const QString &storedValue)
 {
     for (const Kind kind : allKinds()) {
-        if (::rawValue(kind) == rawValue)
+        if (::storedValue(kind) == storedValue)
             return kind;
     }
     return std::nullopt;

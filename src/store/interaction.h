@@ -49,7 +49,7 @@ struct Interaction
     // Every kind, in declaration order.
     static const QList<Kind> &allKinds();
     // Exact, case-sensitive match of the raw values; anything else is no kind.
-    static std::optional<Kind> kindFromRawValue(const QString &rawValue);
+    static std::optional<Kind> kindFromStoredValue(const QString &storedValue);
     // What the history and the undo steps call the kind: "Shared a link", "Text", "Email", "Call",
     // "Met up", "Intro", "Other".
     static QString label(Kind kind);
@@ -66,7 +66,7 @@ struct Interaction
 Q_DECLARE_TYPEINFO(Interaction, Q_RELOCATABLE_TYPE);
 
 // "shared-link", "text", "email", "call", "meeting", "intro", "other".
-QString rawValue(Interaction::Kind kind);
+QString storedValue(Interaction::Kind kind);
 
 // Kinds travel in table-driven tests and queued signals.
 Q_DECLARE_METATYPE(Interaction::Kind)

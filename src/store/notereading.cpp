@@ -43,7 +43,7 @@ db::Arguments NoteReading::values() const
     };
 }
 
-QString rawValue(NoteReading::Kind kind)
+QString storedValue(NoteReading::Kind kind)
 {
     switch (kind) {
     case NoteReading::Kind::underway:
@@ -58,10 +58,10 @@ QString rawValue(NoteReading::Kind kind)
     return QString();
 }
 
-std::optional<NoteReading::Kind> NoteReading::kindFromRawValue(const QString &rawValue)
+std::optional<NoteReading::Kind> NoteReading::kindFromStoredValue(const QString &storedValue)
 {
     for (const Kind kind : { Kind::underway, Kind::lookingFor, Kind::canOffer, Kind::background }) {
-        if (::rawValue(kind) == rawValue)
+        if (::storedValue(kind) == storedValue)
             return kind;
     }
     return std::nullopt;
@@ -72,7 +72,7 @@ QString NoteReading::encodeFacts(const QList<Fact> &facts)
     QJsonArray array;
     for (const Fact &fact : facts) {
         QJsonObject object;
-        object.insert(QStringLiteral("kind"), rawValue(fact.kind));
+        object.insert(QStringLiteral("kind"), storedValue(fact.kind));
         object.insert(QStringLiteral("phrase"), fact.phrase);
         array.append(object);
     }
@@ -88,7 +88,7 @@ QList<NoteReading::Fact> NoteReading::decodeFacts(const QString &json)
         const QJsonObject object = value.toObject();
         const QJsonValue kind = object.value(QStringLiteral("kind"));
         const QJsonValue phrase = object.value(QStringLiteral("phrase"));
-        const std::optional<Kind> parsedKind = kindFromRawValue(kind.toString());
+        const std::optional<Kind> parsedKind = kindFromStoredValue(kind.toString());
         if (!value.isObject() || !kind.isString() || !phrase.isString() || !parsedKind)
             throw db::DecodingError(QStringLiteral("Could not read %1.%2 from \"%3\"")
                                         .arg(tableName, QStringLiteral("facts"), json));

@@ -46,7 +46,7 @@ struct NoteReading
     db::Arguments values() const;
 
     // The raw values are the case names: "underway", "lookingFor", …
-    static std::optional<Kind> kindFromRawValue(const QString &rawValue);
+    static std::optional<Kind> kindFromStoredValue(const QString &storedValue);
     // facts as stored: a JSON array of {"kind", "phrase"} objects.
     static QString encodeFacts(const QList<Fact> &facts);
     // Strict: throws db::DecodingError for anything but such an array.
@@ -56,4 +56,4 @@ struct NoteReading
     friend bool operator==(const NoteReading &, const NoteReading &) = default;
 };
 
-QString rawValue(NoteReading::Kind kind);
+QString storedValue(NoteReading::Kind kind);

@@ -30,7 +30,7 @@ db::Arguments ObservedTouch::values() const
 {
     return {
         contactId,
-        rawValue(source),
+        storedValue(source),
         db::dateValue(date),
     };
 }
@@ -41,7 +41,7 @@ const QList<ObservedTouch::Source> &ObservedTouch::allSources()
     return sources;
 }
 
-QString rawValue(ObservedTouch::Source source)
+QString storedValue(ObservedTouch::Source source)
 {
     switch (source) {
     case ObservedTouch::Source::messages:
@@ -52,10 +52,10 @@ QString rawValue(ObservedTouch::Source source)
     return QString();
 }
 
-std::optional<ObservedTouch::Source> ObservedTouch::sourceFromRawValue(const QString &rawValue)
+std::optional<ObservedTouch::Source> ObservedTouch::sourceFromStoredValue(const QString &storedValue)
 {
     for (const Source source : allSources()) {
-        if (::rawValue(source) == rawValue)
+        if (::storedValue(source) == storedValue)
             return source;
     }
     return std::nullopt;

@@ -35,11 +35,11 @@ struct ObservedTouch
 
     // messages, calendar.
     static const QList<Source> &allSources();
-    static std::optional<Source> sourceFromRawValue(const QString &rawValue);
+    static std::optional<Source> sourceFromStoredValue(const QString &storedValue);
 
     // Field by field; dates compare as instants.
     friend bool operator==(const ObservedTouch &, const ObservedTouch &) = default;
 };
 
 // "messages", "calendar".
-QString rawValue(ObservedTouch::Source source);
+QString storedValue(ObservedTouch::Source source);

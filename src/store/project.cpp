@@ -43,7 +43,7 @@ db::Arguments Project::values() const
         db::optionalIntegerValue(id),
         name,
         need,
-        rawValue(status),
+        storedValue(status),
         db::dateValue(createdAt),
         db::booleanValue(isSample),
         db::booleanValue(isEvent),
@@ -51,7 +51,7 @@ db::Arguments Project::values() const
     };
 }
 
-QString rawValue(Project::Status status)
+QString storedValue(Project::Status status)
 {
     switch (status) {
     case Project::Status::active:

@@ -48,7 +48,7 @@ struct Project
 };
 
 // "active", "done".
-QString rawValue(Project::Status status);
+QString storedValue(Project::Status status);
 
 // A project's name or need as it is saved: trimmed, inner white space runs
 // made one space, and one final full stop dropped.

@@ -30,12 +30,12 @@ db::Arguments ShareOutcome::values() const
 {
     return {
         interactionId,
-        rawValue(source),
+        storedValue(source),
         db::dateValue(date),
     };
 }
 
-QString rawValue(ShareOutcome::Source source)
+QString storedValue(ShareOutcome::Source source)
 {
     switch (source) {
     case ShareOutcome::Source::messages:
@@ -55,10 +55,10 @@ const QList<ShareOutcome::Source> &ShareOutcome::allSources()
     return values;
 }
 
-std::optional<ShareOutcome::Source> ShareOutcome::sourceFromRawValue(const QString &rawValue)
+std::optional<ShareOutcome::Source> ShareOutcome::sourceFromStoredValue(const QString &storedValue)
 {
     for (const Source source : allSources()) {
-        if (::rawValue(source) == rawValue)
+        if (::storedValue(source) == storedValue)
             return source;
     }
     return std::nullopt;

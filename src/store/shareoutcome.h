@@ -37,11 +37,11 @@ struct ShareOutcome
 
     // Every source, in declaration order.
     static const QList<Source> &allSources();
-    static std::optional<Source> sourceFromRawValue(const QString &rawValue);
+    static std::optional<Source> sourceFromStoredValue(const QString &storedValue);
 
     // Field by field; dates compare as instants.
     friend bool operator==(const ShareOutcome &, const ShareOutcome &) = default;
 };
 
 // "messages", "marked", "notReplied".
-QString rawValue(ShareOutcome::Source source);
+QString storedValue(ShareOutcome::Source source);

@@ -62,7 +62,7 @@ db::Arguments Suggestion::values() const
         db::optionalIntegerValue(contactId),
         firstName,
         lastName,
-        rawValue(kind),
+        storedValue(kind),
         db::dateValue(date),
         note,
         role,

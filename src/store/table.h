@@ -94,7 +94,7 @@ private:
     template <class K> static QVariant keyValue(const K &part)
     {
         if constexpr (std::is_enum_v<K>)
-            return rawValue(part);
+            return storedValue(part);
         else if constexpr (std::is_integral_v<K>)
             return qint64(part);
         else

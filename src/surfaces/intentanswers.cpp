@@ -66,7 +66,7 @@ std::optional<Interaction::Kind> touchKind(const QString &raw)
 {
     if (!touchKindNames().contains(raw))
         return std::nullopt;
-    return Interaction::kindFromRawValue(raw).value_or(Interaction::Kind::other);
+    return Interaction::kindFromStoredValue(raw).value_or(Interaction::Kind::other);
 }
 
 QStringList touchKindNames()

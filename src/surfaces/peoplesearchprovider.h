@@ -80,6 +80,7 @@ class PeopleSearchProvider : public QObject
 public:
     static inline const QString gnomePath = QStringLiteral("/com/tavemoor/velka/SearchProvider");
     static inline const QString krunnerPath = QStringLiteral("/com/tavemoor/velka/KRunner");
+    // The key stored settings already hold for the desktop search switch.
     static inline const QString settingKey = QStringLiteral("spotlight.people");
 
     struct Host

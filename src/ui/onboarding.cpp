@@ -9,14 +9,14 @@
 
 QList<Onboarding::Step> Onboarding::allSteps()
 {
-    return { Step::appleIntelligence, Step::people, Step::capture, Step::reminders, Step::messages,
-        Step::aiApp };
+    return { Step::onDeviceModel, Step::people, Step::capture, Step::reminders, Step::messages, Step::aiApp };
 }
 
-QString Onboarding::rawValue(Step step)
+QString Onboarding::storedValue(Step step)
 {
     switch (step) {
-    case Step::appleIntelligence:
+    case Step::onDeviceModel:
+        // The name stored settings already hold for this step.
         return QStringLiteral("appleIntelligence");
     case Step::people:
         return QStringLiteral("people");
@@ -32,10 +32,10 @@ QString Onboarding::rawValue(Step step)
     return {};
 }
 
-std::optional<Onboarding::Step> Onboarding::stepFromRawValue(const QString &raw)
+std::optional<Onboarding::Step> Onboarding::stepFromStoredValue(const QString &raw)
 {
     for (Step step : allSteps()) {
-        if (rawValue(step) == raw)
+        if (storedValue(step) == raw)
             return step;
     }
     return std::nullopt;
@@ -51,7 +51,7 @@ Onboarding::Onboarding(std::shared_ptr<SetupMemory> memory, Defaults *settings, 
     // Strings that name no step are dropped.
     for (const QString &raw :
         m_memory->stringArray(QStringLiteral("setup.skipped")).value_or(QStringList())) {
-        if (const auto step = stepFromRawValue(raw))
+        if (const auto step = stepFromStoredValue(raw))
             m_skipped.insert(*step);
     }
     m_triedCapture = m_memory->boolValue(QStringLiteral("setup.triedCapture"));
@@ -114,7 +114,7 @@ void Onboarding::skip(Step step)
     m_skipped.insert(step);
     QStringList raw;
     for (Step skippedStep : std::as_const(m_skipped))
-        raw.append(rawValue(skippedStep));
+        raw.append(storedValue(skippedStep));
     std::sort(raw.begin(), raw.end());
     m_memory->setValue(QStringLiteral("setup.skipped"), raw);
     if (changed)
@@ -162,7 +162,7 @@ QList<Onboarding::Step> Onboarding::steps(OnDeviceModel::State intelligence)
 {
     QList<Step> list = allSteps();
     if (intelligence == OnDeviceModel::State::unsupported)
-        list.removeAll(Step::appleIntelligence);
+        list.removeAll(Step::onDeviceModel);
     return list;
 }
 
@@ -182,7 +182,7 @@ bool Onboarding::isSettled(Step step, const Progress &progress) const
 bool Onboarding::isDone(Step step, const Progress &progress, bool triedCapture)
 {
     switch (step) {
-    case Step::appleIntelligence:
+    case Step::onDeviceModel:
         return progress.intelligence == OnDeviceModel::State::on;
     case Step::people:
         return progress.people;

@@ -33,11 +33,11 @@ class Onboarding : public QObject
 
 public:
     // In declaration order, which is also the order of the setup list.
-    enum class Step { appleIntelligence, people, capture, reminders, messages, aiApp };
+    enum class Step { onDeviceModel, people, capture, reminders, messages, aiApp };
 
     static QList<Step> allSteps();
-    static QString rawValue(Step step);
-    static std::optional<Step> stepFromRawValue(const QString &raw);
+    static QString storedValue(Step step);
+    static std::optional<Step> stepFromStoredValue(const QString &raw);
     // The setup list labels these rows optional.
     static bool isOptional(Step step) { return step == Step::messages || step == Step::aiApp; }
 
@@ -104,7 +104,7 @@ public:
     void setProbes(Probes probes);
     Progress checkProgress(const QList<Contact> &people) const;
 
-    // All steps in order, without `appleIntelligence` when the model is unsupported on this computer.
+    // All steps in order, without `onDeviceModel` when the model is unsupported on this computer.
     static QList<Step> steps(OnDeviceModel::State intelligence);
     // The steps the progress allows: as above, and without `messages` where no messages app
     // keeps a history.

@@ -72,13 +72,13 @@ public:
             later;
     };
 
-    // Remembers the first responder when the command bar opens and gives it back when it closes.
+    // Remembers the focused widget when the command bar opens and gives it back when it closes.
     // The root view installs the widget implementation; without one nothing is remembered.
     class FocusKeeper
     {
     public:
         virtual ~FocusKeeper() = default;
-        // The key window's focused view now, or null without a key window.
+        // The active window's focused widget now, or null without an active window.
         virtual QObject *focusedView() const = 0;
         // Makes `view` its window's focused view at once when it is still a view in a window;
         // returns whether it did.

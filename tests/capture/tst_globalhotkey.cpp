@@ -81,7 +81,7 @@ void TestGlobalHotKey::menuShortcuts()
     QVERIFY(QuickCaptureShortcut::keySequence(Choice::off).isEmpty());
     QVERIFY(!QuickCaptureShortcut::grab(Choice::off));
     for (const Choice choice : QuickCaptureShortcut::all())
-        QCOMPARE(QuickCaptureShortcut::fromRawValue(QuickCaptureShortcut::rawValue(choice)), choice);
+        QCOMPARE(QuickCaptureShortcut::fromStoredValue(QuickCaptureShortcut::storedValue(choice)), choice);
 }
 
 void TestGlobalHotKey::keyParsing_data()

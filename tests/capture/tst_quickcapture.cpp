@@ -402,7 +402,7 @@ void TestQuickCapture::staysUpWhileSending()
     capture->panelResignedKey();
     QCOMPARE(m_panel.orderedOut, 0);
     // Coming back to the panel ends the send.
-    capture->panelBecameKey();
+    capture->panelGotFocus();
     QVERIFY(!capture->sendTarget());
     capture->panelResignedKey();
     QCOMPARE(m_panel.orderedOut, 1);
@@ -454,7 +454,7 @@ void TestQuickCapture::aThirdProgramInFrontEndsTheSend()
     m_panel.key = false;
     capture->panelResignedKey();
     m_panel.key = true;
-    capture->panelBecameKey();
+    capture->panelGotFocus();
     m_panel.key = false;
     m_stage.otherProgram();
     m_timers.advance(QuickCapture::frontWatchInterval);

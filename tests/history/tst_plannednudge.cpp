@@ -108,9 +108,9 @@ void TestPlannedNudge::kindFromRawText()
 {
     QFETCH(QString, raw);
     QFETCH(std::optional<PlannedNudge::Kind>, expected);
-    QCOMPARE(PlannedNudge::kindFromRawValue(raw), expected);
+    QCOMPARE(PlannedNudge::kindFromStoredValue(raw), expected);
     if (expected)
-        QCOMPARE(PlannedNudge::rawValue(*expected), raw);
+        QCOMPARE(PlannedNudge::storedValue(*expected), raw);
 }
 
 void TestPlannedNudge::goingColdTexts_data()
@@ -247,7 +247,7 @@ void TestPlannedNudge::meetingNudgeTiming()
         now.addSecs(startMinutes * 60), now.addSecs(endMinutes * 60), { QStringLiteral("Ana") }) };
     QStringList actual;
     for (const PlannedNudge &nudge : PlannedNudge::meetingNudges(briefs, now))
-        actual << PlannedNudge::rawValue(nudge.kind) + u' ' + QString::number(now.secsTo(nudge.date) / 60);
+        actual << PlannedNudge::storedValue(nudge.kind) + u' ' + QString::number(now.secsTo(nudge.date) / 60);
     QCOMPARE(actual, expected);
 }
 

@@ -493,7 +493,7 @@ void TestAskQuery::readerMergesModelAnswer()
     QCOMPARE(request.instructions.size(), 326);
     QCOMPARE(request.prompt, QStringLiteral("The question: ") + question);
     QCOMPARE(request.schema, AskReading::schema());
-    QVERIFY(request.includeSchemaInPrompt);
+    QVERIFY(request.describeShapeInPrompt);
     QCOMPARE(request.options, GenerationOptions());
 }
 

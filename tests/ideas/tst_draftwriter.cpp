@@ -215,7 +215,7 @@ void TestDraftWriter::writeAsksTheModelOnce()
     QCOMPARE(r.instructions.size(), 529);
     QCOMPARE(r.prompt, DraftWriter::prompt(c));
     QCOMPARE(r.schema, DraftWriter::Connection::schema());
-    QVERIFY(r.includeSchemaInPrompt);
+    QVERIFY(r.describeShapeInPrompt);
     QCOMPARE(r.options.sampling, GenerationOptions::Sampling::greedy);
     QVERIFY(!r.options.temperature);
     QVERIFY(!r.options.maximumResponseTokens);

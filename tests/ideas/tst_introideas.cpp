@@ -172,7 +172,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("paired");
         for (auto state : { IdeaMark::State::done, IdeaMark::State::dismissed, IdeaMark::State::picked,
                  IdeaMark::State::asked, IdeaMark::State::agreed, IdeaMark::State::declined })
-            QTest::addRow("%s", qPrintable(rawValue(state))) << QStringLiteral("intro:1-2") << false;
+            QTest::addRow("%s", qPrintable(storedValue(state))) << QStringLiteral("intro:1-2") << false;
         QTest::newRow("introAsk") << QStringLiteral("introAsk:intro:1-2:1") << true;
         QTest::newRow("other pair") << QStringLiteral("intro:1-3") << true;
     }
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QHash<QString, IdeaMark> marks;
         for (auto state : { IdeaMark::State::done, IdeaMark::State::dismissed, IdeaMark::State::picked,
                  IdeaMark::State::asked, IdeaMark::State::agreed, IdeaMark::State::declined }) {
-            if (QTest::currentDataTag() == rawValue(state) || state == IdeaMark::State::done)
+            if (QTest::currentDataTag() == storedValue(state) || state == IdeaMark::State::done)
                 marks.insert(key, mark(key, state));
         }
         const auto ideas

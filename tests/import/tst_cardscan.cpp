@@ -209,7 +209,7 @@ void TestCardScan::theModelSeesTwentyLines()
     QCOMPARE(requests.first().instructions, CardScan::instructions());
     QCOMPARE(requests.first().prompt, QStringLiteral("The card:\n") + lines.mid(0, 20).join(u'\n'));
     QCOMPARE(requests.first().schema, CardScan::schema());
-    QVERIFY(requests.first().includeSchemaInPrompt);
+    QVERIFY(requests.first().describeShapeInPrompt);
     QCOMPARE(requests.first().options, GenerationOptions());
     // The answer is still checked against all 25 lines.
     QCOMPARE(CardScan::merged(CardReader::Card(), answer, lines).firstName, QStringLiteral("Maya"));

@@ -108,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(!reading.refused);
         QCOMPARE(reading.facts.first().phrase, QStringLiteral("Raising a round"));
         QCOMPARE(m_model->requests().first().options.sampling, GenerationOptions::Sampling::greedy);
-        QVERIFY(m_model->requests().first().includeSchemaInPrompt);
+        QVERIFY(m_model->requests().first().describeShapeInPrompt);
     }
 
     // Switching reading off keeps what was read; on again, only what is new is read.

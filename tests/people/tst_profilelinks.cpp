@@ -213,8 +213,8 @@ void TestProfileLinks::containsAKind()
     QVERIFY(ProfileLink::contains(Kind::website, links));
     QVERIFY(!ProfileLink::contains(Kind::github, links));
     QVERIFY(!ProfileLink::contains(Kind::website, {}));
-    QCOMPARE(ProfileLink::kindFromRawValue(QStringLiteral("bluesky")), Kind::bluesky);
-    QVERIFY(!ProfileLink::kindFromRawValue(QStringLiteral("Bluesky")));
+    QCOMPARE(ProfileLink::kindFromStoredValue(QStringLiteral("bluesky")), Kind::bluesky);
+    QVERIFY(!ProfileLink::kindFromStoredValue(QStringLiteral("Bluesky")));
 }
 
 void TestProfileLinks::webAddresses_data()

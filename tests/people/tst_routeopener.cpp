@@ -35,7 +35,7 @@ QStringList channelsOf(const QList<SendRoute> &routes)
 {
     QStringList channels;
     for (const SendRoute &route : routes)
-        channels.append(SendRoute::rawValue(route.channel));
+        channels.append(SendRoute::storedValue(route.channel));
     return channels;
 }
 

@@ -57,7 +57,7 @@ private Q_SLOTS:
     void channelTexts();
     void copiedNote_data();
     void copiedNote();
-    void channelRawValues();
+    void channelStoredValues();
     void callingCodesHaveTwentyNineRows();
     void equalityAndHashCoverEveryField();
 };
@@ -274,7 +274,7 @@ void TestSendRoute::routesPerPerson()
     QStringList actual;
     for (const SendRoute &route :
         SendRoute::routes(contact, QStringLiteral("Hi"), QStringLiteral("Checking in"), region))
-        actual.append(SendRoute::rawValue(route.channel) + u' ' + linkText(route) + u' '
+        actual.append(SendRoute::storedValue(route.channel) + u' ' + linkText(route) + u' '
             + QString::number(route.copyFirst));
     QCOMPARE(actual, expected);
 }
@@ -398,16 +398,16 @@ void TestSendRoute::copiedNote()
     QCOMPARE(route.copiedNote().value_or(QString()), expected);
 }
 
-void TestSendRoute::channelRawValues()
+void TestSendRoute::channelStoredValues()
 {
     QStringList raw;
     for (const Channel channel : SendRoute::allChannels()) {
-        raw.append(SendRoute::rawValue(channel));
-        QCOMPARE(SendRoute::channelFromRawValue(raw.last()), channel);
+        raw.append(SendRoute::storedValue(channel));
+        QCOMPARE(SendRoute::channelFromStoredValue(raw.last()), channel);
     }
     QCOMPARE(raw, (QStringList { "messages", "email", "whatsApp", "signal", "linkedIn" }));
-    QVERIFY(!SendRoute::channelFromRawValue(QStringLiteral("Messages")));
-    QVERIFY(!SendRoute::channelFromRawValue(QStringLiteral("sms")));
+    QVERIFY(!SendRoute::channelFromStoredValue(QStringLiteral("Messages")));
+    QVERIFY(!SendRoute::channelFromStoredValue(QStringLiteral("sms")));
 }
 
 void TestSendRoute::callingCodesHaveTwentyNineRows()

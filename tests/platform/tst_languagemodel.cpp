@@ -94,7 +94,7 @@ void TestLanguageModel::fakeRecordsRequestsFromAnyThread()
     model.setResponder([](const FakeLanguageModel::Request &request) {
         return QJsonObject { { "echo", request.prompt } };
     });
-    GenerationSchema schema;
+    AnswerShape schema;
     schema.typeName = QStringLiteral("Echo");
     schema.properties = { { QStringLiteral("echo"), GeneratedProperty::Type::text,
         QStringLiteral("the prompt"), std::nullopt, {} } };

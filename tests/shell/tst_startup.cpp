@@ -80,7 +80,7 @@ void TestStartUp::servicesStartInTheirFixedOrder()
     QCOMPARE(order.first(), ServiceStarts::Service::quickCapture);
     QCOMPARE(order.at(3), ServiceStarts::Service::nudges);
     QCOMPARE(order.last(), ServiceStarts::Service::mcpListener);
-    QCOMPARE(ServiceStarts::name(order.at(6)), QStringLiteral("SpotlightIndex"));
+    QCOMPARE(ServiceStarts::name(order.at(6)), QStringLiteral("DesktopSearch"));
 
     // Services not built yet are simply absent.
     ServiceStarts some;

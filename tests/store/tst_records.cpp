@@ -92,8 +92,8 @@ private Q_SLOTS:
     void everyRecordRoundTrips();
     void listsAndDatesAreStoredInTheirForms();
     void noteReadingFacts();
-    void enumerationsReadOnlyTheirRawValues_data();
-    void enumerationsReadOnlyTheirRawValues();
+    void enumerationsReadOnlyTheirStoredValues_data();
+    void enumerationsReadOnlyTheirStoredValues();
     void strictDecoding_data();
     void strictDecoding();
     void rowIdsAndKeys();
@@ -263,7 +263,7 @@ void TestRecords::noteReadingFacts()
         QVERIFY_THROWS_EXCEPTION(db::DecodingError, NoteReading::decodeFacts(bad));
 }
 
-void TestRecords::enumerationsReadOnlyTheirRawValues_data()
+void TestRecords::enumerationsReadOnlyTheirStoredValues_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("reads");
@@ -279,7 +279,7 @@ void TestRecords::enumerationsReadOnlyTheirRawValues_data()
     QTest::newRow("notreplied") << outcome.arg("notreplied") << false;
 }
 
-void TestRecords::enumerationsReadOnlyTheirRawValues()
+void TestRecords::enumerationsReadOnlyTheirStoredValues()
 {
     QFETCH(QString, sql);
     QFETCH(bool, reads);
@@ -295,7 +295,7 @@ void TestRecords::enumerationsReadOnlyTheirRawValues()
         decode();
     else
         QVERIFY_THROWS_EXCEPTION(db::DecodingError, decode());
-    QCOMPARE(Interaction::kindFromRawValue("shared-link"), Interaction::Kind::sharedLink);
+    QCOMPARE(Interaction::kindFromStoredValue("shared-link"), Interaction::Kind::sharedLink);
     QCOMPARE(Interaction::allKinds().size(), 7);
     QCOMPARE(Interaction::allKinds().first(), Interaction::Kind::sharedLink);
 }

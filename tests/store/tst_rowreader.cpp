@@ -14,7 +14,7 @@ namespace {
 
 enum class Mood { calm, busy, away };
 
-QString rawValue(Mood mood)
+QString storedValue(Mood mood)
 {
     switch (mood) {
     case Mood::calm:

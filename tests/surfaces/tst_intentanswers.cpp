@@ -218,7 +218,7 @@ void TestIntentAnswers::touchKinds()
     const std::optional<Interaction::Kind> kind = Intents::touchKind(raw);
     QCOMPARE(kind.has_value(), accepted);
     if (kind)
-        QCOMPARE(rawValue(*kind), raw);
+        QCOMPARE(storedValue(*kind), raw);
 }
 
 void TestIntentAnswers::suggestionsPutGoingColdFirst()

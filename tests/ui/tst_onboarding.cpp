@@ -18,7 +18,7 @@ private Q_SLOTS:
     void cleanup() { LanguageModel::setShared(nullptr); }
     void startsFromTheStoredFlags();
     void unknownSkippedStepsAreDropped();
-    void skippingStoresSortedRawValues();
+    void skippingStoresSortedStoredValues();
     void welcomeIsOwedUntilShownAndClosed();
     void markCaptureTriedOnlyOnce();
     void setShowsListStoresEvenWhenUnchanged();
@@ -71,7 +71,7 @@ void TestOnboarding::unknownSkippedStepsAreDropped()
         std::optional<QStringList>({ QStringLiteral("capture"), QStringLiteral("people") }));
 }
 
-void TestOnboarding::skippingStoresSortedRawValues()
+void TestOnboarding::skippingStoresSortedStoredValues()
 {
     for (const bool messagesFirst : { true, false }) {
         auto memory = std::make_shared<ScratchSetupMemory>();
@@ -153,7 +153,7 @@ void TestOnboarding::stepsLeaveOutTheModelWhenUnsupported()
     QFETCH(int, count);
     const QList<Onboarding::Step> steps = Onboarding::steps(OnDeviceModel::State(state));
     QCOMPARE(steps.size(), count);
-    QCOMPARE(steps.contains(Onboarding::Step::appleIntelligence), count == 6);
+    QCOMPARE(steps.contains(Onboarding::Step::onDeviceModel), count == 6);
     QCOMPARE(steps.last(), Onboarding::Step::aiApp);
     QVERIFY(Onboarding::isOptional(Onboarding::Step::messages));
     QVERIFY(!Onboarding::isOptional(Onboarding::Step::people));
@@ -249,9 +249,9 @@ void TestOnboarding::settledSteps()
     Onboarding onboarding(m_memory, &m_settings);
     Onboarding::Progress progress;
     progress.intelligence = OnDeviceModel::State::gettingReady;
-    QVERIFY(!onboarding.isSettled(Onboarding::Step::appleIntelligence, progress));
+    QVERIFY(!onboarding.isSettled(Onboarding::Step::onDeviceModel, progress));
     progress.intelligence = OnDeviceModel::State::on;
-    QVERIFY(onboarding.isSettled(Onboarding::Step::appleIntelligence, progress));
+    QVERIFY(onboarding.isSettled(Onboarding::Step::onDeviceModel, progress));
     QVERIFY(!onboarding.isSettled(Onboarding::Step::capture, progress));
     onboarding.markCaptureTried();
     QVERIFY(onboarding.isSettled(Onboarding::Step::capture, progress));

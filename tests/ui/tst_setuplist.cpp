@@ -84,7 +84,7 @@ private Q_SLOTS:
         const auto list = makeList();
         QCOMPARE(list->rows().size(), 6);
         QCOMPARE(
-            SetupStep::title(list->rows().first()->step()), QStringLiteral("Turn on Apple Intelligence"));
+            SetupStep::title(list->rows().first()->step()), QStringLiteral("Turn on the on-device model"));
         QCOMPARE(list->countText(), QStringLiteral("0 of 6"));
     }
 
@@ -157,9 +157,9 @@ private Q_SLOTS:
             << int(Step::messages) << true << false << int(State::unsupported) << "Messages history, done"
             << "Messages history (optional)";
         QTest::newRow("model getting ready")
-            << int(Step::appleIntelligence) << false << true << int(State::gettingReady)
-            << "Turn on Apple Intelligence, getting ready"
-            << "Turn on Apple Intelligence";
+            << int(Step::onDeviceModel) << false << true << int(State::gettingReady)
+            << "Turn on the on-device model, getting ready"
+            << "Turn on the on-device model";
     }
     void rowTexts()
     {
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(SetupRow::detail(Step::capture, true, State::unsupported, shortcut), QString());
         QCOMPARE(SetupRow::detail(Step::messages, false, State::unsupported, shortcut),
             QStringLiteral("optional"));
-        QCOMPARE(SetupRow::detail(Step::appleIntelligence, false, State::gettingReady, shortcut),
+        QCOMPARE(SetupRow::detail(Step::onDeviceModel, false, State::gettingReady, shortcut),
             QStringLiteral("getting ready"));
         QCOMPARE(SetupRow::detail(Step::reminders, false, State::unsupported, shortcut), QString());
     }
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("state");
         QTest::addColumn<QStringList>("buttons");
         QTest::newRow("model getting ready")
-            << int(Step::appleIntelligence) << false << int(State::gettingReady) << QStringList { "Skip" };
+            << int(Step::onDeviceModel) << false << int(State::gettingReady) << QStringList { "Skip" };
         QTest::newRow("people") << int(Step::people) << false << int(State::unsupported)
                                 << QStringList { "Import…", "Skip" };
         QTest::newRow("people done") << int(Step::people) << true << int(State::unsupported)
@@ -313,7 +313,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("step");
         for (const Step step : Onboarding::allSteps())
-            QTest::newRow(qPrintable(Onboarding::rawValue(step))) << int(step);
+            QTest::newRow(qPrintable(Onboarding::storedValue(step))) << int(step);
     }
     void explanationsSayWhatIsTrueHere()
     {

@@ -54,7 +54,7 @@ private Q_SLOTS:
         QVERIFY(texts.contains(QStringLiteral("Paste a link")));
         QVERIFY(texts.contains(QStringLiteral("Keep warm")));
         QVERIFY(texts.contains(QStringLiteral("Yours, on this computer")));
-        QVERIFY(!texts.contains(QStringLiteral("Apple Intelligence, on this computer")));
+        QVERIFY(!texts.contains(QStringLiteral("The on-device model, on this computer")));
         QCOMPARE(sheet.findChildren<WelcomePoint *>().size(), 3);
         QCOMPARE(sheet.findChildren<IntelligenceStatus *>().size(), 0);
         // No sample people: the footer is only the buttons.

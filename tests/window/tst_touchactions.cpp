@@ -159,7 +159,7 @@ void TestTouchActions::checkInRouteIsOneThatOpensHere()
     const auto [all, line] = TouchActions::checkInRoutes(sam, 1, QStringLiteral("US"));
     SchemeHandlers::setShared(
         std::make_shared<FixedSchemeHandlers>(QSet<QString> { "sms", "mailto", "https", "http" }));
-    QCOMPARE(route ? SendRoute::rawValue(route->first.channel) : QString(), channel);
+    QCOMPARE(route ? SendRoute::storedValue(route->first.channel) : QString(), channel);
     if (route) {
         QCOMPARE(route->second, line);
         QVERIFY(all.contains(route->first));

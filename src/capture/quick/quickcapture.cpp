@@ -243,7 +243,7 @@ void QuickCapture::panelResignedKey()
         m_panel->orderOut();
 }
 
-void QuickCapture::panelBecameKey()
+void QuickCapture::panelGotFocus()
 {
     setSendTarget(std::nullopt);
 }

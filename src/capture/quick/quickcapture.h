@@ -106,7 +106,7 @@ public:
     void openInMainWindow();
     // The panel lost or took the keyboard focus.
     void panelResignedKey();
-    void panelBecameKey();
+    void panelGotFocus();
     // Another window came to the front while the panel was up behind it. The first program to come
     // forward after a send is the one the line went to; while it or Velka is in front the panel
     // stays, and any third program hides it.

@@ -67,7 +67,7 @@ void QuickCapturePanel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
-            m_capture->panelBecameKey();
+            m_capture->panelGotFocus();
         else if (isVisible())
             m_capture->panelResignedKey();
     }

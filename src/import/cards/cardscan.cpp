@@ -60,9 +60,9 @@ QString CardScan::instructions()
         "company.");
 }
 
-GenerationSchema CardScan::schema()
+AnswerShape CardScan::schema()
 {
-    GenerationSchema schema;
+    AnswerShape schema;
     schema.typeName = QStringLiteral("Sorted");
     schema.properties = {
         { QStringLiteral("name"), GeneratedProperty::Type::text,

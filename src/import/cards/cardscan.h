@@ -96,7 +96,7 @@ public:
         const CardReader::Card &sorted, const std::optional<Sorted> &answer, const QStringList &lines);
 
     static QString instructions();
-    static GenerationSchema schema();
+    static AnswerShape schema();
     // "The card:", a line feed and the first 20 lines.
     static QString prompt(const QStringList &lines);
 };

@@ -108,8 +108,8 @@ qint64 NudgePlanner::savedFinds(const Network &network)
 
 NotificationRequest NudgePlanner::request(const PlannedNudge &nudge)
 {
-    return Nudges::request(PlannedNudge::rawValue(nudge.kind), nudge.id, nudge.date, nudge.title, nudge.body,
-        nudge.contactID, nudge.actionTitle, nudge.meetingID);
+    return Nudges::request(PlannedNudge::storedValue(nudge.kind), nudge.id, nudge.date, nudge.title,
+        nudge.body, nudge.contactID, nudge.actionTitle, nudge.meetingID);
 }
 
 QList<NotificationRequest> NudgePlanner::requests(const QList<PlannedNudge> &plan)

@@ -387,7 +387,7 @@ void VelkaApp::installServices()
                     reader.applicationBecameActive();
             });
     });
-    m_services.install(ServiceStarts::Service::spotlightIndex, [this] { startPeopleSearch(); });
+    m_services.install(ServiceStarts::Service::desktopSearch, [this] { startPeopleSearch(); });
     m_services.install(ServiceStarts::Service::widgetFeed, [this] {
         WidgetFeed::shared().start(*m_launch.store(), [this] {
             KeepWarmBoardSource *source = boardSource();

@@ -42,7 +42,7 @@ public:
     std::optional<QDateTime> optionalDate();
     // A JSON array of texts.
     QStringList stringList();
-    // An enumeration by its raw value (rawValue(E)), one of all; any other
+    // An enumeration by its raw value (storedValue(E)), one of all; any other
     // text fails the read.
     template <class E> E enumeration(const QList<E> &all)
     {
@@ -53,7 +53,7 @@ public:
             QList<QByteArray> values;
             values.reserve(all.size());
             for (const E value : all)
-                values.append(rawValue(value).toUtf8());
+                values.append(storedValue(value).toUtf8());
             return values;
         }());
         const QByteArrayView bytes = requiredText();

@@ -75,7 +75,7 @@ void IntelligenceStatus::rebuild()
         m_row->addWidget(label);
         auto *button = new QPushButton(QStringLiteral("Turn On…"), this);
         setScaledFont(button, 11);
-        button->setToolTip(QStringLiteral("Opens Settings → Apple Intelligence & Siri"));
+        button->setToolTip(QStringLiteral("Opens the on-device model’s settings"));
         // The shown state changes only when the state is read again.
         connect(button, &QPushButton::clicked, this, [] { OnDeviceModel::openSettings(); });
         m_row->addWidget(button);

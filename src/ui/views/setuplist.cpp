@@ -54,7 +54,7 @@ QString SetupRow::detail(Step step, bool done, State intelligence, const QKeySeq
 {
     if (step == Step::capture && !done && !captureShortcut.isEmpty())
         return shortcutText(captureShortcut);
-    if (step == Step::appleIntelligence && !done && intelligence == State::gettingReady)
+    if (step == Step::onDeviceModel && !done && intelligence == State::gettingReady)
         return QStringLiteral("getting ready");
     if (Onboarding::isOptional(step) && !done)
         return QStringLiteral("optional");
@@ -66,7 +66,7 @@ QString SetupRow::accessibleLabel(Step step, bool done, bool skipped, State inte
     QString label = SetupStep::title(step);
     if (done)
         label += QStringLiteral(", done");
-    else if (step == Step::appleIntelligence && intelligence == State::gettingReady)
+    else if (step == Step::onDeviceModel && intelligence == State::gettingReady)
         label += QStringLiteral(", getting ready");
     else if (skipped)
         label += QStringLiteral(", skipped");
@@ -101,7 +101,7 @@ SetupRow::SetupRow(Step step, bool done, bool skipped, State intelligence, Onboa
     row->setSpacing(8);
 
     QWidget *mark = nullptr;
-    if (step == Step::appleIntelligence && intelligence == State::gettingReady && !done) {
+    if (step == Step::onDeviceModel && intelligence == State::gettingReady && !done) {
         auto *frame = new QWidget(this);
         frame->setFixedWidth(markWidth);
         auto *frameRow = new QHBoxLayout(frame);

@@ -28,8 +28,8 @@ QKeySequence SetupActions::captureShortcut() const
 QString SetupStep::title(Step step)
 {
     switch (step) {
-    case Step::appleIntelligence:
-        return QStringLiteral("Turn on Apple Intelligence");
+    case Step::onDeviceModel:
+        return QStringLiteral("Turn on the on-device model");
     case Step::people:
         return QStringLiteral("Bring in your people");
     case Step::capture:
@@ -75,14 +75,14 @@ QString SetupStep::explanation(Step step, bool done, State intelligence, const Q
         return QStringLiteral(
             "Ask Claude or another AI app about the people in Velka, right in the chat. Whatever "
             "it reads goes to the company behind that app, so you choose which apps, in Settings.");
-    case Step::appleIntelligence:
+    case Step::onDeviceModel:
         if (done)
             return QStringLiteral(
                 "Velka uses it to read your notes for follow-ups and to write a personal line when "
                 "you share. It runs on this computer; nothing leaves it.");
         if (intelligence == State::gettingReady)
             return QStringLiteral(
-                "The system is downloading Apple Intelligence. This step checks off by itself when "
+                "The system is downloading the on-device model. This step checks off by itself when "
                 "it’s ready; until then Velka uses its word patterns.");
         return QStringLiteral(
             "Velka uses it to read your notes for follow-ups and to write a personal line when you "
@@ -95,7 +95,7 @@ QString SetupStep::explanation(Step step, bool done, State intelligence, const Q
 std::optional<QString> SetupStep::actionTitle(Step step, bool done, State intelligence)
 {
     switch (step) {
-    case Step::appleIntelligence:
+    case Step::onDeviceModel:
         if (!done && intelligence == State::gettingReady)
             return std::nullopt;
         // Before: the system's settings for the model; after: Velka's own. Both read "Open Settings…" here.
@@ -178,7 +178,7 @@ void SetupStep::runAction()
     const QPointer<SetupActions> actions = m_actions;
     if (actions) {
         switch (m_step) {
-        case Step::appleIntelligence:
+        case Step::onDeviceModel:
             if (m_done)
                 Q_EMIT actions->settingsRequested(SetupActions::SettingsTab::keepWarm);
             else

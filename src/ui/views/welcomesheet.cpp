@@ -202,7 +202,7 @@ void WelcomeSheet::buildPoints()
         nullptr, this));
     if (m_intelligence != OnDeviceModel::State::unsupported) {
         m_points->addWidget(new WelcomePoint(QStringLiteral("sparkles"),
-            QStringLiteral("Apple Intelligence, on this computer"),
+            QStringLiteral("The on-device model, on this computer"),
             QStringLiteral("Reads your notes for what people are in the middle of, "
                            "and finds what a link means to each of them."),
             new IntelligenceStatus(m_intelligence, this), this));
