@@ -5,23 +5,11 @@
 #include "platform/sharedinstance.h"
 #include "platform/whenfinished.h"
 #include "store/feedsource.h"
+#include "store/linkforms.h"
 
 #include <QtConcurrent>
 
 namespace {
-
-// An http or https address with a host, from the link as a feed gives it.
-std::optional<QUrl> webUrl(const QString &link)
-{
-    const QUrl url(link.trimmed(), QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host(QUrl::FullyEncoded).isEmpty())
-        return std::nullopt;
-    return url;
-}
 
 template <typename T> std::optional<T> resultOf(const QFuture<T> &future, const char *what)
 {
@@ -71,7 +59,7 @@ void ArticleShelf::load(const QString &link)
 {
     if (m_articles.contains(link))
         return;
-    const std::optional<QUrl> url = webUrl(link);
+    const std::optional<QUrl> url = LinkForms::webAddress(link.trimmed());
     if (!url)
         return;
     if (m_order.size() >= capacity)

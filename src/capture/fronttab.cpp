@@ -1,5 +1,7 @@
 #include "capture/fronttab.h"
 
+#include "store/linkforms.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -70,10 +72,7 @@ std::optional<QString> FrontTab::clipboardLink(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed.contains(QRegularExpression(QStringLiteral("\\s"))))
         return std::nullopt;
-    const QUrl url(trimmed, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().isEmpty())
+    if (!LinkForms::webAddress(trimmed))
         return std::nullopt;
     return trimmed;
 }

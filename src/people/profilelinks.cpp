@@ -195,14 +195,7 @@ bool ProfileLink::contains(Kind kind, const QStringList &links)
 
 std::optional<QUrl> ProfileLink::webURL(const QString &text)
 {
-    const QUrl url(trimmedText(text), QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host(QUrl::FullyEncoded).isEmpty())
-        return std::nullopt;
-    return url;
+    return LinkForms::webAddress(trimmedText(text));
 }
 
 std::optional<QString> ProfileLink::websiteFromEmail(const QString &email)

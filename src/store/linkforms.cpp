@@ -31,6 +31,17 @@ std::optional<QUrl> LinkForms::addressOf(const QString &link)
     return url;
 }
 
+std::optional<QUrl> LinkForms::webAddress(const QString &link)
+{
+    std::optional<QUrl> url = addressOf(link);
+    if (!url)
+        return std::nullopt;
+    const QString scheme = url->scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return std::nullopt;
+    return url;
+}
+
 const QList<QStringList> &LinkForms::networkDomains()
 {
     static const QList<QStringList> rows = {

@@ -20,6 +20,9 @@ public:
     // The link parsed strictly (text with spaces or stray characters does not parse), when it has
     // a scheme and a host; nothing otherwise.
     static std::optional<QUrl> addressOf(const QString &link);
+    // The same, only for an http or https address: the one test of a web address that every
+    // link, feed item and pasted text goes through.
+    static std::optional<QUrl> webAddress(const QString &link);
     // The canonical link text, or nothing when the text is no web link.
     static std::optional<QString> canonical(const QString &text);
     // The key by which two stored links are the same.

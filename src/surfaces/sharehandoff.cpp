@@ -1,5 +1,6 @@
 #include "surfaces/sharehandoff.h"
 
+#include "store/linkforms.h"
 #include "surfaces/surfaceslog.h"
 
 #include <QDir>
@@ -12,9 +13,7 @@ namespace {
 
 bool isWebLink(const QString &text)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+    return LinkForms::webAddress(text).has_value();
 }
 
 QString encoded(const QString &value)

@@ -8,6 +8,7 @@
 #include "commands/bar/keepwarmcommands.h"
 #include "commands/bar/namewords.h"
 #include "commands/bar/selectioncommands.h"
+#include "ideas/followupline.h"
 #include "people/schemehandlers.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -519,7 +520,7 @@ void TestCommandBar::followUpTemplatesFollowThePosition()
     const FollowUp followUp { QStringLiteral("k"), person(QStringLiteral("Ann"), QString()),
         QStringLiteral("{first} moving"), Clock::now() };
     // Position 5 takes the second template; a "{first}" in the phrase stays as it is.
-    QCOMPARE(KeepWarmCommands::followUpLine(followUp, 5),
+    QCOMPARE(followUpLine(followUp, 5),
         QStringLiteral("Hi Ann, you were {first} moving last time we caught up. Any news?"));
 }
 

@@ -1,6 +1,6 @@
 #include "../people/openinghandlers.h"
+#include "ideas/followupline.h"
 #include "keepwarm/board/keepwarmboard.h"
-#include "keepwarm/pages/followupline.h"
 #include "keepwarm/pages/followuppagemodel.h"
 #include "support/testmain.h"
 

@@ -1,6 +1,7 @@
 #include "commands/bar/keepwarmcommands.h"
 
 #include "commands/bar/personcommands.h"
+#include "ideas/followupline.h"
 #include "ideas/textlines.h"
 #include "keepwarm/linkedinreminder.h"
 #include "people/routeopener.h"
@@ -23,34 +24,12 @@ VelkaCommand keepWarmRow(
 
 const QKeySequence sendKeys(Qt::CTRL | Qt::Key_Return);
 
-QString replaceFirst(QString text, const QString &slot, const QString &value)
-{
-    const qsizetype at = text.indexOf(slot);
-    if (at >= 0)
-        text.replace(at, slot.size(), value);
-    return text;
-}
-
 QString idText(const Contact &person)
 {
     return QString::number(person.id.value_or(-1));
 }
 
 } // namespace
-
-QString KeepWarmCommands::followUpLine(const FollowUp &followUp, qsizetype position)
-{
-    static const QStringList templates {
-        QStringLiteral("Hey {first}! Last I heard you were {phrase}. How’s it going?"),
-        QStringLiteral("Hi {first}, you were {phrase} last time we caught up. Any news?"),
-        QStringLiteral("{first}! You were {phrase} last time we talked. How did it turn out?"),
-        QStringLiteral(
-            "Hey {first}, hope all’s well! You were {phrase} when we last talked. How’s that going?"),
-    };
-    const QString line = templates.at(int(std::max<qsizetype>(0, position) % templates.size()));
-    return replaceFirst(replaceFirst(line, QStringLiteral("{first}"), callName(followUp.contact)),
-        QStringLiteral("{phrase}"), followUp.phrase);
-}
 
 QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
 {

@@ -12,6 +12,4 @@ struct KeepWarmCommands
 
     // The rows in order; empty unless the window shows Keep Warm or a project with an item selected.
     static QList<VelkaCommand> make(const CommandEnvironment &env);
-    // The four follow-up templates, filled for the follow-up at `position` of the board's list.
-    static QString followUpLine(const FollowUp &followUp, qsizetype position);
 };

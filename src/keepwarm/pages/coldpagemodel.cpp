@@ -1,10 +1,10 @@
 #include "keepwarm/pages/coldpagemodel.h"
 
+#include "ideas/followupline.h"
 #include "ideas/textlines.h"
 #include "ideas/touchfacts.h"
 #include "keepwarm/agetexts.h"
 #include "keepwarm/board/keepwarmboard.h"
-#include "keepwarm/pages/followupline.h"
 #include "keepwarm/pages/pendinghandoff.h"
 #include "keepwarm/pages/upperfirst.h"
 #include "people/routeopener.h"

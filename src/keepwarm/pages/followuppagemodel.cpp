@@ -1,8 +1,8 @@
 #include "keepwarm/pages/followuppagemodel.h"
 
+#include "ideas/followupline.h"
 #include "keepwarm/agetexts.h"
 #include "keepwarm/board/keepwarmboard.h"
-#include "keepwarm/pages/followupline.h"
 #include "keepwarm/pages/pendinghandoff.h"
 #include "keepwarm/pages/upperfirst.h"
 #include "people/routeopener.h"

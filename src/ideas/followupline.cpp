@@ -1,4 +1,4 @@
-#include "keepwarm/pages/followupline.h"
+#include "ideas/followupline.h"
 
 #include "ideas/followup.h"
 #include "ideas/textlines.h"
