@@ -260,13 +260,13 @@ bool VelkaApp::init()
 {
     Defaults &defaults = Defaults::standard();
 
-    // 1–3: the delegate's work lives in this object; "menuBar.show" is read live by the tray icon;
-    // the fonts are registered before any window exists.
+    // The start-up runs in this order. The delegate's work lives in this object; "menuBar.show" is
+    // read live by the tray icon; the fonts are registered before any window exists.
     registerAppFonts();
     useAppFont();
     useAppStyle();
 
-    // 4: one copy per user.
+    // One copy per user.
     if (!isRunningTests()) {
         m_instance = std::make_unique<SingleInstance>(SingleInstance::defaultSocketPath());
         if (!m_instance->listen()) {
@@ -294,24 +294,24 @@ bool VelkaApp::init()
             });
     }
 
-    // 5: open the data. The sample network is seeded here once the import helpers provide it.
+    // Open the data; a first run seeds the sample network as it opens.
     m_launch = Launch::open();
 
-    // 6: the text size.
+    // The text size.
     TextSize::shared().load(SetupMemory::forThisRun());
     TextSize::shared().setBeep(&systemBeep);
 
-    // 7: the window state.
+    // The window state.
     m_workspace = std::make_unique<Workspace>();
     if (!isRunningTests())
         m_workspace->restore(defaults);
     m_workspace->setWelcomeShowing([] { return Onboarding::shared().showsWelcome(); });
 
-    // 8: a first run owes the welcome.
+    // A first run owes the welcome.
     if (Launch::isFirstRun())
         Onboarding::shared().markWelcomePending();
 
-    // 10: publish and start the services (a failed launch stops after step 9).
+    // Publish the store and start the services; a failed launch starts none.
     if (m_launch.isReady()) {
         currentWorkspaceSlot() = m_workspace.get();
         setCurrentStore(m_launch.store());
