@@ -1,3 +1,4 @@
 #include "aiapps/aiappslog.h"
 
-Q_LOGGING_CATEGORY(lcAiapps, "velka.aiapps")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcAiapps, "velka.aiapps", QtInfoMsg)

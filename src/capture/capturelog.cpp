@@ -1,3 +1,4 @@
 #include "capture/capturelog.h"
 
-Q_LOGGING_CATEGORY(lcCapture, "velka.capture")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcCapture, "velka.capture", QtInfoMsg)

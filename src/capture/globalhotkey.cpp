@@ -57,8 +57,8 @@ void GlobalHotKey::registerShortcut(QuickCaptureShortcut::Choice choice)
         m_registered = grab;
         break;
     case HotKeyBackend::Result::taken:
-        qCInfo(lcCapture) << "Another program holds the quick capture shortcut"
-                          << QuickCaptureShortcut::storedValue(choice);
+        qCDebug(lcCapture) << "Another program holds the quick capture shortcut"
+                           << QuickCaptureShortcut::storedValue(choice);
         setTaken(true);
         break;
     case HotKeyBackend::Result::failed:

@@ -51,7 +51,7 @@ std::unique_ptr<X11HotKeys> X11HotKeys::connectTo(const QString &display)
     int screenNumber = 0;
     xcb_connection_t *connection = xcb_connect(display.toLocal8Bit().constData(), &screenNumber);
     if (!connection || xcb_connection_has_error(connection)) {
-        qCInfo(lcCapture) << "No X server at" << display << "for the quick capture shortcut";
+        qCDebug(lcCapture) << "No X server at" << display << "for the quick capture shortcut";
         if (connection)
             xcb_disconnect(connection);
         return nullptr;

@@ -198,7 +198,7 @@ QFuture<void> AutomaticHistory::refreshMessages()
             }
             if (const Status *failure = std::get_if<Status>(&result)) {
                 // The observed touches of the last good run stay, and no replies are looked for.
-                qCInfo(lcHistory).noquote() << "The Messages history wasn't read:" << failure->sentence();
+                qCDebug(lcHistory).noquote() << "The Messages history wasn't read:" << failure->sentence();
                 setMessagesStatus(*failure);
                 promise->finish();
                 return;

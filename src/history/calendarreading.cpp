@@ -175,8 +175,8 @@ public:
                 readEvent(data, block, out);
         }
         if (m_broken > 0)
-            qCInfo(lcHistory) << "Calendar file" << m_path << "has" << m_broken
-                              << "unreadable events, skipped";
+            qCDebug(lcHistory) << "Calendar file" << m_path << "has" << m_broken
+                               << "unreadable events, skipped";
         return true;
     }
 

@@ -98,12 +98,12 @@ bool expandRule(const icalrecurrencetype &rule, const icaltimetype &dtstart, con
     std::unique_ptr<icalrecur_iterator, decltype(&icalrecur_iterator_free)> iterator(
         icalrecur_iterator_new(rule, first), &icalrecur_iterator_free);
     if (!iterator) {
-        qCInfo(lcHistory) << "Calendar event" << uid << "has a repeat rule that can't be followed";
+        qCDebug(lcHistory) << "Calendar event" << uid << "has a repeat rule that can't be followed";
         return true;
     }
     if (jump && !subDaily
         && !icalrecur_iterator_set_start(iterator.get(), CalendarZones::toFrame(jumpTo, frame)))
-        qCInfo(lcHistory) << "Calendar event" << uid << "repeats from its first instance";
+        qCDebug(lcHistory) << "Calendar event" << uid << "repeats from its first instance";
     int kept = 0;
     int steps = 0;
     for (icaltimetype next = icalrecur_iterator_next(iterator.get()); CalendarZones::usable(next);

@@ -89,7 +89,7 @@ void CalendarWatch::arm()
     if (!missing.isEmpty()) {
         const QStringList failed = m_watcher.addPaths(missing);
         if (!failed.isEmpty())
-            qCInfo(lcHistory) << "Calendar watch can't watch" << failed;
+            qCDebug(lcHistory) << "Calendar watch can't watch" << failed;
     }
 }
 

@@ -1,3 +1,4 @@
 #include "history/historylog.h"
 
-Q_LOGGING_CATEGORY(lcHistory, "velka.history")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcHistory, "velka.history", QtInfoMsg)

@@ -1,5 +1,7 @@
 #include "ideas/fitreasons.h"
 
+#include "ideas/matcher.h"
+
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -79,7 +81,9 @@ QStringList FitReasons::texts(const Contact &contact, bool picked) const
         for (const quint32 code : *this) {
             const qsizetype at = qsizetype(code >> 2);
             if ((code & 3) == 2) {
-                mentioned.append(words.keywords.value(at));
+                const QString word = words.keywords.value(at);
+                if (Matcher::namesSomething(word))
+                    mentioned.append(word);
                 continue;
             }
             const QString tag = words.concepts.keys.value(at);

@@ -1,3 +1,4 @@
 #include "ideas/ideaslog.h"
 
-Q_LOGGING_CATEGORY(lcIdeas, "velka.ideas")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcIdeas, "velka.ideas", QtInfoMsg)

@@ -256,6 +256,13 @@ const QSet<QString> &Matcher::commonTitleWords()
     return words;
 }
 
+bool Matcher::namesSomething(const QString &word)
+{
+    static const QSet<QString> meetingWords = setOfWords(
+        QStringLiteral("met meet meets meeting talk talked talking chat chatted sat ran mine each other"));
+    return !stopWords().contains(word) && !commonTitleWords().contains(word) && !meetingWords.contains(word);
+}
+
 QStringList Matcher::tokens(const QString &lowered)
 {
     return splitRuns(lowered, true);
@@ -469,7 +476,7 @@ std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position,
     QStringList noteHits;
     for (qsizetype i = 0; i < wordCount; ++i) {
         const QString &word = query.words[i];
-        if (notesHold(i) && !matchedTags.contains(word)) {
+        if (notesHold(i) && !matchedTags.contains(word) && Matcher::namesSomething(word)) {
             noteHit[i] = true;
             noteHits.append(word);
         }
@@ -486,7 +493,7 @@ std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position,
         QStringList hits;
         for (qsizetype i = 0; i < wordCount; ++i) {
             const QString &word = query.words[i];
-            if (talkHold(i) && !matchedTags.contains(word) && !noteHit[i])
+            if (talkHold(i) && !matchedTags.contains(word) && !noteHit[i] && Matcher::namesSomething(word))
                 hits.append(word);
         }
         if (!hits.isEmpty()) {

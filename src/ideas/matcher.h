@@ -97,6 +97,10 @@ public:
     static const QSet<QString> &shortWords();
     static const QSet<QString> &stopWords();
     static const QSet<QString> &commonTitleWords();
+    // Whether a word found in someone's notes or talk says what they care about: not a common
+    // title word, nor one of the words notes use for how people met and talked ("met", "sat next
+    // to"), which nearly everyone's notes hold.
+    static bool namesSomething(const QString &word);
 
     // How many texts the word-set cache holds (for tests and measurements).
     static qsizetype wordSetCacheSize();

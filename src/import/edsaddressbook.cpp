@@ -167,17 +167,17 @@ bool EdsAddressBook::canRead()
     const Object<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
     const Error busError(raw);
     if (!bus) {
-        qCInfo(lcImport) << "No session bus for the address book:" << described(busError);
+        qCDebug(lcImport) << "No session bus for the address book:" << described(busError);
         return false;
     }
     if (!serviceAnswers(bus.get())) {
-        qCInfo(lcImport) << "No address book service on the session bus";
+        qCDebug(lcImport) << "No address book service on the session bus";
         return false;
     }
     const Object<ESourceRegistry> registry(e_source_registry_new_sync(nullptr, &raw));
     const Error registryError(raw);
     if (!registry) {
-        qCInfo(lcImport) << "The address books' registry didn't answer:" << described(registryError);
+        qCDebug(lcImport) << "The address books' registry didn't answer:" << described(registryError);
         return false;
     }
     GList *sources = e_source_registry_list_enabled(registry.get(), E_SOURCE_EXTENSION_ADDRESS_BOOK);

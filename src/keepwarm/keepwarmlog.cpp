@@ -1,3 +1,4 @@
 #include "keepwarm/keepwarmlog.h"
 
-Q_LOGGING_CATEGORY(lcKeepwarm, "velka.keepwarm")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcKeepwarm, "velka.keepwarm", QtInfoMsg)

@@ -1,3 +1,4 @@
 #include "notes/noteslog.h"
 
-Q_LOGGING_CATEGORY(lcNotes, "velka.notes")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcNotes, "velka.notes", QtInfoMsg)

@@ -57,6 +57,36 @@ QString NotesOffer::pastedNotesAbout(const QString &text)
     return QStringLiteral("Notes you pasted");
 }
 
+QDateTime NotesOffer::pastedNotesDate(const QString &text, const QDateTime &now)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\n\\x{0B}\\f\\r\\x{85}\\x{2028}\\x{2029}]"));
+    const QStringList lines = text.split(breaks, Qt::SkipEmptyParts);
+    const QString first = lines.isEmpty() ? QString() : lines.first().toLower();
+    static const QRegularExpression day(
+        QStringLiteral("(?:\\b(next|this coming|coming)\\s+)?\\b(yesterday|monday|tuesday|wednesday|"
+                       "thursday|friday|saturday|sunday)\\b"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = day.match(first);
+    if (!match.hasMatch() || !match.captured(1).isEmpty())
+        return now;
+    const QDateTime local = now.toLocalTime();
+    const QDate today = local.date();
+    QDate date;
+    const QString word = match.captured(2);
+    if (word == QLatin1String("yesterday")) {
+        date = today.addDays(-1);
+    } else {
+        static const QStringList weekdays { QStringLiteral("monday"), QStringLiteral("tuesday"),
+            QStringLiteral("wednesday"), QStringLiteral("thursday"), QStringLiteral("friday"),
+            QStringLiteral("saturday"), QStringLiteral("sunday") };
+        const int wanted = int(weekdays.indexOf(word)) + 1;
+        date = today.addDays(-((today.dayOfWeek() - wanted + 7) % 7));
+    }
+    if (date == today)
+        return now;
+    return QDateTime(date, QTime(12, 0), local.timeZone()).toTimeZone(now.timeZone());
+}
+
 QString NotesOffer::nobodyNamedText()
 {
     return QStringLiteral("No one’s named in these yet. Name the people, and Velka finds who they are.");

@@ -6,6 +6,7 @@
 #include "notes/meetingnotes.h"
 #include "store/network.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -19,6 +20,10 @@ public:
     // ",", "." or ";" standing 8 or more characters in; "Notes you pasted" when longer than 60
     // characters or 8 words.
     static QString pastedNotesAbout(const QString &text);
+    // When the pasted notes took place, as their first line says: "yesterday", or a weekday ("on
+    // Tuesday") meaning the latest such day up to today, at noon there; `now` when it names no
+    // day, or one still to come ("next Tuesday").
+    static QDateTime pastedNotesDate(const QString &text, const QDateTime &now);
 
     static QString nobodyNamedText();
     static QString updatePeopleTitle() { return QStringLiteral("Update People"); }

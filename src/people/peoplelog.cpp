@@ -1,3 +1,4 @@
 #include "people/peoplelog.h"
 
-Q_LOGGING_CATEGORY(lcPeople, "velka.people")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcPeople, "velka.people", QtInfoMsg)

@@ -141,6 +141,7 @@ void DBusNotifications::notifyAnswered(const QString &id, QDBusPendingCallWatche
         m_bus.asyncCall(close, callTimeout);
         return;
     }
+    m_given.insert(serverId);
     const uint previous = m_serverIds.value(id, 0u);
     if (previous != 0 && previous != serverId)
         m_ids.remove(previous);
@@ -162,6 +163,21 @@ void DBusNotifications::withdraw(const QString &id)
     close << serverId;
     m_bus.asyncCall(close, callTimeout);
     forget(id);
+}
+
+void DBusNotifications::withdrawAll()
+{
+    m_waiting.clear();
+    for (auto it = m_unanswered.constBegin(); it != m_unanswered.constEnd(); ++it)
+        m_withdrawnEarly.insert(it.key());
+    for (const uint serverId : std::as_const(m_given)) {
+        QDBusMessage close = call(QStringLiteral("CloseNotification"));
+        close << serverId;
+        m_bus.asyncCall(close, callTimeout);
+    }
+    m_given.clear();
+    m_serverIds.clear();
+    m_ids.clear();
 }
 
 void DBusNotifications::onActionInvoked(uint serverId, const QString &actionKey)

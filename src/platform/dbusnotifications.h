@@ -26,6 +26,7 @@ public:
 
     void show(const Notification &notification) override;
     void withdraw(const QString &id) override;
+    void withdrawAll() override;
     Status status() const override { return m_status; }
     QStringList capabilities() const override { return m_capabilities; }
     void checkStatus() override;
@@ -53,4 +54,7 @@ private:
     // Notify calls still unanswered, per identifier, and the identifiers withdrawn meanwhile.
     QHash<QString, int> m_unanswered;
     QSet<QString> m_withdrawnEarly;
+    // Every number the server gave us: a notification the server has closed may still be in the
+    // desktop's list of past ones.
+    QSet<uint> m_given;
 };

@@ -190,8 +190,8 @@ void NotificationCenter::deliverDue()
         if (wasDelivered(request))
             continue;
         if (now > relevantUntil(request)) {
-            qCInfo(lcPlatform) << "Dropped" << request.id << "of" << request.date
-                               << ": its time passed unseen and it no longer applies";
+            qCDebug(lcPlatform) << "Dropped" << request.id << "of" << request.date
+                                << ": its time passed unseen and it no longer applies";
             continue;
         }
         rememberDelivery(request);

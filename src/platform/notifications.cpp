@@ -10,6 +10,14 @@ void RecordingNotifications::withdraw(const QString &id)
     withdrawn.append(id);
 }
 
+void RecordingNotifications::withdrawAll()
+{
+    for (const Notification &notification : std::as_const(shown)) {
+        if (!withdrawn.contains(notification.id))
+            withdrawn.append(notification.id);
+    }
+}
+
 void RecordingNotifications::checkStatus()
 {
     ++statusChecks;

@@ -52,6 +52,9 @@ public:
     virtual void show(const Notification &notification) = 0;
     // Takes the notification with this identifier off the screen; nothing when none is shown.
     virtual void withdraw(const QString &id) = 0;
+    // Takes every notification shown since start off the screen and out of the desktop's list of
+    // past notifications, those whose banner has already gone included.
+    virtual void withdrawAll() = 0;
 
     virtual Status status() const = 0;
     // What the server can do ("actions", "body", "body-markup"…), once it has answered.
@@ -77,6 +80,7 @@ public:
 
     void show(const Notification &notification) override;
     void withdraw(const QString &id) override;
+    void withdrawAll() override;
     Status status() const override { return m_status; }
     QStringList capabilities() const override { return m_capabilities; }
     void checkStatus() override;

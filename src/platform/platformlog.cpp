@@ -1,3 +1,4 @@
 #include "platform/platformlog.h"
 
-Q_LOGGING_CATEGORY(lcPlatform, "velka.platform")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcPlatform, "velka.platform", QtInfoMsg)

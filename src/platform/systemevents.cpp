@@ -45,7 +45,7 @@ void SystemEvents::start()
             QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
     }
     if (!m_listensForSleep)
-        qCInfo(lcPlatform) << "No system bus to hear sleep and wake; the clock comparison stands in";
+        qCDebug(lcPlatform) << "No system bus to hear sleep and wake; the clock comparison stands in";
     arm();
 }
 
@@ -59,8 +59,8 @@ void SystemEvents::look()
         m_lastWall = wall;
         m_lastSteady = steady;
         if (std::llabs(moved - expected) > jumpTolerance) {
-            qCInfo(lcPlatform) << "The clock moved" << moved / 1000 << "s in" << expected / 1000
-                               << "s of steady time";
+            qCDebug(lcPlatform) << "The clock moved" << moved / 1000 << "s in" << expected / 1000
+                                << "s of steady time";
             Q_EMIT clockJumped();
         }
     } else {
@@ -95,7 +95,7 @@ void SystemEvents::onPrepareForSleep(bool starting)
 {
     if (starting)
         return;
-    qCInfo(lcPlatform) << "The computer woke";
+    qCDebug(lcPlatform) << "The computer woke";
     // Steady time stood still during the sleep: take fresh readings so the sleep isn't also a jump.
     m_lastWall = QDateTime();
     look();

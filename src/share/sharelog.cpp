@@ -1,3 +1,4 @@
 #include "share/sharelog.h"
 
-Q_LOGGING_CATEGORY(lcShare, "velka.share")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcShare, "velka.share", QtInfoMsg)

@@ -53,6 +53,20 @@ quint64 rotationBase(quint64 hash, int position, std::optional<qint64> recipient
     return sum;
 }
 
+// What the line says of the find: its first link, or, for a find described in words, those words
+// in quotes (the find's title when they run long), so the person knows what it is about.
+QString whatWasFound(const ShareSession &session)
+{
+    if (const std::optional<QString> link = firstLink(session.content()))
+        return *link;
+    QString words = session.content().simplified();
+    if (words.isEmpty())
+        return QString();
+    if (graphemeCount(words) > 160)
+        words = session.findTitle().simplified();
+    return QStringLiteral("“") + words + QStringLiteral("”");
+}
+
 } // namespace
 
 int SharePhrasings::index(const ShareSession &session, qint64 id, int position, int count)
@@ -69,7 +83,7 @@ QString SharePhrasings::line(const ShareSession &session, const Contact &contact
 {
     if (phrasings.isEmpty() || !contact.id)
         return QString();
-    const QString link = firstLink(session.content()).value_or(QString());
+    const QString link = whatWasFound(session);
     const std::optional<QString> used = session.hook(*contact.id, fresh);
     if (used && phrasings == builtIn()) {
         const int i = index(session, *contact.id, position, int(hookOpeners().size()));

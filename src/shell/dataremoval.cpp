@@ -123,6 +123,9 @@ DataRemoval::Places DataRemoval::places(
     }
     places.folders.removeDuplicates();
     places.files.append(LoginItem(homes.autostartFolder).entryPath());
+    // Where the user placed the desktop widgets: a file beside the settings folder, named after it.
+    if (const auto settings = folderFor(homes.configHome, id))
+        places.files.append(*settings + QStringLiteral(".widgets.json"));
     places.keychainService = DatabaseKey::service;
     places.keychainAccount = DatabaseKey::account;
     places.formerKeychainService = FormerName::keyService;

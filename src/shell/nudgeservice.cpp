@@ -132,6 +132,12 @@ void NudgeService::turnOnReminders(std::function<void()> finished)
     });
 }
 
+void NudgeService::stopForRemoval()
+{
+    m_center->remove(m_center->pendingIdentifiers());
+    m_notifications->withdrawAll();
+}
+
 void NudgeService::checkIn(const Contact &person)
 {
     if (!person.id)

@@ -61,6 +61,9 @@ public:
     void turnOnReminders(std::function<void()> finished);
     static QString noNotificationsSentence();
     NotificationCenter &center() const { return *m_center; }
+    // Removing everything: nothing more is delivered, and what was shown goes from the desktop, since
+    // the notifications name people.
+    void stopForRemoval();
 
 Q_SIGNALS:
     // A response asks for the main window in front.

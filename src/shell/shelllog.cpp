@@ -1,3 +1,4 @@
 #include "shell/shelllog.h"
 
-Q_LOGGING_CATEGORY(lcShell, "velka.shell")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcShell, "velka.shell", QtInfoMsg)

@@ -1,3 +1,4 @@
 #include "sources/sourceslog.h"
 
-Q_LOGGING_CATEGORY(lcSources, "velka.sources")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcSources, "velka.sources", QtInfoMsg)

@@ -63,7 +63,7 @@ std::optional<QByteArray> PasswordKey::derive(const QString &path, const QByteAr
     if (!digest || !isNumber || rounds <= 0 || salt.size() != 16
         || pragmaText(probe.db, "PRAGMA cipher").toUpper() != "AES-256-CBC"
         || pragmaText(probe.db, "PRAGMA cipher_plaintext_header_size") != "0") {
-        qCInfo(lcStore) << "SQLCipher's key settings for" << path << "are not the known ones";
+        qCDebug(lcStore) << "SQLCipher's key settings for" << path << "are not the known ones";
         return std::nullopt;
     }
     QByteArray key(32, Qt::Uninitialized);

@@ -170,9 +170,11 @@ void SampleNetwork::insert(db::Connection &connection, const QDateTime &t)
     }
 
     Project project;
-    project.name = QStringLiteral("monthly founders meetup");
-    project.need = QStringLiteral("A venue, a couple of sponsors and some press.");
-    project.audience = QStringLiteral("Founders and people starting companies in Portland");
+    // Written as they read inside a sentence: "I’m putting together the monthly founders meetup",
+    // "For founders and …", "Needs a venue, …"; the page capitalises the title itself.
+    project.name = QStringLiteral("the monthly founders meetup");
+    project.need = QStringLiteral("a venue, a couple of sponsors and some press");
+    project.audience = QStringLiteral("founders and people starting companies in Portland");
     project.status = Project::Status::active;
     project.createdAt = t.addSecs(-259200);
     project.isSample = true;

@@ -1,3 +1,4 @@
 #include "store/storelog.h"
 
-Q_LOGGING_CATEGORY(lcStore, "velka.store")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcStore, "velka.store", QtInfoMsg)

@@ -1,3 +1,4 @@
 #include "surfaces/surfaceslog.h"
 
-Q_LOGGING_CATEGORY(lcSurfaces, "velka.surfaces")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcSurfaces, "velka.surfaces", QtInfoMsg)

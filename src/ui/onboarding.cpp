@@ -142,6 +142,13 @@ void Onboarding::setProbes(Probes probes)
     noteProgressMayHaveChanged();
 }
 
+bool Onboarding::remindersCantShow() const
+{
+    const Defaults &settings = m_settings ? *m_settings : Defaults::standard();
+    return settings.boolValue(QStringLiteral("nudge.goingCold"), false) && m_probes.notificationsBlocked
+        && m_probes.notificationsBlocked();
+}
+
 Onboarding::Progress Onboarding::checkProgress(const QList<Contact> &people) const
 {
     const Defaults &settings = m_settings ? *m_settings : Defaults::standard();

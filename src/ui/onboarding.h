@@ -103,6 +103,8 @@ public:
 
     void setProbes(Probes probes);
     Progress checkProgress(const QList<Contact> &people) const;
+    // "nudge.goingCold" is on, but no notification service shows what Velka sends.
+    bool remindersCantShow() const;
 
     // All steps in order, without `onDeviceModel` when the model is unsupported on this computer.
     static QList<Step> steps(OnDeviceModel::State intelligence);

@@ -1,3 +1,4 @@
 #include "ui/uilog.h"
 
-Q_LOGGING_CATEGORY(lcUi, "velka.ui")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcUi, "velka.ui", QtInfoMsg)

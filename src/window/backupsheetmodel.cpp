@@ -1,5 +1,6 @@
 #include "window/backupsheetmodel.h"
 
+#include "history/messageshistory.h"
 #include "platform/defaults.h"
 #include "platform/graphemes.h"
 #include "platform/whenfinished.h"
@@ -57,8 +58,15 @@ QString BackupSheetModel::description(const QDateTime &now) const
     const auto network = m_store ? m_store->network() : std::make_shared<const Network>();
     return QStringLiteral("Everyone in Velka — ") + BackupSummary::of(*network, now).phrase()
         + QStringLiteral(" — in one file, locked with a password. Keep it somewhere safe, or restore it on "
-                         "another computer. Last-talked dates from Messages and Calendar stay on this "
-                         "computer.");
+                         "another computer. Last-talked dates from ")
+        + readHere() + QStringLiteral(" stay on this computer.");
+}
+
+QString BackupSheetModel::readHere()
+{
+    return QFileInfo::exists(MessagesHistory::databasePath())
+        ? QStringLiteral("your calendars and text messages")
+        : QStringLiteral("your calendars");
 }
 
 QString BackupSheetModel::placeholder()

@@ -50,6 +50,9 @@ public:
 
     // "Everyone in Velka — <what is here now> — in one file, …".
     QString description(const QDateTime &now) const;
+    // Where Velka reads last-talked dates on this computer, which a backup leaves out: the
+    // calendars, and the text messages where a messages history is kept here.
+    static QString readHere();
     static QString placeholder();
 
     // Starts writing the backup to the chosen file. Does nothing unless ready and idle.

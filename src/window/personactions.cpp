@@ -23,6 +23,8 @@
 #include <QKeySequence>
 #include <QUndoStack>
 
+#include <algorithm>
+
 namespace {
 
 QString undoKeys()
@@ -325,6 +327,12 @@ void PersonActions::addToCircle(const QString &circle, const QSet<qint64> &picke
     QPointer<Store> store = m_store;
     QPointer<Workspace> workspace = m_workspace;
     const QSet<qint64> joined(newcomers.cbegin(), newcomers.cend());
+    // A circle nobody was in before goes away again with the undo, and the window goes back to
+    // where the user was instead of staying on a circle that is no longer there.
+    const std::optional<Destination> before = m_workspace ? m_workspace->destination() : std::nullopt;
+    const QList<Contact> &everyone = m_store->network()->contacts;
+    const bool newCircle = std::none_of(everyone.cbegin(), everyone.cend(),
+        [&circle](const Contact &contact) { return contact.circles.contains(circle); });
     const auto failed = [done](const QString &sentence) {
         if (done)
             done(sentence);
@@ -335,15 +343,21 @@ void PersonActions::addToCircle(const QString &circle, const QSet<qint64> &picke
             if (!joined.isEmpty()) {
                 pushTwoWayUndo(
                     mainUndoStack(), CircleSheetModel::undoName(circle),
-                    [store, workspace, circle, joined] {
-                        if (store && workspace)
-                            workspace->reportFailure(store->joinCircle(circle, joined),
-                                QStringLiteral("Adding people to a circle again"));
+                    [store, workspace, circle, joined, newCircle, before] {
+                        if (!store || !workspace)
+                            return;
+                        workspace->reportFailure(store->joinCircle(circle, joined),
+                            QStringLiteral("Adding people to a circle again"));
+                        if (newCircle && workspace->destination() == before)
+                            workspace->setDestination(Destination::circle(circle));
                     },
-                    [store, workspace, circle, joined] {
-                        if (store && workspace)
-                            workspace->reportFailure(store->leaveCircle(circle, joined),
-                                QStringLiteral("Taking people out of a circle"));
+                    [store, workspace, circle, joined, newCircle, before] {
+                        if (!store || !workspace)
+                            return;
+                        workspace->reportFailure(store->leaveCircle(circle, joined),
+                            QStringLiteral("Taking people out of a circle"));
+                        if (newCircle && workspace->destination() == Destination::circle(circle))
+                            workspace->setDestination(before);
                     });
             }
             if (workspace)

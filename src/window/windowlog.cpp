@@ -1,3 +1,4 @@
 #include "window/windowlog.h"
 
-Q_LOGGING_CATEGORY(lcWindow, "velka.window")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcWindow, "velka.window", QtInfoMsg)

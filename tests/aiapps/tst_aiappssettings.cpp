@@ -94,6 +94,10 @@ void TestAIAppsSettings::drawsAndConnects()
     QStringList texts = shownTexts(&settings);
     QVERIFY(texts.contains("Not connected"));
     QVERIFY(texts.contains("Grok"));
+    // What is true, in one plain sentence.
+    QVERIFY(texts.contains("Grok can’t use Velka: it reaches apps only over the internet, and Velka keeps "
+                           "your people on this computer."));
+    QVERIFY(!texts.join(u' ').contains(QStringLiteral("Not possible yet")));
     QVERIFY(!texts.contains("No AI app that can use Velka is on this computer"));
     QVERIFY(!texts.contains("“Who’s going cold in Velka?”"));
 

@@ -143,7 +143,7 @@ void TestMcpReadingTools::getPerson()
     const ToolAnswer nora = fixture.call(QStringLiteral("get_person"), { { "person", "Nora Quist" } });
     QCOMPARE(nora.structured.value(QStringLiteral("ideas")).toArray(),
         QJsonArray({ "Introduce them to Lucia Ferreira: Lucia wants to learn about podcasts",
-            "They could help with monthly founders meetup: tagged media, for the press" }));
+            "They could help with the monthly founders meetup: tagged media, for the press" }));
 }
 
 void TestMcpReadingTools::getPersonFailures_data()
@@ -220,7 +220,7 @@ void TestMcpReadingTools::keepWarmIdeas()
             "Theo Marsh and Sam Okafor: model comes up for both" }));
     QCOMPARE(answer.structured.value(QStringLiteral("projectHelp")).toArray().first().toString(),
         QStringLiteral(
-            "Nora Quist could help with monthly founders meetup: tagged media, for the press; never "
+            "Nora Quist could help with the monthly founders meetup: tagged media, for the press; never "
             "contacted since meeting"));
     QCOMPARE(answer.structured.value(QStringLiteral("followUps")).toArray(), QJsonArray());
 }

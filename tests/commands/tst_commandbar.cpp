@@ -79,6 +79,8 @@ private Q_SLOTS:
     void runningRows();
     void sectionsAndCurrentRow();
     void questionsGoToTheReader();
+    void everyEndingOfAReadingClearsThinking_data();
+    void everyEndingOfAReadingClearsThinking();
     void anAnswerToAnOldQuestionIsDropped();
     void aQuestionNamingSomeoneIsAnsweredWhileTyped();
 
@@ -655,6 +657,42 @@ void TestCommandBar::anAnswerToAnOldQuestionIsDropped()
     QVERIFY(QTest::qWaitFor([&] { return !bar.asking(); }));
     QVERIFY(!bar.asked());
     QCOMPARE(bar.visibleCommands().first().detail, QStringLiteral("Searches your people on this computer"));
+}
+
+void TestCommandBar::everyEndingOfAReadingClearsThinking_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("failed") << true;
+}
+
+void TestCommandBar::everyEndingOfAReadingClearsThinking()
+{
+    QFETCH(bool, fails);
+    auto promise = std::make_shared<QPromise<AskQuery>>();
+    CommandBar bar(env());
+    int reads = 0;
+    bar.setReader([&](const QString &, std::shared_ptr<const Network>) {
+        ++reads;
+        promise = std::make_shared<QPromise<AskQuery>>();
+        promise->start();
+        return promise->future();
+    });
+    bar.setQuery(QStringLiteral("who works at Acme?"));
+    bar.runCurrent();
+    QVERIFY(bar.asking());
+    if (fails)
+        promise->setException(std::make_exception_ptr(std::runtime_error("no reading")));
+    else
+        promise->future().cancel();
+    promise->finish();
+    QVERIFY(QTest::qWaitFor([&] { return !bar.asking(); }));
+    QVERIFY(!bar.asked());
+    QCOMPARE(bar.visibleCommands().first().detail, QStringLiteral("Searches your people on this computer"));
+    // The Ask row can be run again.
+    bar.runCurrent();
+    QCOMPARE(reads, 2);
+    QVERIFY(bar.asking());
 }
 
 void TestCommandBar::aQuestionNamingSomeoneIsAnsweredWhileTyped()

@@ -6,6 +6,7 @@
 #include "support/testmain.h"
 #include "ui/textsize.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void keysThatStayInTheField();
     void nothingFound();
     void placeholderFitsLargerText();
+    void rowsForScreenReaders();
 
 private:
     std::unique_ptr<EncryptedStore> s;
@@ -121,6 +123,40 @@ void TestCommandBarPanel::placeholderFitsLargerText()
     // Inside a window the panel never grows past the room the window leaves.
     QCOMPARE(CommandBarPanel::widthFor(900, 27, 700), 700);
     QCOMPARE(CommandBarPanel::widthFor(100, 27, 700), CommandBarPanel::panelWidth);
+}
+
+void TestCommandBarPanel::rowsForScreenReaders()
+{
+    QTest::keyClicks(m_panel->field(), QStringLiteral("new"));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_panel->list());
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), m_panel->list()->model()->rowCount());
+
+    // The section title is a heading; the rows are buttons, the current one selected.
+    QAccessibleInterface *header = list->child(0);
+    QCOMPARE(header->role(), QAccessible::Heading);
+    QVERIFY(!header->actionInterface());
+    QAccessibleInterface *first = list->child(1);
+    QAccessibleInterface *second = list->child(2);
+    QCOMPARE(first->role(), QAccessible::Button);
+    QCOMPARE(first->text(QAccessible::Name), QStringLiteral("New Contact"));
+    QVERIFY(first->state().selected);
+    QVERIFY(!second->state().selected);
+    QCOMPARE(list->indexOfChild(second), 2);
+    QCOMPARE(list->focusChild(), first);
+
+    QTest::keyClick(m_panel->field(), Qt::Key_Down);
+    QVERIFY(!first->state().selected);
+    QVERIFY(second->state().selected);
+
+    // The default action runs the row as a click does.
+    QVERIFY(second->actionInterface());
+    QCOMPARE(second->actionInterface()->actionNames().first(), QAccessibleActionInterface::pressAction());
+    const QString id = m_panel->bar()->current()->id;
+    QCOMPARE(id, QStringLiteral("new-find"));
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!m_workspace->showsCommandBar());
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestCommandBarPanel)

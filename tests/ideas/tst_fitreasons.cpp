@@ -18,7 +18,7 @@ FitReasons::Words projectWords()
     words.concepts.set(QStringLiteral("design"), QStringLiteral("designer"));
     words.concepts.set(QStringLiteral("investor"), QStringLiteral("investors"));
     words.keywords = { QStringLiteral("designer"), QStringLiteral("launch"), QStringLiteral("podcast"),
-        QStringLiteral("garden"), QStringLiteral("sailing") };
+        QStringLiteral("garden"), QStringLiteral("sailing"), QStringLiteral("met"), QStringLiteral("next") };
     return words;
 }
 
@@ -66,6 +66,9 @@ private Q_SLOTS:
                    FitReasons::mentions(4) }
             << none << qint64(0) << false << QString() << QString()
             << QStringList { "mentions podcast, garden, sailing" };
+        QTest::newRow("mentions only words that say what they care about") << std::vector<quint32> {
+            FitReasons::mentions(5), FitReasons::mentions(2), FitReasons::mentions(6)
+        } << none << qint64(0) << false << QString() << QString() << QStringList { "mentions podcast" };
         QTest::newRow("never contacted")
             << std::vector<quint32>() << int(FitReasons::Moment::neverContacted) << qint64(0) << false
             << QString() << QString() << QStringList { "never contacted since meeting" };

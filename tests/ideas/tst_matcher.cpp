@@ -52,6 +52,7 @@ private Q_SLOTS:
     void rankEmptyTextWithCircleReturnsEveryMember();
     void rankTagsFromQueryWordsAndTitleConcepts();
     void rankCountsEachWordOnce();
+    void rankReasonsNameWhatPeopleCareAbout();
     void rankReadsWordsWrittenAnotherWay_data();
     void rankReadsWordsWrittenAnotherWay();
     void rankNamesARepeatedTagOnce();
@@ -210,6 +211,24 @@ void TestMatcher::rankTagsFromQueryWordsAndTitleConcepts()
     const QList<MatchResult> extra
         = Matcher::rank({ p }, QStringLiteral("gardening"), {}, { "AI" }, {}, options);
     QCOMPARE(extra.first().reasons, QStringList { "tagged AI" });
+}
+
+// Words every note holds for how people met and talked, and common words, are no reason to send
+// someone a find: "mentions next, met" says nothing about them.
+void TestMatcher::rankReasonsNameWhatPeopleCareAbout()
+{
+    Contact priya = person(3, "Priya");
+    priya.metContext = QStringLiteral("Sat next to each other at a demo day.");
+    priya.notes = QStringLiteral("Starting a company for community gardens.");
+    Contact jonas = person(4, "Jonas");
+    jonas.metContext = QStringLiteral("Met on a panel about climate funds.");
+    Matcher::Options options;
+    options.now = at("2026-03-01T12:00:00Z");
+    options.conversations.insert(4, QStringLiteral("we talked and met again next week"));
+    const QList<MatchResult> results = Matcher::rank({ priya, jonas },
+        QStringLiteral("What comes next? I met someone who talked about gardens"), {}, {}, {}, options);
+    QCOMPARE(names(results), QStringList { "Priya" });
+    QCOMPARE(results.first().reasons, QStringList { "mentions gardens in their notes" });
 }
 
 void TestMatcher::rankCountsEachWordOnce()

@@ -230,6 +230,32 @@ private Q_SLOTS:
         QTEST(NotesOffer::pastedNotesAbout(text), "about");
     }
 
+    // Notes headed "Coffee with Ana on Tuesday" are dated that Tuesday, not the day they are pasted.
+    void pastedNotesDate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        // Pasted on Thursday 12 March 2026.
+        QTest::newRow("no day") << "Coffee with Ana\nShe is hiring" << QDate(2026, 3, 12);
+        QTest::newRow("on Tuesday") << "Coffee with Ana on Tuesday\nShe is hiring" << QDate(2026, 3, 10);
+        QTest::newRow("yesterday") << "Yesterday's standup" << QDate(2026, 3, 11);
+        QTest::newRow("the same weekday is today") << "Thursday sync" << QDate(2026, 3, 12);
+        QTest::newRow("Friday is last week's") << "Drinks on Friday" << QDate(2026, 3, 6);
+        QTest::newRow("a day still to come") << "Prep for next Tuesday" << QDate(2026, 3, 12);
+        QTest::newRow("only the first line") << "Kickoff\nSee you on Monday" << QDate(2026, 3, 12);
+        QTest::newRow("part of a word") << "Sundays are for planning" << QDate(2026, 3, 12);
+    }
+    void pastedNotesDate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        const QDateTime now(QDate(2026, 3, 12), QTime(15, 30), Qt::LocalTime);
+        const QDateTime dated = NotesOffer::pastedNotesDate(text, now);
+        QCOMPARE(dated.toLocalTime().date(), date);
+        if (date == now.date())
+            QCOMPARE(dated, now);
+    }
+
     void intakeLabel()
     {
         QCOMPARE(NotesIntake::label({ 0, 0 }), QStringLiteral("Reading"));

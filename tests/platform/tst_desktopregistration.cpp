@@ -140,16 +140,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mimeTypes");
         QTest::addColumn<bool>("programThere");
         QTest::addColumn<bool>("registered");
-        QTest::newRow("nothing") << QString() << QString() << true << false;
+        QTest::addColumn<bool>("byName");
+        QTest::newRow("nothing") << QString() << QString() << true << false << false;
         QTest::newRow("the system's entry") << "system"
-                                            << "x-scheme-handler/velka;" << true << true;
+                                            << "x-scheme-handler/velka;" << true << true << false;
+        // The package's entry names the program as "velka", found on the search path.
+        QTest::newRow("the package's entry, by name")
+            << "system"
+            << "x-scheme-handler/velka;application/x-velkabackup;" << true << true << true;
+        QTest::newRow("the package's entry, program removed")
+            << "system"
+            << "x-scheme-handler/velka;" << false << false << true;
         QTest::newRow("the user's entry")
             << "user"
-            << "x-scheme-handler/velka;application/x-velkabackup;" << true << true;
+            << "x-scheme-handler/velka;application/x-velkabackup;" << true << true << false;
         QTest::newRow("a build folder that is gone") << "user"
-                                                     << "x-scheme-handler/velka;" << false << false;
+                                                     << "x-scheme-handler/velka;" << false << false << false;
         QTest::newRow("an entry without the scheme") << "user"
-                                                     << "text/plain;" << true << false;
+                                                     << "text/plain;" << true << false << false;
     }
 
     void isRegistered()
@@ -158,6 +166,7 @@ private Q_SLOTS:
         QFETCH(QString, mimeTypes);
         QFETCH(bool, programThere);
         QFETCH(bool, registered);
+        QFETCH(bool, byName);
 
         QTemporaryDir root;
         QVERIFY(root.isValid());
@@ -171,10 +180,16 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(folder));
             QFile entry(folder + QStringLiteral("/velka.desktop"));
             QVERIFY(entry.open(QIODevice::WriteOnly));
-            entry.write("[Desktop Entry]\nType=Application\nName=Velka\nExec=" + program.toUtf8()
-                + " %u\nMimeType=" + mimeTypes.toUtf8() + "\n");
+            entry.write("[Desktop Entry]\nType=Application\nName=Velka\nExec="
+                + (byName ? QByteArray("velka") : program.toUtf8()) + " %u\nMimeType=" + mimeTypes.toUtf8()
+                + "\n");
         }
-        QCOMPARE(DesktopRegistration(program, folders(home)).isRegistered(), registered);
+        const QByteArray path = qgetenv("PATH");
+        if (byName)
+            qputenv("PATH", root.filePath(QStringLiteral("bin")).toUtf8());
+        const bool found = DesktopRegistration(program, folders(home)).isRegistered();
+        qputenv("PATH", path);
+        QCOMPARE(found, registered);
     }
 };
 

@@ -122,9 +122,16 @@ void TestShareLines::lines_data()
     QTest::newRow("wraps after seven")
         << linkFind << QString() << OptionalText() << 7 << OptionalText() << std::optional<qint64>()
         << QStringLiteral("Hey Ada! Saw this and thought of you. ") + link;
-    QTest::newRow("no link, dangling colon")
+    // A find described in words carries them in the line.
+    QTest::newRow("no link, the words")
         << plainFind << QString() << OptionalText() << 1 << OptionalText() << std::optional<qint64>()
-        << QStringLiteral("Ada, this made me think of you.");
+        << QStringLiteral("Ada, this made me think of you: “kayak trip 5”");
+    QTest::newRow("no link, words over lines")
+        << QStringLiteral("A podcast on\nletterpress  printing") << QStringLiteral("Episode 3!")
+        << OptionalText() << 0 << OptionalText() << std::optional<qint64>()
+        << QStringLiteral(
+               "Hey Ada, figured this was right up your alley: “A podcast on letterpress printing” "
+               "Episode 3!");
     QTest::newRow("a drafted hook takes an opener")
         << linkFind << QString() << OptionalText() << 1 << OptionalText(QStringLiteral("your bakery"))
         << std::optional<qint64>() << QStringLiteral("Ada, this made me think of your bakery: ") + link;

@@ -69,6 +69,8 @@ private Q_SLOTS:
             = DataRemoval::places(homes, QStringLiteral("/h/share/data"), id, id);
         for (const QString &path : places.folders)
             QVERIFY2(path == QLatin1String("/h/share/data") || made, qPrintable(path));
+        for (const QString &path : places.files)
+            QVERIFY2(path.startsWith(QLatin1String("/h/config/autostart/")) || made, qPrintable(path));
     }
 
     void leftoversText_data()
@@ -120,6 +122,7 @@ private Q_SLOTS:
             [](db::Connection &c) { c.execute(QStringLiteral("INSERT INTO setting VALUES ('a', 'b')")); });
         writeFile(QDir(data).filePath(QStringLiteral("mcp.on")), "");
         writeFile(QDir(homes.configHome).filePath(QStringLiteral("com.tavemoor.velka/defaults.json")), "{}");
+        writeFile(QDir(homes.configHome).filePath(QStringLiteral("com.tavemoor.velka.widgets.json")), "[]");
         const QString points = RestorePoint::folder(homes.cacheHome);
         writeFile(QDir(points).filePath(QStringLiteral("velka-before-restore-1-A.sqlite")), "x");
         writeFile(QDir(homes.autostartFolder).filePath(QStringLiteral("com.tavemoor.velka.desktop")),

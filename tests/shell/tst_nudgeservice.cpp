@@ -125,6 +125,7 @@ private Q_SLOTS:
     void noTextMessagesOnThisComputer();
     void aCheckInThatDoesNotOpenSaysSo();
     void turningOnRemindersSaysWhenNothingShowsThem();
+    void removingEverythingClosesWhatWasShown();
 };
 
 void TestNudgeService::initTestCase()
@@ -412,6 +413,29 @@ void TestNudgeService::turningOnRemindersSaysWhenNothingShowsThem()
     QCOMPARE(NudgeService::noNotificationsSentence(),
         QStringLiteral(
             "Velka can’t show morning reminders: no notification service is running on this desktop."));
+}
+
+// Removing everything: the nudges shown this run leave the desktop, the one whose banner already
+// went (still in the desktop's list) included, and nothing more is planned to come.
+void TestNudgeService::removingEverythingClosesWhatWasShown()
+{
+    Desk desk;
+    if (!desk.server)
+        QSKIP("dbus-daemon could not be started");
+    desk.nudges().planNow();
+    desk.clock.set(local("2026-03-02T09:00:00"));
+    desk.center().deliverDue();
+    QTRY_COMPARE(desk.server->received.size(), 1);
+    const uint morning = desk.server->received.first().id;
+    desk.server->close(morning, 1);
+    desk.clock.set(local("2026-03-02T10:00:00"));
+    desk.center().deliverDue();
+    desk.nudges().planNow();
+    QVERIFY(!desk.center().pending().isEmpty());
+
+    desk.service->stopForRemoval();
+    QVERIFY(desk.center().pending().isEmpty());
+    QTRY_VERIFY(desk.server->closedIds.contains(morning));
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestNudgeService)

@@ -47,6 +47,7 @@ class TestTrayIcon : public QObject
 private Q_SLOTS:
     void rowsAndTheirActions();
     void nobodyGoingCold();
+    void openingManyTimesKeepsNoOldRows();
     void labelText_data();
     void labelText();
     void labelIcon();
@@ -123,6 +124,40 @@ void TestTrayIcon::nobodyGoingCold()
     const QStringList shown = texts(&menu);
     QCOMPARE(shown.first(), QStringLiteral("Keep Warm · all warm"));
     QVERIFY(shown.contains(QStringLiteral("Nobody’s going cold. You’re on top of it.")));
+}
+
+void TestTrayIcon::openingManyTimesKeepsNoOldRows()
+{
+    EncryptedStore s;
+    QVERIFY(s.loaded());
+    Contact ann;
+    ann.firstName = QStringLiteral("Ann");
+    ann = s.add(ann);
+    Workspace workspace;
+    Defaults defaults;
+    TouchStatus status;
+    status.contact = ann;
+    status.overdueBy = 3;
+    KeepWarmBoard board;
+    board.network = *s.store->network();
+    board.cold = { status };
+    board.allCold = { status };
+    Handoffs::Handoff waiting;
+    waiting.id = QUuid::createUuid();
+    waiting.names = QStringLiteral("Bo");
+    board.waiting = { waiting };
+
+    TrayIcon tray(false, defaults);
+    tray.attach(s.store.get(), &workspace, [&] { return board; });
+    QMenu menu;
+    tray.fillMenu(&menu);
+    const qsizetype children = menu.children().size();
+    const qsizetype submenus = menu.findChildren<QMenu *>().size();
+    QCOMPARE(submenus, 2);
+    for (int i = 0; i < 50; ++i)
+        tray.fillMenu(&menu);
+    QCOMPARE(menu.findChildren<QMenu *>().size(), submenus);
+    QCOMPARE(menu.children().size(), children);
 }
 
 void TestTrayIcon::labelText_data()

@@ -60,6 +60,12 @@ private Q_SLOTS:
         QCOMPARE(n.projects.size(), 1);
         QVERIFY(n.projects.first().isSample && n.projects.first().isEvent);
         QCOMPARE(n.projects.first().status, Project::Status::active);
+        // The project's texts go inside sentences ("I’m putting together …", "For …", "Needs …"),
+        // so they read as a person writes them there.
+        QCOMPARE(n.projects.first().name, QStringLiteral("the monthly founders meetup"));
+        QCOMPARE(n.projects.first().audience,
+            QStringLiteral("founders and people starting companies in Portland"));
+        QCOMPARE(n.projects.first().need, QStringLiteral("a venue, a couple of sponsors and some press"));
 
         // The event circle is named after the shared met event.
         int inEventCircle = 0;

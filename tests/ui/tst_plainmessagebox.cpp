@@ -1,6 +1,9 @@
-// Message boxes show names as typed, never as markup.
+// Message boxes show names as typed, never as markup, and are wide enough for their whole title.
 
 #include "support/testmain.h"
+#include "ui/textsize.h"
+#include "ui/views/appfonts.h"
+#include "ui/views/controlstyle.h"
 #include "ui/views/plainmessagebox.h"
 
 #include <QApplication>
@@ -17,6 +20,8 @@ class TestPlainMessageBox : public QObject
 private Q_SLOTS:
     void markupReadsAsTyped_data();
     void markupReadsAsTyped();
+    void theWholeTitleFits_data();
+    void theWholeTitleFits();
 };
 
 void TestPlainMessageBox::markupReadsAsTyped_data()
@@ -49,6 +54,36 @@ void TestPlainMessageBox::markupReadsAsTyped()
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
     QCOMPARE(texts, 2);
+}
+
+void TestPlainMessageBox::theWholeTitleFits_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("150 %") << 1.5;
+}
+
+// The title bar reads "Delete 4 People? — Velka": the application's name comes after the title,
+// and the window's icon and buttons share the bar.
+void TestPlainMessageBox::theWholeTitleFits()
+{
+    QFETCH(double, scale);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velka"));
+    TextSize::shared().set(scale);
+    useAppFont();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Delete 4 People?"),
+        QStringLiteral("Delete 4 People?"), QMessageBox::Cancel);
+    fitTitle(&box);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int bar = metrics.height() + 10;
+    QVERIFY2(box.width() >= metrics.horizontalAdvance(QStringLiteral("Delete 4 People? — Velka")) + 4 * bar,
+        qPrintable(QString::number(box.width())));
+    TextSize::shared().set(1.0);
+    useAppFont();
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestPlainMessageBox)

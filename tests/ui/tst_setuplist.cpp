@@ -139,6 +139,38 @@ private Q_SLOTS:
         QCOMPARE(row(*list, Step::reminders)->accessibleName(), QStringLiteral("Morning reminders"));
     }
 
+    // On, but no notification service answers: the card says so instead of offering "Turn On"
+    // again, checks again, and can be set aside.
+    void remindersWithNoNotificationService()
+    {
+        m_settings.setBool(QStringLiteral("nudge.goingCold"), true);
+        bool blocked = true;
+        m_onboarding->setProbes({ [&blocked] { return blocked; }, {}, {} });
+        SetupActions actions;
+        int asked = 0;
+        connect(&actions, &SetupActions::remindersRequested, this, [&](std::function<void()> finished) {
+            ++asked;
+            blocked = false;
+            finished();
+        });
+        SetupStep card(Step::reminders, false, State::unsupported, *m_onboarding, &actions);
+        QCOMPARE(buttonTexts(card), (QStringList { "Check Again", "Skip" }));
+        QStringList texts;
+        for (const QLabel *label : card.findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY2(texts.join(u' ').contains(QStringLiteral("this desktop has no notification service")),
+            qPrintable(texts.join(u' ')));
+        card.actionButton()->click();
+        QCOMPARE(asked, 1);
+        QVERIFY(m_onboarding->checkProgress({}).reminders);
+
+        // Off, the card offers to turn them on as before.
+        m_settings.setBool(QStringLiteral("nudge.goingCold"), false);
+        blocked = true;
+        SetupStep off(Step::reminders, false, State::unsupported, *m_onboarding, &actions);
+        QCOMPARE(buttonTexts(off), (QStringList { "Turn On", "Skip" }));
+    }
+
     void rowTexts_data()
     {
         QTest::addColumn<int>("step");

@@ -102,6 +102,10 @@ private Q_SLOTS:
         QVERIFY(model.description(QDateTime::currentDateTimeUtc())
                     .startsWith(
                         QStringLiteral("Everyone in Velka — 1 person and 0 history entries — in one file")));
+        // No messages app keeps a history here: the calendars are what Velka reads.
+        QVERIFY(
+            model.description(QDateTime::currentDateTimeUtc())
+                .endsWith(QStringLiteral("Last-talked dates from your calendars stay on this computer.")));
         const QTemporaryDir out;
         const QString file = out.filePath(QStringLiteral("Velka Backup.velkabackup"));
         // Not ready: nothing happens.

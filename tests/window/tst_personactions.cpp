@@ -40,6 +40,7 @@ private Q_SLOTS:
     void landedTagActions();
     void circleSheetAddsAndUndoesNewcomersOnly();
     void failedCircleWriteComesBack();
+    void undoingANewCircleGoesBackToWhereTheUserWas();
     void unsafeLinksNeverOpen_data();
     void unsafeLinksNeverOpen();
 
@@ -335,6 +336,40 @@ void TestPersonActions::circleSheetAddsAndUndoesNewcomersOnly()
     QCOMPARE(stored(ids[0]).circles, QStringList { "Book club" }); // already in: untouched
     redo();
     QTRY_COMPARE(stored(di).circles, QStringList { "Book club" });
+}
+
+void TestPersonActions::undoingANewCircleGoesBackToWhereTheUserWas()
+{
+    const qint64 di = add(person(QStringLiteral("Di"), QStringLiteral("Lee")));
+    const qint64 ed = add(person(QStringLiteral("Ed"), QStringLiteral("Lee"), { QStringLiteral("Chess") }));
+    m_workspace->setDestination(Destination::person(di));
+
+    std::optional<std::optional<QString>> result;
+    m_actions->addToCircle(QStringLiteral("Investors club"), { di }, { di },
+        [&result](const std::optional<QString> &failure) { result = failure; });
+    QTRY_VERIFY(result.has_value());
+    QCOMPARE(m_workspace->destination(),
+        std::optional<Destination>(Destination::circle(QStringLiteral("Investors club"))));
+    undo();
+    QTRY_VERIFY(stored(di).circles.isEmpty());
+    QCOMPARE(m_workspace->destination(), std::optional<Destination>(Destination::person(di)));
+    // Redo brings the circle and its page back.
+    redo();
+    QTRY_COMPARE(stored(di).circles, QStringList { "Investors club" });
+    QCOMPARE(m_workspace->destination(),
+        std::optional<Destination>(Destination::circle(QStringLiteral("Investors club"))));
+
+    // A circle that others are in stays after the undo, and so does its page.
+    result.reset();
+    m_workspace->setDestination(Destination::contacts());
+    m_actions->addToCircle(QStringLiteral("Chess"), { di }, { di },
+        [&result](const std::optional<QString> &failure) { result = failure; });
+    QTRY_VERIFY(result.has_value());
+    undo();
+    QTRY_COMPARE(stored(di).circles, QStringList { "Investors club" });
+    QCOMPARE(stored(ed).circles, QStringList { "Chess" });
+    QCOMPARE(
+        m_workspace->destination(), std::optional<Destination>(Destination::circle(QStringLiteral("Chess"))));
 }
 
 void TestPersonActions::failedCircleWriteComesBack()

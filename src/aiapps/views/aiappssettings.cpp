@@ -85,7 +85,7 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
     connect(m_canLog, &QCheckBox::toggled, this, [this](bool on) { m_pane.listener().setCanLog(on); });
     useRows->addWidget(
         new AppLabelView(AppLabel { QStringLiteral("Grok"), {}, QStringLiteral("globe"),
-                             QStringLiteral("Not possible yet — Grok reaches apps only over the "
+                             QStringLiteral("Grok can’t use Velka: it reaches apps only over the "
                                             "internet, and Velka keeps your people on this "
                                             "computer."),
                              false },

@@ -2,6 +2,7 @@
 
 #include "commands/bar/commandcatalogue.h"
 #include "commands/bar/namewords.h"
+#include "commands/commandslog.h"
 #include "ideas/askreader.h"
 #include "platform/clock.h"
 #include "platform/whenfinished.h"
@@ -254,14 +255,25 @@ void CommandBar::ask()
     m_asking = true;
     refresh();
     const std::shared_ptr<const Network> network = m_env.store->network();
-    whenResult(m_reader(question, network), this, [this, question, network](const AskQuery &reading) {
-        const QList<AskMatch> matches = reading.matches(*network, Clock::now());
+    whenFinished(m_reader(question, network), this, [this, question, network](QFuture<AskQuery> done) {
+        // Every ending clears "Thinking…", so the Ask row can be run again: a reading that was
+        // cancelled or failed leaves the normal list, as an answer to a question no longer typed does.
         m_asking = false;
-        // An answer to a question no longer typed is dropped.
-        if (m_query != question) {
+        std::optional<AskQuery> read;
+        try {
+            if (!done.isCanceled() && done.resultCount() > 0)
+                read = done.result();
+        } catch (const std::exception &error) {
+            qCWarning(lcCommands) << "Reading a question failed:" << error.what();
+        } catch (...) {
+            qCWarning(lcCommands) << "Reading a question failed";
+        }
+        if (!read || m_query != question) {
             refresh();
             return;
         }
+        const AskQuery &reading = *read;
+        const QList<AskMatch> matches = reading.matches(*network, Clock::now());
         m_asked = Asked { question, reading, matches, std::nullopt };
         m_selected = matches.isEmpty() ? std::nullopt : std::optional(answerId(matches.first()));
         refresh();

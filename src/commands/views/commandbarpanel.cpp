@@ -2,6 +2,7 @@
 
 #include "commands/views/commandrowdelegate.h"
 #include "commands/views/commandrowmodel.h"
+#include "commands/views/commandrowsaccessible.h"
 #include "platform/announcer.h"
 #include "ui/textsize.h"
 #include "ui/theme.h"
@@ -9,6 +10,7 @@
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,6 +33,11 @@ CommandBarPanel::CommandBarPanel(CommandEnvironment env, QWidget *parent)
     , m_empty(new QLabel(this))
     , m_glass(new QLabel(this))
 {
+    static const bool rowsReadAsButtons = [] {
+        QAccessible::installFactory(&CommandRowsAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(rowsReadAsButtons);
     setObjectName(QStringLiteral("commandBarPanel"));
     setAccessibleName(QStringLiteral("Go to Anything"));
     auto *layout = new QVBoxLayout(this);
@@ -127,6 +134,13 @@ void CommandBarPanel::update()
             m_list->scrollToTop();
         else if (row >= 0)
             m_list->scrollTo(m_model->index(row), QAbstractItemView::EnsureVisible);
+        // A screen reader follows the current row; hovering or a new snapshot does not move it.
+        if (row >= 0 && current->id != m_spokenCurrent && QAccessible::isActive()) {
+            m_spokenCurrent = current->id;
+            QAccessibleEvent selected(m_list, QAccessible::Selection);
+            selected.setChild(row);
+            QAccessible::updateAccessibility(&selected);
+        }
     }
     m_list->viewport()->update();
     updateGeometry();

@@ -51,4 +51,5 @@ private:
     QListView *m_list;
     QLabel *m_empty;
     QLabel *m_glass;
+    QString m_spokenCurrent;
 };

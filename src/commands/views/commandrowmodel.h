@@ -27,6 +27,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     const Entry &entry(int row) const { return m_entries.at(row); }
+    CommandBar *bar() const { return m_bar; }
     // The list row of the command with this id, or -1.
     int rowOf(const QString &id) const;
 

@@ -92,7 +92,7 @@ std::optional<CardScan::Sorted> CardScan::askModel(const QStringList &lines, con
             generatedText(content, QStringLiteral("company")) };
     } catch (const std::exception &error) {
         // The rules' card stands; the model only ever corrects it.
-        qCInfo(lcImport) << "The model did not sort the card:" << error.what();
+        qCDebug(lcImport) << "The model did not sort the card:" << error.what();
         return std::nullopt;
     }
 }
@@ -178,13 +178,13 @@ QImage CardScan::loadPhoto(const QString &path)
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!reader.canRead() || (size.isValid() && isHuge(size))) {
-        qCInfo(lcImport) << "A card photo was refused:"
-                         << (reader.canRead() ? "too large" : reader.errorString());
+        qCDebug(lcImport) << "A card photo was refused:"
+                          << (reader.canRead() ? "too large" : reader.errorString());
         throw CardScanFailure(CardScanFailure::Kind::noImage);
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
-        qCInfo(lcImport) << "A card photo could not be decoded:" << reader.errorString();
+        qCDebug(lcImport) << "A card photo could not be decoded:" << reader.errorString();
         throw CardScanFailure(CardScanFailure::Kind::noImage);
     }
     return image;

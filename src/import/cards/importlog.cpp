@@ -1,3 +1,4 @@
 #include "import/cards/importlog.h"
 
-Q_LOGGING_CATEGORY(lcImport, "velka.import")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcImport, "velka.import", QtInfoMsg)

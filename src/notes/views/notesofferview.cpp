@@ -124,7 +124,8 @@ void NotesOfferView::updatePeople()
     if (!m_store || m_intake.reading())
         return;
     const QString notes = m_text;
-    NotesReadingFlow::Input input { notes, NotesOffer::pastedNotesAbout(notes), Clock::now(), std::nullopt };
+    NotesReadingFlow::Input input { notes, NotesOffer::pastedNotesAbout(notes),
+        NotesOffer::pastedNotesDate(notes, Clock::now()), std::nullopt };
     // The reading outlives the offer: it saves, moves the window and clears the progress all the same.
     const QPointer<Workspace> workspace = m_workspace;
     whenFinished(NotesReadingFlow::run(*m_store, m_intake, input), m_store.data(),

@@ -100,7 +100,15 @@ void TrayIcon::showLabel(const TrayLabel &label)
 
 void TrayIcon::fillMenu(QMenu *menu)
 {
+    // clear() drops the rows but leaves the submenus addMenu made as the menu's children, so each
+    // opening would keep the last rows' submenus alive for the life of the process.
+    QList<QMenu *> submenus;
+    for (const QAction *row : menu->actions()) {
+        if (QMenu *submenu = row->menu(); submenu && submenu->parent() == menu)
+            submenus.append(submenu);
+    }
     menu->clear();
+    qDeleteAll(submenus);
     const auto section = [menu](const QString &title) { menu->addSection(title); };
     const auto more = [this, menu](qsizetype count) {
         connect(menu->addAction(QString::number(count) + QStringLiteral(" more in Keep Warm")),

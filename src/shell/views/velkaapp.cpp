@@ -33,7 +33,6 @@
 #include "platform/desktopregistration.h"
 #include "platform/keychain.h"
 #include "platform/languagemodel.h"
-#include "platform/notificationcenter.h"
 #include "platform/sharedinstance.h"
 #include "platform/testharness.h"
 #include "platform/urlopener.h"
@@ -231,8 +230,7 @@ void VelkaApp::removeEverything()
         if (m_aiApps)
             m_aiApps->stop();
         if (m_nudges) {
-            NotificationCenter &center = m_nudges->center();
-            center.remove(center.pendingIdentifiers());
+            m_nudges->stopForRemoval();
             m_nudges.reset();
         }
         Handoffs::shared().reset();

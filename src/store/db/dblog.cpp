@@ -1,3 +1,4 @@
 #include "store/db/dblog.h"
 
-Q_LOGGING_CATEGORY(lcDatabase, "velka.db")
+// Debug lines are for whoever looks into a run; standard error shows only what went wrong.
+Q_LOGGING_CATEGORY(lcDatabase, "velka.db", QtInfoMsg)

@@ -5,9 +5,13 @@
 #include "ui/appearance.h"
 #include "ui/theme.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 void applyProminent(QPushButton *button)
@@ -76,8 +80,20 @@ void fitTitle(QMessageBox *box)
     // measure, with room for the window's buttons. The box sizes itself by its text label, so the
     // label is given the width (the box lays itself out again whenever its texts change, so a
     // spacer added to its layout would not last).
+    // The title bar shows the application's name after the title ("Delete 4 People? — Velka"),
+    // in the larger of the application's bold face and the desktop's title face.
+    QString shown = box->windowTitle();
+    if (!QGuiApplication::applicationDisplayName().isEmpty())
+        shown += QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
     QFont font = box->font();
     font.setBold(true);
-    const int width = QFontMetrics(font).horizontalAdvance(box->windowTitle()) + 96;
-    box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(width));
+    QFont titleFace = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFace.setBold(true);
+    const QFontMetrics app(font);
+    const QFontMetrics desktop(titleFace);
+    const int text = std::max(app.horizontalAdvance(shown), desktop.horizontalAdvance(shown));
+    // The window's icon and its three buttons, each about as wide as the bar is tall.
+    const int bar = std::max(app.height(), desktop.height()) + 10;
+    // The label sits beside the box's icon and inside its margins, which leave room to spare.
+    box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(text + 4 * bar));
 }

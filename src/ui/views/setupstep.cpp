@@ -50,7 +50,8 @@ QString SetupStep::shortcutName(const QKeySequence &captureShortcut)
                                      : shortcutText(captureShortcut);
 }
 
-QString SetupStep::explanation(Step step, bool done, State intelligence, const QKeySequence &captureShortcut)
+QString SetupStep::explanation(
+    Step step, bool done, State intelligence, const QKeySequence &captureShortcut, bool cantShow)
 {
     switch (step) {
     case Step::people:
@@ -64,6 +65,10 @@ QString SetupStep::explanation(Step step, bool done, State intelligence, const Q
             + QStringLiteral(": a small window opens with the page and who’d like it. This step "
                              "checks off the first time you use it from a browser.");
     case Step::reminders:
+        if (!done && cantShow)
+            return QStringLiteral(
+                "Morning reminders are on, but this desktop has no notification service to show "
+                "them. This step checks off once one runs; or skip it.");
         return QStringLiteral(
             "Each weekday morning, a note about who’s going cold and what’s coming up. It shows "
             "names and what to bring up, never your notes.");
@@ -92,7 +97,7 @@ QString SetupStep::explanation(Step step, bool done, State intelligence, const Q
     return {};
 }
 
-std::optional<QString> SetupStep::actionTitle(Step step, bool done, State intelligence)
+std::optional<QString> SetupStep::actionTitle(Step step, bool done, State intelligence, bool cantShow)
 {
     switch (step) {
     case Step::onDeviceModel:
@@ -105,6 +110,8 @@ std::optional<QString> SetupStep::actionTitle(Step step, bool done, State intell
     case Step::capture:
         return done ? QStringLiteral("Open Quick Capture") : QStringLiteral("Show Me");
     case Step::reminders:
+        if (!done && cantShow)
+            return QStringLiteral("Check Again");
         return done ? QStringLiteral("Open Settings…") : QStringLiteral("Turn On");
     case Step::messages:
         return done ? QStringLiteral("Open Settings…") : QStringLiteral("Turn On…");
@@ -135,7 +142,8 @@ SetupStep::SetupStep(
     column->addWidget(heading);
 
     const QKeySequence shortcut = m_actions ? m_actions->captureShortcut() : QKeySequence();
-    auto *text = new QLabel(explanation(step, done, intelligence, shortcut), this);
+    const bool cantShow = step == Step::reminders && onboarding.remindersCantShow();
+    auto *text = new QLabel(explanation(step, done, intelligence, shortcut, cantShow), this);
     text->setTextFormat(Qt::PlainText);
     setScaledFont(text, 12);
     text->setWordWrap(true);
@@ -145,7 +153,7 @@ SetupStep::SetupStep(
     auto *buttons = new QHBoxLayout();
     buttons->setContentsMargins(0, 2, 0, 0);
     buttons->setSpacing(8);
-    if (const auto label = actionTitle(step, done, intelligence)) {
+    if (const auto label = actionTitle(step, done, intelligence, cantShow)) {
         m_action = new QPushButton(*label, this);
         setScaledFont(m_action, 11);
         m_action->setDefault(true);

@@ -60,12 +60,13 @@ public:
         SetupActions *actions, QWidget *parent = nullptr);
 
     static QString title(Onboarding::Step step);
-    // `captureShortcut` empty means the shortcut is off.
+    // `captureShortcut` empty means the shortcut is off. `cantShow`: the reminders are on but no
+    // notification service shows them.
     static QString explanation(Onboarding::Step step, bool done, OnDeviceModel::State intelligence,
-        const QKeySequence &captureShortcut);
+        const QKeySequence &captureShortcut, bool cantShow = false);
     // None when the card has no action (the model while the system prepares it).
     static std::optional<QString> actionTitle(
-        Onboarding::Step step, bool done, OnDeviceModel::State intelligence);
+        Onboarding::Step step, bool done, OnDeviceModel::State intelligence, bool cantShow = false);
     // How the list names the quick-capture shortcut.
     static QString shortcutName(const QKeySequence &captureShortcut);
 

@@ -11,6 +11,7 @@
 #include "ui/views/plainmessagebox.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
+#include "window/backupsheetmodel.h"
 #include "window/destination.h"
 #include "window/views/backupdone.h"
 #include "window/workspace.h"
@@ -185,8 +186,8 @@ void RestoreSheet::refresh()
         QLabel *warning = newPlainLabel(
             QStringLiteral(
                 "Restoring replaces everything in Velka with the backup. Until you quit Velka, Edit → Undo "
-                "puts back what’s here now. Last-talked dates from Messages and Calendar are read again "
-                "from this computer."),
+                "puts back what’s here now. Last-talked dates from ")
+                + BackupSheetModel::readHere() + QStringLiteral(" are read again from this computer."),
             12, m_confirm);
         warning->setWordWrap(true);
         applyTextStyle(warning, TextStyle::secondary);
