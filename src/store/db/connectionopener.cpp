@@ -52,6 +52,8 @@ std::unique_ptr<Connection> ConnectionOpener::open(
         throw DatabaseError(rc, message);
     }
     sqlite3_extended_result_codes(handle, 1);
+    if (!config.trustedSchema)
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 
     if (!config.passphrase.isEmpty()) {
         // Handed over as bytes, never written into a statement.
