@@ -43,7 +43,10 @@ public:
 
 private:
     bool reachVelka();
+    // Writes the sentence (its control characters escaped) on standard error.
     int fail(const QString &sentence, int status = 1);
+    // Writes the usage on standard error; status 2.
+    int wrongUse();
     // The id of the person an argument names; sets the failure sentence and returns -1 when none.
     qint64 resolvePerson(const QString &argument, QString &failure);
     int goingCold(bool notify);

@@ -55,6 +55,9 @@ void IntentService::registerTypes()
     static const bool once = [] {
         qDBusRegisterMetaType<Intents::PersonEntity>();
         qDBusRegisterMetaType<QList<Intents::PersonEntity>>();
+        // The bus knows an array of int64 ("ax") as QList<qlonglong>, but finds a slot's types by the
+        // names they are declared with: People's ids are QList<qint64>.
+        qRegisterMetaType<QList<qint64>>("QList<qint64>");
         return true;
     }();
     Q_UNUSED(once);
@@ -221,6 +224,18 @@ QList<Intents::PersonEntity> IntentService::FindPeople(const QString &text)
         return {};
     }
     return Intents::entitiesMatching(*store, text);
+}
+
+QList<Intents::PersonEntity> IntentService::PeopleNamed(const QString &text)
+{
+    Store *store = admitted();
+    if (!store)
+        return {};
+    if (text.size() > Intents::textLimit) {
+        fail(Intents::Failure::badArgument(QStringLiteral("That search is too long.")));
+        return {};
+    }
+    return Intents::entitiesNamed(*store, text);
 }
 
 QList<Intents::PersonEntity> IntentService::SuggestedPeople()
