@@ -9,6 +9,9 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <cerrno>
+#include <csignal>
+
 namespace {
 
 // How long a started Velka has to open its data and answer.
@@ -102,12 +105,16 @@ bool IntentCommand::reachVelka()
         return false;
     if (bus->isServiceRegistered(IntentService::serviceName))
         return true;
-    if (!m_io.startVelka || !m_io.startVelka())
+    const std::optional<qint64> started = m_io.startVelka ? m_io.startVelka() : std::nullopt;
+    if (!started)
         return false;
     const QDeadlineTimer deadline(startBoundMs);
     while (!deadline.hasExpired()) {
         if (bus->isServiceRegistered(IntentService::serviceName))
             return true;
+        // A copy that ended (its data didn't open) will not answer: no use waiting for it.
+        if (*started > 0 && ::kill(pid_t(*started), 0) != 0 && errno == ESRCH)
+            return false;
         QThread::msleep(100);
     }
     return false;

@@ -12,6 +12,8 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -138,6 +140,7 @@ private Q_SLOTS:
     void aNameStandsForItsPerson();
     void controlCharactersAreWrittenEscaped();
     void peopleByTheirIds();
+    void aStartedVelkaThatEndsIsNotWaitedFor();
 };
 
 void TestIntentService::goingColdFromTheCommandLine()
@@ -415,6 +418,43 @@ void TestIntentService::peopleByTheirIds()
     QCOMPARE(people,
         (QList<Intents::PersonEntity> {
             Intents::PersonEntity::of(fixture.cleo), Intents::PersonEntity::of(fixture.ana) }));
+}
+
+// Nothing serves the intents and the Velka started for them ends (its data didn't open): the
+// command says so as soon as it has ended, not after the whole time a start may take.
+void TestIntentService::aStartedVelkaThatEndsIsNotWaitedFor()
+{
+    PrivateBus bus;
+    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("alone"));
+    if (bus.address().isEmpty() || !client.isConnected())
+        QSKIP("dbus-daemon is not available");
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    QVERIFY(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    QVERIFY(ended.waitForFinished(10000));
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    IntentCommand::Io io;
+    io.out = &outStream;
+    io.err = &errStream;
+    int starts = 0;
+    io.startVelka = [&]() -> std::optional<qint64> {
+        ++starts;
+        return gone;
+    };
+    QElapsedTimer took;
+    took.start();
+    const int status = IntentCommand(client, io).run({ QStringLiteral("going-cold") });
+    errStream.flush();
+    QCOMPARE(status, 1);
+    QCOMPARE(starts, 1);
+    QCOMPARE(err, QStringLiteral("Velka isn’t running, and it couldn’t be started.\n"));
+    // Far below the 30 seconds a start may take.
+    QVERIFY2(took.elapsed() < 15000, qPrintable(QString::number(took.elapsed())));
+    QDBusConnection::disconnectFromBus(client.name());
 }
 
 VELKA_TEST_GUILESS_MAIN(TestIntentService)

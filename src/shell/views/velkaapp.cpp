@@ -287,8 +287,9 @@ bool VelkaApp::init()
         }
         connect(m_instance.get(), &SingleInstance::received, this,
             [this](const QStringList &addresses, const QString &workingFolder) {
-                // Started again without anything to open: bring the window forward.
-                if (addresses.isEmpty() && currentWorkspace())
+                // Started again without anything to open: bring the window forward, the failure
+                // screen too.
+                if (addresses.isEmpty())
                     showMainWindow();
                 route(addresses, workingFolder);
             });
@@ -296,6 +297,15 @@ bool VelkaApp::init()
 
     // 5: open the data. The sample network is seeded here once the import helpers provide it.
     m_launch = Launch::open();
+    if (!m_launch.isReady() && m_asLoginItem && !isRunningTests()) {
+        const QByteArray message = (QStringLiteral("Velka couldn’t open your data. ")
+            + LaunchFailure::descriptionText(m_launch.message()) + u'\n')
+                                       .toUtf8();
+        std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
+        std::fflush(stderr);
+        m_exitStatus = 1;
+        return false;
+    }
 
     // 6: the text size.
     TextSize::shared().load(SetupMemory::forThisRun());
