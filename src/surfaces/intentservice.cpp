@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/whenfinished.h"
 #include "store/contact.h"
+#include "store/failuresentence.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "surfaces/surfaceslog.h"
@@ -179,7 +180,9 @@ QString IntentService::LogTouch(qint64 person, const QString &kind, const QStrin
         try {
             id = finished.result();
         } catch (const std::exception &error) {
-            const QString sentence = QStringLiteral("Velka couldn’t log that touch.");
+            QString sentence = QStringLiteral("Velka couldn’t log that touch.");
+            if (isDiskFull(error))
+                sentence += u' ' + noSpaceSentence();
             qCWarning(lcSurfaces).noquote() << sentence << error.what();
             if (call)
                 bus.send(call->createErrorReply(failureName, sentence));

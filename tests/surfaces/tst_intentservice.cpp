@@ -3,6 +3,7 @@
 
 #include "../platform/privatebus.h"
 #include "support/encryptedstore.h"
+#include "support/fulldisk.h"
 #include "support/testmain.h"
 #include "surfaces/intentcommand.h"
 #include "surfaces/intentservice.h"
@@ -127,7 +128,9 @@ class TestIntentService : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { FullDisk::install(); }
     void goingColdFromTheCommandLine();
+    void aFullDriveIsNamed();
     void logTouchWritesAndCanBeUndone();
     void logTouchAsksFirst();
     void refusedWithASentence_data();
@@ -181,6 +184,25 @@ void TestIntentService::logTouchWritesAndCanBeUndone()
     fixture.undos.first()();
     fixture.data.drain();
     QVERIFY(fixture.history(fixture.ana).isEmpty());
+}
+
+// A touch that can't be written for want of space says so; nothing is noted or made undoable.
+void TestIntentService::aFullDriveIsNamed()
+{
+    Fixture fixture;
+    if (!fixture.ready())
+        QSKIP("dbus-daemon is not available");
+    Fixture::Run run;
+    {
+        const FullDisk full;
+        run = fixture.run({ QStringLiteral("log-touch"), QStringLiteral("Ana"), QStringLiteral("--yes") });
+    }
+    QCOMPARE(run.status, 1);
+    QCOMPARE(
+        run.err, QStringLiteral("Velka couldn’t log that touch. There isn’t enough space on that drive.\n"));
+    QVERIFY(fixture.history(fixture.ana).isEmpty());
+    QVERIFY(fixture.notices.isEmpty());
+    QVERIFY(fixture.undos.isEmpty());
 }
 
 void TestIntentService::logTouchAsksFirst()
