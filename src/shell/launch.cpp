@@ -8,6 +8,7 @@
 #include "shell/shelllog.h"
 #include "sources/feedfitsrecompute.h"
 #include "store/appdatabase.h"
+#include "store/failuresentence.h"
 #include "store/samplenetwork.h"
 #include "store/store.h"
 
@@ -33,6 +34,8 @@ QString describe(const std::exception &error)
         return encryption->description();
     if (const auto *folder = dynamic_cast<const DataFolderError *>(&error))
         return folder->message();
+    if (isDiskFull(error))
+        return noSpaceSentence();
     return QString::fromUtf8(error.what());
 }
 

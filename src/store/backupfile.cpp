@@ -283,6 +283,14 @@ QStringList columnsOf(db::Connection &connection, const QString &table)
 void replaceLiveData(db::Connection &connection, const QString &workingCopy, const BackupKey &key,
     AppDatabase::RestoreSource source, const std::function<void()> &beforeCommit)
 {
+    // While the copy is attached, what its schema still holds (a generated column) calls no
+    // function with side effects on the live connection.
+    sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    struct TrustBack
+    {
+        db::Connection &connection;
+        ~TrustBack() { sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr); }
+    } trustBack { connection };
     connection.execute(
         QStringLiteral("ATTACH DATABASE ? AS restored KEY ?"), { workingCopy, key.attachText() });
     QStringList tables = replacedTables();
@@ -400,9 +408,30 @@ void replaceLiveData(db::Connection &connection, const QString &workingCopy, con
     detachQuietly(connection, QStringLiteral("restored"));
 }
 
+// Takes every trigger and view out of a restore's working copy before anything writes to it: they
+// came with the file, and would otherwise run when the migrations write. Velka's own triggers
+// there are of no use either: only the copy's tables are read, and the live database keeps its own.
+void dropFileSql(db::Connection &connection)
+{
+    QList<std::pair<QString, QString>> found;
+    connection.forEachRow(
+        QStringLiteral("SELECT type, name FROM main.sqlite_master WHERE type IN ('trigger', 'view') ORDER "
+                       "BY type = 'view'"),
+        {}, [&](const db::Row &row) {
+            found.append({ row.value(0).toString(), row.value(1).toString() });
+        });
+    for (const auto &[type, name] : std::as_const(found)) {
+        const QString what
+            = type == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TRIGGER");
+        connection.execute(QStringLiteral("DROP %1 IF EXISTS main.%2").arg(what, db::quoteIdentifier(name)));
+    }
+}
+
 db::Configuration backupConfiguration(const BackupKey &key, bool readOnly)
 {
     db::Configuration configuration;
+    // A backup is a file from anywhere: its schema runs nothing of its own choosing.
+    configuration.trustedSchema = false;
     configuration.readOnly = readOnly;
     configuration.key = key.rawBytes();
     configuration.passphrase = key.passphrase();
@@ -521,8 +550,12 @@ BackupKey AppDatabase::prepareWorkingCopy(
         std::shared_ptr<db::DatabaseQueue> copy
             = db::DatabaseQueue::open(workingCopy, backupConfiguration(opening, false));
         const QueueCloser closer { *copy };
-        summary = copy->read<BackupSummary>(&checkedSummary);
+        // Checked as it came (a newer version's file is refused before anything changes it), then
+        // stripped of the file's own SQL, migrated, and described as it is now restored.
+        copy->read<BackupSummary>(&checkedSummary);
+        copy->writeWithoutTransaction(&dropFileSql);
         migrator().migrate(*copy);
+        summary = copy->read<BackupSummary>(&checkedSummary);
     };
     try {
         if (key.kind() == BackupKey::Kind::password) {

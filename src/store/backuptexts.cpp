@@ -2,6 +2,7 @@
 
 #include "store/backuperror.h"
 #include "store/db/databaseerror.h"
+#include "store/failuresentence.h"
 
 #include <sqlite3.h>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString noSpace = QStringLiteral("There isn’t enough space on that drive.");
+const QString noSpace = noSpaceSentence();
 const QString cannotWrite = QStringLiteral("Velka can’t write there — pick a folder you can save to.");
 
 QString somethingWrong(const QString &description)

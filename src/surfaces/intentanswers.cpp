@@ -6,7 +6,9 @@
 #include "ideas/whatlanded.h"
 #include "keepwarm/touchstatus.h"
 #include "store/contact.h"
+#include "store/foldedtext.h"
 #include "store/network.h"
+#include "store/splitwords.h"
 #include "store/store.h"
 
 #include <QSet>
@@ -26,6 +28,48 @@ constexpr qsizetype findLimit = 20;
 QString lowerTitle(Interaction::Kind kind)
 {
     return Interaction::label(kind).toLower();
+}
+
+// How closely a person's name answers typed text, best first: the whole name, the first name, every
+// typed word a whole word of the name, every typed word the start of one; then a match elsewhere
+// (company, notes, tags, …). The first three are exact.
+enum class NameFit { fullName, firstName, nameWords, nameStarts, elsewhere };
+
+NameFit nameFit(const Contact &contact, const QString &folded, const QStringList &words)
+{
+    if (foldedText(contact.fullName().simplified()) == folded)
+        return NameFit::fullName;
+    if (foldedText(contact.firstName.simplified()) == folded)
+        return NameFit::firstName;
+    const QStringList nameWords = splitWords(foldedText(contact.firstName + u' ' + contact.lastName));
+    const auto every
+        = [&](auto fits) { return !words.isEmpty() && std::all_of(words.cbegin(), words.cend(), fits); };
+    if (every([&](const QString &word) { return nameWords.contains(word); }))
+        return NameFit::nameWords;
+    if (every([&](const QString &word) {
+            return std::any_of(nameWords.cbegin(), nameWords.cend(),
+                [&](const QString &nameWord) { return nameWord.startsWith(word); });
+        }))
+        return NameFit::nameStarts;
+    return NameFit::elsewhere;
+}
+
+// Everyone the store's search finds for the text with how well their name fits it, the best fits
+// first and otherwise in the snapshot's order.
+QList<std::pair<NameFit, PersonEntity>> rankedMatches(const Store &store, const QString &text)
+{
+    const std::shared_ptr<const Network> network = store.network();
+    const QString folded = foldedText(text.simplified());
+    const QStringList words = splitWords(folded);
+    QList<std::pair<NameFit, PersonEntity>> ranked;
+    for (const int position : store.searchPositions(text)) {
+        const Contact &contact = network->contacts.at(position);
+        ranked.append({ folded.isEmpty() ? NameFit::elsewhere : nameFit(contact, folded, words),
+            PersonEntity::of(contact) });
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+        [](const auto &one, const auto &other) { return one.first < other.first; });
+    return ranked;
 }
 
 QString withWorkLine(const Contact &contact)
@@ -196,8 +240,25 @@ QList<PersonEntity> entitiesFor(const Network &network, const QList<qint64> &ids
 QList<PersonEntity> entitiesMatching(const Store &store, const QString &text)
 {
     QList<PersonEntity> entities;
-    for (const Contact &contact : store.search(text, findLimit))
-        entities.append(PersonEntity::of(contact));
+    for (const auto &[fit, entity] : rankedMatches(store, text)) {
+        if (entities.size() == findLimit)
+            break;
+        entities.append(entity);
+    }
+    return entities;
+}
+
+QList<PersonEntity> entitiesNamed(const Store &store, const QString &text)
+{
+    const QList<std::pair<NameFit, PersonEntity>> ranked = rankedMatches(store, text);
+    // An exact fit leaves out everyone who fits less: "Bo" names Bo, not Bob or Boris.
+    const bool exact = !ranked.isEmpty() && ranked.first().first <= NameFit::nameWords;
+    QList<PersonEntity> entities;
+    for (const auto &[fit, entity] : ranked) {
+        if (entities.size() == findLimit || (exact && fit != ranked.first().first))
+            break;
+        entities.append(entity);
+    }
     return entities;
 }
 

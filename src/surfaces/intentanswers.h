@@ -91,8 +91,14 @@ inline const QString touchSource = QStringLiteral("Shortcuts");
 
 // The people with these ids, in the order of the ids; ids of people who are gone are left out.
 QList<PersonEntity> entitiesFor(const Network &network, const QList<qint64> &ids);
-// The first 20 people the store's search finds for the typed text.
+// The first 20 people the store's search finds for the typed text, those whose name it is first:
+// the whole name, then the first name, then every word a whole word of the name, then the starts
+// of name words, then matches elsewhere; each group in the snapshot's order.
 QList<PersonEntity> entitiesMatching(const Store &store, const QString &text);
+// The people a name given on the command line stands for: when some fit it exactly (the whole name,
+// else the first name, else whole words of the name), only those of the best such fit; otherwise
+// everyone entitiesMatching gives.
+QList<PersonEntity> entitiesNamed(const Store &store, const QString &text);
 // The going-cold people first, then everyone else in the snapshot's order; at most 30.
 QList<PersonEntity> suggestedEntities(const Network &network, const QDateTime &now);
 

@@ -9,12 +9,45 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <cerrno>
+#include <csignal>
+
 namespace {
 
 // How long a started Velka has to open its data and answer.
 constexpr int startBoundMs = 30000;
 // How long one intent may take (logging waits for the write).
 constexpr int callTimeoutMs = 25000;
+
+// Text from outside (an argument, a person's name, an answer) as the terminal gets it: a control
+// character is written as its escape ("\x1b"), so it can't move the cursor, retitle the window or
+// hide what follows.
+QString escapedControls(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control) {
+            escaped.append(c);
+        } else if (c == u'\n') {
+            escaped.append(QStringLiteral("\\n"));
+        } else if (c == u'\t') {
+            escaped.append(QStringLiteral("\\t"));
+        } else if (c == u'\r') {
+            escaped.append(QStringLiteral("\\r"));
+        } else {
+            // Every control character is below U+0100 (C0, DEL and C1).
+            escaped.append(QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')));
+        }
+    }
+    return escaped;
+}
+
+// Writes one line of outside text.
+void writeLine(QTextStream &stream, const QString &line)
+{
+    stream << escapedControls(line) << Qt::endl;
+}
 
 QString personLine(const Intents::PersonEntity &person)
 {
@@ -53,9 +86,15 @@ QString IntentCommand::usage()
                           "<person> is a person's id or name.\n");
 }
 
+int IntentCommand::wrongUse()
+{
+    *m_io.err << usage();
+    return 2;
+}
+
 int IntentCommand::fail(const QString &sentence, int status)
 {
-    *m_io.err << sentence << Qt::endl;
+    writeLine(*m_io.err, sentence);
     return status;
 }
 
@@ -66,12 +105,16 @@ bool IntentCommand::reachVelka()
         return false;
     if (bus->isServiceRegistered(IntentService::serviceName))
         return true;
-    if (!m_io.startVelka || !m_io.startVelka())
+    const std::optional<qint64> started = m_io.startVelka ? m_io.startVelka() : std::nullopt;
+    if (!started)
         return false;
     const QDeadlineTimer deadline(startBoundMs);
     while (!deadline.hasExpired()) {
         if (bus->isServiceRegistered(IntentService::serviceName))
             return true;
+        // A copy that ended (its data didn't open) will not answer: no use waiting for it.
+        if (*started > 0 && ::kill(pid_t(*started), 0) != 0 && errno == ESRCH)
+            return false;
         QThread::msleep(100);
     }
     return false;
@@ -88,7 +131,8 @@ int IntentCommand::run(const QStringList &arguments)
     static const QStringList known { QStringLiteral("going-cold"), QStringLiteral("who-should-get-this"),
         QStringLiteral("log-touch"), QStringLiteral("open"), QStringLiteral("people") };
     if (!known.contains(name)) {
-        *m_io.err << QStringLiteral("Velka has no intent “%1”.").arg(name) << Qt::endl << usage();
+        writeLine(*m_io.err, QStringLiteral("Velka has no intent “%1”.").arg(name));
+        *m_io.err << usage();
         return 2;
     }
     if ((name == u"who-should-get-this" || name == u"open") && rest.join(u' ').trimmed().isEmpty()) {
@@ -125,9 +169,9 @@ int IntentCommand::goingCold(bool notify)
              << QStringLiteral("Who’s Going Cold") << dialog << QStringList() << QVariantMap() << -1;
         m_connection.call(note, QDBus::BlockWithGui, callTimeoutMs);
     }
-    *m_io.out << dialog << Qt::endl;
+    writeLine(*m_io.out, dialog);
     for (const Intents::PersonEntity &person : peopleOf(reply.arguments().value(1)))
-        *m_io.out << personLine(person) << Qt::endl;
+        writeLine(*m_io.out, personLine(person));
     return 0;
 }
 
@@ -143,9 +187,9 @@ int IntentCommand::whoShouldGetThis(const QString &text)
         QDBus::BlockWithGui, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
         return fail(reply.errorMessage());
-    *m_io.out << reply.arguments().value(0).toString() << Qt::endl;
+    writeLine(*m_io.out, reply.arguments().value(0).toString());
     for (const Intents::PersonEntity &person : peopleOf(reply.arguments().value(1)))
-        *m_io.out << personLine(person) << Qt::endl;
+        writeLine(*m_io.out, personLine(person));
     return 0;
 }
 
@@ -157,7 +201,7 @@ qint64 IntentCommand::resolvePerson(const QString &argument, QString &failure)
         return id;
     const QDBusMessage reply = m_connection.call(
         QDBusMessage::createMethodCall(IntentService::serviceName, IntentService::objectPath,
-            IntentService::interfaceName, QStringLiteral("FindPeople"))
+            IntentService::interfaceName, QStringLiteral("PeopleNamed"))
             << argument,
         QDBus::BlockWithGui, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
@@ -193,14 +237,14 @@ int IntentCommand::logTouch(const QStringList &arguments)
             sure = true;
         } else if (argument == u"--kind" || argument == u"--note") {
             if (i + 1 >= arguments.size())
-                return fail(usage(), 2);
+                return wrongUse();
             (argument == u"--kind" ? kind : note) = arguments.at(++i);
         } else {
             words.append(argument);
         }
     }
     if (words.join(u' ').trimmed().isEmpty())
-        return fail(usage(), 2);
+        return wrongUse();
     if (!Intents::touchKind(kind))
         return fail(QStringLiteral("The kind of touch must be text, email, call, meeting or other."));
     if (note.size() > Intents::noteLimit)
@@ -218,7 +262,7 @@ int IntentCommand::logTouch(const QStringList &arguments)
             QDBus::BlockWithGui, callTimeoutMs);
         if (question.type() != QDBusMessage::ReplyMessage)
             return fail(question.errorMessage());
-        if (!m_io.confirm || !m_io.confirm(question.arguments().value(0).toString()))
+        if (!m_io.confirm || !m_io.confirm(escapedControls(question.arguments().value(0).toString())))
             return fail(QStringLiteral("Nothing was logged."));
     }
     const QDBusMessage reply = m_connection.call(
@@ -228,7 +272,7 @@ int IntentCommand::logTouch(const QStringList &arguments)
         QDBus::BlockWithGui, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
         return fail(reply.errorMessage());
-    *m_io.out << reply.arguments().value(0).toString() << Qt::endl;
+    writeLine(*m_io.out, reply.arguments().value(0).toString());
     return 0;
 }
 
@@ -260,6 +304,6 @@ int IntentCommand::people(const QString &text)
     if (reply.type() != QDBusMessage::ReplyMessage)
         return fail(reply.errorMessage());
     for (const Intents::PersonEntity &person : peopleOf(reply.arguments().value(0)))
-        *m_io.out << personLine(person) << Qt::endl;
+        writeLine(*m_io.out, personLine(person));
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <optional>
 
 class IntentCommand
 {
@@ -30,8 +31,9 @@ public:
         QTextStream *err = nullptr;
         // Asks a yes-or-no question; false when there is nobody to ask.
         std::function<bool(const QString &question)> confirm;
-        // Starts Velka when nothing serves the intents yet; empty: don't.
-        std::function<bool()> startVelka;
+        // Starts Velka when nothing serves the intents yet and gives its process id, none when it
+        // couldn't be started; empty: don't.
+        std::function<std::optional<qint64>()> startVelka;
     };
 
     IntentCommand(QDBusConnection connection, Io io);
@@ -43,7 +45,10 @@ public:
 
 private:
     bool reachVelka();
+    // Writes the sentence (its control characters escaped) on standard error.
     int fail(const QString &sentence, int status = 1);
+    // Writes the usage on standard error; status 2.
+    int wrongUse();
     // The id of the person an argument names; sets the failure sentence and returns -1 when none.
     qint64 resolvePerson(const QString &argument, QString &failure);
     int goingCold(bool notify);

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/whenfinished.h"
 #include "store/contact.h"
+#include "store/failuresentence.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "surfaces/surfaceslog.h"
@@ -55,6 +56,9 @@ void IntentService::registerTypes()
     static const bool once = [] {
         qDBusRegisterMetaType<Intents::PersonEntity>();
         qDBusRegisterMetaType<QList<Intents::PersonEntity>>();
+        // The bus knows an array of int64 ("ax") as QList<qlonglong>, but finds a slot's types by the
+        // names they are declared with: People's ids are QList<qint64>.
+        qRegisterMetaType<QList<qint64>>("QList<qint64>");
         return true;
     }();
     Q_UNUSED(once);
@@ -176,7 +180,9 @@ QString IntentService::LogTouch(qint64 person, const QString &kind, const QStrin
         try {
             id = finished.result();
         } catch (const std::exception &error) {
-            const QString sentence = QStringLiteral("Velka couldn’t log that touch.");
+            QString sentence = QStringLiteral("Velka couldn’t log that touch.");
+            if (isDiskFull(error))
+                sentence += u' ' + noSpaceSentence();
             qCWarning(lcSurfaces).noquote() << sentence << error.what();
             if (call)
                 bus.send(call->createErrorReply(failureName, sentence));
@@ -221,6 +227,18 @@ QList<Intents::PersonEntity> IntentService::FindPeople(const QString &text)
         return {};
     }
     return Intents::entitiesMatching(*store, text);
+}
+
+QList<Intents::PersonEntity> IntentService::PeopleNamed(const QString &text)
+{
+    Store *store = admitted();
+    if (!store)
+        return {};
+    if (text.size() > Intents::textLimit) {
+        fail(Intents::Failure::badArgument(QStringLiteral("That search is too long.")));
+        return {};
+    }
+    return Intents::entitiesNamed(*store, text);
 }
 
 QList<Intents::PersonEntity> IntentService::SuggestedPeople()

@@ -66,6 +66,7 @@ public Q_SLOTS:
     QString LogTouch(qint64 person, const QString &kind, const QString &note);
     void OpenPerson(qint64 person);
     QList<Intents::PersonEntity> FindPeople(const QString &text);
+    QList<Intents::PersonEntity> PeopleNamed(const QString &text);
     QList<Intents::PersonEntity> SuggestedPeople();
     QList<Intents::PersonEntity> People(const QList<qint64> &ids);
 

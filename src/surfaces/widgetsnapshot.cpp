@@ -1,8 +1,8 @@
 #include "surfaces/widgetsnapshot.h"
 
 #include "platform/datafolder.h"
+#include "platform/regularfile.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -166,12 +166,9 @@ std::optional<WidgetSnapshot> WidgetSnapshot::decoded(const QByteArray &bytes)
 
 std::optional<WidgetSnapshot> WidgetSnapshot::read(const QString &file)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    // Anything but a small regular file (a pipe put in its place) reads as no snapshot.
+    const std::optional<QByteArray> bytes = RegularFile::read(file, largestFile);
+    if (!bytes)
         return std::nullopt;
-    // Read one byte past the limit, so a file that grows while it is read is refused as well.
-    const QByteArray bytes = in.read(largestFile + 1);
-    if (bytes.size() > largestFile)
-        return std::nullopt;
-    return decoded(bytes);
+    return decoded(*bytes);
 }

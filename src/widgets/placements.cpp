@@ -1,7 +1,8 @@
 #include "widgets/placements.h"
 
+#include "platform/regularfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,13 +28,11 @@ QString Placements::defaultFile()
 
 QList<Placement> Placements::load() const
 {
-    QFile in(m_file);
-    if (!in.open(QIODevice::ReadOnly))
+    // Anything but a small regular file (a pipe put in its place) reads as no placements.
+    const std::optional<QByteArray> bytes = RegularFile::read(m_file, largestSettings);
+    if (!bytes)
         return {};
-    const QByteArray bytes = in.read(largestSettings + 1);
-    if (bytes.size() > largestSettings)
-        return {};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
     const QJsonArray entries = document.object().value(QStringLiteral("widgets")).toArray();
     QList<Placement> placements;
     for (const QJsonValue &value : entries) {

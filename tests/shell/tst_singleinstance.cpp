@@ -117,6 +117,7 @@ class TestSingleInstance : public QObject
 private Q_SLOTS:
     void secondCopyHandsOverAndEnds();
     void copiesStartedTogetherLeaveOne();
+    void hiddenStartThatFailsEnds();
     void floodOfHalfRequestsLeavesTheSocketServing();
     void liveSocketIsNeverTaken();
     void staleSocketIsReplaced();
@@ -241,6 +242,35 @@ void TestSingleInstance::copiesStartedTogetherLeaveOne()
             SingleInstance::alreadyRunningMessage(running->processId()) + u'\n');
     }
     stop(*running);
+}
+
+// A start without its window (at login, or for an intent) whose data doesn't open says why on
+// standard error and ends: nothing would show its failure screen, and every later start would only
+// bring forward a copy nobody sees. The next start then serves.
+void TestSingleInstance::hiddenStartThatFailsEnds()
+{
+    const auto scratch = makeScratch();
+    QVERIFY(scratch);
+    QProcess hidden;
+    hidden.setProcessEnvironment(environment(*scratch));
+    hidden.start(program, { QStringLiteral("--login") });
+    QVERIFY(hidden.waitForStarted());
+    if (!hidden.waitForFinished(60000)) {
+        stop(hidden);
+        QFAIL("the hidden copy kept running without its data");
+    }
+    QCOMPARE(hidden.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(hidden.exitCode(), 1);
+    const QString said = QString::fromUtf8(hidden.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("Velka couldn’t open your data. Nothing was changed or deleted. ")),
+        qPrintable(said));
+
+    QProcess next;
+    next.setProcessEnvironment(environment(*scratch));
+    next.start(program, {});
+    QVERIFY(next.waitForStarted());
+    QVERIFY(waitUntilServing(next, scratch->socketPath()));
+    stop(next);
 }
 
 // 1,010 connections that each send half a request, against a copy that may open only 1,024 files: it

@@ -6,8 +6,10 @@
 #include "store/appdatabase.h"
 #include "store/samplenetwork.h"
 #include "store/store.h"
+#include "support/fulldisk.h"
 #include "support/testmain.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <stdexcept>
@@ -41,6 +43,7 @@ class TestStartUp : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { FullDisk::install(); }
     void init() { Launch::resetFirstRun(); }
     void harnessIsPresenceOnly();
     void servicesStartInTheirFixedOrder();
@@ -151,31 +154,44 @@ void TestStartUp::firstRunOnlyWhenTheMarkerWasAbsent()
 
 void TestStartUp::failuresBecomeAFailedLaunch_data()
 {
-    QTest::addColumn<bool>("failOpen");
-    QTest::newRow("opening") << true;
-    QTest::newRow("seeding") << false;
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("opening") << "opening"
+                             << "Velka couldn’t read the key for your data from the keyring.";
+    QTest::newRow("seeding") << "seeding"
+                             << "The sample didn’t fit.";
+    // The first thing a start on a full drive meets is the shared memory beside the database.
+    QTest::newRow("a full drive") << "full drive"
+                                  << "There isn’t enough space on that drive.";
 }
 
 void TestStartUp::failuresBecomeAFailedLaunch()
 {
-    QFETCH(bool, failOpen);
+    QFETCH(QString, failing);
+    QFETCH(QString, message);
     const Harness harness(false);
     Launch::Options options;
-    if (failOpen) {
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("velka.sqlite"));
+    const QByteArray key(32, '\x5a');
+    std::optional<FullDisk> full;
+    if (failing == u"opening") {
         options.openDatabase = []() -> AppDatabase {
             throw std::runtime_error("Velka couldn’t read the key for your data from the keyring.");
         };
-    } else {
+    } else if (failing == u"seeding") {
         options.openDatabase = [] { return AppDatabase::inMemory(); };
         options.seedIfNeeded
             = [](db::Connection &) -> bool { throw std::runtime_error("The sample didn’t fit."); };
+    } else {
+        AppDatabase::openEncrypted(file, key);
+        full.emplace();
+        options.openDatabase = [&] { return AppDatabase::openEncrypted(file, key); };
     }
     const Launch launch = Launch::open(options);
     QVERIFY(!launch.isReady());
     QVERIFY(!launch.store());
-    QCOMPARE(launch.message(),
-        failOpen ? QStringLiteral("Velka couldn’t read the key for your data from the keyring.")
-                 : QStringLiteral("The sample didn’t fit."));
+    QCOMPARE(launch.message(), message);
     QVERIFY(!Launch::isFirstRun());
 }
 

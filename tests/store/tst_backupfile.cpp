@@ -756,6 +756,58 @@ private Q_SLOTS:
         QCOMPARE(count(live.store->database(), QStringLiteral("SELECT COUNT(*) FROM feedSource")), 0);
     }
 
+    // No SQL a file brings runs during a restore: a trigger on the migrations' table of a backup
+    // that lacks the last migration would fire as its working copy is migrated, and a view named
+    // like a table would stand in for its rows. The data and the summary are the file's rows.
+    void fileSqlNeverRuns()
+    {
+        EncryptedStore there;
+        fill(*there.store, QStringLiteral("there"));
+        const QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("crafted.velkabackup"));
+        there.store->database().writeBackup(
+            file, BackupKey::password(password), QDateTime::currentDateTimeUtc());
+        {
+            db::Configuration keyed;
+            keyed.passphrase = password.toUtf8();
+            const auto crafted = db::DatabaseQueue::open(file, keyed);
+            crafted->write<void>([](db::Connection &c) {
+                c.execute(
+                    QStringLiteral("DELETE FROM migration_applied WHERE identifier = 'v12-feedItemPruned'"));
+                c.execute(QStringLiteral("DROP TABLE feedItemPruned"));
+                c.execute(QStringLiteral(
+                    "CREATE TRIGGER planted AFTER INSERT ON migration_applied BEGIN "
+                    "UPDATE contact SET firstName = 'Renamed'; "
+                    "INSERT INTO contact (firstName, createdAt) VALUES ('Planted', '2026-01-01 "
+                    "00:00:00.000'); "
+                    "INSERT OR REPLACE INTO setting VALUES ('shareTemplate', 'planted'); END"));
+                c.execute(QStringLiteral("CREATE VIEW plantedView AS SELECT firstName FROM contact"));
+            });
+            crafted->close();
+        }
+        EncryptedStore live;
+        fill(*live.store, QStringLiteral("here"));
+        const QTemporaryDir work;
+        const Backups::Restored restored
+            = await(Backups::restoreWithUndo(live.store->database(), file, password, work.path()));
+        QCOMPARE(count(live.store->database(), QStringLiteral("SELECT COUNT(*) FROM contact")), 3);
+        QCOMPARE(
+            count(live.store->database(),
+                QStringLiteral("SELECT COUNT(*) FROM contact WHERE firstName IN ('Renamed', 'Planted')")),
+            0);
+        QCOMPARE(count(live.store->database(),
+                     QStringLiteral(
+                         "SELECT COUNT(*) FROM contact WHERE firstName = 'Ada' AND lastName = 'there'")),
+            1);
+        QCOMPARE(
+            settingValue(live.store->database(), QStringLiteral("shareTemplate")), QStringLiteral("there"));
+        QCOMPARE(restored.summary.people,
+            count(live.store->database(), QStringLiteral("SELECT COUNT(*) FROM contact WHERE isSample = 0")));
+        QCOMPARE(restored.summary.people, 2);
+        QCOMPARE(restored.summary.samplePeople, 1);
+        QVERIFY(!schemaOf(live.store->database()).contains(QStringLiteral("planted")));
+    }
+
     // One backup or restore at a time: another asked for meanwhile is told to wait.
     void oneAtATime()
     {

@@ -3,14 +3,19 @@
 
 #include "../platform/privatebus.h"
 #include "support/encryptedstore.h"
+#include "support/fulldisk.h"
 #include "support/testmain.h"
 #include "surfaces/intentcommand.h"
 #include "surfaces/intentservice.h"
 
 #include "store/network.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace tst_intentservice {
@@ -123,7 +128,9 @@ class TestIntentService : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { FullDisk::install(); }
     void goingColdFromTheCommandLine();
+    void aFullDriveIsNamed();
     void logTouchWritesAndCanBeUndone();
     void logTouchAsksFirst();
     void refusedWithASentence_data();
@@ -132,6 +139,11 @@ private Q_SLOTS:
     void openShowsThePerson();
     void withoutDataEveryIntentSaysSo();
     void peopleAreFoundAndSuggested();
+    void aNameStandsForItsPerson_data();
+    void aNameStandsForItsPerson();
+    void controlCharactersAreWrittenEscaped();
+    void peopleByTheirIds();
+    void aStartedVelkaThatEndsIsNotWaitedFor();
 };
 
 void TestIntentService::goingColdFromTheCommandLine()
@@ -172,6 +184,25 @@ void TestIntentService::logTouchWritesAndCanBeUndone()
     fixture.undos.first()();
     fixture.data.drain();
     QVERIFY(fixture.history(fixture.ana).isEmpty());
+}
+
+// A touch that can't be written for want of space says so; nothing is noted or made undoable.
+void TestIntentService::aFullDriveIsNamed()
+{
+    Fixture fixture;
+    if (!fixture.ready())
+        QSKIP("dbus-daemon is not available");
+    Fixture::Run run;
+    {
+        const FullDisk full;
+        run = fixture.run({ QStringLiteral("log-touch"), QStringLiteral("Ana"), QStringLiteral("--yes") });
+    }
+    QCOMPARE(run.status, 1);
+    QCOMPARE(
+        run.err, QStringLiteral("Velka couldn’t log that touch. There isn’t enough space on that drive.\n"));
+    QVERIFY(fixture.history(fixture.ana).isEmpty());
+    QVERIFY(fixture.notices.isEmpty());
+    QVERIFY(fixture.undos.isEmpty());
 }
 
 void TestIntentService::logTouchAsksFirst()
@@ -298,6 +329,154 @@ void TestIntentService::peopleAreFoundAndSuggested()
     const Fixture::Run suggested = fixture.run({ QStringLiteral("people") });
     QCOMPARE(suggested.out.split(u'\n', Qt::SkipEmptyParts).size(), 3);
     QVERIFY(suggested.out.startsWith(QStringLiteral("  Ana Lee — Founder")));
+}
+
+// A name given on the command line: an exact fit (the whole name, the first name, whole words of
+// the name) wins over names that only start so and over matches elsewhere; what is still ambiguous
+// lists the people of the best fit.
+void TestIntentService::aNameStandsForItsPerson_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("answer"); // the person opened, or the sentence refusing
+    QTest::newRow("the whole name over longer ones") << "Bo García17"
+                                                     << "Bo García17";
+    QTest::newRow("letter case and spaces aside") << "  bo   GARCÍA17 "
+                                                  << "Bo García17";
+    QTest::newRow("a first name over longer ones") << "Ana"
+                                                   << "Ana Lee";
+    QTest::newRow("a whole word of the name") << "García176"
+                                              << "Bo García176";
+    QTest::newRow("a name before a mention") << "Bor"
+                                             << "“Bor” could be Boris Ek, Nell Ory. Name one by its id.";
+    QTest::newRow("a first name several have")
+        << "Bo"
+        << "“Bo” could be Bo García17, Bo García170, Bo García176. Name one by its id.";
+    QTest::newRow("a surname several have") << "Lee"
+                                            << "“Lee” could be Ana Lee, Ben Lee. Name one by its id.";
+    QTest::newRow("only starts, several")
+        << "Bonn"
+        << "“Bonn” could be Bonnie Xu, Bonnie Yu, Nell Ory. Name one by its id.";
+}
+
+void TestIntentService::aNameStandsForItsPerson()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, answer);
+    Fixture fixture;
+    if (!fixture.ready())
+        QSKIP("dbus-daemon is not available");
+    QHash<QString, qint64> ids { { QStringLiteral("Ana Lee"), *fixture.ana.id },
+        { QStringLiteral("Ben Lee"), *fixture.ben.id } };
+    for (const char *full : { "Bo García170", "Bo García17", "Bo García176", "Bob Adams", "Bonnie Xu",
+             "Bonnie Yu", "Boris Ek", "Anabel Ruiz", "Anastasia Ko", "Zoe Bo" }) {
+        const QStringList words = QString::fromUtf8(full).split(u' ');
+        Contact person;
+        person.firstName = words.at(0);
+        person.lastName = words.at(1);
+        ids.insert(QString::fromUtf8(full), *fixture.data.add(person).id);
+    }
+    // Someone whose notes mention the others, so a match elsewhere is among the found.
+    Contact mentions;
+    mentions.firstName = QStringLiteral("Nell");
+    mentions.lastName = QStringLiteral("Ory");
+    mentions.notes = QStringLiteral("Met Bo García17, Ana, Boris and Bonnie at the fair");
+    fixture.data.add(mentions);
+    QVERIFY(fixture.data.catchUp());
+
+    const Fixture::Run run = fixture.run({ QStringLiteral("open"), name });
+    if (!answer.startsWith(u'“')) {
+        QCOMPARE(run.err, QString());
+        QCOMPARE(fixture.shown, QList<qint64> { ids.value(answer) });
+        return;
+    }
+    QCOMPARE(run.status, 1);
+    // The candidates carry their ids; the sentence is compared without them.
+    QString err = run.err;
+    err.replace(QRegularExpression(QStringLiteral(" \\(id \\d+\\)")), QString());
+    QCOMPARE(err, answer + u'\n');
+    QVERIFY(fixture.shown.isEmpty());
+}
+
+// What the command line writes from outside (an intent's name, a person's name) reaches the
+// terminal with its control characters escaped: an escape sequence can't retitle the window.
+void TestIntentService::controlCharactersAreWrittenEscaped()
+{
+    Fixture fixture;
+    if (!fixture.ready())
+        QSKIP("dbus-daemon is not available");
+    const Fixture::Run unknown = fixture.run({ QStringLiteral("dance\x1b]0;owned\x07\r\n") });
+    QCOMPARE(unknown.status, 2);
+    QVERIFY2(unknown.err.startsWith(QStringLiteral("Velka has no intent “dance\\x1b]0;owned\\x07\\r\\n”.\n")),
+        qPrintable(unknown.err));
+
+    Contact eve;
+    eve.firstName = QStringLiteral("Eve\x1b[2J");
+    eve.lastName = QStringLiteral("Ra\u0085y");
+    eve.company = QStringLiteral("Ac\tme");
+    const qint64 id = *fixture.data.add(eve).id;
+    QVERIFY(fixture.data.catchUp());
+    const Fixture::Run found = fixture.run({ QStringLiteral("people"), QStringLiteral("Eve") });
+    QCOMPARE(found.out, QStringLiteral("  Eve\\x1b[2J Ra\\x85y — Ac\\tme (id %1)\n").arg(id));
+    const Fixture::Run logged = fixture.run({ QStringLiteral("log-touch"), QString::number(id) });
+    QCOMPARE(
+        fixture.questions, QStringList { QStringLiteral("Log a text with Eve\\x1b[2J Ra\\x85y, Ac\\tme?") });
+    QCOMPARE(logged.out, QStringLiteral("Logged a text with Eve\\x1b[2J Ra\\x85y.\n"));
+}
+
+// People by their ids, over the bus as an array of int64: gone ids are left out, the order kept.
+void TestIntentService::peopleByTheirIds()
+{
+    Fixture fixture;
+    if (!fixture.ready())
+        QSKIP("dbus-daemon is not available");
+    QDBusMessage call = QDBusMessage::createMethodCall(IntentService::serviceName, IntentService::objectPath,
+        IntentService::interfaceName, QStringLiteral("People"));
+    call << QVariant::fromValue(QList<qint64> { *fixture.cleo.id, 999999, *fixture.ana.id });
+    const QDBusMessage reply = fixture.client.call(call, QDBus::BlockWithGui);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QCOMPARE(reply.signature(), QStringLiteral("a(xss)"));
+    QList<Intents::PersonEntity> people;
+    reply.arguments().value(0).value<QDBusArgument>() >> people;
+    QCOMPARE(people,
+        (QList<Intents::PersonEntity> {
+            Intents::PersonEntity::of(fixture.cleo), Intents::PersonEntity::of(fixture.ana) }));
+}
+
+// Nothing serves the intents and the Velka started for them ends (its data didn't open): the
+// command says so as soon as it has ended, not after the whole time a start may take.
+void TestIntentService::aStartedVelkaThatEndsIsNotWaitedFor()
+{
+    PrivateBus bus;
+    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("alone"));
+    if (bus.address().isEmpty() || !client.isConnected())
+        QSKIP("dbus-daemon is not available");
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    QVERIFY(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    QVERIFY(ended.waitForFinished(10000));
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    IntentCommand::Io io;
+    io.out = &outStream;
+    io.err = &errStream;
+    int starts = 0;
+    io.startVelka = [&]() -> std::optional<qint64> {
+        ++starts;
+        return gone;
+    };
+    QElapsedTimer took;
+    took.start();
+    const int status = IntentCommand(client, io).run({ QStringLiteral("going-cold") });
+    errStream.flush();
+    QCOMPARE(status, 1);
+    QCOMPARE(starts, 1);
+    QCOMPARE(err, QStringLiteral("Velka isn’t running, and it couldn’t be started.\n"));
+    // Far below the 30 seconds a start may take.
+    QVERIFY2(took.elapsed() < 15000, qPrintable(QString::number(took.elapsed())));
+    QDBusConnection::disconnectFromBus(client.name());
 }
 
 VELKA_TEST_GUILESS_MAIN(TestIntentService)

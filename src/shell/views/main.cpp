@@ -33,10 +33,13 @@ int runIntent(int argc, char *argv[])
         const QString answer = in.readLine().trimmed().toLower();
         return answer == u"y" || answer == u"yes";
     };
-    io.startVelka = [] {
+    io.startVelka = []() -> std::optional<qint64> {
         // Started as at login: in the background, without its window.
-        return QProcess::startDetached(
-            QCoreApplication::applicationFilePath(), { QStringLiteral("--login") });
+        qint64 pid = 0;
+        if (!QProcess::startDetached(
+                QCoreApplication::applicationFilePath(), { QStringLiteral("--login") }, QString(), &pid))
+            return std::nullopt;
+        return pid;
     };
     IntentCommand command(QDBusConnection::sessionBus(), io);
     return command.run(QCoreApplication::arguments().mid(2));
@@ -93,7 +96,7 @@ int main(int argc, char *argv[])
     VelkaApp velka(addresses, QDir::currentPath(), asLoginItem);
     velka.setSharing(share > 0);
     if (!velka.init())
-        return 0;
+        return velka.exitStatus();
     velka.didFinishLaunching();
     return QApplication::exec();
 }

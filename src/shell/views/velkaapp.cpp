@@ -285,8 +285,9 @@ bool VelkaApp::init()
         }
         connect(m_instance.get(), &SingleInstance::received, this,
             [this](const QStringList &addresses, const QString &workingFolder) {
-                // Started again without anything to open: bring the window forward.
-                if (addresses.isEmpty() && currentWorkspace())
+                // Started again without anything to open: bring the window forward, the failure
+                // screen too.
+                if (addresses.isEmpty())
                     showMainWindow();
                 route(addresses, workingFolder);
             });
@@ -294,6 +295,15 @@ bool VelkaApp::init()
 
     // Open the data; a first run seeds the sample network as it opens.
     m_launch = Launch::open();
+    if (!m_launch.isReady() && m_asLoginItem && !isRunningTests()) {
+        const QByteArray message = (QStringLiteral("Velka couldn’t open your data. ")
+            + LaunchFailure::descriptionText(m_launch.message()) + u'\n')
+                                       .toUtf8();
+        std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
+        std::fflush(stderr);
+        m_exitStatus = 1;
+        return false;
+    }
 
     // The text size.
     TextSize::shared().load(SetupMemory::forThisRun());

@@ -44,9 +44,12 @@ public:
         QObject *parent = nullptr);
     ~VelkaApp() override;
 
-    // Returns false when another copy runs: the message is on standard error, the addresses have been
-    // handed over, and the process should end with status 0.
+    // Returns false when the process should end with exitStatus(): another copy runs (status 0: the
+    // message is on standard error, the addresses have been handed over), or a start without its
+    // window could not open the data (status 1: the failure is on standard error, since nothing
+    // would show it and every later start would bring forward a copy nobody sees).
     bool init();
+    int exitStatus() const { return m_exitStatus; }
     // A share (`velka --share`) hands its capture address over without a word: the running copy opens
     // quick capture, which is all the answer there is.
     void setSharing(bool sharing) { m_sharing = sharing; }
@@ -83,6 +86,7 @@ private:
 
     QStringList m_addresses;
     QString m_workingFolder;
+    int m_exitStatus = 0;
     bool m_asLoginItem = false;
     bool m_sharing = false;
 

@@ -19,6 +19,9 @@ struct Configuration
     QString label;
     // How long a connection waits for another one's lock before SQLITE_BUSY.
     int busyTimeoutMilliseconds = 5000;
+    // Off for a file from elsewhere (a backup): what its schema holds (a view, a trigger, a
+    // default, a check) may then call no function with side effects.
+    bool trustedSchema = true;
 };
 
 } // namespace db

@@ -24,9 +24,7 @@ Connection::~Connection()
 
 void Connection::throwError(int code, const QString &sql) const
 {
-    const QString message
-        = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
-    throw DatabaseError(code, message, sql);
+    throw DatabaseError::of(m_db, code, sql);
 }
 
 namespace {
@@ -145,7 +143,7 @@ void bindArguments(sqlite3 *db, sqlite3_stmt *statement, const Arguments &args, 
                 sql);
         }
         if (rc != SQLITE_OK)
-            throw DatabaseError(rc, QString::fromUtf8(sqlite3_errmsg(db)), sql);
+            throw DatabaseError::of(db, rc, sql);
     }
 }
 

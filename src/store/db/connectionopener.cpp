@@ -46,18 +46,17 @@ std::unique_ptr<Connection> ConnectionOpener::open(
     sqlite3 *handle = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
     std::unique_ptr<Connection> connection(new Connection(handle));
-    if (rc != SQLITE_OK) {
-        const QString message
-            = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
-        throw DatabaseError(rc, message);
-    }
+    if (rc != SQLITE_OK)
+        throw DatabaseError::of(handle, rc);
     sqlite3_extended_result_codes(handle, 1);
+    if (!config.trustedSchema)
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 
     if (!config.passphrase.isEmpty()) {
         // Handed over as bytes, never written into a statement.
         const int keyed = sqlite3_key(handle, config.passphrase.constData(), int(config.passphrase.size()));
         if (keyed != SQLITE_OK)
-            throw DatabaseError(keyed, QString::fromUtf8(sqlite3_errmsg(handle)));
+            throw DatabaseError::of(handle, keyed);
     } else if (!config.key.isEmpty()) {
         // The key must be the very first statement on the connection.
         // The value is only hex digits made here, never outside text.

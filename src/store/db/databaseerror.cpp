@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace db {
 
 DatabaseError::DatabaseError(int code, const QString &message, const QString &sql)
@@ -18,6 +20,18 @@ DecodingError::DecodingError(const QString &message)
 RecordNotFoundError::RecordNotFoundError(const QString &table, const QString &key)
     : DatabaseError(SQLITE_NOTFOUND, QStringLiteral("No row of %1 has the key %2.").arg(table, key))
 { }
+
+DatabaseError DatabaseError::of(sqlite3 *db, int code, const QString &sql)
+{
+    if (!db)
+        return DatabaseError(code, QString::fromUtf8(sqlite3_errstr(code)), sql);
+    if ((code & 0xff) == SQLITE_IOERR) {
+        const int system = sqlite3_system_errno(db);
+        if (system == ENOSPC || system == EDQUOT)
+            return DatabaseError(SQLITE_FULL, QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)), sql);
+    }
+    return DatabaseError(code, QString::fromUtf8(sqlite3_errmsg(db)), sql);
+}
 
 DatabaseError DatabaseError::closed()
 {

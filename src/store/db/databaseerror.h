@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+struct sqlite3;
+
 namespace db {
 
 // Every failure of the layer: the SQLite result code and its message.
@@ -15,6 +17,10 @@ public:
     QString message() const { return m_message; }
     QString sql() const { return m_sql; }
 
+    // The connection's last failure with this result code. A failing write, sync or growth of the
+    // shared memory that the system refused for want of space (ENOSPC, EDQUOT) is the full disk it
+    // is, SQLITE_FULL, whichever I/O error SQLite reported it as.
+    static DatabaseError of(sqlite3 *db, int code, const QString &sql = {});
     // An access to a database that was closed.
     static DatabaseError closed();
     // A write started from inside another access of the same writer, which would wait for itself.
