@@ -53,6 +53,10 @@ struct Interaction
     // What the history and the undo steps call the kind: "Shared a link", "Text", "Email", "Call",
     // "Met up", "Intro", "Other".
     static QString label(Kind kind);
+    // The kind as a sentence names one touch, with the article that fits: "a text", "an email",
+    // "a call", "a met up", "an intro", "a shared link", and "a touch" for one of another kind
+    // ("Logged a touch with Ana Lee").
+    static QString withArticle(Kind kind);
     // The symbol name drawn beside the label ("link", "message", "envelope", "phone", "person.2",
     // "hands.clap", "checkmark").
     static QString symbol(Kind kind);
