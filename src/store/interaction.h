@@ -46,6 +46,10 @@ struct Interaction
     static Interaction decode(const db::Row &row);
     db::Arguments values() const;
 
+    // The source of a touch logged through the intents (`velka intent`). Backups and the ideas keep
+    // it as written; the history shows it as logged from the command line.
+    static inline const QString intentSource = QStringLiteral("Shortcuts");
+
     // Every kind, in declaration order.
     static const QList<Kind> &allKinds();
     // Exact, case-sensitive match of the raw values; anything else is no kind.
