@@ -1,8 +1,10 @@
 #include "aiapps/assistantmasking.h"
 
 #include "store/network.h"
-#include "store/peoplesearch.h"
 
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -14,18 +16,46 @@ namespace {
 
 const QRegularExpression &emailPattern()
 {
+    // Letters, marks and digits of any script before and after the at sign ("zed@exämple.de"), the
+    // full-width at sign, the ideographic dots that domain names read as dots, and a top-level name
+    // of letters or in its ASCII form (xn--…).
     static const QRegularExpression pattern(
-        QStringLiteral(R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})"),
+        QStringLiteral(R"([\p{L}\p{M}\p{N}._%+\-]+[@\x{FF20}])"
+                       R"((?:[\p{L}\p{M}\p{N}\-]+[.\x{3002}\x{FF0E}\x{FF61}])+)"
+                       R"((?:xn--[\p{L}\p{N}\-]+|[\p{L}\p{M}]{2,}))"),
         QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
-// Digits and white space in the Unicode sense, so a number in another script's digits, or one broken
-// over a line, is caught too.
+// Digits of any script. Between them: white space and line breaks of every kind (no-break and thin
+// spaces too), brackets, dots, slashes, plus signs, every dash (en and em dashes, the minus sign,
+// the full-width forms), and the invisible characters (joiners, direction marks) that could be
+// slipped between digits to break a number up.
 const QRegularExpression &phonePattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral(R"(\+?\(?\d[\d\s().\-]{5,}\d)"), QRegularExpression::UseUnicodePropertiesOption);
+        QStringLiteral(
+            R"([+\x{FF0B}]?[(\x{FF08}]?\d)"
+            R"([\d\s\p{Zs}\p{Pd}\p{Cf}().\-/+\x{2212}\x{FF08}\x{FF09}\x{FF0E}\x{FF0F}\x{FF0B}\x{2044}\x{2215}]{5,})"
+            R"(\d)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return pattern;
+}
+
+// A run of text without spaces that holds percent-encoded bytes: a link's query or path, or a text
+// copied out of one.
+const QRegularExpression &percentEncodedRun()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(\S*%[0-9A-Fa-f]{2}\S*)"), QRegularExpression::UseUnicodePropertiesOption);
+    return pattern;
+}
+
+// A day as Velka writes it on its pages (2025-03-14).
+const QRegularExpression &dayDatePattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?<![0-9])([0-9]{4})-([0-9]{2})-([0-9]{2})(?![0-9]))"));
     return pattern;
 }
 
@@ -39,42 +69,117 @@ qsizetype numberCount(QStringView text)
     return count;
 }
 
-// The query's words split as the people search splits them, lower-cased, and
-// only those of ASCII letters and digits: the masked details (addresses and
-// numbers) are made of nothing else.
-QList<QByteArray> asciiTerms(const QString &query)
+QString phonesOut(QStringView text)
 {
-    QList<QByteArray> terms;
-    QByteArray current;
-    bool plain = true;
-    const auto finish = [&] {
-        if (!current.isEmpty() && plain)
-            terms.append(current);
-        current.clear();
-        plain = true;
-    };
-    for (const QChar ch : query) {
-        const char16_t unit = ch.unicode();
-        if (unit >= 0x80) {
-            current.append('?');
-            plain = false;
-        } else if ((unit >= u'a' && unit <= u'z') || (unit >= u'0' && unit <= u'9')) {
-            current.append(char(unit));
-        } else if (unit >= u'A' && unit <= u'Z') {
-            current.append(char(unit - u'A' + u'a'));
-        } else {
-            finish();
-        }
+    QString result;
+    qsizetype copied = 0;
+    QRegularExpressionMatchIterator matches = phonePattern().globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (numberCount(match.capturedView()) < 7)
+            continue;
+        result += text.mid(copied, match.capturedStart() - copied);
+        result += QStringLiteral("[phone]");
+        copied = match.capturedEnd();
     }
-    finish();
-    return terms;
+    result += text.mid(copied);
+    return result;
 }
 
-bool everyTermBeginsAWord(const QList<QByteArray> &terms, const QList<QByteArray> &words)
+// The same, with every day written as Velka writes days kept: the parts between the days are masked
+// each on its own.
+QString phonesOutKeepingDays(const QString &text)
 {
-    for (const QByteArray &term : terms) {
+    QString result;
+    qsizetype copied = 0;
+    QRegularExpressionMatchIterator days = dayDatePattern().globalMatch(text);
+    while (days.hasNext()) {
+        const QRegularExpressionMatch day = days.next();
+        if (!QDate(day.captured(1).toInt(), day.captured(2).toInt(), day.captured(3).toInt()).isValid())
+            continue;
+        result += phonesOut(QStringView(text).mid(copied, day.capturedStart() - copied));
+        result += day.capturedView();
+        copied = day.capturedEnd();
+    }
+    result += phonesOut(QStringView(text).mid(copied));
+    return result;
+}
+
+QString detailsOut(const QString &text, bool keepDays)
+{
+    QString emailsOut = text;
+    emailsOut.replace(emailPattern(), QStringLiteral("[email]"));
+    return keepDays ? phonesOutKeepingDays(emailsOut) : phonesOut(emailsOut);
+}
+
+// Percent-encoded bytes are read as what they stand for ("zed%40example.com" is an address, and one
+// encoded twice is read twice); a run that then holds a detail is given back read and masked.
+QString encodedDetailsOut(const QString &text, bool keepDays)
+{
+    if (!text.contains(QLatin1Char('%')))
+        return text;
+    QString result;
+    qsizetype copied = 0;
+    QRegularExpressionMatchIterator runs = percentEncodedRun().globalMatch(text);
+    while (runs.hasNext()) {
+        const QRegularExpressionMatch run = runs.next();
+        QString decoded = run.captured();
+        for (int round = 0; round < 4; ++round) {
+            const QString once = QUrl::fromPercentEncoding(decoded.toUtf8());
+            if (once == decoded)
+                break;
+            decoded = once;
+        }
+        const QString masked = detailsOut(decoded, keepDays);
+        if (masked == decoded)
+            continue;
+        result += QStringView(text).mid(copied, run.capturedStart() - copied);
+        result += masked;
+        copied = run.capturedEnd();
+    }
+    result += QStringView(text).mid(copied);
+    return result;
+}
+
+QString redacted(const QString &text, bool keepDays)
+{
+    if (text.isEmpty())
+        return text;
+    return detailsOut(encodedDetailsOut(text, keepDays), keepDays);
+}
+
+// A text's words as the search compares them: runs of letters and digits of any script, with letter
+// case and accents folded away as the full-text index folds them, so "exämple" is the word
+// "example".
+QStringList foldedWords(const QString &text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QStringList words;
+    QString word;
+    const auto finish = [&] {
+        if (!word.isEmpty())
+            words.append(word.toCaseFolded());
+        word.clear();
+    };
+    for (const char32_t c : decomposed.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+            || category == QChar::Mark_Enclosing)
+            continue;
+        if (QChar::isLetterOrNumber(c))
+            word += QString::fromUcs4(&c, 1);
+        else
+            finish();
+    }
+    finish();
+    return words;
+}
+
+bool everyTermBeginsAWord(const QStringList &terms, const QStringList &words)
+{
+    for (const QString &term : terms) {
         if (std::none_of(
-                words.cbegin(), words.cend(), [&](const QByteArray &word) { return word.startsWith(term); }))
+                words.cbegin(), words.cend(), [&](const QString &word) { return word.startsWith(term); }))
             return false;
     }
     return true;
@@ -96,33 +201,69 @@ bool isMessagingHost(QString host)
 
 QString redact(const QString &text)
 {
-    if (text.isEmpty())
-        return text;
-    QString emailsOut = text;
-    emailsOut.replace(emailPattern(), QStringLiteral("[email]"));
+    return redacted(text, false);
+}
 
-    QString result;
-    qsizetype copied = 0;
-    QRegularExpressionMatchIterator matches = phonePattern().globalMatch(emailsOut);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        if (numberCount(match.capturedView()) < 7)
-            continue;
-        result += QStringView(emailsOut).mid(copied, match.capturedStart() - copied);
-        result += QStringLiteral("[phone]");
-        copied = match.capturedEnd();
+QString maskText(const QString &text)
+{
+    return redacted(text, true);
+}
+
+QJsonValue maskJson(const QJsonValue &value)
+{
+    if (value.isString())
+        return maskText(value.toString());
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &item : value.toArray())
+            out.append(maskJson(item));
+        return out;
     }
-    result += QStringView(emailsOut).mid(copied);
-    return result;
+    if (value.isObject()) {
+        QJsonObject out;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            out.insert(it.key(), maskJson(it.value()));
+        return out;
+    }
+    return value;
+}
+
+bool holdsDetail(const QString &text)
+{
+    // A quick look first: every detail holds an at sign, a percent sign or seven digits.
+    qsizetype digits = 0;
+    const bool may = std::any_of(text.cbegin(), text.cend(), [&digits](QChar c) {
+        return c == u'@' || c == u'\uFF20' || c == u'%' || (c.isDigit() && ++digits >= 7);
+    });
+    return may && redact(text) != text;
 }
 
 Contact masked(const Contact &contact)
 {
     Contact out = contact;
-    out.notes = redact(contact.notes);
-    out.metEvent = redact(contact.metEvent);
-    out.metContext = redact(contact.metContext);
+    for (QString *text : { &out.firstName, &out.lastName, &out.company, &out.role, &out.city, &out.metEvent,
+             &out.metDate, &out.metContext, &out.notes })
+        *text = redact(*text);
+    out.tags = redact(contact.tags);
+    out.circles = redact(contact.circles);
+    out.links = redact(contact.links);
     return out;
+}
+
+bool holdsDetail(const Contact &contact)
+{
+    for (const QString *text : { &contact.firstName, &contact.lastName, &contact.company, &contact.role,
+             &contact.city, &contact.metEvent, &contact.metDate, &contact.metContext, &contact.notes }) {
+        if (holdsDetail(*text))
+            return true;
+    }
+    for (const QStringList *texts : { &contact.tags, &contact.circles, &contact.links }) {
+        if (std::any_of(
+                texts->cbegin(), texts->cend(), [](const QString &text) { return holdsDetail(text); }))
+            return true;
+    }
+    return false;
 }
 
 QHash<qint64, QString> masked(const QHash<qint64, QString> &conversations)
@@ -136,15 +277,15 @@ QHash<qint64, QString> masked(const QHash<qint64, QString> &conversations)
 
 bool foundInMaskedText(const QString &query, const Contact &contact, const Network &network)
 {
-    const QList<QByteArray> terms = asciiTerms(query);
+    const QStringList terms = foldedWords(query);
     if (terms.isEmpty())
         return true;
     const Contact seen = masked(contact);
     QStringList own { seen.firstName, seen.lastName, seen.company, seen.role, seen.city, seen.metEvent,
-        seen.metContext, seen.notes };
+        seen.metDate, seen.metContext, seen.notes };
     own += seen.tags;
     own += seen.circles;
-    if (everyTermBeginsAWord(terms, ::PeopleSearch::words(own.join(QLatin1Char(' ')))))
+    if (everyTermBeginsAWord(terms, foldedWords(own.join(QLatin1Char(' ')))))
         return true;
     if (!contact.id)
         return false;
@@ -152,7 +293,7 @@ bool foundInMaskedText(const QString &query, const Contact &contact, const Netwo
     if (history == network.historyByContact.cend())
         return false;
     for (const Interaction &touch : *history) {
-        if (everyTermBeginsAWord(terms, ::PeopleSearch::words(redact(touch.note))))
+        if (everyTermBeginsAWord(terms, foldedWords(redact(touch.note))))
             return true;
     }
     return false;

@@ -8,6 +8,7 @@
 #include "store/contact.h"
 
 #include <QHash>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -16,22 +17,32 @@ struct Network;
 namespace Assistant {
 
 // The text with every e-mail address replaced by "[email]" and then every run that reads as a phone
-// number (seven digits or more) by "[phone]".
+// number (seven digits or more) by "[phone]". Addresses in any script, numbers written with any
+// dashes, slashes, dots or spaces between their digits or in other scripts' digits, and details
+// percent-encoded inside a link are all caught.
 QString redact(const QString &text);
 // The same for each text of a list.
 QStringList redact(const QStringList &texts);
+// What every answer to an AI app is put through, string by string: redact, except that a day as
+// Velka writes it on its pages (2025-03-14) is kept.
+QString maskText(const QString &text);
+// Every string inside the value through maskText; keys and other values unchanged.
+QJsonValue maskJson(const QJsonValue &value);
+// Whether redact changes the text.
+bool holdsDetail(const QString &text);
 
-// The person as AI apps are told about them: the notes and how you met with
-// their e-mail addresses and phone numbers masked. Searching and ranking for
-// an AI app read this, so that a hidden detail can't be confirmed by asking
-// for it.
+// The person as AI apps are told about them: every text of theirs (names, work, city, how you met,
+// notes, tags, circles, links) with e-mail addresses and phone numbers masked. Searching and ranking
+// for an AI app read this, so that a hidden detail can't be confirmed by asking for it.
 Contact masked(const Contact &contact);
+// Whether masking changes any of the person's texts.
+bool holdsDetail(const Contact &contact);
 // The conversation texts by person, masked the same way.
 QHash<qint64, QString> masked(const QHash<qint64, QString> &conversations);
 
-// Whether a search finds the person in what an AI app may see of them: every
-// word of the query begins a word of their masked fields, or of one masked
-// note of their history (the rule of the people search, over masked text).
+// Whether a search finds the person in what an AI app may see of them: every word of the query
+// begins a word of their masked fields, or of one masked note of their history (the rule of the
+// people search, over masked text, letter case and accents folded as the search folds them).
 bool foundInMaskedText(const QString &query, const Contact &contact, const Network &network);
 
 // Whether a stored profile link may be shown: false for a link that opens a call, a text message or

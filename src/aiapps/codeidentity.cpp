@@ -47,6 +47,10 @@ QString Refusal::sentence() const
         return QStringLiteral(
             "Velka couldn’t tell which app is asking, so it isn’t answering. Connect the app "
             "in Velka → Settings → AI Apps.");
+    case Case::gone:
+        return QStringLiteral(
+            "The app that started Velka’s helper went away before Velka could tell which app it is, so "
+            "it isn’t answering. Ask again from the app.");
     case Case::untrustworthy:
         break;
     }

@@ -44,6 +44,8 @@ struct Refusal
         unknown,
         // Something between the helper and the app, or the app itself, could not be vouched for.
         untrustworthy,
+        // The app closed its end of the helper's input before it could be identified.
+        gone,
     };
 
     Case kind = Case::unknown;
@@ -53,6 +55,7 @@ struct Refusal
     static Refusal terminal(const QString &name) { return Refusal { Case::terminal, name }; }
     static Refusal unknown() { return Refusal { Case::unknown, {} }; }
     static Refusal untrustworthy() { return Refusal { Case::untrustworthy, {} }; }
+    static Refusal gone() { return Refusal { Case::gone, {} }; }
 
     // The one sentence a refused session answers with.
     QString sentence() const;

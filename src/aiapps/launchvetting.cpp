@@ -406,6 +406,13 @@ bool talksOnlyThroughChain(qint64 helperPid, const QList<qint64> &chain)
     return true;
 }
 
+// Whether the app closed its end of the helper's input: nobody but the helper holds it any more.
+bool inputWasClosed(qint64 helperPid)
+{
+    const auto end = PeerProcess::farEnd(helperPid, 0);
+    return end && PeerProcess::holders(*end) == QList<qint64> { helperPid };
+}
+
 } // namespace
 
 Identity identify(qint64 helperPid)
@@ -419,7 +426,7 @@ Identity identify(qint64 helperPid)
     if (!std::holds_alternative<Client>(judged))
         return judged;
     if (chain.isEmpty() || !talksOnlyThroughChain(helperPid, chain))
-        return Refusal::untrustworthy();
+        return inputWasClosed(helperPid) ? Refusal::gone() : Refusal::untrustworthy();
     // Judged again: every process is still the one, running the program, that
     // the walk read. A process that became another program meanwhile, or
     // whose number went to another one, makes the judgement void.

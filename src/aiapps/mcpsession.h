@@ -100,6 +100,12 @@ public:
     // every word of the query; nothing for a query without words or when the read fails.
     static QSet<qint64> searchPeople(const QString &query, const Store &store);
 
+    // The tool result with every string in it masked (a page's text written again from the masked
+    // page): what every tool's answer is put through before it is sent.
+    static QJsonObject maskedResult(const QJsonObject &result);
+    // A "person" argument: its text, or an id given as a whole number; the empty text otherwise.
+    static QString personArgument(const QJsonValue &value);
+
     // A reading tool's page in both forms: pretty-printed JSON text with sorted keys as the content,
     // and the same as "structuredContent".
     static QJsonObject structuredResult(const QJsonObject &page);

@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -63,43 +64,33 @@ QJsonArray cards(const QList<Assistant::Person> &people)
     return list;
 }
 
-// Whether masking could change the text: it masks e-mail addresses (an "@") and runs of seven digits
-// or more. A quick look that lets most texts by without the patterns. `digits` carries the count
-// on from texts read before, for texts that are masked joined together.
+// Whether masking could change the notes joined into a conversation: every detail holds an at sign,
+// a percent sign or seven digits. A quick look that lets most histories by without the patterns;
+// `digits` carries the count on from the notes read before, since the notes are masked joined.
 bool mayHoldDetail(const QString &text, qsizetype &digits)
 {
     for (const QChar c : text) {
-        if (c == u'@' || (c.isDigit() && ++digits >= 7))
+        if (c == u'@' || c == u'\uFF20' || c == u'%' || (c.isDigit() && ++digits >= 7))
             return true;
     }
     return false;
 }
 
-bool mayHoldDetail(const QString &text)
-{
-    qsizetype digits = 0;
-    return mayHoldDetail(text, digits);
-}
-
-// The ids of the people whose texts an AI app sees masked: their notes, how and where they met, or
-// their conversation hold an e-mail address or a phone number.
+// The ids of the people whose texts an AI app sees masked: any text of their own, or their
+// conversation, holds an e-mail address or a phone number.
 QSet<qint64> peopleWithDetails(const Network &network)
 {
     QSet<qint64> found;
     for (const Contact &person : network.contacts) {
         if (!person.id)
             continue;
-        const QString *own[] = { &person.notes, &person.metEvent, &person.metContext };
-        if (std::any_of(std::begin(own), std::end(own), [](const QString *text) {
-                return mayHoldDetail(*text) && Assistant::redact(*text) != *text;
-            })) {
+        if (Assistant::holdsDetail(person)) {
             found.insert(*person.id);
             continue;
         }
         const auto history = network.historyByContact.constFind(*person.id);
         if (history == network.historyByContact.constEnd())
             continue;
-        // The notes are joined into the conversation, so their digits are counted together.
         qsizetype digits = 0;
         const bool may = std::any_of(history->cbegin(), history->cend(),
             [&digits](const Interaction &touch) { return mayHoldDetail(touch.note, digits); });
@@ -158,8 +149,12 @@ QList<MatchResult> rankedThroughIndex(const RankIndex &index, const Network &net
 } // namespace
 
 void MCPSession::callTool(
-    const QString &name, const QJsonObject &arguments, std::function<void(QJsonObject)> done)
+    const QString &name, const QJsonObject &arguments, std::function<void(QJsonObject)> answered)
 {
+    // Every tool's answer leaves through here, so whatever a tool put into it, contact details in
+    // it are masked.
+    auto done
+        = [answered = std::move(answered)](const QJsonObject &result) { answered(maskedResult(result)); };
     if (!m_store) {
         done(toolResult(QStringLiteral("Velka isn’t open to its data right now."), true));
         return;
@@ -181,6 +176,26 @@ void MCPSession::callTool(
     else
         done(toolResult(
             QStringLiteral("Velka doesn’t have a tool called “") + name + QStringLiteral("”."), true));
+}
+
+QJsonObject MCPSession::maskedResult(const QJsonObject &result)
+{
+    const QJsonValue structured = result.value(QStringLiteral("structuredContent"));
+    // A page is masked once, and its text written again from the masked page, so the two agree.
+    if (structured.isObject())
+        return structuredResult(Assistant::maskJson(structured).toObject());
+    return Assistant::maskJson(result).toObject();
+}
+
+QString MCPSession::personArgument(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    // An id given as a number, as the app was shown it on a card.
+    const double number = value.toDouble(0.5);
+    if (value.isDouble() && number == std::trunc(number) && std::abs(number) < 9.0e15)
+        return QString::number(qint64(number));
+    return QString();
 }
 
 QJsonObject MCPSession::structuredResult(const QJsonObject &page)
@@ -238,7 +253,7 @@ QJsonObject MCPSession::getPerson(const QJsonObject &arguments) const
     const Store &store = *m_store;
     Contact person;
     try {
-        person = Assistant::findPerson(textArgument(arguments, QStringLiteral("person")), *network,
+        person = Assistant::findPerson(personArgument(arguments.value(QStringLiteral("person"))), *network,
             [&store](const QString &text) { return searchPeople(text, store); });
     } catch (const Assistant::Failure &failure) {
         return toolResult(failure.description(), true);

@@ -127,8 +127,8 @@ void MCPSession::logTouch(const QJsonObject &arguments, std::function<void(QJson
     const std::shared_ptr<const Network> network = m_store->network();
     Contact person;
     try {
-        person = Assistant::findPerson(textMember(arguments, QStringLiteral("person")).value_or(QString()),
-            *network, searchOf(*m_store));
+        person = Assistant::findPerson(
+            personArgument(arguments.value(QStringLiteral("person"))), *network, searchOf(*m_store));
     } catch (const Assistant::Failure &failure) {
         done(toolResult(failure.description(), true));
         return;
@@ -174,7 +174,7 @@ void MCPSession::logTouch(const QJsonObject &arguments, std::function<void(QJson
         }
         const QString label = Interaction::label(touchKind);
         if (host.showNotice) {
-            host.showNotice(appName + QStringLiteral(" logged a ") + label.toLower()
+            host.showNotice(appName + QStringLiteral(" logged ") + Interaction::withArticle(touchKind)
                 + QStringLiteral(" with ") + person.fullName() + QStringLiteral(". ") + host.undoKeys
                 + QStringLiteral(" undoes."));
         }
@@ -185,8 +185,9 @@ void MCPSession::logTouch(const QJsonObject &arguments, std::function<void(QJson
                         undoLoggedTouch(*store, id);
                 });
         }
-        done(toolResult(QStringLiteral("Logged a ") + label.toLower() + QStringLiteral(" with ")
-                + person.fullName() + QStringLiteral(" on ") + Assistant::dayDate(when) + QLatin1Char('.'),
+        done(toolResult(QStringLiteral("Logged ") + Interaction::withArticle(touchKind)
+                + QStringLiteral(" with ") + person.fullName() + QStringLiteral(" on ")
+                + Assistant::dayDate(when) + QLatin1Char('.'),
             false));
     });
 }
@@ -202,17 +203,8 @@ void MCPSession::suggestUpdates(const QJsonObject &arguments, std::function<void
             true));
         return;
     }
-    QList<QJsonObject> updates;
     const QJsonValue updatesValue = arguments.value(QStringLiteral("updates"));
-    if (updatesValue.isArray()) {
-        for (const QJsonValue &update : updatesValue.toArray()) {
-            if (!update.isObject()) {
-                updates.clear();
-                break;
-            }
-            updates.append(update.toObject());
-        }
-    }
+    const QJsonArray updates = updatesValue.isArray() ? updatesValue.toArray() : QJsonArray();
     if (updates.isEmpty()) {
         done(toolResult(QStringLiteral("Pass at least one update."), true));
         return;
@@ -235,11 +227,16 @@ void MCPSession::suggestUpdates(const QJsonObject &arguments, std::function<void
     QStringList names;
     QList<Suggestion> suggestions;
     for (qsizetype i = 0; i < updates.size(); ++i) {
-        const QJsonObject &update = updates.at(i);
         const QString number = QString::number(i + 1);
         const auto fail = [&](const QString &why) {
             errors.append(QStringLiteral("Update ") + number + QStringLiteral(": ") + why);
         };
+        // One item that is no update is named, and the others still go.
+        if (!updates.at(i).isObject()) {
+            fail(QStringLiteral("each update must be an object with person or new_person."));
+            continue;
+        }
+        const QJsonObject update = updates.at(i).toObject();
         Suggestion suggestion;
         suggestion.batch = batch;
         suggestion.source = appName;
@@ -299,9 +296,8 @@ void MCPSession::suggestUpdates(const QJsonObject &arguments, std::function<void
             name = suggestion.name() + QStringLiteral(" (new)");
         } else {
             try {
-                const Contact person
-                    = Assistant::findPerson(textMember(update, QStringLiteral("person")).value_or(QString()),
-                        *network, searchOf(*m_store));
+                const Contact person = Assistant::findPerson(
+                    personArgument(update.value(QStringLiteral("person"))), *network, searchOf(*m_store));
                 suggestion.contactId = person.id;
                 name = person.fullName();
             } catch (const Assistant::Failure &failure) {

@@ -40,7 +40,9 @@ HistoryEntry HistoryEntry::make(const Interaction &entry, const Network &network
     }
     row.label = Interaction::label(entry.kind);
     row.symbol = Interaction::symbol(entry.kind);
-    if (!entry.source.isEmpty())
+    if (entry.source == Interaction::intentSource)
+        row.loggedBy = QStringLiteral("Logged from the command line");
+    else if (!entry.source.isEmpty())
         row.loggedBy = QStringLiteral("Logged by ") + entry.source;
     row.replied = RepliedMark::of(entry, row.outcome);
     row.age = daysAgoText(entry.date, now);

@@ -28,7 +28,8 @@ struct HistoryEntry
 
     QString label;
     QString symbol;
-    // "Logged by " and the writer, for a touch not logged by the user in the application.
+    // "Logged by " and the writer, for a touch not logged by the user in the application ("Logged
+    // from the command line" for one logged through the intents).
     QString loggedBy;
     std::optional<RepliedMark> replied;
     // "today", "3d ago"…, and the date and time in full for its tooltip.

@@ -70,7 +70,7 @@ std::optional<ObservedTouch::Source> TouchFacts::observedTouchSource(
 
 bool TouchFacts::isUserNote(const Interaction &touch)
 {
-    if (!touch.source.isEmpty() && touch.source != QStringLiteral("Shortcuts"))
+    if (!touch.source.isEmpty() && touch.source != Interaction::intentSource)
         return false;
     if (touch.kind == Interaction::Kind::sharedLink || touch.kind == Interaction::Kind::intro)
         return false;

@@ -112,6 +112,25 @@ QString Interaction::label(Kind kind)
     return QStringLiteral("Other");
 }
 
+QString Interaction::withArticle(Kind kind)
+{
+    switch (kind) {
+    case Kind::sharedLink:
+        return QStringLiteral("a shared link");
+    case Kind::email:
+        return QStringLiteral("an email");
+    case Kind::intro:
+        return QStringLiteral("an intro");
+    case Kind::other:
+        return QStringLiteral("a touch");
+    case Kind::text:
+    case Kind::call:
+    case Kind::meeting:
+        break;
+    }
+    return QStringLiteral("a ") + label(kind).toLower();
+}
+
 QString Interaction::symbol(Kind kind)
 {
     switch (kind) {

@@ -46,6 +46,10 @@ struct Interaction
     static Interaction decode(const db::Row &row);
     db::Arguments values() const;
 
+    // The source of a touch logged through the intents (`velka intent`). Backups and the ideas keep
+    // it as written; the history shows it as logged from the command line.
+    static inline const QString intentSource = QStringLiteral("Shortcuts");
+
     // Every kind, in declaration order.
     static const QList<Kind> &allKinds();
     // Exact, case-sensitive match of the raw values; anything else is no kind.
@@ -53,6 +57,10 @@ struct Interaction
     // What the history and the undo steps call the kind: "Shared a link", "Text", "Email", "Call",
     // "Met up", "Intro", "Other".
     static QString label(Kind kind);
+    // The kind as a sentence names one touch, with the article that fits: "a text", "an email",
+    // "a call", "a met up", "an intro", "a shared link", and "a touch" for one of another kind
+    // ("Logged a touch with Ana Lee").
+    static QString withArticle(Kind kind);
     // The symbol name drawn beside the label ("link", "message", "envelope", "phone", "person.2",
     // "hands.clap", "checkmark").
     static QString symbol(Kind kind);

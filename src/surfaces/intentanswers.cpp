@@ -25,11 +25,6 @@ constexpr qsizetype matchLimit = 5;
 constexpr qsizetype suggestionLimit = 30;
 constexpr qsizetype findLimit = 20;
 
-QString lowerTitle(Interaction::Kind kind)
-{
-    return Interaction::label(kind).toLower();
-}
-
 // How closely a person's name answers typed text, best first: the whole name, the first name, every
 // typed word a whole word of the name, every typed word the start of one; then a match elsewhere
 // (company, notes, tags, …). The first three are exact.
@@ -202,20 +197,21 @@ Contact person(const Network &network, qint64 id)
 
 QString logTouchQuestion(const Contact &contact, Interaction::Kind kind)
 {
-    return QStringLiteral("Log a ") + lowerTitle(kind) + QStringLiteral(" with ") + withWorkLine(contact)
-        + u'?';
+    return QStringLiteral("Log ") + Interaction::withArticle(kind) + QStringLiteral(" with ")
+        + withWorkLine(contact) + u'?';
 }
 
 QString loggedDialog(const Contact &contact, Interaction::Kind kind)
 {
-    return QStringLiteral("Logged a ") + lowerTitle(kind) + QStringLiteral(" with ") + contact.fullName()
-        + u'.';
+    return QStringLiteral("Logged ") + Interaction::withArticle(kind) + QStringLiteral(" with ")
+        + contact.fullName() + u'.';
 }
 
 QString loggedNotice(const Contact &contact, Interaction::Kind kind, const QString &undoKeys)
 {
-    return touchSource + QStringLiteral(" logged a ") + lowerTitle(kind) + QStringLiteral(" with ")
-        + contact.fullName() + QStringLiteral(". ") + undoKeys + QStringLiteral(" undoes.");
+    return QStringLiteral("Logged ") + Interaction::withArticle(kind) + QStringLiteral(" with ")
+        + contact.fullName() + QStringLiteral(" from the command line. ") + undoKeys
+        + QStringLiteral(" undoes.");
 }
 
 QString undoName(const Contact &contact, Interaction::Kind kind)

@@ -82,12 +82,12 @@ Contact person(const Network &network, qint64 id);
 QString logTouchQuestion(const Contact &contact, Interaction::Kind kind);
 // "Logged a met up with Ana Lee."
 QString loggedDialog(const Contact &contact, Interaction::Kind kind);
-// The Keep Warm notice: "Shortcuts logged a met up with Ana Lee. Ctrl+Z undoes."
+// The Keep Warm notice: "Logged a met up with Ana Lee from the command line. Ctrl+Z undoes."
 QString loggedNotice(const Contact &contact, Interaction::Kind kind, const QString &undoKeys);
 // The undo step's name: "Log Met up with Ana".
 QString undoName(const Contact &contact, Interaction::Kind kind);
 // The source a touch logged from outside carries; it counts as a note the user wrote.
-inline const QString touchSource = QStringLiteral("Shortcuts");
+inline const QString touchSource = Interaction::intentSource;
 
 // The people with these ids, in the order of the ids; ids of people who are gone are left out.
 QList<PersonEntity> entitiesFor(const Network &network, const QList<qint64> &ids);

@@ -255,6 +255,8 @@ int IntentCommand::logTouch(const QStringList &arguments)
     if (!failure.isEmpty())
         return fail(failure);
     if (!sure) {
+        if (!m_io.confirm)
+            return fail(QStringLiteral("Nothing was logged. Run it with --yes to log without asking."));
         const QDBusMessage question = m_connection.call(
             QDBusMessage::createMethodCall(IntentService::serviceName, IntentService::objectPath,
                 IntentService::interfaceName, QStringLiteral("LogTouchQuestion"))
@@ -262,7 +264,7 @@ int IntentCommand::logTouch(const QStringList &arguments)
             QDBus::BlockWithGui, callTimeoutMs);
         if (question.type() != QDBusMessage::ReplyMessage)
             return fail(question.errorMessage());
-        if (!m_io.confirm || !m_io.confirm(escapedControls(question.arguments().value(0).toString())))
+        if (!m_io.confirm(escapedControls(question.arguments().value(0).toString())))
             return fail(QStringLiteral("Nothing was logged."));
     }
     const QDBusMessage reply = m_connection.call(

@@ -29,7 +29,7 @@ public:
     {
         QTextStream *out = nullptr;
         QTextStream *err = nullptr;
-        // Asks a yes-or-no question; false when there is nobody to ask.
+        // Asks a yes-or-no question; empty when there is nobody to ask (no terminal).
         std::function<bool(const QString &question)> confirm;
         // Starts Velka when nothing serves the intents yet and gives its process id, none when it
         // couldn't be started; empty: don't.

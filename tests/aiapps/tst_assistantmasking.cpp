@@ -4,6 +4,8 @@
 #include "aiapps/assistantmasking.h"
 #include "support/testmain.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 namespace tst_assistantmasking {
@@ -15,6 +17,9 @@ class TestAssistantMasking : public QObject
 private Q_SLOTS:
     void redact_data();
     void redact();
+    void answersKeepVelkasDays_data();
+    void answersKeepVelkasDays();
+    void everyStringOfAnAnswer();
     void shareableLinks_data();
     void shareableLinks();
 };
@@ -57,6 +62,82 @@ void TestAssistantMasking::redact_data()
                                                 << "me@host.c";
     QTest::newRow("a year alone stays") << "since 2019"
                                         << "since 2019";
+    QTest::newRow("en dashes") << "call 212–555–0147"
+                               << "call [phone]";
+    QTest::newRow("em dashes and a minus sign") << "212—555−0147"
+                                                << "[phone]";
+    QTest::newRow("slashes") << "212/555/0147"
+                             << "[phone]";
+    QTest::newRow("full-width brackets and plus") << "＋1（212）555－0147"
+                                                  << "[phone]";
+    QTest::newRow("thin and no-break spaces") << "+44\u200920\u00A07946\u202F0958"
+                                              << "[phone]";
+    QTest::newRow("invisible characters between digits") << "212\u200B555\u2060\u200E0147"
+                                                         << "[phone]";
+    QTest::newRow("six digits with en dashes stay") << "12–34–56"
+                                                    << "12–34–56";
+    QTest::newRow("accented domain") << "write zed@exämple.de now"
+                                     << "write [email] now";
+    QTest::newRow("accented name") << "zéd.ünal@example.com"
+                                   << "[email]";
+    QTest::newRow("another script") << "用户@例子.广告"
+                                    << "[email]";
+    QTest::newRow("ascii form of a domain") << "zed@example.xn--p1ai"
+                                            << "[email]";
+    QTest::newRow("full-width at sign and dot") << "zed＠example．com"
+                                                << "[email]";
+    QTest::newRow("percent-encoded address and number")
+        << "https://example.com/card?email=zed%40example.com&tel=2125550147 ok"
+        << "https://example.com/card?email=[email]&tel=[phone] ok";
+    QTest::newRow("encoded twice") << "https://example.com/c?to=zed%2540example.com"
+                                   << "https://example.com/c?to=[email]";
+    QTest::newRow("encoded spaces in a number") << "tel=%2B1%20212%20555%200147"
+                                                << "tel=[phone]";
+    QTest::newRow("an encoded link without details stays") << "https://example.com/a%20b?q=caf%C3%A9"
+                                                           << "https://example.com/a%20b?q=caf%C3%A9";
+    QTest::newRow("a number in a path") << "https://example.com/people/212-555-0147/card"
+                                        << "https://example.com/people/[phone]/card";
+}
+
+void TestAssistantMasking::answersKeepVelkasDays_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+    QTest::newRow("a touch's day") << "2025-03-14"
+                                   << "2025-03-14";
+    QTest::newRow("a last touch") << "2025-03-14 (3d ago)"
+                                  << "2025-03-14 (3d ago)";
+    QTest::newRow("a logged touch") << "Logged a call with Ana Lee on 2025-03-14."
+                                    << "Logged a call with Ana Lee on 2025-03-14.";
+    QTest::newRow("a number beside a day") << "2025-03-14: call 212–555–0147"
+                                           << "2025-03-14: call [phone]";
+    QTest::newRow("no such day") << "2025-13-14"
+                                 << "[phone]";
+    QTest::newRow("an address") << "on 2025-03-14 from zed@exämple.de"
+                                << "on 2025-03-14 from [email]";
+}
+
+void TestAssistantMasking::answersKeepVelkasDays()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, masked);
+    QCOMPARE(Assistant::maskText(text), masked);
+}
+
+void TestAssistantMasking::everyStringOfAnAnswer()
+{
+    // Keys and numbers stay; every string, however deep, is masked.
+    const QJsonObject answer {
+        { "id", 2125550147 },
+        { "role", "Agent 212/555/0147" },
+        { "lists", QJsonArray({ "zed@exämple.de", QJsonObject({ { "note", "212–555–0147" } }) }) },
+    };
+    const QJsonObject expected {
+        { "id", 2125550147 },
+        { "role", "Agent [phone]" },
+        { "lists", QJsonArray({ "[email]", QJsonObject({ { "note", "[phone]" } }) }) },
+    };
+    QCOMPARE(Assistant::maskJson(answer).toObject(), expected);
 }
 
 void TestAssistantMasking::redact()

@@ -2,6 +2,7 @@
 #include "aiapps/launchvetting.h"
 #include "aiapps/mcplistener.h"
 #include "aiapps/mcpsessionlines.h"
+#include "aiapps/peerprocess.h"
 #include "helpertesting.h"
 #include "support/testmain.h"
 
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace tst_helperendtoend {
 
@@ -196,6 +198,34 @@ private Q_SLOTS:
         finish(helper);
         QCOMPARE(helper.exitCode(), 0);
         QTRY_COMPARE(listener->connectionCount(), 0);
+    }
+
+    void anAppThatLeftBeforeItWasKnownIsToldItWentAway()
+    {
+        HistoryFixture fixture;
+        auto listener = listen(fixture);
+        // The listener looks up the app only once the app has closed its end of the helper's input.
+        listener->setIdentifier([](qint64 helperPid) {
+            QDeadlineTimer deadline(10000);
+            while (!deadline.hasExpired()) {
+                const auto input = PeerProcess::farEnd(helperPid, 0);
+                if (input && PeerProcess::holders(*input) == QList<qint64> { helperPid })
+                    break;
+                QThread::msleep(5);
+            }
+            return CodeIdentity::identify(helperPid);
+        });
+        QProcess helper;
+        m_box.start(helper, m_box.helper);
+        QVERIFY(helper.waitForStarted());
+        // The app writes its request and closes its end before any answer.
+        helper.write(request(1, "initialize"));
+        helper.closeWriteChannel();
+        const QJsonObject initialized = nextReply(helper).value(QLatin1String("result")).toObject();
+        QCOMPARE(initialized.value(QLatin1String("instructions")).toString(),
+            CodeIdentity::Refusal::gone().sentence());
+        QVERIFY(m_identities.isEmpty());
+        finish(helper);
     }
 
     void aCopyOfTheHelperSaysItIsNotTheInstalledOne()

@@ -4,6 +4,8 @@
 #include "support/testmain.h"
 
 #include "ideas/ideas.h"
+#include "platform/clock.h"
+#include "store/derived.h"
 #include "store/fulltextsearch.h"
 
 namespace tst_mcpreadingtools {
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void whoShouldGetRanksTenAtMostInIdOrder();
     void textAndStructuredContentAgree();
     void hugeArguments();
+    void everyFormMaskedInEveryField_data();
+    void everyFormMaskedInEveryField();
     void maskedDetailsCannotBeConfirmed_data();
     void maskedDetailsCannotBeConfirmed();
     void whoShouldGetThroughTheIndexAsOverTheTexts_data();
@@ -120,9 +124,9 @@ void TestMcpReadingTools::getPerson()
     McpFixture fixture;
     fixture.loadSample(true);
     const qint64 maya = fixture.idOf(QStringLiteral("Maya Lindqvist"));
-    for (const QJsonValue &who :
-        { QJsonValue(QStringLiteral("Maya Lindqvist")), QJsonValue(QStringLiteral(" maya ")),
-            QJsonValue(QString::number(maya)), QJsonValue(QStringLiteral("hand-lettered")) }) {
+    for (const QJsonValue &who : { QJsonValue(QStringLiteral("Maya Lindqvist")),
+             QJsonValue(QStringLiteral(" maya ")), QJsonValue(QString::number(maya)),
+             QJsonValue(double(maya)), QJsonValue(QStringLiteral("hand-lettered")) }) {
         const ToolAnswer answer = fixture.call(QStringLiteral("get_person"), { { "person", who } });
         QVERIFY2(!answer.isError, qPrintable(answer.text));
         const QJsonObject page = answer.structured;
@@ -330,6 +334,154 @@ void TestMcpReadingTools::hugeArguments()
         const ToolAnswer matches = fixture.call(QStringLiteral("who_should_get"), { { "text", text } });
         QVERIFY(!matches.isError);
     }
+}
+
+void TestMcpReadingTools::everyFormMaskedInEveryField_data()
+{
+    // How the detail is written, the parts of it that must not reach the app, and a word of it a
+    // search must not find her by.
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QString>("search");
+    const QStringList number { QStringLiteral("0147"), QStringLiteral("555") };
+    QTest::newRow("en dashes") << QStringLiteral("212–555–0147") << number << "0147";
+    QTest::newRow("em dashes") << QStringLiteral("212—555—0147") << number << "0147";
+    QTest::newRow("minus signs") << QStringLiteral("212−555−0147") << number << "0147";
+    QTest::newRow("slashes") << QStringLiteral("212/555/0147") << number << "0147";
+    QTest::newRow("dots") << QStringLiteral("212.555.0147") << number << "0147";
+    QTest::newRow("no-break spaces") << QStringLiteral("212\u00A0555\u00A00147") << number << "0147";
+    QTest::newRow("thin spaces") << QStringLiteral("+1\u2009212\u2009555\u20090147") << number << "0147";
+    QTest::newRow("narrow no-break spaces") << QStringLiteral("212\u202F555\u202F0147") << number << "0147";
+    QTest::newRow("zero-width spaces") << QStringLiteral("212\u200B555\u200B0147") << number << "0147";
+    QTest::newRow("arabic-indic digits")
+        << QStringLiteral("٢١٢–٥٥٥–٠١٤٧") << QStringList({ "٠١٤٧", "٥٥٥" }) << QStringLiteral("٠١٤٧");
+    QTest::newRow("devanagari digits")
+        << QStringLiteral("२१२ ५५५ ०१४७") << QStringList({ "०१४७", "५५५" }) << QStringLiteral("०१४७");
+    QTest::newRow("full-width digits") << QStringLiteral("２１２－５５５－０１４７")
+                                       << QStringList({ "０１４７" }) << QStringLiteral("０１４７");
+    QTest::newRow("accented domain") << QStringLiteral("zed@exämple.de") << QStringList({ "zed@", "exämple" })
+                                     << QStringLiteral("exämple");
+    QTest::newRow("accented name") << QStringLiteral("zéd.ünal@example.com") << QStringList({ "zéd", "ünal" })
+                                   << QStringLiteral("ünal");
+    QTest::newRow("another script") << QStringLiteral("用户@例子.广告") << QStringList({ "用户", "例子" })
+                                    << QStringLiteral("用户");
+    QTest::newRow("full-width at sign")
+        << QStringLiteral("zed＠example.com") << QStringList({ "zed＠" }) << QStringLiteral("zed");
+    QTest::newRow("percent-encoded query")
+        << QStringLiteral("https://example.com/card?email=zed%40example.com&tel=2125550147")
+        << QStringList({ "zed", "2125550147" }) << QStringLiteral("zed");
+    QTest::newRow("encoded twice") << QStringLiteral("https://example.com/c?to=zed%2540example.com")
+                                   << QStringList({ "zed" }) << QStringLiteral("zed");
+    QTest::newRow("encoded number") << QStringLiteral("https://example.com/c?tel=%2B1%20212%20555%200147")
+                                    << number << "0147";
+    QTest::newRow("plus signs in a query")
+        << QStringLiteral("https://example.com/c?tel=1+212+555+0147") << number << "0147";
+    QTest::newRow("number in a path")
+        << QStringLiteral("https://example.com/people/212-555-0147/card") << number << "0147";
+    QTest::newRow("address in a path") << QStringLiteral("https://example.com/u/zed@example.com")
+                                       << QStringList({ "zed" }) << QStringLiteral("zed");
+}
+
+void TestMcpReadingTools::everyFormMaskedInEveryField()
+{
+    QFETCH(QString, detail);
+    QFETCH(QStringList, parts);
+    QFETCH(QString, search);
+    McpFixture fixture;
+    // Every project's help is everyone: the ideas' own rules are not what is tested here.
+    fixture.store->setRecompute(
+        [](std::shared_ptr<const Network> network, const Derived &, const std::atomic_bool &) {
+            auto ideas = std::make_shared<Ideas>();
+            for (const Project &project : network->projects) {
+                QList<ProjectFit> fits;
+                for (const Contact &contact : network->contacts)
+                    fits.append(ProjectFit { project, contact, {}, 10 });
+                ideas->fits.insert(project.id.value_or(-1), FitList(fits));
+            }
+            return Derived { ideas, nullptr };
+        });
+    fixture.add(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    Contact ines;
+    ines.firstName = QStringLiteral("Ines");
+    ines.lastName = QStringLiteral("Castro");
+    ines.role = QStringLiteral("Potter, ") + detail;
+    ines.company = QStringLiteral("Kiln ") + detail;
+    ines.city = QStringLiteral("Lisbon ") + detail;
+    ines.metEvent = QStringLiteral("Fair ") + detail;
+    ines.metContext = QStringLiteral("Stall ") + detail;
+    ines.notes = QStringLiteral("Runs a pottery studio. ") + detail;
+    ines.tags = QStringList({ QStringLiteral("media"), QStringLiteral("pottery ") + detail });
+    ines.circles = QStringList({ QStringLiteral("Clay ") + detail });
+    ines.links = QStringList({ detail });
+    const qint64 id = await(fixture.store->addContact(ines));
+    await(fixture.store->logTouches(
+        { { id, Interaction::Kind::call, QStringLiteral("Call back on ") + detail } }));
+    // The project she could help with carries the detail in its name.
+    Project meetup;
+    meetup.name = QStringLiteral("meetup, RSVP ") + detail;
+    meetup.need = QStringLiteral("A venue");
+    meetup.createdAt = Clock::now();
+    await(fixture.store->write<qint64>(
+        [meetup](db::Connection &connection) { return Store::insertProject(connection, meetup); }));
+    QVERIFY(HistoryFixture::settle([&] {
+        const auto ideas = fixture.store->ideas();
+        return fixture.store->network()->historyByContact.contains(id) && ideas && !ideas->fits.isEmpty();
+    }));
+
+    const auto leaks = [&](const QString &text) {
+        for (const QString &part : parts) {
+            if (text.contains(part))
+                return true;
+        }
+        return false;
+    };
+    const auto checkAnswer = [&](const ToolAnswer &answer) {
+        QVERIFY2(!leaks(answer.text), qPrintable(answer.text));
+        QCOMPARE(QJsonDocument(answer.structured).toJson(QJsonDocument::Indented), answer.text.toUtf8());
+    };
+
+    const ToolAnswer page = fixture.call(QStringLiteral("get_person"), { { "person", QString::number(id) } });
+    QVERIFY2(!page.isError, qPrintable(page.text));
+    const QJsonObject card = page.structured.value(QStringLiteral("person")).toObject();
+    const QJsonObject touch = page.structured.value(QStringLiteral("history")).toArray().first().toObject();
+    const QStringList fields {
+        card.value(QStringLiteral("role")).toString(),
+        card.value(QStringLiteral("company")).toString(),
+        card.value(QStringLiteral("city")).toString(),
+        card.value(QStringLiteral("tags")).toArray().last().toString(),
+        card.value(QStringLiteral("circles")).toArray().first().toString(),
+        page.structured.value(QStringLiteral("howYouMet")).toString(),
+        page.structured.value(QStringLiteral("notes")).toString(),
+        page.structured.value(QStringLiteral("links")).toArray().first().toString(),
+        touch.value(QStringLiteral("note")).toString(),
+        page.structured.value(QStringLiteral("ideas")).toArray().last().toString(),
+    };
+    for (const QString &field : fields) {
+        QVERIFY2(!field.isEmpty() && !leaks(field), qPrintable(page.text));
+        QVERIFY2(field.contains(QStringLiteral("[phone]")) || field.contains(QStringLiteral("[email]")),
+            qPrintable(field));
+    }
+    // The day Velka writes stays a day.
+    QCOMPARE(touch.value(QStringLiteral("date")).toString().size(), 10);
+    QVERIFY(!touch.value(QStringLiteral("date")).toString().contains(QStringLiteral("[phone]")));
+    checkAnswer(page);
+
+    checkAnswer(fixture.call(QStringLiteral("find_people")));
+    const ToolAnswer ideas = fixture.call(QStringLiteral("keep_warm_ideas"));
+    const QString help = ideas.structured.value(QStringLiteral("projectHelp")).toArray().last().toString();
+    QVERIFY2(help.startsWith(QStringLiteral("Ines Castro could help with meetup, RSVP "))
+            && (help.contains(QStringLiteral("[phone]")) || help.contains(QStringLiteral("[email]"))),
+        qPrintable(help));
+    checkAnswer(ideas);
+    const ToolAnswer matches
+        = fixture.call(QStringLiteral("who_should_get"), { { "text", "pottery studio" } });
+    QVERIFY(matches.text.contains(QStringLiteral("Ines Castro")));
+    checkAnswer(matches);
+
+    // Nobody is found through the masked detail.
+    const ToolAnswer found = fixture.call(QStringLiteral("find_people"), { { "query", search } });
+    QCOMPARE(found.structured.value(QStringLiteral("people")).toArray(), QJsonArray());
+    QVERIFY(fixture.call(QStringLiteral("get_person"), { { "person", search } }).isError);
 }
 
 void TestMcpReadingTools::maskedDetailsCannotBeConfirmed_data()

@@ -44,10 +44,14 @@ private Q_SLOTS:
     void touchDates();
     void logTouchDayIsReportedInUtc();
     void logTouchNoteIsTrimmedAndCut();
+    void logTouchWordsForEachKind_data();
+    void logTouchWordsForEachKind();
+    void personGivenAsNumber();
     void suggestUpdatesStoresOneBatch();
     void suggestUpdatesRefusesTheWholeCall_data();
     void suggestUpdatesRefusesTheWholeCall();
     void suggestUpdatesChecksEachUpdate();
+    void suggestUpdatesNamesAnItemThatIsNoUpdate();
     void suggestUpdatesLimits();
     void suggestUpdatesAllFailing();
 };
@@ -215,10 +219,62 @@ void TestMcpWritingTools::logTouchDayIsReportedInUtc()
     fixture.add(QStringLiteral("Ana"));
     const ToolAnswer answer
         = fixture.call(QStringLiteral("log_touch"), { { "person", "Ana" }, { "kind", "email" } });
-    QCOMPARE(answer.text, QStringLiteral("Logged a email with Ana on 2025-06-11."));
+    QCOMPARE(answer.text, QStringLiteral("Logged an email with Ana on 2025-06-11."));
     const ToolAnswer yesterday = fixture.call(
         QStringLiteral("log_touch"), { { "person", "Ana" }, { "kind", "other" }, { "date", 20250609 } });
-    QCOMPARE(yesterday.text, QStringLiteral("Logged a other with Ana on 2025-06-11."));
+    QCOMPARE(yesterday.text, QStringLiteral("Logged a touch with Ana on 2025-06-11."));
+}
+
+void TestMcpWritingTools::logTouchWordsForEachKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("text") << "text"
+                          << "a text";
+    QTest::newRow("email") << "email"
+                           << "an email";
+    QTest::newRow("call") << "call"
+                          << "a call";
+    QTest::newRow("meeting") << "meeting"
+                             << "a met up";
+    QTest::newRow("other") << "other"
+                           << "a touch";
+}
+
+void TestMcpWritingTools::logTouchWordsForEachKind()
+{
+    // The answer and the notice name the touch with the article its words take.
+    QFETCH(QString, kind);
+    QFETCH(QString, words);
+    FixedClock clock(local(2025, 6, 10, 15));
+    McpFixture fixture;
+    fixture.add(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    const ToolAnswer answer
+        = fixture.call(QStringLiteral("log_touch"), { { "person", "Ana Lee" }, { "kind", kind } });
+    QCOMPARE(answer.text, QStringLiteral("Logged ") + words + QStringLiteral(" with Ana Lee on 2025-06-10."));
+    QCOMPARE(fixture.notices,
+        QStringList(
+            { QStringLiteral("Claude logged ") + words + QStringLiteral(" with Ana Lee. Ctrl+Z undoes.") }));
+}
+
+void TestMcpWritingTools::personGivenAsNumber()
+{
+    // An id as the app read it on a card, a JSON number, names the person as its text does.
+    FixedClock clock(local(2025, 6, 10, 15));
+    McpFixture fixture;
+    fixture.add(QStringLiteral("Zed"));
+    const Contact ana = fixture.add(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    const ToolAnswer logged
+        = fixture.call(QStringLiteral("log_touch"), { { "person", double(*ana.id) }, { "kind", "call" } });
+    QCOMPARE(logged.text, QStringLiteral("Logged a call with Ana Lee on 2025-06-10."));
+    const ToolAnswer suggested = fixture.call(QStringLiteral("suggest_updates"),
+        { { "updates", QJsonArray({ QJsonObject({ { "person", double(*ana.id) }, { "note", "n" } }) }) } });
+    QVERIFY2(!suggested.isError, qPrintable(suggested.text));
+    QVERIFY(suggested.text.contains(QStringLiteral("(Ana Lee)")));
+    // A number that is not whole names nobody.
+    const ToolAnswer half
+        = fixture.call(QStringLiteral("log_touch"), { { "person", *ana.id + 0.5 }, { "kind", "call" } });
+    QCOMPARE(half.text, QStringLiteral("There’s nobody called “” in Velka."));
 }
 
 void TestMcpWritingTools::logTouchNoteIsTrimmedAndCut()
@@ -326,9 +382,10 @@ void TestMcpWritingTools::suggestUpdatesRefusesTheWholeCall_data()
                                 << "Pass at least one update.";
     QTest::newRow("not a list") << QJsonObject({ { "updates", update("Ana", "n") } })
                                 << "Pass at least one update.";
-    QTest::newRow("one text among objects")
-        << QJsonObject({ { "updates", QJsonArray({ update("Ana", "n"), "Ana" }) } })
-        << "Pass at least one update.";
+    QTest::newRow("nothing but texts") << QJsonObject({ { "updates", QJsonArray({ "Ana", 7 }) } })
+                                       << "Update 1: each update must be an object with person or "
+                                          "new_person.\nUpdate 2: each update must be an object with "
+                                          "person or new_person.";
     QTest::newRow("26 updates") << QJsonObject({ { "updates", twentySix } })
                                 << "At most 25 updates at a time.";
     QTest::newRow("bad date") << QJsonObject(
@@ -348,6 +405,22 @@ void TestMcpWritingTools::suggestUpdatesRefusesTheWholeCall()
     fixture.drain();
     QVERIFY(fixture.store->network()->suggestions.isEmpty());
     QVERIFY(fixture.notices.isEmpty());
+}
+
+void TestMcpWritingTools::suggestUpdatesNamesAnItemThatIsNoUpdate()
+{
+    // One item that is no object is named by its number; the updates beside it are sent.
+    McpFixture fixture;
+    const Contact ana = fixture.add(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    const ToolAnswer answer = fixture.call(QStringLiteral("suggest_updates"),
+        { { "updates", QJsonArray({ update("Ana", "n"), "Ana", update("Ana", "m") }) } });
+    QVERIFY2(!answer.isError, qPrintable(answer.text));
+    QCOMPARE(answer.text,
+        QStringLiteral("Sent 2 updates to Velka for review (Ana Lee, Ana Lee). Nothing changes until the "
+                       "person applies them in Velka.\nNot sent:\nUpdate 2: each update must be an object "
+                       "with person or new_person."));
+    fixture.settle([&] { return fixture.store->network()->suggestions.size() == 2; });
+    QCOMPARE(fixture.store->network()->suggestions.size(), 2);
 }
 
 void TestMcpWritingTools::suggestUpdatesChecksEachUpdate()

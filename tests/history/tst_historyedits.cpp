@@ -116,7 +116,11 @@ void TestHistoryEdits::rowTexts()
     HistoryEntry row = HistoryEntry::make(shortcut, network, now);
     QCOMPARE(row.label, QStringLiteral("Call"));
     QCOMPARE(row.symbol, QStringLiteral("phone"));
-    QCOMPARE(row.loggedBy, QStringLiteral("Logged by Shortcuts"));
+    // The intents' touches as Linux users log them; any other writer by its name.
+    QCOMPARE(row.loggedBy, QStringLiteral("Logged from the command line"));
+    Interaction byApp = shortcut;
+    byApp.source = QStringLiteral("Claude");
+    QCOMPARE(HistoryEntry::make(byApp, network, now).loggedBy, QStringLiteral("Logged by Claude"));
     QCOMPARE(row.age, QStringLiteral("today"));
     QVERIFY(row.dateHelp.contains(QStringLiteral("2026")));
     QVERIFY(!row.linkUrl);

@@ -172,16 +172,27 @@ void TestIntentAnswers::logTouchTexts_data()
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("undo");
-    QTest::newRow("meeting, no work line") << "meeting"
-                                           << ""
-                                           << "Log a met up with Ana Lee?"
-                                           << "Logged a met up with Ana Lee."
-                                           << "Log Met up with Ana";
-    QTest::newRow("email, with a role") << "email"
-                                        << "Founder"
-                                        << "Log a email with Ana Lee, Founder?"
-                                        << "Logged a email with Ana Lee."
-                                        << "Log Email with Ana";
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("meeting, no work line")
+        << "meeting"
+        << ""
+        << "Log a met up with Ana Lee?"
+        << "Logged a met up with Ana Lee."
+        << "Log Met up with Ana"
+        << "Logged a met up with Ana Lee from the command line. Ctrl+Z undoes.";
+    QTest::newRow("email, with a role")
+        << "email"
+        << "Founder"
+        << "Log an email with Ana Lee, Founder?"
+        << "Logged an email with Ana Lee."
+        << "Log Email with Ana"
+        << "Logged an email with Ana Lee from the command line. Ctrl+Z undoes.";
+    QTest::newRow("other") << "other"
+                           << ""
+                           << "Log a touch with Ana Lee?"
+                           << "Logged a touch with Ana Lee."
+                           << "Log Other with Ana"
+                           << "Logged a touch with Ana Lee from the command line. Ctrl+Z undoes.";
 }
 
 void TestIntentAnswers::logTouchTexts()
@@ -194,9 +205,7 @@ void TestIntentAnswers::logTouchTexts()
     QTEST(Intents::logTouchQuestion(ana, touchKind), "question");
     QTEST(Intents::loggedDialog(ana, touchKind), "dialog");
     QTEST(Intents::undoName(ana, touchKind), "undo");
-    QCOMPARE(Intents::loggedNotice(ana, touchKind, QStringLiteral("Ctrl+Z")),
-        QStringLiteral("Shortcuts logged a ") + Interaction::label(touchKind).toLower()
-            + QStringLiteral(" with Ana Lee. Ctrl+Z undoes."));
+    QTEST(Intents::loggedNotice(ana, touchKind, QStringLiteral("Ctrl+Z")), "notice");
 }
 
 void TestIntentAnswers::touchKinds_data()

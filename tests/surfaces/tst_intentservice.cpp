@@ -38,6 +38,8 @@ struct Fixture
     QList<std::function<void()>> undos;
     QStringList questions;
     bool answerYes = true;
+    // Whether someone is at a terminal to be asked.
+    bool canAsk = true;
 
     Contact ana;
     Contact ben;
@@ -103,10 +105,12 @@ struct Fixture
         IntentCommand::Io io;
         io.out = &out;
         io.err = &err;
-        io.confirm = [this](const QString &question) {
-            questions.append(question);
-            return answerYes;
-        };
+        if (canAsk) {
+            io.confirm = [this](const QString &question) {
+                questions.append(question);
+                return answerYes;
+            };
+        }
         IntentCommand command(client, io);
         result.status = command.run(arguments);
         out.flush();
@@ -178,7 +182,7 @@ void TestIntentService::logTouchWritesAndCanBeUndone()
     QCOMPARE(history.first().link, QString());
     QCOMPARE(history.first().source, QStringLiteral("Shortcuts"));
     QCOMPARE(fixture.notices,
-        QStringList { QStringLiteral("Shortcuts logged a met up with Ana Lee. Ctrl+Z undoes.") });
+        QStringList { QStringLiteral("Logged a met up with Ana Lee from the command line. Ctrl+Z undoes.") });
     QCOMPARE(fixture.undoNames, QStringList { QStringLiteral("Log Met up with Ana") });
 
     fixture.undos.first()();
@@ -218,6 +222,15 @@ void TestIntentService::logTouchAsksFirst()
     QCOMPARE(declined.err, QStringLiteral("Nothing was logged.\n"));
     QVERIFY(fixture.history(fixture.ana).isEmpty());
     QVERIFY(fixture.notices.isEmpty());
+
+    // Without a terminal nobody can be asked: the sentence says how to log anyway.
+    fixture.canAsk = false;
+    const Fixture::Run unasked
+        = fixture.run({ QStringLiteral("log-touch"), QString::number(*fixture.ana.id) });
+    QCOMPARE(unasked.status, 1);
+    QCOMPARE(unasked.err, QStringLiteral("Nothing was logged. Run it with --yes to log without asking.\n"));
+    QVERIFY(fixture.history(fixture.ana).isEmpty());
+    fixture.canAsk = true;
 
     fixture.answerYes = true;
     const Fixture::Run agreed = fixture.run({ QStringLiteral("log-touch"), QStringLiteral("Cleo"),

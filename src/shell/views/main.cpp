@@ -24,15 +24,15 @@ int runIntent(int argc, char *argv[])
     IntentCommand::Io io;
     io.out = &out;
     io.err = &err;
-    io.confirm = [&out](const QString &question) {
-        // Nobody at a terminal to answer: nothing is logged without --yes.
-        if (!::isatty(STDIN_FILENO))
-            return false;
-        out << question << QStringLiteral(" [y/N] ") << Qt::flush;
-        QTextStream in(stdin);
-        const QString answer = in.readLine().trimmed().toLower();
-        return answer == u"y" || answer == u"yes";
-    };
+    // Nobody at a terminal to answer: nothing is logged without --yes.
+    if (::isatty(STDIN_FILENO)) {
+        io.confirm = [&out](const QString &question) {
+            out << question << QStringLiteral(" [y/N] ") << Qt::flush;
+            QTextStream in(stdin);
+            const QString answer = in.readLine().trimmed().toLower();
+            return answer == u"y" || answer == u"yes";
+        };
+    }
     io.startVelka = []() -> std::optional<qint64> {
         // Started as at login: in the background, without its window.
         qint64 pid = 0;
