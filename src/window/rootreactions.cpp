@@ -54,7 +54,7 @@ RootReactions::RootReactions(Workspace *workspace, Store *store, Defaults *defau
     m_reactor.listen(w, &Workspace::backupRequestChanged);
     m_reactor.listen(w, &Workspace::destinationChanged);
     m_reactor.listen(w, &Workspace::keepWarmSelectionChanged);
-    m_reactor.listen(w, &Workspace::selectedContactIDsChanged);
+    m_reactor.listen(w, &Workspace::selectedContactIdsChanged);
     m_reactor.listen(w, &Workspace::pendingUndosChanged);
     m_reactor.listen(&w->share(), &ShareSession::changed);
     if (store) {

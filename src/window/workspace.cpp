@@ -123,7 +123,7 @@ void Workspace::setDestination(const std::optional<Destination> &destination)
 
 void Workspace::setSelectedContactIds(const QSet<qint64> &ids)
 {
-    storeCompared(m_selectedContactIDs, ids, &Workspace::selectedContactIDsChanged);
+    storeCompared(m_selectedContactIds, ids, &Workspace::selectedContactIdsChanged);
 }
 
 void Workspace::setKeepWarmSelection(const std::optional<KeepWarmItem> &item)
@@ -382,8 +382,8 @@ void Workspace::rememberPlace(Defaults &defaults) const
         defaults.setString(lastPlaceKey, m_destination->id());
     else
         defaults.remove(lastPlaceKey);
-    if (m_selectedContactIDs.size() == 1)
-        defaults.setInt(lastPersonKey, *m_selectedContactIDs.cbegin());
+    if (m_selectedContactIds.size() == 1)
+        defaults.setInt(lastPersonKey, *m_selectedContactIds.cbegin());
     else
         defaults.remove(lastPersonKey);
 }

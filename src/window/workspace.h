@@ -101,7 +101,7 @@ public:
     std::optional<Destination> destination() const { return m_destination; }
     void setDestination(const std::optional<Destination> &destination);
 
-    QSet<qint64> selectedContactIds() const { return m_selectedContactIDs; }
+    QSet<qint64> selectedContactIds() const { return m_selectedContactIds; }
     void setSelectedContactIds(const QSet<qint64> &ids);
 
     ShareSession &share() const { return m_composer->share(); }
@@ -162,7 +162,6 @@ public:
 
     bool showsCommandBar() const { return m_showsCommandBar; }
     void setShowsCommandBar(bool value);
-    QObject *focusBeforeCommandBar() const { return m_focusBeforeCommandBar; }
     bool listWantsFocus() const { return m_listWantsFocus; }
     void setListWantsFocus(bool value);
 
@@ -173,7 +172,6 @@ public:
     }
 
     bool remembersPlace() const { return m_remembersPlace; }
-    Defaults *placeMemory() const { return m_placeMemory; }
 
     bool circlesOpen() const { return m_circlesOpen; }
     void setCirclesOpen(bool value);
@@ -304,7 +302,7 @@ public:
 
 Q_SIGNALS:
     void destinationChanged();
-    void selectedContactIDsChanged();
+    void selectedContactIdsChanged();
     void draftChanged();
     void draftOriginalChanged();
     void keepWarmSelectionChanged();
@@ -352,7 +350,7 @@ private:
     SheetRequests *m_sheets;
 
     std::optional<Destination> m_destination = Destination::share();
-    QSet<qint64> m_selectedContactIDs;
+    QSet<qint64> m_selectedContactIds;
     std::optional<KeepWarmItem> m_keepWarmSelection;
     bool m_warmCleared = false;
     bool m_warmPulse = false;

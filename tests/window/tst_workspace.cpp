@@ -98,7 +98,7 @@ void TestWorkspace::comparingFieldsNotifyOnlyOnChange()
 {
     Workspace w;
     QSignalSpy destination(&w, &Workspace::destinationChanged);
-    QSignalSpy selection(&w, &Workspace::selectedContactIDsChanged);
+    QSignalSpy selection(&w, &Workspace::selectedContactIdsChanged);
     w.setDestination(Destination::share());
     w.setSelectedContactIds({});
     QCOMPARE(destination.count(), 0);

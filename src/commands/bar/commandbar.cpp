@@ -36,7 +36,7 @@ CommandBar::CommandBar(CommandEnvironment env, QObject *parent)
         connect(m_env.store, &Store::ideasChanged, this, later);
     }
     if (m_env.workspace) {
-        for (auto signal : { &Workspace::destinationChanged, &Workspace::selectedContactIDsChanged,
+        for (auto signal : { &Workspace::destinationChanged, &Workspace::selectedContactIdsChanged,
                  &Workspace::keepWarmSelectionChanged, &Workspace::draftChanged })
             connect(m_env.workspace, signal, this, later);
     }

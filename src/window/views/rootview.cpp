@@ -333,7 +333,7 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
 
     for (auto signal :
         { &Workspace::destinationChanged, &Workspace::draftChanged, &Workspace::draftOriginalChanged,
-            &Workspace::draftErrorChanged, &Workspace::selectedContactIDsChanged,
+            &Workspace::draftErrorChanged, &Workspace::selectedContactIdsChanged,
             &Workspace::listWidthChanged, &Workspace::keepWarmSelectionChanged })
         connect(workspace, signal, this, &RootView::updatePanes);
     // Someone shown from elsewhere is revealed in the people list, even when already selected there.
