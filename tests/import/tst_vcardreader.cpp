@@ -202,7 +202,7 @@ private Q_SLOTS:
         QTest::newRow("webmail") << QStringLiteral("google.vcf")
                                  << fields({ "María José", "de la Cruz", "Northwind Traders",
                                         "+52 1 55 5555 0102", "mjcruz@northwind.example",
-                                        "Intro via Tomás\\Maya. Prefers WhatsApp, not calls." });
+                                        "Intro via Tomás; prefers WhatsApp, not calls." });
         QTest::newRow("mail program 2.1")
             << QStringLiteral("outlook.vcf")
             << fields({ "Robert", "Smith", "Contoso, Ltd.", "(425) 555-0112", "rsmith@contoso.example",
