@@ -250,14 +250,12 @@ void ManageSourcesModel::ImportTally::count(const QUrl &address, const SourcesRe
 
 namespace {
 
-// "a.example, b.example and 3 more": the first three sites by name.
+// "a.example and 3 more": the first site by name, so the sentence fits beside the import action.
 QString sites(const QStringList &hosts)
 {
-    constexpr qsizetype named = 3;
-    if (hosts.size() <= named)
-        return hosts.join(QStringLiteral(", "));
-    return hosts.first(named).join(QStringLiteral(", "))
-        + QStringLiteral(" and %1 more").arg(hosts.size() - named);
+    if (hosts.size() == 1)
+        return hosts.first();
+    return hosts.first() + QStringLiteral(" and %1 more").arg(hosts.size() - 1);
 }
 
 } // namespace

@@ -599,7 +599,7 @@ void TestSourcesReader::anImportSaysWhatBecameOfEachFeed()
     await(model.importAddresses(list));
     m_store->catchUp();
     QCOMPARE(model.state().added.value_or(QString()),
-        QStringLiteral("Added 2 sources. 2 couldn’t be reached: nowhere.example.com, closed.example.com. "
+        QStringLiteral("Added 2 sources. 2 couldn’t be reached: nowhere.example.com and 1 more. "
                        "1 had no feed: feeds.example.com."));
     QVERIFY(!model.state().noticeIsWarning());
 
