@@ -89,14 +89,12 @@ private:
         url.setPort(url.host() == QLatin1String("closed.example.com") ? closedPort() : m_server->port());
         return url;
     }
+    // A port nothing listens on: one the system just handed out and took back.
     static quint16 closedPort()
     {
-        static const quint16 port = [] {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost);
-            return probe.serverPort();
-        }();
-        return port;
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        return probe.serverPort();
     }
     QUrl fromServer(QUrl url) const
     {
