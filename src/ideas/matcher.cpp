@@ -61,8 +61,8 @@ const QList<Row> &conceptPhrases()
     return rows;
 }
 
-// Some phrases carry their own spaces: " ai " matches only between spaces,
-// "bd " only before one.
+// The phrases match whole words (see containsWholeWords); "data science"
+// and "data scientist" stand for the one word stem.
 const QList<Row> &builtInTags()
 {
     static const QList<Row> rows = {
@@ -82,7 +82,8 @@ const QList<Row> &builtInTags()
         { QStringLiteral("product"),
             { "product manager", "product lead", " pm ", "product owner", "head of product" } },
         { QStringLiteral("ai"),
-            { " ai ", "artificial intelligence", "machine learning", " ml ", "llm", "data scien" } },
+            { " ai ", "artificial intelligence", "machine learning", " ml ", "llm", "data science",
+                "data scientist" } },
         { QStringLiteral("crypto"), { "crypto", "web3", "blockchain", "defi" } },
         { QStringLiteral("finance"), { "finance", "accounting", "cfo", "banker", "analyst" } },
         { QStringLiteral("legal"), { "lawyer", "attorney", "legal", "counsel" } },
@@ -372,17 +373,46 @@ const QStringList &Matcher::builtInTagNames()
     return names;
 }
 
+namespace {
+
+bool isWordUnit(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark();
+}
+
+// Whether the phrase stands in the text as whole words: no letter or digit
+// right before it, and none right after it but an "s" that makes the last
+// word plural ("founders" for "founder"). So "vc" is not found in "vcard",
+// nor "ui" in "building".
+bool containsWholeWords(const QString &text, const QString &phrase)
+{
+    const QString needle = phrase.trimmed();
+    if (needle.isEmpty())
+        return false;
+    for (qsizetype at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + 1)) {
+        if (at > 0 && isWordUnit(text.at(at - 1)))
+            continue;
+        qsizetype end = at + needle.size();
+        if (end < text.size() && text.at(end) == u's')
+            ++end;
+        if (end == text.size() || !isWordUnit(text.at(end)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QStringList Matcher::suggestedTags(const Contact &contact)
 {
-    const QString text = u' '
-        + QStringList { contact.role, contact.company, contact.metEvent, contact.notes, contact.metContext }
+    const QString text
+        = QStringList { contact.role, contact.company, contact.metEvent, contact.notes, contact.metContext }
               .join(u' ')
-              .toLower()
-        + u' ';
+              .toLower();
     QStringList out;
     for (const Row &row : builtInTags()) {
         for (const QString &phrase : row.phrases) {
-            if (text.contains(phrase)) {
+            if (containsWholeWords(text, phrase)) {
                 out.append(row.name);
                 break;
             }

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 bool startsWithBlank(const QString &line)
@@ -87,14 +89,130 @@ QString decodedQuotedPrintable(const QString &value, const QStringList &paramete
     return decodeImportText(bytes).value_or(QString());
 }
 
-QString unescaped(QString value)
+// A text value with its escapes undone: "\\", "\;", "\," and "\n" or "\N" (one space here, as the
+// name and note fields hold one line); a backslash before any other character is dropped, since
+// exporters escape more than the format asks ("\"", "\:"). A lone backslash at the end stays.
+QString unescaped(QStringView value)
 {
-    static const QRegularExpression newline(
-        QStringLiteral("\\\\n"), QRegularExpression::CaseInsensitiveOption);
-    value.replace(QStringLiteral("\\,"), QStringLiteral(","));
-    value.replace(QStringLiteral("\\:"), QStringLiteral(":"));
-    value.replace(newline, QStringLiteral(" "));
-    return value.trimmed();
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != u'\\' || i + 1 == value.size()) {
+            out.append(c);
+            continue;
+        }
+        const QChar next = value.at(++i);
+        out.append(next == u'n' || next == u'N' ? QChar(u' ') : next);
+    }
+    return out.trimmed();
+}
+
+// The components of a structured value (N, ORG, ADR), split at the semicolons that are not escaped,
+// each with its escapes undone.
+QStringList components(QStringView value)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) == u'\\') {
+            ++i;
+        } else if (value.at(i) == u';') {
+            parts.append(unescaped(value.sliced(start, i - start)));
+            start = i + 1;
+        }
+    }
+    parts.append(unescaped(value.sliced(start)));
+    return parts;
+}
+
+// A component that may list several values ("Philip,Paul"): those values, joined by spaces.
+QString listedValues(const QString &component)
+{
+    return component.split(u',', Qt::SkipEmptyParts).join(u' ').simplified();
+}
+
+// The words a line's parameters give it, lower-cased: vCard 3.0 and 4.0 write "TYPE=cell,voice" or
+// "TYPE=\"cell,voice\"" (and 4.0 "PREF=1"), 2.1 the bare words ("CELL;PREF").
+struct Kinds
+{
+    QStringList types;
+    // The preference, 1 most preferred; 0 when the line names none.
+    int preference = 0;
+
+    bool has(const char *type) const { return types.contains(QLatin1String(type)); }
+};
+
+Kinds kindsOf(const QStringList &parameters)
+{
+    Kinds kinds;
+    for (const QString &parameter : parameters) {
+        const qsizetype equals = parameter.indexOf(u'=');
+        const QString name = (equals < 0 ? QString() : parameter.left(equals)).trimmed().toLower();
+        const QString value = (equals < 0 ? parameter : parameter.mid(equals + 1)).toLower();
+        if (name == QLatin1String("pref")) {
+            bool ok = false;
+            const int level = value.trimmed().toInt(&ok);
+            kinds.preference = ok && level >= 1 ? level : 1;
+            continue;
+        }
+        if (!name.isEmpty() && name != QLatin1String("type"))
+            continue;
+        for (QString type : value.split(u',', Qt::SkipEmptyParts)) {
+            type.remove(u'"');
+            type = type.trimmed();
+            if (type == QLatin1String("pref") && kinds.preference == 0)
+                kinds.preference = 1;
+            else if (!type.isEmpty())
+                kinds.types.append(type);
+        }
+    }
+    return kinds;
+}
+
+// A number written as a "tel:" address (vCard 4.0): the number without the address's parameters
+// (";ext=102", ";phone-context=…"), which a call or a text cannot carry.
+QString telNumber(const QString &value)
+{
+    if (!value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        return value;
+    const QString number = value.mid(4);
+    return ContactImport::trimmedSpaces(number.left(number.indexOf(u';')));
+}
+
+// How well a phone or e-mail line suits being the one Velka uses; higher is better, and the first of
+// equals wins. A fax or pager number is never taken.
+int phoneRank(const Kinds &kinds)
+{
+    if (kinds.has("fax") || kinds.has("pager"))
+        return -1;
+    if (kinds.preference > 0)
+        return 1000 - std::min(kinds.preference, 100);
+    return kinds.has("cell") ? 1 : 0;
+}
+
+int emailRank(const Kinds &kinds)
+{
+    return kinds.preference > 0 ? 1000 - std::min(kinds.preference, 100) : 0;
+}
+
+// The name a card's structured name gives: given and family name, each as written (so a middle name
+// or an honorific, which have their own places, never becomes part of them), unless the names hold
+// where and when the person was met, as phones store them ("Lena Startup Weekend 2023" as the
+// given name).
+std::optional<ParsedRow> structuredRow(Contact contact, const QStringList &name)
+{
+    const QString family = listedValues(name.value(0));
+    const QString given = listedValues(name.value(1));
+    if (family.isEmpty() && given.isEmpty())
+        return std::nullopt;
+    const QString text = given.isEmpty() ? family : family.isEmpty() ? given : given + u' ' + family;
+    ParsedRow row = ParsedRow::finished(std::move(contact), text);
+    if (!row.conventionMatched && !given.isEmpty() && !family.isEmpty()) {
+        row.contact.firstName = given;
+        row.contact.lastName = family;
+    }
+    return row;
 }
 
 enum class Property { fn, n, tel, email, org, title, adr, note, url, socialProfile, other };
@@ -122,7 +240,9 @@ std::optional<ParsedRow> cardRow(const QString &card)
 
     Contact contact = ParsedRow::emptyContact();
     QString displayName;
-    QString structuredName;
+    QStringList structuredName;
+    int phoneChoice = -1;
+    int emailChoice = -1;
     for (const QString &line : ContactImport::unfoldedLines(card)) {
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0)
@@ -134,10 +254,14 @@ std::optional<ParsedRow> cardRow(const QString &card)
         if (property == Property::other)
             continue;
         const QStringList parameters = headParts.mid(1);
-        QString value = line.mid(colon + 1);
+        QString raw = line.mid(colon + 1);
         if (isQuotedPrintable(parameters))
-            value = decodedQuotedPrintable(value, parameters);
-        value = unescaped(value);
+            raw = decodedQuotedPrintable(raw, parameters);
+        // Structured values are split before their escapes are undone, so an escaped ";" stays text.
+        const bool structured
+            = property == Property::n || property == Property::org || property == Property::adr;
+        const QStringList parts = structured ? components(raw) : QStringList();
+        const QString value = structured ? parts.join(QString()) : unescaped(raw);
         if (value.isEmpty())
             continue;
 
@@ -146,36 +270,38 @@ std::optional<ParsedRow> cardRow(const QString &card)
             displayName = value;
             break;
         case Property::n:
-            structuredName = value;
+            structuredName = parts;
             break;
-        case Property::tel:
-            // vCard 4.0 may write the number as a "tel:" address.
-            if (contact.phone.isEmpty())
-                contact.phone = value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)
-                    ? ContactImport::trimmedSpaces(value.mid(4))
-                    : value;
+        case Property::tel: {
+            // Of several numbers, the one marked preferred, else a cell, else the first; never a fax.
+            const int rank = phoneRank(kindsOf(parameters));
+            const QString number = telNumber(value);
+            if (rank > phoneChoice && !number.isEmpty()) {
+                contact.phone = number;
+                phoneChoice = rank;
+            }
             break;
-        case Property::email:
-            if (contact.email.isEmpty())
+        }
+        case Property::email: {
+            const int rank = emailRank(kindsOf(parameters));
+            if (rank > emailChoice) {
                 contact.email = value;
+                emailChoice = rank;
+            }
             break;
+        }
         case Property::org:
-            // Without its trailing semicolons (empty units); inner ones stay.
-            while (value.endsWith(u';'))
-                value.chop(1);
-            contact.company = value;
+            // The organisation's name; the units after it ("Acme;Sales;EMEA") have no place here.
+            contact.company = parts.first();
             break;
         case Property::title:
             contact.role = value;
             break;
         case Property::adr:
             if (contact.city.isEmpty()) {
-                const QStringList parts = value.split(u';');
-                if (parts.size() >= 4) {
-                    const QString locality = ContactImport::trimmedSpaces(parts.at(3));
-                    if (!locality.isEmpty())
-                        contact.city = locality;
-                }
+                const QString locality = ContactImport::trimmedSpaces(parts.value(3));
+                if (!locality.isEmpty())
+                    contact.city = locality;
             }
             break;
         case Property::note:
@@ -193,16 +319,12 @@ std::optional<ParsedRow> cardRow(const QString &card)
         }
     }
 
-    QString name = displayName;
-    if (name.isEmpty() && !structuredName.isEmpty()) {
-        const QStringList parts = structuredName.split(u';');
-        QStringList given;
-        if (parts.size() > 1 && !parts.at(1).isEmpty())
-            given.append(parts.at(1));
-        if (!parts.at(0).isEmpty())
-            given.append(parts.at(0));
-        name = given.join(u' ');
-    }
+    if (std::optional<ParsedRow> row = structuredRow(contact, structuredName))
+        return row;
+    // Without a structured name, the display name. Address books write it with honorifics, degrees
+    // and suffixes after a comma ("Ana Ruiz, PhD"), so a comma ends the name rather than beginning
+    // where the person was met.
+    const QString name = ContactImport::trimmedSpaces(displayName.left(displayName.indexOf(u',')));
     if (name.isEmpty() && contact.phone.isEmpty() && contact.email.isEmpty())
         return std::nullopt;
     return ParsedRow::finished(std::move(contact), name);

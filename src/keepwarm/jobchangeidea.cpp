@@ -116,8 +116,11 @@ bool movedCompany(const ProfileChange &change)
 
 QString normalizedCompany(const QString &text)
 {
+    // Address books write an organisation with its units ("Acme;Sales;EMEA"), and earlier imports
+    // kept them: the organisation is what stands before the first semicolon.
+    const QString organisation = text.left(text.indexOf(u';'));
     QStringList kept;
-    for (const QString &word : splitWords(text.toLower())) {
+    for (const QString &word : splitWords(organisation.toLower())) {
         if (!companyWords().contains(word))
             kept.append(word);
     }
@@ -145,8 +148,10 @@ std::optional<NewWork> isJobChange(const Contact &stored, const Contact &updated
     if (!oldCompany.isEmpty() && !newCompany.isEmpty()
         && normalizedCompany(oldCompany) != normalizedCompany(newCompany))
         return NewWork { newCompany, newRole };
-    // Same company, or one of them unknown: a new title counts; only case is ignored in roles.
-    if (!oldRole.isEmpty() && !newRole.isEmpty() && oldRole.toLower() != newRole.toLower())
+    // Same company, or one of them unknown: a new title counts. Two address books write one title
+    // with other letter case, spacing or punctuation ("VP, Sales" and "vp sales").
+    const auto foldedRole = [](const QString &role) { return splitWords(role.toLower()).join(u' '); };
+    if (!oldRole.isEmpty() && !newRole.isEmpty() && foldedRole(oldRole) != foldedRole(newRole))
         return NewWork { newCompany.isEmpty() ? oldCompany : newCompany, newRole };
     return std::nullopt;
 }

@@ -55,9 +55,9 @@ size_t qHash(const JobChangeIdea &idea, size_t seed = 0);
 // when the old company is empty; otherwise when the two differ once normalised.
 bool movedCompany(const ProfileChange &change);
 
-// The comparable form of a company name: lower-cased words of letters and digits, without the
-// company words ("inc", "llc", "the", "gmbh" …), joined by single spaces. "Acme, Inc." and
-// "ACME inc" both give "acme".
+// The comparable form of a company name: the organisation before any units after a semicolon, as
+// lower-cased words of letters and digits, without the company words ("inc", "llc", "the", "gmbh" …),
+// joined by single spaces. "Acme, Inc.", "ACME inc" and "Acme;Sales" all give "acme".
 QString normalizedCompany(const QString &text);
 
 // Trimmed at both ends, every inner run of whitespace made one space.
@@ -74,7 +74,8 @@ struct NewWork
 // Whether updating `stored` to `updated` (the same person with the import's company and role) is a
 // job change, and then the company and role to record as the new ones; nothing otherwise. First
 // information about a person is no job change, and neither is a role where there was none at the
-// same company. Compares and answers with whitespace collapsed.
+// same company. Companies compare by normalizedCompany(), titles folded for case, spacing and
+// punctuation; the answer has whitespace collapsed.
 std::optional<NewWork> isJobChange(const Contact &stored, const Contact &updated);
 
 // The texts that are not empty (nothing trimmed), in order, joined by " · ".

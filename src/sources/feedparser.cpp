@@ -17,6 +17,10 @@ namespace {
 // The state of one parse, filled by the reader's events in document order.
 struct FeedReader
 {
+    explicit FeedReader(const QUrl &base)
+        : documentBase(base)
+    { }
+
     Feeds::Parsed parsed;
     bool isFeed = false;
     std::optional<Feeds::Entry> entry;
@@ -25,7 +29,14 @@ struct FeedReader
     bool entryDropped = false;
     qsizetype depth = 0; // the open elements, this one included at its start and end
     QString text; // the character data since the last element start or end
+    // The address the document came from, and the bases that xml:base attributes set on the open
+    // elements (an element without one has its parent's); empty while none is in effect.
+    QUrl documentBase;
+    QList<QUrl> bases;
 
+    // A link as written, made absolute against the xml:base in effect when there is one; the
+    // address the document came from is applied when the feed is finished.
+    QString based(const QString &link) const;
     void start(const QXmlStreamReader &xml);
     void characters(QStringView data);
     void end(const QXmlStreamReader &xml);
@@ -56,12 +67,32 @@ bool isBlank(const QString &html)
     return Feeds::plainText(html).isEmpty();
 }
 
+QString FeedReader::based(const QString &link) const
+{
+    if (bases.isEmpty() || bases.last().isEmpty())
+        return link;
+    const QUrl relative(link.trimmed(), QUrl::StrictMode);
+    if (!relative.isValid())
+        return link;
+    return bases.last().resolved(relative).toString(QUrl::FullyEncoded);
+}
+
 void FeedReader::start(const QXmlStreamReader &xml)
 {
     const QStringView name = xml.qualifiedName();
     if (depth == 0)
         isFeed = is(name, "rss") || is(name, "feed") || is(name, "rdf:rdf") || is(name, "rdf");
     ++depth;
+    // xml:base on the feed, an entry or the link itself, each relative to the one around it.
+    QUrl base = bases.isEmpty() ? QUrl() : bases.last();
+    const QStringView declared = xml.attributes().value(QLatin1String("xml:base"));
+    if (!declared.isNull()) {
+        const QUrl relative(declared.trimmed().toString(), QUrl::StrictMode);
+        const QUrl outer = base.isEmpty() ? documentBase : base;
+        if (relative.isValid())
+            base = outer.isEmpty() ? relative : outer.resolved(relative);
+    }
+    bases.append(base);
     text.clear();
     if (is(name, "item") || is(name, "entry")) {
         entry = Feeds::Entry();
@@ -74,7 +105,7 @@ void FeedReader::start(const QXmlStreamReader &xml)
         if (attributes.hasAttribute(QStringLiteral("rel"))
             && !is(attributes.value(QStringLiteral("rel")), "alternate"))
             return;
-        const QString href = attributes.value(QStringLiteral("href")).toString();
+        const QString href = based(attributes.value(QStringLiteral("href")).toString());
         if (!entry) {
             if (parsed.siteLink.isEmpty())
                 parsed.siteLink = href;
@@ -107,7 +138,7 @@ void FeedReader::end(const QXmlStreamReader &xml)
                 parsed.title = text;
         } else if (is(name, "link") && shallow) {
             if (parsed.siteLink.isEmpty() && !text.isEmpty())
-                parsed.siteLink = text;
+                parsed.siteLink = based(text);
         }
     } else if (entryDropped) {
         // past the cap: nothing of it is kept
@@ -115,7 +146,7 @@ void FeedReader::end(const QXmlStreamReader &xml)
         entry->title = text;
     } else if (is(name, "link")) {
         if (entry->link.isEmpty() && !text.isEmpty())
-            entry->link = text;
+            entry->link = based(text);
     } else if (is(name, "guid") || is(name, "id")) {
         entry->guid = text;
     } else if (is(name, "description") || is(name, "summary") || is(name, "content")
@@ -130,7 +161,37 @@ void FeedReader::end(const QXmlStreamReader &xml)
     }
     if (depth > 0)
         --depth;
+    if (!bases.isEmpty())
+        bases.removeLast();
     text.clear();
+}
+
+// The encoding labels that browsers read as Windows-1252, Latin-1 and ASCII among them.
+bool isWindows1252Label(const QByteArray &label)
+{
+    static const QList<QByteArray> labels = { "ansi_x3.4-1968", "ascii", "cp1252", "cp819", "csisolatin1",
+        "ibm819", "iso-8859-1", "iso-ir-100", "iso8859-1", "iso88591", "iso_8859-1", "iso_8859-1:1987", "l1",
+        "latin1", "us-ascii", "windows-1252", "x-cp1252" };
+    return labels.contains(label.trimmed().toLower());
+}
+
+// A document whose declaration names Latin-1, ASCII or Windows-1252, as UTF-8 read the way browsers
+// read it (as Windows-1252, so the quotes and dashes at 0x80 to 0x9F come out right); any other
+// document as it is.
+QByteArray asReadable(const QByteArray &data)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral("^<\\?xml[^>]*?\\bencoding\\s*=\\s*([\"'])([A-Za-z0-9._:-]+)\\1"));
+    if (!data.startsWith("<?xml"))
+        return data;
+    const qsizetype end = data.indexOf("?>");
+    const QString head = QString::fromLatin1(data.left(end < 0 ? 200 : end + 2));
+    const QRegularExpressionMatch match = declaration.match(head);
+    if (!match.hasMatch() || !isWindows1252Label(match.captured(2).toLatin1()))
+        return data;
+    QString text = Feeds::fromWindows1252(data);
+    text.replace(match.capturedStart(2), match.capturedLength(2), QStringLiteral("UTF-8"));
+    return text.toUtf8();
 }
 
 // --- Dates ---------------------------------------------------------------------------------
@@ -448,8 +509,8 @@ std::optional<Entry> finishEntry(const Entry &raw, const QUrl &base)
 
 std::optional<Parsed> parse(const QByteArray &data, const QUrl &base)
 {
-    FeedReader reader;
-    QXmlStreamReader xml(data);
+    FeedReader reader(base);
+    QXmlStreamReader xml(asReadable(data));
     xml.setNamespaceProcessing(false);
     bool failed = false;
     while (!xml.atEnd()) {

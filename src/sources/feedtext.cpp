@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const auto unicode = QRegularExpression::UseUnicodePropertiesOption;
@@ -95,6 +97,28 @@ QString decodeEntities(const QString &input)
     return out;
 }
 
+QString mendedC1(const QString &input)
+{
+    // Windows-1252's characters at 0x80 to 0x9F; 0 where it assigns none.
+    static constexpr char16_t c1[32] = { 0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
+        0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
+        0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178 };
+    const auto isC1 = [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; };
+    if (std::none_of(input.cbegin(), input.cend(), isC1))
+        return input;
+    QString text = input;
+    for (QChar &c : text) {
+        if (isC1(c) && c1[c.unicode() - 0x80] != 0)
+            c = QChar(c1[c.unicode() - 0x80]);
+    }
+    return text;
+}
+
+QString fromWindows1252(const QByteArray &bytes)
+{
+    return mendedC1(QString::fromLatin1(bytes));
+}
+
 QString plainText(const QString &html)
 {
     static const QRegularExpression blocks(QStringLiteral("<(script|style)\\b[^>]*>[\\s\\S]*?<\\/\\1>"),
@@ -105,7 +129,7 @@ QString plainText(const QString &html)
         text.replace(blocks, QStringLiteral(" "));
         text.replace(tags, QStringLiteral(" "));
     }
-    text = decodeEntities(text);
+    text = mendedC1(decodeEntities(text));
 
     QString out;
     out.reserve(text.size());

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
@@ -53,7 +54,7 @@ struct ManageSourcesModel::Import
     QPointer<SourcesReader> reader;
     QList<QUrl> addresses;
     qsizetype next = 0;
-    qsizetype added = 0;
+    ImportTally tally;
     QPromise<void> done;
 };
 
@@ -165,21 +166,20 @@ void ManageSourcesModel::importNext(const std::shared_ptr<Import> &import)
     if (import->next >= total || !import->reader) {
         if (import->model) {
             State after = import->model->m_state;
-            after.added = importedCount(import->added);
+            after.added = importOutcome(import->tally);
             after.adding = false;
             import->model->setState(after);
         }
         import->done.finish();
         return;
     }
-    const QString address = import->addresses.at(import->next++).toString();
-    whenResult(import->reader->add(address), import->reader.data(),
-        [import](const SourcesReader::AddResult &result) {
-            if (result.source)
-                ++import->added;
+    const QUrl address = import->addresses.at(import->next++);
+    whenResult(import->reader->add(address.toString()), import->reader.data(),
+        [import, address](const SourcesReader::AddResult &result) {
+            import->tally.count(address, result);
             if (import->model) {
                 State after = import->model->m_state;
-                after.added = progress(import->added, import->addresses.size());
+                after.added = progress(import->tally.added, import->addresses.size());
                 import->model->setState(after);
             }
             importNext(import);
@@ -218,6 +218,67 @@ QString ManageSourcesModel::importedCount(qsizetype added)
     return QStringLiteral("Added %1 %2.")
         .arg(added)
         .arg(added == 1 ? QStringLiteral("source") : QStringLiteral("sources"));
+}
+
+void ManageSourcesModel::ImportTally::count(const QUrl &address, const SourcesReader::AddResult &result)
+{
+    using Kind = SourcesReader::AddFailure::Kind;
+    const QString site = address.host().remove(QRegularExpression(QStringLiteral("^www\\.")));
+    if (result.source) {
+        ++added;
+        return;
+    }
+    switch (result.failure.kind()) {
+    case Kind::alreadyAdded:
+        ++already;
+        break;
+    case Kind::notReached:
+        notReached.append(site);
+        break;
+    case Kind::offline:
+        ++offline;
+        break;
+    case Kind::notSaved:
+        ++notSaved;
+        break;
+    case Kind::noFeed:
+    case Kind::notAnAddress:
+        noFeed.append(site);
+        break;
+    }
+}
+
+namespace {
+
+// "a.example and 3 more": the first site by name, so the sentence fits beside the import action.
+QString sites(const QStringList &hosts)
+{
+    if (hosts.size() == 1)
+        return hosts.first();
+    return hosts.first() + QStringLiteral(" and %1 more").arg(hosts.size() - 1);
+}
+
+} // namespace
+
+QString ManageSourcesModel::importOutcome(const ImportTally &tally)
+{
+    QString text = importedCount(tally.added);
+    if (!tally.notReached.isEmpty())
+        text += QStringLiteral(" %1 couldn’t be reached: %2.")
+                    .arg(tally.notReached.size())
+                    .arg(sites(tally.notReached));
+    if (!tally.noFeed.isEmpty())
+        text += QStringLiteral(" %1 had no feed: %2.").arg(tally.noFeed.size()).arg(sites(tally.noFeed));
+    if (tally.already == 1)
+        text += QStringLiteral(" 1 was already in your sources.");
+    else if (tally.already > 1)
+        text += QStringLiteral(" %1 were already in your sources.").arg(tally.already);
+    if (tally.notSaved > 0)
+        text += QStringLiteral(" %1 couldn’t be saved.").arg(tally.notSaved);
+    if (tally.offline > 0)
+        text += QStringLiteral(" You’re offline, so %1 couldn’t be read. Try again when you’re connected.")
+                    .arg(tally.offline);
+    return text;
 }
 
 QString ManageSourcesModel::rowTitle(const FeedSource &source)

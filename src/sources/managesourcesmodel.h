@@ -6,6 +6,7 @@
 // An add or import keeps running to its end when the sheet (and this model) goes away first; the
 // sources it adds are stored as usual.
 
+#include "sources/sourcesreader.h"
 #include "store/feedsource.h"
 
 #include <QFuture>
@@ -13,12 +14,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
 
 class QUndoStack;
-class SourcesReader;
 class Store;
 
 class ManageSourcesModel : public QObject
@@ -40,6 +41,20 @@ public:
         bool noticeIsWarning() const { return problem.has_value(); }
 
         friend bool operator==(const State &, const State &) = default;
+    };
+
+    // What became of the feeds of an imported list.
+    struct ImportTally
+    {
+        qsizetype added = 0;
+        qsizetype already = 0; // already sources
+        QStringList notReached; // the sites no answer came from, by host
+        QStringList noFeed; // the sites that answered without a feed, by host
+        qsizetype offline = 0; // not read for want of a network
+        qsizetype notSaved = 0; // refused by the store
+
+        void count(const QUrl &address, const SourcesReader::AddResult &result);
+        friend bool operator==(const ImportTally &, const ImportTally &) = default;
     };
 
     // At most this many addresses of one list are tried; the rest are ignored.
@@ -69,6 +84,9 @@ public:
     static QString addedOne(const QString &title);
     static QString progress(qsizetype added, qsizetype tried);
     static QString importedCount(qsizetype added);
+    // The end of an import: the count added, then what became of the others ("Added 2 sources.
+    // 1 couldn’t be reached: example.com.").
+    static QString importOutcome(const ImportTally &tally);
     // A source row's first line, its second line, and the name of its removal's undo step.
     static QString rowTitle(const FeedSource &source);
     static QString rowDetail(const FeedSource &source);

@@ -30,6 +30,9 @@ struct SourcesReader::Adding
 {
     QList<QUrl> candidates;
     qsizetype at = 0;
+    // Whether any candidate's site answered, so a failed add can say whether it found no feed or
+    // reached nothing.
+    bool reached = false;
     QPromise<AddResult> promise;
 };
 
@@ -64,6 +67,10 @@ QString SourcesReader::AddFailure::text() const
         return QStringLiteral("That doesn’t look like a website’s address.");
     case Kind::noFeed:
         return QStringLiteral("Velka couldn’t find a feed there. Try the site’s home page, or its RSS link.");
+    case Kind::notReached:
+        return QStringLiteral("Velka couldn’t reach that site. Check the address, or try again in a bit.");
+    case Kind::offline:
+        return QStringLiteral("You’re offline. Try again when you’re connected.");
     case Kind::alreadyAdded:
         return QStringLiteral("That one’s already in your sources.");
     case Kind::notSaved:
@@ -326,10 +333,15 @@ void SourcesReader::tryCandidate(const std::shared_ptr<Adding> &adding)
             try {
                 fetched = fetch.result();
             } catch (const std::exception &error) {
+                // A bad status, a wrong type or a body too large is an answer: the site was reached.
+                const auto *failure = dynamic_cast<const PageFetchFailure *>(&error);
+                if (failure && failure->kind() == PageFetchFailure::Kind::NotAPage)
+                    adding->reached = true;
                 qCDebug(lcSources) << "candidate not read:" << error.what();
                 nextCandidate(adding);
                 return;
             }
+            adding->reached = true;
             const QUrl finalUrl = fetched.finalUrl;
             if (fetched.isPage) {
                 whenResult(QtConcurrent::run(
@@ -357,7 +369,11 @@ void SourcesReader::tryCandidate(const std::shared_ptr<Adding> &adding)
 void SourcesReader::nextCandidate(const std::shared_ptr<Adding> &adding)
 {
     if (adding->at + 1 >= addFetchLimit || adding->at + 1 >= adding->candidates.size()) {
-        finishAdd(adding, { std::nullopt, AddFailure(AddFailure::Kind::noFeed) });
+        using Kind = AddFailure::Kind;
+        const Kind kind = adding->reached ? Kind::noFeed
+            : m_environment.hasNetwork()  ? Kind::notReached
+                                          : Kind::offline;
+        finishAdd(adding, { std::nullopt, AddFailure(kind) });
         return;
     }
     ++adding->at;

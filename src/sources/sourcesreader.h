@@ -41,7 +41,9 @@ public:
     public:
         enum class Kind {
             notAnAddress,
-            noFeed,
+            noFeed, // the site answered, but with no feed
+            notReached, // no answer came from the site
+            offline, // no answer came, and the computer has no network
             alreadyAdded,
             notSaved, // the store refused the write; the sentence is its own
         };

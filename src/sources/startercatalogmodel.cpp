@@ -51,8 +51,12 @@ void StarterCatalogModel::add(const StarterSource &entry, QUndoStack *stack)
             } else if (result.failure.kind() == Kind::notSaved) {
                 // A refused write is said as itself, not as a site that couldn't be read.
                 problem = result.failure.text();
-            } else if (result.failure.kind() != Kind::alreadyAdded) {
+            } else if (result.failure.kind() == Kind::offline) {
+                problem = result.failure.text();
+            } else if (result.failure.kind() == Kind::notReached) {
                 problem = couldNotRead();
+            } else if (result.failure.kind() != Kind::alreadyAdded) {
+                problem = sentNoFeed();
             }
             if (!problem.isEmpty())
                 qCWarning(lcSources).noquote()
@@ -104,6 +108,11 @@ QString StarterCatalogModel::addStepName(const StarterSource &entry)
 QString StarterCatalogModel::couldNotRead()
 {
     return QStringLiteral("Couldn’t be read just now. Try again in a bit.");
+}
+
+QString StarterCatalogModel::sentNoFeed()
+{
+    return QStringLiteral("The site answered, but sent no feed.");
 }
 
 #include "moc_startercatalogmodel.cpp"

@@ -44,7 +44,10 @@ public:
     static QString sectionTitle(const StarterCategory::Ranked &ranked);
     static QString addHelp(const StarterSource &entry);
     static QString addStepName(const StarterSource &entry);
+    // In place of a blurb after a failed add: the site not reached, or reached without a feed (being
+    // offline is said in the sources reader's own words).
     static QString couldNotRead();
+    static QString sentNoFeed();
 
 Q_SIGNALS:
     void changed();

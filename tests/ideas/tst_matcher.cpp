@@ -140,13 +140,23 @@ void TestMatcher::suggestedTags_data()
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("notes");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("cto inside director")
-        << QStringLiteral("Director of Sales") << QString() << QStringList { "engineering", "sales" };
-    QTest::newRow("ui inside building")
-        << QString() << QStringLiteral("building a house") << QStringList { "design" };
+    QTest::newRow("no cto inside director")
+        << QStringLiteral("Director of Sales") << QString() << QStringList { "sales" };
+    QTest::newRow("no ui inside building")
+        << QString() << QStringLiteral("building a house") << QStringList {};
+    QTest::newRow("no vc inside vCard")
+        << QString() << QStringLiteral("Imported from a vCard file.") << QStringList {};
     QTest::newRow("ai between spaces") << QString() << QStringLiteral("works on AI") << QStringList { "ai" };
-    QTest::newRow("ai before a dot") << QString() << QStringLiteral("works on AI.") << QStringList {};
+    QTest::newRow("ai before a dot") << QString() << QStringLiteral("works on AI.") << QStringList { "ai" };
     QTest::newRow("field exactly AI") << QStringLiteral("AI") << QString() << QStringList { "ai" };
+    QTest::newRow("a plural") << QString() << QStringLiteral("Met at the Founders dinner")
+                              << QStringList { "founder" };
+    QTest::newRow("a phrase of two words")
+        << QStringLiteral("Partner at Northwind") << QString() << QStringList { "investor" };
+    QTest::newRow("the data science stem")
+        << QStringLiteral("Data Scientist") << QString() << QStringList { "ai" };
+    QTest::newRow("a hyphenated word")
+        << QStringLiteral("Co-founder, CEO") << QString() << QStringList { "founder" };
 }
 
 void TestMatcher::suggestedTags()

@@ -3,6 +3,7 @@
 
 #include "import/importfile.h"
 #include "import/importgate.h"
+#include "import/importtext.h"
 #include "import/prototypeimport.h"
 #include "keepwarm/linkedinreminder.h"
 #include "support/encryptedstore.h"
@@ -56,6 +57,12 @@ ContactImport::Summary summary(
     s.eventCircles = circles;
     s.replacedSample = sample;
     return s;
+}
+
+QString clientCard(const QString &file)
+{
+    return readImportText(QUrl::fromLocalFile(QStringLiteral(VELKA_FIXTURES "/import/clients/") + file))
+        .value_or(QString());
 }
 
 std::optional<QString> storedSetting(Store &store, const QString &key)
@@ -272,6 +279,48 @@ private Q_SLOTS:
         QCOMPARE(shown.jobLine, line);
         QCOMPARE(sheet.newJobCount(), 1);
         QCOMPARE(sheet.jobUpdates().size(), 1);
+    }
+
+    // The same person exported by another address book differs in the organisation's units, letter
+    // case and punctuation: that is no new job, and neither is a card read again.
+    void anotherClientsCardIsNoNewJob_data()
+    {
+        QTest::addColumn<QString>("storedFrom"); // a client's card, or the fields an earlier import kept
+        QTest::addColumn<QString>("card");
+        const QString webmail = QStringLiteral(
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:John Public\r\nN:Public;John;;;\r\nORG:ACME Corp.;Legal\r\n"
+            "TITLE:counsel\r\nEMAIL;TYPE=work:john.public@acme.example\r\nEND:VCARD\r\n");
+        QTest::newRow("webmail after the phone") << QStringLiteral("iphone.vcf") << webmail;
+        QTest::newRow("units kept by an earlier import")
+            << QStringLiteral("Acme Corp;Legal;EMEA|Counsel") << clientCard(QStringLiteral("iphone.vcf"));
+        for (const char *file :
+            { "iphone.vcf", "android.vcf", "google.vcf", "outlook.vcf", "thunderbird.vcf", "fastmail.vcf" })
+            QTest::newRow(file) << QString::fromLatin1(file) << clientCard(QString::fromLatin1(file));
+    }
+    void anotherClientsCardIsNoNewJob()
+    {
+        QFETCH(QString, storedFrom);
+        QFETCH(QString, card);
+        const QList<ParsedRow> rows = ContactImport::parse(card);
+        QCOMPARE(rows.size(), 1);
+        Contact here;
+        if (storedFrom.endsWith(QLatin1String(".vcf"))) {
+            here = ContactImport::parse(clientCard(storedFrom)).value(0).contact;
+        } else {
+            here = rows.first().contact;
+            here.company = storedFrom.section(u'|', 0, 0);
+            here.role = storedFrom.section(u'|', 1, 1);
+        }
+        EncryptedStore data;
+        data.add(here);
+        ImportSheet sheet(data.store.get());
+        sheet.showPreview(rows, QStringLiteral("contacts.vcf"), false);
+        const ImportSheet::PreviewRow shown = sheet.rows().first();
+        QVERIFY(shown.existing);
+        QVERIFY(!shown.newJob);
+        QVERIFY(shown.jobLine.isEmpty());
+        QCOMPARE(sheet.newJobCount(), 0);
+        QVERIFY(sheet.jobUpdates().isEmpty());
     }
 
     // Back and another source: new rows, the filter cleared, job updates and the target preset again,

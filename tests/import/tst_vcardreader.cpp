@@ -35,7 +35,7 @@ private Q_SLOTS:
         QVERIFY(!rows.at(0).conventionMatched);
         QCOMPARE(maya.firstName, QStringLiteral("Maya"));
         QCOMPARE(maya.lastName, QStringLiteral("Lindqvist"));
-        QCOMPARE(maya.company, QStringLiteral("Northwind Studio;Design"));
+        QCOMPARE(maya.company, QStringLiteral("Northwind Studio"));
         QCOMPARE(maya.role, QStringLiteral("Creative Director"));
         QCOMPARE(maya.email, QStringLiteral("maya@northwind.studio"));
         QCOMPARE(maya.phone, QStringLiteral("+46 70 123 45 67"));
@@ -85,11 +85,12 @@ private Q_SLOTS:
         const QList<ParsedRow> rows = ContactImport::parse(fixture(QStringLiteral("desktop-v4.vcf")));
         QCOMPARE(rows.size(), 2);
         const Contact ines = rows.at(0).contact;
-        QCOMPARE(rows.at(0).rawName, QStringLiteral("Ines Alvarez, Spring Tech Fair, 2024"));
+        // The structured name gives the names; the display name's commas are no where-met.
+        QCOMPARE(rows.at(0).rawName, QStringLiteral("Ines Alvarez"));
         QCOMPARE(ines.firstName, QStringLiteral("Ines"));
         QCOMPARE(ines.lastName, QStringLiteral("Alvarez"));
-        QCOMPARE(ines.metEvent, QStringLiteral("Spring Tech Fair"));
-        QCOMPARE(ines.metDate, QStringLiteral("2024"));
+        QCOMPARE(ines.metEvent, QString());
+        QCOMPARE(ines.metDate, QString());
         QCOMPARE(ines.city, QStringLiteral("San Francisco"));
         QCOMPARE(ines.phone, QStringLiteral("+1-555-010-4050"));
         QCOMPARE(ines.links, QStringList { "https://www.linkedin.com/in/inesalvarez" });
@@ -145,12 +146,15 @@ private Q_SLOTS:
         QTest::newRow("first locality that is not empty")
             << card(QStringLiteral("FN:A\r\nADR:;;Street;;;;\r\nADR:;;Street;Oslo;;;\r\nADR:;;;Bergen;;;"))
             << fields({ "A", "", "", "", "", "", "Oslo", "" });
-        QTest::newRow("organisation units stay") << card(QStringLiteral("FN:A\r\nORG:Acme;Sales;"))
-                                                 << fields({ "A", "", "", "", "Acme;Sales", "", "", "" });
+        QTest::newRow("organisation without its units") << card(QStringLiteral("FN:A\r\nORG:Acme;Sales;"))
+                                                        << fields({ "A", "", "", "", "Acme", "", "", "" });
+        QTest::newRow("escaped semicolon in an organisation's name")
+            << card(QStringLiteral("FN:A\r\nORG:Smith\\; Sons;Sales"))
+            << fields({ "A", "", "", "", "Smith; Sons", "", "", "" });
         QTest::newRow("escaped line break") << card(QStringLiteral("FN:A\r\nNOTE:One.\\nTwo.\\NThree."))
                                             << fields({ "A", "", "", "", "", "", "", "One. Two. Three." });
-        QTest::newRow("escapes kept and undone") << card(QStringLiteral("FN:A\r\nNOTE:x\\, y\\; z\\\\"))
-                                                 << fields({ "A", "", "", "", "", "", "", "x, y\\; z\\\\" });
+        QTest::newRow("escapes undone") << card(QStringLiteral("FN:A\r\nNOTE:x\\, y\\; z\\\\ \\\"q\\\""))
+                                        << fields({ "A", "", "", "", "", "", "", "x, y; z\\ \"q\"" });
         QTest::newRow("lower-case property names")
             << card(QStringLiteral("fn:Ann Lee\r\nemail:ann@lee.dev"))
             << fields({ "Ann", "Lee", "", "ann@lee.dev", "", "", "", "" });
@@ -171,6 +175,142 @@ private Q_SLOTS:
         QCOMPARE(
             (QStringList { c.firstName, c.lastName, c.phone, c.email, c.company, c.role, c.city, c.notes }),
             expected);
+    }
+
+    // A card as each address book writes one: an honorific, middle names and a suffix in the
+    // structured name, a display name with a comma, an organisation with units, a fax before the
+    // cell, escapes in the note, and (vCard 4.0) numbers as tel: addresses with parameters.
+    void clients_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("expected"); // first, last, company, phone, email, notes
+        const auto fields = [](std::initializer_list<const char *> list) {
+            QStringList out;
+            for (const char *item : list)
+                out.append(QString::fromUtf8(item));
+            return out;
+        };
+        QTest::newRow("phone") << QStringLiteral("iphone.vcf")
+                               << fields({ "John", "Public", "Acme Corp", "+1 (917) 555-0142",
+                                      "john.public@acme.example",
+                                      "Met at the bar association dinner; sat next to Ana. Likes "
+                                      "\"Moby-Dick\", sailing, and chess." });
+        QTest::newRow("android, quoted-printable 2.1")
+            << QStringLiteral("android.vcf")
+            << fields({ "Ana María", "Ruiz", "Hospital Clínic", "+34 612 555 034", "ana.ruiz@example.es",
+                   "Cardiología, Barcelona; asked about the study." });
+        QTest::newRow("webmail") << QStringLiteral("google.vcf")
+                                 << fields({ "María José", "de la Cruz", "Northwind Traders",
+                                        "+52 1 55 5555 0102", "mjcruz@northwind.example",
+                                        "Intro via Tomás; prefers WhatsApp, not calls." });
+        QTest::newRow("mail program 2.1")
+            << QStringLiteral("outlook.vcf")
+            << fields({ "Robert", "Smith", "Contoso, Ltd.", "(425) 555-0112", "rsmith@contoso.example",
+                   "Knows the \"Devices\" org inside out." });
+        QTest::newRow("mail program 4.0, tel: with an extension")
+            << QStringLiteral("thunderbird.vcf")
+            << fields({ "Li", "Chen", "Example University", "+44-20-7946-0959", "l.chen@university.example",
+                   "Teaches optics; office hours Tue, Thu. Ask about the lab tour." });
+        QTest::newRow("webmail 4.0, pager and preferences")
+            << QStringLiteral("fastmail.vcf")
+            << fields({ "Grace", "Hopper", "US Navy, Reserve", "+1-202-555-0149", "grace.hopper@navy.example",
+                   "Found the first \"bug\" \\o/ in 1947; kept it." });
+    }
+
+    void clients()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, expected);
+        const QList<ParsedRow> rows = ContactImport::parse(fixture(QStringLiteral("clients/") + file));
+        QCOMPARE(rows.size(), 1);
+        const Contact c = rows.first().contact;
+        QCOMPARE((QStringList { c.firstName, c.lastName, c.company, c.phone, c.email, c.notes }), expected);
+        QCOMPARE(c.metEvent, QString());
+        QCOMPARE(c.metDate, QString());
+        QVERIFY(!rows.first().conventionMatched);
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QStringList>("expected"); // first, last, where met, when met
+        QTest::newRow("structured name over the display name")
+            << QStringLiteral("FN:Mr. John Q. Public, Esq.\r\nN:Public;John;Quinlan;Mr.;Esq.")
+            << QStringList { "John", "Public", "", "" };
+        QTest::newRow("several given names stay the first name")
+            << QStringLiteral("N:Ruiz;Ana María;;Dr.;PhD") << QStringList { "Ana María", "Ruiz", "", "" };
+        QTest::newRow("listed values joined") << QStringLiteral("N:Stevenson;John,Paul;Philip;Dr.;Jr.")
+                                              << QStringList { "John Paul", "Stevenson", "", "" };
+        QTest::newRow("family name only")
+            << QStringLiteral("N:Cher;;;;") << QStringList { "Cher", "", "", "" };
+        QTest::newRow("where met stored in the given name, as phones do")
+            << QStringLiteral("FN:Lena Startup Weekend 2023\r\nN:;Lena Startup Weekend 2023;;;")
+            << QStringList { "Lena", "", "Startup Weekend", "2023" };
+        QTest::newRow("where met with escaped commas in the given name")
+            << QStringLiteral("N:;Ines\\, Spring Tech Fair\\, 2024;;;")
+            << QStringList { "Ines", "", "Spring Tech Fair", "2024" };
+        QTest::newRow("display name only, a comma before a degree")
+            << QStringLiteral("FN:Ana Ruiz\\, PhD") << QStringList { "Ana", "Ruiz", "", "" };
+        QTest::newRow("display name only, the dash convention") << QStringLiteral(
+            "FN:Jane Doe - Startup Weekend 2023") << QStringList { "Jane", "Doe", "Startup Weekend", "2023" };
+        QTest::newRow("empty structured name, display name")
+            << QStringLiteral("N:;;;;\r\nFN:Rosa Lind") << QStringList { "Rosa", "Lind", "", "" };
+    }
+
+    void names()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QStringList, expected);
+        const QList<ParsedRow> rows = ContactImport::parseVCards(card(lines));
+        QCOMPARE(rows.size(), 1);
+        const Contact c = rows.first().contact;
+        QCOMPARE((QStringList { c.firstName, c.lastName, c.metEvent, c.metDate }), expected);
+    }
+
+    void phonesAndAddresses_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("email");
+        QTest::newRow("tel: address without its parameters")
+            << QStringLiteral("TEL;VALUE=uri:tel:+1-555-010-4050;ext=102;phone-context=example.com")
+            << QStringLiteral("+1-555-010-4050") << QString();
+        QTest::newRow("a fax is never the number")
+            << QStringLiteral("TEL;TYPE=FAX:555 0100 100") << QString() << QString();
+        QTest::newRow("fax and pager passed over for a voice number")
+            << QStringLiteral(
+                   "TEL;TYPE=fax:555 0100 100\r\nTEL;TYPE=PAGER:555 0100 200\r\nTEL;TYPE=WORK:555 0100 300")
+            << QStringLiteral("555 0100 300") << QString();
+        QTest::newRow("a cell over an earlier voice number")
+            << QStringLiteral("TEL;TYPE=WORK,VOICE:555 0100 100\r\nTEL;TYPE=CELL:555 0100 200")
+            << QStringLiteral("555 0100 200") << QString();
+        QTest::newRow("the preferred over a cell")
+            << QStringLiteral("TEL;TYPE=CELL:555 0100 100\r\nTEL;TYPE=HOME;TYPE=pref:555 0100 200")
+            << QStringLiteral("555 0100 200") << QString();
+        QTest::newRow("the lowest preference wins")
+            << QStringLiteral("TEL;PREF=3:555 0100 100\r\nTEL;PREF=1:555 0100 200\r\nTEL;PREF=2:555 0100 300")
+            << QStringLiteral("555 0100 200") << QString();
+        QTest::newRow("a preferred fax is still a fax")
+            << QStringLiteral("TEL;TYPE=\"fax,pref\":555 0100 100\r\nTEL:555 0100 200")
+            << QStringLiteral("555 0100 200") << QString();
+        QTest::newRow("bare 2.1 words") << QStringLiteral(
+            "TEL;WORK;FAX:555 0100 100\r\nTEL;CELL:555 0100 200\r\nTEL;HOME;PREF:555 0100 300")
+                                        << QStringLiteral("555 0100 300") << QString();
+        QTest::newRow("the preferred e-mail address")
+            << QStringLiteral("EMAIL;TYPE=home:a@home.example\r\nEMAIL;TYPE=work,pref:a@work.example")
+            << QString() << QStringLiteral("a@work.example");
+        QTest::newRow("otherwise the first e-mail address")
+            << QStringLiteral("EMAIL;TYPE=home:a@home.example\r\nEMAIL;TYPE=work:a@work.example") << QString()
+            << QStringLiteral("a@home.example");
+    }
+
+    void phonesAndAddresses()
+    {
+        QFETCH(QString, lines);
+        const QList<ParsedRow> rows = ContactImport::parseVCards(card(QStringLiteral("FN:Jane\r\n") + lines));
+        QCOMPARE(rows.size(), 1);
+        QTEST(rows.first().contact.phone, "phone");
+        QTEST(rows.first().contact.email, "email");
     }
 
     void noRow_data()

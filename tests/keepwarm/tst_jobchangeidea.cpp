@@ -203,6 +203,8 @@ private Q_SLOTS:
                                           << "3m";
         QTest::newRow("empty") << ""
                                << "";
+        QTest::newRow("organisation units") << "ACME Corp;Sales;EMEA"
+                                            << "acme";
     }
     void normalizedCompany()
     {
@@ -259,6 +261,10 @@ private Q_SLOTS:
             << work("", "Engineer") << work("Beta", "Engineer") << none;
         QTest::newRow("old role only, new role")
             << work("", "Engineer") << work("Beta", "Lead") << newWork("Beta", "Lead");
+        QTest::newRow("another address book's units and case")
+            << work("Acme;Sales", "VP, Sales") << work("ACME", "vp sales") << none;
+        QTest::newRow("units stored, the same organisation, a new title")
+            << work("Acme;Sales;EMEA", "Manager") << work("Acme", "Director") << newWork("Acme", "Director");
         QTest::newRow("whitespace-only old values are empty")
             << work(" ", "\n") << work("Acme", "CEO") << none;
     }

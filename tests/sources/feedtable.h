@@ -37,6 +37,8 @@ public:
             answer();
     }
     QList<QString> asked() const { return m_asked; }
+    // Whether the computer has a network, as the reader asks it after a failed add.
+    void setOnline(bool online) { *m_online = online; }
 
     SourcesReader::Environment environment()
     {
@@ -60,7 +62,7 @@ public:
             return promise->future();
         };
         environment.continuousMsecs = [] { return qint64(1000000); };
-        environment.hasNetwork = [] { return true; };
+        environment.hasNetwork = [online = m_online] { return *online; };
         return environment;
     }
 
@@ -68,5 +70,6 @@ private:
     QHash<QString, QByteArray> m_feeds;
     QList<QString> m_asked;
     bool m_holding = false;
+    std::shared_ptr<bool> m_online = std::make_shared<bool>(true);
     QList<std::function<void()>> m_held;
 };

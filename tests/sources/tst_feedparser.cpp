@@ -47,6 +47,9 @@ private Q_SLOTS:
     void rss2();
     void rss1();
     void atom();
+    void xmlBase();
+    void windows1252_data();
+    void windows1252();
     void roots_data();
     void roots();
     void dates_data();
@@ -137,6 +140,51 @@ void TestFeedParser::atom()
     QCOMPARE(second.link, QStringLiteral("https://lantern.example/feeds/posts/wicks"));
     QCOMPARE(second.summary, QStringLiteral("Cotton or linen?"));
     QCOMPARE(second.published, std::optional<QDateTime>(utc(2024, 2, 1, 10, 0)));
+}
+
+// xml:base on the feed, on an entry and on the link itself, each relative to the one around it;
+// the address the feed was fetched from is the base only where none is declared.
+void TestFeedParser::xmlBase()
+{
+    const std::optional<Feeds::Parsed> parsed
+        = Feeds::parse(fixture("xml-base.xml"), QUrl(QStringLiteral("https://feeds.fetched.example/atom")));
+    QVERIFY(parsed);
+    QCOMPARE(parsed->siteLink, QStringLiteral("https://example.org"));
+    QCOMPARE(parsed->entries.size(), 3);
+    QCOMPARE(parsed->entries.at(0).link, QStringLiteral("https://example.org/entry/3"));
+    QCOMPARE(parsed->entries.at(1).link, QStringLiteral("https://example.org/blog/2024/march.html"));
+    QCOMPARE(parsed->entries.at(2).link, QStringLiteral("https://mirror.example.net/posts/first.html"));
+
+    // Without xml:base the fetched address still resolves a relative link.
+    const QByteArray plain = "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>A</title>"
+                             "<link href=\"/a\"/></entry></feed>";
+    const std::optional<Feeds::Parsed> unbased
+        = Feeds::parse(plain, QUrl(QStringLiteral("https://feeds.fetched.example/atom")));
+    QVERIFY(unbased);
+    QCOMPARE(unbased->entries.value(0).link, QStringLiteral("https://feeds.fetched.example/a"));
+}
+
+// A feed labelled ISO-8859-1 or US-ASCII is read as Windows-1252, and C1 controls in feed text
+// (Windows-1252 quotes and dashes decoded the wrong way upstream) become what they meant.
+void TestFeedParser::windows1252_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    const QByteArray labelled = fixture("windows-1252.xml");
+    QTest::newRow("labelled ISO-8859-1") << labelled;
+    QTest::newRow("labelled US-ASCII")
+        << QByteArray(labelled).replace("encoding=\"ISO-8859-1\"", "encoding='us-ascii'");
+    QTest::newRow("C1 controls in UTF-8") << fixture("c1-controls.xml");
+}
+
+void TestFeedParser::windows1252()
+{
+    QFETCH(QByteArray, document);
+    const std::optional<Feeds::Parsed> parsed = Feeds::parse(document);
+    QVERIFY(parsed);
+    QCOMPARE(parsed->title, QStringLiteral("Café Notes – daily"));
+    QCOMPARE(parsed->entries.size(), 1);
+    QCOMPARE(parsed->entries.first().title, QStringLiteral("Don’t miss the “open” day…"));
+    QCOMPARE(parsed->entries.first().summary, QStringLiteral("Crème brûlée € 5"));
 }
 
 void TestFeedParser::roots_data()

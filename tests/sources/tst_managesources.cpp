@@ -180,9 +180,18 @@ void TestManageSources::addTyped_data()
     QTest::newRow("already there") << "https://feeds.example.com/1.xml"
                                    << Failure(Failure::Kind::alreadyAdded).text() << ""
                                    << "https://feeds.example.com/1.xml";
-    QTest::newRow("no feed there") << "https://nothing.example.com/" << Failure(Failure::Kind::noFeed).text()
+    QTest::newRow("no feed there") << "https://nofeed.example.com/" << Failure(Failure::Kind::noFeed).text()
                                    << ""
-                                   << "https://nothing.example.com/";
+                                   << "https://nofeed.example.com/";
+    QTest::newRow("not reached")
+        << "https://nothing.example.com/"
+        << "Velka couldn’t reach that site. Check the address, or try again in a bit."
+        << ""
+        << "https://nothing.example.com/";
+    QTest::newRow("offline") << "offline:https://nothing.example.com/"
+                             << "You’re offline. Try again when you’re connected."
+                             << ""
+                             << "https://nothing.example.com/";
     QTest::newRow("not an address") << "not an address" << Failure(Failure::Kind::notAnAddress).text() << ""
                                     << "not an address";
 }
@@ -196,12 +205,17 @@ void TestManageSources::addTyped()
     serve(2);
     m_feeds.serve(QStringLiteral("https://feeds.example.com/blank.xml"),
         FeedTable::feed(QString(), QStringLiteral("https://feeds.example.com/")));
+    m_feeds.serve(QStringLiteral("https://nofeed.example.com"), "<html><body>A page.</body></html>");
     ManageSourcesModel model(*m_store->store, *m_reader);
     model.setAddress(feedAt(1));
     model.addTyped();
     settleAdding(model);
     QCOMPARE(model.state().added, std::optional<QString>(QStringLiteral("Added Feed 1.")));
 
+    if (typed.startsWith(QLatin1String("offline:"))) {
+        typed.remove(0, 8);
+        m_feeds.setOnline(false);
+    }
     model.setAddress(typed);
     model.addTyped();
     settleAdding(model);
@@ -231,9 +245,12 @@ void TestManageSources::importCountsAndCap_data()
     QTest::addColumn<int>("followedBefore");
     QTest::addColumn<int>("tried");
     QTest::addColumn<QString>("result");
-    QTest::newRow("150 listed, the first 100 tried") << 150 << 2 << 100 << "Added 98 sources.";
-    QTest::newRow("all followed already") << 3 << 3 << 3 << "Added 0 sources.";
-    QTest::newRow("exactly one new") << 3 << 2 << 3 << "Added 1 source.";
+    QTest::newRow("150 listed, the first 100 tried")
+        << 150 << 2 << 100 << "Added 98 sources. 2 were already in your sources.";
+    QTest::newRow("all followed already")
+        << 3 << 3 << 3 << "Added 0 sources. 3 were already in your sources.";
+    QTest::newRow("exactly one new") << 3 << 2 << 3 << "Added 1 source. 2 were already in your sources.";
+    QTest::newRow("one followed already") << 3 << 1 << 3 << "Added 2 sources. 1 was already in your sources.";
 }
 
 void TestManageSources::importCountsAndCap()

@@ -15,6 +15,7 @@
 #include "store/network.h"
 #include "support/encryptedstore.h"
 #include "support/testmain.h"
+#include "ui/textsize.h"
 #include "ui/views/mononums.h"
 
 #include <QDialog>
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void addRemoveAndUndo();
     void catalogueAdd();
     void presentsOneSheet();
+    void aLongImportOutcomeFits();
 
 private:
     QList<FeedSource> sources() const { return m_store->store->network()->feedSources; }
@@ -119,6 +121,32 @@ void TestManageSourcesSheet::addRemoveAndUndo()
 
     QTest::mouseClick(sheet.doneButton(), Qt::LeftButton);
     QCOMPARE(closing.size(), 1);
+}
+
+// What became of each feed of a list can take several lines beside the import action; in large
+// text the sheet grows for them rather than laying the list over "Done".
+void TestManageSourcesSheet::aLongImportOutcomeFits()
+{
+    TextSize::shared().setScale(1.5);
+    const auto normalText = qScopeGuard([] { TextSize::shared().setScale(1.0); });
+    ManageSourcesSheet sheet(*m_store->store, *m_reader, nullptr);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    await(sheet.model().importAddresses({ QUrl(QStringLiteral("https://feeds.example.com/a.xml")),
+        QUrl(QStringLiteral("https://www.nowhere.example.com/feed")),
+        QUrl(QStringLiteral("https://closed.example.org/rss")),
+        QUrl(QStringLiteral("https://third.example.net/x")),
+        QUrl(QStringLiteral("https://fourth.example.net/y")) }));
+    QCOMPARE(sheet.notice()->text(),
+        QStringLiteral("Added 1 source. 4 couldn’t be reached: nowhere.example.com and 3 more."));
+    QVERIFY(settle([&] {
+        const QRect notice = sheet.notice()->geometry();
+        return notice.height() >= sheet.notice()->heightForWidth(notice.width())
+            && notice.bottom() < sheet.list()->geometry().top()
+            && sheet.list()->geometry().bottom() < sheet.doneButton()->geometry().top()
+            && sheet.list()->height() >= 180;
+    }));
+    QVERIFY(sheet.height() > 460);
 }
 
 void TestManageSourcesSheet::catalogueAdd()

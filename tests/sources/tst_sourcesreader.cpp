@@ -6,6 +6,7 @@
 #include "capture/capturetesting.h"
 #include "capture/pagefetch.h"
 #include "platform/clock.h"
+#include "sources/managesourcesmodel.h"
 #include "sources/sourcesreader.h"
 #include "store/network.h"
 #include "support/encryptedstore.h"
@@ -13,6 +14,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimeZone>
 
@@ -70,6 +72,9 @@ private Q_SLOTS:
     void addTwice();
     void addUnderTheHostName();
     void aRefusedWriteIsSaidAsItself();
+    void aFailedAddSaysWhy_data();
+    void aFailedAddSaysWhy();
+    void anImportSaysWhatBecameOfEachFeed();
 
 private:
     // The https address on the test host, and the address the loopback server answers it at.
@@ -80,8 +85,16 @@ private:
     QUrl toServer(QUrl url) const
     {
         url.setScheme(QStringLiteral("http"));
-        url.setPort(m_server->port());
+        // A site whose host answers but whose server refuses the connection.
+        url.setPort(url.host() == QLatin1String("closed.example.com") ? closedPort() : m_server->port());
         return url;
+    }
+    // A port nothing listens on: one the system just handed out and took back.
+    static quint16 closedPort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        return probe.serverPort();
     }
     QUrl fromServer(QUrl url) const
     {
@@ -150,6 +163,7 @@ void TestSourcesReader::init()
     m_resolver->set(host, { "127.0.0.1" });
     m_resolver->set(QStringLiteral("www.blank.example.com"), { "127.0.0.1" });
     m_resolver->set(QStringLiteral("private.example.com"), { "10.0.0.7" });
+    m_resolver->set(QStringLiteral("closed.example.com"), { "127.0.0.1" });
     m_fetch = std::make_unique<PageFetch>(loopbackGuard(*m_resolver, 2000ms));
     m_continuous = 1000000;
     m_online = true;
@@ -220,6 +234,7 @@ void TestSourcesReader::aGoodReadClearsTheProblem()
 {
     m_server->route("/feed.xml", TestHttpServer::page("<html><body>moved</body></html>"));
     m_resolver->set(QStringLiteral("private.example.com"), { "10.0.0.7" });
+    m_resolver->set(QStringLiteral("closed.example.com"), { "127.0.0.1" });
     const FeedSource source = follow("/feed.xml");
     FeedSource privateSource;
     privateSource.feedURL = QStringLiteral("https://private.example.com/feed.xml");
@@ -528,6 +543,71 @@ void TestSourcesReader::aRefusedWriteIsSaidAsItself()
     QVERIFY2(result.failure.text().contains(RefusedWrites::diskRefused()), qPrintable(result.failure.text()));
     QVERIFY(result.failure.text()
         != SourcesReader::AddFailure(SourcesReader::AddFailure::Kind::alreadyAdded).text());
+}
+
+// What a failed add says: the site answered without a feed, the site was never reached (a name that
+// does not resolve, a server that refuses the connection), or the computer is offline.
+void TestSourcesReader::aFailedAddSaysWhy_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    using Kind = SourcesReader::AddFailure::Kind;
+    const QString noFeed
+        = QStringLiteral("Velka couldn’t find a feed there. Try the site’s home page, or its RSS link.");
+    const QString notReached
+        = QStringLiteral("Velka couldn’t reach that site. Check the address, or try again in a bit.");
+    const QString offline = QStringLiteral("You’re offline. Try again when you’re connected.");
+    QTest::newRow("a page without a feed") << "feeds.example.com" << true << int(Kind::noFeed) << noFeed;
+    QTest::newRow("a feed address that is gone")
+        << "https://feeds.example.com/gone.xml" << true << int(Kind::noFeed) << noFeed;
+    QTest::newRow("a name that does not resolve")
+        << "www.example-site.news" << true << int(Kind::notReached) << notReached;
+    QTest::newRow("a refused connection")
+        << "https://closed.example.com/feed" << true << int(Kind::notReached) << notReached;
+    QTest::newRow("offline") << "www.example-site.news" << false << int(Kind::offline) << offline;
+}
+
+void TestSourcesReader::aFailedAddSaysWhy()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, online);
+    m_server->route("/", TestHttpServer::page(fixture("plain-home.html")));
+    m_online = online;
+    SourcesReader reader(environment());
+    reader.start(*m_store->store);
+    const SourcesReader::AddResult result = add(reader, typed);
+    QVERIFY(!result.source);
+    QTEST(int(result.failure.kind()), "kind");
+    QTEST(result.failure.text(), "text");
+}
+
+// An imported list ends with what became of every feed in it, never a bare count.
+void TestSourcesReader::anImportSaysWhatBecameOfEachFeed()
+{
+    m_server->route("/feed.xml", TestHttpServer::page(smallFeed("One"), rssType));
+    m_server->route("/other.xml", TestHttpServer::page(smallFeed("Two"), rssType));
+    SourcesReader reader(environment());
+    reader.start(*m_store->store);
+    ManageSourcesModel model(*m_store->store, reader);
+    const QList<QUrl> list { at("/feed.xml"), at("/other.xml"), at("/gone.xml"),
+        QUrl(QStringLiteral("https://www.nowhere.example.com/feed")),
+        QUrl(QStringLiteral("https://closed.example.com/rss")) };
+    await(model.importAddresses(list));
+    m_store->catchUp();
+    QCOMPARE(model.state().added.value_or(QString()),
+        QStringLiteral("Added 2 sources. 2 couldn’t be reached: nowhere.example.com and 1 more. "
+                       "1 had no feed: feeds.example.com."));
+    QVERIFY(!model.state().noticeIsWarning());
+
+    // Offline, nothing is reached, and the sheet says why.
+    m_online = false;
+    m_resolver->answers.clear();
+    await(model.importAddresses({ at("/new.xml"), QUrl(QStringLiteral("https://closed.example.com/feed")) }));
+    QCOMPARE(model.state().added.value_or(QString()),
+        QStringLiteral(
+            "Added 0 sources. You’re offline, so 2 couldn’t be read. Try again when you’re connected."));
 }
 
 VELKA_TEST_GUILESS_MAIN(TestSourcesReader)

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void sectionTitles();
     void addThenUndoAndRedo();
     void aFailedAddSaysSoInPlaceOfTheBlurb();
+    void aFailedAddSaysWhy_data();
+    void aFailedAddSaysWhy();
     void alreadyAddedIsSilent();
     void aRefusedWriteIsSaid();
     void withoutAStackTheAddStays();
@@ -156,6 +158,32 @@ void TestStarterCatalogModel::aFailedAddSaysSoInPlaceOfTheBlurb()
     m_feeds.release();
     settleAdds(model);
     QCOMPARE(model.line(gone), StarterCatalogModel::couldNotRead());
+}
+
+// Offline, the site never reached, or reached with no feed: each said as what it is.
+void TestStarterCatalogModel::aFailedAddSaysWhy_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<QByteArray>("answer"); // empty: no answer at all
+    QTest::addColumn<QString>("line");
+    QTest::newRow("offline") << false << QByteArray() << "You’re offline. Try again when you’re connected.";
+    QTest::newRow("not reached") << true << QByteArray() << "Couldn’t be read just now. Try again in a bit.";
+    QTest::newRow("reached, no feed")
+        << true << QByteArray("<html><body>Moved.</body></html>") << "The site answered, but sent no feed.";
+}
+
+void TestStarterCatalogModel::aFailedAddSaysWhy()
+{
+    QFETCH(bool, online);
+    QFETCH(QByteArray, answer);
+    if (!answer.isEmpty())
+        m_feeds.serve(gone.feedURL, answer);
+    m_feeds.setOnline(online);
+    StarterCatalogModel model(*m_store->store, *m_reader);
+    model.add(gone, nullptr);
+    settleAdds(model);
+    QTEST(model.line(gone), "line");
+    QCOMPARE(state(model, gone), StarterCatalogModel::RowState::offered);
 }
 
 void TestStarterCatalogModel::alreadyAddedIsSilent()

@@ -1,6 +1,9 @@
 #include "import/cards/phonedetector.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
 
 #include <phonenumbers/phonenumber.pb.h>
 #include <phonenumbers/phonenumbermatch.h>
@@ -21,9 +24,60 @@ PhoneDetector::PhoneDetector(const QString &region)
 QString PhoneDetector::systemRegion()
 {
     const QLocale locale = QLocale::system();
-    if (locale.territory() == QLocale::AnyTerritory)
+    RegionSources sources;
+    if (locale.territory() != QLocale::AnyTerritory)
+        sources.systemLocale = QLocale::territoryToCode(locale.territory());
+    sources.telephone = qEnvironmentVariable("LC_TELEPHONE");
+    sources.address = qEnvironmentVariable("LC_ADDRESS");
+    sources.lang = qEnvironmentVariable("LANG");
+    sources.timeZone = QTimeZone::systemTimeZoneId();
+    sources.zoneTable = QStringLiteral("/usr/share/zoneinfo/zone1970.tab");
+    return regionFrom(sources);
+}
+
+QString PhoneDetector::regionFrom(const RegionSources &sources)
+{
+    // Servers, containers and some desktops run under a locale without a country ("C.UTF-8"),
+    // where national numbers on a card would go unread.
+    if (!sources.systemLocale.isEmpty())
+        return sources.systemLocale;
+    for (const QString &name : { sources.telephone, sources.address, sources.lang }) {
+        if (const QString region = localeRegion(name); !region.isEmpty())
+            return region;
+    }
+    return zoneRegion(sources.timeZone, sources.zoneTable);
+}
+
+QString PhoneDetector::localeRegion(const QString &name)
+{
+    static const QRegularExpression form(QStringLiteral("^[a-zA-Z]{2,3}_([A-Z]{2})(?:[.@]|$)"));
+    const QRegularExpressionMatch match = form.match(name.trimmed());
+    if (!match.hasMatch())
         return {};
-    return QLocale::territoryToCode(locale.territory());
+    const QString code = match.captured(1);
+    return QLocale::codeToTerritory(code) == QLocale::AnyTerritory ? QString() : code;
+}
+
+QString PhoneDetector::zoneRegion(const QByteArray &zone, const QString &zoneTable)
+{
+    if (zone.isEmpty())
+        return {};
+    QFile file(zoneTable);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        // Countries, coordinates, zone and a comment, separated by tabs; the first country is the
+        // one of the zone's principal place.
+        const QList<QByteArray> columns = line.split('\t');
+        if (columns.size() >= 3 && columns.at(2) == zone) {
+            const QString code = QString::fromLatin1(columns.at(0).split(',').first());
+            return QLocale::codeToTerritory(code) == QLocale::AnyTerritory ? QString() : code;
+        }
+    }
+    return {};
 }
 
 std::optional<PhoneDetector::Found> PhoneDetector::first(const QString &text) const

@@ -29,8 +29,26 @@ public:
 
     QString region() const { return m_region; }
 
-    // The region of the user's locale, or empty when it names none.
+    // Where the user's own region can be read, in the order it is looked for.
+    struct RegionSources
+    {
+        QString systemLocale; // the system locale's region ("GB"), empty when it names none
+        QString telephone; // LC_TELEPHONE as set ("en_GB.UTF-8")
+        QString address; // LC_ADDRESS
+        QString lang; // LANG
+        QByteArray timeZone; // the system's zone ("Europe/London")
+        QString zoneTable; // the tz database's zone1970.tab
+    };
+
+    // The user's region: the system locale's, else that of LC_TELEPHONE, LC_ADDRESS or LANG, else
+    // the country of the system's time zone; empty when none names one (a "C.UTF-8" system in UTC).
     static QString systemRegion();
+    static QString regionFrom(const RegionSources &sources);
+    // The region of a C library locale name ("de_DE.UTF-8", "sr_RS@latin"); empty for "C",
+    // "POSIX", "C.UTF-8" and names without one.
+    static QString localeRegion(const QString &name);
+    // The first country listed for the zone in a zone1970.tab file; empty when it is not listed.
+    static QString zoneRegion(const QByteArray &zone, const QString &zoneTable);
 
 private:
     QString m_region;

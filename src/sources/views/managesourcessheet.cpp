@@ -131,7 +131,9 @@ void ManageSourcesSheet::refresh()
     m_spinner->setVisible(state.adding);
     m_notice->setNotice(state.notice().value_or(QString()), state.noticeIsWarning());
     m_import->setEnabled(!state.adding);
-    fitHeight();
+    // After the layouts have taken in the new notice (their heights are cached until their next
+    // pass), so a notice of several lines makes the sheet taller instead of overlapping the list.
+    QMetaObject::invokeMethod(this, &ManageSourcesSheet::fitHeight, Qt::QueuedConnection);
 }
 
 void ManageSourcesSheet::fitHeight()
