@@ -7,6 +7,7 @@
 #include "keepwarm/touchstatus.h"
 #include "store/contact.h"
 #include "store/network.h"
+#include "store/outsidetext.h"
 #include "store/store.h"
 
 #include <QSet>
@@ -166,7 +167,7 @@ QString loggedDialog(const Contact &contact, Interaction::Kind kind)
 QString loggedNotice(const Contact &contact, Interaction::Kind kind, const QString &undoKeys)
 {
     return QStringLiteral("Logged ") + Interaction::withArticle(kind) + QStringLiteral(" with ")
-        + contact.fullName() + QStringLiteral(" from the command line. ") + undoKeys
+        + isolatedOutsideText(contact.fullName()) + QStringLiteral(" from the command line. ") + undoKeys
         + QStringLiteral(" undoes.");
 }
 
