@@ -12,6 +12,7 @@
 #include "platform/whenfinished.h"
 #include "store/failuresentence.h"
 #include "store/network.h"
+#include "store/outsidetext.h"
 #include "store/store.h"
 
 #include <QRegularExpression>
@@ -174,8 +175,9 @@ void MCPSession::logTouch(const QJsonObject &arguments, std::function<void(QJson
         }
         const QString label = Interaction::label(touchKind);
         if (host.showNotice) {
-            host.showNotice(appName + QStringLiteral(" logged ") + Interaction::withArticle(touchKind)
-                + QStringLiteral(" with ") + person.fullName() + QStringLiteral(". ") + host.undoKeys
+            host.showNotice(isolatedOutsideText(appName) + QStringLiteral(" logged ")
+                + Interaction::withArticle(touchKind) + QStringLiteral(" with ")
+                + isolatedOutsideText(person.fullName()) + QStringLiteral(". ") + host.undoKeys
                 + QStringLiteral(" undoes."));
         }
         if (host.registerUndo) {
@@ -333,8 +335,9 @@ void MCPSession::suggestUpdates(const QJsonObject &arguments, std::function<void
         }
         const qsizetype count = suggestions.size();
         if (host.showNotice) {
-            host.showNotice(appName + QStringLiteral(" suggested updates for ")
-                + (count == 1 ? names.first() : QString::number(count) + QStringLiteral(" people"))
+            host.showNotice(isolatedOutsideText(appName) + QStringLiteral(" suggested updates for ")
+                + (count == 1 ? isolatedOutsideText(names.first())
+                              : QString::number(count) + QStringLiteral(" people"))
                 + QStringLiteral(". Review them in Keep Warm."));
         }
         QString answer = QStringLiteral("Sent ") + QString::number(count) + QStringLiteral(" update")

@@ -4,6 +4,7 @@
 #include "keepwarm/agetexts.h"
 #include "people/profilelinks.h"
 #include "platform/graphemes.h"
+#include "store/outsidetext.h"
 
 #include <QLocale>
 
@@ -43,7 +44,7 @@ HistoryEntry HistoryEntry::make(const Interaction &entry, const Network &network
     if (entry.source == Interaction::intentSource)
         row.loggedBy = QStringLiteral("Logged from the command line");
     else if (!entry.source.isEmpty())
-        row.loggedBy = QStringLiteral("Logged by ") + entry.source;
+        row.loggedBy = QStringLiteral("Logged by ") + isolatedOutsideText(entry.source);
     row.replied = RepliedMark::of(entry, row.outcome);
     row.age = daysAgoText(entry.date, now);
     const QDateTime local = entry.date.toLocalTime();

@@ -1,6 +1,7 @@
 #include "history/historymodel.h"
 
 #include "platform/clock.h"
+#include "store/outsidetext.h"
 #include "store/store.h"
 
 #include <QSet>
@@ -126,7 +127,7 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole: {
         QStringList parts;
         for (const QString &part : { row.label, row.loggedBy, row.replied ? row.replied->title : QString(),
-                 row.age, row.entry.note.left(500) }) {
+                 row.age, isolatedOutsideText(row.entry.note.left(500)) }) {
             if (!part.isEmpty())
                 parts.append(part);
         }

@@ -8,6 +8,7 @@
 #include "store/contact.h"
 #include "store/foldedtext.h"
 #include "store/network.h"
+#include "store/outsidetext.h"
 #include "store/splitwords.h"
 #include "store/store.h"
 
@@ -210,7 +211,7 @@ QString loggedDialog(const Contact &contact, Interaction::Kind kind)
 QString loggedNotice(const Contact &contact, Interaction::Kind kind, const QString &undoKeys)
 {
     return QStringLiteral("Logged ") + Interaction::withArticle(kind) + QStringLiteral(" with ")
-        + contact.fullName() + QStringLiteral(" from the command line. ") + undoKeys
+        + isolatedOutsideText(contact.fullName()) + QStringLiteral(" from the command line. ") + undoKeys
         + QStringLiteral(" undoes.");
 }
 

@@ -482,6 +482,8 @@ void TestMcpReadingTools::everyFormMaskedInEveryField()
     const ToolAnswer found = fixture.call(QStringLiteral("find_people"), { { "query", search } });
     QCOMPARE(found.structured.value(QStringLiteral("people")).toArray(), QJsonArray());
     QVERIFY(fixture.call(QStringLiteral("get_person"), { { "person", search } }).isError);
+    const ToolAnswer ranked = fixture.call(QStringLiteral("who_should_get"), { { "text", search } });
+    QVERIFY2(!ranked.text.contains(QStringLiteral("Ines Castro")), qPrintable(ranked.text));
 }
 
 void TestMcpReadingTools::maskedDetailsCannotBeConfirmed_data()

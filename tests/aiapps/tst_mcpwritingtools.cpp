@@ -78,7 +78,8 @@ void TestMcpWritingTools::logTouchWritesAndUndoes()
     QCOMPARE(history.first().note, QStringLiteral("Talked about her new studio."));
     QCOMPARE(history.first().link, QString());
     QCOMPARE(history.first().date, clock.now());
-    QCOMPARE(fixture.notices, QStringList({ "Claude logged a call with Ana Lee. Ctrl+Z undoes." }));
+    QCOMPARE(fixture.notices,
+        QStringList({ "\u2068Claude\u2069 logged a call with \u2068Ana Lee\u2069. Ctrl+Z undoes." }));
     QCOMPARE(fixture.undo.count(), 1);
     QCOMPARE(fixture.undo.undoText(), QStringLiteral("Log Call with Ana"));
 
@@ -89,7 +90,8 @@ void TestMcpWritingTools::logTouchWritesAndUndoes()
     // A meeting reads "met up"; the undo step keeps the label's case.
     fixture.call(
         QStringLiteral("log_touch"), { { "person", QString::number(*ana.id) }, { "kind", "meeting" } });
-    QCOMPARE(fixture.notices.last(), QStringLiteral("Claude logged a met up with Ana Lee. Ctrl+Z undoes."));
+    QCOMPARE(fixture.notices.last(),
+        QStringLiteral("\u2068Claude\u2069 logged a met up with \u2068Ana Lee\u2069. Ctrl+Z undoes."));
     QCOMPARE(fixture.undo.undoText(), QStringLiteral("Log Met up with Ana"));
 }
 
@@ -253,8 +255,8 @@ void TestMcpWritingTools::logTouchWordsForEachKind()
         = fixture.call(QStringLiteral("log_touch"), { { "person", "Ana Lee" }, { "kind", kind } });
     QCOMPARE(answer.text, QStringLiteral("Logged ") + words + QStringLiteral(" with Ana Lee on 2025-06-10."));
     QCOMPARE(fixture.notices,
-        QStringList(
-            { QStringLiteral("Claude logged ") + words + QStringLiteral(" with Ana Lee. Ctrl+Z undoes.") }));
+        QStringList({ QStringLiteral("\u2068Claude\u2069 logged ") + words
+            + QStringLiteral(" with \u2068Ana Lee\u2069. Ctrl+Z undoes.") }));
 }
 
 void TestMcpWritingTools::personGivenAsNumber()
@@ -319,8 +321,8 @@ void TestMcpWritingTools::suggestUpdatesStoresOneBatch()
         QStringLiteral(
             "Sent 3 updates to Velka for review (Ana Lee, Cy (new), Bo Park). Nothing changes until the "
             "person applies them in Velka.\nNot sent:\nUpdate 2: There’s nobody called “Nobody” in Velka."));
-    QCOMPARE(
-        fixture.notices, QStringList({ "Claude suggested updates for 3 people. Review them in Keep Warm." }));
+    QCOMPARE(fixture.notices,
+        QStringList({ "\u2068Claude\u2069 suggested updates for 3 people. Review them in Keep Warm." }));
     fixture.settle([&] { return fixture.store->network()->suggestions.size() == 3; });
     const QList<Suggestion> stored = fixture.store->network()->suggestions;
     QCOMPARE(stored.size(), 3);
@@ -365,7 +367,8 @@ void TestMcpWritingTools::suggestUpdatesStoresOneBatch()
             "Sent 1 update to Velka for review (Bo Park). Nothing changes until the person applies them in "
             "Velka."));
     QCOMPARE(fixture.notices.last(),
-        QStringLiteral("Claude suggested updates for Bo Park. Review them in Keep Warm."));
+        QStringLiteral(
+            "\u2068Claude\u2069 suggested updates for \u2068Bo Park\u2069. Review them in Keep Warm."));
     fixture.settle([&] { return fixture.store->network()->suggestions.size() == 4; });
     QVERIFY(fixture.store->network()->suggestions.last().batch != batch);
 }

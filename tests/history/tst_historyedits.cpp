@@ -120,7 +120,11 @@ void TestHistoryEdits::rowTexts()
     QCOMPARE(row.loggedBy, QStringLiteral("Logged from the command line"));
     Interaction byApp = shortcut;
     byApp.source = QStringLiteral("Claude");
-    QCOMPARE(HistoryEntry::make(byApp, network, now).loggedBy, QStringLiteral("Logged by Claude"));
+    QCOMPARE(
+        HistoryEntry::make(byApp, network, now).loggedBy, QStringLiteral("Logged by \u2068Claude\u2069"));
+    // What came from outside can't reorder the row around it.
+    byApp.source = QStringLiteral("\u202Eevil\u0007");
+    QCOMPARE(HistoryEntry::make(byApp, network, now).loggedBy, QStringLiteral("Logged by \u2068evil\u2069"));
     QCOMPARE(row.age, QStringLiteral("today"));
     QVERIFY(row.dateHelp.contains(QStringLiteral("2026")));
     QVERIFY(!row.linkUrl);

@@ -50,7 +50,8 @@ void TestAiAppsHost::loggedTouchReachesTheWindow()
                    R"({"person":"Ana","kind":"text"}}})",
         [&](const std::optional<QByteArray> &) { answered = true; });
     HistoryFixture::settle([&] { return answered; });
-    QCOMPARE(workspace.keepWarmNotice(), QStringLiteral("Claude logged a text with Ana Lee. Ctrl+Z undoes."));
+    QCOMPARE(workspace.keepWarmNotice(),
+        QStringLiteral("\u2068Claude\u2069 logged a text with \u2068Ana Lee\u2069. Ctrl+Z undoes."));
 
     // No main window yet: the step waits in the workspace's queue.
     QCOMPARE(workspace.pendingUndos().size(), 1);

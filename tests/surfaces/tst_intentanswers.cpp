@@ -179,20 +179,20 @@ void TestIntentAnswers::logTouchTexts_data()
         << "Log a met up with Ana Lee?"
         << "Logged a met up with Ana Lee."
         << "Log Met up with Ana"
-        << "Logged a met up with Ana Lee from the command line. Ctrl+Z undoes.";
+        << "Logged a met up with \u2068Ana Lee\u2069 from the command line. Ctrl+Z undoes.";
     QTest::newRow("email, with a role")
         << "email"
         << "Founder"
         << "Log an email with Ana Lee, Founder?"
         << "Logged an email with Ana Lee."
         << "Log Email with Ana"
-        << "Logged an email with Ana Lee from the command line. Ctrl+Z undoes.";
+        << "Logged an email with \u2068Ana Lee\u2069 from the command line. Ctrl+Z undoes.";
     QTest::newRow("other") << "other"
                            << ""
                            << "Log a touch with Ana Lee?"
                            << "Logged a touch with Ana Lee."
                            << "Log Other with Ana"
-                           << "Logged a touch with Ana Lee from the command line. Ctrl+Z undoes.";
+                           << "Logged a touch with \u2068Ana Lee\u2069 from the command line. Ctrl+Z undoes.";
 }
 
 void TestIntentAnswers::logTouchTexts()

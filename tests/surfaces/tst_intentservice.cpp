@@ -182,7 +182,8 @@ void TestIntentService::logTouchWritesAndCanBeUndone()
     QCOMPARE(history.first().link, QString());
     QCOMPARE(history.first().source, QStringLiteral("Shortcuts"));
     QCOMPARE(fixture.notices,
-        QStringList { QStringLiteral("Logged a met up with Ana Lee from the command line. Ctrl+Z undoes.") });
+        QStringList { QStringLiteral(
+            "Logged a met up with \u2068Ana Lee\u2069 from the command line. Ctrl+Z undoes.") });
     QCOMPARE(fixture.undoNames, QStringList { QStringLiteral("Log Met up with Ana") });
 
     fixture.undos.first()();

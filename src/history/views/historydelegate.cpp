@@ -1,6 +1,7 @@
 #include "history/views/historydelegate.h"
 
 #include "history/historymodel.h"
+#include "store/outsidetext.h"
 #include "ui/mononumsruns.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
@@ -80,8 +81,9 @@ QList<QTextLine> layNote(QTextLayout &layout, int width, int limit)
 
 QString noteText(const QString &note)
 {
-    // Line feeds are paragraph breaks for the layout.
-    QString text = note;
+    // A note may have come from outside (an AI app, the intents): no control character or direction
+    // override of it is drawn. Line feeds are paragraph breaks for the layout.
+    QString text = cleanedOutsideText(note);
     text.replace(u'\n', QChar::LineSeparator);
     return text;
 }
