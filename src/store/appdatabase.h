@@ -126,9 +126,10 @@ public:
 
     // Writes the backup into a scratch folder beside destination, opens it again with its key and
     // compares what it holds, and only then puts it in place of destination in one step. The export
-    // holds the writer: other writes wait, readers go on. Any thread but the writer's.
-    BackupSummary writeBackup(
-        const QString &destination, const BackupKey &key, const QDateTime &createdAt) const;
+    // holds the writer: other writes wait, readers go on. Any thread but the writer's. The scratch
+    // folder is noted in notes (see BackupScratch), so one a killed backup leaves is removed later.
+    BackupSummary writeBackup(const QString &destination, const BackupKey &key, const QDateTime &createdAt,
+        const QString &notes = QString()) const;
 
     // Opens a backup read-only and says what it holds; changes nothing. Only a regular file is
     // opened (a folder or a pipe is not a backup).

@@ -3,6 +3,7 @@
 #include "store/appdatabase.h"
 
 #include "store/backuperror.h"
+#include "store/backupscratch.h"
 #include "store/db/codec.h"
 #include "store/db/connectionopener.h"
 #include "store/db/migrator.h"
@@ -455,53 +456,40 @@ void AppDatabase::removeDatabaseFiles(const QString &path)
 }
 
 BackupSummary AppDatabase::writeBackup(
-    const QString &destination, const BackupKey &key, const QDateTime &createdAt) const
+    const QString &destination, const BackupKey &key, const QDateTime &createdAt, const QString &notes) const
 {
     const QFileInfo target(destination);
     const QString folder = target.absolutePath();
-    // A scratch folder on the destination's drive, so the finished file is put in place by one rename.
-    QByteArray scratchTemplate
-        = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".velka-backup-XXXXXX")));
-    if (!::mkdtemp(scratchTemplate.data()))
-        throw BackupFileError(errno, folder);
-    const QString scratchFolder = QFile::decodeName(scratchTemplate);
-    const QString scratch = QDir(scratchFolder).filePath(QStringLiteral("velka-backup.sqlite"));
-    const auto removeScratch = [&]() {
-        removeDatabaseFiles(scratch);
-        ::rmdir(scratchTemplate.constData());
-    };
-    try {
-        // Made here first, so the file is readable by its owner only.
-        {
-            FileHandle made { ::open(
-                QFile::encodeName(scratch).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) };
-            if (made.fd < 0)
-                throw BackupFileError(errno, scratch);
-        }
-        BackupSummary written;
-        m_writer->writeWithoutTransaction(
-            [&](db::Connection &connection) { written = exportBackup(connection, scratch, key, createdAt); });
-        const BackupSummary reopened = openBackup(scratch, key);
-        if (!(written == reopened))
-            throw BackupError(BackupError::Case::copyDidNotMatch);
-        // A restore point's key lives only in this process's memory: after a crash nobody can open
-        // the file, so only a password-locked backup is worth waiting for the disk.
-        const bool durable = key.kind() == BackupKey::Kind::password;
-        if (durable)
-            syncFile(scratch);
-        // One step: a file already at the destination is either the old one or the new one.
-        if (std::rename(QFile::encodeName(scratch).constData(),
-                QFile::encodeName(target.absoluteFilePath()).constData())
-            != 0)
-            throw BackupFileError(errno, destination);
-        if (durable)
-            syncFolder(folder);
-        removeScratch();
-        return written;
-    } catch (...) {
-        removeScratch();
-        throw;
+    // A scratch folder on the destination's drive, so the finished file is put in place by one rename;
+    // it goes on every way out, and a start after a kill removes it by its note.
+    const BackupScratch scratchFolder(folder, notes);
+    const QString scratch = scratchFolder.file();
+    // Made here first, so the file is readable by its owner only.
+    {
+        FileHandle made { ::open(
+            QFile::encodeName(scratch).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) };
+        if (made.fd < 0)
+            throw BackupFileError(errno, scratch);
     }
+    BackupSummary written;
+    m_writer->writeWithoutTransaction(
+        [&](db::Connection &connection) { written = exportBackup(connection, scratch, key, createdAt); });
+    const BackupSummary reopened = openBackup(scratch, key);
+    if (!(written == reopened))
+        throw BackupError(BackupError::Case::copyDidNotMatch);
+    // A restore point's key lives only in this process's memory: after a crash nobody can open
+    // the file, so only a password-locked backup is worth waiting for the disk.
+    const bool durable = key.kind() == BackupKey::Kind::password;
+    if (durable)
+        syncFile(scratch);
+    // One step: a file already at the destination is either the old one or the new one.
+    if (std::rename(
+            QFile::encodeName(scratch).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
+        != 0)
+        throw BackupFileError(errno, destination);
+    if (durable)
+        syncFolder(folder);
+    return written;
 }
 
 BackupSummary AppDatabase::checkedSummary(db::Connection &connection)

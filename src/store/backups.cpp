@@ -1,6 +1,7 @@
 #include "store/backups.h"
 
 #include "store/backuperror.h"
+#include "store/restorepoint.h"
 #include "store/restorepointwriter.h"
 #include "store/storelog.h"
 
@@ -130,9 +131,16 @@ QFuture<BackupSummary> Backups::backUp(
     const AppDatabase &database, const QString &destination, const QString &password)
 {
     return inTurn<BackupSummary>([database, destination, password]() {
+        // The scratch folder is noted beside the restore points, whose folder the next start clears.
+        QString notes;
+        try {
+            notes = RestorePoint::folder();
+        } catch (const std::exception &error) {
+            qCWarning(lcStore) << "The backup's scratch folder isn't noted:" << error.what();
+        }
         // The creation time is taken when the work starts.
         return database.writeBackup(
-            destination, BackupKey::password(password), QDateTime::currentDateTimeUtc());
+            destination, BackupKey::password(password), QDateTime::currentDateTimeUtc(), notes);
     });
 }
 

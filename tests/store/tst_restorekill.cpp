@@ -1,5 +1,6 @@
 #include "store/appdatabase.h"
 #include "store/backups.h"
+#include "store/backupscratch.h"
 #include "store/db/codec.h"
 #include "support/encryptedstore.h"
 #include "support/eventloop.h"
@@ -109,6 +110,41 @@ int runRestore(const char *databasePath, const char *backupPath, const char *mar
     return 0;
 }
 
+// Called by SQLite while the writer's statements run: once the backup's file is attached (its
+// export has begun), writes the marker file and waits there to be killed.
+int stopMidBackup(void *context)
+{
+    auto *marker = static_cast<Marker *>(context);
+    if (sqlite3_db_filename(marker->writer, "backup")) {
+        QFile file(QString::fromLocal8Bit(marker->path));
+        if (file.open(QIODevice::WriteOnly))
+            file.close();
+        for (;;)
+            ::pause();
+    }
+    return 0;
+}
+
+// The child: backs the database at path up to destination, noting its scratch folder in notes, and
+// stops in the middle of the export, writes the marker and waits for its end.
+int runBackup(const char *databasePath, const char *destination, const char *notes, const char *markerPath)
+{
+    int argc = 1;
+    char name[] = "backup";
+    char *argv[] = { name, nullptr };
+    QCoreApplication app(argc, argv);
+    const AppDatabase database = EncryptedStore::open(QString::fromLocal8Bit(databasePath));
+    static Marker marker;
+    marker.path = markerPath;
+    database.writer()->writeWithoutTransaction([](db::Connection &c) {
+        marker.writer = c.handle();
+        sqlite3_progress_handler(marker.writer, 50, &stopMidBackup, &marker);
+    });
+    database.writeBackup(QString::fromLocal8Bit(destination), BackupKey::password(password),
+        QDateTime::currentDateTimeUtc(), QString::fromLocal8Bit(notes));
+    return 0;
+}
+
 class TestRestoreKill : public QObject
 {
     Q_OBJECT
@@ -162,6 +198,56 @@ private Q_SLOTS:
             QCOMPARE(child.exitCode(), 0);
         QCOMPARE(peopleByName(path), expected);
     }
+
+    // Killed in the middle of its export, a backup leaves its scratch folder beside the
+    // destination; the next start removes it by its note. A backup that finishes leaves neither.
+    void killedBackupIsClearedAtTheNextStart()
+    {
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("velka.sqlite"));
+        const QString destination = dir.filePath(QStringLiteral("backups"));
+        const QString notes = dir.filePath(QStringLiteral("notes"));
+        QVERIFY(QDir().mkpath(destination));
+        QVERIFY(QDir().mkpath(notes));
+        const auto entries = [](const QString &folder) {
+            return QDir(folder).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        {
+            const AppDatabase database = EncryptedStore::open(path);
+            addPeople(database, QStringLiteral("kept"), 300);
+            database.writeBackup(QDir(destination).filePath(QStringLiteral("finished.velkabackup")),
+                BackupKey::password(password), QDateTime::currentDateTimeUtc(), notes);
+            database.writer()->close();
+        }
+        QCOMPARE(entries(destination), QStringList { QStringLiteral("finished.velkabackup") });
+        QCOMPARE(entries(notes), QStringList());
+
+        const QString marker = dir.filePath(QStringLiteral("backing-up"));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(ownProgram(),
+            { TestMain::currentName(), QStringLiteral("--backup"), path,
+                QDir(destination).filePath(QStringLiteral("killed.velkabackup")), notes, marker });
+        QVERIFY(child.waitForStarted());
+        QVERIFY(settle([&] { return QFileInfo::exists(marker) || child.state() == QProcess::NotRunning; }));
+        QVERIFY(QFileInfo::exists(marker));
+        child.kill(); // SIGKILL
+        QVERIFY(settle([&] { return child.state() == QProcess::NotRunning; }));
+        QCOMPARE(entries(destination).size(), 2);
+        QCOMPARE(entries(notes).size(), 1);
+
+        // A note of a process still running (this one) is left alone.
+        QFile running(QDir(notes).filePath(BackupScratch::notePrefix
+            + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-A")));
+        QVERIFY(running.open(QIODevice::WriteOnly));
+        running.write(QFile::encodeName(destination));
+        running.close();
+
+        BackupScratch::removeLeftovers(notes);
+        QCOMPARE(entries(destination), QStringList { QStringLiteral("finished.velkabackup") });
+        QCOMPARE(entries(notes), QStringList { QFileInfo(running).fileName() });
+    }
 };
 
 } // namespace tst_restorekill
@@ -170,6 +256,8 @@ static int runRestoreKillTests(int argc, char *argv[])
 {
     if (argc == 5 && qstrcmp(argv[1], "--restore") == 0)
         return tst_restorekill::runRestore(argv[2], argv[3], argv[4]);
+    if (argc == 6 && qstrcmp(argv[1], "--backup") == 0)
+        return tst_restorekill::runBackup(argv[2], argv[3], argv[4], argv[5]);
     QCoreApplication app(argc, argv);
     tst_restorekill::TestRestoreKill test;
     return QTest::qExec(&test, argc, argv);

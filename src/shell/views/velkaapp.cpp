@@ -54,6 +54,7 @@
 #include "shell/views/trayicon.h"
 #include "sources/sourcesreader.h"
 #include "store/appdatabase.h"
+#include "store/backupscratch.h"
 #include "store/restorepoint.h"
 #include "store/store.h"
 #include "surfaces/intentservice.h"
@@ -678,9 +679,12 @@ void VelkaApp::route(const QStringList &addresses, const QString &workingFolder)
 
 void VelkaApp::didFinishLaunching()
 {
-    // The restore points of runs that have ended, and of this one, have no use any more.
-    if (m_launch.isReady() && !isRunningTests())
+    // The restore points of runs that have ended, and of this one, have no use any more; nor have
+    // the scratch folders of backups killed on the way (off this thread: one may be on a slow drive).
+    if (m_launch.isReady() && !isRunningTests()) {
         RestorePoint::removeLeftovers();
+        QThreadPool::globalInstance()->start([] { BackupScratch::removeLeftovers(); });
+    }
     if (!m_asLoginItem) {
         Onboarding::shared().showWelcomeIfPending();
         if (!isRunningTests()) {
