@@ -64,14 +64,19 @@ void TestDetailFrame::cleanup()
 void TestDetailFrame::pageColumnKeepsToTheLeadingSide_data()
 {
     QTest::addColumn<int>("paneWidth");
+    QTest::addColumn<double>("scale"); // the text size, changed once the page shows
     QTest::addColumn<int>("columnWidth");
-    QTest::newRow("wide pane") << 1200 << 640;
-    QTest::newRow("narrow pane") << 500 << 500;
+    QTest::newRow("wide pane") << 1200 << 1.0 << 640;
+    QTest::newRow("narrow pane") << 500 << 1.0 << 500;
+    // Larger text widens the column with it, at once, so its rows and buttons keep their lines.
+    QTest::newRow("wide pane, larger text") << 1200 << 1.5 << 960;
+    QTest::newRow("narrow pane, larger text") << 800 << 1.5 << 800;
 }
 
 void TestDetailFrame::pageColumnKeepsToTheLeadingSide()
 {
     QFETCH(int, paneWidth);
+    QFETCH(double, scale);
     QFETCH(int, columnWidth);
     DetailPage page;
     auto *section = new QLabel(QStringLiteral("Keep in touch"));
@@ -80,8 +85,9 @@ void TestDetailFrame::pageColumnKeepsToTheLeadingSide()
     page.resize(paneWidth, 400);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
+    TextSize::shared().setScale(scale);
+    QTRY_COMPARE(page.column()->width(), columnWidth);
     QCOMPARE(page.column()->x(), 0);
-    QCOMPARE(page.column()->width(), columnWidth);
     QCOMPARE(section->x(), DetailPage::sidePadding);
     QCOMPARE(section->y(), DetailPage::endPadding);
     QCOMPARE(section->width(), columnWidth - 2 * DetailPage::sidePadding);

@@ -12,6 +12,7 @@
 #include "ui/views/mononums.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
+#include "ui/views/wordelision.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -60,7 +61,7 @@ const Line *lineOf(const QModelIndex &index)
 
 QString elided(const QString &text, const QFont &font, int width)
 {
-    return QFontMetrics(font).elidedText(bounded(text), Qt::ElideRight, std::max(0, width));
+    return elidedAtWord(QFontMetrics(font), bounded(text), std::max(0, width));
 }
 
 // One line of text with its numbers in tabular figures, elided at `width`.

@@ -1,9 +1,12 @@
 #include "keepwarm/views/detailpage.h"
 
+#include "ui/textsize.h"
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 DetailPage::DetailPage(QWidget *parent)
     : QScrollArea(parent)
@@ -21,7 +24,11 @@ DetailPage::DetailPage(QWidget *parent)
     auto *row = new QHBoxLayout(canvas);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_column->setMaximumWidth(maxWidth);
+    // The column's width is in points, so larger text widens it with the text at once.
+    const auto fitWidth
+        = [this] { m_column->setMaximumWidth(int(std::lround(maxWidth * TextSize::shared().scale()))); };
+    fitWidth();
+    connect(&TextSize::shared(), &TextSize::scaleChanged, this, fitWidth);
     m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_layout->setContentsMargins(sidePadding, endPadding, sidePadding, endPadding);
     m_layout->setSpacing(sectionSpacing);

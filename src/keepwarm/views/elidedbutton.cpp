@@ -1,5 +1,7 @@
 #include "keepwarm/views/elidedbutton.h"
 
+#include "ui/views/wordelision.h"
+
 #include <QEvent>
 #include <QResizeEvent>
 #include <QStyle>
@@ -75,7 +77,7 @@ void ElidedButton::elide()
     const bool fits = measured == m_full && room >= fontMetrics().horizontalAdvance(measured);
     const QString shown = width() <= 0 || fits
         ? m_full
-        : fontMetrics().elidedText(m_full.left(4 * measuredTitleLength), Qt::ElideRight, std::max(room, 0));
+        : elidedAtWord(fontMetrics(), m_full.left(4 * measuredTitleLength), std::max(room, 0));
     if (shown != text())
         setText(shown);
     if (shown == m_full)

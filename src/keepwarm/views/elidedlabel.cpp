@@ -1,5 +1,7 @@
 #include "keepwarm/views/elidedlabel.h"
 
+#include "ui/views/wordelision.h"
+
 #include <QEvent>
 #include <QResizeEvent>
 
@@ -65,8 +67,8 @@ void ElidedLabel::changeEvent(QEvent *event)
 
 void ElidedLabel::elide()
 {
-    const QString shown = fontMetrics().elidedText(
-        m_full.left(4 * measuredTextLength), Qt::ElideRight, contentsRect().width());
+    const QString shown
+        = elidedAtWord(fontMetrics(), m_full.left(4 * measuredTextLength), contentsRect().width());
     QLabel::setText(shown);
     const bool cut = shown != m_full;
     setToolTip(cut ? m_full.left(measuredTextLength) : QString());

@@ -6,6 +6,7 @@
 #include "ui/views/appfonts.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
+#include "ui/views/wordelision.h"
 #include "window/sidebarentry.h"
 #include "window/sidebarmodel.h"
 
@@ -126,7 +127,7 @@ void paintRow(
     painter->setFont(font);
     painter->setPen(primary);
     const QRect titleRect(x, rect.top(), std::max(0, right - x - 4), rect.height());
-    const QString elided = QFontMetrics(font).elidedText(entry.title, Qt::ElideRight, titleRect.width());
+    const QString elided = elidedAtWord(QFontMetrics(font), entry.title, titleRect.width());
     painter->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, elided);
 
     if (dropTarget) {
@@ -161,7 +162,7 @@ void paintHeader(QPainter *painter, const QStyleOptionViewItem &option, const Si
     const QRect titleRect(rect.left() + headerLeft, button.top(),
         std::max(0, titleRight - rect.left() - headerLeft), button.height());
     painter->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-        QFontMetrics(font).elidedText(entry.title, Qt::ElideRight, titleRect.width()));
+        elidedAtWord(QFontMetrics(font), entry.title, titleRect.width()));
     if (!entry.buttonSymbol.isEmpty()) {
         const int pixels = scaledPixelSize(12);
         const QPixmap pixmap = symbolIcon(entry.buttonSymbol, textColor(TextStyle::secondary, widget))
@@ -241,7 +242,7 @@ void SidebarDelegate::paint(
         painter->setPen(color);
         const QRect text = option.rect.adjusted(findsIndent, 0, -horizontalPadding, 0);
         painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-            QFontMetrics(font).elidedText(entry->title, Qt::ElideRight, text.width()));
+            elidedAtWord(QFontMetrics(font), entry->title, text.width()));
         break;
     }
     case SidebarEntry::Kind::gap:
