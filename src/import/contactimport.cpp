@@ -24,7 +24,13 @@ namespace ContactImport {
 
 QStringList lines(const QString &text)
 {
-    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    // Split first and each CR taken off its line's end after: one copy of a long text, not two.
+    QStringList split = text.split(u'\n');
+    for (QString &line : split) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return split;
 }
 
 QString trimmedSpaces(const QString &text)
@@ -52,7 +58,7 @@ QList<ParsedRow> parse(const QString &text)
 {
     if (text.contains(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive))
         return parseVCards(text);
-    if (!headerRowIndex(csvRecords(text))) {
+    if (!hasCsvHeader(text)) {
         QList<ParsedRow> rows;
         for (const QString &line : keptLines(text))
             rows.append(pastedRow(line));
