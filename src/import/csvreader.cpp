@@ -2,6 +2,7 @@
 // connections export.
 
 #include "import/contactimport.h"
+#include "import/importlimits.h"
 #include "store/linkforms.h"
 
 #include <QRegularExpression>
@@ -266,9 +267,11 @@ QStringList lowerCells(QStringView record)
     return cells;
 }
 
-// The fields of one record. A line break inside a quoted field is kept as a line feed.
+// The fields of one record. A line break inside a quoted field is kept as a line feed. A field is
+// read no further than the longest text kept of it, so a field of megabytes is never copied whole.
 QStringList fieldsOf(QStringView record)
 {
+    constexpr qsizetype longest = ImportLimits::noteLength + 1;
     using ContactImport::trimmedSpaces;
     QStringList fields;
     QString field;
@@ -297,7 +300,7 @@ QStringList fieldsOf(QStringView record)
             field.clear();
         } else if (c == u'\r' && i + 1 < n && record.at(i + 1) == u'\n') {
             // CR LF between the lines of a record counts as LF.
-        } else {
+        } else if (field.size() < longest) {
             field.append(c);
         }
     }

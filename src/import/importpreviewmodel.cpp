@@ -90,9 +90,13 @@ void ImportPreviewModel::reshow()
     if (m_sheet) {
         m_filter = m_sheet->filter();
         m_positions = m_sheet->shownPositions();
-        m_shownAt.reserve(m_positions.size());
-        for (int i = 0; i < m_positions.size(); ++i)
-            m_shownAt.insert(m_positions.at(i), i);
+        // Unfiltered, a row's line is its position.
+        m_everyRow = m_positions.size() == m_sheet->rows().size();
+        if (!m_everyRow) {
+            m_shownAt.reserve(m_positions.size());
+            for (int i = 0; i < m_positions.size(); ++i)
+                m_shownAt.insert(m_positions.at(i), i);
+        }
     }
     endResetModel();
 }
@@ -119,7 +123,8 @@ int ImportPreviewModel::rowOf(const QUuid &id) const
     const ImportSheet::PreviewRow *found = m_sheet->findRow(id);
     if (!found)
         return -1;
-    return m_shownAt.value(found - m_sheet->rows().constData(), -1);
+    const qsizetype position = found - m_sheet->rows().constData();
+    return m_everyRow ? int(position) : m_shownAt.value(position, -1);
 }
 
 void ImportPreviewModel::rowEdited(const QUuid &id)

@@ -57,5 +57,6 @@ private:
     // The shown rows by their positions in the sheet's rows, and back.
     QList<qsizetype> m_positions;
     QHash<qsizetype, int> m_shownAt;
+    bool m_everyRow = true;
     QString m_filter;
 };

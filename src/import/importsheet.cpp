@@ -208,6 +208,7 @@ QString ImportSheet::unclosedQuote(const QString &name, qsizetype line)
 struct ImportSheet::Reading
 {
     QList<PreviewRow> rows;
+    QHash<QUuid, qsizetype> positions;
     bool linkedIn = false;
     std::optional<QString> problem;
 };
@@ -264,6 +265,8 @@ void ImportSheet::startReading(const std::optional<QUrl> &file, const QString &t
                 return Reading {};
             read.rows.append(previewRow(std::move(row), index, *stored));
         }
+        // Made here, so a list of many thousands costs the main thread nothing.
+        read.positions = positionsOf(read.rows);
         return read;
     });
     whenFinished(reading, this, [this, generation, name](QFuture<Reading> done) {
@@ -285,7 +288,8 @@ void ImportSheet::startReading(const std::optional<QUrl> &file, const QString &t
             return;
         }
         m_fromLinkedIn = read.linkedIn;
-        setRows(std::move(read.rows));
+        m_rows = std::move(read.rows);
+        m_positions = std::move(read.positions);
         m_filter.clear();
         m_updateJobs = true;
         m_source = name;
@@ -307,13 +311,13 @@ void ImportSheet::cancelReading()
     Q_EMIT changed();
 }
 
-void ImportSheet::setRows(QList<PreviewRow> rows)
+QHash<QUuid, qsizetype> ImportSheet::positionsOf(const QList<PreviewRow> &rows)
 {
-    m_rows = std::move(rows);
-    m_positions.clear();
-    m_positions.reserve(m_rows.size());
-    for (qsizetype i = 0; i < m_rows.size(); ++i)
-        m_positions.insert(m_rows.at(i).id, i);
+    QHash<QUuid, qsizetype> positions;
+    positions.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        positions.insert(rows.at(i).id, i);
+    return positions;
 }
 
 void ImportSheet::showPreview(const QList<ParsedRow> &parsed, const QString &name, bool linkedIn)
@@ -325,7 +329,8 @@ void ImportSheet::showPreview(const QList<ParsedRow> &parsed, const QString &nam
     rows.reserve(parsed.size());
     for (const ParsedRow &row : parsed)
         rows.append(previewRow(row, index, *stored));
-    setRows(std::move(rows));
+    m_positions = positionsOf(rows);
+    m_rows = std::move(rows);
     m_filter.clear();
     m_updateJobs = true;
     m_source = name;

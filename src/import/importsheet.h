@@ -207,7 +207,7 @@ private:
     void finishImport(const ContactImport::Summary &summary, int leftOut);
     struct Reading;
     void startReading(const std::optional<QUrl> &file, const QString &text, const QString &name);
-    void setRows(QList<PreviewRow> rows);
+    static QHash<QUuid, qsizetype> positionsOf(const QList<PreviewRow> &rows);
 
     QPointer<Store> m_store;
     Services m_services;

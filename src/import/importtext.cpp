@@ -66,16 +66,21 @@ QString fromMixedLines(QByteArrayView bytes)
 {
     QString text;
     text.reserve(bytes.size());
+    // Runs of UTF-8 lines are decoded together.
+    qsizetype run = 0;
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
         end = end < 0 ? bytes.size() : end + 1;
         const QByteArrayView line = bytes.sliced(start, end - start);
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString decoded = utf8.decode(line);
-        text += utf8.hasError() ? fromWindows1252(line.toByteArray()) : decoded;
+        if (!line.isValidUtf8()) {
+            text += QString::fromUtf8(bytes.sliced(run, start - run));
+            text += fromWindows1252(line.toByteArray());
+            run = end;
+        }
         start = end;
     }
+    text += QString::fromUtf8(bytes.sliced(run));
     return text;
 }
 
