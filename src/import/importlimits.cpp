@@ -65,10 +65,16 @@ bool ImportLimits::cut(QString &text, qsizetype length)
 
 bool ImportLimits::fit(ParsedRow &row)
 {
-    Contact &c = row.contact;
+    oneLine(row.rawName);
+    const bool shortened = cut(row.rawName, fieldLength);
+    return fit(row.contact) || shortened;
+}
+
+bool ImportLimits::fit(Contact &c)
+{
     bool shortened = false;
-    for (QString *field : { &row.rawName, &c.firstName, &c.lastName, &c.phone, &c.email, &c.company, &c.role,
-             &c.city, &c.metEvent, &c.metDate }) {
+    for (QString *field : { &c.firstName, &c.lastName, &c.phone, &c.email, &c.company, &c.role, &c.city,
+             &c.metEvent, &c.metDate }) {
         oneLine(*field);
         shortened |= cut(*field, fieldLength);
     }
@@ -76,6 +82,12 @@ bool ImportLimits::fit(ParsedRow &row)
     shortened |= cut(c.metContext, contextLength);
     manyLines(c.notes);
     shortened |= cut(c.notes, noteLength);
+    for (QStringList *words : { &c.tags, &c.circles }) {
+        for (QString &word : *words) {
+            oneLine(word);
+            shortened |= cut(word, fieldLength);
+        }
+    }
     const qsizetype links = c.links.size();
     c.links.removeIf([](const QString &link) {
         return link.size() > linkLength || std::any_of(link.cbegin(), link.cend(), isControl);

@@ -24,6 +24,7 @@ public:
     // Fits a read row into the limits, and takes out the control characters a value can't hold
     // (line breaks and tabs become spaces, except in notes); whether anything was cut.
     static bool fit(ParsedRow &row);
+    static bool fit(Contact &contact);
     // The text cut to at most `length` code units, the last of them an ellipsis, never inside a
     // character; whether it was cut.
     static bool cut(QString &text, qsizetype length);
