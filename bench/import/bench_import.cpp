@@ -11,6 +11,7 @@
 
 #include "import/contactimport.h"
 #include "import/importsheet.h"
+#include "import/importtext.h"
 #include "store/network.h"
 
 #include <QCoreApplication>
@@ -182,8 +183,9 @@ struct Hostile
     QString problem;
 };
 
-// One reading through the sheet, as the window does it.
-Hostile readHostile(const QString &path)
+// One reading through the sheet, as the window does it, against the people of `store` (none
+// without one).
+Hostile readHostile(const QString &path, Store *store = nullptr)
 {
     malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -194,7 +196,7 @@ Hostile readHostile(const QString &path)
     const qint64 before = statusKb("VmRSS:");
     Hostile result;
     {
-        ImportSheet sheet(nullptr);
+        ImportSheet sheet(store);
         QElapsedTimer beat;
         qint64 longest = 0;
         QTimer tick;
@@ -220,12 +222,12 @@ Hostile readHostile(const QString &path)
     return result;
 }
 
-void reportHostile(const char *name, const QString &path)
+void reportHostile(const char *name, const QString &path, Store *store = nullptr)
 {
     const double fileMb = QFile(path).size() / (1024.0 * 1024.0);
     QList<Hostile> runs;
     for (int i = 0; i < 3; ++i)
-        runs.append(readHostile(path));
+        runs.append(readHostile(path, store));
     std::sort(
         runs.begin(), runs.end(), [](const Hostile &a, const Hostile &b) { return a.readMs < b.readMs; });
     const Hostile &median = runs.at(1);
@@ -292,6 +294,29 @@ void hostileFiles()
                 + QByteArray::number(i) + ",p" + QByteArray::number(i) + "@example.com,+1 555 "
                 + QByteArray::number(1000000 + i) + ",Acme\r\n");
     }));
+    {
+        // The same file read again once its people are stored: every row is matched.
+        const QString path = writeFile(dir, "again.vcf", [](QFile &file) {
+            for (int i = 0; i < 20000; ++i)
+                file.write(card(i));
+        });
+        QTemporaryDir storeDir;
+        Store store(bench::openSampleDatabase(storeDir.path()));
+        bench::waitUntilLoaded(store);
+        QList<Contact> people;
+        for (const ParsedRow &row : ContactImport::parse(*readImportText(QUrl::fromLocalFile(path))))
+            people.append(row.contact);
+        bench::wait(
+            ContactImport::importContacts(store, people, ContactImport::Options { false, 0, true }, {}));
+        QEventLoop loaded;
+        QObject::connect(&store, &Store::networkChanged, &loaded, [&] {
+            if (store.network()->contacts.size() >= people.size())
+                loaded.quit();
+        });
+        if (store.network()->contacts.size() < people.size())
+            loaded.exec();
+        reportHostile("vCard, 20,000 already stored", path, &store);
+    }
     reportHostile("vCard, 51 MB (over the cap)", writeFile(dir, "too-large.vcf", [](QFile &file) {
         for (int i = 0; file.size() < 51 * mb; ++i)
             file.write(card(i));

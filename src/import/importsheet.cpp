@@ -259,11 +259,12 @@ void ImportSheet::startReading(const std::optional<QUrl> &file, const QString &t
         // The rows hold what is kept of the text from here on.
         text = QString();
         const ContactImport::StoredIndex index = ContactImport::storedIndex(stored->contacts);
+        const StoredPeople people = storedPeople(*stored);
         read.rows.reserve(parsed.size());
         for (ParsedRow &row : parsed) {
             if (stale())
                 return Reading {};
-            read.rows.append(previewRow(std::move(row), index, *stored));
+            read.rows.append(previewRow(std::move(row), index, people));
         }
         // Made here, so a list of many thousands costs the main thread nothing.
         read.positions = positionsOf(read.rows);
@@ -327,8 +328,9 @@ void ImportSheet::showPreview(const QList<ParsedRow> &parsed, const QString &nam
     const ContactImport::StoredIndex index = ContactImport::storedIndex(stored->contacts);
     QList<PreviewRow> rows;
     rows.reserve(parsed.size());
+    const StoredPeople people = storedPeople(*stored);
     for (const ParsedRow &row : parsed)
-        rows.append(previewRow(row, index, *stored));
+        rows.append(previewRow(row, index, people));
     m_positions = positionsOf(rows);
     m_rows = std::move(rows);
     m_filter.clear();
@@ -347,8 +349,21 @@ QString ImportSheet::jobLine(const Contact &stored, const QString &company, cons
         + QStringLiteral(" \u2192 ") + joinNonEmpty(role, company);
 }
 
+ImportSheet::StoredPeople ImportSheet::storedPeople(const Network &network)
+{
+    // Made once a reading, so each matched row finds its person at once: a file of thousands read
+    // again against the thousands it brought in never scans everyone for each.
+    StoredPeople people;
+    people.reserve(network.contacts.size());
+    for (const Contact &contact : network.contacts) {
+        if (contact.id)
+            people.insert(*contact.id, &contact);
+    }
+    return people;
+}
+
 ImportSheet::PreviewRow ImportSheet::previewRow(
-    ParsedRow read, const ContactImport::StoredIndex &index, const Network &network)
+    ParsedRow read, const ContactImport::StoredIndex &index, const StoredPeople &people)
 {
     PreviewRow row;
     row.id = QUuid::createUuid();
@@ -362,7 +377,7 @@ ImportSheet::PreviewRow ImportSheet::previewRow(
     }
     // Someone already here is left out unless the user ticks them.
     row.include = false;
-    const std::optional<Contact> stored = network.contact(*match);
+    const Contact *stored = people.value(*match);
     if (!stored)
         return row;
     row.existing = stored->fullName();

@@ -185,9 +185,12 @@ public:
     static int leftOutCount(int rows, int people, int jobUpdates);
     static QString jobLine(const Contact &stored, const QString &company, const QString &role);
 
+    // The stored people by id, for previewRow.
+    using StoredPeople = QHash<qint64, const Contact *>;
+    static StoredPeople storedPeople(const Network &network);
     // Builds one preview row against the stored people, fitted into the stored limits.
     static PreviewRow previewRow(
-        ParsedRow parsed, const ContactImport::StoredIndex &index, const Network &network);
+        ParsedRow parsed, const ContactImport::StoredIndex &index, const StoredPeople &people);
 
 Q_SIGNALS:
     void changed();
