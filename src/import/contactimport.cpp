@@ -67,6 +67,33 @@ QList<ParsedRow> parse(const QString &text)
     return parseCSV(text);
 }
 
+void parseInPieces(QString text, const std::function<void(qsizetype)> &expected,
+    const std::function<void(QList<ParsedRow> &&)> &take)
+{
+    static const QString begin = QStringLiteral("BEGIN:VCARD");
+    if (!text.contains(begin, Qt::CaseInsensitive)) {
+        QList<ParsedRow> rows = parse(text);
+        text = QString();
+        expected(rows.size());
+        take(std::move(rows));
+        return;
+    }
+    // A card runs from one "BEGIN:VCARD" to the next, so the cards read in pieces cut there are the
+    // cards read whole.
+    QList<qsizetype> starts;
+    for (qsizetype at = text.indexOf(begin, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(begin, at + begin.size(), Qt::CaseInsensitive))
+        starts.append(at);
+    expected(starts.size());
+    constexpr qsizetype cardsAPiece = 1000;
+    for (qsizetype first = 0; first < starts.size(); first += cardsAPiece) {
+        const qsizetype from = starts.at(first);
+        const qsizetype next = first + cardsAPiece;
+        const qsizetype to = next < starts.size() ? starts.at(next) : text.size();
+        take(parseVCards(text.mid(from, to - from)));
+    }
+}
+
 ParsedRow pastedRow(const QString &line)
 {
     // The phone number is the longest run at the end of the line of an optional plus, an optional

@@ -244,28 +244,31 @@ void ImportSheet::startReading(const std::optional<QUrl> &file, const QString &t
         }
         if (stale())
             return read;
-        QList<ParsedRow> parsed;
+        const ContactImport::StoredIndex index = ContactImport::storedIndex(stored->contacts);
+        const StoredPeople people = storedPeople(*stored);
+        read.linkedIn = ContactImport::isLinkedInExport(text);
+        // Each piece of rows read becomes preview rows before the next is read; the rows hold what
+        // is kept of the text from then on.
         try {
-            parsed = ContactImport::parse(text);
+            ContactImport::parseInPieces(
+                std::move(text), [&read](qsizetype most) { read.rows.reserve(most); },
+                [&](QList<ParsedRow> &&parsed) {
+                    if (stale())
+                        return;
+                    for (ParsedRow &row : parsed)
+                        read.rows.append(previewRow(std::move(row), index, people));
+                });
         } catch (const ContactImport::UnclosedQuote &open) {
             read.problem = unclosedQuote(name, open.line());
             return read;
         }
-        if (parsed.isEmpty()) {
+        if (stale())
+            return Reading {};
+        if (read.rows.isEmpty()) {
             read.problem = noOneFound(name);
             return read;
         }
-        read.linkedIn = ContactImport::isLinkedInExport(text);
-        // The rows hold what is kept of the text from here on.
-        text = QString();
-        const ContactImport::StoredIndex index = ContactImport::storedIndex(stored->contacts);
-        const StoredPeople people = storedPeople(*stored);
-        read.rows.reserve(parsed.size());
-        for (ParsedRow &row : parsed) {
-            if (stale())
-                return Reading {};
-            read.rows.append(previewRow(std::move(row), index, people));
-        }
+
         // Made here, so a list of many thousands costs the main thread nothing.
         read.positions = positionsOf(read.rows);
         return read;

@@ -290,6 +290,46 @@ private Q_SLOTS:
         }
     }
 
+    // Read in pieces, a file gives the rows it gives read whole, in order.
+    void readingInPiecesGivesTheSameRows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QString cards = QStringLiteral("Some text before the first card\r\n");
+        for (int i = 0; i < 2500; ++i)
+            cards += QStringLiteral("begin:vcard\r\nFN:Ann %1\r\nEND:VCARD\r\nafter the end %1\r\n"
+                                    "BEGIN:VCARD\r\nORG:Only a company\r\nEND:VCARD\r\n")
+                         .arg(i);
+        QTest::newRow("vCards") << cards;
+        QTest::newRow("a CSV") << QStringLiteral("Name,Email\nAnn,a@b.org\nBob,b@c.org\n");
+        QTest::newRow("a pasted list") << ImportSheet::exampleList();
+    }
+
+    void readingInPiecesGivesTheSameRows()
+    {
+        QFETCH(QString, text);
+        const QList<ParsedRow> whole = ContactImport::parse(text);
+        QList<ParsedRow> pieces;
+        qsizetype most = -1;
+        int calls = 0;
+        ContactImport::parseInPieces(
+            text, [&](qsizetype expected) { most = expected; },
+            [&](QList<ParsedRow> &&piece) {
+                ++calls;
+                pieces += piece;
+            });
+        QCOMPARE(pieces.size(), whole.size());
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            // Made a moment apart.
+            pieces[i].contact.createdAt = whole.at(i).contact.createdAt;
+            QCOMPARE(pieces.at(i), whole.at(i));
+        }
+        QVERIFY(most >= whole.size());
+        if (QTest::currentDataTag() == QLatin1String("vCards")) {
+            QCOMPARE(whole.size(), 2500);
+            QCOMPARE(calls, 5);
+        }
+    }
+
     // Cancel leaves the reading stage at once; what the reading finds later is dropped.
     void cancellingAReadingDropsItsResult()
     {
