@@ -67,15 +67,24 @@ QList<ParsedRow> parse(const QString &text)
     return parseCSV(text);
 }
 
-void parseInPieces(QString text, const std::function<void(qsizetype)> &expected,
+void parseInPieces(const QString &text, const std::function<void(qsizetype)> &expected,
     const std::function<void(QList<ParsedRow> &&)> &take)
 {
     static const QString begin = QStringLiteral("BEGIN:VCARD");
+    constexpr qsizetype aPiece = 1000;
     if (!text.contains(begin, Qt::CaseInsensitive)) {
-        QList<ParsedRow> rows = parse(text);
-        text = QString();
-        expected(rows.size());
-        take(std::move(rows));
+        if (hasCsvHeader(text)) {
+            readCSV(text, expected, take);
+            return;
+        }
+        const QStringList kept = keptLines(text);
+        expected(kept.size());
+        for (qsizetype first = 0; first < kept.size(); first += aPiece) {
+            QList<ParsedRow> rows;
+            for (const QString &line : kept.mid(first, aPiece))
+                rows.append(pastedRow(line));
+            take(std::move(rows));
+        }
         return;
     }
     // A card runs from one "BEGIN:VCARD" to the next, so the cards read in pieces cut there are the
@@ -85,10 +94,9 @@ void parseInPieces(QString text, const std::function<void(qsizetype)> &expected,
          at = text.indexOf(begin, at + begin.size(), Qt::CaseInsensitive))
         starts.append(at);
     expected(starts.size());
-    constexpr qsizetype cardsAPiece = 1000;
-    for (qsizetype first = 0; first < starts.size(); first += cardsAPiece) {
+    for (qsizetype first = 0; first < starts.size(); first += aPiece) {
         const qsizetype from = starts.at(first);
-        const qsizetype next = first + cardsAPiece;
+        const qsizetype next = first + aPiece;
         const qsizetype to = next < starts.size() ? starts.at(next) : text.size();
         take(parseVCards(text.mid(from, to - from)));
     }

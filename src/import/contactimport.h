@@ -93,11 +93,10 @@ QString trimmedSpaces(const QString &text);
 // anywhere; a CSV when a header row is found among its first ten records; else a pasted list.
 // Throws UnclosedQuote for a CSV whose quote never closes.
 QList<ParsedRow> parse(const QString &text);
-// The same rows, handed to `take` a piece at a time in order (the cards of a vCard file a thousand
-// at a time, any other text in one piece), so a caller that turns them into something else never
-// holds them all twice; `expected` is told first how many rows there are at most. The text is let go
-// as soon as it has been read.
-void parseInPieces(QString text, const std::function<void(qsizetype)> &expected,
+// The same rows, handed to `take` a piece of about a thousand at a time, in order, so a caller that
+// turns them into something else never holds them all twice; `expected` is told first how many rows
+// there are at most.
+void parseInPieces(const QString &text, const std::function<void(qsizetype)> &expected,
     const std::function<void(QList<ParsedRow> &&)> &take);
 
 // --- vCards and pasted lists ---------------------------------------------------------------------
@@ -145,6 +144,9 @@ bool hasCsvHeader(const QString &text);
 std::optional<qsizetype> columnIndex(const QStringList &keywords, const QStringList &headerCells);
 // Throws UnclosedQuote.
 QList<ParsedRow> parseCSV(const QString &text);
+// The same rows, a thousand at a time (see parseInPieces).
+void readCSV(const QString &text, const std::function<void(qsizetype)> &expected,
+    const std::function<void(QList<ParsedRow> &&)> &take);
 // Whether the text is a LinkedIn connections export.
 bool isLinkedInExport(const QString &text);
 

@@ -394,15 +394,31 @@ std::optional<qsizetype> columnIndex(const QStringList &keywords, const QStringL
 
 QList<ParsedRow> parseCSV(const QString &text)
 {
+    QList<ParsedRow> rows;
+    readCSV(
+        text, [&rows](qsizetype most) { rows.reserve(most); },
+        [&rows](QList<ParsedRow> &&piece) { rows += piece; });
+    return rows;
+}
+
+void readCSV(const QString &text, const std::function<void(qsizetype)> &expected,
+    const std::function<void(QList<ParsedRow> &&)> &take)
+{
     const QList<QStringView> records = recordViews(text, -1, true);
     const qsizetype header = headerIndexOf(records).value_or(0);
-    if (header >= records.size())
-        return {};
+    if (header >= records.size()) {
+        expected(0);
+        return;
+    }
     const QStringList cells = lowerCells(records.at(header));
     const Columns columns = exportColumns(cells).value_or(keywordColumns(cells));
+    expected(records.size() - header - 1);
 
+    constexpr qsizetype rowsAPiece = 1000;
     QList<ParsedRow> rows;
     for (qsizetype r = header + 1; r < records.size(); ++r) {
+        if (rows.size() >= rowsAPiece)
+            take(std::exchange(rows, {}));
         const QStringList fields = fieldsOf(records.at(r));
         const auto value
             = [&](const QList<qsizetype> &field) { return valueOf(fields, field, columns.splitsValues); };
@@ -434,7 +450,8 @@ QList<ParsedRow> parseCSV(const QString &text)
             continue;
         rows.append(ParsedRow::finished(std::move(contact), name));
     }
-    return rows;
+    if (!rows.isEmpty())
+        take(std::move(rows));
 }
 
 bool isLinkedInExport(const QString &text)

@@ -247,11 +247,10 @@ void ImportSheet::startReading(const std::optional<QUrl> &file, const QString &t
         const ContactImport::StoredIndex index = ContactImport::storedIndex(stored->contacts);
         const StoredPeople people = storedPeople(*stored);
         read.linkedIn = ContactImport::isLinkedInExport(text);
-        // Each piece of rows read becomes preview rows before the next is read; the rows hold what
-        // is kept of the text from then on.
+        // Each piece of rows read becomes preview rows before the next is read.
         try {
             ContactImport::parseInPieces(
-                std::move(text), [&read](qsizetype most) { read.rows.reserve(most); },
+                text, [&read](qsizetype most) { read.rows.reserve(most); },
                 [&](QList<ParsedRow> &&parsed) {
                     if (stale())
                         return;

@@ -294,14 +294,21 @@ private Q_SLOTS:
     void readingInPiecesGivesTheSameRows_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("people");
         QString cards = QStringLiteral("Some text before the first card\r\n");
         for (int i = 0; i < 2500; ++i)
             cards += QStringLiteral("begin:vcard\r\nFN:Ann %1\r\nEND:VCARD\r\nafter the end %1\r\n"
                                     "BEGIN:VCARD\r\nORG:Only a company\r\nEND:VCARD\r\n")
                          .arg(i);
-        QTest::newRow("vCards") << cards;
-        QTest::newRow("a CSV") << QStringLiteral("Name,Email\nAnn,a@b.org\nBob,b@c.org\n");
-        QTest::newRow("a pasted list") << ImportSheet::exampleList();
+        QString csv = QStringLiteral("Name,Email,Notes\n");
+        QString list;
+        for (int i = 0; i < 2500; ++i) {
+            csv += QStringLiteral("Ann %1,a%1@b.org,\"over\ntwo lines\"\n").arg(i);
+            list += ImportSheet::exampleList() + u'\n';
+        }
+        QTest::newRow("vCards") << cards << 2500;
+        QTest::newRow("a CSV") << csv << 2500;
+        QTest::newRow("a pasted list") << list << 12500;
     }
 
     void readingInPiecesGivesTheSameRows()
@@ -324,10 +331,9 @@ private Q_SLOTS:
             QCOMPARE(pieces.at(i), whole.at(i));
         }
         QVERIFY(most >= whole.size());
-        if (QTest::currentDataTag() == QLatin1String("vCards")) {
-            QCOMPARE(whole.size(), 2500);
-            QCOMPARE(calls, 5);
-        }
+        QTEST(int(whole.size()), "people");
+        // About a thousand at a time.
+        QVERIFY(calls >= 3);
     }
 
     // Cancel leaves the reading stage at once; what the reading finds later is dropped.
