@@ -24,7 +24,13 @@ namespace ContactImport {
 
 QStringList lines(const QString &text)
 {
-    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    // Split first and each CR taken off its line's end after: one copy of a long text, not two.
+    QStringList split = text.split(u'\n');
+    for (QString &line : split) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return split;
 }
 
 QString trimmedSpaces(const QString &text)
@@ -52,13 +58,48 @@ QList<ParsedRow> parse(const QString &text)
 {
     if (text.contains(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive))
         return parseVCards(text);
-    if (!headerRowIndex(csvRecords(text))) {
+    if (!hasCsvHeader(text)) {
         QList<ParsedRow> rows;
         for (const QString &line : keptLines(text))
             rows.append(pastedRow(line));
         return rows;
     }
     return parseCSV(text);
+}
+
+void parseInPieces(const QString &text, const std::function<void(qsizetype)> &expected,
+    const std::function<void(QList<ParsedRow> &&)> &take)
+{
+    static const QString begin = QStringLiteral("BEGIN:VCARD");
+    constexpr qsizetype aPiece = 1000;
+    if (!text.contains(begin, Qt::CaseInsensitive)) {
+        if (hasCsvHeader(text)) {
+            readCSV(text, expected, take);
+            return;
+        }
+        const QStringList kept = keptLines(text);
+        expected(kept.size());
+        for (qsizetype first = 0; first < kept.size(); first += aPiece) {
+            QList<ParsedRow> rows;
+            for (const QString &line : kept.mid(first, aPiece))
+                rows.append(pastedRow(line));
+            take(std::move(rows));
+        }
+        return;
+    }
+    // A card runs from one "BEGIN:VCARD" to the next, so the cards read in pieces cut there are the
+    // cards read whole.
+    QList<qsizetype> starts;
+    for (qsizetype at = text.indexOf(begin, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(begin, at + begin.size(), Qt::CaseInsensitive))
+        starts.append(at);
+    expected(starts.size());
+    for (qsizetype first = 0; first < starts.size(); first += aPiece) {
+        const qsizetype from = starts.at(first);
+        const qsizetype next = first + aPiece;
+        const qsizetype to = next < starts.size() ? starts.at(next) : text.size();
+        take(parseVCards(text.mid(from, to - from)));
+    }
 }
 
 ParsedRow pastedRow(const QString &line)

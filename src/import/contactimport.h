@@ -18,7 +18,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 class Store;
@@ -89,7 +91,13 @@ QString trimmedSpaces(const QString &text);
 
 // The people in an import text, whatever kind of text it is: vCards when "BEGIN:VCARD" occurs
 // anywhere; a CSV when a header row is found among its first ten records; else a pasted list.
+// Throws UnclosedQuote for a CSV whose quote never closes.
 QList<ParsedRow> parse(const QString &text);
+// The same rows, handed to `take` a piece of about a thousand at a time, in order, so a caller that
+// turns them into something else never holds them all twice; `expected` is told first how many rows
+// there are at most.
+void parseInPieces(const QString &text, const std::function<void(qsizetype)> &expected,
+    const std::function<void(QList<ParsedRow> &&)> &take);
 
 // --- vCards and pasted lists ---------------------------------------------------------------------
 
@@ -108,16 +116,37 @@ ParsedRow pastedRow(const QString &line);
 
 // --- CSV -----------------------------------------------------------------------------------------
 
+// A CSV in which a quote opens a field and never closes: read on, that field would swallow the rest
+// of the file, every person after it lost without a word; so the file is refused. `line` is the
+// line its record starts on, counted from 1 with blank lines.
+class UnclosedQuote : public std::runtime_error
+{
+public:
+    explicit UnclosedQuote(qsizetype line);
+    qsizetype line() const { return m_line; }
+
+private:
+    qsizetype m_line;
+};
+
 // The records of a CSV text that are not blank, in order. A record is one line, except that a
-// field opened with a double quote at its start runs on over line breaks to its closing quote.
+// field opened with a double quote at its start runs on over line breaks to its closing quote;
+// throws UnclosedQuote when that quote never closes.
 QStringList csvRecords(const QString &text);
 // The fields of one record, each trimmed of spaces and tabs (at least one).
 QStringList csvFields(const QString &record);
 // The index of the header among the first ten records, or none.
 std::optional<qsizetype> headerRowIndex(const QStringList &records);
+// Whether a header is found among the text's first ten records (a quote left open there is taken
+// to end with its line), so the text is read as a CSV.
+bool hasCsvHeader(const QString &text);
 // The leftmost lower-cased header cell that contains one of the keywords, or none.
 std::optional<qsizetype> columnIndex(const QStringList &keywords, const QStringList &headerCells);
+// Throws UnclosedQuote.
 QList<ParsedRow> parseCSV(const QString &text);
+// The same rows, a thousand at a time (see parseInPieces).
+void readCSV(const QString &text, const std::function<void(qsizetype)> &expected,
+    const std::function<void(QList<ParsedRow> &&)> &take);
 // Whether the text is a LinkedIn connections export.
 bool isLinkedInExport(const QString &text);
 

@@ -2,20 +2,21 @@
 // connections export.
 
 #include "import/contactimport.h"
+#include "import/importlimits.h"
 #include "store/linkforms.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-bool isBlank(const QString &text)
-{
-    return ContactImport::trimmedSpaces(text).isEmpty();
-}
-
 bool isCsvSpace(QChar c)
 {
     return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), isCsvSpace);
 }
 
 // Where reading a record's line left its quoting: whether a quoted field that opened at the start of
@@ -51,6 +52,63 @@ bool endsInsideQuotedField(QStringView line, bool inQuotes, bool openedAtStart)
         }
     }
     return inQuotes && openedAtStart;
+}
+
+// The records of a CSV text as views into it, each without its line break; a record whose quoted
+// field runs over line breaks spans those lines. Strict: a quote still open at the end of the text
+// throws UnclosedQuote with the line its record starts on. Otherwise (to tell whether a text is a
+// CSV at all) such a record is cut at its own line and reading goes on after that line. At most
+// `limit` records when it is not negative.
+QList<QStringView> recordViews(QStringView text, qsizetype limit, bool strict)
+{
+    QList<QStringView> records;
+    qsizetype at = 0;
+    qsizetype lineNumber = 0;
+    while (at <= text.size() && (limit < 0 || records.size() < limit)) {
+        bool open = false;
+        qsizetype recordStart = -1;
+        qsizetype recordLine = 0;
+        qsizetype firstLineEnd = 0;
+        qsizetype resumeAt = 0;
+        qsizetype resumeLine = 0;
+        while (at <= text.size()) {
+            qsizetype next = text.indexOf(u'\n', at);
+            const qsizetype breakAt = next < 0 ? text.size() : next;
+            qsizetype end = breakAt;
+            if (end > at && text.at(end - 1) == u'\r')
+                --end;
+            const QStringView line = text.sliced(at, end - at);
+            ++lineNumber;
+            const qsizetype following = next < 0 ? text.size() + 1 : next + 1;
+            if (!open) {
+                if (isBlank(line)) {
+                    at = following;
+                    continue;
+                }
+                recordStart = at;
+                recordLine = lineNumber;
+                firstLineEnd = end;
+                resumeAt = following;
+                resumeLine = lineNumber;
+            }
+            open = endsInsideQuotedField(line, open, open);
+            at = following;
+            if (!open) {
+                records.append(text.sliced(recordStart, end - recordStart));
+                recordStart = -1;
+                break;
+            }
+        }
+        if (recordStart < 0)
+            continue;
+        if (strict)
+            throw ContactImport::UnclosedQuote(recordLine);
+        // The quote is taken to end with its line; the next record starts on the line after it.
+        records.append(text.sliced(recordStart, firstLineEnd - recordStart));
+        at = resumeAt;
+        lineNumber = resumeLine;
+    }
+    return records;
 }
 
 // The columns a CSV's header gives each field of a person.
@@ -199,45 +257,22 @@ QString valueOf(const QStringList &fields, const QList<qsizetype> &columns, bool
     return QString();
 }
 
-QStringList lowerCells(const QString &record)
+QStringList fieldsOf(QStringView record);
+
+QStringList lowerCells(QStringView record)
 {
-    QStringList cells = ContactImport::csvFields(record);
+    QStringList cells = fieldsOf(record);
     for (QString &cell : cells)
         cell = cell.toLower();
     return cells;
 }
 
-} // namespace
-
-namespace ContactImport {
-
-QStringList csvRecords(const QString &text)
+// The fields of one record. A line break inside a quoted field is kept as a line feed. A field is
+// read no further than the longest text kept of it, so a field of megabytes is never copied whole.
+QStringList fieldsOf(QStringView record)
 {
-    QStringList records;
-    QString record;
-    bool open = false;
-    for (const QString &line : lines(text)) {
-        if (open) {
-            record.append(u'\n');
-            record.append(line);
-        } else {
-            if (isBlank(line))
-                continue;
-            record = line;
-        }
-        // Only the new line needs reading: the state at its start is "inside a quoted field that
-        // opened at its field's start" exactly when the record is open.
-        open = endsInsideQuotedField(line, open, open);
-        if (!open)
-            records.append(std::exchange(record, QString()));
-    }
-    if (open)
-        records.append(record);
-    return records;
-}
-
-QStringList csvFields(const QString &record)
-{
+    constexpr qsizetype longest = ImportLimits::noteLength + 1;
+    using ContactImport::trimmedSpaces;
     QStringList fields;
     QString field;
     bool inQuotes = false;
@@ -263,7 +298,9 @@ QStringList csvFields(const QString &record)
         } else if (c == u',' && !inQuotes) {
             fields.append(trimmedSpaces(field));
             field.clear();
-        } else {
+        } else if (c == u'\r' && i + 1 < n && record.at(i + 1) == u'\n') {
+            // CR LF between the lines of a record counts as LF.
+        } else if (field.size() < longest) {
             field.append(c);
         }
     }
@@ -271,7 +308,7 @@ QStringList csvFields(const QString &record)
     return fields;
 }
 
-std::optional<qsizetype> headerRowIndex(const QStringList &records)
+std::optional<qsizetype> headerIndexOf(const QList<QStringView> &records)
 {
     static const QRegularExpression nameCell(QStringLiteral("name|first"));
     static const QRegularExpression detailCell(
@@ -290,6 +327,60 @@ std::optional<qsizetype> headerRowIndex(const QStringList &records)
     return std::nullopt;
 }
 
+// The first records, enough to find a header among them, read without refusing an open quote.
+QList<QStringView> headRecords(QStringView text)
+{
+    return recordViews(text, 10, false);
+}
+
+} // namespace
+
+namespace ContactImport {
+
+UnclosedQuote::UnclosedQuote(qsizetype line)
+    : std::runtime_error("A quote in the CSV never closes")
+    , m_line(line)
+{ }
+
+QStringList csvRecords(const QString &text)
+{
+    QStringList records;
+    for (const QStringView record : recordViews(text, -1, true))
+        records.append(record.toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    return records;
+}
+
+QStringList csvFields(const QString &record)
+{
+    return fieldsOf(record);
+}
+
+std::optional<qsizetype> headerRowIndex(const QStringList &records)
+{
+    QList<QStringView> views;
+    views.reserve(records.size());
+    for (const QString &record : records)
+        views.append(record);
+    return headerIndexOf(views);
+}
+
+bool hasCsvHeader(const QString &text)
+{
+    if (headerIndexOf(headRecords(text)))
+        return true;
+    // A header whose quote never closes ("First Name,Email… with no closing quote) is still a
+    // header: the text is a CSV, and reading it says where the quote is.
+    QList<QStringView> lines;
+    QList<QString> unquoted;
+    for (const QStringView record : headRecords(text)) {
+        if (record.contains(u'"'))
+            unquoted.append(record.toString().remove(u'"'));
+    }
+    for (const QString &line : std::as_const(unquoted))
+        lines.append(line);
+    return !lines.isEmpty() && headerIndexOf(lines).has_value();
+}
+
 std::optional<qsizetype> columnIndex(const QStringList &keywords, const QStringList &headerCells)
 {
     for (qsizetype i = 0; i < headerCells.size(); ++i) {
@@ -303,16 +394,32 @@ std::optional<qsizetype> columnIndex(const QStringList &keywords, const QStringL
 
 QList<ParsedRow> parseCSV(const QString &text)
 {
-    const QStringList records = csvRecords(text);
-    const qsizetype header = headerRowIndex(records).value_or(0);
-    if (header >= records.size())
-        return {};
+    QList<ParsedRow> rows;
+    readCSV(
+        text, [&rows](qsizetype most) { rows.reserve(most); },
+        [&rows](QList<ParsedRow> &&piece) { rows += piece; });
+    return rows;
+}
+
+void readCSV(const QString &text, const std::function<void(qsizetype)> &expected,
+    const std::function<void(QList<ParsedRow> &&)> &take)
+{
+    const QList<QStringView> records = recordViews(text, -1, true);
+    const qsizetype header = headerIndexOf(records).value_or(0);
+    if (header >= records.size()) {
+        expected(0);
+        return;
+    }
     const QStringList cells = lowerCells(records.at(header));
     const Columns columns = exportColumns(cells).value_or(keywordColumns(cells));
+    expected(records.size() - header - 1);
 
+    constexpr qsizetype rowsAPiece = 1000;
     QList<ParsedRow> rows;
     for (qsizetype r = header + 1; r < records.size(); ++r) {
-        const QStringList fields = csvFields(records.at(r));
+        if (rows.size() >= rowsAPiece)
+            take(std::exchange(rows, {}));
+        const QStringList fields = fieldsOf(records.at(r));
         const auto value
             = [&](const QList<qsizetype> &field) { return valueOf(fields, field, columns.splitsValues); };
         Contact contact = ParsedRow::emptyContact();
@@ -343,15 +450,16 @@ QList<ParsedRow> parseCSV(const QString &text)
             continue;
         rows.append(ParsedRow::finished(std::move(contact), name));
     }
-    return rows;
+    if (!rows.isEmpty())
+        take(std::move(rows));
 }
 
 bool isLinkedInExport(const QString &text)
 {
     if (text.contains(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive))
         return false;
-    const QStringList records = csvRecords(text);
-    const std::optional<qsizetype> header = headerRowIndex(records);
+    const QList<QStringView> records = headRecords(text);
+    const std::optional<qsizetype> header = headerIndexOf(records);
     if (!header)
         return false;
     QStringList cells = lowerCells(records.at(*header));

@@ -8,12 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-ImportFile::Failure::Failure(Kind kind, const QString &fileName)
-    : std::runtime_error(sentenceFor(kind, fileName).toStdString())
+ImportFile::Failure::Failure(Kind kind, const QString &fileName, qint64 limit)
+    : std::runtime_error(sentenceFor(kind, fileName, limit).toStdString())
     , m_kind(kind)
 { }
 
-QString ImportFile::Failure::sentenceFor(Kind kind, const QString &fileName)
+QString ImportFile::Failure::sentenceFor(Kind kind, const QString &fileName, qint64 limit)
 {
     switch (kind) {
     case Kind::unreadable:
@@ -25,7 +25,7 @@ QString ImportFile::Failure::sentenceFor(Kind kind, const QString &fileName)
     case Kind::tooLarge:
         return QStringLiteral("The file “%1” is too large to import (over %2 MB).")
             .arg(fileName)
-            .arg(sizeLimit / (1024 * 1024));
+            .arg(limit / (1024 * 1024));
     }
     return {};
 }
@@ -54,7 +54,7 @@ private:
 
 } // namespace
 
-QByteArray ImportFile::read(const QString &path)
+QByteArray ImportFile::read(const QString &path, qint64 limit)
 {
     const QString name = QFileInfo(path).fileName();
     // Not blocking: opening a pipe for reading would otherwise wait for a writer.
@@ -72,8 +72,8 @@ QByteArray ImportFile::read(const QString &path)
         throw Failure(Failure::Kind::folder, name);
     if (!S_ISREG(info.st_mode))
         throw Failure(Failure::Kind::notAFile, name);
-    if (info.st_size > sizeLimit)
-        throw Failure(Failure::Kind::tooLarge, name);
+    if (info.st_size > limit)
+        throw Failure(Failure::Kind::tooLarge, name, limit);
 
     // A file that grows while it is read is still held to the limit.
     QByteArray bytes;
@@ -88,8 +88,8 @@ QByteArray ImportFile::read(const QString &path)
         }
         if (got == 0)
             break;
-        if (bytes.size() + got > sizeLimit)
-            throw Failure(Failure::Kind::tooLarge, name);
+        if (bytes.size() + got > limit)
+            throw Failure(Failure::Kind::tooLarge, name, limit);
         bytes.append(buffer, got);
     }
     return bytes;

@@ -28,15 +28,15 @@ public:
             tooLarge,
         };
 
-        Failure(Kind kind, const QString &fileName);
+        Failure(Kind kind, const QString &fileName, qint64 limit = sizeLimit);
         Kind kind() const { return m_kind; }
         QString sentence() const { return QString::fromStdString(what()); }
-        static QString sentenceFor(Kind kind, const QString &fileName);
+        static QString sentenceFor(Kind kind, const QString &fileName, qint64 limit = sizeLimit);
 
     private:
         Kind m_kind;
     };
 
-    // The file's bytes; throws Failure. An empty file gives empty bytes.
-    static QByteArray read(const QString &path);
+    // The file's bytes, at most `limit` of them; throws Failure. An empty file gives empty bytes.
+    static QByteArray read(const QString &path, qint64 limit = sizeLimit);
 };

@@ -1,7 +1,5 @@
 #include "import/importpreviewmodel.h"
 
-#include "import/importsheet.h"
-
 namespace {
 
 const QString dash = QStringLiteral("\u2014");
@@ -12,6 +10,8 @@ ImportPreviewModel::Status statusOf(const ImportSheet::PreviewRow &row)
         return ImportPreviewModel::Status::newJob;
     if (row.existing)
         return ImportPreviewModel::Status::alreadyHere;
+    if (row.shortened)
+        return ImportPreviewModel::Status::shortened;
     if (!row.parsed.contact.links.isEmpty())
         return ImportPreviewModel::Status::links;
     return ImportPreviewModel::Status::none;
@@ -24,6 +24,8 @@ QString statusText(const ImportSheet::PreviewRow &row)
         return QStringLiteral("New job");
     case ImportPreviewModel::Status::alreadyHere:
         return QStringLiteral("Already here");
+    case ImportPreviewModel::Status::shortened:
+        return QStringLiteral("Shortened");
     case ImportPreviewModel::Status::links: {
         const qsizetype count = row.parsed.contact.links.size();
         return QString::number(count) + (count == 1 ? QStringLiteral(" link") : QStringLiteral(" links"));
@@ -41,6 +43,9 @@ QString statusTip(const ImportSheet::PreviewRow &row)
         return row.jobLine;
     case ImportPreviewModel::Status::alreadyHere:
         return QStringLiteral("Already in Velka as ") + row.existing.value_or(QString());
+    case ImportPreviewModel::Status::shortened:
+        return QStringLiteral("Some of what the file holds for this person was too long to keep, and "
+                              "was cut short.");
     default:
         return QString();
     }
@@ -65,6 +70,10 @@ ImportPreviewModel::ImportPreviewModel(ImportSheet *sheet, QObject *parent)
 {
     connect(sheet, &ImportSheet::rowsReset, this, &ImportPreviewModel::reshow);
     connect(sheet, &ImportSheet::rowChanged, this, &ImportPreviewModel::rowEdited);
+    connect(sheet, &ImportSheet::rowsEdited, this, [this] {
+        if (!m_positions.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    });
     // A new filter shows other rows; an edit keeps the shown rows where they are.
     connect(sheet, &ImportSheet::changed, this, [this] {
         if (m_sheet && m_sheet->filter() != m_filter)
@@ -76,13 +85,46 @@ ImportPreviewModel::ImportPreviewModel(ImportSheet *sheet, QObject *parent)
 void ImportPreviewModel::reshow()
 {
     beginResetModel();
-    m_ids.clear();
+    m_positions.clear();
+    m_shownAt.clear();
     if (m_sheet) {
         m_filter = m_sheet->filter();
-        for (const ImportSheet::PreviewRow &row : m_sheet->shownRows())
-            m_ids.append(row.id);
+        m_positions = m_sheet->shownPositions();
+        // Unfiltered, a row's line is its position.
+        m_everyRow = m_positions.size() == m_sheet->rows().size();
+        if (!m_everyRow) {
+            m_shownAt.reserve(m_positions.size());
+            for (int i = 0; i < m_positions.size(); ++i)
+                m_shownAt.insert(m_positions.at(i), i);
+        }
     }
     endResetModel();
+}
+
+const ImportSheet::PreviewRow *ImportPreviewModel::rowAt(int row) const
+{
+    if (!m_sheet || row < 0 || row >= m_positions.size())
+        return nullptr;
+    const qsizetype position = m_positions.at(row);
+    const QList<ImportSheet::PreviewRow> &rows = m_sheet->rows();
+    return position < rows.size() ? &rows.at(position) : nullptr;
+}
+
+QUuid ImportPreviewModel::idAt(int row) const
+{
+    const ImportSheet::PreviewRow *found = rowAt(row);
+    return found ? found->id : QUuid();
+}
+
+int ImportPreviewModel::rowOf(const QUuid &id) const
+{
+    if (!m_sheet)
+        return -1;
+    const ImportSheet::PreviewRow *found = m_sheet->findRow(id);
+    if (!found)
+        return -1;
+    const qsizetype position = found - m_sheet->rows().constData();
+    return m_everyRow ? int(position) : m_shownAt.value(position, -1);
 }
 
 void ImportPreviewModel::rowEdited(const QUuid &id)
@@ -94,7 +136,7 @@ void ImportPreviewModel::rowEdited(const QUuid &id)
 
 int ImportPreviewModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_ids.size());
+    return parent.isValid() ? 0 : int(m_positions.size());
 }
 
 int ImportPreviewModel::columnCount(const QModelIndex &parent) const
@@ -124,11 +166,12 @@ QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation
 
 QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
 {
-    if (!m_sheet || !index.isValid() || index.row() >= m_ids.size())
+    if (!index.isValid())
         return {};
-    const std::optional<ImportSheet::PreviewRow> found = m_sheet->row(m_ids.at(index.row()));
     // A row that is gone reads as a blank one.
-    const ImportSheet::PreviewRow row = found.value_or(ImportSheet::PreviewRow {});
+    static const ImportSheet::PreviewRow blank {};
+    const ImportSheet::PreviewRow *found = rowAt(index.row());
+    const ImportSheet::PreviewRow &row = found ? *found : blank;
     const Contact &contact = row.parsed.contact;
     if (role == idRole)
         return row.id;
@@ -189,11 +232,10 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
 
 bool ImportPreviewModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!m_sheet || !index.isValid() || index.row() >= m_ids.size())
+    const ImportSheet::PreviewRow *found = index.isValid() ? rowAt(index.row()) : nullptr;
+    if (!found)
         return false;
-    const QUuid id = m_ids.at(index.row());
-    if (!m_sheet->row(id))
-        return false;
+    const QUuid id = found->id;
     switch (index.column()) {
     case includeColumn:
         if (role != Qt::CheckStateRole)

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "import/importsheet.h"
+
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QUuid>
 
-class ImportSheet;
-
-// The preview table of the import sheet: the rows that pass the sheet's filter, one line each,
-// keyed by the row's id so an edit or a tick redraws only its own line. Ticking, the name and where
+// The preview table of the import sheet: the rows that pass the sheet's filter, one line each, read
+// from the sheet's rows where they are (a list of a hundred thousand is not copied), so an edit or
+// a tick redraws only its own line. Ticking, the name and where
 // and when met are edited here and written to the sheet; the rest is read only.
 class ImportPreviewModel : public QAbstractTableModel
 {
@@ -32,7 +34,7 @@ public:
         // For the status column: what it says (see Status).
         statusRole,
     };
-    enum class Status { none, newJob, alreadyHere, links };
+    enum class Status { none, newJob, alreadyHere, shortened, links };
 
     explicit ImportPreviewModel(ImportSheet *sheet, QObject *parent = nullptr);
 
@@ -43,14 +45,18 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    QUuid idAt(int row) const { return m_ids.value(row); }
-    int rowOf(const QUuid &id) const { return int(m_ids.indexOf(id)); }
+    QUuid idAt(int row) const;
+    int rowOf(const QUuid &id) const;
 
 private:
     void reshow();
     void rowEdited(const QUuid &id);
+    const ImportSheet::PreviewRow *rowAt(int row) const;
 
     QPointer<ImportSheet> m_sheet;
-    QList<QUuid> m_ids;
+    // The shown rows by their positions in the sheet's rows, and back.
+    QList<qsizetype> m_positions;
+    QHash<qsizetype, int> m_shownAt;
+    bool m_everyRow = true;
     QString m_filter;
 };

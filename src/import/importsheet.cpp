@@ -3,6 +3,7 @@
 #include "import/cards/importlog.h"
 #include "import/contactsapp.h"
 #include "import/importfile.h"
+#include "import/importlimits.h"
 #include "import/webbackupimport.h"
 #include "keepwarm/jobchangeidea.h"
 #include "keepwarm/linkedinreminder.h"
@@ -16,6 +17,7 @@
 #include <QException>
 #include <QPromise>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -190,17 +192,135 @@ QString ImportSheet::noOneFound(const QString &name)
         + QStringLiteral(". Contacts files end in .vcf or .csv; a pasted list needs one person per line.");
 }
 
+QString ImportSheet::unreadable(const QString &name)
+{
+    return QStringLiteral("Couldn\u2019t read ") + name + QStringLiteral(" \u2014 is it a text file?");
+}
+
+QString ImportSheet::unclosedQuote(const QString &name, qsizetype line)
+{
+    return QStringLiteral("Line ") + QString::number(line) + QStringLiteral(" of ") + name
+        + QStringLiteral(" opens a quote that never closes, so nobody after it could be read. Close "
+                         "the quote or remove it, and import the file again.");
+}
+
+// What a reading hands back to the sheet: the preview rows, or the sentence why there are none.
+struct ImportSheet::Reading
+{
+    QList<PreviewRow> rows;
+    QHash<QUuid, qsizetype> positions;
+    bool linkedIn = false;
+    std::optional<QString> problem;
+};
+
 void ImportSheet::load(const QString &text, const QString &name)
 {
+    startReading(std::nullopt, text, name);
+}
+
+void ImportSheet::startReading(const std::optional<QUrl> &file, const QString &text, const QString &name)
+{
     setProblem(std::nullopt);
-    const QList<ParsedRow> parsed = ContactImport::parse(text);
-    if (parsed.isEmpty()) {
-        m_stage = Stage::choose;
-        setProblem(noOneFound(name));
+    const quint64 generation = ++m_readGeneration;
+    m_current->store(generation);
+    m_stage = Stage::reading;
+    Q_EMIT changed();
+
+    // Everything the reading needs goes with it by value; the sheet is never touched off its thread.
+    const std::shared_ptr<const Network> stored = network();
+    const std::function<ImportFileText(const QUrl &)> readFile = m_services.readImportFile;
+    const std::shared_ptr<std::atomic<quint64>> current = m_current;
+    const auto stale = [current, generation] { return current->load() != generation; };
+    QFuture<Reading> reading = QtConcurrent::run([file, pasted = text, name, stored, readFile, stale]() {
+        Reading read;
+        QString text = pasted;
+        if (file) {
+            ImportFileText got = readFile(*file);
+            if (!got.text) {
+                read.problem = got.problem.isEmpty() ? unreadable(name) : got.problem;
+                return read;
+            }
+            text = std::move(*got.text);
+        }
+        if (stale())
+            return read;
+        const ContactImport::StoredIndex index = ContactImport::storedIndex(stored->contacts);
+        const StoredPeople people = storedPeople(*stored);
+        read.linkedIn = ContactImport::isLinkedInExport(text);
+        // Each piece of rows read becomes preview rows before the next is read.
+        try {
+            ContactImport::parseInPieces(
+                text, [&read](qsizetype most) { read.rows.reserve(most); },
+                [&](QList<ParsedRow> &&parsed) {
+                    if (stale())
+                        return;
+                    for (ParsedRow &row : parsed)
+                        read.rows.append(previewRow(std::move(row), index, people));
+                });
+        } catch (const ContactImport::UnclosedQuote &open) {
+            read.problem = unclosedQuote(name, open.line());
+            return read;
+        }
+        if (stale())
+            return Reading {};
+        if (read.rows.isEmpty()) {
+            read.problem = noOneFound(name);
+            return read;
+        }
+
+        // Made here, so a list of many thousands costs the main thread nothing.
+        read.positions = positionsOf(read.rows);
+        return read;
+    });
+    whenFinished(reading, this, [this, generation, name](QFuture<Reading> done) {
+        if (generation != m_readGeneration)
+            return;
+        Reading read;
+        try {
+            read = done.result();
+        } catch (...) {
+            read.problem = unreadable(name);
+            qCWarning(lcImport).noquote()
+                << "Reading an import failed:" << poolFailureSentence(std::current_exception());
+        }
+        if (read.problem) {
+            qCWarning(lcImport).noquote() << "Reading an import failed:" << *read.problem;
+            m_stage = Stage::choose;
+            setProblem(read.problem);
+            Q_EMIT changed();
+            return;
+        }
+        m_fromLinkedIn = read.linkedIn;
+        m_rows = std::move(read.rows);
+        m_positions = std::move(read.positions);
+        m_filter.clear();
+        m_updateJobs = true;
+        m_source = name;
+        // A big list gets no target by default: a reminder for hundreds of people helps nobody.
+        m_options.cadenceDays = tickedCount() <= 50 ? 90 : 0;
+        m_stage = Stage::preview;
+        Q_EMIT rowsReset();
         Q_EMIT changed();
+    });
+}
+
+void ImportSheet::cancelReading()
+{
+    if (m_stage != Stage::reading)
         return;
-    }
-    showPreview(parsed, name, ContactImport::isLinkedInExport(text));
+    ++m_readGeneration;
+    m_current->store(m_readGeneration);
+    m_stage = Stage::choose;
+    Q_EMIT changed();
+}
+
+QHash<QUuid, qsizetype> ImportSheet::positionsOf(const QList<PreviewRow> &rows)
+{
+    QHash<QUuid, qsizetype> positions;
+    positions.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        positions.insert(rows.at(i).id, i);
+    return positions;
 }
 
 void ImportSheet::showPreview(const QList<ParsedRow> &parsed, const QString &name, bool linkedIn)
@@ -208,10 +328,13 @@ void ImportSheet::showPreview(const QList<ParsedRow> &parsed, const QString &nam
     m_fromLinkedIn = linkedIn;
     const std::shared_ptr<const Network> stored = network();
     const ContactImport::StoredIndex index = ContactImport::storedIndex(stored->contacts);
-    m_rows.clear();
-    m_rows.reserve(parsed.size());
+    QList<PreviewRow> rows;
+    rows.reserve(parsed.size());
+    const StoredPeople people = storedPeople(*stored);
     for (const ParsedRow &row : parsed)
-        m_rows.append(previewRow(row, index, *stored));
+        rows.append(previewRow(row, index, people));
+    m_positions = positionsOf(rows);
+    m_rows = std::move(rows);
     m_filter.clear();
     m_updateJobs = true;
     m_source = name;
@@ -228,12 +351,27 @@ QString ImportSheet::jobLine(const Contact &stored, const QString &company, cons
         + QStringLiteral(" \u2192 ") + joinNonEmpty(role, company);
 }
 
+ImportSheet::StoredPeople ImportSheet::storedPeople(const Network &network)
+{
+    // Made once a reading, so each matched row finds its person at once: a file of thousands read
+    // again against the thousands it brought in never scans everyone for each.
+    StoredPeople people;
+    people.reserve(network.contacts.size());
+    for (const Contact &contact : network.contacts) {
+        if (contact.id)
+            people.insert(*contact.id, &contact);
+    }
+    return people;
+}
+
 ImportSheet::PreviewRow ImportSheet::previewRow(
-    const ParsedRow &parsed, const ContactImport::StoredIndex &index, const Network &network)
+    ParsedRow read, const ContactImport::StoredIndex &index, const StoredPeople &people)
 {
     PreviewRow row;
     row.id = QUuid::createUuid();
-    row.parsed = parsed;
+    row.shortened = ImportLimits::fit(read);
+    row.parsed = std::move(read);
+    const ParsedRow &parsed = row.parsed;
     const std::optional<qint64> match = ContactImport::storedMatch(parsed.contact, index);
     if (!match) {
         row.include = true;
@@ -241,7 +379,7 @@ ImportSheet::PreviewRow ImportSheet::previewRow(
     }
     // Someone already here is left out unless the user ticks them.
     row.include = false;
-    const std::optional<Contact> stored = network.contact(*match);
+    const Contact *stored = people.value(*match);
     if (!stored)
         return row;
     row.existing = stored->fullName();
@@ -255,35 +393,26 @@ ImportSheet::PreviewRow ImportSheet::previewRow(
     return row;
 }
 
-void ImportSheet::takePendingImport(const QString &name, const QString &text)
+void ImportSheet::takePendingImport(const QUrl &file)
 {
-    load(text, name);
+    openFile(file);
 }
 
 void ImportSheet::openFile(const QUrl &file)
 {
-    const ImportFileText read = m_services.readImportFile(file);
-    if (read.text) {
-        load(*read.text, lastPathComponent(file));
-        return;
-    }
-    const QString sentence = !read.problem.isEmpty() ? read.problem
-                                                     : QStringLiteral("Couldn\u2019t read ")
-            + lastPathComponent(file) + QStringLiteral(" \u2014 is it a text file?");
-    qCWarning(lcImport).noquote() << "Reading an import file failed:" << sentence;
-    setProblem(sentence);
-    Q_EMIT changed();
+    startReading(file, QString(), lastPathComponent(file));
 }
 
 bool ImportSheet::dropFiles(const QList<QUrl> &files)
 {
-    if (files.isEmpty())
-        return false;
-    const ImportFileText read = m_services.readImportFile(files.first());
-    if (!read.text)
-        return false;
-    load(*read.text, lastPathComponent(files.first()));
-    return true;
+    // A dropped file gets the same sentences as a chosen one when it can't be read.
+    for (const QUrl &file : files) {
+        if (file.isLocalFile()) {
+            openFile(file);
+            return true;
+        }
+    }
+    return false;
 }
 
 QString ImportSheet::exampleList()
@@ -463,15 +592,25 @@ bool ImportSheet::passes(const PreviewRow &row, const QStringList &words)
         words.cbegin(), words.cend(), [&haystack](const QString &word) { return haystack.contains(word); });
 }
 
-QList<ImportSheet::PreviewRow> ImportSheet::shownRows() const
+QList<qsizetype> ImportSheet::shownPositions() const
 {
     static const QRegularExpression whitespace(
         QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     const QStringList words = m_filter.toLower().split(whitespace, Qt::SkipEmptyParts);
+    QList<qsizetype> shown;
+    if (words.isEmpty())
+        shown.reserve(m_rows.size());
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        if (passes(m_rows.at(i), words))
+            shown.append(i);
+    return shown;
+}
+
+QList<ImportSheet::PreviewRow> ImportSheet::shownRows() const
+{
     QList<PreviewRow> shown;
-    for (const PreviewRow &row : m_rows)
-        if (passes(row, words))
-            shown.append(row);
+    for (const qsizetype position : shownPositions())
+        shown.append(m_rows.at(position));
     return shown;
 }
 
@@ -516,9 +655,9 @@ QString ImportSheet::cadenceNote() const
 
 ImportSheet::TickAll ImportSheet::tickAll() const
 {
-    const QList<PreviewRow> shown = shownRows();
-    const auto ticked
-        = std::count_if(shown.cbegin(), shown.cend(), [](const PreviewRow &r) { return r.include; });
+    const QList<qsizetype> shown = shownPositions();
+    const auto ticked = std::count_if(
+        shown.cbegin(), shown.cend(), [this](qsizetype position) { return m_rows.at(position).include; });
     if (shown.isEmpty() || ticked == 0)
         return TickAll::none;
     return ticked == shown.size() ? TickAll::all : TickAll::some;
@@ -526,12 +665,15 @@ ImportSheet::TickAll ImportSheet::tickAll() const
 
 void ImportSheet::clickTickAll()
 {
-    const QList<PreviewRow> shown = shownRows();
+    const QList<qsizetype> shown = shownPositions();
     if (shown.isEmpty())
         return;
     const bool include = tickAll() != TickAll::all;
-    for (const PreviewRow &row : shown)
-        editRow(row.id, [include](PreviewRow &r) { r.include = include; });
+    // One change for all of them: a list of thousands is redrawn once, not once a row.
+    for (const qsizetype position : shown)
+        m_rows[position].include = include;
+    Q_EMIT rowsEdited();
+    Q_EMIT changed();
 }
 
 bool ImportSheet::showsSampleOption() const
@@ -561,22 +703,25 @@ QString ImportSheet::foundTitle() const
 
 std::optional<ImportSheet::PreviewRow> ImportSheet::row(const QUuid &id) const
 {
-    for (const PreviewRow &r : m_rows)
-        if (r.id == id)
-            return r;
+    if (const PreviewRow *found = findRow(id))
+        return *found;
     return std::nullopt;
+}
+
+const ImportSheet::PreviewRow *ImportSheet::findRow(const QUuid &id) const
+{
+    const qsizetype position = m_positions.value(id, -1);
+    return position < 0 ? nullptr : &m_rows.at(position);
 }
 
 void ImportSheet::editRow(const QUuid &id, const std::function<void(PreviewRow &)> &edit)
 {
-    for (PreviewRow &r : m_rows) {
-        if (r.id != id)
-            continue;
-        edit(r);
-        Q_EMIT rowChanged(id);
-        Q_EMIT changed();
+    const qsizetype position = m_positions.value(id, -1);
+    if (position < 0)
         return;
-    }
+    edit(m_rows[position]);
+    Q_EMIT rowChanged(id);
+    Q_EMIT changed();
 }
 
 void ImportSheet::setInclude(const QUuid &id, bool include)

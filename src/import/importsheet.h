@@ -6,6 +6,7 @@
 #include "store/network.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +43,8 @@ public:
         std::optional<QString> existing; // the stored person's full name
         std::optional<ContactImport::JobUpdate> newJob;
         QString jobLine;
+        // Something read was too long to keep and was cut (see ImportLimits).
+        bool shortened = false;
     };
 
     // Where the done page's button takes the window.
@@ -65,7 +69,8 @@ public:
         // thread. Without them the address book counts as unreadable.
         std::function<QFuture<bool>()> contactsAccessMissing;
         std::function<QFuture<QList<ParsedRow>>()> readContactsApp;
-        // A file's whole text, or none with the sentence of a file too large to import.
+        // A file's whole text, or none with the sentence of a file that can't be read; runs on a
+        // pool thread.
         std::function<ImportFileText(const QUrl &file)> readImportFile;
         // Imports the web version's backup: how many people it added and the sentence that sums it
         // up; fails with the sentence of what went wrong.
@@ -108,15 +113,19 @@ public:
     void setUpdateJobs(bool on);
     void setDropTargeted(bool on);
 
-    // The choose stage.
+    // The choose stage. Reading a file, parsing a text and building its preview run off the main
+    // thread while the sheet is in the reading stage; each ends in the preview or back in the
+    // choose stage with the sentence that says why.
     void load(const QString &text, const QString &name);
     void showPreview(const QList<ParsedRow> &parsed, const QString &name, bool linkedIn);
     // A file the window was handed (dropped or opened) while the sheet was closed.
-    void takePendingImport(const QString &name, const QString &text);
+    void takePendingImport(const QUrl &file);
     // The file chosen in "Choose File…".
     void openFile(const QUrl &file);
-    // Files dropped on the choose stage; whether the drop is taken.
+    // Files dropped on the choose stage; whether the drop is taken (the first local file is read).
     bool dropFiles(const QList<QUrl> &files);
+    // "Cancel" of the reading stage: back to the sources, the reading's result dropped.
+    void cancelReading();
     void tryExample();
     bool canPreviewPasted() const;
     void previewPasted();
@@ -134,6 +143,8 @@ public:
     int newJobCount() const;
     QList<ContactImport::JobUpdate> jobUpdates() const;
     QList<PreviewRow> shownRows() const;
+    // The positions in rows() of the shown rows, in order.
+    QList<qsizetype> shownPositions() const;
     static bool passes(const PreviewRow &row, const QStringList &words);
     QString summaryLine() const;
     QString cadenceNote() const;
@@ -146,6 +157,8 @@ public:
 
     // Edits a row by its id; a row that is gone ignores them.
     std::optional<PreviewRow> row(const QUuid &id) const;
+    // The row with that id, without a copy; null when it is gone.
+    const PreviewRow *findRow(const QUuid &id) const;
     void setInclude(const QUuid &id, bool include);
     void setName(const QUuid &id, const QString &typed);
     void setMetEvent(const QUuid &id, const QString &event);
@@ -164,15 +177,20 @@ public:
     static QString exampleList();
     static QString examplePlaceholder();
     static QString noOneFound(const QString &name);
+    static QString unreadable(const QString &name);
+    static QString unclosedQuote(const QString &name, qsizetype line);
     static QString cadenceNote(int days, int ticked);
     static QString resultTitle(const ContactImport::Summary &summary);
     static QStringList resultLines(const ContactImport::Summary &summary, int leftOut);
     static int leftOutCount(int rows, int people, int jobUpdates);
     static QString jobLine(const Contact &stored, const QString &company, const QString &role);
 
-    // Builds one preview row against the stored people.
+    // The stored people by id, for previewRow.
+    using StoredPeople = QHash<qint64, const Contact *>;
+    static StoredPeople storedPeople(const Network &network);
+    // Builds one preview row against the stored people, fitted into the stored limits.
     static PreviewRow previewRow(
-        const ParsedRow &parsed, const ContactImport::StoredIndex &index, const Network &network);
+        ParsedRow parsed, const ContactImport::StoredIndex &index, const StoredPeople &people);
 
 Q_SIGNALS:
     void changed();
@@ -180,6 +198,8 @@ Q_SIGNALS:
     void rowsReset();
     // One row was edited in place.
     void rowChanged(const QUuid &id);
+    // Many rows were edited in place at once (the tick-all box).
+    void rowsEdited();
     void selectionRequested(std::optional<qint64> id);
     void closeRequested(ImportSheet::Goal goal);
 
@@ -188,6 +208,9 @@ private:
     void setProblem(const std::optional<QString> &problem);
     void editRow(const QUuid &id, const std::function<void(PreviewRow &)> &edit);
     void finishImport(const ContactImport::Summary &summary, int leftOut);
+    struct Reading;
+    void startReading(const std::optional<QUrl> &file, const QString &text, const QString &name);
+    static QHash<QUuid, qsizetype> positionsOf(const QList<PreviewRow> &rows);
 
     QPointer<Store> m_store;
     Services m_services;
@@ -207,8 +230,13 @@ private:
     bool m_updateJobs = true;
     bool m_doneShowsKeepWarm = false;
     bool m_fromLinkedIn = false;
-    // A newer reading of the address book supersedes an older one.
+    // A newer reading (of a file, a text or the address book) supersedes an older one.
     quint64 m_readGeneration = 0;
+    // The generation being read, shared with the reading on the pool so a superseded or cancelled
+    // one stops early.
+    std::shared_ptr<std::atomic<quint64>> m_current = std::make_shared<std::atomic<quint64>>(0);
+    // Each row's position in m_rows by its id.
+    QHash<QUuid, qsizetype> m_positions;
 
     void readContactsApp(quint64 generation);
 };

@@ -1,5 +1,6 @@
 #include "import/prototypeimport.h"
 
+#include "import/importlimits.h"
 #include "people/profilelinks.h"
 #include "platform/clock.h"
 #include "store/contacttidy.h"
@@ -359,6 +360,7 @@ Contact PrototypeImport::OldContact::contact() const
     c.createdAt = created && *created <= now ? *created : now;
     c.isSample = false;
     c.touchClockFrom.reset();
+    ImportLimits::fit(c);
     return c;
 }
 

@@ -1,5 +1,6 @@
 #include "sources/managesourcesmodel.h"
 
+#include "import/importfile.h"
 #include "platform/whenfinished.h"
 #include "sources/feeddiscovery.h"
 #include "sources/sourceslog.h"
@@ -26,22 +27,22 @@ bool onlySpacesAndTabs(const QString &text)
     return true;
 }
 
-// What reading a picked file gave: its feeds, or nothing when it could not be read.
+// What reading a picked file gave: its feeds, or the sentence why it could not be read.
 struct ReadList
 {
-    bool read = false;
+    std::optional<QString> problem;
     QList<QUrl> feeds;
 };
 
 ReadList readList(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {};
-    return { true, Feeds::opmlFeeds(bytes) };
+    // Read like the import files, with a lower cap: no feed reader's list comes near it, and a
+    // pipe or a device is refused without waiting on it.
+    try {
+        return { std::nullopt, Feeds::opmlFeeds(ImportFile::read(path, ManageSourcesModel::listSizeLimit)) };
+    } catch (const ImportFile::Failure &failure) {
+        return { failure.sentence(), {} };
+    }
 }
 
 } // namespace
@@ -119,8 +120,15 @@ void ManageSourcesModel::importFile(const QString &path)
     const int generation = ++m_reading;
     const QString fileName = QFileInfo(path).fileName();
     whenResult(QtConcurrent::run(&readList, path), this, [this, generation, fileName](const ReadList &list) {
-        if (generation != m_reading || !list.read)
+        if (generation != m_reading)
             return;
+        if (list.problem) {
+            State next = m_state;
+            next.problem = list.problem;
+            qCWarning(lcSources).noquote() << "Importing sources failed:" << *next.problem;
+            setState(next);
+            return;
+        }
         startImport(fileName, list.feeds);
     });
 }

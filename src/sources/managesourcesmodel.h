@@ -59,6 +59,8 @@ public:
 
     // At most this many addresses of one list are tried; the rest are ignored.
     static constexpr qsizetype importLimit = 100;
+    // The largest list file read.
+    static constexpr qint64 listSizeLimit = 5 * 1024 * 1024;
 
     ManageSourcesModel(Store &store, SourcesReader &reader, QObject *parent = nullptr);
 
@@ -68,8 +70,8 @@ public:
     // The field's Return and the "Add" button: adds the trimmed address unless it is blank or an
     // add or import already runs.
     void addTyped();
-    // Reads the chosen OPML file (off the main thread) and adds its feeds one after another;
-    // a file that cannot be read changes nothing.
+    // Reads the chosen OPML file (off the main thread) and adds its feeds one after another; a file
+    // that cannot be read (a folder, a pipe, one over listSizeLimit) sets the problem that says why.
     void importFile(const QString &path);
     // Adds the addresses one after another, at most importLimit of them. The returned future
     // ends with the import.

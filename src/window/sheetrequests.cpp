@@ -59,9 +59,9 @@ bool SheetRequests::showsSheet() const
     return m_showsWelcome && m_showsWelcome();
 }
 
-void SheetRequests::openImport(const QString &name, const QString &text)
+void SheetRequests::openImport(const QUrl &file)
 {
-    setPendingImport(PendingImport { name, text });
+    setPendingImport(PendingImport { file });
     setImporting(true);
 }
 

@@ -51,11 +51,10 @@ struct BackupRequest
     static BackupRequest restore(const QUrl &file) { return BackupRequest { Kind::restore, file }; }
 };
 
-// A file read for the import sheet: its name and whole text.
+// A file handed to the window for the import sheet, which reads it.
 struct PendingImport
 {
-    QString name;
-    QString text;
+    QUrl file;
 };
 
 // The sheets the window is asked for: the project, circle, backup and import sheets, the touch log,
@@ -90,8 +89,8 @@ public:
     // A sheet is up or asked for: import, circle, project, backup, or the welcome sheet.
     bool showsSheet() const;
 
-    // Asks for the import sheet with `text` read from a file called `name`.
-    void openImport(const QString &name, const QString &text);
+    // Asks for the import sheet to read `file`.
+    void openImport(const QUrl &file);
     // Unticks the people of an open circle sheet, which stays open (same id).
     void untickCircleSheet();
 

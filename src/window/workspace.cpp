@@ -1,6 +1,5 @@
 #include "window/workspace.h"
 
-#include "import/importtext.h"
 #include "import/nameconvention.h"
 #include "platform/defaults.h"
 #include "window/writefailure.h"
@@ -81,7 +80,6 @@ Workspace::Workspace(QObject *parent)
 {
     m_neighbours.later = defaultLater;
     m_neighbours.decodeNameConvention = decodedName;
-    m_neighbours.readImportText = ::readImportText;
 
     connect(m_history, &NavigationHistory::backStackChanged, this, &Workspace::backStackChanged);
     connect(m_history, &NavigationHistory::forwardStackChanged, this, &Workspace::forwardStackChanged);
@@ -307,12 +305,9 @@ void Workspace::revealPerson(qint64 id)
 
 bool Workspace::openImport(const QUrl &file)
 {
-    if (!m_neighbours.readImportText)
+    if (!file.isLocalFile())
         return false;
-    const std::optional<QString> text = m_neighbours.readImportText(file);
-    if (!text || text->isEmpty())
-        return false;
-    m_sheets->openImport(file.fileName(), *text);
+    m_sheets->openImport(file);
     return true;
 }
 

@@ -64,8 +64,6 @@ public:
         std::function<std::optional<std::pair<QDateTime, QString>>()> eventMode;
         // A name written with its event and year: first, last, event, date, or none.
         std::function<std::optional<std::array<QString, 4>>(const QString &fullName)> decodeNameConvention;
-        // A dropped or chosen file's whole text, or none when it cannot be read or is empty.
-        std::function<std::optional<QString>(const QUrl &file)> readImportText;
         // Schedules `action` after `delay` on the main thread; the delayed notice expiry and the
         // focus hand-back use it, so tests can run time forward without sleeping.
         std::function<void(std::chrono::milliseconds delay, QObject *context, std::function<void()> action)>
@@ -227,7 +225,8 @@ public:
     // Selects exactly this person where the window already is (a pinned person's own place) and asks
     // the list to show them.
     void revealPerson(qint64 id);
-    // Reads a file for the import sheet and asks for it; false when the file gives no text.
+    // Asks for the import sheet to read a file dropped or opened on the window; false for what is
+    // no local file. The sheet reads it off the main thread, and says why when it can't.
     bool openImport(const QUrl &file);
     void openCommandBar();
     void closeCommandBar(bool focusList);

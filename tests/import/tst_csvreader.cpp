@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <functional>
+
 namespace tst_csvreader {
 
 QString fixture(const QString &name)
@@ -140,14 +142,57 @@ private Q_SLOTS:
             << QStringLiteral("a,\"x\"\"\ny\"") << QStringList { "a,\"x\"\"\ny\"" };
         QTest::newRow("a quote inside a field ends with its line")
             << QStringLiteral("Ann,5\" tall\nBob,x") << QStringList { "Ann,5\" tall", "Bob,x" };
-        QTest::newRow("unclosed quote runs to the end")
-            << QStringLiteral("a,\"b\nc") << QStringList { "a,\"b\nc" };
     }
 
     void csvRecords()
     {
         QFETCH(QString, text);
         QTEST(ContactImport::csvRecords(text), "records");
+    }
+
+    // A quote that opens a field and never closes would make the rest of the file one field and
+    // lose everyone after it: the file is refused, naming the line its record starts on.
+    void anUnclosedQuoteRefusesTheFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::newRow("in the second row")
+            << QStringLiteral("Name,Email,Where\r\nAnn,ann@example.org,\"Berlin\r\nBob,bob@example.org,x\r\n")
+            << 2;
+        QTest::newRow("blank lines count")
+            << QStringLiteral("Name,Email\n\n\nAnn,\"a@b.org\nBob,b@c.org") << 4;
+        QTest::newRow("in the header") << QStringLiteral(
+            "\"First Name,Last Name,Email\nAnn,Lee,ann@example.org\nBob,Ray,bob@example.org")
+                                       << 1;
+        QTest::newRow("after a closed one over lines")
+            << QStringLiteral("Name,Email,Notes\nAnn,a@b.org,\"one\ntwo\"\nBob,b@c.org,\"three") << 4;
+    }
+
+    void anUnclosedQuoteRefusesTheFile()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        for (const auto &read : { std::function<void()>([&] { ContactImport::parse(text); }),
+                 std::function<void()>([&] { ContactImport::csvRecords(text); }) }) {
+            try {
+                read();
+                QFAIL("the text was read");
+            } catch (const ContactImport::UnclosedQuote &open) {
+                QCOMPARE(open.line(), line);
+            }
+        }
+        // Telling the kind of text never fails: the quote is taken to end with its line there.
+        QVERIFY(ContactImport::hasCsvHeader(text));
+        QVERIFY(!ContactImport::isLinkedInExport(text));
+    }
+
+    // A pasted list with a stray quote is no CSV and is read line by line.
+    void anUnclosedQuoteInAPastedList()
+    {
+        const QList<ParsedRow> rows
+            = ContactImport::parse(QStringLiteral("\"Ann Lee, +1 555 010 2030\nBob Ray +1 555 010 4050"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1).contact.firstName, QStringLiteral("Bob"));
     }
 
     void headers_data()

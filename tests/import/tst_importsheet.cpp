@@ -4,16 +4,20 @@
 #include "import/importfile.h"
 #include "import/importgate.h"
 #include "import/importtext.h"
+#include "import/importlimits.h"
 #include "import/prototypeimport.h"
 #include "keepwarm/linkedinreminder.h"
 #include "support/encryptedstore.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace tst_importsheet {
 
@@ -65,6 +69,12 @@ QString clientCard(const QString &file)
         .value_or(QString());
 }
 
+// The reading started on the sheet (a file, a text) has ended, off the main thread.
+bool readingEnds(const ImportSheet &sheet)
+{
+    return settle([&sheet] { return sheet.stage() != ImportSheet::Stage::reading; });
+}
+
 std::optional<QString> storedSetting(Store &store, const QString &key)
 {
     const auto settings = store.network()->settings;
@@ -89,6 +99,7 @@ private Q_SLOTS:
         sheet.setPasted(QStringLiteral("   \n\n  \t "));
         QVERIFY(!sheet.canPreviewPasted());
         sheet.load(QStringLiteral("\n\n"), QStringLiteral("your list"));
+        QVERIFY(readingEnds(sheet));
         QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
         QCOMPARE(sheet.problem().value_or(QString()),
             QStringLiteral(
@@ -103,6 +114,7 @@ private Q_SLOTS:
         sheet.tryExample();
         QVERIFY(sheet.canPreviewPasted());
         sheet.previewPasted();
+        QVERIFY(readingEnds(sheet));
         QCOMPARE(sheet.stage(), ImportSheet::Stage::preview);
         QCOMPARE(sheet.source(), QStringLiteral("your list"));
         QCOMPARE(sheet.rows().size(), 5);
@@ -126,15 +138,18 @@ private Q_SLOTS:
             3)); // UTF-16 cut in the middle of a code unit
         file.close();
         sheet.openFile(QUrl::fromLocalFile(path));
+        QVERIFY(readingEnds(sheet));
         QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
         QCOMPARE(sheet.problem().value_or(QString()),
             QStringLiteral("Couldn\u2019t read photo.vcf \u2014 is it a text file?"));
-        // Dropped, the same file is refused without a word.
+        // Dropped, the same file says the same.
         ImportSheet other(data.store.get());
-        QVERIFY(!other.dropFiles({ QUrl::fromLocalFile(path) }));
         QVERIFY(!other.dropFiles({}));
         QVERIFY(!other.problem());
+        QVERIFY(other.dropFiles({ QUrl::fromLocalFile(path) }));
+        QVERIFY(readingEnds(other));
         QCOMPARE(other.stage(), ImportSheet::Stage::choose);
+        QCOMPARE(other.problem(), sheet.problem());
     }
 
     // A file past the size cap is not read; the sheet says why.
@@ -149,6 +164,7 @@ private Q_SLOTS:
         QVERIFY(file.resize(maxImportFileBytes + 1));
         file.close();
         sheet.openFile(QUrl::fromLocalFile(path));
+        QVERIFY(readingEnds(sheet));
         QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
         QCOMPARE(sheet.problem().value_or(QString()), readImportFile(QUrl::fromLocalFile(path)).problem);
         QVERIFY(!sheet.problem()->isEmpty());
@@ -165,9 +181,194 @@ private Q_SLOTS:
         file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Lovelace\r\nN:Lovelace;Ada;;;\r\nEND:VCARD\r\n");
         file.close();
         QVERIFY(sheet.dropFiles({ QUrl::fromLocalFile(path) }));
+        QVERIFY(readingEnds(sheet));
         QCOMPARE(sheet.stage(), ImportSheet::Stage::preview);
         QCOMPARE(sheet.source(), QStringLiteral("friends.vcf"));
         QCOMPARE(sheet.rows().first().parsed.contact.fullName(), QStringLiteral("Ada Lovelace"));
+    }
+
+    // A quote that never closes refuses the file, naming its line, instead of reading everyone
+    // after it into one field.
+    void anUnclosedQuoteIsRefusedWithItsLine()
+    {
+        EncryptedStore data;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("people.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Name,Email,Where met\r\nAnn Lee,ann@example.org,\"Berlin\r\n");
+        for (int i = 0; i < 2000; ++i)
+            file.write(QStringLiteral("Person %1,p%1@example.org,Expo\r\n").arg(i).toUtf8());
+        file.close();
+        ImportSheet sheet(data.store.get());
+        sheet.openFile(QUrl::fromLocalFile(path));
+        QVERIFY(readingEnds(sheet));
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
+        QVERIFY(sheet.rows().isEmpty());
+        QCOMPARE(sheet.problem().value_or(QString()),
+            QStringLiteral("Line 2 of people.csv opens a quote that never closes, so nobody after it could "
+                           "be read. Close the quote or remove it, and import the file again."));
+    }
+
+    // What can't be read as a file says why, the same whether it was chosen or dropped.
+    void refusedFilesSayWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a pipe") << QStringLiteral("fifo")
+                                << QStringLiteral("“fifo.vcf” isn’t a file Velka can read.");
+        QTest::newRow("a link to /dev/zero")
+            << QStringLiteral("zero") << QStringLiteral("“zero.vcf” isn’t a file Velka can read.");
+        QTest::newRow("a link loop") << QStringLiteral("loop")
+                                     << QStringLiteral("The file “loop.vcf” couldn’t be opened.");
+        QTest::newRow("a folder") << QStringLiteral("folder")
+                                  << QStringLiteral("“folder.vcf” is a folder. Choose a file instead.");
+        QTest::newRow("too large") << QStringLiteral(
+            "large") << QStringLiteral("The file “large.vcf” is too large to import (over 50 MB).");
+        QTest::newRow("not text") << QStringLiteral("binary")
+                                  << QStringLiteral("Couldn’t read binary.vcf — is it a text file?");
+    }
+
+    void refusedFilesSayWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        EncryptedStore data;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(kind + QStringLiteral(".vcf"));
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QLatin1String("loop")) {
+            QVERIFY(QFile::link(path + QStringLiteral(".2"), path));
+            QVERIFY(QFile::link(path, path + QStringLiteral(".2")));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(kind + QStringLiteral(".vcf")));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("large"))
+                QVERIFY(file.resize(51 * 1024 * 1024));
+            else
+                file.write(QByteArray("\x89PNG\r\n\x1A\n\x00\x00\x00\rIHDR\x00\x00\x00\x10", 24));
+        }
+        for (const bool dropped : { false, true }) {
+            ImportSheet sheet(data.store.get());
+            if (dropped)
+                QVERIFY(sheet.dropFiles({ QUrl::fromLocalFile(path) }));
+            else
+                sheet.openFile(QUrl::fromLocalFile(path));
+            QVERIFY(readingEnds(sheet));
+            QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
+            QCOMPARE(sheet.problem().value_or(QString()), problem);
+        }
+    }
+
+    // Values past the stored limits are cut, and the preview says which rows were.
+    void longValuesAreCutAndSaySo()
+    {
+        EncryptedStore data;
+        const QString where = QString(1000 * 1000, u'w');
+        const QString note = QStringLiteral("Long note. ").repeated(50 * 1000);
+        ImportSheet sheet(data.store.get());
+        // A comma in the name: what follows is where they met.
+        sheet.load(QStringLiteral("Name,Email,Notes\n\"Ann Lee, ") + where
+                + QStringLiteral("\",ann@example.org,\"") + note
+                + QStringLiteral("\"\nBob Ray,bob@example.org,Fine\n"),
+            QStringLiteral("your list"));
+        QVERIFY(readingEnds(sheet));
+        QCOMPARE(sheet.rows().size(), 2);
+        const ImportSheet::PreviewRow ann = sheet.rows().at(0);
+        QVERIFY(ann.shortened);
+        QCOMPARE(ann.parsed.contact.metEvent.size(), ImportLimits::fieldLength);
+        QVERIFY(ann.parsed.contact.metEvent.endsWith(QChar(0x2026)));
+        QCOMPARE(ann.parsed.contact.notes.size(), ImportLimits::noteLength);
+        QVERIFY(!sheet.rows().at(1).shortened);
+        sheet.startImport();
+        QVERIFY(settle([&] { return sheet.stage() == ImportSheet::Stage::done; }));
+        QVERIFY(data.catchUp());
+        const QList<Contact> stored = data.store->network()->contacts;
+        QCOMPARE(stored.size(), 2);
+        for (const Contact &person : stored) {
+            QVERIFY(person.metEvent.size() <= ImportLimits::fieldLength);
+            QVERIFY(person.notes.size() <= ImportLimits::noteLength);
+        }
+    }
+
+    // Read in pieces, a file gives the rows it gives read whole, in order.
+    void readingInPiecesGivesTheSameRows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("people");
+        QString cards = QStringLiteral("Some text before the first card\r\n");
+        for (int i = 0; i < 2500; ++i)
+            cards += QStringLiteral("begin:vcard\r\nFN:Ann %1\r\nEND:VCARD\r\nafter the end %1\r\n"
+                                    "BEGIN:VCARD\r\nORG:Only a company\r\nEND:VCARD\r\n")
+                         .arg(i);
+        QString csv = QStringLiteral("Name,Email,Notes\n");
+        QString list;
+        for (int i = 0; i < 2500; ++i) {
+            csv += QStringLiteral("Ann %1,a%1@b.org,\"over\ntwo lines\"\n").arg(i);
+            list += ImportSheet::exampleList() + u'\n';
+        }
+        QTest::newRow("vCards") << cards << 2500;
+        QTest::newRow("a CSV") << csv << 2500;
+        QTest::newRow("a pasted list") << list << 12500;
+    }
+
+    void readingInPiecesGivesTheSameRows()
+    {
+        QFETCH(QString, text);
+        const QList<ParsedRow> whole = ContactImport::parse(text);
+        QList<ParsedRow> pieces;
+        qsizetype most = -1;
+        int calls = 0;
+        ContactImport::parseInPieces(
+            text, [&](qsizetype expected) { most = expected; },
+            [&](QList<ParsedRow> &&piece) {
+                ++calls;
+                pieces += piece;
+            });
+        QCOMPARE(pieces.size(), whole.size());
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            // Made a moment apart.
+            pieces[i].contact.createdAt = whole.at(i).contact.createdAt;
+            QCOMPARE(pieces.at(i), whole.at(i));
+        }
+        QVERIFY(most >= whole.size());
+        QTEST(int(whole.size()), "people");
+        // About a thousand at a time.
+        QVERIFY(calls >= 3);
+    }
+
+    // Cancel leaves the reading stage at once; what the reading finds later is dropped.
+    void cancellingAReadingDropsItsResult()
+    {
+        EncryptedStore data;
+        ImportSheet::Services services;
+        auto release = std::make_shared<QSemaphore>();
+        services.readImportFile = [release](const QUrl &) {
+            release->acquire();
+            return ImportFileText { QStringLiteral("Ann Lee\nBob Ray"), QString() };
+        };
+        ImportSheet sheet(data.store.get(), services);
+        sheet.openFile(QUrl::fromLocalFile(QStringLiteral("/tmp/people.txt")));
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::reading);
+        sheet.cancelReading();
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
+        release->release();
+        flushPool();
+        QCoreApplication::processEvents();
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::choose);
+        QVERIFY(sheet.rows().isEmpty());
+        QVERIFY(!sheet.problem());
+        // A later reading is not superseded by the cancelled one.
+        release->release();
+        sheet.openFile(QUrl::fromLocalFile(QStringLiteral("/tmp/people.txt")));
+        QVERIFY(readingEnds(sheet));
+        QCOMPARE(sheet.rows().size(), 2);
     }
 
     // --- The preview ---
@@ -450,6 +651,7 @@ private Q_SLOTS:
         EncryptedStore data;
         ImportSheet sheet(data.store.get());
         sheet.load(QStringLiteral("Maya Design Week 2024"), QStringLiteral("your list"));
+        QVERIFY(readingEnds(sheet));
         const ImportSheet::PreviewRow row = sheet.rows().first();
         QVERIFY(row.parsed.conventionMatched);
         QVERIFY(ImportSheet::eventHighlighted(row));
@@ -501,6 +703,7 @@ private Q_SLOTS:
         }
         ImportSheet sheet(data.store.get());
         sheet.load(QStringLiteral("Maya Design Week 2024\nJonas - Climate Summit 2023"), QStringLiteral("x"));
+        QVERIFY(readingEnds(sheet));
         QList<ParsedRow> all;
         for (const ImportSheet::PreviewRow &row : sheet.rows())
             all << row.parsed;
@@ -706,6 +909,7 @@ private Q_SLOTS:
         {
             ImportSheet sheet(data.store.get());
             sheet.openFile(first);
+            QVERIFY(readingEnds(sheet));
             QCOMPARE(sheet.source(), QStringLiteral("linkedin-connections.csv"));
             QVERIFY(sheet.fromLinkedIn());
             sheet.startImport();
@@ -715,6 +919,7 @@ private Q_SLOTS:
         const qsizetype before = data.store->network()->contacts.size();
         ImportSheet sheet(data.store.get());
         sheet.openFile(again);
+        QVERIFY(readingEnds(sheet));
         QCOMPARE(sheet.tickedCount(), 1);
         QCOMPARE(sheet.newJobCount(), 1);
         const auto moved = std::find_if(sheet.rows().cbegin(), sheet.rows().cend(),

@@ -21,11 +21,15 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <sys/stat.h>
 
 namespace tst_importsheetview {
 
@@ -37,11 +41,16 @@ struct Sheet
     EncryptedStore data;
     Workspace workspace;
     std::unique_ptr<ImportSheetView> view;
+    QTemporaryDir files;
 
     // As the window does when a file is dropped on it.
     void handIn(const QString &name, const QString &text)
     {
-        workspace.setPendingImport(PendingImport { name, text });
+        QFile file(files.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        workspace.setPendingImport(PendingImport { QUrl::fromLocalFile(file.fileName()) });
         workspace.setImporting(true);
     }
 
@@ -51,6 +60,13 @@ struct Sheet
         view->takePendingImport();
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QVERIFY(settled(view.get()));
+    }
+
+    // The file or text handed in has been read, off the main thread.
+    static bool settled(ImportSheetView *view)
+    {
+        return settle([view] { return view->sheet()->stage() != ImportSheet::Stage::reading; });
     }
     ImportChoosePage *choose() const { return view->choosePage(); }
     ImportPreviewPage *preview() const { return view->previewPage(); }
@@ -96,6 +112,7 @@ private Q_SLOTS:
         QCOMPARE(s.choose()->pastedField()->toPlainText(), ImportSheet::exampleList());
         QVERIFY(s.choose()->previewButton()->isEnabled());
         QTest::mouseClick(s.choose()->previewButton(), Qt::LeftButton);
+        QVERIFY(Sheet::settled(s.view.get()));
         QCOMPARE(s.view->currentPage(), s.preview());
         QCOMPARE(s.preview()->table()->model()->rowCount(), 5);
         QCOMPARE(s.preview()->primaryButton()->text(), QStringLiteral("Import 5 People"));
@@ -108,6 +125,7 @@ private Q_SLOTS:
         // A card list without a card holds nobody.
         s.choose()->pastedField()->setPlainText(QStringLiteral("BEGIN:VCARD\nEND:VCARD"));
         QTest::mouseClick(s.choose()->previewButton(), Qt::LeftButton);
+        QVERIFY(Sheet::settled(s.view.get()));
         QCOMPARE(s.view->currentPage(), s.choose());
         QVERIFY(s.choose()->notice()->text().startsWith(QStringLiteral("No one found in your list.")));
     }
@@ -134,8 +152,88 @@ private Q_SLOTS:
         QApplication::sendEvent(s.choose(), &drop);
         QVERIFY(drop.isAccepted());
         QVERIFY(!s.view->sheet()->dropTargeted());
+        QVERIFY(Sheet::settled(s.view.get()));
         QCOMPARE(s.view->currentPage(), s.preview());
         QCOMPARE(s.preview()->sourceLabel()->text(), QStringLiteral("in friends.vcf"));
+    }
+
+    // A file of about 50 MB is read off the main thread: the sheet shows that it is reading, with
+    // a Cancel, and the window's events go on being handled until the preview comes up.
+    void theWindowAnswersWhileABigFileIsRead()
+    {
+        Sheet s;
+        s.open();
+        const QString path = s.files.filePath(QStringLiteral("everyone.vcf"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QByteArray card;
+            for (int i = 0; file.size() + card.size() < 48 * 1000 * 1000; ++i) {
+                card = QStringLiteral(
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Person%1;Sam;;;\r\nFN:Sam Person%1\r\n"
+                    "EMAIL:sam%1@example.org\r\nTEL;TYPE=CELL:+1 555 %2\r\nNOTE:Met at the "
+                    "spring meetup. Into ceramics\\, cycling and long walks.\r\nEND:VCARD\r\n")
+                           .arg(i)
+                           .arg(1000000 + i % 9000000)
+                           .toUtf8();
+                file.write(card);
+            }
+        }
+        int ticks = 0;
+        int ticksWhileReading = 0;
+        QTimer beat;
+        beat.setInterval(10);
+        connect(&beat, &QTimer::timeout, [&] {
+            ++ticks;
+            if (s.view->currentPage() == s.view->readingPage())
+                ++ticksWhileReading;
+        });
+        beat.start();
+        s.view->sheet()->openFile(QUrl::fromLocalFile(path));
+        QCOMPARE(s.view->currentPage(), s.view->readingPage());
+        auto *cancel = s.view->readingPage()->findChild<QPushButton *>(QStringLiteral("cancelReading"));
+        QVERIFY(cancel);
+        QVERIFY(cancel->isVisible());
+        QVERIFY(settle([&] { return s.view->currentPage() == s.preview(); }, std::chrono::minutes(2)));
+        QVERIFY2(ticksWhileReading >= 3, qPrintable(QString::number(ticksWhileReading)));
+        QVERIFY(s.view->sheet()->rows().size() > 100 * 1000);
+    }
+
+    // Cancel on the reading page goes back to the sources.
+    void cancelWhileReading()
+    {
+        Sheet s;
+        auto release = std::make_shared<QSemaphore>();
+        ImportSheet::Services services;
+        services.readImportFile = [release](const QUrl &) {
+            release->acquire();
+            return ImportFileText { QStringLiteral("Ann Lee"), QString() };
+        };
+        s.open(services);
+        s.view->sheet()->openFile(QUrl::fromLocalFile(QStringLiteral("/tmp/people.txt")));
+        QCOMPARE(s.view->currentPage(), s.view->readingPage());
+        QTest::mouseClick(
+            s.view->readingPage()->findChild<QPushButton *>(QStringLiteral("cancelReading")), Qt::LeftButton);
+        QCOMPARE(s.view->currentPage(), s.choose());
+        release->release();
+        flushPool();
+        QCoreApplication::processEvents();
+        QCOMPARE(s.view->currentPage(), s.choose());
+    }
+
+    // A file dropped on the people list comes to the sheet as the window hands it in; one that
+    // can't be read says why on the sources page, as File → Import does.
+    void aDroppedFileThatCantBeReadSaysWhy()
+    {
+        Sheet s;
+        const QString path = s.files.filePath(QStringLiteral("pipe.vcf"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QVERIFY(s.workspace.openImport(QUrl::fromLocalFile(path)));
+        QVERIFY(s.workspace.isImporting());
+        s.open();
+        QCOMPARE(s.view->currentPage(), s.choose());
+        QCOMPARE(s.choose()->notice()->text(), QStringLiteral("“pipe.vcf” isn’t a file Velka can read."));
+        QVERIFY(s.choose()->notice()->isVisibleTo(s.choose()));
     }
 
     // The address book that cannot be read shows its notice instead of a reading page.
@@ -237,6 +335,7 @@ private Q_SLOTS:
         auto *view = new ImportSheetView(s.data.store.get(), &s.workspace, {}, &dialog);
         (new QVBoxLayout(&dialog))->addWidget(view);
         view->takePendingImport();
+        QVERIFY(Sheet::settled(view));
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -287,6 +386,7 @@ private Q_SLOTS:
         QTest::keyClick(s.choose()->cancelButton(), Qt::Key_Escape);
         QVERIFY(settle([&] { return finished.size() == 1; }));
         s.view->sheet()->load(twoPeople, QStringLiteral("x"));
+        QVERIFY(Sheet::settled(s.view.get()));
         QTest::keyClick(s.preview()->cancelButton(), Qt::Key_Escape);
         QVERIFY(settle([&] { return finished.size() == 2; }));
     }

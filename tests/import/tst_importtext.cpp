@@ -47,9 +47,28 @@ private Q_SLOTS:
         // Valid UTF-8 is never read as Windows-1252, though every byte would decode that way too.
         QTest::newRow("valid utf-8 stays utf-8")
             << QByteArray("\xC3\xA9") << std::optional(QStringLiteral("é"));
-        QTest::newRow("utf-16 without a mark") << QByteArray("A\x00"
-                                                             "B\x00",
-            4) << std::optional(QString::fromUtf16(u"A\u0000B\u0000", 4));
+        // Without its mark, UTF-16 is told by the zero bytes of its every other byte.
+        QTest::newRow("utf-16 little-endian without a mark") << QByteArray("N\x00"
+                                                                           "a\x00m\x00"
+                                                                           "e\x00,\x00\xE9\x00\n\x00",
+            14) << std::optional(QStringLiteral("Name,é\n"));
+        QTest::newRow("utf-16 big-endian without a mark") << QByteArray("\x00N\x00"
+                                                                        "a\x00m\x00"
+                                                                        "e\x00\n",
+            10) << std::optional(QStringLiteral("Name\n"));
+        QTest::newRow("utf-16 without a mark, cut") << QByteArray("A\x00"
+                                                                  "B\x00"
+                                                                  "C",
+            5) << std::optional<QString>();
+        // One line saved in Windows-1252 garbles no other line's UTF-8.
+        QTest::newRow("a line that isn't utf-8")
+            << QByteArray("Name,Where\nAnn,Caf\xC3\xA9 Blue\nRen\xE9,Bistro\n")
+            << std::optional(QStringLiteral("Name,Where\nAnn,Café Blue\nRené,Bistro\n"));
+        // NUL and the other control characters say nothing in a list; tab and line breaks stay.
+        QTest::newRow("controls taken out") << QByteArray("A\x00nn\x01,\x1B[2Jx\ty\r\n", 15)
+                                            << std::optional(QStringLiteral("Ann,[2Jx\ty\r\n"));
+        QTest::newRow("a binary file") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01",
+            16) << std::optional<QString>();
         QTest::newRow("line endings and blank lines stay")
             << QByteArray("\n\r\na\rb\n\n") << std::optional(QStringLiteral("\n\r\na\rb\n\n"));
     }
@@ -67,11 +86,21 @@ private Q_SLOTS:
     void unusableFiles_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("folder") << QStringLiteral("folder");
-        QTest::newRow("missing") << QStringLiteral("missing");
-        QTest::newRow("named pipe") << QStringLiteral("fifo");
-        QTest::newRow("unreadable") << QStringLiteral("unreadable");
-        QTest::newRow("not a local file") << QStringLiteral("remote");
+        // Each says why, as the sheet shows it.
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("folder") << QStringLiteral("folder")
+                                << QStringLiteral("“folder” is a folder. Choose a file instead.");
+        QTest::newRow("missing") << QStringLiteral("missing")
+                                 << QStringLiteral("The file “missing” couldn’t be opened.");
+        QTest::newRow("named pipe") << QStringLiteral("fifo")
+                                    << QStringLiteral("“fifo” isn’t a file Velka can read.");
+        QTest::newRow("a link to a device")
+            << QStringLiteral("zero") << QStringLiteral("“zero” isn’t a file Velka can read.");
+        QTest::newRow("a link loop") << QStringLiteral("loop")
+                                     << QStringLiteral("The file “loop” couldn’t be opened.");
+        QTest::newRow("unreadable") << QStringLiteral("unreadable")
+                                    << QStringLiteral("The file “unreadable” couldn’t be opened.");
+        QTest::newRow("not a local file") << QStringLiteral("remote") << QString();
     }
 
     void unusableFiles()
@@ -88,6 +117,13 @@ private Q_SLOTS:
             // Nobody writes to it: reading it would wait for ever.
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
             url = QUrl::fromLocalFile(path);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+            url = QUrl::fromLocalFile(path);
+        } else if (kind == QLatin1String("loop")) {
+            QVERIFY(QFile::link(path + QStringLiteral("-other"), path));
+            QVERIFY(QFile::link(path, path + QStringLiteral("-other")));
+            url = QUrl::fromLocalFile(path);
         } else if (kind == QLatin1String("unreadable")) {
             url = write(kind, "Name,Email\n");
             QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
@@ -96,9 +132,10 @@ private Q_SLOTS:
         } else {
             url = QUrl(QStringLiteral("https://example.org/contacts.vcf"));
         }
+        QFETCH(QString, problem);
         const ImportFileText read = readImportFile(url);
         QVERIFY(!read.text);
-        QVERIFY(read.problem.isEmpty());
+        QCOMPARE(read.problem, problem);
         QVERIFY(!readImportText(url));
     }
 

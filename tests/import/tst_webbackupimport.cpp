@@ -4,6 +4,7 @@
 // fails leaving everything as it was.
 
 #include "import/importgate.h"
+#include "import/importlimits.h"
 #include "import/webbackupimport.h"
 #include "platform/clock.h"
 #include "store/linkforms.h"
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void recognisingStoredPeople_data();
     void recognisingStoredPeople();
     void twoIdenticalRecordsAreTwoPeople();
+    void longValuesAreCut();
     void touchesOfRecognisedPeople();
     void projectsByName();
     void settings();
@@ -313,6 +315,19 @@ void TestWebBackupImport::twoIdenticalRecordsAreTwoPeople()
     // Each later import finds the first of them for both records.
     QCOMPARE(import(bytes), (Summary { 0, 2, 0, 0, false }));
     QCOMPARE(store().network()->contacts.size(), 2);
+}
+
+// A backup's people are held to the same limits as every other import.
+void TestWebBackupImport::longValuesAreCut()
+{
+    const QByteArray where(1000 * 1000, 'w');
+    const QByteArray note(300 * 1000, 'n');
+    QCOMPARE(import(R"({"contacts": [{"id": 1, "firstName": "Ana", "metEvent": ")" + where
+                 + R"(", "notes": ")" + note + R"("}], "interactions": []})"),
+        (Summary { 1, 0, 0, 0, false }));
+    const Contact ana = store().network()->contacts.first();
+    QCOMPARE(ana.metEvent.size(), ImportLimits::fieldLength);
+    QCOMPARE(ana.notes.size(), ImportLimits::noteLength);
 }
 
 void TestWebBackupImport::touchesOfRecognisedPeople()

@@ -10,6 +10,7 @@
 #include "people/views/personpageview.h"
 #include "people/views/wrappedtext.h"
 #include "platform/clock.h"
+#include "support/encryptedstore.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void wheelOverATextScrollsThePage_data();
     void wheelOverATextScrollsThePage();
     void longNoteWrapsWithoutWidening();
+    void aStoredTwentyMegabyteValueOpens();
     void noteGrowsWhenItsWidthShrinks();
 };
 
@@ -345,10 +347,69 @@ void TestPersonPageView::longNoteWrapsWithoutWidening()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     auto *note
         = qobject_cast<DetailNote *>(view.section(QStringLiteral("What they care about"))->rows().at(0));
+    // Its first screenfuls are laid out, and "Show more" lays out the rest, a step at a time.
+    auto *more = note->findChild<QPushButton *>();
+    QVERIFY(more);
+    QCOMPARE(more->text(), QStringLiteral("Show more"));
+    QTRY_VERIFY(more->isVisible());
+    QTRY_VERIFY(note->textView()->height() > 300);
+    QVERIFY(note->textView()->toPlainText().size() <= WrappedText::firstShown + 1);
+    while (more->isVisible())
+        QTest::mouseClick(more, Qt::LeftButton);
+    QCOMPARE(note->textView()->toPlainText(), c.notes);
     QTRY_VERIFY(note->textView()->height() > 1000); // grows down, never cut
     QVERIFY(note->width() <= view.width());
     QVERIFY(view.scrollArea()->widget()->width() <= view.scrollArea()->viewport()->width());
     QCOMPARE(note->textView()->text().size(), c.notes.size());
+}
+
+// A store that already holds a person with megabytes in a field (from before imports were capped)
+// opens, and the person's page shows the start of each long text with "Show more".
+void TestPersonPageView::aStoredTwentyMegabyteValueOpens()
+{
+    const QString huge = QStringLiteral("Startup Weekend ").repeated(1250 * 1000); // 20 MB as UTF-16
+    qint64 id = 0;
+    EncryptedStore data;
+    {
+        Contact c = ada();
+        c.id.reset();
+        c.metEvent = huge;
+        c.notes = huge;
+        id = *data.add(c).id;
+    }
+    // Opened again from its file, as at the next start.
+    const QString path = data.dir.filePath(QStringLiteral("velka.sqlite"));
+    data.store.reset();
+    Store store(EncryptedStore::open(path));
+    QVERIFY(settle([&] { return store.network()->contact(id).has_value(); }));
+    const Contact stored = *store.network()->contact(id);
+    QCOMPARE(stored.notes.size(), huge.trimmed().size());
+
+    PersonPage::Inputs in;
+    in.now = now;
+    PersonPageView view;
+    view.resize(700, 800);
+    view.setPage(PersonPage::make(stored, *store.network(), in));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *where = qobject_cast<DetailRow *>(view.section(QStringLiteral("Met"))->rows().at(0));
+    QVERIFY(where);
+    auto *note
+        = qobject_cast<DetailNote *>(view.section(QStringLiteral("What they care about"))->rows().at(0));
+    QVERIFY(note);
+    for (QWidget *row : { static_cast<QWidget *>(where), static_cast<QWidget *>(note) }) {
+        WrappedText *text = row->findChild<WrappedText *>();
+        QVERIFY(text->toPlainText().size() <= WrappedText::firstShown + 1);
+        QVERIFY(text->toPlainText().endsWith(QChar(0x2026)));
+        auto *more = row->findChild<QPushButton *>();
+        QTRY_VERIFY(more->isVisible());
+        // Each click lays out more, never the whole of it.
+        QTest::mouseClick(more, Qt::LeftButton);
+        QCOMPARE(text->toPlainText().size(), WrappedText::firstShown * 4 + 1);
+        while (more->isVisible())
+            QTest::mouseClick(more, Qt::LeftButton);
+        QCOMPARE(text->toPlainText().size(), WrappedText::mostShown + 1);
+    }
 }
 
 void TestPersonPageView::noteGrowsWhenItsWidthShrinks()

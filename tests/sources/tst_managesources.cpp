@@ -15,6 +15,8 @@
 #include <QTimeZone>
 #include <QUndoStack>
 
+#include <sys/stat.h>
+
 namespace tst_managesources {
 
 namespace {
@@ -295,10 +297,30 @@ void TestManageSources::importFiles()
 {
     serve(2);
     ManageSourcesModel model(*m_store->store, *m_reader);
-    // A file that can't be read changes nothing.
-    model.importFile(m_store->dir.filePath(QStringLiteral("missing.opml")));
-    flushPool();
-    QCOMPARE(model.state(), ManageSourcesModel::State());
+    // A file that can't be read says why and adds nothing: missing, a pipe that would never end,
+    // or one far larger than any feed reader's list, which is not read at all.
+    const QString pipe = m_store->dir.filePath(QStringLiteral("pipe.opml"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString huge = m_store->dir.filePath(QStringLiteral("huge.opml"));
+    {
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(ManageSourcesModel::listSizeLimit + 1));
+    }
+    const QList<std::pair<QString, QString>> refused {
+        { m_store->dir.filePath(QStringLiteral("missing.opml")),
+            QStringLiteral("The file “missing.opml” couldn’t be opened.") },
+        { pipe, QStringLiteral("“pipe.opml” isn’t a file Velka can read.") },
+        { huge, QStringLiteral("The file “huge.opml” is too large to import (over 5 MB).") },
+    };
+    for (const auto &[path, sentence] : refused) {
+        ManageSourcesModel fresh(*m_store->store, *m_reader);
+        fresh.importFile(path);
+        QVERIFY(settle([&] { return fresh.state().problem.has_value(); }));
+        QCOMPARE(*fresh.state().problem, sentence);
+        QVERIFY(!fresh.state().adding);
+    }
+    QVERIFY(sources().isEmpty());
 
     model.importFile(writeFile(QStringLiteral("empty list.opml"), opml(0)));
     QVERIFY(settle([&] { return model.state().problem.has_value(); }));

@@ -348,12 +348,6 @@ void TestRootView::dropOnTheWindow()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("First,Last\nAda,Lovelace\n");
     file.close();
-    m_workspace->neighbours().readImportText = [](const QUrl &url) -> std::optional<QString> {
-        QFile f(url.toLocalFile());
-        if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
-            return std::nullopt;
-        return QString::fromUtf8(f.readAll());
-    };
     files.setUrls(
         { QUrl::fromLocalFile(csv), QUrl::fromLocalFile(dir.filePath(QStringLiteral("other.csv"))) });
     QVERIFY(m_view->acceptDrop(&files));
@@ -363,7 +357,8 @@ void TestRootView::dropOnTheWindow()
     QVERIFY(::settle([this] { return m_view->sheets()->dialog() != nullptr; }));
     auto *sheet = m_view->sheets()->dialog()->findChild<ImportSheetView *>();
     QVERIFY(sheet);
-    QCOMPARE(sheet->sheet()->stage(), ImportSheet::Stage::preview);
+    // The file is read off the main thread.
+    QVERIFY(::settle([sheet] { return sheet->sheet()->stage() == ImportSheet::Stage::preview; }));
     QCOMPARE(sheet->sheet()->source(), QStringLiteral("people.csv"));
     QVERIFY(!m_workspace->pendingImport());
     m_view->sheets()->dialog()->reject();

@@ -104,27 +104,15 @@ void TestWindowDrop::droppedFileGoesToTheImporter()
     const QUrl blank = QUrl::fromLocalFile(QStringLiteral("/tmp/blank.vcf"));
     Workspace workspace;
     workspace.setDestination(Destination::contacts());
-    workspace.neighbours().readImportText = [card](const QUrl &file) -> std::optional<QString> {
-        if (file == card)
-            return QStringLiteral("BEGIN:VCARD");
-        return QString();
-    };
 
-    // A file that gives no text changes nothing.
-    QMimeData empty;
-    empty.setUrls({ blank });
-    WindowDrop::of(&empty).deliver(workspace);
-    QVERIFY(!workspace.pendingImport());
-    QVERIFY(workspace.share().isBlank());
-    QCOMPARE(workspace.destination(), std::optional(Destination::contacts()));
-
+    // The sheet reads the file, whatever it holds; it is never shared as text.
     QMimeData mime;
-    mime.setUrls({ card });
+    mime.setUrls({ card, blank });
     WindowDrop::of(&mime).deliver(workspace);
     QVERIFY(workspace.pendingImport());
-    QCOMPARE(workspace.pendingImport()->name, QStringLiteral("card.vcf"));
-    QCOMPARE(workspace.pendingImport()->text, QStringLiteral("BEGIN:VCARD"));
+    QCOMPARE(workspace.pendingImport()->file, card);
     QVERIFY(workspace.share().isBlank());
+    QCOMPARE(workspace.destination(), std::optional(Destination::contacts()));
 }
 
 VELKA_TEST_GUILESS_MAIN(TestWindowDrop)

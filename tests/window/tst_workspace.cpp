@@ -62,7 +62,7 @@ private Q_SLOTS:
     void requestsAlwaysNotify();
     void showsSheetCountsOnlySheets();
     void openImportReadsTheFileOrChangesNothing();
-    void theImportReaderAndNameDecoderAreThere();
+    void theNameDecoderIsThere();
     void closingAHiddenBarChangesNothing();
     void noticeExpiry();
     void resetForgetsTheOldData();
@@ -142,39 +142,26 @@ void TestWorkspace::showsSheetCountsOnlySheets()
     QVERIFY(w.showsSheet());
 }
 
+// A dropped file goes to the import sheet, which reads it and says why when it can't; what is no
+// local file changes nothing.
 void TestWorkspace::openImportReadsTheFileOrChangesNothing()
 {
     Workspace w;
-    w.neighbours().readImportText = [](const QUrl &url) -> std::optional<QString> {
-        if (url.fileName() == QLatin1String("people.csv"))
-            return QStringLiteral("First,Last\nAda,Lovelace\n");
-        return std::nullopt;
-    };
     QSignalSpy importing(&w, &Workspace::isImportingChanged);
-    QVERIFY(!w.openImport(QUrl::fromLocalFile(QStringLiteral("/tmp/empty.csv"))));
+    QVERIFY(!w.openImport(QUrl(QStringLiteral("https://example.org/people.csv"))));
     QVERIFY(!w.isImporting());
     QVERIFY(!w.pendingImport());
     QCOMPARE(importing.count(), 0);
-    QVERIFY(w.openImport(QUrl::fromLocalFile(QStringLiteral("/home/me/Downloads/people.csv"))));
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/home/me/Downloads/people.csv"));
+    QVERIFY(w.openImport(file));
     QVERIFY(w.isImporting());
-    QCOMPARE(w.pendingImport()->name, QStringLiteral("people.csv"));
-    QVERIFY(w.pendingImport()->text.startsWith(QStringLiteral("First,Last")));
+    QCOMPARE(w.pendingImport()->file, file);
 }
 
-// Without neighbours set, a dropped file is read by the one decoder of import files and a typed
-// name is decoded by the name convention.
-void TestWorkspace::theImportReaderAndNameDecoderAreThere()
+// Without neighbours set, a typed name is decoded by the name convention.
+void TestWorkspace::theNameDecoderIsThere()
 {
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("outlook.csv")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("First Name,E-mail Address\r\nRen\xE9,rene@bistro.fr\r\n");
-    file.close();
     Workspace w;
-    QVERIFY(!w.openImport(QUrl::fromLocalFile(dir.path())));
-    QVERIFY(!w.isImporting());
-    QVERIFY(w.openImport(QUrl::fromLocalFile(file.fileName())));
-    QCOMPARE(w.pendingImport()->text, QStringLiteral("First Name,E-mail Address\r\nRené,rene@bistro.fr\r\n"));
 
     Contact draft;
     draft.firstName = QStringLiteral("Lena");

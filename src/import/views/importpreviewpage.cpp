@@ -254,9 +254,9 @@ void ImportPreviewPage::redraw()
     m_tickAll->setText(filtered ? QStringLiteral("Select All Shown") : QStringLiteral("Select All"));
     m_tickAll->setToolTip(QStringLiteral("Tick or untick everyone ")
         + (filtered ? QStringLiteral("shown") : QStringLiteral("in the list")));
-    const QList<ImportSheet::PreviewRow> shown = sheet.shownRows();
-    m_tickAll->setEnabled(!shown.isEmpty());
-    switch (sheet.tickAll()) {
+    const ImportSheet::TickAll ticked = sheet.tickAll();
+    m_tickAll->setEnabled(ticked != ImportSheet::TickAll::none || !sheet.shownPositions().isEmpty());
+    switch (ticked) {
     case ImportSheet::TickAll::all:
         m_tickAll->setCheckState(Qt::Checked);
         break;

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -21,10 +22,13 @@
 
 namespace {
 
-QWidget *newReadingPage(QWidget *parent)
+// The reading stage: while a file is read and its people found, off the main thread, with the way
+// back to the sources.
+QWidget *newReadingPage(ImportSheet *sheet)
 {
-    auto *page = new QWidget(parent);
+    auto *page = new QWidget;
     auto *stack = new QVBoxLayout(page);
+    stack->setContentsMargins(20, 20, 20, 20);
     stack->addStretch(1);
     auto *spinner = new QProgressBar(page);
     spinner->setRange(0, 0);
@@ -36,6 +40,10 @@ QWidget *newReadingPage(QWidget *parent)
     applyTextStyle(label, TextStyle::secondary);
     stack->addWidget(label, 0, Qt::AlignHCenter);
     stack->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), page);
+    cancel->setObjectName(QStringLiteral("cancelReading"));
+    QObject::connect(cancel, &QPushButton::clicked, sheet, &ImportSheet::cancelReading);
+    stack->addWidget(cancel, 0, Qt::AlignRight);
     return page;
 }
 
@@ -48,7 +56,7 @@ ImportSheetView::ImportSheetView(
     , m_sheet(new ImportSheet(store, std::move(services), this))
     , m_pages(new QStackedWidget(this))
     , m_choose(new ImportChoosePage(m_sheet))
-    , m_reading(newReadingPage(nullptr))
+    , m_reading(newReadingPage(m_sheet))
     , m_preview(new ImportPreviewPage(m_sheet))
     , m_done(new ImportDonePage(m_sheet))
 {
@@ -126,7 +134,7 @@ void ImportSheetView::takePendingImport()
         return;
     // Consumed once: closing and opening the sheet again starts from the sources.
     m_workspace->setPendingImport(std::nullopt);
-    m_sheet->takePendingImport(pending->name, pending->text);
+    m_sheet->takePendingImport(pending->file);
 }
 
 void ImportSheetView::chooseFile()

@@ -29,6 +29,7 @@ public:
 
     ImportSheet *sheet() const { return m_sheet; }
     ImportChoosePage *choosePage() const { return m_choose; }
+    QWidget *readingPage() const { return m_reading; }
     ImportPreviewPage *previewPage() const { return m_preview; }
     ImportDonePage *donePage() const { return m_done; }
     QWidget *currentPage() const;

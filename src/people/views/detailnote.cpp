@@ -1,5 +1,6 @@
 #include "people/views/detailnote.h"
 
+#include "people/views/showmorebutton.h"
 #include "people/views/wrappedtext.h"
 #include "ui/views/textstyle.h"
 
@@ -12,7 +13,9 @@ DetailNote::DetailNote(const QString &text, bool primary, QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(2);
     layout->addWidget(m_text);
+    layout->addWidget(new ShowMoreButton(m_text, this), 0, Qt::AlignLeft);
     applyTextStyle(m_text, primary ? TextStyle::primary : TextStyle::secondary);
 }
 

@@ -1,5 +1,6 @@
 #include "people/views/detailrow.h"
 
+#include "people/views/showmorebutton.h"
 #include "people/views/wrappedtext.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/textstyle.h"
@@ -29,7 +30,12 @@ DetailRow::DetailRow(const QString &label, const QString &value, bool mono, QWid
     m_value->setAlignment(Qt::AlignRight);
     m_value->setAccessibleName(label + QStringLiteral(": ") + value.left(200));
     layout->addWidget(m_label, 0, Qt::AlignTop);
-    layout->addWidget(m_value, 1);
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(m_value);
+    column->addWidget(new ShowMoreButton(m_value, this), 0, Qt::AlignRight);
+    layout->addLayout(column, 1);
 }
 
 QString DetailRow::label() const

@@ -16,6 +16,18 @@
 
 namespace {
 
+// The start of a text, cut where a character ends, with an ellipsis after it.
+QString startOf(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    qsizetype cut = length;
+    // Never between the halves of a surrogate pair, nor before a combining mark.
+    while (cut > 0 && (text.at(cut).isLowSurrogate() || text.at(cut).isMark()))
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 bool hasVeryLongWord(const QString &text)
 {
     constexpr int longest = 400;
@@ -68,13 +80,31 @@ void WrappedText::setText(const QString &text)
 {
     if (text == m_text && !document()->isEmpty())
         return;
+    const bool wasCut = canShowMore();
     m_text = text;
+    m_shown = firstShown;
     fill();
+    if (wasCut || canShowMore())
+        Q_EMIT cutChanged();
+}
+
+bool WrappedText::canShowMore() const
+{
+    return m_text.size() > m_shown && m_shown < mostShown;
+}
+
+void WrappedText::showMore()
+{
+    if (!canShowMore())
+        return;
+    m_shown = std::min(m_shown * 4, mostShown);
+    fill();
+    Q_EMIT cutChanged();
 }
 
 void WrappedText::fill()
 {
-    const QString &text = m_text;
+    const QString text = startOf(m_text, m_shown);
     // A word longer than any line is broken anywhere; breaking at word boundaries first would lay a
     // very long run out again and again. Ordinary text keeps its words whole.
     setWordWrapMode(
