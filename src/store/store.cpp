@@ -123,16 +123,20 @@ void Store::handleSnapshot(const ObservedNetwork &observed)
     // The observation already drops a snapshot equal to the one before it, so
     // only the first can equal what is shown (the empty starting snapshot);
     // comparing later ones again would only cost the main thread time.
-    if (m_isLoaded || *snapshot != *m_network) {
+    const bool changed = m_isLoaded || *snapshot != *m_network;
+    if (changed) {
         m_network = snapshot;
         m_searchIndex->moveTo(m_network);
-        Q_EMIT networkChanged();
     }
+    // The run starts before anyone hears of the snapshot, so whoever reads the ideas on the
+    // signal knows more are coming.
+    recomputeDerived();
+    if (changed)
+        Q_EMIT networkChanged();
     if (!m_isLoaded) {
         m_isLoaded = true;
         Q_EMIT loadedChanged();
     }
-    recomputeDerived();
 }
 
 void Store::setObservationError(const QString &message)

@@ -99,6 +99,9 @@ public:
     // Null until computed (and for good while no engine is installed).
     std::shared_ptr<const Ideas> ideas() const { return m_derived.ideas; }
     std::shared_ptr<const FeedFits> feedFits() const { return m_derived.feedFits; }
+    // The engine is working out the first ideas of this launch: none are published yet, and some
+    // will be. Already true while the first snapshot's networkChanged is heard.
+    bool isWorkingOutFirstIdeas() const { return m_deriving && !m_derived.ideas; }
 
     // Installs the computation of ideas and feed fits and reruns it for the
     // current snapshot. Without one, there are no ideas.
