@@ -377,7 +377,9 @@ private:
     // Answers the waits the published ideas cover; all of them once no newer ideas will come.
     void answerConnections(bool all = false);
     void setObservationError(const QString &message);
+    // Works out the ideas of the snapshot shown: now, or once the run under way has finished.
     void recomputeDerived();
+    void startRecompute();
     QSet<qint64> fullTextSearch(const QString &query) const;
 
     AppDatabase m_database;
@@ -393,7 +395,11 @@ private:
     int m_commitCounter = 0;
     quint64 m_snapshotCommits = 0;
     quint64 m_derivedCommits = 0;
+    // A run will publish ideas for the snapshot shown: the one under way, or the one after it.
     bool m_deriving = false;
+    // A run is under way; a newer snapshot waits for it (m_rerunWanted) instead of cancelling it.
+    bool m_runUnderWay = false;
+    bool m_rerunWanted = false;
     QList<ConnectionsWait> m_connectionWaits;
     // Hands back to the system what replaced ideas held, a moment after they are replaced.
     QTimer *m_giveBack;
