@@ -134,6 +134,7 @@ void Store::handleSnapshot(const ObservedNetwork &observed)
     if (changed)
         Q_EMIT networkChanged();
     if (!m_isLoaded) {
+        qCInfo(lcStoreTiming).noquote() << "snapshot read:" << m_network->contacts.size() << "people";
         m_isLoaded = true;
         Q_EMIT loadedChanged();
     }
@@ -232,8 +233,10 @@ void Store::startRecompute()
             const bool ideasDiffer = result->ideas != m_derived.ideas;
             const bool fitsDiffer = result->feedFits != m_derived.feedFits;
             m_derived = *result;
-            if (ideasDiffer)
+            if (ideasDiffer) {
+                qCInfo(lcStoreTiming) << "ideas published";
                 Q_EMIT ideasChanged();
+            }
             if (fitsDiffer)
                 Q_EMIT feedFitsChanged();
             // The ideas replaced are let go once every reader has moved to the new ones.
