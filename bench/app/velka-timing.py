@@ -13,8 +13,9 @@ prints for each start, from the application's timing log (`*.timing.info`, off u
 - first ideas: the first paint after the engine's first ideas were published;
 - idle: when the process used no CPU for --quiet seconds; resident (VmRSS) then and the peak
   (VmHWM) so far, from /proc;
-- a touch: `velka intent log-touch` for one generated person, to the next ideas published and the
-  paint after them, and the resident size and peak once idle again;
+- a touch: `velka intent log-touch` for one generated person: from the snapshot it makes to the
+  next ideas published and to the paint after them, and from the command to that paint; the
+  resident size and peak once idle again;
 - place switches (with xdotool): Ctrl+2 (Keep Warm), Ctrl+3 (Contacts) and Ctrl+4 (Sources) pressed
   once idle, and again right after a touch: the key to the first paint after it.
 
@@ -198,16 +199,23 @@ def make_data_folder(args):
 
 
 def touch(args, velka, person):
-    """Logs a touch through the running application; seconds to the ideas published and painted."""
+    """Logs a touch through the running application: seconds from its new snapshot to the ideas
+    published and to the paint after them, and from the command to that paint."""
     sent = time.monotonic()
     subprocess.run([os.path.join(args.build, "bin", "velka"), "intent", "log-touch", str(person), "--kind",
                     "call", "--note", "Caught up about the podcast launch and hiring", "--yes"],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False, timeout=120)
-    ideas = velka.first(lambda line: line[3].startswith("ideas published"), after=sent, timeout=300)
+    nan = float("nan")
+    snapshot = velka.first(lambda line: line[3] == "snapshot changed", after=sent, timeout=120)
+    if not snapshot:
+        return nan, nan, nan
+    ideas = velka.first(lambda line: line[3].startswith("ideas published"), after=snapshot[0], timeout=300)
     if not ideas:
-        return float("nan"), float("nan")
+        return nan, nan, nan
     shown = velka.first(painted, after=ideas[0], timeout=60)
-    return ideas[0] - sent, (shown[0] - sent) if shown else float("nan")
+    if not shown:
+        return ideas[0] - snapshot[0], nan, nan
+    return ideas[0] - snapshot[0], shown[0] - snapshot[0], shown[0] - sent
 
 
 def switch(velka, key):
@@ -251,14 +259,15 @@ def one_start(args):
     for name, seconds in switches(velka).items():
         result[f"switch to {name}, idle"] = seconds
     person = 9 + args.people // 2
-    result["touch → ideas"], result["touch → painted"] = touch(args, velka, person)
+    result["touch → ideas"], result["touch → ideas painted"], result["command → ideas painted"] = touch(
+        args, velka, person)
     after_touch = switches(velka)
     for name, seconds in after_touch.items():
         result[f"switch to {name}, after a touch"] = seconds
     if not after_touch:
         time.sleep(0.1)
     velka.wait_idle(args.quiet, args.limit)
-    result["touch → ideas, 2nd"], _ = touch(args, velka, person + 1)
+    result["touch → ideas, 2nd"], _, _ = touch(args, velka, person + 1)
     velka.wait_idle(args.quiet, args.limit)
     result["resident after touches"] = velka.status("VmRSS")
     result["peak after touches"] = velka.status("VmHWM")
@@ -272,7 +281,7 @@ def show(name, values):
         print(f"  {name:38s} —")
         return
     memory = "resident" in name or "peak" in name
-    unit = "MiB" if memory else ("ms" if ("switch" in name or "touch" in name) else "s")
+    unit = "MiB" if memory else ("ms" if ("switch" in name or "touch" in name or "command" in name) else "s")
     scale = 1000.0 if unit == "ms" else 1.0
     shown = [v * scale for v in values]
     digits = 0 if unit != "s" else 2

@@ -131,6 +131,8 @@ void Store::handleSnapshot(const ObservedNetwork &observed)
     // The run starts before anyone hears of the snapshot, so whoever reads the ideas on the
     // signal knows more are coming.
     recomputeDerived();
+    if (changed && m_isLoaded)
+        qCInfo(lcStoreTiming) << "snapshot changed";
     if (changed)
         Q_EMIT networkChanged();
     if (!m_isLoaded) {
