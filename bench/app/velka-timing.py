@@ -188,6 +188,12 @@ def make_data_folder(args):
         first.stop()
         sys.exit("velka-timing: the first start did not read its data")
     first.wait_idle(2.0, 60)
+    # The first start owes the welcome: closing it settles it, so the timed starts show the window.
+    if shutil.which("xdotool"):
+        for window in subprocess.run(["xdotool", "search", "--name", "Welcome to Velka"], capture_output=True,
+                                     text=True).stdout.split():
+            subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "Escape"], check=False)
+        time.sleep(2)
     first.stop()
     key = subprocess.run(["secret-tool", "lookup"] + KEY_SERVICE, capture_output=True, check=True).stdout
     with tempfile.NamedTemporaryFile(dir=os.environ["XDG_RUNTIME_DIR"]) as key_file:
@@ -219,19 +225,23 @@ def touch(args, velka, person):
 
 
 def switch(velka, key):
+    """The key to the first paint after the window's title names the new place; none when the
+    place did not change."""
     sent = time.monotonic()
     subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=False)
-    shown = velka.first(painted, after=sent, timeout=60)
+    title = velka.first(lambda line: line[3].startswith("window title:"), after=sent, timeout=10)
+    if not title:
+        return float("nan")
+    shown = velka.first(painted, after=title[0], timeout=60)
     return (shown[0] - sent) if shown else float("nan")
 
 
 def switches(velka):
     if not shutil.which("xdotool"):
         return {}
-    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "velka"], capture_output=True,
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "— Velka$"], capture_output=True,
                             text=True).stdout.split()
     if window:
-        subprocess.run(["xdotool", "windowactivate", "--sync", window[0]], check=False)
         subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], check=False)
     times = {}
     for key, name in SWITCHES:

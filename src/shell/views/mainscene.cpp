@@ -65,6 +65,8 @@ bool MainScene::event(QEvent *event)
     // The window's changes reach the screen on an update request: the moment the timing log tells.
     if (event->type() == QEvent::UpdateRequest)
         qCInfo(lcShellTiming) << "window painted";
+    else if (event->type() == QEvent::WindowTitleChange)
+        qCInfo(lcShellTiming).noquote() << "window title:" << windowTitle();
     return handled;
 }
 
