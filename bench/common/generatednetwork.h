@@ -15,6 +15,9 @@
 
 namespace bench {
 
+// The generator's words, apart from those of the idea engine's generated network (ideasnetwork.h).
+namespace generated {
+
 inline const QStringList firstNames = { "Ann", "Bo", "Carla", "Dev", "Elif", "Femi", "Greta", "Hiro", "Ines",
     "Jonas", "Kira", "Luis", "Mara", "Nils", "Omar", "Pia" };
 inline const QStringList lastNames = { "Lee", "Okafor", "Ström", "Patel", "Novak", "García", "Kim", "Rossi" };
@@ -31,8 +34,11 @@ inline QString sentence(QRandomGenerator &random, int count)
     return picked.join(QLatin1Char(' '));
 }
 
+} // namespace generated
+
 inline void build(const AppDatabase &database, int people)
 {
+    using namespace generated;
     QRandomGenerator random(people);
     const QDateTime now = Clock::now();
     database.writer()->write<void>([&](db::Connection &c) {

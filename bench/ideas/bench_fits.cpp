@@ -68,15 +68,17 @@ Network applicationNetwork(int people, int projects)
     for (int i = 0; i < people; ++i) {
         Contact person;
         person.id = i + 1;
-        person.firstName = bench::firstNames.at(random.bounded(bench::firstNames.size()));
-        person.lastName = bench::lastNames.at(random.bounded(bench::lastNames.size())) + QString::number(i);
+        person.firstName
+            = bench::generated::firstNames.at(random.bounded(bench::generated::firstNames.size()));
+        person.lastName = bench::generated::lastNames.at(random.bounded(bench::generated::lastNames.size()))
+            + QString::number(i);
         person.email = QStringLiteral("p%1@example.com").arg(i);
         person.company = QStringLiteral("Company %1").arg(i % 500);
         person.role = QStringLiteral("Role %1").arg(i % 40);
         person.city = QStringLiteral("City %1").arg(i % 60);
-        person.notes = bench::sentence(random, 12);
-        person.tags = { bench::tags.at(random.bounded(bench::tags.size())),
-            bench::tags.at(random.bounded(bench::tags.size())) };
+        person.notes = bench::generated::sentence(random, 12);
+        person.tags = { bench::generated::tags.at(random.bounded(bench::generated::tags.size())),
+            bench::generated::tags.at(random.bounded(bench::generated::tags.size())) };
         person.circles = { QStringLiteral("Circle %1").arg(i % 30) };
         person.createdAt = now.addDays(-random.bounded(900));
         QList<Interaction> touches;
@@ -86,7 +88,7 @@ Network applicationNetwork(int people, int projects)
             touch.contactId = *person.id;
             touch.date = now.addSecs(-qint64(random.bounded(86400 * 700)));
             touch.kind = Interaction::allKinds().at(random.bounded(Interaction::allKinds().size()));
-            touch.note = bench::sentence(random, 6);
+            touch.note = bench::generated::sentence(random, 6);
             touches.append(touch);
         }
         network.historyByContact.insert(*person.id, touches);
@@ -96,7 +98,7 @@ Network applicationNetwork(int people, int projects)
         Project project;
         project.id = p + 1;
         project.name = QStringLiteral("Project %1").arg(p);
-        project.need = bench::sentence(random, 8);
+        project.need = bench::generated::sentence(random, 8);
         project.createdAt = now;
         network.projects.append(project);
     }

@@ -13,12 +13,17 @@
 #include "ideas/touchfacts.h"
 #include "store/network.h"
 
+#include "store/appdatabase.h"
+#include "store/databasekey.h"
+
+#include "../common/generatednetwork.h"
 #include "../common/ideasnetwork.h"
 #include "../common/sizes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <functional>
@@ -133,23 +138,39 @@ void resetPeak()
         clear.write("5");
 }
 
+// The application's network as bench_store writes it (20 touches a person, a project per hundred
+// people, an idea mark per ten, one feed), written into an encrypted database and read back as the
+// store reads it.
+Network storedNetwork(int people)
+{
+    // Dated as the runs are, so the touches fall before the moment the engine runs at.
+    Clock::setSource([] { return now; });
+    QTemporaryDir folder;
+    const AppDatabase database = AppDatabase::openEncrypted(
+        folder.filePath(QStringLiteral("bench.sqlite")), DatabaseKey::systemRandom(32));
+    bench::build(database, people);
+    return database.writer()->read<Network>([](db::Connection &c) { return Network::fetch(c); });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const BenchArguments arguments(app.arguments(), { 1000, 10000, 50000 }, { QStringLiteral("realistic") });
+    const BenchArguments arguments(
+        app.arguments(), { 1000, 10000, 50000 }, { QStringLiteral("realistic"), QStringLiteral("store") });
     const QList<int> sizes = arguments.sizes();
     const QString dumpPath = arguments.value(QStringLiteral("dump"));
     const int touches = arguments.number(QStringLiteral("touches"), 0);
     const int projects = arguments.number(QStringLiteral("projects"), 12);
     const bench::Workload workload = arguments.flag(QStringLiteral("realistic")) ? bench::Workload::realistic
                                                                                  : bench::Workload::worstCase;
+    const bool stored = arguments.flag(QStringLiteral("store"));
     for (int size : sizes) {
         Generator generator(20260301u + size, touches, workload);
         generator.setProjects(projects);
-        const Network network = generator.network(size);
+        const Network network = stored ? storedNetwork(size) : generator.network(size);
         resetPeak();
         const double baseMiB = peakMiB();
 

@@ -28,6 +28,11 @@ PeopleList::View PeopleList::compute(
     }
 
     const qsizetype shown = view.people.size();
+    if (!inputs.loaded) {
+        // The first snapshot is still being read: no count and no empty state yet.
+        view.countLine = loadingLine();
+        return view;
+    }
     if (!inputs.query.isEmpty())
         view.countLine = QString::number(shown) + QStringLiteral(" of ") + QString::number(view.total);
     else
@@ -51,6 +56,11 @@ PeopleList::View PeopleList::compute(
         }
     }
     return view;
+}
+
+QString PeopleList::loadingLine()
+{
+    return QStringLiteral("Loading people…");
 }
 
 QString PeopleList::contextLine(const Contact &contact)

@@ -30,7 +30,8 @@ public:
         std::optional<QString> circle;
         // The search text as typed.
         QString query;
-        // Whether the store has its first snapshot: no empty state shows before.
+        // Whether the store has its first snapshot: before, the count line says the people are
+        // loading and no empty state shows.
         bool loaded = true;
     };
 
@@ -52,6 +53,8 @@ public:
     // `results` are the people the search found for the query, in the snapshot's order (everyone for
     // a blank query).
     static View compute(const Network &network, const QList<Contact> &results, const Inputs &inputs);
+    // The count line while the first snapshot is read (never "0 people" then).
+    static QString loadingLine();
 
     // The second line of a row: the work line, else the met line, else empty.
     static QString contextLine(const Contact &contact);

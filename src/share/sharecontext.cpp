@@ -14,3 +14,8 @@ std::function<const RankIndex *()> ShareContext::rankingOf(Store *store)
         return ideas ? ideas->ranking.get() : nullptr;
     };
 }
+
+bool ShareContext::waitsForIndex() const
+{
+    return index && store && store->isWorkingOutFirstIdeas() && !index();
+}

@@ -32,4 +32,8 @@ struct ShareContext
     // The index of the store's current ideas, none before the first run is published or once the
     // store is gone. Views that rank with it redraw on the store's ideasChanged as well.
     static std::function<const RankIndex *()> rankingOf(Store *store);
+
+    // A ranking over everyone waits for the index while the store works out its first ideas: without
+    // it the ranking reads every person's texts on the main thread, seconds at tens of thousands.
+    bool waitsForIndex() const;
 };

@@ -34,6 +34,11 @@ ShareMatches::ShareMatches(ShareSession *session, ShareContext context, QObject 
     restartDrafting();
 }
 
+QString ShareMatches::findingTitle()
+{
+    return QStringLiteral("Finding who fits…");
+}
+
 QString ShareMatches::emptyTitle()
 {
     return QStringLiteral("Nobody fits this yet");
@@ -63,10 +68,15 @@ QList<MatchResult> ShareMatches::shownOf(const QList<MatchResult> &all) const
     return (m_showAll || all.size() <= rowCap) ? all : all.mid(0, rowCap);
 }
 
+bool ShareMatches::waitsForIndex() const
+{
+    return session() && !session()->recipient() && context().waitsForIndex();
+}
+
 QList<MatchResult> ShareMatches::shownPeople() const
 {
     ShareSession *find = session();
-    if (!find || !context().store)
+    if (!find || !context().store || waitsForIndex())
         return {};
     const std::shared_ptr<const Network> network = context().store->network();
     return shownOf(find->matches(*network, context().index ? context().index() : nullptr));
@@ -89,6 +99,10 @@ ShareMatches::State ShareMatches::state() const
     ShareSession *find = session();
     if (!find || !context().store)
         return state;
+    if (waitsForIndex()) {
+        state.finding = true;
+        return state;
+    }
     const std::shared_ptr<const Network> network = context().store->network();
     state.all = find->matches(*network, context().index ? context().index() : nullptr);
     const QList<MatchResult> shown = shownOf(state.all);

@@ -53,6 +53,8 @@ public:
         bool everyoneCovered = false;
         QString coveredTitle;
         QString coveredDetail;
+        // The ranking waits for the engine's first ideas: "Finding who fits…" stands instead.
+        bool finding = false;
         // "Nobody fits this yet" and its description stand instead of the rows.
         bool isEmpty() const { return rows.isEmpty(); }
     };
@@ -61,6 +63,7 @@ public:
 
     State state() const;
 
+    static QString findingTitle();
     static QString emptyTitle();
     static QString emptyDescription();
     static QString coveredTitle();
@@ -89,6 +92,8 @@ protected:
 
 private:
     QList<MatchResult> shownOf(const QList<MatchResult> &all) const;
+    // The ranking over everyone waits for the engine's index (a find for one person does not).
+    bool waitsForIndex() const;
 
     bool m_showAll = false;
     bool m_listFocused = false;

@@ -71,7 +71,10 @@ void recordShareSent(bool viaMessages, const ShareSend &send, ShareSession *sess
 {
     if (send.contact.id && session && context.store && session->findKey() == send.findKey) {
         const std::shared_ptr<const Network> network = context.store->network();
-        const QList<MatchResult> all = session->matches(*network, context.index ? context.index() : nullptr);
+        // While the ranking waits for the engine's index there is no order to move along.
+        const QList<MatchResult> all = !session->recipient() && context.waitsForIndex()
+            ? QList<MatchResult>()
+            : session->matches(*network, context.index ? context.index() : nullptr);
         const QList<MatchResult> counted = all.mid(0, std::min(all.size(), reach.celebrateAmong));
         const bool before = allSent(*session, counted);
         session->markSent(*send.contact.id, send.hook);

@@ -1,5 +1,6 @@
 #include "sources/feedfit.h"
 
+#include "ideas/enginepool.h"
 #include "ideas/matcher.h"
 #include "ideas/rankindex.h"
 #include "ideas/whatlanded.h"
@@ -81,7 +82,9 @@ FeedFits FeedFit::compute(
             kept.append(MatchResult { ranking->person(result.person), result.score, result.reasons });
         return kept;
     };
-    const QList<QList<MatchResult>> found = QtConcurrent::blockingMapped(candidates, fitsOf);
+    // On the engine's threads: the store works the fits out on a thread of the global pool, which on
+    // one core has no other thread to hand the items to, and would wait for them for good.
+    const QList<QList<MatchResult>> found = QtConcurrent::blockingMapped(enginePool(), candidates, fitsOf);
 
     FeedFits fits;
     for (qsizetype i = 0; i < candidates.size(); ++i) {

@@ -123,16 +123,23 @@ void Store::handleSnapshot(const ObservedNetwork &observed)
     // The observation already drops a snapshot equal to the one before it, so
     // only the first can equal what is shown (the empty starting snapshot);
     // comparing later ones again would only cost the main thread time.
-    if (m_isLoaded || *snapshot != *m_network) {
+    const bool changed = m_isLoaded || *snapshot != *m_network;
+    if (changed) {
         m_network = snapshot;
         m_searchIndex->moveTo(m_network);
-        Q_EMIT networkChanged();
     }
+    // The run starts before anyone hears of the snapshot, so whoever reads the ideas on the
+    // signal knows more are coming.
+    recomputeDerived();
+    if (changed && m_isLoaded)
+        qCInfo(lcStoreTiming) << "snapshot changed";
+    if (changed)
+        Q_EMIT networkChanged();
     if (!m_isLoaded) {
+        qCInfo(lcStoreTiming).noquote() << "snapshot read:" << m_network->contacts.size() << "people";
         m_isLoaded = true;
         Q_EMIT loadedChanged();
     }
-    recomputeDerived();
 }
 
 void Store::setObservationError(const QString &message)
@@ -151,8 +158,12 @@ void Store::setObservationError(const QString &message)
 void Store::setRecompute(Recompute recompute)
 {
     m_recompute = std::move(recompute);
+    // A run of the engine replaced is dropped, and the new one starts at once.
+    if (m_cancelRunning)
+        m_cancelRunning->store(true);
+    m_runUnderWay = false;
     if (m_isLoaded)
-        recomputeDerived();
+        startRecompute();
 }
 
 void Store::setPersonLines(PersonLines personLines)
@@ -162,11 +173,22 @@ void Store::setPersonLines(PersonLines personLines)
 
 void Store::recomputeDerived()
 {
-    if (m_cancelRunning)
-        m_cancelRunning->store(true);
+    // A run under way is not started over: the first run at tens of thousands of people takes long,
+    // and a write that changes nothing it reads (a source's status) would cancel it for nothing. It
+    // finishes and is published, and one run after it takes what changed meanwhile.
+    if (m_runUnderWay) {
+        m_rerunWanted = true;
+        return;
+    }
+    startRecompute();
+}
+
+void Store::startRecompute()
+{
     const quint64 generation = ++m_generation;
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     m_cancelRunning = cancelled;
+    m_rerunWanted = false;
 
     if (!m_recompute) {
         // No engine installed: nothing to show, and nothing changes.
@@ -175,9 +197,11 @@ void Store::recomputeDerived()
         return;
     }
     m_deriving = true;
+    m_runUnderWay = true;
 
     const Recompute recompute = m_recompute;
     const std::shared_ptr<const Network> snapshot = m_network;
+    const quint64 commits = m_snapshotCommits;
     const Derived previous = m_derived;
     QFuture<std::optional<Derived>> run
         = QtConcurrent::run(QThreadPool::globalInstance(), [recompute, snapshot, previous, cancelled]() {
@@ -195,30 +219,35 @@ void Store::recomputeDerived()
     m_running.append(run);
     // Not QFuture::then(this, …): its continuation runs on the pool thread after the run finishes
     // and posts to the store, which may by then be going away; a watcher is the store's own child.
-    whenFinished(run, this, [this, generation, cancelled](QFuture<std::optional<Derived>> done) {
-        if (generation != m_generation || cancelled->load() || done.resultCount() == 0)
+    whenFinished(run, this, [this, generation, cancelled, commits](QFuture<std::optional<Derived>> done) {
+        if (generation != m_generation || cancelled->load())
             return;
-        // The newest run has ended: what it published (or, when it failed, what stays) stands for
-        // every commit the snapshot shown holds.
-        m_deriving = false;
-        m_derivedCommits = m_snapshotCommits;
-        const std::optional<Derived> result = done.result();
-        if (!result) {
-            answerConnections();
-            return;
+        m_runUnderWay = false;
+        // Without a newer snapshot waiting, the snapshot shown is this run's, and what the run
+        // published (or, when it failed, what stays) stands for every commit it holds.
+        const bool again = m_rerunWanted;
+        m_deriving = again;
+        m_derivedCommits = again ? commits : m_snapshotCommits;
+        const std::optional<Derived> result
+            = done.resultCount() > 0 ? done.result() : std::optional<Derived>();
+        if (result) {
+            m_cancelRunning.reset();
+            const bool ideasDiffer = result->ideas != m_derived.ideas;
+            const bool fitsDiffer = result->feedFits != m_derived.feedFits;
+            m_derived = *result;
+            if (ideasDiffer) {
+                qCInfo(lcStoreTiming) << "ideas published";
+                Q_EMIT ideasChanged();
+            }
+            if (fitsDiffer)
+                Q_EMIT feedFitsChanged();
+            // The ideas replaced are let go once every reader has moved to the new ones.
+            if (ideasDiffer || fitsDiffer)
+                m_giveBack->start();
         }
-        m_cancelRunning.reset();
-        const bool ideasDiffer = result->ideas != m_derived.ideas;
-        const bool fitsDiffer = result->feedFits != m_derived.feedFits;
-        m_derived = *result;
-        if (ideasDiffer)
-            Q_EMIT ideasChanged();
-        if (fitsDiffer)
-            Q_EMIT feedFitsChanged();
-        // The ideas replaced are let go once every reader has moved to the new ones.
-        if (ideasDiffer || fitsDiffer)
-            m_giveBack->start();
         answerConnections();
+        if (again)
+            startRecompute();
     });
 }
 

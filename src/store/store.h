@@ -99,6 +99,9 @@ public:
     // Null until computed (and for good while no engine is installed).
     std::shared_ptr<const Ideas> ideas() const { return m_derived.ideas; }
     std::shared_ptr<const FeedFits> feedFits() const { return m_derived.feedFits; }
+    // The engine is working out the first ideas of this launch: none are published yet, and some
+    // will be. Already true while the first snapshot's networkChanged is heard.
+    bool isWorkingOutFirstIdeas() const { return m_deriving && !m_derived.ideas; }
 
     // Installs the computation of ideas and feed fits and reruns it for the
     // current snapshot. Without one, there are no ideas.
@@ -374,7 +377,9 @@ private:
     // Answers the waits the published ideas cover; all of them once no newer ideas will come.
     void answerConnections(bool all = false);
     void setObservationError(const QString &message);
+    // Works out the ideas of the snapshot shown: now, or once the run under way has finished.
     void recomputeDerived();
+    void startRecompute();
     QSet<qint64> fullTextSearch(const QString &query) const;
 
     AppDatabase m_database;
@@ -390,7 +395,11 @@ private:
     int m_commitCounter = 0;
     quint64 m_snapshotCommits = 0;
     quint64 m_derivedCommits = 0;
+    // A run will publish ideas for the snapshot shown: the one under way, or the one after it.
     bool m_deriving = false;
+    // A run is under way; a newer snapshot waits for it (m_rerunWanted) instead of cancelling it.
+    bool m_runUnderWay = false;
+    bool m_rerunWanted = false;
     QList<ConnectionsWait> m_connectionWaits;
     // Hands back to the system what replaced ideas held, a moment after they are replaced.
     QTimer *m_giveBack;

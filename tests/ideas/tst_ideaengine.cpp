@@ -3,10 +3,13 @@
 #include "platform/clock.h"
 #include "store/appdatabase.h"
 #include "store/network.h"
+#include "store/parsedfeed.h"
 #include "store/store.h"
 #include "support/testmain.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace tst_ideaengine {
@@ -242,6 +245,57 @@ private Q_SLOTS:
         QTRY_VERIFY(store.ideas() && store.ideas()->intros.size() == 1);
         QCOMPARE(store.ideas()->intros.first().key, IntroIdea::makeKey(anaId, theoId));
         QVERIFY(ideasSpy.count() >= 1);
+    }
+
+    // The sources reader's first write (a source that couldn't be reached) comes while the first
+    // run works: that run is not started over but published, and the run after it finds nothing
+    // the engine reads changed, so it publishes nothing new.
+    void aWriteTheEngineDoesNotReadLeavesTheFirstRunAlone()
+    {
+        Store store(AppDatabase::inMemory());
+        QTRY_VERIFY(store.isLoaded());
+        Contact ana;
+        ana.firstName = QStringLiteral("Ana");
+        ana.notes = QStringLiteral("Loves climbing and sourdough");
+        Contact theo;
+        theo.firstName = QStringLiteral("Theo");
+        theo.notes = QStringLiteral("climbing, sourdough");
+        store.addContact(ana).waitForFinished();
+        store.addContact(theo).waitForFinished();
+        FeedSource source;
+        source.feedURL = QStringLiteral("https://example.com/feed");
+        const std::optional<FeedSource> added = store.addSource(source, Clock::now(), ParsedFeed()).result();
+        QVERIFY(added && added->id);
+        QTRY_COMPARE(store.network()->feedSources.size(), 1);
+
+        QSemaphore release;
+        std::atomic_int runs = 0;
+        std::atomic_bool sawCancel = false;
+        const Recompute engine = IdeaEngine::storeRecompute();
+        store.setRecompute([&](std::shared_ptr<const Network> network, const Derived &previous,
+                               const std::atomic_bool &cancelled) {
+            if (runs++ == 0) {
+                release.acquire();
+                sawCancel = cancelled.load();
+            }
+            return engine(std::move(network), previous, cancelled);
+        });
+        QTRY_COMPARE(runs.load(), 1);
+        QSignalSpy ideasSpy(&store, &Store::ideasChanged);
+        const QString unreachable = QStringLiteral("Couldn’t be reached");
+        store.recordFetch(*added->id, Clock::now(), unreachable, std::nullopt).waitForFinished();
+        QTRY_COMPARE(store.network()->feedSources.first().problem, unreachable);
+        QVERIFY(store.isWorkingOutFirstIdeas());
+
+        release.release();
+        QTRY_COMPARE(runs.load(), 2);
+        QThreadPool::globalInstance()->waitForDone();
+        QTRY_VERIFY(!store.isWorkingOutFirstIdeas() && store.ideas());
+        QCoreApplication::processEvents();
+        QVERIFY(!sawCancel.load());
+        QCOMPARE(store.ideas()->intros.size(), 1);
+        QCOMPARE(ideasSpy.count(), 1);
+        QCOMPARE(runs.load(), 2);
     }
 };
 

@@ -117,8 +117,16 @@ void TestPeopleList::listing_data()
                                   << "Gone";
     QTest::newRow("empty circle while loading")
         << "Gone"
-        << "" << all << false << QList<qint64> {} << "0 people" << int(E::none) << ""
+        << "" << all << false << QList<qint64> {} << "Loading people…" << int(E::none) << ""
         << "Gone";
+    QTest::newRow("everyone while loading")
+        << ""
+        << "" << QList<qint64> {} << false << QList<qint64> {} << "Loading people…" << int(E::none) << ""
+        << "Contacts";
+    QTest::newRow("a search while loading")
+        << ""
+        << "zz" << QList<qint64> {} << false << QList<qint64> {} << "Loading people…" << int(E::none) << ""
+        << "Contacts";
 }
 
 void TestPeopleList::listing()

@@ -41,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void cleanup();
     void matchListRowsAndActions();
     void matchListRanksWithTheStoresIndex();
+    void matchListWaitsForTheFirstIdeasAndRanksOnlyWhenShown();
     void theActionBarLeavesTheNameWhole_data();
     void theActionBarLeavesTheNameWhole();
     void composerKeysAndPieces();
@@ -401,6 +403,65 @@ void TestShareViews::matchListRanksWithTheStoresIndex()
     QTRY_COMPARE(view.model()->rowCount(), 3);
     QVERIFY(rows(view).last().contact.id == cy.id);
     QCOMPARE(rows(view), byList());
+}
+
+// Ranking everyone without the engine's index reads every person's texts on the main thread
+// (seconds at tens of thousands): the list waits for the first ideas, saying so, and a list that
+// is not shown ranks nobody until it shows.
+void TestShareViews::matchListWaitsForTheFirstIdeasAndRanksOnlyWhenShown()
+{
+    ShareFixture fixture;
+    kayaker(fixture, QStringLiteral("Ada"));
+    kayaker(fixture, QStringLiteral("Bo"), QString());
+    QSemaphore release;
+    std::atomic_int runs = 0;
+    const Recompute engine = IdeaEngine::storeRecompute();
+    fixture.store->setRecompute([&](std::shared_ptr<const Network> network, const Derived &previous,
+                                    const std::atomic_bool &cancelled) {
+        if (runs++ == 0)
+            release.acquire();
+        return engine(std::move(network), previous, cancelled);
+    });
+    auto unblock = qScopeGuard([&] { release.release(); });
+    QTRY_VERIFY(fixture.store->isWorkingOutFirstIdeas());
+    ShareContext context = fixture.context(&m_handoffs);
+    context.index = ShareContext::rankingOf(fixture.store.get());
+
+    ShareSession session;
+    session.setContent(QStringLiteral("kayak trips"));
+    QWidget shown;
+    MatchListView hidden(&session, context, &shown);
+    hidden.hide();
+    MatchListView view(&session, context);
+    view.resize(640, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.headerTitle()->text(), QStringLiteral("Finding who fits…"));
+    QVERIFY(view.headerTitle()->isVisibleTo(&view));
+    QVERIFY(!view.showsEmptyState());
+    QCOMPARE(view.model()->rowCount(), 0);
+    QCOMPARE(view.headerCount(), QString());
+    // A find for one person reads only that person and does not wait.
+    ShareSession justAda;
+    justAda.setContent(QStringLiteral("kayak trips"));
+    justAda.setRecipient(fixture.store->network()->contacts.first().id);
+    MatchListView forOne(&justAda, context);
+    forOne.show();
+    QCOMPARE(forOne.model()->rowCount(), 1);
+    forOne.hide();
+
+    // The first ideas come: the shown list ranks with their index; the hidden one still ranks nobody.
+    release.release();
+    unblock.dismiss();
+    QTRY_COMPARE(view.model()->rowCount(), 2);
+    QVERIFY(fixture.store->ideas() && !fixture.store->isWorkingOutFirstIdeas());
+    QVERIFY(view.headerTitle()->text() != QStringLiteral("Finding who fits…"));
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    QCoreApplication::processEvents();
+    QCOMPARE(hidden.model()->rowCount(), 0);
+    hidden.show();
+    QCOMPARE(hidden.model()->rowCount(), 2);
 }
 
 void TestShareViews::theActionBarLeavesTheNameWhole_data()

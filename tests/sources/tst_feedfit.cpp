@@ -8,8 +8,11 @@
 #include "support/testmain.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimeZone>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -89,6 +92,7 @@ private Q_SLOTS:
     void namesText_data();
     void namesText();
     void theStorePublishesOnlyChanges();
+    void fromTheOnlyThreadOfTheGlobalPool();
 };
 
 void TestFeedFit::theScoreBar()
@@ -287,6 +291,23 @@ void TestFeedFit::theStorePublishesOnlyChanges()
     QCOMPARE(run(network, first, cancelled).feedFits, first.feedFits);
     const Derived emptied = run(std::make_shared<const Network>(), first, cancelled);
     QVERIFY(emptied.feedFits && emptied.feedFits->isEmpty());
+}
+
+// The store works the fits out on a thread of the global pool. On one core that pool has that one
+// thread: the items are ranked on other threads, not queued behind the run that waits for them.
+void TestFeedFit::fromTheOnlyThreadOfTheGlobalPool()
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    const auto restore = qScopeGuard([&] { pool->setMaxThreadCount(threads); });
+    pool->setMaxThreadCount(1);
+    const QString notes = QStringLiteral("quantum telescope vineyard");
+    const Network network = networkOf({ person(9, "Ada", notes), person(5, "Bea", notes) },
+        { item(10, three, now), item(11, three, now.addSecs(-60), QStringLiteral("https://n.example/11")) });
+    QFuture<FeedFits> run = QtConcurrent::run(pool, [&] { return FeedFit::compute(network, now); });
+    QVERIFY(QTest::qWaitFor([&] { return run.isFinished(); }, 20000));
+    QCOMPARE(idsOf(run.result().value(10)), (QList<qint64> { 5, 9 }));
+    QCOMPARE(idsOf(run.result().value(11)), (QList<qint64> { 5, 9 }));
 }
 
 VELKA_TEST_GUILESS_MAIN(TestFeedFit)

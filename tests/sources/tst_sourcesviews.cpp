@@ -18,7 +18,9 @@
 #include "platform/clock.h"
 #include "platform/sharedinstance.h"
 #include "share/feeditemshares.h"
+#include "share/sharematchmodel.h"
 #include "share/sharesession.h"
+#include "share/views/matchlistview.h"
 #include "ui/textsize.h"
 #include "ui/views/mononums.h"
 #include "window/workspace.h"
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void catalogueWithoutSources();
     void feedDetailShareAndSave();
     void aFailedSaveIsOfferedAgain();
+    void aHiddenPageRanksNobody();
     void theActionRowWrapsAtLargeText_data();
     void theActionRowWrapsAtLargeText();
 
@@ -249,6 +252,43 @@ void TestSourcesViews::aFailedSaveIsOfferedAgain()
     QCOMPARE(detail->saveButton()->text(), QStringLiteral("Save for Later"));
     QVERIFY(detail->saveButton()->isEnabled());
     QVERIFY(fixture.store->network()->savedFinds.isEmpty());
+}
+
+// The window shows another page: a change to the people ranks nobody for the selected item's
+// detail until the Sources page shows again.
+void TestSourcesViews::aHiddenPageRanksNobody()
+{
+    ShareFixture fixture;
+    addSource(fixture);
+    Workspace workspace;
+    workspace.setDestination(Destination::sources());
+    QStackedWidget window;
+    auto *elsewhere = new QLabel(QStringLiteral("Keep Warm"));
+    auto *page = new SourcesPage(&workspace, fixture.store.get(), fixture.context());
+    window.addWidget(elsewhere);
+    window.addWidget(page);
+    window.setCurrentWidget(page);
+    window.resize(1100, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(fixture.settle([&] { return page->detail() != nullptr; }));
+    FeedItemDetail *detail = page->detail();
+    QCOMPARE(detail->item().title, QStringLiteral("Clay kilns of Lisbon"));
+    QCOMPARE(detail->matches()->model()->rowCount(), 0);
+
+    window.setCurrentWidget(elsewhere);
+    Contact potter;
+    potter.firstName = QStringLiteral("Rui");
+    potter.notes = QStringLiteral("Fires clay kilns in Lisbon");
+    const qint64 id = await(fixture.store->addContact(potter));
+    QVERIFY(fixture.settle([&] { return bool(fixture.store->network()->contact(id)); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(page->detail(), detail);
+    QCOMPARE(detail->matches()->model()->rowCount(), 0);
+
+    window.setCurrentWidget(page);
+    QTRY_COMPARE(detail->matches()->model()->rowCount(), 1);
+    QCOMPARE(detail->matches()->model()->row(0).match.contact.id, id);
 }
 
 // As narrow as the Sources page lets the detail be, the action row wraps its buttons onto more lines

@@ -5,6 +5,7 @@
 #include "support/eventloop.h"
 #include "support/testmain.h"
 
+#include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
@@ -151,37 +152,49 @@ private Q_SLOTS:
         QVERIFY(finished.load());
     }
 
-    // A run still busy with an older snapshot is cancelled by a newer one and
-    // its result never overwrites the newer result.
-    void newerSnapshotSupersedesOlderRun()
+    // A run under way is never started over by a newer snapshot (a write the engine does not read
+    // would cost the whole first run again): it finishes and is published, and one run after it
+    // takes every snapshot that came meanwhile.
+    void aRunUnderWayFinishesAndOneRunTakesWhatCameMeanwhile()
     {
         Store store(AppDatabase::inMemory());
         QTRY_VERIFY(store.isLoaded());
         QSemaphore release;
+        std::atomic_bool blocked = false;
         std::atomic_bool oldRunSawCancel = false;
+        QMutex mutex;
+        QList<qsizetype> runs;
         store.setRecompute(
             [&](std::shared_ptr<const Network> network, const Derived &, const std::atomic_bool &cancelled) {
                 if (network->contacts.size() == 1) {
+                    blocked = true;
                     release.acquire();
                     oldRunSawCancel = cancelled.load();
                 }
+                QMutexLocker lock(&mutex);
+                runs.append(network->contacts.size());
                 return Derived { std::make_shared<const Ideas>(Ideas { network->contacts.size() }), nullptr };
             });
         QTRY_VERIFY(store.ideas());
 
         store.addContact(person(QStringLiteral("Ada"))).waitForFinished();
-        QTRY_COMPARE(store.network()->contacts.size(), 1);
+        QTRY_VERIFY(blocked.load());
+        QCOMPARE(store.ideas()->people, 0);
+        QSignalSpy ideasSpy(&store, &Store::ideasChanged);
         store.addContact(person(QStringLiteral("Bo"))).waitForFinished();
         QTRY_COMPARE(store.network()->contacts.size(), 2);
-        QTRY_COMPARE(store.ideas()->people, 2);
+        store.addContact(person(QStringLiteral("Cy"))).waitForFinished();
+        QTRY_COMPARE(store.network()->contacts.size(), 3);
+        QCOMPARE(store.ideas()->people, 0);
 
-        QSignalSpy ideasSpy(&store, &Store::ideasChanged);
         release.release();
-        QTRY_VERIFY(oldRunSawCancel.load());
+        QTRY_COMPARE(store.ideas() ? store.ideas()->people : 0, 3);
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        QCOMPARE(store.ideas()->people, 2);
-        QCOMPARE(ideasSpy.count(), 0);
+        QVERIFY(!oldRunSawCancel.load());
+        QCOMPARE(ideasSpy.count(), 2);
+        QMutexLocker lock(&mutex);
+        QCOMPARE(runs, (QList<qsizetype> { 0, 1, 3 }));
     }
 
     void searchAndPeople()

@@ -158,7 +158,8 @@ MatchListView::MatchListView(ShareSession *session, const ShareContext &context,
         if (m_matches->listFocused() && !m_list->hasFocus() && m_model->rowCount() > 0)
             m_list->setFocus(Qt::OtherFocusReason);
     });
-    refresh();
+    // Ranked once shown: a list on a page that is not shown does no work.
+    m_stale = true;
 }
 
 QString MatchListView::headerCount() const
@@ -182,6 +183,10 @@ MatchRowLook MatchListView::lookAt(int position) const
 
 void MatchListView::scheduleRefresh()
 {
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
     if (m_refreshQueued)
         return;
     m_refreshQueued = true;
@@ -191,9 +196,17 @@ void MatchListView::scheduleRefresh()
     });
 }
 
+void MatchListView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        refresh();
+}
+
 void MatchListView::refresh()
 {
     m_refreshQueued = false;
+    m_stale = false;
     const ShareMatches::State state = m_matches->state();
     m_model->refresh(state.rows);
 
@@ -204,14 +217,14 @@ void MatchListView::refresh()
     m_waitingBox->setVisible(!state.isEmpty() && !state.waitingElsewhere.isEmpty());
 
     const MatchesHeaderLook header = MatchesHeaderLook::of(state.count, state.ranked, state.justFor);
-    m_title->setText(header.title);
+    m_title->setText(state.finding ? ShareMatches::findingTitle() : header.title);
     m_title->setFont(uiFont(15, QFont::DemiBold));
     m_count->setFont(uiFont(12));
     m_count->setText(header.count.value_or(QString()));
-    m_count->setVisible(header.count.has_value());
-    m_header->setVisible(!state.isEmpty());
+    m_count->setVisible(!state.finding && header.count.has_value());
+    m_header->setVisible(state.finding || !state.isEmpty());
     m_list->setVisible(!state.isEmpty());
-    m_empty->setVisible(state.isEmpty());
+    m_empty->setVisible(!state.finding && state.isEmpty());
     m_switchRow->setVisible(state.showSwitch.has_value());
     m_switch->setText(state.showSwitch.value_or(QString()));
     m_switch->setFont(uiFont(12));

@@ -51,6 +51,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void scheduleRefresh();
@@ -76,5 +77,7 @@ private:
     EveryoneCoveredView *m_covered;
     QWidget *m_empty;
     bool m_refreshQueued = false;
+    // A change came while the list was not shown: it is ranked again when it shows.
+    bool m_stale = false;
     bool m_celebrateSeen = false;
 };

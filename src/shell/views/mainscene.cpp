@@ -1,6 +1,7 @@
 #include "shell/views/mainscene.h"
 
 #include "platform/defaults.h"
+#include "shell/shelllog.h"
 #include "ui/undo.h"
 
 #include <QGuiApplication>
@@ -56,6 +57,17 @@ void MainScene::fitContentMinimum(QWidget *content)
     const QSize least = minimumContentSize.expandedTo(content->minimumSizeHint());
     if (content->minimumSize() != least)
         content->setMinimumSize(least);
+}
+
+bool MainScene::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // The window's changes reach the screen on an update request: the moment the timing log tells.
+    if (event->type() == QEvent::UpdateRequest)
+        qCInfo(lcShellTiming) << "window painted";
+    else if (event->type() == QEvent::WindowTitleChange)
+        qCInfo(lcShellTiming).noquote() << "window title:" << windowTitle();
+    return handled;
 }
 
 bool MainScene::eventFilter(QObject *watched, QEvent *event)
