@@ -113,9 +113,9 @@ void TestRouteOpener::openableLinks_data()
     QTest::newRow("http") << "http://example.com/" << true;
     QTest::newRow("mailto") << "mailto:ada@example.com?subject=Hi&body=a%0Ab" << true;
     QTest::newRow("tel") << "tel:+442079460958" << true;
-    QTest::newRow("sms with a line break in the body") << "sms:+442079460958&body=Hi%0Athere" << true;
-    QTest::newRow("sms with a control character in the number") << "sms:+44%0A2079460958&body=Hi" << false;
-    QTest::newRow("sms with an escape in the body") << "sms:+442079460958&body=%1B[2J" << false;
+    QTest::newRow("sms with a line break in the body") << "sms:+442079460958?body=Hi%0Athere" << true;
+    QTest::newRow("sms with a control character in the number") << "sms:+44%0A2079460958?body=Hi" << false;
+    QTest::newRow("sms with an escape in the body") << "sms:+442079460958?body=%1B[2J" << false;
     QTest::newRow("scheme in capitals") << "HTTPS://example.com/" << true;
     QTest::newRow("surrounding spaces") << "  https://example.com/  " << true;
     QTest::newRow("javascript") << "javascript:alert(1)" << false;
@@ -167,9 +167,9 @@ void TestRouteOpener::openGoesThroughTheOpener_data()
     QTest::newRow("http with a browser")
         << QUrl("http://example.com/") << QStringList { "http" } << RouteOpener::Outcome::opened;
     QTest::newRow("sms without a handler")
-        << QUrl("sms:+442079460958&body=Hi") << QStringList {} << RouteOpener::Outcome::noHandler;
+        << QUrl("sms:+442079460958?body=Hi") << QStringList {} << RouteOpener::Outcome::noHandler;
     QTest::newRow("sms with a handler")
-        << QUrl("sms:+442079460958&body=Hi") << QStringList { "sms" } << RouteOpener::Outcome::opened;
+        << QUrl("sms:+442079460958?body=Hi") << QStringList { "sms" } << RouteOpener::Outcome::opened;
     QTest::newRow("javascript even with a handler")
         << QUrl("javascript:alert(1)") << QStringList { "javascript" } << RouteOpener::Outcome::refused;
     QTest::newRow("file") << QUrl("file:///etc/passwd") << QStringList { "file" }
@@ -323,9 +323,9 @@ void TestRouteOpener::everyPageAsksTheSharedHandlers()
     SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { "sms", "https" }));
     QCOMPARE(channelsOf(RouteOpener::offeredHere(everyRoute())),
         QStringList({ "messages", "linkedIn", "whatsApp", "signal" }));
-    QVERIFY(RouteOpener::opensHere(QUrl(QStringLiteral("sms:+442079460958&body=Hi"))));
+    QVERIFY(RouteOpener::opensHere(QUrl(QStringLiteral("sms:+442079460958?body=Hi"))));
     QVERIFY(!RouteOpener::opensHere(QUrl(QStringLiteral("mailto:ada@example.com"))));
-    QVERIFY(!RouteOpener::opensHere(QUrl(QStringLiteral("sms:+44%0A2079460958&body=Hi"))));
+    QVERIFY(!RouteOpener::opensHere(QUrl(QStringLiteral("sms:+44%0A2079460958?body=Hi"))));
 
     SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { "mailto", "https" }));
     QCOMPARE(channelsOf(RouteOpener::offeredHere(everyRoute())),
