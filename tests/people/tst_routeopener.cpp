@@ -1,6 +1,7 @@
 #include "people/routeopener.h"
 #include "people/safelink.h"
 #include "platform/clipboard.h"
+#include "platform/clock.h"
 #include "platform/urlopener.h"
 #include "support/testmain.h"
 
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void xdgMimeNamesTheHandlers_data();
     void xdgMimeNamesTheHandlers();
     void everyPageAsksTheSharedHandlers();
+    void anApplicationInstalledMeanwhileIsSeen();
 };
 
 void TestRouteOpener::offeredPerScheme_data()
@@ -336,6 +338,59 @@ void TestRouteOpener::everyPageAsksTheSharedHandlers()
     QCOMPARE(channelsOf(RouteOpener::offeredHere(everyRoute())), QStringList({ "email" }));
     QVERIFY(!RouteOpener::opensHere(QUrl(QStringLiteral("https://www.linkedin.com/in/ada"))));
     SchemeHandlers::setShared(nullptr);
+}
+
+// A mail program installed while Velka runs: the answer "none" is kept for a few seconds, then the
+// applications folders are read again.
+void TestRouteOpener::anApplicationInstalledMeanwhileIsSeen()
+{
+    QTemporaryDir bin;
+    QTemporaryDir home;
+    QTemporaryDir system;
+    QVERIFY(bin.isValid() && home.isValid() && system.isValid());
+    QFile script(bin.filePath(QStringLiteral("xdg-mime")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 0\n"); // no default for anything
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(system.path()));
+
+    FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC));
+    const XdgSchemeHandlers handlers;
+    const bool before = handlers.opens(QStringLiteral("mailto"));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("applications"))));
+    QFile entry(home.filePath(QStringLiteral("applications/mailer.desktop")));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Mailer\nMimeType=x-scheme-handler/mailto;\n");
+    entry.close();
+    clock.advanceSeconds(2);
+    const bool soonAfter = handlers.opens(QStringLiteral("mailto"));
+    clock.advanceSeconds(4);
+    const bool later = handlers.opens(QStringLiteral("mailto"));
+    // A clock set back asks again too.
+    QVERIFY(QFile::remove(entry.fileName()));
+    clock.advanceSeconds(-60);
+    const bool afterRemoval = handlers.opens(QStringLiteral("mailto"));
+
+    qputenv("PATH", path);
+    const auto restore = [](const char *name, const QByteArray &value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    restore("XDG_DATA_HOME", dataHome);
+    restore("XDG_DATA_DIRS", dataDirs);
+    QVERIFY(!before);
+    QVERIFY(!soonAfter);
+    QVERIFY(later);
+    QVERIFY(!afterRemoval);
 }
 
 VELKA_TEST_GUILESS_MAIN(TestRouteOpener)
