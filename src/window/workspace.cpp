@@ -324,6 +324,13 @@ void Workspace::openCommandBar()
     setShowsCommandBar(true);
 }
 
+void Workspace::setLogRequest(const std::optional<LogRequest> &request)
+{
+    if (request && m_showsCommandBar)
+        m_focusBeforeCommandBar = nullptr;
+    m_sheets->setLogRequest(request);
+}
+
 void Workspace::closeCommandBar(bool focusList)
 {
     if (!m_showsCommandBar)

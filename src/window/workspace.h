@@ -124,7 +124,9 @@ public:
         m_sheets->setProjectRequest(request);
     }
     std::optional<LogRequest> logRequest() const { return m_sheets->logRequest(); }
-    void setLogRequest(const std::optional<LogRequest> &request) { m_sheets->setLogRequest(request); }
+    // A request made from the open command bar takes the focus to the composer: the bar gives none
+    // back when it closes.
+    void setLogRequest(const std::optional<LogRequest> &request);
 
     std::optional<QString> keepWarmNotice() const { return m_keepWarmNotice; }
     void setKeepWarmNotice(const std::optional<QString> &notice);

@@ -18,8 +18,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,8 +115,19 @@ LogComposerView::LogComposerView(LogComposer *composer, QWidget *parent)
     connect(m_newIdea, &NewIdeaNoticeView::showRequested, this, &LogComposerView::showInKeepWarmRequested);
     if (composer) {
         connect(composer, &LogComposer::changed, this, &LogComposerView::update);
-        connect(composer, &LogComposer::focusNoteRequested, this,
-            [this] { m_note->setFocus(Qt::OtherFocusReason); });
+        connect(composer, &LogComposer::focusNoteRequested, this, [this] {
+            m_note->setFocus(Qt::OtherFocusReason);
+            // The composer may sit below the fold of the page that holds it: once the page is laid
+            // out, it scrolls the note into view.
+            QTimer::singleShot(0, m_note, [note = QPointer<QWidget>(m_note)] {
+                for (QWidget *up = note ? note->parentWidget() : nullptr; up; up = up->parentWidget()) {
+                    if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                        area->ensureWidgetVisible(note, 0, 24);
+                        return;
+                    }
+                }
+            });
+        });
     }
     update();
 }
