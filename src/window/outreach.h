@@ -89,6 +89,7 @@ public:
     static Outreach forApplication(Store &store, Workspace &workspace, KeepWarmBoardSource *source = nullptr);
 
     const KeepWarmBoard &board() const { return m_board; }
+    Workspace *workspace() const { return m_env.workspace; }
 
     // --- Reaching out ----------------------------------------------------------------------------
     // Each hands the line to the route's app and leaves a waiting hand-off, selected on the board;

@@ -249,6 +249,7 @@ void Workspace::reset()
     setPendingUndos({});
 
     setKeepWarmNotice(std::nullopt);
+    m_keepWarmLines.clear();
     setWarmCleared(false);
 
     m_composer->share().clear();
@@ -342,6 +343,27 @@ void Workspace::closeCommandBar(bool focusList)
     m_focusBeforeCommandBar = nullptr;
     if (focusList)
         setListWantsFocus(true);
+}
+
+std::optional<KeepWarmLine> Workspace::keepWarmLine(const KeepWarmItem &item) const
+{
+    const auto found = m_keepWarmLines.constFind(item);
+    if (found == m_keepWarmLines.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void Workspace::setKeepWarmLine(const KeepWarmItem &item, const std::optional<KeepWarmLine> &line)
+{
+    if (line)
+        m_keepWarmLines.insert(item, *line);
+    else
+        m_keepWarmLines.remove(item);
+}
+
+void Workspace::keepKeepWarmLines(const std::function<bool(const KeepWarmItem &)> &keep)
+{
+    m_keepWarmLines.removeIf([&](const auto &entry) { return !keep(entry.key()); });
 }
 
 std::function<void()> Workspace::expireKeepWarmNotice(const QString &text)

@@ -205,6 +205,13 @@ void KeepWarmDetail::refresh()
     }
     if (m_page && !(m_page->item() == *selection))
         dropPage();
+    // An edited line is kept only while its entry is on the board: sent and logged, or gone
+    // otherwise, it is forgotten.
+    if (m_workspace && m_source) {
+        const KeepWarmBoard board = m_source->board();
+        m_workspace->keepKeepWarmLines(
+            [&board](const KeepWarmItem &item) { return KeepWarmLine::onBoard(board, item); });
+    }
     if (!m_page) {
         m_page = m_makePage(*selection, m_context, m_stack);
         if (m_page)
