@@ -127,8 +127,10 @@ public:
     static QString askKey(const QString &introKey, qint64 personId);
     IntroAnswer introAnswer(const QString &introKey, const Contact &person) const;
     bool bothAgreed(const IntroIdea &idea) const;
-    bool askAboutIntro(
-        const IntroIdea &idea, const Contact &person, const SendRoute &route, const QString &text) const;
+    // Asks one side through the route, or, without one, copies the question to be pasted by hand;
+    // either way the ask waits for the user to say it went (then the answers are offered).
+    bool askAboutIntro(const IntroIdea &idea, const Contact &person, const std::optional<SendRoute> &route,
+        const QString &text) const;
     void recordIntroAnswer(const IntroIdea &idea, const Contact &person, bool yes) const;
     // The e-mail to both, or nothing when either address fails the address test.
     static std::optional<QUrl> introEmailURL(const IntroIdea &idea);
