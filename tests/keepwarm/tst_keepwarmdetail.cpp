@@ -122,6 +122,7 @@ private Q_SLOTS:
     void aNoticeWaitsWhileTheWindowIsInTheBackground();
     void aNewNoticeGetsItsOwnFourSeconds();
     void theSameNoticeAgainDoesNotStartOver();
+    void aNoticeMovesNothingUnderThePointer();
 };
 
 void TestKeepWarmDetail::nothingSelectedShowsThePlaceholder()
@@ -418,6 +419,34 @@ void TestKeepWarmDetail::theSameNoticeAgainDoesNotStartOver()
     p.f.workspace.setKeepWarmNotice(QStringLiteral("Logged."));
     p.f.timers.advance(1s);
     QVERIFY(!p.f.workspace.keepWarmNotice());
+}
+
+// A notice coming and going leaves the page's controls where they were, so a click lands on the
+// button the pointer is over.
+void TestKeepWarmDetail::aNoticeMovesNothingUnderThePointer()
+{
+    Pane p(false);
+    const Contact ana = p.f.addPerson(QStringLiteral("Ana"), 30, 5, QStringLiteral("ana@example.com"));
+    QVERIFY(KeepWarmPageFixture::settle([&] { return p.f.source.board().cold.indexOfPerson(*ana.id) >= 0; }));
+    p.showActive();
+    p.select(KeepWarmItem::cold(*ana.id));
+    auto *page = qobject_cast<ColdDetail *>(p.pane->page());
+    QVERIFY(page);
+    QPushButton *reword = page->sendBar()->rewordButton();
+    const auto where = [&] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+        return reword->mapTo(&p.window, QPoint());
+    };
+    const QPoint before = where();
+    p.f.workspace.setKeepWarmNotice(QStringLiteral("Copied."));
+    QVERIFY(p.pane->showsNotice());
+    QCOMPARE(where(), before);
+    p.f.workspace.setKeepWarmNotice(std::nullopt);
+    QVERIFY(!p.pane->showsNotice());
+    QCOMPARE(where(), before);
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestKeepWarmDetail)

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void anAnswerReadsTheMark_data();
     void anAnswerReadsTheMark();
     void askingOneSideLogsOnceItWent();
+    void yesOnAnAskGoesBackToTheIntroduction();
     void aYesIsKeptAndUndone();
     void aNoSetsTheIntroAsideAndUndoBringsItBack();
     void aFailedAnswerIsShownAndLeavesNothingToUndo_data();
@@ -156,6 +157,32 @@ void TestOutreachIntros::askingOneSideLogsOnceItWent()
             "Messages shows it went. Asked Ann. Mark what they say on the intro. Ctrl+Z undoes.")));
     QTRY_COMPARE(f->history(ann).size(), 1);
     QCOMPARE(f->history(ann).first().note, QStringLiteral("Asked about an intro to Ben Roe"));
+}
+
+// "Yes" on an ask's prompt goes back to the introduction, not on to the next line on the board.
+void TestOutreachIntros::yesOnAnAskGoesBackToTheIntroduction()
+{
+    const IntroIdea intro = idea();
+    f->workspace.setKeepWarmSelection(KeepWarmItem::intro(intro.key));
+    QVERIFY(f->outreach(f->board())
+                .askAboutIntro(intro, f->stored(ben), route(SendRoute::Channel::email),
+                    QStringLiteral("Would you like to meet Ann?")));
+    const auto line = f->handoffs.pendingAt(Handoffs::Place::introAsk(intro.key, ben));
+    QVERIFY(line);
+    // Another line waits after the ask.
+    f->handoffs.record(QUuid::createUuid(), Handoffs::Place::keepWarm(KeepWarmItem::cold(ann)), { ann },
+        QStringLiteral("Ann"), QStringLiteral("A check-in"), QStringLiteral("Keep Warm"), QString(),
+        Handoffs::Route {}, Clock::now(), [](bool) {});
+    KeepWarmBoard board = f->board();
+    board.intros = IntroList { intro };
+    board.waiting = f->handoffs.pending();
+    const KeepWarmItem waiting = KeepWarmItem::waiting(line->id);
+    QCOMPARE(f->workspace.keepWarmSelection(), std::optional(waiting));
+    QVERIFY(board.nextSelection(waiting) != std::optional(KeepWarmItem::intro(intro.key)));
+
+    f->outreach(board).confirmWaiting(line->place);
+    QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::intro(intro.key)));
+    QTRY_COMPARE(f->state(Outreach::askKey(intro.key, ben)), std::optional(IdeaMark::State::asked));
 }
 
 void TestOutreachIntros::aYesIsKeptAndUndone()
