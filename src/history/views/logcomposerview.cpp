@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -118,11 +117,11 @@ LogComposerView::LogComposerView(LogComposer *composer, QWidget *parent)
         connect(composer, &LogComposer::focusNoteRequested, this, [this] {
             m_note->setFocus(Qt::OtherFocusReason);
             // The composer may sit below the fold of the page that holds it: once the page is laid
-            // out, it scrolls the note into view.
-            QTimer::singleShot(0, m_note, [note = QPointer<QWidget>(m_note)] {
-                for (QWidget *up = note ? note->parentWidget() : nullptr; up; up = up->parentWidget()) {
+            // out, it scrolls into view, the whole composer where it fits.
+            QTimer::singleShot(0, this, [this] {
+                for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
                     if (auto *area = qobject_cast<QScrollArea *>(up)) {
-                        area->ensureWidgetVisible(note, 0, 24);
+                        area->ensureWidgetVisible(this, 0, 24);
                         return;
                     }
                 }
