@@ -79,6 +79,16 @@ bool Outreach::send(const SendRoute &route, const QString &text) const
     return false;
 }
 
+void Outreach::said(const QString &text, bool movedOn) const
+{
+    if (!m_env.workspace)
+        return;
+    if (movedOn)
+        m_env.workspace->showDoneNotice(text);
+    else
+        m_env.workspace->setKeepWarmNotice(text);
+}
+
 void Outreach::copy(const QString &text) const
 {
     Clipboard &clipboard = m_env.clipboard ? *m_env.clipboard : Clipboard::shared();
@@ -217,12 +227,7 @@ void Outreach::logTouches(const QList<Store::Touch> &touches, const std::optiona
                     ? QStringLiteral("Messages shows it went to ") + who + QStringLiteral(". Logged a touch.")
                         + undoes()
                     : QStringLiteral("Logged a touch for ") + who + u'.' + undoes();
-                // Moved on to the next person, the line is said at the foot of the window rather
-                // than over their page.
-                if (movedOn)
-                    workspace->showDoneNotice(said);
-                else
-                    workspace->setKeepWarmNotice(said);
+                self.said(said, movedOn);
             }
             const auto undo = [self, box, markKey, oldState, item, moveSelection, wasSelected] {
                 Store *store = self.m_env.store;

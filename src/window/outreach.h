@@ -199,6 +199,9 @@ private:
     QString names(const QList<Store::Touch> &touches) const;
     // Logs a failed write and shows its sentence.
     void failed(const QString &what, const std::exception_ptr &error) const;
+    // Says what was just done: over the Keep Warm page, or, when the selection moved on to another
+    // entry, at the window's foot, so it never reads as about the page now shown.
+    void said(const QString &text, bool movedOn) const;
     // Sets or clears one mark; a failure shows its sentence.
     void markIdea(const QString &key, std::optional<IdeaMark::State> state, const QString &what) const;
     bool sendFit(const ProjectFit &fit, const SendRoute &route, const QString &text, bool invitation) const;

@@ -191,8 +191,8 @@ void Outreach::recordIntroAnswer(const IntroIdea &idea, const Contact &person, b
             } else {
                 if (wasSelected)
                     workspace->setKeepWarmSelection(next);
-                workspace->setKeepWarmNotice(
-                    first + QStringLiteral(" passed, so the intro’s set aside.") + undoes());
+                self.said(first + QStringLiteral(" passed, so the intro’s set aside.") + undoes(),
+                    wasSelected && next);
             }
         }
         const auto apply

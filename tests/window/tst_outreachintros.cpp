@@ -214,8 +214,10 @@ void TestOutreachIntros::aNoSetsTheIntroAsideAndUndoBringsItBack()
     f->outreach(board).recordIntroAnswer(intro, f->stored(ben), false);
     QTRY_COMPARE(f->undo.count(), 1);
     QCOMPARE(f->undo.undoText(), QStringLiteral("Ben Said No"));
-    QCOMPARE(f->workspace.keepWarmNotice(),
+    // The selection moved on: the notice is said at the window's foot, not over the next page.
+    QCOMPARE(f->workspace.doneNotice(),
         std::optional(QStringLiteral("Ben passed, so the intro’s set aside. Ctrl+Z undoes.")));
+    QVERIFY(!f->workspace.keepWarmNotice());
     QCOMPARE(f->workspace.keepWarmSelection(), next);
     QTRY_COMPARE(f->state(key), std::optional(IdeaMark::State::declined));
     QTRY_COMPARE(f->state(intro.key), std::optional(IdeaMark::State::dismissed));
