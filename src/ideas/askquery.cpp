@@ -62,6 +62,35 @@ const QRegularExpression &goingColdPhrases()
     return re;
 }
 
+// How long it has been ("in a while", "lately", "for months"): about time, never words to look for.
+const QRegularExpression &timePhrases()
+{
+    static const QRegularExpression re(
+        QStringLiteral("\\b(?:(?:in|for) (?:a (?:long |good )?while|a long time|ages|forever|a bit|some "
+                       "time|a few (?:days|weeks|months|years)|(?:days|weeks|months|years))|awhile|lately|"
+                       "recently|of late|these days)\\b"),
+        unicode);
+    return re;
+}
+
+// A time phrase asks for the people not talked to only with a "not" in the question.
+const QRegularExpression &negation()
+{
+    static const QRegularExpression re(
+        QStringLiteral("\\b(?:not|never|no longer)\\b|n't\\b|\\b(?:havent|hasnt)\\b"), unicode);
+    return re;
+}
+
+// "haven't seen", "not heard from": how the going-cold question is put, not what it is about.
+const QRegularExpression &notTalkedPhrases()
+{
+    static const QRegularExpression re(
+        QStringLiteral("\\b(?:haven't|havent|hasn't|hasnt|(?:have|has)(?: i| we)? not|not|never)(?: i| we)? "
+                       "(?:talked|spoken|seen|heard|texted|called|caught up)(?: (?:to|from|with))?\\b"),
+        unicode);
+    return re;
+}
+
 const QRegularExpression &placePattern()
 {
     static const QRegularExpression re(QStringLiteral("\\b(?:in|near|around|based in|living in|lives "
@@ -239,7 +268,8 @@ AskQuery AskQuery::parse(const QString &question, const Network &network)
     const QString lowered = normalisedLower(question);
 
     AskQuery query;
-    query.goingCold = goingColdPattern().match(lowered).hasMatch();
+    query.goingCold = goingColdPattern().match(lowered).hasMatch()
+        || (timePhrases().match(lowered).hasMatch() && negation().match(lowered).hasMatch());
 
     QString place;
     QRegularExpressionMatchIterator it = placePattern().globalMatch(question);
@@ -273,6 +303,9 @@ AskQuery AskQuery::parse(const QString &question, const Network &network)
 
     QString cleaned = lowered;
     cleaned.replace(goingColdPhrases(), QStringLiteral(" "));
+    cleaned.replace(timePhrases(), QStringLiteral(" "));
+    if (query.goingCold)
+        cleaned.replace(notTalkedPhrases(), QStringLiteral(" "));
     const QSet<QString> &stops = stopWords();
     const QSet<QString> &never = neverTopics();
     for (const QString &word : Matcher::keywords(cleaned)) {

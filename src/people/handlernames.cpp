@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QMutexLocker>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -69,14 +68,9 @@ QString XdgHandlerNames::name(const QString &scheme) const
     const QString key = scheme.toLower();
     if (!SchemeHandlers::isSchemeName(key))
         return {};
-    {
-        QMutexLocker lock(&m_mutex);
-        const auto known = m_known.constFind(key);
-        if (known != m_known.cend())
-            return *known;
-    }
+    if (const std::optional<QString> known = m_known.find(key))
+        return *known;
     const QString found = entryName(entryText(defaultEntry(key)), QLocale().name());
-    QMutexLocker lock(&m_mutex);
     m_known.insert(key, found);
     return found;
 }

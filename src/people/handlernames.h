@@ -1,7 +1,8 @@
 #pragma once
 
+#include "people/recentanswers.h"
+
 #include <QHash>
-#include <QMutex>
 #include <QString>
 
 #include <memory>
@@ -27,7 +28,8 @@ public:
 };
 
 // Asks xdg-mime for the default handler of x-scheme-handler/<scheme> and reads the Name of that
-// desktop entry, once per scheme.
+// desktop entry; an answer is kept for a few seconds, so a default changed while Velka runs is named
+// on a page shown after that.
 class XdgHandlerNames : public HandlerNames
 {
 public:
@@ -38,8 +40,7 @@ public:
     static QString entryName(const QString &entry, const QString &localeName);
 
 private:
-    mutable QMutex m_mutex;
-    mutable QHash<QString, QString> m_known;
+    mutable RecentAnswers<QString> m_known;
 };
 
 // A test double: the names given, by scheme.

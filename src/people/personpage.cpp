@@ -302,7 +302,7 @@ std::optional<QUrl> PersonPage::helloMessageUrl(const Contact &contact)
     const QString digits = SendRoute::phoneDigits(contact.phone);
     if (digits.isEmpty())
         return std::nullopt;
-    return strictUrl(QStringLiteral("sms:") + digits + QStringLiteral("&body=") + escapedGreeting(contact));
+    return strictUrl(QStringLiteral("sms:") + digits + QStringLiteral("?body=") + escapedGreeting(contact));
 }
 
 std::optional<QUrl> PersonPage::helloMailUrl(const Contact &contact)

@@ -184,7 +184,7 @@ struct PersonPage
     // --- The hello ------------------------------------------------------------------------------
     // "Hey ", the first name as stored, "! ".
     static QString greeting(const Contact &contact);
-    // "sms:" with the phone's digits and the greeting; nothing without digits.
+    // "sms:" with the phone's digits and "?body=" with the greeting; nothing without digits.
     static std::optional<QUrl> helloMessageUrl(const Contact &contact);
     // "mailto:" with the valid address and the greeting; nothing without one.
     static std::optional<QUrl> helloMailUrl(const Contact &contact);

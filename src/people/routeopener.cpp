@@ -61,6 +61,20 @@ QString RouteOpener::noHandlerNote(SendRoute::Channel channel)
         + QStringLiteral(" links.");
 }
 
+QString RouteOpener::notOpenedNote(const QUrl &url, Outcome outcome)
+{
+    if (outcome != Outcome::noHandler)
+        return QStringLiteral("The link didn’t open on this computer.");
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
+        return QStringLiteral("No browser on this computer opens web links.");
+    if (scheme == QLatin1String("sms"))
+        return noHandlerNote(SendRoute::Channel::messages);
+    if (scheme == QLatin1String("mailto"))
+        return noHandlerNote(SendRoute::Channel::email);
+    return QStringLiteral("No app on this computer opens this link.");
+}
+
 RouteOpener::Outcome RouteOpener::send(
     const SendRoute &route, const QString &line, Clipboard &clipboard) const
 {

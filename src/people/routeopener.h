@@ -43,6 +43,9 @@ public:
     QStringList notes(const QList<SendRoute> &routes) const;
     // Why a channel's route is not offered here.
     static QString noHandlerNote(SendRoute::Channel channel);
+    // The sentence a page shows for a link that did not open (any outcome but opened): no program
+    // here opens its scheme, or the desktop could not open it.
+    static QString notOpenedNote(const QUrl &url, Outcome outcome);
 
     // Opens the route's link. A copy-first route first puts the line on the clipboard as plain
     // text; nothing is copied when the link is refused or has no handler.

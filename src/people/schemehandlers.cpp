@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QMutexLocker>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -79,12 +78,8 @@ bool XdgSchemeHandlers::hasHandler(const QString &scheme) const
     const QString key = scheme.toLower();
     if (!isSchemeName(key))
         return false;
-    {
-        QMutexLocker lock(&m_mutex);
-        const auto known = m_known.constFind(key);
-        if (known != m_known.cend())
-            return *known;
-    }
+    if (const std::optional<bool> known = m_known.find(key))
+        return *known;
 
     QProcess query;
     query.start(QStringLiteral("xdg-mime"),
@@ -102,7 +97,6 @@ bool XdgSchemeHandlers::hasHandler(const QString &scheme) const
     if (!named)
         named = declaredByAnApplication(key);
 
-    QMutexLocker lock(&m_mutex);
     m_known.insert(key, named);
     return named;
 }
@@ -122,12 +116,6 @@ bool XdgSchemeHandlers::declaredByAnApplication(const QString &scheme)
         }
     }
     return false;
-}
-
-void XdgSchemeHandlers::forget()
-{
-    QMutexLocker lock(&m_mutex);
-    m_known.clear();
 }
 
 FixedSchemeHandlers::FixedSchemeHandlers(QSet<QString> schemes)

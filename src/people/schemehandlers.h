@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QHash>
-#include <QMutex>
+#include "people/recentanswers.h"
+
 #include <QSet>
 #include <QString>
 
@@ -34,20 +34,18 @@ public:
 
 // Asks xdg-mime for the default handler of x-scheme-handler/<scheme>, else looks for an installed
 // application (a desktop entry in the XDG applications folders) that declares the scheme, as the
-// desktop's opener falls back to one when no default is set. Once per scheme.
+// desktop's opener falls back to one when no default is set. An answer is kept for a few seconds,
+// so a handler installed while Velka runs is seen on a page shown after that.
 class XdgSchemeHandlers : public SchemeHandlers
 {
 public:
     bool hasHandler(const QString &scheme) const override;
-    // Forgets the answers, so a handler installed since is seen.
-    void forget();
 
     // Whether a desktop entry in the applications folders declares x-scheme-handler/<scheme>.
     static bool declaredByAnApplication(const QString &scheme);
 
 private:
-    mutable QMutex m_mutex;
-    mutable QHash<QString, bool> m_known;
+    mutable RecentAnswers<bool> m_known;
 };
 
 // A test double: the schemes given have a handler, no others.

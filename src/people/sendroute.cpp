@@ -196,9 +196,9 @@ QList<SendRoute> SendRoute::routes(
 
     const QString digits = phoneDigits(person.phone);
     if (!digits.isEmpty()) {
-        // The body follows an ampersand: that is the form text-message handlers read.
+        // The standard form of a text-message link: the number, then the body as a query.
         if (const auto url
-            = parsedLink(QStringLiteral("sms:") + digits + QStringLiteral("&body=") + escaped(body)))
+            = parsedLink(QStringLiteral("sms:") + digits + QStringLiteral("?body=") + escaped(body)))
             list.append({ Channel::messages, *url, false });
     }
 

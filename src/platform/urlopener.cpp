@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 
 UrlOpener &UrlOpener::shared()
 {
@@ -46,8 +47,27 @@ bool SystemUrlOpener::reveal(const QString &path)
                 return true;
         }
     }
+    // The desktop's opener reports a folder as opened even when no program takes folders, so it is
+    // asked only when one does.
+    if (!opensFolders())
+        return false;
     const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+bool SystemUrlOpener::opensFolders()
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+        { QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("inode/directory") });
+    if (!query.waitForStarted(3000) || !query.waitForFinished(3000)
+        || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+        query.kill();
+        query.waitForFinished(1000);
+        return false;
+    }
+    // The answer is the file manager's desktop file name, or nothing when none is set.
+    return !QString::fromUtf8(query.readAllStandardOutput()).trimmed().isEmpty();
 }
 
 bool RecordingUrlOpener::open(const QUrl &url)

@@ -17,7 +17,7 @@ public:
     // Returns false when nothing could take it.
     virtual bool open(const QUrl &url) = 0;
     // Shows a file or folder selected in the file manager (org.freedesktop.FileManager1.ShowItems),
-    // else opens the folder that holds it.
+    // else opens the folder that holds it. False when no file manager here can show it.
     virtual bool reveal(const QString &path) = 0;
 
     // The process-wide opener: a SystemUrlOpener unless replaced. setShared(nullptr) restores it.
@@ -30,6 +30,9 @@ class SystemUrlOpener : public UrlOpener
 public:
     bool open(const QUrl &url) override;
     bool reveal(const QString &path) override;
+
+    // Whether xdg-mime names a default program for folders.
+    static bool opensFolders();
 };
 
 // A test double: records every call and reports the given answer.

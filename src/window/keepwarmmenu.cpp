@@ -5,6 +5,7 @@
 #include "people/routeopener.h"
 #include "store/callname.h"
 #include "window/outreach.h"
+#include "window/workspace.h"
 
 namespace {
 
@@ -19,6 +20,16 @@ auto findIn(const List &list, Pred pred) -> std::optional<std::decay_t<decltype(
             return value;
     }
     return std::nullopt;
+}
+
+// The line the entry's page shows (reworded or edited) in place of the row's own draft.
+QString shownLine(const Outreach &outreach, const KeepWarmItem &item, const QString &drafted)
+{
+    if (Workspace *workspace = outreach.workspace()) {
+        if (const std::optional<KeepWarmLine> line = workspace->keepWarmLine(item))
+            return line->text;
+    }
+    return drafted;
 }
 
 qint64 idOr(const std::optional<qint64> &id)
@@ -105,7 +116,7 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
         if (index < 0)
             return std::nullopt;
         const Contact contact = board.cold.at(index).contact;
-        const QString message = reconnectLine(contact, index);
+        const QString message = shownLine(outreach, item, reconnectLine(contact, index));
         add.routes(SendRoute::routes(contact, message, QStringLiteral("Checking in"), region),
             Action::checkIn, contact, message);
         add.copy(message);
@@ -121,7 +132,7 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
         if (!followUp)
             return std::nullopt;
         menu.followUp = followUp;
-        const QString message = outreach.followUpOpener(*followUp, 0);
+        const QString message = shownLine(outreach, item, outreach.followUpOpener(*followUp, 0));
         add.routes(SendRoute::routes(followUp->contact, message, QStringLiteral("Checking in"), region),
             Action::followUp, followUp->contact, message);
         add.copy(message);
@@ -136,7 +147,7 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
         if (!idea)
             return std::nullopt;
         menu.jobChange = idea;
-        const QString message = outreach.congratulationDraft(*idea, 0, true);
+        const QString message = shownLine(outreach, item, outreach.congratulationDraft(*idea, 0, true));
         add.routes(SendRoute::routes(idea->contact, message, QStringLiteral("Congrats!"), region),
             Action::congratulate, idea->contact, message);
         add.copy(message);

@@ -79,6 +79,16 @@ bool Outreach::send(const SendRoute &route, const QString &text) const
     return false;
 }
 
+void Outreach::said(const QString &text, bool movedOn) const
+{
+    if (!m_env.workspace)
+        return;
+    if (movedOn)
+        m_env.workspace->showDoneNotice(text);
+    else
+        m_env.workspace->setKeepWarmNotice(text);
+}
+
 void Outreach::copy(const QString &text) const
 {
     Clipboard &clipboard = m_env.clipboard ? *m_env.clipboard : Clipboard::shared();
@@ -202,6 +212,7 @@ void Outreach::logTouches(const QList<Store::Touch> &touches, const std::optiona
             }
             Workspace *workspace = env.workspace;
             if (workspace) {
+                bool movedOn = false;
                 if (moveSelection && wasSelected) {
                     if (lastCold) {
                         workspace->setKeepWarmSelection(std::nullopt);
@@ -209,12 +220,14 @@ void Outreach::logTouches(const QList<Store::Touch> &touches, const std::optiona
                         workspace->setWarmPulse(true);
                     } else {
                         workspace->setKeepWarmSelection(next);
+                        movedOn = next.has_value();
                     }
                 }
-                workspace->setKeepWarmNotice(confirmedByHistory
-                        ? QStringLiteral("Messages shows it went to ") + who
-                            + QStringLiteral(". Logged a touch.") + undoes()
-                        : QStringLiteral("Logged a touch for ") + who + u'.' + undoes());
+                const QString said = confirmedByHistory
+                    ? QStringLiteral("Messages shows it went to ") + who + QStringLiteral(". Logged a touch.")
+                        + undoes()
+                    : QStringLiteral("Logged a touch for ") + who + u'.' + undoes();
+                self.said(said, movedOn);
             }
             const auto undo = [self, box, markKey, oldState, item, moveSelection, wasSelected] {
                 Store *store = self.m_env.store;
@@ -269,9 +282,15 @@ void Outreach::confirmWaiting(const Handoffs::Place &place) const
     if (!handoff)
         return;
     const KeepWarmItem waiting = KeepWarmItem::waiting(handoff->id);
-    // The selection moves on before the log runs, so the log finds it elsewhere and leaves it.
+    // The selection moves on before the log runs, so the log finds it elsewhere and leaves it. An
+    // ask about an introduction goes back to the introduction, for the answer or the other side.
+    std::optional<KeepWarmItem> target;
+    if (handoff->place.kind() == Handoffs::Place::Kind::introAsk)
+        target = keepWarmItem(handoff->place, m_board);
+    if (!target)
+        target = m_board.nextSelection(waiting);
     if (m_env.workspace && m_env.workspace->keepWarmSelection() == std::optional(waiting))
-        m_env.workspace->setKeepWarmSelection(m_board.nextSelection(waiting));
+        m_env.workspace->setKeepWarmSelection(target);
     m_env.handoffs->confirm(handoff->id, false);
 }
 

@@ -89,6 +89,7 @@ public:
     static Outreach forApplication(Store &store, Workspace &workspace, KeepWarmBoardSource *source = nullptr);
 
     const KeepWarmBoard &board() const { return m_board; }
+    Workspace *workspace() const { return m_env.workspace; }
 
     // --- Reaching out ----------------------------------------------------------------------------
     // Each hands the line to the route's app and leaves a waiting hand-off, selected on the board;
@@ -126,8 +127,10 @@ public:
     static QString askKey(const QString &introKey, qint64 personId);
     IntroAnswer introAnswer(const QString &introKey, const Contact &person) const;
     bool bothAgreed(const IntroIdea &idea) const;
-    bool askAboutIntro(
-        const IntroIdea &idea, const Contact &person, const SendRoute &route, const QString &text) const;
+    // Asks one side through the route, or, without one, copies the question to be pasted by hand;
+    // either way the ask waits for the user to say it went (then the answers are offered).
+    bool askAboutIntro(const IntroIdea &idea, const Contact &person, const std::optional<SendRoute> &route,
+        const QString &text) const;
     void recordIntroAnswer(const IntroIdea &idea, const Contact &person, bool yes) const;
     // The e-mail to both, or nothing when either address fails the address test.
     static std::optional<QUrl> introEmailURL(const IntroIdea &idea);
@@ -196,6 +199,9 @@ private:
     QString names(const QList<Store::Touch> &touches) const;
     // Logs a failed write and shows its sentence.
     void failed(const QString &what, const std::exception_ptr &error) const;
+    // Says what was just done: over the Keep Warm page, or, when the selection moved on to another
+    // entry, at the window's foot, so it never reads as about the page now shown.
+    void said(const QString &text, bool movedOn) const;
     // Sets or clears one mark; a failure shows its sentence.
     void markIdea(const QString &key, std::optional<IdeaMark::State> state, const QString &what) const;
     bool sendFit(const ProjectFit &fit, const SendRoute &route, const QString &text, bool invitation) const;

@@ -70,18 +70,23 @@ bool Outreach::bothAgreed(const IntroIdea &idea) const
         && introAnswer(idea.key, *idea.b) == IntroAnswer::agreed();
 }
 
-bool Outreach::askAboutIntro(
-    const IntroIdea &idea, const Contact &person, const SendRoute &route, const QString &text) const
+bool Outreach::askAboutIntro(const IntroIdea &idea, const Contact &person,
+    const std::optional<SendRoute> &route, const QString &text) const
 {
     if (!person.id || !idea.a || !idea.b || !m_env.handoffs)
         return false;
     const qint64 id = *person.id;
-    if (!send(route, text))
+    if (route && !send(*route, text))
         return false;
+    if (!route) {
+        copy(text);
+        if (m_env.workspace)
+            m_env.workspace->setKeepWarmNotice(QStringLiteral("Copied."));
+    }
     const Contact other = idea.a->id == person.id ? *idea.b : *idea.a;
     const QString key = askKey(idea.key, id);
     const std::optional<IdeaMark::State> oldState = markState(key);
-    const Store::Touch touch { id, SendRoute::touchKind(route.channel),
+    const Store::Touch touch { id, route ? SendRoute::touchKind(route->channel) : Interaction::Kind::other,
         QStringLiteral("Asked about an intro to ") + other.fullName() };
     const QUuid handoffId = QUuid::createUuid();
     const KeepWarmItem introItem = KeepWarmItem::intro(idea.key);
@@ -135,9 +140,16 @@ bool Outreach::askAboutIntro(
                     QStringLiteral("Log Asking ") + first, redo, undo);
             });
     };
-    m_env.handoffs->record(handoffId, Handoffs::Place::introAsk(idea.key, id), { id }, first,
-        QStringLiteral("Would they like an intro to ") + callName(other) + u'?', QStringLiteral("Keep Warm"),
-        QString(), Handoffs::Route::of(route), Clock::now(), log);
+    const Handoffs::Place place = Handoffs::Place::introAsk(idea.key, id);
+    const QString subject = QStringLiteral("Would they like an intro to ") + callName(other) + u'?';
+    if (route)
+        m_env.handoffs->record(handoffId, place, { id }, first, subject, QStringLiteral("Keep Warm"),
+            QString(), Handoffs::Route::of(*route), Clock::now(), log);
+    else
+        // Copied to paste wherever the user talks to them: asked once the user says it went.
+        m_env.handoffs->add(handoffId, place, { id }, first, subject, QStringLiteral("Keep Warm"), QString(),
+            QStringLiteral("Copied"), QStringLiteral("Copied, to paste where you talk to ") + first + u'.',
+            false, Clock::now(), log);
     if (m_env.workspace)
         m_env.workspace->setKeepWarmSelection(KeepWarmItem::waiting(handoffId));
     return true;
@@ -179,8 +191,8 @@ void Outreach::recordIntroAnswer(const IntroIdea &idea, const Contact &person, b
             } else {
                 if (wasSelected)
                     workspace->setKeepWarmSelection(next);
-                workspace->setKeepWarmNotice(
-                    first + QStringLiteral(" passed, so the intro’s set aside.") + undoes());
+                self.said(first + QStringLiteral(" passed, so the intro’s set aside.") + undoes(),
+                    wasSelected && next);
             }
         }
         const auto apply

@@ -63,9 +63,10 @@ void Outreach::dismiss(
                     [&](const Handoffs::Handoff &h) { return h.matches(own) || h.matches(fit); }, false);
             }
             if (Workspace *workspace = self.m_env.workspace) {
-                if (moveSelection && wasSelected)
+                const bool movedOn = moveSelection && wasSelected;
+                if (movedOn)
                     workspace->setKeepWarmSelection(next);
-                workspace->setKeepWarmNotice(QStringLiteral("Won’t suggest that again.") + undoes());
+                self.said(QStringLiteral("Won’t suggest that again.") + undoes(), movedOn && next);
             }
             push(
                 self.m_env.undoStack, actionName, actionName,
@@ -84,9 +85,10 @@ void Outreach::snoozeLinkedIn() const
     LinkedInReminder &reminder = m_env.reminder ? *m_env.reminder : LinkedInReminder::shared();
     reminder.snooze(Clock::now());
     if (Workspace *workspace = m_env.workspace) {
-        if (workspace->keepWarmSelection() == std::optional(KeepWarmItem::linkedIn()))
+        const bool movedOn = workspace->keepWarmSelection() == std::optional(KeepWarmItem::linkedIn());
+        if (movedOn)
             workspace->setKeepWarmSelection(next);
-        workspace->setKeepWarmNotice(QStringLiteral("Will ask again in a month."));
+        said(QStringLiteral("Will ask again in a month."), movedOn && next);
     }
 }
 
@@ -156,8 +158,8 @@ void Outreach::markProjectDone(const Project &project) const
             if (Workspace *workspace = self.m_env.workspace) {
                 if (wasSelected)
                     workspace->setKeepWarmSelection(next);
-                workspace->setKeepWarmNotice(
-                    QStringLiteral("Marked ") + name + QStringLiteral(" done.") + undoes());
+                self.said(QStringLiteral("Marked ") + name + QStringLiteral(" done.") + undoes(),
+                    wasSelected && next);
             }
             const auto status = [self, id](Project::Status status, const QString &what) {
                 if (Store *store = self.m_env.store)

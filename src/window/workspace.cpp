@@ -247,6 +247,7 @@ void Workspace::reset()
     setPendingUndos({});
 
     setKeepWarmNotice(std::nullopt);
+    m_keepWarmLines.clear();
     setWarmCleared(false);
 
     m_composer->share().clear();
@@ -319,6 +320,13 @@ void Workspace::openCommandBar()
     setShowsCommandBar(true);
 }
 
+void Workspace::setLogRequest(const std::optional<LogRequest> &request)
+{
+    if (request && m_showsCommandBar)
+        m_focusBeforeCommandBar = nullptr;
+    m_sheets->setLogRequest(request);
+}
+
 void Workspace::closeCommandBar(bool focusList)
 {
     if (!m_showsCommandBar)
@@ -330,6 +338,27 @@ void Workspace::closeCommandBar(bool focusList)
     m_focusBeforeCommandBar = nullptr;
     if (focusList)
         setListWantsFocus(true);
+}
+
+std::optional<KeepWarmLine> Workspace::keepWarmLine(const KeepWarmItem &item) const
+{
+    const auto found = m_keepWarmLines.constFind(item);
+    if (found == m_keepWarmLines.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void Workspace::setKeepWarmLine(const KeepWarmItem &item, const std::optional<KeepWarmLine> &line)
+{
+    if (line)
+        m_keepWarmLines.insert(item, *line);
+    else
+        m_keepWarmLines.remove(item);
+}
+
+void Workspace::keepKeepWarmLines(const std::function<bool(const KeepWarmItem &)> &keep)
+{
+    m_keepWarmLines.removeIf([&](const auto &entry) { return !keep(entry.key()); });
 }
 
 std::function<void()> Workspace::expireKeepWarmNotice(const QString &text)

@@ -6,11 +6,13 @@
 #include "ui/undo.h"
 #include "window/composer.h"
 #include "window/destination.h"
+#include "window/keepwarmline.h"
 #include "window/navigationhistory.h"
 #include "window/persondraft.h"
 #include "window/sheetrequests.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -122,7 +124,16 @@ public:
         m_sheets->setProjectRequest(request);
     }
     std::optional<LogRequest> logRequest() const { return m_sheets->logRequest(); }
-    void setLogRequest(const std::optional<LogRequest> &request) { m_sheets->setLogRequest(request); }
+    // A request made from the open command bar takes the focus to the composer: the bar gives none
+    // back when it closes.
+    void setLogRequest(const std::optional<LogRequest> &request);
+
+    // The line a Keep Warm page shows for its entry, while the page shows or once it was edited
+    // (KeepWarmLine); the entry's row menu copies and sends it.
+    std::optional<KeepWarmLine> keepWarmLine(const KeepWarmItem &item) const;
+    void setKeepWarmLine(const KeepWarmItem &item, const std::optional<KeepWarmLine> &line);
+    // Forgets the lines of entries `keep` turns down.
+    void keepKeepWarmLines(const std::function<bool(const KeepWarmItem &)> &keep);
 
     std::optional<QString> keepWarmNotice() const { return m_keepWarmNotice; }
     void setKeepWarmNotice(const std::optional<QString> &notice);
@@ -354,6 +365,7 @@ private:
     bool m_warmCleared = false;
     bool m_warmPulse = false;
     std::optional<QString> m_keepWarmNotice;
+    QHash<KeepWarmItem, KeepWarmLine> m_keepWarmLines;
     std::optional<QString> m_doneNotice;
     quint64 m_doneNoticeGeneration = 0;
     QList<PendingUndo> m_pendingUndos;

@@ -2,7 +2,10 @@
 
 #include "aiapps/views/aiappssettings.h"
 #include "aiapps/views/applabelview.h"
+#include "people/schemehandlers.h"
+#include "people/views/inlinenotice.h"
 #include "platform/clipboard.h"
+#include "platform/urlopener.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -65,6 +68,7 @@ class TestAIAppsSettings : public QObject
 
 private Q_SLOTS:
     void drawsAndConnects();
+    void getClaudeSaysWhenNothingOpensIt();
 };
 
 void TestAIAppsSettings::drawsAndConnects()
@@ -135,6 +139,49 @@ void TestAIAppsSettings::drawsAndConnects()
     buttonIn(&settings, "cursor", "Disconnect")->click();
     QTRY_VERIFY(buttonIn(&settings, "cursor", "Connect"));
     Clipboard::setShared(nullptr);
+}
+
+// No AI app here: "Get Claude" opens the download page, or says why it can't.
+void TestAIAppsSettings::getClaudeSaysWhenNothingOpensIt()
+{
+    auto opener = std::make_shared<RecordingUrlOpener>();
+    UrlOpener::setShared(opener);
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>());
+    QTemporaryDir home;
+    AIAppEnvironment environment = AIAppEnvironment::inHome(home.path());
+    MemoryAIAppsListener listener;
+    AIAppsPane pane(environment, listener, helper);
+    AIAppsSettings settings(pane);
+    settings.resize(480, 800);
+    settings.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+    QTRY_VERIFY(shownTexts(&settings).contains("No AI app that can use Velka is on this computer"));
+    QPushButton *get = nullptr;
+    for (QPushButton *button : settings.findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Get Claude"))
+            get = button;
+    }
+    QVERIFY(get);
+    InlineNotice *note = get->parentWidget()->findChild<InlineNotice *>();
+    QVERIFY(note);
+    QCOMPARE(note->text(), QString());
+
+    get->click();
+    QVERIFY(opener->opened.isEmpty());
+    QCOMPARE(note->text(), QStringLiteral("No browser on this computer opens web links."));
+
+    SchemeHandlers::setShared(
+        std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("https") }));
+    opener->answer = false;
+    get->click();
+    QCOMPARE(note->text(), QStringLiteral("The link didn’t open on this computer."));
+    opener->answer = true;
+    get->click();
+    QCOMPARE(opener->opened.size(), 2);
+    QCOMPARE(opener->opened.last(), QUrl(QStringLiteral("https://claude.ai/download")));
+    QCOMPARE(note->text(), QString());
+    SchemeHandlers::setShared(nullptr);
+    UrlOpener::setShared(nullptr);
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestAIAppsSettings)

@@ -112,6 +112,7 @@ private Q_SLOTS:
     void stopWritesItDownAndHandsTheTextOn();
     void cancelGoesBackToRecord();
     void failureShowsUnderTheNoteUntilOk();
+    void aFailureGoesWithThePersonItWasFor();
     void closingThePageEndsTheRecording();
     void destroyingTheControlEndsTheRecording();
     void closingThePageDropsTheTextBeingWrittenDown();
@@ -253,6 +254,18 @@ void TestVoiceControl::failureShowsUnderTheNoteUntilOk()
     QCOMPARE(page.input->startCount(), 2);
     QVERIFY(page.stop()->isVisible());
     page.cancel()->click();
+}
+
+// The composer moves to another person: the failure of a recording for the one before goes.
+void TestVoiceControl::aFailureGoesWithThePersonItWasFor()
+{
+    Page page(m_folder->path(), answering(QString()));
+    page.record()->click();
+    page.stop()->click();
+    QTRY_VERIFY(page.failureRow->isVisible());
+    page.control->discard();
+    QVERIFY(!page.failureRow->isVisible());
+    QCOMPARE(page.control->voice()->state(), VoiceNote::State::idle());
 }
 
 void TestVoiceControl::closingThePageEndsTheRecording()

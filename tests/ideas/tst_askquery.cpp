@@ -62,6 +62,8 @@ private Q_SLOTS:
 
     void nothingAskedGivesNobody();
     void goingColdOnlyMostOverdueFirst();
+    void timeWordsAskForTheColdOnes_data();
+    void timeWordsAskForTheColdOnes();
     void placeWithoutTopics();
     void eventMatchesCircle();
     void companyAndTopics();
@@ -112,6 +114,32 @@ void TestAskQuery::parse_data()
     QTest::newRow("straight apostrophe") << "who haven't I talked to" << QStringList {} << ""
                                          << ""
                                          << "" << true;
+    // Time words say how long it has been; they are never topics.
+    QTest::newRow("in a while") << "who haven't I talked to in a while" << QStringList {} << ""
+                                << ""
+                                << "" << true;
+    QTest::newRow("for a while") << "who haven't I talked to for a while" << QStringList {} << ""
+                                 << ""
+                                 << "" << true;
+    QTest::newRow("seen lately") << "who haven't I seen lately" << QStringList {} << ""
+                                 << ""
+                                 << "" << true;
+    QTest::newRow("not spoken to recently") << "who have I not spoken to recently" << QStringList {} << ""
+                                            << ""
+                                            << "" << true;
+    QTest::newRow("not seen in ages") << "who have I not seen in ages?" << QStringList {} << ""
+                                      << ""
+                                      << "" << true;
+    QTest::newRow("in a long time") << "who haven't I heard from in a long time" << QStringList {} << ""
+                                    << ""
+                                    << "" << true;
+    QTest::newRow("in months, with a topic")
+        << "designers I haven't talked to in months" << QStringList { "designers" } << ""
+        << ""
+        << "" << true;
+    QTest::newRow("not a time") << "who knows about time zones" << QStringList { "time", "zones" } << ""
+                                << ""
+                                << "" << false;
     QTest::newRow("going cold") << "Who is going cold" << QStringList {} << ""
                                 << ""
                                 << "" << true;
@@ -207,6 +235,32 @@ void TestAskQuery::goingColdOnlyMostOverdueFirst()
     QCOMPARE(answers.at(0).reasons, QStringList { "25d past their target" });
     QCOMPARE(answers.at(1).reasons, QStringList { "10d past their target" });
     QCOMPARE(answers.at(0).score, 1);
+}
+
+void TestAskQuery::timeWordsAskForTheColdOnes_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::newRow("in a while") << "who haven't I talked to in a while";
+    QTest::newRow("lately") << "who haven't I seen lately";
+    QTest::newRow("recently") << "who have I not spoken to recently";
+    QTest::newRow("in ages") << "anyone I haven’t heard from in ages?";
+}
+
+void TestAskQuery::timeWordsAskForTheColdOnes()
+{
+    QFETCH(QString, question);
+    Network n;
+    Contact a = person(1, "Ana");
+    a.cadenceDays = 30;
+    Contact b = person(2, "Ben");
+    b.cadenceDays = 30;
+    n.contacts = { a, b };
+    n.historyByContact[1] = { touch(1, now.addDays(-40), Interaction::Kind::call) };
+    n.historyByContact[2] = { touch(2, now.addDays(-3), Interaction::Kind::call) };
+    const AskQuery q = AskQuery::parse(question, n);
+    QVERIFY(q.goingCold);
+    QCOMPARE(q.topics, QStringList {});
+    QCOMPARE(firstNames(q.matches(n, now)), QStringList { "Ana" });
 }
 
 void TestAskQuery::placeWithoutTopics()

@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void askingOneSideSendsTheQuestionAsEdited();
     void theLeadingActionFollowsTheFlow();
     void onceBothSaidYesTheIntroductionGoesOrIsCopied();
+    void withOnlyCopyTheAskWaitsThenTakesTheAnswers();
     void answersAndSettingAsideGoThroughOutreach();
     void failedWritesShowTheirSentenceAndNoSuccess_data();
     void failedWritesShowTheirSentenceAndNoSuccess();
@@ -288,6 +290,47 @@ void TestIntroDetail::onceBothSaidYesTheIntroductionGoesOrIsCopied()
     QVERIFY(f->handoffs.pending().isEmpty());
     redraw(detail);
     QVERIFY(!detail->introPrompt());
+}
+
+// No app here sends a text or an e-mail: the copied question waits like a sent one ("Asked them?"),
+// then the answers are offered, and once both said yes the introduction can be copied.
+void TestIntroDetail::withOnlyCopyTheAskWaitsThenTakesTheAnswers()
+{
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>());
+    const auto restore = qScopeGuard([] {
+        SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("sms"),
+            QStringLiteral("mailto"), QStringLiteral("https"), QStringLiteral("http") }));
+    });
+    IntroDetail *detail = page();
+    f->workspace.setKeepWarmSelection(KeepWarmItem::intro(idea().key));
+    IntroAskRow *row = detail->askRow(0);
+    QVERIFY(!row->sendBar()->primaryButton()->isVisible());
+    const QString question = row->question();
+    QTest::mouseClick(row->sendBar()->copyButton(), Qt::LeftButton);
+    QCOMPARE(f->clipboard.copied, QStringList { question });
+    QVERIFY(f->opener.opened.isEmpty());
+    const auto line = f->handoffs.pendingAt(Handoffs::Place::introAsk(idea().key, ann));
+    QVERIFY(line);
+    QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::waiting(line->id)));
+
+    redraw(detail);
+    QVERIFY(row->prompt());
+    QVERIFY(row->prompt()->detailLabel()->text().startsWith(
+        QStringLiteral("Copied, to paste where you talk to Ann.")));
+    passTime(detail);
+    QTest::mouseClick(row->prompt()->yesButton(), Qt::LeftButton);
+    QTRY_COMPARE(f->state(Outreach::askKey(idea().key, ann)), std::optional(IdeaMark::State::asked));
+    QTRY_COMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::intro(idea().key)));
+    redraw(detail);
+    QVERIFY(!row->prompt());
+    QVERIFY(row->questionRow()->isVisible());
+    QTest::mouseClick(row->yesButton(), Qt::LeftButton);
+    QTRY_COMPARE(f->state(Outreach::askKey(idea().key, ann)), std::optional(IdeaMark::State::agreed));
+
+    f->setMark(Outreach::askKey(idea().key, ben), IdeaMark::State::agreed);
+    redraw(detail);
+    QCOMPARE(detail->primaryButton()->text(), QStringLiteral("Copy the Intro"));
+    QVERIFY(detail->primaryButton()->isEnabled());
 }
 
 void TestIntroDetail::answersAndSettingAsideGoThroughOutreach()

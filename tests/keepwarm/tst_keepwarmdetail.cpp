@@ -3,12 +3,14 @@
 
 #include "../people/openinghandlers.h"
 #include "history/views/handoffprompt.h"
+#include "keepwarm/views/colddetail.h"
 #include "keepwarm/views/everyonecovered.h"
 #include "keepwarm/views/leads.h"
 #include "keepwarm/views/messagedraft.h"
 #include "keepwarm/views/nothingselected.h"
 #include "keepwarmpagetesting.h"
 #include "share/coveredbeat.h"
+#include "window/keepwarmmenu.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -110,6 +112,8 @@ private Q_SLOTS:
     void nothingSelectedShowsThePlaceholder();
     void everyoneWarmShowsTheCardAndPlaysThePulse();
     void aPageLastsWhileItsEntryStaysSelected();
+    void theRowMenuCopiesTheLineThePageShows();
+    void anEditedLineStaysForThePerson();
     void anEntryOffTheBoardShowsAnEmptyPaneAndKeepsTheSelection();
     void aKindWithoutAPageShowsAnEmptyPane();
     void ctrlReturnRunsTheLeadingActionOfThePageShowing();
@@ -118,6 +122,7 @@ private Q_SLOTS:
     void aNoticeWaitsWhileTheWindowIsInTheBackground();
     void aNewNoticeGetsItsOwnFourSeconds();
     void theSameNoticeAgainDoesNotStartOver();
+    void aNoticeMovesNothingUnderThePointer();
 };
 
 void TestKeepWarmDetail::nothingSelectedShowsThePlaceholder()
@@ -185,6 +190,99 @@ void TestKeepWarmDetail::aPageLastsWhileItsEntryStaysSelected()
     // The same key of another kind is another entry.
     p.select(KeepWarmItem::healthy(2));
     QCOMPARE(p.made.size(), 3);
+}
+
+namespace {
+
+// The line "Copy Message" of the row's menu hands on, and the one its first route sends.
+QString menuCopies(KeepWarmPageFixture &f, const KeepWarmItem &item)
+{
+    const std::optional<KeepWarmMenu> menu = KeepWarmMenu::make(item, f.outreach(), std::nullopt);
+    if (!menu)
+        return QStringLiteral("(no menu)");
+    for (const KeepWarmMenu::Entry &entry : menu->entries) {
+        if (entry.action == KeepWarmMenu::Action::copyMessage)
+            return entry.message;
+    }
+    return QStringLiteral("(no copy)");
+}
+
+QString menuSends(KeepWarmPageFixture &f, const KeepWarmItem &item)
+{
+    const std::optional<KeepWarmMenu> menu = KeepWarmMenu::make(item, f.outreach(), std::nullopt);
+    for (const KeepWarmMenu::Entry &entry : menu->entries) {
+        if (entry.action == KeepWarmMenu::Action::checkIn)
+            return entry.message;
+    }
+    return QStringLiteral("(no send)");
+}
+
+} // namespace
+
+// Reword twice, or edit the line: the row's menu copies and sends what the page shows.
+void TestKeepWarmDetail::theRowMenuCopiesTheLineThePageShows()
+{
+    Pane p(false);
+    const Contact ana = p.f.addPerson(QStringLiteral("Ana"), 30, 5, QStringLiteral("ana@example.com"));
+    const KeepWarmItem item = KeepWarmItem::cold(*ana.id);
+    QVERIFY(KeepWarmPageFixture::settle([&] { return p.f.source.board().cold.indexOfPerson(*ana.id) >= 0; }));
+    const QString first = menuCopies(p.f, item);
+    p.select(item);
+    auto *page = qobject_cast<ColdDetail *>(p.pane->page());
+    QVERIFY(page);
+    QCOMPARE(page->draft()->text(), first);
+
+    page->sendBar()->rewordButton()->click();
+    page->sendBar()->rewordButton()->click();
+    const QString reworded = page->draft()->text();
+    QVERIFY(reworded != first);
+    QCOMPARE(menuCopies(p.f, item), reworded);
+    QCOMPARE(menuSends(p.f, item), reworded);
+
+    page->draft()->editor()->setPlainText(QStringLiteral("Ana! Coffee next week?"));
+    QCOMPARE(menuCopies(p.f, item), QStringLiteral("Ana! Coffee next week?"));
+    QCOMPARE(menuSends(p.f, item), QStringLiteral("Ana! Coffee next week?"));
+}
+
+// An edited line outlives the page: away and back, it is still there, and the menu still copies
+// it; a line only reworded starts over. Once the person is caught up, the edit is forgotten.
+void TestKeepWarmDetail::anEditedLineStaysForThePerson()
+{
+    Pane p(false);
+    const Contact ana = p.f.addPerson(QStringLiteral("Ana"), 30, 5, QStringLiteral("ana@example.com"));
+    const Contact ben = p.f.addPerson(QStringLiteral("Ben"), 30, 4, QStringLiteral("ben@example.com"));
+    const KeepWarmItem anaItem = KeepWarmItem::cold(*ana.id);
+    const KeepWarmItem benItem = KeepWarmItem::cold(*ben.id);
+    QVERIFY(KeepWarmPageFixture::settle([&] { return p.f.source.board().cold.size() == 2; }));
+    const QString benFirst = menuCopies(p.f, benItem);
+
+    p.select(benItem);
+    qobject_cast<ColdDetail *>(p.pane->page())->sendBar()->rewordButton()->click();
+    p.select(anaItem);
+    auto *page = qobject_cast<ColdDetail *>(p.pane->page());
+    QVERIFY(page);
+    page->sendBar()->rewordButton()->click();
+    page->draft()->editor()->setPlainText(QStringLiteral("Ana! Coffee next week?"));
+
+    p.select(benItem);
+    QCOMPARE(qobject_cast<ColdDetail *>(p.pane->page())->draft()->text(), benFirst);
+    QCOMPARE(menuCopies(p.f, anaItem), QStringLiteral("Ana! Coffee next week?"));
+    p.select(std::nullopt);
+    p.select(anaItem);
+    page = qobject_cast<ColdDetail *>(p.pane->page());
+    QVERIFY(page);
+    QCOMPARE(page->draft()->text(), QStringLiteral("Ana! Coffee next week?"));
+    QVERIFY(page->draft()->isEdited());
+    // Reword still walks on from where the edit was written.
+    QCOMPARE(page->shift(), 1);
+
+    // Logged as caught up, Ana leaves the board, and her edit with her.
+    p.select(std::nullopt);
+    p.f.outreach().caughtUp(ana);
+    QVERIFY(
+        KeepWarmPageFixture::settle([&] { return p.f.source.board().allCold.indexOfPerson(*ana.id) < 0; }));
+    p.select(benItem);
+    QVERIFY(!p.f.workspace.keepWarmLine(anaItem));
 }
 
 void TestKeepWarmDetail::anEntryOffTheBoardShowsAnEmptyPaneAndKeepsTheSelection()
@@ -321,6 +419,34 @@ void TestKeepWarmDetail::theSameNoticeAgainDoesNotStartOver()
     p.f.workspace.setKeepWarmNotice(QStringLiteral("Logged."));
     p.f.timers.advance(1s);
     QVERIFY(!p.f.workspace.keepWarmNotice());
+}
+
+// A notice coming and going leaves the page's controls where they were, so a click lands on the
+// button the pointer is over.
+void TestKeepWarmDetail::aNoticeMovesNothingUnderThePointer()
+{
+    Pane p(false);
+    const Contact ana = p.f.addPerson(QStringLiteral("Ana"), 30, 5, QStringLiteral("ana@example.com"));
+    QVERIFY(KeepWarmPageFixture::settle([&] { return p.f.source.board().cold.indexOfPerson(*ana.id) >= 0; }));
+    p.showActive();
+    p.select(KeepWarmItem::cold(*ana.id));
+    auto *page = qobject_cast<ColdDetail *>(p.pane->page());
+    QVERIFY(page);
+    QPushButton *reword = page->sendBar()->rewordButton();
+    const auto where = [&] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+        return reword->mapTo(&p.window, QPoint());
+    };
+    const QPoint before = where();
+    p.f.workspace.setKeepWarmNotice(QStringLiteral("Copied."));
+    QVERIFY(p.pane->showsNotice());
+    QCOMPARE(where(), before);
+    p.f.workspace.setKeepWarmNotice(std::nullopt);
+    QVERIFY(!p.pane->showsNotice());
+    QCOMPARE(where(), before);
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestKeepWarmDetail)

@@ -2,6 +2,7 @@
 // read with a private configuration and data folder.
 
 #include "people/handlernames.h"
+#include "platform/clock.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void entryName();
     void theDesktopsHandlerIsNamed();
     void noneInstalledNamesNothing();
+    void aDefaultChangedMeanwhileIsNamed();
 
 private:
     QTemporaryDir m_home;
@@ -116,6 +118,38 @@ void TestHandlerNames::noneInstalledNamesNothing()
         QHash<QString, QString> { { QStringLiteral("sms"), QStringLiteral("Texter") } }));
     QCOMPARE(HandlerNames::current().name(QStringLiteral("SMS")), QStringLiteral("Texter"));
     HandlerNames::install(nullptr);
+}
+
+// The user makes another program the default while Velka runs: the answer is kept for a few
+// seconds, then the desktop is asked again.
+void TestHandlerNames::aDefaultChangedMeanwhileIsNamed()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+        QSKIP("xdg-mime is not installed");
+    FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC));
+    const XdgHandlerNames names;
+    QCOMPARE(names.name(QStringLiteral("sms")), QStringLiteral("Texter"));
+
+    const QString path = m_home.filePath(QStringLiteral("config/mimeapps.list"));
+    QFile defaults(path);
+    QVERIFY(defaults.open(QIODevice::ReadOnly));
+    const QByteArray before = defaults.readAll();
+    defaults.close();
+    QByteArray after = before;
+    after.replace("x-scheme-handler/sms=texter.desktop", "x-scheme-handler/sms=org-mailer.desktop");
+    QVERIFY(after != before);
+    const auto write = [&path](const QByteArray &text) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    write(after);
+
+    clock.advanceSeconds(1);
+    QCOMPARE(names.name(QStringLiteral("sms")), QStringLiteral("Texter"));
+    clock.advanceSeconds(5);
+    QCOMPARE(names.name(QStringLiteral("sms")), QStringLiteral("Post Office"));
+    write(before);
 }
 
 VELKA_TEST_GUILESS_MAIN(TestHandlerNames)

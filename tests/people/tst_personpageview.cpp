@@ -10,6 +10,7 @@
 #include "people/views/personpageview.h"
 #include "people/views/wrappedtext.h"
 #include "platform/clock.h"
+#include "platform/urlopener.h"
 #include "support/encryptedstore.h"
 #include "support/testmain.h"
 
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void profileFieldTakesOnlyNewLinks();
     void circlesOfferOnlyWhatIsNotHeld();
     void linkRowsAndSearchesFollowTheLinks();
+    void aSearchThatDoesNotOpenSaysSo();
     void noticeOnlyWhenToldAndPromptOutranksIt();
     void newSnapshotKeepsScrollAndTyping();
     void wheelOverATextScrollsThePage_data();
@@ -266,6 +268,45 @@ void TestPersonPageView::linkRowsAndSearchesFollowTheLinks()
     c.links.append(QStringLiteral("https://x.com/adalee"));
     view.setPage(pageOf(c));
     QVERIFY(!view.section(QStringLiteral("Profiles"))->rows().contains(view.findThemOnRow()));
+}
+
+// Without a browser, "Find them on" opens nothing and says why; a failed open says so too.
+void TestPersonPageView::aSearchThatDoesNotOpenSaysSo()
+{
+    auto opener = std::make_shared<RecordingUrlOpener>();
+    UrlOpener::setShared(opener);
+    PersonPageView view;
+    view.setPage(pageOf(ada()));
+    view.resize(600, 900);
+    view.show();
+    FindThemOnRow *row = view.findThemOnRow();
+    const auto search = [row](const QString &name) {
+        for (QPushButton *button : row->findChildren<QPushButton *>()) {
+            if (button->text() == name)
+                return button;
+        }
+        return static_cast<QPushButton *>(nullptr);
+    };
+    QVERIFY(search(QStringLiteral("Google")));
+    QCOMPARE(row->notice()->text(), QString());
+
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("sms") }));
+    search(QStringLiteral("Google"))->click();
+    QVERIFY(opener->opened.isEmpty());
+    QCOMPARE(row->notice()->text(), QStringLiteral("No browser on this computer opens web links."));
+    QVERIFY(row->notice()->isWarning());
+
+    // A browser installed meanwhile: the handlers every other test of this file uses.
+    SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> {
+        QStringLiteral("sms"), QStringLiteral("mailto"), QStringLiteral("https"), QStringLiteral("http") }));
+    search(QStringLiteral("Google"))->click();
+    QCOMPARE(opener->opened.size(), 1);
+    QCOMPARE(row->notice()->text(), QString());
+
+    opener->answer = false;
+    search(QStringLiteral("Google"))->click();
+    QCOMPARE(row->notice()->text(), QStringLiteral("The link didn’t open on this computer."));
+    UrlOpener::setShared(nullptr);
 }
 
 void TestPersonPageView::noticeOnlyWhenToldAndPromptOutranksIt()

@@ -1,6 +1,7 @@
 #include "people/routeopener.h"
 #include "people/safelink.h"
 #include "platform/clipboard.h"
+#include "platform/clock.h"
 #include "platform/urlopener.h"
 #include "support/testmain.h"
 
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void xdgMimeNamesTheHandlers_data();
     void xdgMimeNamesTheHandlers();
     void everyPageAsksTheSharedHandlers();
+    void anApplicationInstalledMeanwhileIsSeen();
 };
 
 void TestRouteOpener::offeredPerScheme_data()
@@ -113,9 +115,9 @@ void TestRouteOpener::openableLinks_data()
     QTest::newRow("http") << "http://example.com/" << true;
     QTest::newRow("mailto") << "mailto:ada@example.com?subject=Hi&body=a%0Ab" << true;
     QTest::newRow("tel") << "tel:+442079460958" << true;
-    QTest::newRow("sms with a line break in the body") << "sms:+442079460958&body=Hi%0Athere" << true;
-    QTest::newRow("sms with a control character in the number") << "sms:+44%0A2079460958&body=Hi" << false;
-    QTest::newRow("sms with an escape in the body") << "sms:+442079460958&body=%1B[2J" << false;
+    QTest::newRow("sms with a line break in the body") << "sms:+442079460958?body=Hi%0Athere" << true;
+    QTest::newRow("sms with a control character in the number") << "sms:+44%0A2079460958?body=Hi" << false;
+    QTest::newRow("sms with an escape in the body") << "sms:+442079460958?body=%1B[2J" << false;
     QTest::newRow("scheme in capitals") << "HTTPS://example.com/" << true;
     QTest::newRow("surrounding spaces") << "  https://example.com/  " << true;
     QTest::newRow("javascript") << "javascript:alert(1)" << false;
@@ -167,9 +169,9 @@ void TestRouteOpener::openGoesThroughTheOpener_data()
     QTest::newRow("http with a browser")
         << QUrl("http://example.com/") << QStringList { "http" } << RouteOpener::Outcome::opened;
     QTest::newRow("sms without a handler")
-        << QUrl("sms:+442079460958&body=Hi") << QStringList {} << RouteOpener::Outcome::noHandler;
+        << QUrl("sms:+442079460958?body=Hi") << QStringList {} << RouteOpener::Outcome::noHandler;
     QTest::newRow("sms with a handler")
-        << QUrl("sms:+442079460958&body=Hi") << QStringList { "sms" } << RouteOpener::Outcome::opened;
+        << QUrl("sms:+442079460958?body=Hi") << QStringList { "sms" } << RouteOpener::Outcome::opened;
     QTest::newRow("javascript even with a handler")
         << QUrl("javascript:alert(1)") << QStringList { "javascript" } << RouteOpener::Outcome::refused;
     QTest::newRow("file") << QUrl("file:///etc/passwd") << QStringList { "file" }
@@ -323,9 +325,9 @@ void TestRouteOpener::everyPageAsksTheSharedHandlers()
     SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { "sms", "https" }));
     QCOMPARE(channelsOf(RouteOpener::offeredHere(everyRoute())),
         QStringList({ "messages", "linkedIn", "whatsApp", "signal" }));
-    QVERIFY(RouteOpener::opensHere(QUrl(QStringLiteral("sms:+442079460958&body=Hi"))));
+    QVERIFY(RouteOpener::opensHere(QUrl(QStringLiteral("sms:+442079460958?body=Hi"))));
     QVERIFY(!RouteOpener::opensHere(QUrl(QStringLiteral("mailto:ada@example.com"))));
-    QVERIFY(!RouteOpener::opensHere(QUrl(QStringLiteral("sms:+44%0A2079460958&body=Hi"))));
+    QVERIFY(!RouteOpener::opensHere(QUrl(QStringLiteral("sms:+44%0A2079460958?body=Hi"))));
 
     SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { "mailto", "https" }));
     QCOMPARE(channelsOf(RouteOpener::offeredHere(everyRoute())),
@@ -336,6 +338,59 @@ void TestRouteOpener::everyPageAsksTheSharedHandlers()
     QCOMPARE(channelsOf(RouteOpener::offeredHere(everyRoute())), QStringList({ "email" }));
     QVERIFY(!RouteOpener::opensHere(QUrl(QStringLiteral("https://www.linkedin.com/in/ada"))));
     SchemeHandlers::setShared(nullptr);
+}
+
+// A mail program installed while Velka runs: the answer "none" is kept for a few seconds, then the
+// applications folders are read again.
+void TestRouteOpener::anApplicationInstalledMeanwhileIsSeen()
+{
+    QTemporaryDir bin;
+    QTemporaryDir home;
+    QTemporaryDir system;
+    QVERIFY(bin.isValid() && home.isValid() && system.isValid());
+    QFile script(bin.filePath(QStringLiteral("xdg-mime")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 0\n"); // no default for anything
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(system.path()));
+
+    FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC));
+    const XdgSchemeHandlers handlers;
+    const bool before = handlers.opens(QStringLiteral("mailto"));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("applications"))));
+    QFile entry(home.filePath(QStringLiteral("applications/mailer.desktop")));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Mailer\nMimeType=x-scheme-handler/mailto;\n");
+    entry.close();
+    clock.advanceSeconds(2);
+    const bool soonAfter = handlers.opens(QStringLiteral("mailto"));
+    clock.advanceSeconds(4);
+    const bool later = handlers.opens(QStringLiteral("mailto"));
+    // A clock set back asks again too.
+    QVERIFY(QFile::remove(entry.fileName()));
+    clock.advanceSeconds(-60);
+    const bool afterRemoval = handlers.opens(QStringLiteral("mailto"));
+
+    qputenv("PATH", path);
+    const auto restore = [](const char *name, const QByteArray &value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    restore("XDG_DATA_HOME", dataHome);
+    restore("XDG_DATA_DIRS", dataDirs);
+    QVERIFY(!before);
+    QVERIFY(!soonAfter);
+    QVERIFY(later);
+    QVERIFY(!afterRemoval);
 }
 
 VELKA_TEST_GUILESS_MAIN(TestRouteOpener)

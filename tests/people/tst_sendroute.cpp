@@ -228,16 +228,16 @@ void TestSendRoute::routesPerPerson_data()
     QTest::newRow("nothing to reach") << person("", "") << Region("US") << QStringList {};
     QTest::newRow("phone in the region")
         << person("(415) 555-0132", "") << Region("US")
-        << QStringList { "messages sms:4155550132&body=Hi 0", "whatsApp https://wa.me/14155550132?text=Hi 0",
+        << QStringList { "messages sms:4155550132?body=Hi 0", "whatsApp https://wa.me/14155550132?text=Hi 0",
                "signal https://signal.me/#p/+14155550132 1" };
     QTest::newRow("national phone without a region")
-        << person("020 7946 0958", "") << Region() << QStringList { "messages sms:02079460958&body=Hi 0" };
+        << person("020 7946 0958", "") << Region() << QStringList { "messages sms:02079460958?body=Hi 0" };
     QTest::newRow("sms keeps the plus sign as typed") << person("+44 20 7946 0958", "") << Region()
-                                                      << QStringList { "messages sms:+442079460958&body=Hi 0",
+                                                      << QStringList { "messages sms:+442079460958?body=Hi 0",
                                                              "whatsApp https://wa.me/442079460958?text=Hi 0",
                                                              "signal https://signal.me/#p/+442079460958 1" };
     QTest::newRow("a single plus sign")
-        << person("+", "") << Region("US") << QStringList { "messages sms:+&body=Hi 0" };
+        << person("+", "") << Region("US") << QStringList { "messages sms:+?body=Hi 0" };
     QTest::newRow("punctuation and letters only")
         << person("(n/a) - -", "") << Region("US") << QStringList {};
     QTest::newRow("e-mail only") << person("", " ada@example.com ") << Region("US")
@@ -259,7 +259,7 @@ void TestSendRoute::routesPerPerson_data()
         << person(
                "+1 415 555 0132", "ada@example.com", { "https://x.com/ada", "https://linkedin.com/in/ada" })
         << Region("GB")
-        << QStringList { "messages sms:+14155550132&body=Hi 0",
+        << QStringList { "messages sms:+14155550132?body=Hi 0",
                "email mailto:ada@example.com?subject=Checking%20in&body=Hi 0",
                "linkedIn https://linkedin.com/in/ada 1", "whatsApp https://wa.me/14155550132?text=Hi 0",
                "signal https://signal.me/#p/+14155550132 1" };
@@ -287,7 +287,7 @@ void TestSendRoute::bodyNeverBreaksTheLinksQuery()
     const auto routes = SendRoute::routes(
         person("+14155550132", "ada@example.com"), body, QStringLiteral("A & B"), Region());
     QCOMPARE(routes.size(), 4);
-    QCOMPARE(linkText(routes[0]), QStringLiteral("sms:+14155550132&body=") + escapedBody);
+    QCOMPARE(linkText(routes[0]), QStringLiteral("sms:+14155550132?body=") + escapedBody);
     QCOMPARE(linkText(routes[1]),
         QStringLiteral("mailto:ada@example.com?subject=A%20%26%20B&body=") + escapedBody);
     QCOMPARE(linkText(routes[2]), QStringLiteral("https://wa.me/14155550132?text=") + escapedBody);

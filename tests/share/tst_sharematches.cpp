@@ -28,7 +28,7 @@ SendRoute copyFirstRoute()
 
 SendRoute messagesRoute()
 {
-    return SendRoute { SendRoute::Channel::messages, QUrl(QStringLiteral("sms:+15550100&body=hi")), false };
+    return SendRoute { SendRoute::Channel::messages, QUrl(QStringLiteral("sms:+15550100?body=hi")), false };
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "aiapps/installedhelper.h"
 #include "aiapps/mcplistener.h"
 #include "history/automatichistory.h"
+#include "people/views/inlinenotice.h"
 #include "platform/defaults.h"
+#include "platform/urlopener.h"
 #include "shell/views/datasettingstab.h"
 #include "shell/views/keepwarmsettingstab.h"
 #include "shell/views/settingswindow.h"
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void togglesFollowTheKeysLive();
     void lastBackupText();
     void removeAllDataAsksTheApplication();
+    void showInFilesSaysWhenNothingShowsIt();
     void titleIsTheWindowsOwn();
     void hourLabels_data();
     void hourLabels();
@@ -189,6 +192,33 @@ void TestSettingsWindow::lastBackupText()
     QVERIFY(findLabel(&window, QStringLiteral("Not backed up yet")));
     defaults.setDouble(QStringLiteral("backup.last"), 787078811);
     QVERIFY(findLabel(&window, DataSettingsTab::lastBackupText(787078811)));
+}
+
+// Without a file manager, "Show in Files" says so under its row.
+void TestSettingsWindow::showInFilesSaysWhenNothingShowsIt()
+{
+    auto opener = std::make_shared<RecordingUrlOpener>();
+    UrlOpener::setShared(opener);
+    const auto restore = qScopeGuard([] { UrlOpener::setShared(nullptr); });
+    Workspace workspace;
+    Defaults defaults;
+    SettingsWindow window(workspace, SettingsTab::data, defaults);
+    QPushButton *show = findByText<QPushButton>(&window, QStringLiteral("Show in Files"));
+    QVERIFY(show);
+    InlineNotice *note = nullptr;
+    for (InlineNotice *notice : window.findChildren<InlineNotice *>()) {
+        if (notice->parentWidget() == show->parentWidget())
+            note = notice;
+    }
+    QVERIFY(note);
+    QCOMPARE(note->text(), QString());
+    opener->answer = false;
+    show->click();
+    QCOMPARE(opener->revealed.size(), 1);
+    QCOMPARE(note->text(), QStringLiteral("No file manager on this computer can show the folder."));
+    opener->answer = true;
+    show->click();
+    QCOMPARE(note->text(), QString());
 }
 
 void TestSettingsWindow::removeAllDataAsksTheApplication()

@@ -1,3 +1,4 @@
+#include "people/views/inlinenotice.h"
 #include "platform/defaults.h"
 #include "shell/views/settingswindow.h"
 #include "store/appdatabase.h"
@@ -8,9 +9,12 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QUrl>
@@ -48,7 +52,9 @@ public Q_SLOTS:
 };
 
 // "Show in Files" on the Your Data tab, against a private session bus: the file manager is asked to
-// show the database file itself, selected; only when no file manager answers does the folder open.
+// show the database file itself, selected; only when no file manager answers does the folder open,
+// and only when a program here opens folders (xdg-mime, stood in for on the path); else the tab
+// says so.
 class TestShowInFiles : public QObject
 {
     Q_OBJECT
@@ -87,13 +93,26 @@ QPushButton *TestShowInFiles::showInFiles(SettingsWindow &window) const
 void TestShowInFiles::showsTheFileSelected_data()
 {
     QTest::addColumn<bool>("fileManagerRuns");
-    QTest::newRow("no file manager: the folder opens") << false;
-    QTest::newRow("a file manager shows the file") << true;
+    QTest::addColumn<bool>("foldersOpen");
+    QTest::newRow("no file manager: the folder opens") << false << true;
+    QTest::newRow("a file manager shows the file") << true << false;
+    QTest::newRow("nothing opens folders: the tab says so") << false << false;
 }
 
 void TestShowInFiles::showsTheFileSelected()
 {
     QFETCH(bool, fileManagerRuns);
+    QFETCH(bool, foldersOpen);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    QFile script(bin.filePath(QStringLiteral("xdg-mime")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(foldersOpen ? "#!/bin/sh\necho org.example.Files.desktop\n" : "#!/bin/sh\nexit 0\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    const auto restorePath = qScopeGuard([path] { qputenv("PATH", path); });
     FakeFileManager *manager = nullptr;
     QDBusConnection managerBus = QDBusConnection::connectToBus(
         qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("file-manager"));
@@ -124,8 +143,14 @@ void TestShowInFiles::showsTheFileSelected()
         managerBus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
         managerBus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
         manager->deleteLater();
-    } else {
+    } else if (foldersOpen) {
         QCOMPARE(folders.opened, QList<QUrl> { QUrl::fromLocalFile(QFileInfo(file).absolutePath()) });
+    } else {
+        QVERIFY(folders.opened.isEmpty());
+        QStringList said;
+        for (InlineNotice *notice : window.findChildren<InlineNotice *>())
+            said << notice->text();
+        QVERIFY(said.contains(QStringLiteral("No file manager on this computer can show the folder.")));
     }
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QDBusConnection::disconnectFromBus(QStringLiteral("file-manager"));

@@ -147,7 +147,7 @@ struct OutreachFixture
 inline SendRoute route(SendRoute::Channel channel, bool copyFirst = false)
 {
     static const QHash<SendRoute::Channel, QString> links {
-        { SendRoute::Channel::messages, QStringLiteral("sms:+15550102030&body=Hi") },
+        { SendRoute::Channel::messages, QStringLiteral("sms:+15550102030?body=Hi") },
         { SendRoute::Channel::email, QStringLiteral("mailto:sam@example.com?subject=Hi&body=Hi") },
         { SendRoute::Channel::whatsApp, QStringLiteral("https://wa.me/15550102030?text=Hi") },
         { SendRoute::Channel::signal, QStringLiteral("https://signal.me/#p/+15550102030") },

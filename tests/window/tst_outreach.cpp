@@ -28,6 +28,7 @@ private Q_SLOTS:
     void aFollowUpIsMarkedDoneAndUndoBringsItBack_data();
     void aFollowUpIsMarkedDoneAndUndoBringsItBack();
     void caughtUpDropsOnlyTheLinesItAnswers();
+    void movedOnTheNoticeStaysOffTheNextPersonsPage();
     void theLastPersonGoingColdClearsTheBoard();
     void aFailingStoreLogsNothingAndLeavesTheLinesWaiting();
     void notYetDropsTheLineAndLogsNothing();
@@ -280,6 +281,28 @@ void TestOutreach::caughtUpDropsOnlyTheLinesItAnswers()
     QCOMPARE(f->handoffs.outcome(checkIn.id)->sent, false);
     for (const Handoffs::Handoff &other : { hello, ask, followUp, both })
         QVERIFY2(f->handoffs.pendingWithId(other.id), qPrintable(other.place.text()));
+}
+
+// Caught up with Sam, the selection moves on to Ben: what was done for Sam is said at the foot of
+// the window, not over Ben's page.
+void TestOutreach::movedOnTheNoticeStaysOffTheNextPersonsPage()
+{
+    KeepWarmBoard board = f->board();
+    board.cold = { status(f->stored(sam), 3), status(f->stored(ben), 2) };
+    board.allCold = board.cold;
+    f->workspace.setKeepWarmSelection(KeepWarmItem::cold(sam));
+    f->outreach(board).caughtUp(f->stored(sam));
+    QTRY_COMPARE(
+        f->workspace.doneNotice(), std::optional(QStringLiteral("Logged a touch for Sam. Ctrl+Z undoes.")));
+    QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::cold(ben)));
+    QVERIFY(!f->workspace.keepWarmNotice());
+
+    // Caught up with Ben while Sam is selected: the notice stays over Sam's page.
+    f->undo.undo();
+    QTRY_COMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::cold(sam)));
+    f->outreach(board).caughtUp(f->stored(ben));
+    QTRY_COMPARE(f->workspace.keepWarmNotice(),
+        std::optional(QStringLiteral("Logged a touch for Ben. Ctrl+Z undoes.")));
 }
 
 void TestOutreach::theLastPersonGoingColdClearsTheBoard()

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void anAnswerReadsTheMark_data();
     void anAnswerReadsTheMark();
     void askingOneSideLogsOnceItWent();
+    void yesOnAnAskGoesBackToTheIntroduction();
     void aYesIsKeptAndUndone();
     void aNoSetsTheIntroAsideAndUndoBringsItBack();
     void aFailedAnswerIsShownAndLeavesNothingToUndo_data();
@@ -158,6 +159,32 @@ void TestOutreachIntros::askingOneSideLogsOnceItWent()
     QCOMPARE(f->history(ann).first().note, QStringLiteral("Asked about an intro to Ben Roe"));
 }
 
+// "Yes" on an ask's prompt goes back to the introduction, not on to the next line on the board.
+void TestOutreachIntros::yesOnAnAskGoesBackToTheIntroduction()
+{
+    const IntroIdea intro = idea();
+    f->workspace.setKeepWarmSelection(KeepWarmItem::intro(intro.key));
+    QVERIFY(f->outreach(f->board())
+                .askAboutIntro(intro, f->stored(ben), route(SendRoute::Channel::email),
+                    QStringLiteral("Would you like to meet Ann?")));
+    const auto line = f->handoffs.pendingAt(Handoffs::Place::introAsk(intro.key, ben));
+    QVERIFY(line);
+    // Another line waits after the ask.
+    f->handoffs.record(QUuid::createUuid(), Handoffs::Place::keepWarm(KeepWarmItem::cold(ann)), { ann },
+        QStringLiteral("Ann"), QStringLiteral("A check-in"), QStringLiteral("Keep Warm"), QString(),
+        Handoffs::Route {}, Clock::now(), [](bool) {});
+    KeepWarmBoard board = f->board();
+    board.intros = IntroList { intro };
+    board.waiting = f->handoffs.pending();
+    const KeepWarmItem waiting = KeepWarmItem::waiting(line->id);
+    QCOMPARE(f->workspace.keepWarmSelection(), std::optional(waiting));
+    QVERIFY(board.nextSelection(waiting) != std::optional(KeepWarmItem::intro(intro.key)));
+
+    f->outreach(board).confirmWaiting(line->place);
+    QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::intro(intro.key)));
+    QTRY_COMPARE(f->state(Outreach::askKey(intro.key, ben)), std::optional(IdeaMark::State::asked));
+}
+
 void TestOutreachIntros::aYesIsKeptAndUndone()
 {
     const IntroIdea intro = idea();
@@ -187,8 +214,10 @@ void TestOutreachIntros::aNoSetsTheIntroAsideAndUndoBringsItBack()
     f->outreach(board).recordIntroAnswer(intro, f->stored(ben), false);
     QTRY_COMPARE(f->undo.count(), 1);
     QCOMPARE(f->undo.undoText(), QStringLiteral("Ben Said No"));
-    QCOMPARE(f->workspace.keepWarmNotice(),
+    // The selection moved on: the notice is said at the window's foot, not over the next page.
+    QCOMPARE(f->workspace.doneNotice(),
         std::optional(QStringLiteral("Ben passed, so the intro’s set aside. Ctrl+Z undoes.")));
+    QVERIFY(!f->workspace.keepWarmNotice());
     QCOMPARE(f->workspace.keepWarmSelection(), next);
     QTRY_COMPARE(f->state(key), std::optional(IdeaMark::State::declined));
     QTRY_COMPARE(f->state(intro.key), std::optional(IdeaMark::State::dismissed));

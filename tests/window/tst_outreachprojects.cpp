@@ -125,8 +125,11 @@ void TestOutreachProjects::dismissingSetsTheIdeaAsideWithUndo()
     f->outreach(board).dismiss(followUp.key, item, QStringLiteral("Dismiss Follow-Up"), moveSelection);
     QTRY_COMPARE(f->undo.count(), 1);
     QCOMPARE(f->undo.undoText(), QStringLiteral("Dismiss Follow-Up"));
-    QCOMPARE(f->workspace.keepWarmNotice(),
+    // Moved on to another entry, the notice is said at the window's foot instead of over its page.
+    const bool movedOn = selected && moveSelection;
+    QCOMPARE(movedOn ? f->workspace.doneNotice() : f->workspace.keepWarmNotice(),
         std::optional(QStringLiteral("Won’t suggest that again. Ctrl+Z undoes.")));
+    QCOMPARE(bool(movedOn ? f->workspace.keepWarmNotice() : f->workspace.doneNotice()), false);
     QTRY_COMPARE(f->state(followUp.key), std::optional(IdeaMark::State::dismissed));
     QCOMPARE(f->workspace.keepWarmSelection(), std::optional(selected && !moveSelection ? item : other));
     QVERIFY(!f->handoffs.pendingWithId(forIdea.id));
@@ -319,7 +322,7 @@ void TestOutreachProjects::aProjectIsMarkedDoneWithUndo()
     f->outreach(board).markProjectDone(*project(id));
     QTRY_COMPARE(f->undo.count(), 1);
     QCOMPARE(f->undo.undoText(), QStringLiteral("Mark Garden club Done"));
-    QCOMPARE(f->workspace.keepWarmNotice(),
+    QCOMPARE(selected ? f->workspace.doneNotice() : f->workspace.keepWarmNotice(),
         std::optional(QStringLiteral("Marked Garden club done. Ctrl+Z undoes.")));
     // The last item leaves: the one before it is selected.
     QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::project(first)));

@@ -8,9 +8,11 @@
 #include "history/views/eventmodebanner.h"
 #include "history/views/handoffprompt.h"
 #include "history/views/historypane.h"
+#include "history/views/logcomposerview.h"
 #include "import/views/importsheetview.h"
 #include "keepwarm/views/keepwarmdetail.h"
 #include "people/peoplelistmodel.h"
+#include "people/views/noteeditor.h"
 #include "people/views/peoplelistview.h"
 #include "people/views/personpageview.h"
 #include "people/views/selectionsummaryview.h"
@@ -48,6 +50,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -110,6 +113,7 @@ private Q_SLOTS:
     void aWaitingHelloAsksOnThePersonPage();
     void eventModeBannerAndTheNewPersonDefault();
     void logRequestIsTakenByThatPersonsComposer();
+    void logAConversationFromTheCommandBarLandsInTheComposer();
 
 private:
     qint64 add(const Contact &contact);
@@ -885,6 +889,50 @@ void TestRootView::logRequestIsTakenByThatPersonsComposer()
     settle();
     QVERIFY(!m_workspace->logRequest());
     QCOMPARE(composer->kind(), Interaction::Kind::meeting);
+}
+
+// Ctrl+K, "log", Return: the composer of the person's page scrolls into view and takes what is
+// typed, rather than the list that had the focus before the bar opened.
+void TestRootView::logAConversationFromTheCommandBarLandsInTheComposer()
+{
+    m_view->setCommandBarPanel([this](QWidget *parent) {
+        CommandEnvironment env;
+        env.store = m_store.get();
+        env.workspace = m_workspace.get();
+        return new CommandBarPanel(env, parent);
+    });
+    m_view->resize(1000, 520);
+    QApplication::setActiveWindow(m_view.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+    m_workspace->setDestination(Destination::contacts());
+    m_workspace->selectContact(m_people.at(0));
+    settle();
+    QTRY_VERIFY(m_view->personPage() && m_view->personPage()->isVisible());
+    m_view->peopleList()->listView()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), m_view->peopleList()->listView());
+    QScrollArea *scroll = m_view->personPage()->scrollArea();
+    scroll->verticalScrollBar()->setValue(0);
+    NoteEditor *note = m_view->historyPane()->composerView()->noteEditor();
+    const auto noteOnScreen = [&] {
+        const QRect shown(note->mapTo(scroll->viewport(), QPoint()), note->size());
+        return scroll->viewport()->rect().contains(shown.center());
+    };
+    QVERIFY(!noteOnScreen());
+
+    m_workspace->openCommandBar();
+    settle();
+    auto *panel
+        = qobject_cast<CommandBarPanel *>(static_cast<CommandBarLayer *>(m_view->commandBarLayer())->panel());
+    QVERIFY(panel);
+    QTest::keyClicks(panel->field(), QStringLiteral("log"));
+    QCOMPARE(panel->bar()->current()->title, QStringLiteral("Log a Conversation"));
+    QTest::keyClick(panel->field(), Qt::Key_Return);
+    settle();
+    QVERIFY(!m_workspace->showsCommandBar());
+    QTRY_COMPARE(QApplication::focusWidget(), note);
+    QTRY_VERIFY(noteOnScreen());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Coffee"));
+    QCOMPARE(m_view->historyPane()->composer()->note(), QStringLiteral("Coffee"));
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestRootView)

@@ -1,7 +1,8 @@
 #include "aiapps/views/aiappssettings.h"
 
 #include "aiapps/views/applabelview.h"
-#include "platform/urlopener.h"
+#include "people/routeopener.h"
+#include "people/views/inlinenotice.h"
 #include "ui/theme.h"
 #include "ui/views/clearlayout.h"
 #include "ui/views/formsection.h"
@@ -95,10 +96,22 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
         QHBoxLayout *row = newLabelledRow(QStringLiteral("No AI app that can use Velka is on this computer"),
             newFormLabel(
                 QStringLiteral("Claude works well with Velka, and it’s free to start."), m_noApps, true));
-        m_noApps->setLayout(row);
+        auto *column = new QVBoxLayout(m_noApps);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        column->addLayout(row);
+        // Without a browser the download page can't open: the row says so instead of nothing.
+        m_getNote = new InlineNotice(m_noApps);
+        column->addWidget(m_getNote);
         auto *get = new QPushButton(QStringLiteral("Get Claude"), m_noApps);
-        connect(get, &QPushButton::clicked, this,
-            [] { UrlOpener::shared().open(QUrl(QStringLiteral("https://claude.ai/download"))); });
+        connect(get, &QPushButton::clicked, this, [this] {
+            const QUrl page(QStringLiteral("https://claude.ai/download"));
+            const RouteOpener::Outcome outcome = RouteOpener().open(page);
+            m_getNote->setNotice(outcome == RouteOpener::Outcome::opened
+                    ? QString()
+                    : RouteOpener::notOpenedNote(page, outcome),
+                true);
+        });
         row->addWidget(get, 0, Qt::AlignVCenter);
     }
     useRows->addWidget(m_noApps);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class InlineNotice;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -43,6 +44,7 @@ private:
     QVBoxLayout *m_appRows = nullptr;
     QCheckBox *m_canLog = nullptr;
     QWidget *m_noApps = nullptr;
+    InlineNotice *m_getNote = nullptr;
     QGroupBox *m_examples = nullptr;
     QVBoxLayout *m_exampleRows = nullptr;
     QCheckBox *m_othersCanAsk = nullptr;

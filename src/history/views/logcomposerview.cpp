@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,8 +114,19 @@ LogComposerView::LogComposerView(LogComposer *composer, QWidget *parent)
     connect(m_newIdea, &NewIdeaNoticeView::showRequested, this, &LogComposerView::showInKeepWarmRequested);
     if (composer) {
         connect(composer, &LogComposer::changed, this, &LogComposerView::update);
-        connect(composer, &LogComposer::focusNoteRequested, this,
-            [this] { m_note->setFocus(Qt::OtherFocusReason); });
+        connect(composer, &LogComposer::focusNoteRequested, this, [this] {
+            m_note->setFocus(Qt::OtherFocusReason);
+            // The composer may sit below the fold of the page that holds it: once the page is laid
+            // out, it scrolls into view, the whole composer where it fits.
+            QTimer::singleShot(0, this, [this] {
+                for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+                    if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                        area->ensureWidgetVisible(this, 0, 24);
+                        return;
+                    }
+                }
+            });
+        });
     }
     update();
 }

@@ -125,6 +125,8 @@ void VoiceControl::discard()
     const VoiceNote::State::Kind kind = m_voice->state().kind;
     if (kind == VoiceNote::State::Kind::recording || kind == VoiceNote::State::Kind::writing)
         m_voice->abandon();
+    // A failure (no microphone, nothing made out) was about the person it was recorded for.
+    m_voice->dismissFailure();
 }
 
 QString VoiceControl::elapsed() const

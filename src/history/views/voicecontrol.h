@@ -42,8 +42,9 @@ public:
     void setHintsSource(std::function<QStringList()> hints);
     // A failure row following the same voice note, for the place under the note editor.
     VoiceFailureRow *makeFailureRow(QWidget *parent = nullptr);
-    // Stops a running recording and deletes it, and drops the text of one being written down; for
-    // the composer when it leaves its person (hiding and destroying the control do it too).
+    // Stops a running recording and deletes it, drops the text of one being written down, and
+    // dismisses a failure; for the composer when it leaves its person (hiding and destroying the
+    // control do it too).
     void discard();
 
     // The elapsed time as shown while recording (empty otherwise).

@@ -128,6 +128,14 @@ void ColdDetail::drawWhyNow()
     }
 }
 
+QString ColdDetail::lineIdea() const
+{
+    // A check-in, or asking about what they were doing.
+    return m_model.followUp
+        ? QStringLiteral("followUp\n") + m_model.followUp->key + u'\n' + m_model.followUp->phrase
+        : QStringLiteral("checkIn");
+}
+
 void ColdDetail::send(const SendRoute &route)
 {
     const QString text = m_draft->text();

@@ -11,7 +11,8 @@ class ElidedButton;
 // The page of someone past their stay-in-touch target: why now, sharing a find with them alone
 // (the leading action while nothing waits), a drafted check-in — or a question about what they were
 // doing — to send, copy or reword, "Already Caught Up", and the Yes / Not Yet of a line already
-// handed off. The draft the user edits stays while the person stays selected; Reword replaces it.
+// handed off. The draft the user edits stays for the person until it is sent or the idea changes;
+// Reword replaces it.
 class ColdDetail : public OnePersonPage<ColdPageModel>
 {
     Q_OBJECT
@@ -35,6 +36,7 @@ private:
     std::optional<ColdPageModel> lookUp(const KeepWarmBoard &board) const override;
     void draw() override;
     void send(const SendRoute &route) override;
+    QString lineIdea() const override;
     void drawWhyNow();
 
     Lookup m_lookup;

@@ -54,6 +54,11 @@ void FollowUpDetail::draw()
     m_bar->setLeads(m_model.lead == FollowUpPageModel::Lead::send);
 }
 
+QString FollowUpDetail::lineIdea() const
+{
+    return m_model.followUp.phrase;
+}
+
 void FollowUpDetail::send(const SendRoute &route)
 {
     const QString text = m_draft->text();

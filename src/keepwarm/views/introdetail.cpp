@@ -132,10 +132,9 @@ IntroDetail::IntroDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget
             [this, i](const SendRoute &route, const QString &question) {
                 outreach().askAboutIntro(m_model.idea, m_model.sides[i].person, route, question);
             });
-        connect(row, &IntroAskRow::copyRequested, this, [this](const QString &question) {
-            Clipboard::shared().setText(question);
-            if (Workspace *workspace = this->context().workspace)
-                workspace->setKeepWarmNotice(QStringLiteral("Copied."));
+        // A copied question waits like a sent one, so the ask can go on without an app to send it.
+        connect(row, &IntroAskRow::copyRequested, this, [this, i](const QString &question) {
+            outreach().askAboutIntro(m_model.idea, m_model.sides[i].person, std::nullopt, question);
         });
         connect(row, &IntroAskRow::promptAnswered, this, [this](const Handoffs::Place &place, bool sent) {
             if (sent)

@@ -48,7 +48,9 @@ JobChangeDetail::JobChangeDetail(KeepWarmItem item, KeepWarmPageContext context,
                   outreach.dismiss(m_model->key, m_model->item, QStringLiteral("Dismiss New Job"), true);
           }))
     , m_openProfile(new QPushButton(QStringLiteral("Open Profile")))
+    , m_memory(this->item(), this->context().workspace)
 {
+    m_state.shift = m_memory.shift();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
@@ -96,6 +98,10 @@ JobChangeDetail::JobChangeDetail(KeepWarmItem item, KeepWarmPageContext context,
     m_sendBar->setOnCopy([this] { copy(); });
     m_sendBar->setOnReword([this] { reword(); });
     connect(m_findBox, &QCheckBox::toggled, this, &JobChangeDetail::setWithFind);
+    connect(m_draft, &MessageDraft::edited, this, [this] {
+        if (m_model)
+            m_memory.drew(*m_draft, m_state.shift, lineIdea());
+    });
     connect(m_openProfile, &QPushButton::clicked, this, [this] {
         if (m_model)
             openProfile(m_model->idea.contact, this->context().workspace);
@@ -159,6 +165,7 @@ void JobChangeDetail::redraw()
     }
 
     m_draft->setDrafted(model.message);
+    m_memory.drew(*m_draft, m_state.shift, lineIdea());
     m_sendBar->setRoutes(model.routes);
     m_sendBar->setPrimaryLabel(model.primaryLabel);
     m_sendBar->setLeads(model.sendLeads);
@@ -168,8 +175,10 @@ void JobChangeDetail::reword()
 {
     ++m_state.shift;
     redraw();
-    if (m_model)
+    if (m_model) {
         m_draft->replace(m_model->message);
+        m_memory.drew(*m_draft, m_state.shift, lineIdea());
+    }
 }
 
 void JobChangeDetail::setWithFind(bool withFind)
@@ -197,14 +206,21 @@ void JobChangeDetail::send(const SendRoute &route)
         SendBar::withText(route, m_model->idea.contact, text, JobChangePageModel::subject()), text);
 }
 
+QString JobChangeDetail::lineIdea() const
+{
+    // The congratulation, with the find it carries.
+    return m_model && m_model->withFind && m_model->find ? m_model->find->key : QString();
+}
+
 void JobChangeDetail::answer(bool sent)
 {
     if (!m_model || !context().outreach)
         return;
     const Outreach outreach = context().outreach();
-    if (sent)
+    if (sent) {
+        m_memory.forget();
         outreach.confirmWaiting(m_model->place);
-    else
+    } else
         outreach.notYet(m_model->place);
 }
 

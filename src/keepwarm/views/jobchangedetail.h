@@ -3,6 +3,7 @@
 #include "history/views/handoffprompt.h"
 #include "keepwarm/pages/jobchangepagemodel.h"
 #include "keepwarm/views/keepwarmpage.h"
+#include "keepwarm/views/linememory.h"
 
 #include <QPointer>
 
@@ -53,6 +54,7 @@ private:
     void redraw();
     void send(const SendRoute &route);
     void answer(bool sent);
+    QString lineIdea() const;
 
     KeepWarmBoard m_board;
     JobChangePageModel::State m_state;
@@ -72,4 +74,5 @@ private:
     QPushButton *m_openProfile;
     QString m_before;
     QString m_noticed;
+    LineMemory m_memory;
 };

@@ -17,6 +17,7 @@
 #include "keepwarm/views/waitingpage.h"
 #include "people/views/inlinenotice.h"
 #include "store/store.h"
+#include "ui/textsize.h"
 #include "window/workspace.h"
 
 #include <QEvent>
@@ -28,6 +29,8 @@
 namespace {
 constexpr int cardMaxWidth = 420;
 constexpr int cardPadding = 28;
+// The space above the notice bar's line.
+constexpr int noticeTop = 14;
 } // namespace
 
 KeepWarmDetail::KeepWarmDetail(
@@ -60,10 +63,14 @@ KeepWarmDetail::KeepWarmDetail(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *noticeLayout = new QHBoxLayout(m_noticeRow);
-    noticeLayout->setContentsMargins(28, 14, 28, 0);
+    noticeLayout->setContentsMargins(28, noticeTop, 28, 0);
     noticeLayout->setSpacing(0);
     noticeLayout->addWidget(m_notice, 1);
-    m_noticeRow->hide();
+    // The bar keeps its place while no notice shows, so a notice coming or going never moves the
+    // page under the pointer.
+    const auto reserve = [this] { m_noticeRow->setMinimumHeight(noticeTop + InlineNotice::oneLineHeight()); };
+    reserve();
+    connect(&TextSize::shared(), &TextSize::scaleChanged, m_noticeRow, reserve);
     column->addWidget(m_noticeRow);
     column->addWidget(m_stack, 1);
 
@@ -175,7 +182,7 @@ QString KeepWarmDetail::notice() const
 
 bool KeepWarmDetail::showsNotice() const
 {
-    return m_noticeRow->isVisibleTo(this);
+    return m_notice->isVisibleTo(this);
 }
 
 bool KeepWarmDetail::appearsActive() const
@@ -205,6 +212,13 @@ void KeepWarmDetail::refresh()
     }
     if (m_page && !(m_page->item() == *selection))
         dropPage();
+    // An edited line is kept only while its entry is on the board: sent and logged, or gone
+    // otherwise, it is forgotten.
+    if (m_workspace && m_source) {
+        const KeepWarmBoard board = m_source->board();
+        m_workspace->keepKeepWarmLines(
+            [&board](const KeepWarmItem &item) { return KeepWarmLine::onBoard(board, item); });
+    }
     if (!m_page) {
         m_page = m_makePage(*selection, m_context, m_stack);
         if (m_page)
@@ -259,7 +273,6 @@ void KeepWarmDetail::updateNotice()
         = m_workspace ? m_workspace->keepWarmNotice() : std::optional<QString>();
     const bool shows = notice && !notice->isEmpty();
     m_notice->setNotice(shows ? *notice : QString(), false);
-    m_noticeRow->setVisible(shows);
     updateNoticeTimer();
 }
 

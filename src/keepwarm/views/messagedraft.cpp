@@ -125,6 +125,11 @@ void MessageDraft::replace(const QString &drafted)
     fill(drafted);
 }
 
+void MessageDraft::showEdit(const QString &text)
+{
+    fill(text);
+}
+
 QTextEdit *MessageDraft::editor() const
 {
     return m_edit;

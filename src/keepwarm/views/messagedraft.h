@@ -26,6 +26,8 @@ public:
     void setDrafted(const QString &drafted);
     // Shows `drafted` whatever the user had written.
     void replace(const QString &drafted);
+    // Shows what the user wrote over the draft earlier, as their edit.
+    void showEdit(const QString &text);
 
     QTextEdit *editor() const;
 

@@ -4,6 +4,7 @@
 #include "history/views/handoffprompt.h"
 #include "keepwarm/views/detailpage.h"
 #include "keepwarm/views/keepwarmpage.h"
+#include "keepwarm/views/linememory.h"
 #include "keepwarm/views/messagedraft.h"
 #include "keepwarm/views/openprofile.h"
 #include "keepwarm/views/pageparts.h"
@@ -20,9 +21,9 @@
 #include <optional>
 
 // What the pages about one person and a line to send them share: the person's head, a draft the user
-// edits (kept while the entry stays selected; Reword replaces it), a send bar that sends, copies and
-// rewords, "Open Profile", and the Yes / Not Yet of a line already handed off. A page supplies how its
-// model is looked up on a board, how it is drawn and how a line is sent. `Model` has an `Input` of the
+// edits (kept for the entry until it goes or its idea changes; Reword replaces it), a send bar that sends,
+// copies and rewords, "Open Profile", and the Yes / Not Yet of a line already handed off. A page supplies how
+// its model is looked up on a board, how it is drawn and how a line is sent. `Model` has an `Input` of the
 // phrasing shift, the history's confirmation, the region and the moment; `contact()`; and the
 // `place`, `pending`, `message`, `routes` and `primaryLabel` of its line.
 template <class Model> class OnePersonPage : public KeepWarmPage
@@ -58,7 +59,9 @@ protected:
         , m_draft(new MessageDraft)
         , m_bar(new SendBar)
         , m_openProfile(smallButton(QStringLiteral("Open Profile")))
+        , m_memory(this->item(), this->context().workspace)
     {
+        m_shift = m_memory.shift();
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_page);
@@ -76,6 +79,10 @@ protected:
                 draw();
             }
         });
+        QObject::connect(m_draft, &MessageDraft::edited, this, [this] {
+            if (m_shown)
+                m_memory.drew(*m_draft, m_shift, lineIdea());
+        });
         QObject::connect(m_openProfile, &QPushButton::clicked, this,
             [this] { openProfile(m_model.contact(), this->context().workspace); });
         // Nothing leads for the moment the Messages history shows a line went.
@@ -89,6 +96,8 @@ protected:
     virtual std::optional<Model> lookUp(const KeepWarmBoard &board) const = 0;
     virtual void draw() = 0;
     virtual void send(const SendRoute &route) = 0;
+    // What the line is for: an edit comes back on a new page only for the same idea.
+    virtual QString lineIdea() const = 0;
 
     typename Model::Input input() const
     {
@@ -107,12 +116,17 @@ protected:
     {
         m_hero->setContact(m_model.contact());
         syncPrompt(
-            m_page, m_prompt, m_model.pending, 1, [this] { outreach().confirmWaiting(m_model.place); },
+            m_page, m_prompt, m_model.pending, 1,
+            [this] {
+                m_memory.forget();
+                outreach().confirmWaiting(m_model.place);
+            },
             [this] { outreach().notYet(m_model.place); });
     }
     void drawLine()
     {
         m_draft->setDrafted(m_model.message);
+        m_memory.drew(*m_draft, m_shift, lineIdea());
         m_bar->setRoutes(m_model.routes);
         m_bar->setPrimaryLabel(m_model.primaryLabel);
     }
@@ -128,4 +142,5 @@ protected:
     MessageDraft *m_draft;
     SendBar *m_bar;
     QPushButton *m_openProfile;
+    LineMemory m_memory;
 };

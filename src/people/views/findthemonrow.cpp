@@ -2,7 +2,8 @@
 
 #include "people/linkfields.h"
 #include "people/peoplelog.h"
-#include "platform/urlopener.h"
+#include "people/routeopener.h"
+#include "people/views/inlinenotice.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/clearlayout.h"
@@ -12,13 +13,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 FindThemOnRow::FindThemOnRow(QWidget *parent)
     : QWidget(parent)
-    , m_row(new QHBoxLayout(this))
+    , m_row(new QHBoxLayout)
+    , m_notice(new InlineNotice(this))
 {
-    m_row->setContentsMargins(0, 8, 0, 8);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->setSpacing(4);
+    m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(12);
+    column->addLayout(m_row);
+    column->addWidget(m_notice);
 }
 
 void FindThemOnRow::setPerson(
@@ -32,6 +40,7 @@ void FindThemOnRow::setPerson(
         return;
     m_key = key;
     m_names.clear();
+    m_notice->setNotice(QString(), false);
     clearLayout(m_row, ClearedWidgets::deletedLater);
     auto *label = new QWidget(this);
     auto *labelRow = new QHBoxLayout(label);
@@ -56,9 +65,14 @@ void FindThemOnRow::setPerson(
         link->setStyleSheet(
             QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }").arg(warmText().name()));
         const QUrl address = search.address;
-        connect(link, &QPushButton::clicked, this, [address]() {
-            if (!UrlOpener::shared().open(address))
-                qCWarning(lcPeople) << "The desktop did not open a people search";
+        connect(link, &QPushButton::clicked, this, [this, address]() {
+            const RouteOpener::Outcome outcome = RouteOpener().open(address);
+            if (outcome == RouteOpener::Outcome::opened) {
+                m_notice->setNotice(QString(), false);
+                return;
+            }
+            qCWarning(lcPeople) << "A people search did not open";
+            m_notice->setNotice(RouteOpener::notOpenedNote(address, outcome), true);
         });
         m_row->addWidget(link);
         m_names.append(search.name);

@@ -54,4 +54,13 @@ void InlineNotice::setNotice(const QString &text, bool warning)
     show();
 }
 
+int InlineNotice::oneLineHeight()
+{
+    // Measured on a notice that is never shown: a hidden holder keeps it from becoming a window.
+    QWidget holder;
+    InlineNotice notice(&holder);
+    notice.setNotice(QStringLiteral("M"), true);
+    return notice.sizeHint().height();
+}
+
 #include "moc_inlinenotice.cpp"

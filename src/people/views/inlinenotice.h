@@ -20,6 +20,8 @@ public:
     bool isWarning() const { return m_warning; }
     // Shows the sentence; an empty one hides the notice.
     void setNotice(const QString &text, bool warning);
+    // How tall a notice of one line is at the text size of the moment, for a place kept for one.
+    static int oneLineHeight();
 
 private:
     QLabel *m_label;

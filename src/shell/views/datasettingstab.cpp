@@ -2,6 +2,7 @@
 
 #include "window/views/choosebackup.h"
 
+#include "people/views/inlinenotice.h"
 #include "platform/defaults.h"
 #include "platform/urlopener.h"
 #include "shell/mainwindow.h"
@@ -51,15 +52,23 @@ void DataSettingsTab::addStorageSection()
     const FormSection section = addFormSection(form(), QStringLiteral("Your data"));
     QHBoxLayout *stored = addLabelledRow(section.rows, QStringLiteral("Stored on this computer"));
     auto *showInFiles = new QPushButton(QStringLiteral("Show in Files"), this);
-    connect(showInFiles, &QPushButton::clicked, this, [] {
+    m_showNote = new InlineNotice(this);
+    connect(showInFiles, &QPushButton::clicked, this, [this] {
         try {
-            UrlOpener::shared().reveal(AppDatabase::fileURL());
+            if (UrlOpener::shared().reveal(AppDatabase::fileURL())) {
+                m_showNote->setNotice(QString(), false);
+                return;
+            }
+            qCWarning(lcShell) << "No file manager showed the data file";
+            m_showNote->setNotice(
+                QStringLiteral("No file manager on this computer can show the folder."), true);
         } catch (const std::exception &error) {
-            // Without a computable location the button does nothing.
             qCWarning(lcShell) << "The data file can't be shown:" << error.what();
+            m_showNote->setNotice(QStringLiteral("Velka can’t tell where its data is kept."), true);
         }
     });
     stored->addWidget(showInFiles);
+    section.rows->addWidget(m_showNote);
 
     m_lastBackup
         = newFormLabel(lastBackupText(m_defaults.doubleValue(QStringLiteral("backup.last"), 0)), this, true);

@@ -3,6 +3,7 @@
 #include "shell/views/settingspage.h"
 
 class Defaults;
+class InlineNotice;
 class QLabel;
 class QPushButton;
 class Workspace;
@@ -32,6 +33,7 @@ private:
     Workspace &m_workspace;
     Defaults &m_defaults;
     QLabel *m_lastBackup = nullptr;
+    InlineNotice *m_showNote = nullptr;
     QPushButton *m_restore = nullptr;
     QPushButton *m_backUp = nullptr;
     QPushButton *m_removeAll = nullptr;
