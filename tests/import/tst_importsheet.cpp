@@ -3,8 +3,8 @@
 
 #include "import/importfile.h"
 #include "import/importgate.h"
-#include "import/importtext.h"
 #include "import/importlimits.h"
+#include "import/importtext.h"
 #include "import/prototypeimport.h"
 #include "keepwarm/linkedinreminder.h"
 #include "support/encryptedstore.h"
