@@ -44,11 +44,23 @@ bool shellRunsOnlyHelper(const QStringList &arguments);
 // (optionally after "exec " and within quotes), with no shell metacharacters.
 bool isHelperCommand(const QString &command);
 
-// Script interpreters, by executable file name ("python3.12" and "node22"
-// count as "python3" and "node").
-bool isInterpreter(const QString &name);
-// The script an interpreter runs, or none when it is told code some other way.
-std::optional<QString> scriptPath(const QStringList &arguments, const QStringList &environment);
+// The interpreter family ("node", "python", "perl", …) of an executable's
+// file name ("python3.12" and "node22" count as "python" and "node"), or
+// none.
+std::optional<QString> interpreterFamily(const QString &name);
+// Whether the file is the system's own: its real path lies in a system folder
+// and it and every folder above it belong to root and are writable by nobody
+// else.
+bool isSystemProgram(const QString &path);
+// A script interpreter, known by the real binary: an interpreter's name on a
+// system program. A copy of any program named "node" is that program.
+bool isInterpreter(const QString &executablePath);
+// The script an interpreter of the family runs, or none when it is told code
+// some other way: an option that is not known to be harmless (code or a
+// module given by an option, attached or not), standard input, or an
+// environment that loads code.
+std::optional<QString> scriptPath(
+    const QString &family, const QStringList &arguments, const QStringList &environment);
 
 // The identity of an executable (cached by path, size, times and inode).
 Client client(const QString &path, const QString &name);
