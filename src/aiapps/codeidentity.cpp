@@ -47,6 +47,10 @@ QString Refusal::sentence() const
         return QStringLiteral(
             "Velka couldn’t tell which app is asking, so it isn’t answering. Connect the app "
             "in Velka → Settings → AI Apps.");
+    case Case::olderHelper:
+        return QStringLiteral(
+            "This AI app started an older velka-mcp than this Velka’s, so Velka isn’t answering it. Connect "
+            "the app again in Velka → Settings → AI Apps.");
     case Case::untrustworthy:
         break;
     }

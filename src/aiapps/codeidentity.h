@@ -44,6 +44,8 @@ struct Refusal
         unknown,
         // Something between the helper and the app, or the app itself, could not be vouched for.
         untrustworthy,
+        // The helper is older than Velka: it doesn't answer Velka's challenge.
+        olderHelper,
     };
 
     Case kind = Case::unknown;
@@ -53,6 +55,7 @@ struct Refusal
     static Refusal terminal(const QString &name) { return Refusal { Case::terminal, name }; }
     static Refusal unknown() { return Refusal { Case::unknown, {} }; }
     static Refusal untrustworthy() { return Refusal { Case::untrustworthy, {} }; }
+    static Refusal olderHelper() { return Refusal { Case::olderHelper, {} }; }
 
     // The one sentence a refused session answers with.
     QString sentence() const;

@@ -526,38 +526,50 @@ Identity walk(qint64 helperPid, QList<PeerProcess::Pin> &pins, QList<qint64> &ch
 // that was judged. The far ends of the helper's input and output must be
 // anonymous pipes or sockets held by the app that was named and by nobody
 // outside the chain: a process that keeps them after its parent turned into
-// another program is not the app that was named.
-bool talksOnlyThroughChain(qint64 helperPid, const QList<qint64> &chain)
+// another program is not the app that was named. A process of this user that
+// hides its descriptors may hold them unseen, unless it is older than the app
+// (the pipes can't have come to it from the app's side) or a helper Velka
+// admitted.
+std::optional<Refusal> talksOnlyThroughChain(const HelperPeer &helper, const QList<qint64> &chain)
 {
-    for (const int fd : { 0, 1 }) {
-        const auto end = PeerProcess::farEnd(helperPid, fd);
-        if (!end)
-            return false;
-        const QList<qint64> holding = PeerProcess::holders(*end);
-        if (!holding.contains(chain.last()))
-            return false;
-        for (const qint64 pid : holding) {
-            if (pid != helperPid && !chain.contains(pid))
-                return false;
+    const auto appStart = PeerProcess::record(chain.last());
+    if (!appStart || !helper.input || !helper.output)
+        return Refusal::untrustworthy();
+    for (const auto &end : { *helper.input, *helper.output }) {
+        const PeerProcess::Holders found = PeerProcess::holders({ end });
+        for (const qint64 pid : found.hidden) {
+            if (pid == helper.pid || helper.vouchedFor.contains(pid))
+                continue;
+            const auto record = PeerProcess::record(pid);
+            if (record && record->startTime < appStart->startTime)
+                continue;
+            return Refusal::unknown();
+        }
+        if (!found.holding.contains(chain.last()))
+            return Refusal::untrustworthy();
+        for (const qint64 pid : found.holding) {
+            if (pid != helper.pid && !chain.contains(pid))
+                return Refusal::untrustworthy();
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace
 
-Identity identify(qint64 helperPid)
+Identity identify(const HelperPeer &helper)
 {
-    const auto helper = PeerProcess::pin(helperPid);
-    if (!helper)
-        return Refusal::unknown();
-    QList<PeerProcess::Pin> pins { *helper };
+    // The helper itself is vouched for by the listener (its start time and
+    // handle): it can't be pinned by its executable, which it hides.
+    QList<PeerProcess::Pin> pins;
     QList<qint64> chain;
-    const Identity judged = walk(helperPid, pins, chain);
+    const Identity judged = walk(helper.pid, pins, chain);
     if (!std::holds_alternative<Client>(judged))
         return judged;
-    if (chain.isEmpty() || !talksOnlyThroughChain(helperPid, chain))
+    if (chain.isEmpty())
         return Refusal::untrustworthy();
+    if (const auto refused = talksOnlyThroughChain(helper, chain))
+        return *refused;
     // Judged again: every process is still the one, running the program, that
     // the walk read. A process that became another program meanwhile, or
     // whose number went to another one, makes the judgement void.
@@ -565,6 +577,18 @@ Identity identify(qint64 helperPid)
         if (!PeerProcess::stillPinned(pin))
             return Refusal::untrustworthy();
     }
+    return judged;
+}
+
+Identity identify(qint64 helperPid)
+{
+    const auto before = PeerProcess::pin(helperPid);
+    if (!before)
+        return Refusal::unknown();
+    const Identity judged = identify(
+        HelperPeer { helperPid, PeerProcess::farEnd(helperPid, 0), PeerProcess::farEnd(helperPid, 1), {} });
+    if (std::holds_alternative<Client>(judged) && !PeerProcess::stillPinned(*before))
+        return Refusal::untrustworthy();
     return judged;
 }
 

@@ -16,6 +16,7 @@
 // Plain functions; any thread.
 
 #include "aiapps/codeidentity.h"
+#include "aiapps/peerprocess.h"
 
 #include <QString>
 #include <QStringList>
@@ -73,11 +74,28 @@ QString scriptName(const QString &path);
 // levels up.
 QString toolName(const QString &path);
 
-// Walks from the helper process pid up to the app that launched it. Every
+// The helper as Velka knows it after its answer to the challenge.
+struct HelperPeer
+{
+    qint64 pid = 0;
+    // The far ends of its input and output (from the descriptors it handed
+    // over); none where they are not anonymous pipes or sockets.
+    std::optional<PeerProcess::OpenObject> input;
+    std::optional<PeerProcess::OpenObject> output;
+    // The other helpers Velka admitted: like this one, they hide their
+    // descriptors.
+    QList<qint64> vouchedFor;
+};
+
+// Walks from the helper process up to the app that launched it. Every
 // process judged is pinned (start time and executable) and must be unchanged
 // after the walk, and the far ends of the helper's input and output must be
 // held by the app named and by nobody outside the chain; otherwise the chain
-// is untrustworthy.
+// is untrustworthy. A process in the chain that can't be read, or one of this
+// user's processes that hides its descriptors and started no earlier than the
+// app (it may hold the helper's pipes unseen), leaves the app unknown.
+Identity identify(const HelperPeer &helper);
+// The same for a process whose descriptors can be read.
 Identity identify(qint64 helperPid);
 
 } // namespace CodeIdentity

@@ -4,6 +4,7 @@
 #include "aiapps/mcpconnection.h"
 #include "aiapps/mcpsessionlines.h"
 #include "platform/clock.h"
+#include "platform/helpergreeting.h"
 #include "store/network.h"
 #include "store/store.h"
 
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -36,7 +38,7 @@ MCPListener::MCPListener(const QString &dataFolder, const InstalledHelper &helpe
     : QObject(parent)
     , m_folder(dataFolder)
     , m_helper(helper)
-    , m_identify(&CodeIdentity::identify)
+    , m_identify([](const CodeIdentity::HelperPeer &helper) { return CodeIdentity::identify(helper); })
 {
     m_activityClear.setSingleShot(true);
     m_activityClear.setInterval(activityMs);
@@ -113,6 +115,7 @@ void MCPListener::stop()
     for (MCPConnection *connection : open)
         connection->close();
     m_connections.clear();
+    m_helpers.clear();
     recomputeConnected();
     Q_EMIT listeningChanged(false);
 }
@@ -144,6 +147,30 @@ void MCPListener::checkSocket()
     }
 }
 
+// A peer between its connection and its answer to the challenge.
+struct MCPListener::Greeting
+{
+    int fd = -1;
+    PeerProcess::Credentials peer;
+    int processHandle = -1;
+    QByteArray nonce;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QTimer> deadline;
+};
+
+namespace {
+
+// Whether an older helper is at the other end: it passes on the app's first
+// message instead of answering. Older helpers could be read from outside, so
+// it is known by its program.
+bool isOlderHelper(qint64 pid, const QByteArray &bytes)
+{
+    const auto path = PeerProcess::executablePath(pid);
+    return bytes.startsWith('{') && path && QFileInfo(*path).fileName() == QLatin1String("velka-mcp");
+}
+
+} // namespace
+
 void MCPListener::acceptPeer()
 {
     const int fd = ::accept4(m_socket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -155,36 +182,143 @@ void MCPListener::acceptPeer()
     }
     const int on = 1;
     const auto peer = PeerProcess::credentials(fd);
-    if (!peer || ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
+    if (!peer || peer->uid != ::getuid() || ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
         ::close(fd);
         return;
     }
     // An updated helper is the installed one from now on.
     m_helper = m_helper.current();
-    const int processHandle = PeerProcess::peerProcessHandle(fd);
-    if (!runsInstalledHelper(*peer, processHandle, m_helper)) {
-        if (processHandle >= 0)
-            ::close(processHandle);
+    // The helper hides itself from other processes, so it shows itself in
+    // its answer; whatever was sent before the challenge can't be the answer.
+    auto greeting = std::make_shared<Greeting>();
+    greeting->fd = fd;
+    greeting->peer = *peer;
+    greeting->nonce = HelperGreeting::freshNonce();
+    const QByteArray challenge = HelperGreeting::challenge(greeting->nonce);
+    if (::send(fd, challenge.constData(), size_t(challenge.size()), MSG_NOSIGNAL) != challenge.size()) {
         ::close(fd);
         return;
     }
-
+    greeting->processHandle = PeerProcess::peerProcessHandle(fd);
     ++m_tracing;
     m_pending.insert(fd);
-    auto *watcher = new QFutureWatcher<Identification>(this);
+    greeting->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    std::weak_ptr<Greeting> weak = greeting;
     connect(
-        watcher, &QFutureWatcherBase::finished, this, [this, watcher, fd, processHandle, pid = peer->pid] {
-            const Identification result = watcher->future().result();
-            watcher->deleteLater();
-            identified(fd, pid, processHandle, result.identity, result.stillHelper);
-        });
-    watcher->setFuture(QtConcurrent::run(
-        [identify = m_identify, helper = m_helper, peer = *peer, processHandle]() -> Identification {
-            Identification out { identify(peer.pid), false };
+        greeting->notifier.get(), &QSocketNotifier::activated, this, [this, greeting] { greeted(greeting); });
+    greeting->deadline = std::make_unique<QTimer>();
+    greeting->deadline->setSingleShot(true);
+    connect(greeting->deadline.get(), &QTimer::timeout, this, [this, weak] {
+        if (const auto waiting = weak.lock())
+            dropGreeting(waiting);
+    });
+    greeting->deadline->start(greetingMs);
+}
+
+void MCPListener::dropGreeting(const std::shared_ptr<Greeting> &greeting)
+{
+    if (!greeting->notifier)
+        return;
+    greeting->notifier->setEnabled(false);
+    // The notifier's own signal may be what runs this: delete it later.
+    greeting->notifier.release()->deleteLater();
+    greeting->deadline.release()->deleteLater();
+    --m_tracing;
+    m_pending.remove(greeting->fd);
+}
+
+void MCPListener::greeted(const std::shared_ptr<Greeting> &greeting)
+{
+    char buffer[512];
+    iovec data { buffer, sizeof buffer };
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(sizeof(int) * 8)];
+    msghdr message {};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t count = ::recvmsg(greeting->fd, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    qint64 sender = 0;
+    QList<int> handedOver;
+    for (cmsghdr *part = CMSG_FIRSTHDR(&message); part; part = CMSG_NXTHDR(&message, part)) {
+        if (part->cmsg_level != SOL_SOCKET)
+            continue;
+        if (part->cmsg_type == SCM_CREDENTIALS && part->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+            ucred from {};
+            std::memcpy(&from, CMSG_DATA(part), sizeof from);
+            sender = from.pid;
+        } else if (part->cmsg_type == SCM_RIGHTS) {
+            const size_t n = (part->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (size_t i = 0; i < n; ++i) {
+                int handed = -1;
+                std::memcpy(&handed, CMSG_DATA(part) + i * sizeof(int), sizeof handed);
+                handedOver.append(handed);
+            }
+        }
+    }
+    const auto closeHandedOver = [&handedOver] {
+        for (const int handed : std::as_const(handedOver))
+            ::close(handed);
+    };
+    const int fd = greeting->fd;
+    dropGreeting(greeting);
+    const QByteArray bytes(buffer, count > 0 ? count : 0);
+    const bool fromHelper = sender == greeting->peer.pid;
+    if (fromHelper && (message.msg_flags & MSG_CTRUNC) == 0
+        && bytes == HelperGreeting::answer(greeting->nonce)
+        && handedOver.size() == HelperGreeting::descriptorCount && isListening()) {
+        // The descriptors are handed on to the identification, which closes them.
+        ++m_tracing;
+        m_pending.insert(fd);
+        identify(fd, greeting->peer, greeting->processHandle, handedOver);
+        return;
+    }
+    closeHandedOver();
+    if (greeting->processHandle >= 0)
+        ::close(greeting->processHandle);
+    if (fromHelper && handedOver.isEmpty() && isListening() && isOlderHelper(sender, bytes)) {
+        admit(fd, sender, CodeIdentity::Refusal::olderHelper(), bytes);
+        return;
+    }
+    // Bytes queued before the helper ran, another sender, a wrong answer,
+    // or the end of the connection.
+    ::close(fd);
+}
+
+void MCPListener::identify(
+    int fd, const PeerProcess::Credentials &peer, int processHandle, const QList<int> &handedOver)
+{
+    auto *watcher = new QFutureWatcher<Identification>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, fd, processHandle, pid = peer.pid] {
+        const Identification result = watcher->future().result();
+        watcher->deleteLater();
+        identified(fd, pid, processHandle, result.identity, result.stillHelper);
+    });
+    const QList<qint64> vouchedFor = m_helpers.values();
+    watcher->setFuture(QtConcurrent::run([identify = m_identify, helper = m_helper, peer, processHandle,
+                                             handed = handedOver, vouchedFor]() -> Identification {
+        QList<int> handedOver = handed;
+        const HelperProof proof { handedOver[HelperGreeting::memoryMap],
+            handedOver[HelperGreeting::environment] };
+        Identification out { CodeIdentity::Refusal::untrustworthy(), false };
+        if (runsInstalledHelper(peer, processHandle, helper, proof)) {
+            const CodeIdentity::HelperPeer helperPeer { peer.pid,
+                PeerProcess::farEndOf(handedOver[HelperGreeting::input]),
+                PeerProcess::farEndOf(handedOver[HelperGreeting::output]), vouchedFor };
+            // Velka holds no pipe of the helper while its holders are sought.
+            ::close(handedOver[HelperGreeting::input]);
+            ::close(handedOver[HelperGreeting::output]);
+            handedOver.remove(HelperGreeting::input, 2);
+            out.identity = identify(helperPeer);
             // The walk took time: the helper must still be the same process.
-            out.stillHelper = runsInstalledHelper(peer, processHandle, helper);
-            return out;
-        }));
+            out.stillHelper = runsInstalledHelper(peer, processHandle, helper, proof);
+        }
+        for (const int handed : handedOver)
+            ::close(handed);
+        return out;
+    }));
 }
 
 void MCPListener::identified(
@@ -201,18 +335,21 @@ void MCPListener::identified(
     admit(fd, helperPid, identity);
 }
 
-void MCPListener::admit(int fd, qint64 helperPid, const Identity &identity)
+void MCPListener::admit(int fd, qint64 helperPid, const Identity &identity, const QByteArray &received)
 {
     auto *connection = new MCPConnection(fd, m_makeSession(identity), this);
+    connection->setReceived(received);
     // Only the helper is heard: bytes that another process sends on the
     // connection (a child that kept it when the helper was started) close it.
     connection->setSender(helperPid);
     const auto *client = std::get_if<CodeIdentity::Client>(&identity);
     connect(connection, &MCPConnection::closed, this, [this, connection] {
+        m_helpers.remove(connection);
         if (m_connections.remove(connection))
             recomputeConnected();
     });
     m_connections.insert(connection, client ? std::optional(client->name) : std::nullopt);
+    m_helpers.insert(connection, helperPid);
     recomputeConnected();
     connection->start();
     if (!client) {

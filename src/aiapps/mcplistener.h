@@ -19,6 +19,7 @@
 
 #include "aiapps/codeidentity.h"
 #include "aiapps/installedhelper.h"
+#include "aiapps/launchvetting.h"
 #include "aiapps/lineanswerer.h"
 #include "aiapps/mcpapproval.h"
 #include "aiapps/mcpsession.h"
@@ -51,13 +52,14 @@ public:
     using Identity = std::variant<CodeIdentity::Client, CodeIdentity::Refusal>;
     // Makes the session that answers an admitted peer's lines.
     using SessionMaker = std::function<std::unique_ptr<LineAnswerer>(const Identity &identity)>;
-    // Works out who launched the helper with this process id. Runs off the
-    // main thread.
-    using Identifier = std::function<Identity(qint64 helperPid)>;
+    // Works out who launched the helper. Runs off the main thread.
+    using Identifier = std::function<Identity(const CodeIdentity::HelperPeer &helper)>;
 
     static constexpr int peerLimit = 8;
     static constexpr int backlog = 8;
     static constexpr int refusedLifetimeMs = 10000;
+    // How long the helper may take to answer the challenge.
+    static constexpr int greetingMs = 10000;
     // sockaddr_un's path field, the terminating NUL included.
     static constexpr int socketPathLimit = 108;
 
@@ -154,8 +156,13 @@ private:
     void save(const QString &key, const QString &value);
 
     void acceptPeer();
+    struct Greeting;
+    void greeted(const std::shared_ptr<Greeting> &greeting);
+    void dropGreeting(const std::shared_ptr<Greeting> &greeting);
+    void identify(
+        int fd, const PeerProcess::Credentials &peer, int processHandle, const QList<int> &handedOver);
     void identified(int fd, qint64 helperPid, int processHandle, const Identity &identity, bool stillHelper);
-    void admit(int fd, qint64 helperPid, const Identity &identity);
+    void admit(int fd, qint64 helperPid, const Identity &identity, const QByteArray &received = {});
     void recomputeConnected();
 
     QString m_folder;
@@ -166,8 +173,9 @@ private:
     int m_socket = -1;
     QSocketNotifier *m_acceptNotifier = nullptr;
     // The open connections and the name of each one's identified app (none
-    // for a refused peer).
+    // for a refused peer), and the helper process behind each.
     QHash<MCPConnection *, std::optional<QString>> m_connections;
+    QHash<MCPConnection *, qint64> m_helpers;
     QStringList m_connected;
     int m_tracing = 0;
     // Descriptors being identified, closed should the listener go first.

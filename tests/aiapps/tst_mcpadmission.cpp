@@ -94,7 +94,7 @@ int runAsHelper(const char *socketPath)
     pollfd input { 0, POLLIN, 0 };
     ::poll(&input, 1, -1);
     const int fd = connectBlocking(socketPath);
-    if (fd < 0)
+    if (fd < 0 || !answerChallenge(fd, false))
         return 2;
     std::thread([fd] {
         copyUntilEnd(fd, 1);
@@ -172,10 +172,11 @@ int runConnectThenBecomeHelper(const char *socketPath)
         if (!waitUntil(
                 self, "cmdline", [](const QString &line) { return line.contains(QLatin1String("--idle")); }))
             ::_exit(3);
+        // It even answers the challenge itself.
+        answerChallenge(fd, false);
         writeAllTo(fd, "echo hi\n");
-        pollfd reply { fd, POLLIN, 0 };
-        if (::poll(&reply, 1, 5000) > 0)
-            copyUntilEnd(fd, 1);
+        copyUntilEnd(fd, 1);
+        writeAllTo(2, "done\n");
         ::_exit(0);
     }
     const QByteArray program = QFile::encodeName(ownProgram());
@@ -197,6 +198,7 @@ int runAsPeer(const char *socketPath, const char *line, bool waitForInput)
     const int fd = connectBlocking(socketPath);
     if (fd < 0)
         return 2;
+    answerChallenge(fd, false);
     writeAllTo(fd, QByteArray(line) + '\n');
     copyUntilEnd(fd, 1);
     return 0;
@@ -322,15 +324,20 @@ private Q_SLOTS:
 
     void aChildThatKeptTheConnectionIsNotHeard()
     {
-        auto listener = makeListener(ownProgram(), [](qint64) { return MCPListener::Identity(testApp()); });
+        auto listener = makeListener(
+            ownProgram(), [](const CodeIdentity::HelperPeer &) { return MCPListener::Identity(testApp()); });
         QProcess peer;
         peer.start(ownProgram(),
             { TestMain::currentName(), QStringLiteral("--connect-then-become-helper"),
                 listener->socketPath() });
         QVERIFY(peer.waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(m_sessions.size(), 1, 20000);
-        // The connection ends at the child's first bytes, unanswered.
-        QTRY_COMPARE_WITH_TIMEOUT(listener->connectionCount(), 0, 20000);
+        // The child's first bytes are not the helper's answer: the
+        // connection ends there, unanswered and never admitted.
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += peer.readAllStandardError()).contains("done"), 20000);
+        QCOMPARE(listener->tracing(), 0);
+        QCOMPARE(listener->connectionCount(), 0);
+        QVERIFY(m_sessions.isEmpty());
         QVERIFY(m_state->handed.isEmpty());
         peer.closeWriteChannel();
         QCOMPARE(runUntilEnd(peer), QByteArray());
@@ -346,7 +353,8 @@ private Q_SLOTS:
     void aHelperRunWithOtherCodeIsTurnedAway()
     {
         QFETCH(QString, variable);
-        auto listener = makeListener(ownProgram(), [](qint64) { return MCPListener::Identity(testApp()); });
+        auto listener = makeListener(
+            ownProgram(), [](const CodeIdentity::HelperPeer &) { return MCPListener::Identity(testApp()); });
         QProcess peer;
         QStringList environment = QProcess::systemEnvironment();
         if (!variable.isEmpty())
@@ -370,7 +378,8 @@ private Q_SLOTS:
 
     void aTracedHelperIsTurnedAway()
     {
-        auto listener = makeListener(ownProgram(), [](qint64) { return MCPListener::Identity(testApp()); });
+        auto listener = makeListener(
+            ownProgram(), [](const CodeIdentity::HelperPeer &) { return MCPListener::Identity(testApp()); });
         QProcess peer;
         peer.start(ownProgram(),
             { TestMain::currentName(), QStringLiteral("--peer-when-told"), listener->socketPath(),
@@ -393,7 +402,8 @@ private Q_SLOTS:
     {
         const QString helper = copyOfThisProgram(QStringLiteral("velka-mcp"));
         QVERIFY(!helper.isEmpty());
-        auto listener = makeListener(helper, [](qint64) { return MCPListener::Identity(testApp()); });
+        auto listener = makeListener(
+            helper, [](const CodeIdentity::HelperPeer &) { return MCPListener::Identity(testApp()); });
         // The package manager writes the new version beside the old one and renames it into place.
         QFile file(ownProgram());
         QVERIFY(file.open(QIODevice::ReadOnly));
