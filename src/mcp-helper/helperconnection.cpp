@@ -110,7 +110,7 @@ HelperPlaces HelperPlaces::forThisHelper()
 
 namespace HelperConnection {
 
-bool answerChallenge(int fd, int waitMs)
+bool answerChallenge(int fd, int environment, int waitMs)
 {
     // The challenge is all Velka sends before the answer: read it byte by
     // byte up to its line feed.
@@ -127,8 +127,8 @@ bool answerChallenge(int fd, int waitMs)
     const auto nonce = HelperGreeting::nonceOf(line);
     if (!nonce)
         return false;
-    int descriptors[HelperGreeting::descriptorCount] = { ::open("/proc/self/smaps", O_RDONLY | O_CLOEXEC),
-        ::open("/proc/self/environ", O_RDONLY | O_CLOEXEC), STDIN_FILENO, STDOUT_FILENO };
+    int descriptors[HelperGreeting::descriptorCount]
+        = { ::open("/proc/self/smaps", O_RDONLY | O_CLOEXEC), environment, STDIN_FILENO, STDOUT_FILENO };
     bool sent = false;
     if (descriptors[HelperGreeting::memoryMap] >= 0 && descriptors[HelperGreeting::environment] >= 0) {
         QByteArray text = HelperGreeting::answer(*nonce);
@@ -146,11 +146,8 @@ bool answerChallenge(int fd, int waitMs)
         std::memcpy(CMSG_DATA(part), descriptors, sizeof descriptors);
         sent = ::sendmsg(fd, &message, MSG_NOSIGNAL) == ssize_t(text.size());
     }
-    for (const int own :
-        { descriptors[HelperGreeting::memoryMap], descriptors[HelperGreeting::environment] }) {
-        if (own >= 0)
-            ::close(own);
-    }
+    if (descriptors[HelperGreeting::memoryMap] >= 0)
+        ::close(descriptors[HelperGreeting::memoryMap]);
     return sent;
 }
 
