@@ -139,6 +139,7 @@ InstalledHelper InstalledHelper::at(const QString &path)
         helper.digest = PeerProcess::fileDigest(helper.path);
         helper.file = objectAt(helper.path).value_or(PeerProcess::OpenObject {});
         helper.code = codeOf(helper.path);
+        helper.userWritable = !CodeIdentity::isSystemProgram(helper.path);
         // Rewritten while it was read: the next look reads it again.
         if (stampOf(helper.path) != helper.fileStamp)
             helper.fileStamp.clear();

@@ -39,6 +39,10 @@ struct InstalledHelper
     // without a restart of Velka.
     InstalledHelper current() const;
 
+    // Whether this user could have put the file there: it, or a folder above
+    // it, may be written by the user. Such a helper is not the system's.
+    bool userWritable = true;
+
     bool isValid() const { return !path.isEmpty() && !digest.isEmpty() && file.inode != 0; }
 };
 

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -39,6 +40,7 @@ MCPListener::MCPListener(const QString &dataFolder, const InstalledHelper &helpe
     , m_folder(dataFolder)
     , m_helper(helper)
     , m_identify([](const CodeIdentity::HelperPeer &helper) { return CodeIdentity::identify(helper); })
+    , m_trustedDigest(helper.digest)
 {
     m_activityClear.setSingleShot(true);
     m_activityClear.setInterval(activityMs);
@@ -188,6 +190,7 @@ void MCPListener::acceptPeer()
     }
     // An updated helper is the installed one from now on.
     m_helper = m_helper.current();
+    noteHelper();
     // The helper hides itself from other processes, so it shows itself in
     // its answer; whatever was sent before the challenge can't be the answer.
     auto greeting = std::make_shared<Greeting>();
@@ -361,6 +364,21 @@ void MCPListener::admit(int fd, qint64 helperPid, const Identity &identity, cons
     }
 }
 
+void MCPListener::noteHelper()
+{
+    if (!m_helper.isValid() || m_helper.digest == m_trustedDigest)
+        return;
+    if (m_helper.userWritable) {
+        // Replaced where any program of the user could have put it: the
+        // user is asked about every app again before it is served.
+        m_askAgain = true;
+        return;
+    }
+    // Updated by the system's packages.
+    m_trustedDigest = m_helper.digest;
+    save(QStringLiteral("mcp.helper"), QString::fromLatin1(m_trustedDigest.toHex()));
+}
+
 void MCPListener::recomputeConnected()
 {
     QStringList names;
@@ -381,6 +399,7 @@ MCPListener::Settings MCPListener::readSettings(const QHash<QString, QString> &s
     const auto canLog = settings.constFind(QStringLiteral("mcp.canLog"));
     out.canLog = canLog == settings.cend() || *canLog != QLatin1String("0");
     out.decisions = MCPApproval::decode(settings.value(QStringLiteral("mcp.decisions")));
+    out.helperDigest = settings.value(QStringLiteral("mcp.helper"));
     return out;
 }
 
@@ -404,6 +423,15 @@ void MCPListener::refresh()
     m_approval.setOthersCanAsk(settings.othersCanAsk);
     m_canLog = settings.canLog;
     m_approval.setDecisions(settings.decisions);
+    // The helper vouched for is remembered; the first one seen is taken as it is.
+    const QByteArray stored = QByteArray::fromHex(settings.helperDigest.toLatin1());
+    if (!stored.isEmpty() && stored != m_trustedDigest) {
+        m_trustedDigest = stored;
+        m_askAgain = false;
+        noteHelper();
+    } else if (stored.isEmpty() && m_store->isLoaded() && !m_trustedDigest.isEmpty()) {
+        save(QStringLiteral("mcp.helper"), QString::fromLatin1(m_trustedDigest.toHex()));
+    }
     if (changed)
         Q_EMIT settingsChanged();
     if (m_store->isLoaded())
@@ -457,16 +485,33 @@ void MCPListener::approve(const CodeIdentity::Client &client, const std::optiona
     std::function<void(bool allowed)> decided)
 {
     QPointer<MCPListener> self(this);
-    m_approval.approve(
-        client, saysItIs, [self, name = client.name, decided = std::move(decided)](bool allowed) {
-            if (!self) {
-                decided(false);
-                return;
-            }
-            if (allowed)
-                self->noteActivity(name);
-            decided(allowed);
+    const bool again = m_askAgain;
+    auto answered = [self, again, digest = m_helper.digest, name = client.name, decided = std::move(decided)](
+                        bool allowed) {
+        if (!self) {
+            decided(false);
+            return;
+        }
+        if (allowed && again && self->m_askAgain && self->m_helper.digest == digest) {
+            // The user vouched for the helper as it is now.
+            self->m_askAgain = false;
+            self->m_trustedDigest = digest;
+            self->save(QStringLiteral("mcp.helper"), QString::fromLatin1(digest.toHex()));
+        }
+        if (allowed)
+            self->noteActivity(name);
+        decided(allowed);
+    };
+    // Only an app that was let in before is asked about again; one that was
+    // refused stays refused.
+    const bool allowedBefore = std::any_of(
+        m_approval.decisions().cbegin(), m_approval.decisions().cend(), [&client](const Decision &decision) {
+            return decision.allowed && decision.client.key == client.key;
         });
+    if (again && allowedBefore)
+        m_approval.askAgain(client, saysItIs, std::move(answered));
+    else
+        m_approval.approve(client, saysItIs, std::move(answered));
 }
 
 void MCPListener::noteActivity(const QString &name)

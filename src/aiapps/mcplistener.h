@@ -96,7 +96,10 @@ public:
     // Listens or stops by the rule, then writes or removes the marker.
     void applyListeningRule();
     // Whether the app may be served (asking the user where the rule says so);
-    // when it may, it becomes the app that last asked.
+    // when it may, it becomes the app that last asked. While the installed
+    // helper differs from the one the user vouched for and lies where the
+    // user could have written it, an app let in before is asked about again,
+    // and "Allow" vouches for the helper as it is now.
     void approve(const CodeIdentity::Client &client, const std::optional<QString> &saysItIs,
         std::function<void(bool allowed)> decided);
     // Records that the app with this name was let in to ask.
@@ -111,6 +114,8 @@ public:
         bool othersCanAsk = false;
         bool canLog = true;
         QList<Decision> decisions;
+        // The digest (hexadecimal) of the helper the user last vouched for.
+        QString helperDigest;
     };
     static Settings readSettings(const QHash<QString, QString> &settings);
 
@@ -164,6 +169,8 @@ private:
     void identified(int fd, qint64 helperPid, int processHandle, const Identity &identity, bool stillHelper);
     void admit(int fd, qint64 helperPid, const Identity &identity, const QByteArray &received = {});
     void recomputeConnected();
+    // Follows an update of the installed helper.
+    void noteHelper();
 
     QString m_folder;
     InstalledHelper m_helper;
@@ -178,6 +185,11 @@ private:
     QHash<MCPConnection *, qint64> m_helpers;
     QStringList m_connected;
     int m_tracing = 0;
+    // The digest of the helper the user vouched for, and whether the
+    // installed one differs from it in a place the user could have written:
+    // then every app is asked about again.
+    QByteArray m_trustedDigest;
+    bool m_askAgain = false;
     // Descriptors being identified, closed should the listener go first.
     QSet<int> m_pending;
 

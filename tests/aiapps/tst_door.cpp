@@ -4,6 +4,7 @@
 // which the password database gives a test account a home folder in a temporary folder and the
 // Velka beside the installed helper is this test program, then it becomes that account.
 
+#include "aiapps/launchvetting.h"
 #include "aiapps/mcplistener.h"
 #include "support/testmain.h"
 
@@ -244,6 +245,51 @@ private Q_SLOTS:
         QCOMPARE(runUntilEnd(app), QByteArray("answer: "));
         QVERIFY(m_sessions.isEmpty());
         QCOMPARE(listener->tracing(), 0);
+    }
+
+    void aReplacedHelperIsAskedAboutAgain()
+    {
+        auto listener = listen();
+        const CodeIdentity::Client app = CodeIdentity::client(bin("door-app"), QStringLiteral("door-app"));
+        listener->approval().allowClients({ app });
+        QList<QString> asked;
+        listener->approval().setAsker([&asked](const CodeIdentity::Client &client,
+                                          const std::optional<QString> &, MCPApproval::Decided answer) {
+            asked.append(client.key);
+            answer(false);
+        });
+        const auto admitOnce = [&] {
+            QProcess peer;
+            peer.start(bin("door-app"), { QStringLiteral("app"), helper() });
+            const QByteArray said = runUntilEnd(peer);
+            return said.startsWith("answer: client " + app.key.toUtf8());
+        };
+        const auto approved = [&] {
+            std::optional<bool> allowed;
+            listener->approve(app, std::nullopt, [&allowed](bool yes) { allowed = yes; });
+            return allowed;
+        };
+        QVERIFY(admitOnce());
+        QCOMPARE(approved(), std::optional<bool>(true));
+        QVERIFY(asked.isEmpty());
+
+        // Another file in the helper's place, in a folder the user may write.
+        QFile file(helper());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray changed = file.readAll() + "\nanother helper\n";
+        file.close();
+        const QString staged = helper() + QStringLiteral(".new");
+        QFile next(staged);
+        QVERIFY(next.open(QIODevice::WriteOnly));
+        QCOMPARE(next.write(changed), changed.size());
+        next.close();
+        QVERIFY(QFile::setPermissions(staged, QFile::permissions(staged) | QFileDevice::ExeOwner));
+        QCOMPARE(::rename(QFile::encodeName(staged).constData(), QFile::encodeName(helper()).constData()), 0);
+
+        QVERIFY(admitOnce());
+        // Not served silently: the user is asked, and said no.
+        QCOMPARE(approved(), std::optional<bool>(false));
+        QCOMPARE(asked, QList<QString> { app.key });
     }
 
     void interpretersAreKnownByTheirBinary_data()
