@@ -211,11 +211,17 @@ void MCPListener::acceptPeer()
         greeting->notifier.get(), &QSocketNotifier::activated, this, [this, greeting] { greeted(greeting); });
     greeting->deadline = std::make_unique<QTimer>();
     greeting->deadline->setSingleShot(true);
+    // A peer that doesn't answer in time is turned away.
     connect(greeting->deadline.get(), &QTimer::timeout, this, [this, weak] {
-        if (const auto waiting = weak.lock())
-            dropGreeting(waiting);
+        const auto waiting = weak.lock();
+        if (!waiting)
+            return;
+        dropGreeting(waiting);
+        if (waiting->processHandle >= 0)
+            ::close(waiting->processHandle);
+        ::close(waiting->fd);
     });
-    greeting->deadline->start(greetingMs);
+    greeting->deadline->start(m_greetingTime);
 }
 
 void MCPListener::dropGreeting(const std::shared_ptr<Greeting> &greeting)

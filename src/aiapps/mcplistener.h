@@ -128,6 +128,7 @@ public:
     void setSessionMaker(SessionMaker maker) { m_makeSession = std::move(maker); }
     void setIdentifier(Identifier identifier) { m_identify = std::move(identifier); }
     void setRefusedLifetime(int milliseconds) { m_refusedLifetime = milliseconds; }
+    void setGreetingTime(int milliseconds) { m_greetingTime = milliseconds; }
 
     // Opens the socket (replacing a stale file) and starts accepting, unless
     // listening already. A failure leaves the listener not listening.
@@ -177,6 +178,7 @@ private:
     SessionMaker m_makeSession;
     Identifier m_identify;
     int m_refusedLifetime = refusedLifetimeMs;
+    int m_greetingTime = greetingMs;
     int m_socket = -1;
     QSocketNotifier *m_acceptNotifier = nullptr;
     // The open connections and the name of each one's identified app (none

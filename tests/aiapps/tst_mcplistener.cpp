@@ -372,6 +372,33 @@ private Q_SLOTS:
         ::close(fd);
     }
 
+    // The challenge is all a peer hears until it answers; one that doesn't
+    // answer in time, or sends anything else first, is turned away unheard.
+    void aPeerThatDoesNotAnswerTheChallengeIsTurnedAway_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::newRow("silent") << QByteArray();
+        QTest::newRow("a request first") << QByteArray("echo hi\n");
+        QTest::newRow("a wrong answer") << QByteArray("velka-mcp 00000000000000000000000000000000\n");
+    }
+    void aPeerThatDoesNotAnswerTheChallengeIsTurnedAway()
+    {
+        QFETCH(QByteArray, first);
+        auto listener = makeListener(m_dir.path());
+        listener->setGreetingTime(500);
+        listener->listen();
+        const int fd = connectTo(listener->socketPath(), false);
+        if (!first.isEmpty())
+            QVERIFY(sendAll(fd, first));
+        QByteArray seen;
+        QVERIFY(waitForEnd(fd, &seen, 30000));
+        QVERIFY(HelperGreeting::nonceOf(seen).has_value());
+        QVERIFY(m_sessions.isEmpty());
+        QVERIFY(m_state->handed.isEmpty());
+        QCOMPARE(listener->tracing(), 0);
+        ::close(fd);
+    }
+
     void withoutASessionMakerEveryPeerIsTurnedAway()
     {
         auto listener = makeListener(m_dir.path());
