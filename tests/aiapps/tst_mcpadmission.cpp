@@ -204,6 +204,42 @@ int runAsPeer(const char *socketPath, const char *line, bool waitForInput)
     return 0;
 }
 
+// Asks once, then again when told (a line on its input); prints what comes back until the socket
+// ends.
+int runAsPeerAskingTwice(const char *socketPath)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    const int fd = connectBlocking(socketPath);
+    if (fd < 0 || !answerChallenge(fd, false))
+        return 2;
+    writeAllTo(fd, "echo one\n");
+    char c = 0;
+    QByteArray line;
+    while (!line.endsWith('\n') && ::read(fd, &c, 1) == 1)
+        line.append(c);
+    writeAllTo(1, line);
+    char go[16];
+    if (::read(0, go, sizeof go) <= 0)
+        return 5;
+    writeAllTo(fd, "echo two\n");
+    copyUntilEnd(fd, 1);
+    return 0;
+}
+
+// A helper of an older Velka: it passes the app's first message on instead of answering.
+int runAsOlderHelper(const char *socketPath)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    const int fd = connectBlocking(socketPath);
+    if (fd < 0)
+        return 2;
+    writeAllTo(fd,
+        R"({"jsonrpc":"2.0","id":1,"method":"initialize"})"
+        "\n");
+    copyUntilEnd(fd, 1);
+    return 0;
+}
+
 // Attaches to pid as a debugger (without stopping it), says so, and stays until it ends.
 int runTracer(const char *pidText)
 {
@@ -398,6 +434,48 @@ private Q_SLOTS:
         runUntilEnd(tracer);
     }
 
+    // Tracing is checked at every line, not only at admission.
+    void aHelperTracedOnceAdmittedIsNotHeardAgain()
+    {
+        auto listener = makeListener(
+            ownProgram(), [](const CodeIdentity::HelperPeer &) { return MCPListener::Identity(testApp()); });
+        QProcess peer;
+        peer.start(
+            ownProgram(), { TestMain::currentName(), QStringLiteral("--ask-twice"), listener->socketPath() });
+        QVERIFY(peer.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += peer.readAllStandardOutput()) == "re one\n", 20000);
+        QProcess tracer;
+        tracer.start(ownProgram(),
+            { TestMain::currentName(), QStringLiteral("--trace"), QString::number(peer.processId()) });
+        QVERIFY(tracer.waitForStarted());
+        QByteArray traced;
+        QTRY_VERIFY_WITH_TIMEOUT((traced += tracer.readAllStandardOutput()) == "traced\n", 20000);
+        peer.write("go\n");
+        QCOMPARE(runUntilEnd(peer), QByteArray());
+        QCOMPARE(m_state->handed, QList<QByteArray> { "echo one" });
+        QCOMPARE(listener->connectionCount(), 0);
+        runUntilEnd(tracer);
+    }
+
+    void anOlderHelperIsAnsweredWithOneSentence()
+    {
+        const QString older = copyOfThisProgram(QStringLiteral("velka-mcp"));
+        QVERIFY(!older.isEmpty());
+        auto listener = makeListener();
+        QProcess peer;
+        peer.start(
+            older, { TestMain::currentName(), QStringLiteral("--older-helper"), listener->socketPath() });
+        QVERIFY(peer.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(m_sessions.size(), 1, 20000);
+        QCOMPARE(std::get<CodeIdentity::Refusal>(m_sessions.first()), CodeIdentity::Refusal::olderHelper());
+        // The app's first message reaches the refusing session, which answers it.
+        QTRY_COMPARE_WITH_TIMEOUT(m_state->handed,
+            QList<QByteArray> { R"({"jsonrpc":"2.0","id":1,"method":"initialize"})" }, 20000);
+        listener->stop();
+        runUntilEnd(peer);
+    }
+
     void anUpdatedHelperIsLetIn()
     {
         const QString helper = copyOfThisProgram(QStringLiteral("velka-mcp"));
@@ -447,6 +525,10 @@ static int runMcpAdmissionTests(int argc, char *argv[])
         return runAsPeer(argv[2], argv[3], false);
     if (argc == 4 && qstrcmp(argv[1], "--peer-when-told") == 0)
         return runAsPeer(argv[2], argv[3], true);
+    if (argc == 3 && qstrcmp(argv[1], "--ask-twice") == 0)
+        return runAsPeerAskingTwice(argv[2]);
+    if (argc == 3 && qstrcmp(argv[1], "--older-helper") == 0)
+        return runAsOlderHelper(argv[2]);
     if (argc == 3 && qstrcmp(argv[1], "--trace") == 0)
         return runTracer(argv[2]);
     QCoreApplication app(argc, argv);
