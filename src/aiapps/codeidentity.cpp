@@ -51,6 +51,10 @@ QString Refusal::sentence() const
         return QStringLiteral(
             "The app that started Velka’s helper went away before Velka could tell which app it is, so "
             "it isn’t answering. Ask again from the app.");
+    case Case::olderHelper:
+        return QStringLiteral(
+            "This AI app started an older velka-mcp than this Velka’s, so Velka isn’t answering it. Connect "
+            "the app again in Velka → Settings → AI Apps.");
     case Case::untrustworthy:
         break;
     }

@@ -46,6 +46,8 @@ struct Refusal
         untrustworthy,
         // The app closed its end of the helper's input before it could be identified.
         gone,
+        // The helper is older than Velka: it doesn't answer Velka's challenge.
+        olderHelper,
     };
 
     Case kind = Case::unknown;
@@ -56,6 +58,7 @@ struct Refusal
     static Refusal unknown() { return Refusal { Case::unknown, {} }; }
     static Refusal untrustworthy() { return Refusal { Case::untrustworthy, {} }; }
     static Refusal gone() { return Refusal { Case::gone, {} }; }
+    static Refusal olderHelper() { return Refusal { Case::olderHelper, {} }; }
 
     // The one sentence a refused session answers with.
     QString sentence() const;

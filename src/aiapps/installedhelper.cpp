@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -28,6 +30,103 @@ QString stampOf(const QString &path)
         .arg(qint64(info.st_ctim.tv_nsec));
 }
 
+std::optional<PeerProcess::OpenObject> objectAt(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return PeerProcess::OpenObject { quint64(info.st_dev), quint64(info.st_ino) };
+}
+
+// The program loader an ELF file names (its PT_INTERP), or empty.
+QString loaderOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = file.read(64);
+    // 64-bit, in this machine's byte order.
+    if (header.size() < 64
+        || !header.startsWith("\x7f"
+                              "ELF")
+        || header[4] != 2)
+        return {};
+    const auto number = [](const QByteArray &bytes, qsizetype at, int size) {
+        quint64 value = 0;
+        std::memcpy(&value, bytes.constData() + at, size_t(size));
+        return value;
+    };
+    const quint64 tableAt = number(header, 32, 8);
+    const quint64 entrySize = number(header, 54, 2);
+    const quint64 entries = number(header, 56, 2);
+    if (entrySize < 56 || entries > 256 || !file.seek(qint64(tableAt)))
+        return {};
+    const QByteArray table = file.read(qint64(entrySize * entries));
+    for (quint64 i = 0; i < entries && qsizetype((i + 1) * entrySize) <= table.size(); ++i) {
+        const qsizetype at = qsizetype(i * entrySize);
+        if (number(table, at, 4) != 3) // PT_INTERP
+            continue;
+        const quint64 offset = number(table, at + 8, 8);
+        const quint64 size = number(table, at + 32, 8);
+        if (size == 0 || size > 4096 || !file.seek(qint64(offset)))
+            return {};
+        return QFile::decodeName(file.read(qint64(size)).split('\0').first());
+    }
+    return {};
+}
+
+// The files the helper runs code from: the helper, its loader, and what the
+// loader lists for it (run in list mode, with a clean environment, so no
+// code of the helper runs and nothing is preloaded).
+QList<PeerProcess::OpenObject> codeOf(const QString &path)
+{
+    QList<PeerProcess::OpenObject> out;
+    if (const auto self = objectAt(path))
+        out.append(*self);
+    const QString loader = loaderOf(path);
+    if (loader.isEmpty() || !CodeIdentity::isSystemProgram(QFileInfo(loader).canonicalFilePath()))
+        return out;
+    if (const auto object = objectAt(loader))
+        out.append(*object);
+    QProcess list;
+    list.setProcessEnvironment(QProcessEnvironment());
+    list.start(loader, { QStringLiteral("--list"), path });
+    if (!list.waitForFinished(10000) || list.exitStatus() != QProcess::NormalExit || list.exitCode() != 0)
+        return out;
+    for (const QByteArray &line : list.readAllStandardOutput().split('\n')) {
+        // "libQt6Core.so.6 => /lib/x86_64-linux-gnu/libQt6Core.so.6 (0x…)"
+        const qsizetype arrow = line.indexOf("=> ");
+        const QByteArray rest = arrow >= 0 ? line.mid(arrow + 3) : line.trimmed();
+        const qsizetype open = rest.lastIndexOf(" (");
+        const QByteArray file = (open >= 0 ? rest.left(open) : rest).trimmed();
+        if (!file.startsWith('/'))
+            continue;
+        if (const auto object = objectAt(QFile::decodeName(file)))
+            out.append(*object);
+    }
+    return out;
+}
+
+// A module the C library loads for the password database (the helper looks
+// up its home folder), from the system's own folders.
+bool isNameServiceModule(const PeerProcess::Mapping &mapping)
+{
+    return QFileInfo(mapping.path).fileName().startsWith(QLatin1String("libnss_"))
+        && CodeIdentity::isSystemProgram(mapping.path);
+}
+
+QStringList splitAtNul(const QByteArray &bytes)
+{
+    QStringList out;
+    for (const QByteArray &entry : bytes.split('\0')) {
+        if (!entry.isEmpty())
+            out.append(QString::fromUtf8(entry));
+    }
+    return out;
+}
+
 } // namespace
 
 InstalledHelper InstalledHelper::at(const QString &path)
@@ -38,6 +137,9 @@ InstalledHelper InstalledHelper::at(const QString &path)
     if (!helper.path.isEmpty()) {
         helper.fileStamp = stampOf(helper.path);
         helper.digest = PeerProcess::fileDigest(helper.path);
+        helper.file = objectAt(helper.path).value_or(PeerProcess::OpenObject {});
+        helper.code = codeOf(helper.path);
+        helper.userWritable = !CodeIdentity::isSystemProgram(helper.path);
         // Rewritten while it was read: the next look reads it again.
         if (stampOf(helper.path) != helper.fileStamp)
             helper.fileStamp.clear();
@@ -58,24 +160,37 @@ InstalledHelper InstalledHelper::current() const
     return at(configuredPath);
 }
 
-bool runsInstalledHelper(
-    const PeerProcess::Credentials &peer, int processHandle, const InstalledHelper &helper, uint ownUid)
+bool runsInstalledHelper(const PeerProcess::Credentials &peer, int processHandle,
+    const InstalledHelper &helper, const HelperProof &proof, uint ownUid)
 {
     if (!helper.isValid() || peer.uid != ownUid)
         return false;
     const auto before = PeerProcess::record(peer.pid);
     if (!before)
         return false;
-    if (PeerProcess::executablePath(peer.pid) != helper.path)
+    const auto map = PeerProcess::readHandedOver(proof.memoryMap, peer.pid, "smaps");
+    const auto environment = PeerProcess::readHandedOver(proof.environment, peer.pid, "environ");
+    if (!map || !environment)
         return false;
-    if (PeerProcess::executableDigest(peer.pid) != helper.digest)
+    // Code runs only from the helper's own files: a library preloaded
+    // (whether or not the environment still says so) or code written into
+    // memory makes it another program.
+    bool runsHelper = false;
+    for (const PeerProcess::Mapping &mapping : PeerProcess::mappings(*map)) {
+        if (mapping.file == helper.file && mapping.executable())
+            runsHelper = true;
+        if (!mapping.executable())
+            continue;
+        if (mapping.file.inode == 0
+            && (mapping.path == QLatin1String("[vdso]") || mapping.path == QLatin1String("[vsyscall]")))
+            continue;
+        if (mapping.file.inode == 0 || (!helper.code.contains(mapping.file) && !isNameServiceModule(mapping)))
+            return false;
+    }
+    if (!runsHelper)
         return false;
-    // A debugger or a preloaded library could make the genuine helper say
-    // anything.
-    if (!PeerProcess::isSound(peer.pid))
-        return false;
-    const auto arguments = PeerProcess::arguments(peer.pid);
-    if (!arguments || CodeIdentity::isInjected(arguments->environment))
+    // A debugger could make the genuine helper say anything.
+    if (!PeerProcess::isSound(peer.pid) || CodeIdentity::isInjected(splitAtNul(*environment)))
         return false;
     const auto after = PeerProcess::record(peer.pid);
     if (!after || after->startTime != before->startTime)

@@ -24,6 +24,10 @@ struct InstalledHelper
     // What changes when the file is replaced or rewritten (device, inode,
     // size, modification and change time), as read with the digest.
     QString fileStamp;
+    // The file itself, and every file the helper may run code from: the
+    // helper, its loader and the libraries the loader gives it.
+    PeerProcess::OpenObject file;
+    QList<PeerProcess::OpenObject> code;
 
     // The helper at path, read now; without a digest when it can't be read.
     static InstalledHelper at(const QString &path);
@@ -35,16 +39,29 @@ struct InstalledHelper
     // without a restart of Velka.
     InstalledHelper current() const;
 
-    bool isValid() const { return !path.isEmpty() && !digest.isEmpty(); }
+    // Whether this user could have put the file there: it, or a folder above
+    // it, may be written by the user. Such a helper is not the system's.
+    bool userWritable = true;
+
+    bool isValid() const { return !path.isEmpty() && !digest.isEmpty() && file.inode != 0; }
 };
 
-// Whether the peer runs the installed helper as this user: the same uid, an
-// executable at the helper's path (not a replaced or deleted file) whose bytes
-// have the helper's digest, and the same process throughout the check: its
-// start time is the same before and after, and where the kernel gives a
-// handle on the peer process itself (processHandle not -1) that process is
-// still alive afterwards, so its number was not handed to another. The helper
-// must also run clean: not stopped or traced, and started without an
-// environment that loads other code into it (LD_PRELOAD and the like).
+// What the helper handed over with its answer to the challenge: its memory
+// map and its environment, opened by itself (nobody else may read them).
+struct HelperProof
+{
+    int memoryMap = -1;
+    int environment = -1;
+};
+
+// Whether the peer runs the installed helper as this user: the same uid, and
+// a memory map in which the helper's file is mapped and code runs only from
+// the files the installed helper loads (nothing preloaded, nothing written
+// into its code, whatever its environment says now), and the same process
+// throughout the check: its start time is the same before and after, and
+// where the kernel gives a handle on the peer process itself (processHandle
+// not -1) that process is still alive afterwards, so its number was not
+// handed to another. The helper must also run clean: not stopped or traced,
+// and without an environment that loads other code into it.
 bool runsInstalledHelper(const PeerProcess::Credentials &peer, int processHandle,
-    const InstalledHelper &helper, uint ownUid = ::getuid());
+    const InstalledHelper &helper, const HelperProof &proof, uint ownUid = ::getuid());

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMutex>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace CodeIdentity {
@@ -60,22 +61,81 @@ const QStringList &terminals()
     return list;
 }
 
-const QStringList &interpreters()
+// How each interpreter is told its script, and which of its options before
+// the script are harmless: anything else (code or a module given by an
+// option, a debugger, reading from the terminal) leaves the script unknown.
+struct InterpreterRules
 {
-    static const QStringList list { QStringLiteral("node"), QStringLiteral("bun"), QStringLiteral("deno"),
-        QStringLiteral("python"), QStringLiteral("python3"), QStringLiteral("ruby"), QStringLiteral("perl"),
-        QStringLiteral("php"), QStringLiteral("osascript"), QStringLiteral("java"), QStringLiteral("uv"),
-        QStringLiteral("uvx"), QStringLiteral("npx") };
-    return list;
+    QString family;
+    // Options on their own.
+    QStringList flags;
+    // Letters that may be clustered behind one "-" ("-BEs").
+    QString clusterLetters;
+    // Options that take a harmless value, attached ("-Wignore", "--x=1") or
+    // as the next argument.
+    QStringList withValue;
+    // Words that may stand before the options ("run").
+    QStringList subcommands;
+    // Options whose value is the script itself ("-jar app.jar").
+    QStringList scriptOptions;
+    // Option prefixes that are harmless with any value ("--allow-").
+    QStringList flagPrefixes;
+    // Whether the script comes only after a subcommand ("deno run"): any
+    // other subcommand takes code or a package.
+    bool needsSubcommand = false;
+};
+
+const QList<InterpreterRules> &interpreterRules()
+{
+    static const QList<InterpreterRules> rules = [] {
+        QList<InterpreterRules> list;
+        list.append({ QStringLiteral("node"),
+            { QStringLiteral("--no-warnings"), QStringLiteral("--no-deprecation"),
+                QStringLiteral("--enable-source-maps"), QStringLiteral("--trace-warnings"),
+                QStringLiteral("--trace-deprecation"), QStringLiteral("--trace-uncaught"),
+                QStringLiteral("--preserve-symlinks"), QStringLiteral("--preserve-symlinks-main") },
+            {},
+            { QStringLiteral("--max-old-space-size"), QStringLiteral("--stack-size"),
+                QStringLiteral("--disable-warning") },
+            {}, {}, {} });
+        list.append({ QStringLiteral("python"), {}, QStringLiteral("BEIOPqsSu"),
+            { QStringLiteral("-W"), QStringLiteral("-X") }, {}, {}, {} });
+        list.append({ QStringLiteral("perl"), {}, QStringLiteral("wWXTt"), {}, {}, {}, {} });
+        list.append({ QStringLiteral("ruby"),
+            { QStringLiteral("-w"), QStringLiteral("-W"), QStringLiteral("-W0"), QStringLiteral("-W1"),
+                QStringLiteral("-W2") },
+            {}, {}, {}, {}, {} });
+        list.append(
+            { QStringLiteral("php"), { QStringLiteral("-n"), QStringLiteral("-q") }, {}, {}, {}, {}, {} });
+        list.append({ QStringLiteral("bun"), {}, {}, {}, { QStringLiteral("run") }, {}, {} });
+        list.append({ QStringLiteral("deno"),
+            { QStringLiteral("-A"), QStringLiteral("-q"), QStringLiteral("--quiet"),
+                QStringLiteral("--no-prompt"), QStringLiteral("--no-check") },
+            {}, {}, { QStringLiteral("run") }, {}, { QStringLiteral("--allow-"), QStringLiteral("--deny-") },
+            true });
+        list.append({ QStringLiteral("java"), {}, {}, {}, {}, { QStringLiteral("-jar") }, {} });
+        list.append({ QStringLiteral("uv"), {}, {}, {}, { QStringLiteral("run") }, {}, {}, true });
+        for (const char *name : { "uvx", "npx", "osascript" })
+            list.append({ QString::fromLatin1(name), {}, {}, {}, {}, {}, {} });
+        return list;
+    }();
+    return rules;
 }
 
-const QStringList &unsafeOptions()
+const InterpreterRules *rulesFor(const QString &family)
 {
-    static const QStringList list { QStringLiteral("-e"), QStringLiteral("--eval"), QStringLiteral("-p"),
-        QStringLiteral("--print"), QStringLiteral("-r"), QStringLiteral("--require"),
-        QStringLiteral("--import"), QStringLiteral("--loader"), QStringLiteral("--experimental-loader"),
-        QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("--interactive"), QStringLiteral("-M"),
-        QStringLiteral("-I"), QStringLiteral("--inspect"), QStringLiteral("--inspect-brk") };
+    for (const InterpreterRules &rules : interpreterRules()) {
+        if (rules.family == family)
+            return &rules;
+    }
+    return nullptr;
+}
+
+// The folders whose programs come from the system's packages.
+const QStringList &systemFolders()
+{
+    static const QStringList list { QStringLiteral("/usr/"), QStringLiteral("/bin/"), QStringLiteral("/opt/"),
+        QStringLiteral("/snap/") };
     return list;
 }
 
@@ -163,7 +223,9 @@ const QStringList &injectionPrefixes()
         QStringLiteral("PERL5OPT="), QStringLiteral("BUN_OPTIONS="), QStringLiteral("LD_PRELOAD="),
         QStringLiteral("LD_AUDIT="), QStringLiteral("LD_LIBRARY_PATH="), QStringLiteral("BASH_ENV="),
         QStringLiteral("ENV="), QStringLiteral("PYTHONHOME="), QStringLiteral("RUBYLIB="),
-        QStringLiteral("PERL5LIB="), QStringLiteral("NODE_PATH="), QStringLiteral("JAVA_TOOL_OPTIONS=") };
+        QStringLiteral("PERL5LIB="), QStringLiteral("NODE_PATH="), QStringLiteral("JAVA_TOOL_OPTIONS="),
+        QStringLiteral("PYTHONINSPECT="), QStringLiteral("PYTHONUSERBASE="), QStringLiteral("PERLLIB="),
+        QStringLiteral("PERL5DB=") };
     return list;
 }
 
@@ -240,34 +302,109 @@ bool shellRunsOnlyHelper(const QStringList &arguments)
     return isHelperCommand(rest[flag + 1]);
 }
 
-bool isInterpreter(const QString &name)
+std::optional<QString> interpreterFamily(const QString &name)
 {
-    for (const QString &n : interpreters()) {
-        if (name == n || name.startsWith(n + QLatin1Char('.')))
-            return true;
-        if (name.startsWith(n) && digitsAndDots(name.mid(n.size())))
-            return true;
-    }
-    return false;
-}
-
-std::optional<QString> scriptPath(const QStringList &arguments, const QStringList &environment)
-{
-    if (isInjected(environment))
-        return std::nullopt;
-    for (qsizetype i = 1; i < arguments.size() && arguments[i].startsWith(QLatin1Char('-')); ++i) {
-        for (const QString &unsafe : unsafeOptions()) {
-            if (arguments[i] == unsafe || arguments[i].startsWith(unsafe + QLatin1Char('=')))
-                return std::nullopt;
+    static const QStringList names { QStringLiteral("node"), QStringLiteral("nodejs"), QStringLiteral("bun"),
+        QStringLiteral("deno"), QStringLiteral("python"), QStringLiteral("python3"), QStringLiteral("ruby"),
+        QStringLiteral("perl"), QStringLiteral("php"), QStringLiteral("osascript"), QStringLiteral("java"),
+        QStringLiteral("uv"), QStringLiteral("uvx"), QStringLiteral("npx") };
+    for (const QString &n : names) {
+        if (name == n || name.startsWith(n + QLatin1Char('.'))
+            || (name.startsWith(n) && digitsAndDots(name.mid(n.size())))) {
+            if (n == QLatin1String("nodejs"))
+                return QStringLiteral("node");
+            if (n == QLatin1String("python3"))
+                return QStringLiteral("python");
+            return n;
         }
     }
-    if (arguments.size() < 2)
-        return std::nullopt;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (!arguments[i].startsWith(QLatin1Char('-')))
-            return arguments[i];
-    }
     return std::nullopt;
+}
+
+bool isSystemProgram(const QString &path)
+{
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    if (resolved.isEmpty() || resolved != QDir::cleanPath(path))
+        return false;
+    bool inSystemFolder = false;
+    for (const QString &folder : systemFolders())
+        inSystemFolder = inSystemFolder || resolved.startsWith(folder);
+    if (!inSystemFolder)
+        return false;
+    // The file and every folder above it belong to root and nobody else may
+    // write them: nothing of the user's stands in for the system's program.
+    for (QString current = resolved;;) {
+        struct stat info
+        {
+        };
+        if (::lstat(QFile::encodeName(current).constData(), &info) != 0 || info.st_uid != 0
+            || (info.st_mode & (S_IWGRP | S_IWOTH)))
+            return false;
+        if (current == QLatin1String("/"))
+            return true;
+        current = QFileInfo(current).path();
+    }
+}
+
+bool isInterpreter(const QString &executablePath)
+{
+    return interpreterFamily(lastComponent(executablePath)) && isSystemProgram(executablePath);
+}
+
+std::optional<QString> scriptPath(
+    const QString &family, const QStringList &arguments, const QStringList &environment)
+{
+    const InterpreterRules *rules = rulesFor(family);
+    if (!rules || isInjected(environment))
+        return std::nullopt;
+    qsizetype i = 1;
+    if (i < arguments.size() && rules->subcommands.contains(arguments[i]))
+        ++i;
+    else if (rules->needsSubcommand)
+        return std::nullopt;
+    for (; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            return i + 1 < arguments.size() ? std::optional(arguments[i + 1]) : std::nullopt;
+        if (!argument.startsWith(QLatin1Char('-')) || argument.size() < 2)
+            break;
+        if (rules->flags.contains(argument))
+            continue;
+        if (rules->scriptOptions.contains(argument))
+            return i + 1 < arguments.size() ? std::optional(arguments[i + 1]) : std::nullopt;
+        bool harmless = false;
+        for (const QString &prefix : rules->flagPrefixes)
+            harmless = harmless || argument.startsWith(prefix);
+        if (harmless)
+            continue;
+        for (const QString &option : rules->withValue) {
+            if (argument == option) {
+                harmless = true;
+                ++i;
+                break;
+            }
+            const bool attached = option.startsWith(QLatin1String("--"))
+                ? argument.startsWith(option + QLatin1Char('='))
+                : argument.startsWith(option);
+            if (attached) {
+                harmless = true;
+                break;
+            }
+        }
+        if (harmless)
+            continue;
+        if (!rules->clusterLetters.isEmpty() && !argument.startsWith(QLatin1String("--"))) {
+            const QString letters = argument.mid(1);
+            harmless = std::all_of(letters.cbegin(), letters.cend(),
+                [rules](QChar c) { return rules->clusterLetters.contains(c); });
+        }
+        if (!harmless)
+            return std::nullopt;
+    }
+    // The script itself, never standard input ("-").
+    if (i >= arguments.size() || arguments[i].startsWith(QLatin1Char('-')))
+        return std::nullopt;
+    return arguments[i];
 }
 
 QString toolName(const QString &path)
@@ -360,11 +497,12 @@ Identity walk(qint64 helperPid, QList<PeerProcess::Pin> &pins, QList<qint64> &ch
         if (isTerminal(*path))
             return Refusal::terminal(lastComponent(*path));
 
-        if (isInterpreter(lastComponent(*path))) {
+        if (isInterpreter(*path)) {
             const auto args = PeerProcess::arguments(*current);
             if (!args)
                 return Refusal::unknown();
-            auto script = scriptPath(args->arguments, args->environment);
+            auto script
+                = scriptPath(*interpreterFamily(lastComponent(*path)), args->arguments, args->environment);
             if (!script)
                 return Refusal::unknown();
             // A relative script is read from the interpreter's own working
@@ -388,45 +526,63 @@ Identity walk(qint64 helperPid, QList<PeerProcess::Pin> &pins, QList<qint64> &ch
 // that was judged. The far ends of the helper's input and output must be
 // anonymous pipes or sockets held by the app that was named and by nobody
 // outside the chain: a process that keeps them after its parent turned into
-// another program is not the app that was named.
-bool talksOnlyThroughChain(qint64 helperPid, const QList<qint64> &chain)
+// another program is not the app that was named. A process of this user that
+// hides its descriptors may hold them unseen, unless it is older than the app
+// (the pipes can't have come to it from the app's side) or a helper Velka
+// admitted.
+std::optional<Refusal> talksOnlyThroughChain(const HelperPeer &helper, const QList<qint64> &chain)
 {
-    for (const int fd : { 0, 1 }) {
-        const auto end = PeerProcess::farEnd(helperPid, fd);
-        if (!end)
-            return false;
-        const QList<qint64> holding = PeerProcess::holders(*end);
-        if (!holding.contains(chain.last()))
-            return false;
-        for (const qint64 pid : holding) {
-            if (pid != helperPid && !chain.contains(pid))
-                return false;
+    const auto appStart = PeerProcess::record(chain.last());
+    if (!appStart || !helper.input || !helper.output)
+        return Refusal::untrustworthy();
+    for (const auto &end : { *helper.input, *helper.output }) {
+        const PeerProcess::Holders found = PeerProcess::holders({ end });
+        for (const qint64 pid : found.hidden) {
+            if (pid == helper.pid || helper.vouchedFor.contains(pid))
+                continue;
+            const auto record = PeerProcess::record(pid);
+            if (record && record->startTime < appStart->startTime)
+                continue;
+            return Refusal::unknown();
+        }
+        if (!found.holding.contains(chain.last()))
+            return Refusal::untrustworthy();
+        for (const qint64 pid : found.holding) {
+            if (pid != helper.pid && !chain.contains(pid))
+                return Refusal::untrustworthy();
         }
     }
-    return true;
+    return std::nullopt;
 }
 
-// Whether the app closed its end of the helper's input: nobody but the helper holds it any more.
-bool inputWasClosed(qint64 helperPid)
+// Whether the app closed its end of the helper's input: nobody but the helper (which hides its
+// descriptors) holds it any more.
+bool inputWasClosed(const HelperPeer &helper)
 {
-    const auto end = PeerProcess::farEnd(helperPid, 0);
-    return end && PeerProcess::holders(*end) == QList<qint64> { helperPid };
+    if (!helper.input)
+        return false;
+    const PeerProcess::Holders found = PeerProcess::holders({ *helper.input });
+    return found.holding.isEmpty() && found.hidden == QList<qint64> { helper.pid };
 }
 
 } // namespace
 
-Identity identify(qint64 helperPid)
+Identity identify(const HelperPeer &helper)
 {
-    const auto helper = PeerProcess::pin(helperPid);
-    if (!helper)
-        return Refusal::unknown();
-    QList<PeerProcess::Pin> pins { *helper };
+    // The helper itself is vouched for by the listener (its start time and
+    // handle): it can't be pinned by its executable, which it hides.
+    QList<PeerProcess::Pin> pins;
     QList<qint64> chain;
-    const Identity judged = walk(helperPid, pins, chain);
+    const Identity judged = walk(helper.pid, pins, chain);
     if (!std::holds_alternative<Client>(judged))
         return judged;
-    if (chain.isEmpty() || !talksOnlyThroughChain(helperPid, chain))
-        return inputWasClosed(helperPid) ? Refusal::gone() : Refusal::untrustworthy();
+    // An app that closed its end before it was known went away: say so rather than that the
+    // chain couldn't be vouched for.
+    if (chain.isEmpty())
+        return inputWasClosed(helper) ? Refusal::gone() : Refusal::untrustworthy();
+    if (const auto refused = talksOnlyThroughChain(helper, chain))
+        return refused->kind == Refusal::Case::untrustworthy && inputWasClosed(helper) ? Refusal::gone()
+                                                                                       : *refused;
     // Judged again: every process is still the one, running the program, that
     // the walk read. A process that became another program meanwhile, or
     // whose number went to another one, makes the judgement void.
@@ -434,6 +590,18 @@ Identity identify(qint64 helperPid)
         if (!PeerProcess::stillPinned(pin))
             return Refusal::untrustworthy();
     }
+    return judged;
+}
+
+Identity identify(qint64 helperPid)
+{
+    const auto before = PeerProcess::pin(helperPid);
+    if (!before)
+        return Refusal::unknown();
+    const Identity judged = identify(
+        HelperPeer { helperPid, PeerProcess::farEnd(helperPid, 0), PeerProcess::farEnd(helperPid, 1), {} });
+    if (std::holds_alternative<Client>(judged) && !PeerProcess::stillPinned(*before))
+        return Refusal::untrustworthy();
     return judged;
 }
 

@@ -16,6 +16,7 @@
 // Plain functions; any thread.
 
 #include "aiapps/codeidentity.h"
+#include "aiapps/peerprocess.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,11 +45,23 @@ bool shellRunsOnlyHelper(const QStringList &arguments);
 // (optionally after "exec " and within quotes), with no shell metacharacters.
 bool isHelperCommand(const QString &command);
 
-// Script interpreters, by executable file name ("python3.12" and "node22"
-// count as "python3" and "node").
-bool isInterpreter(const QString &name);
-// The script an interpreter runs, or none when it is told code some other way.
-std::optional<QString> scriptPath(const QStringList &arguments, const QStringList &environment);
+// The interpreter family ("node", "python", "perl", …) of an executable's
+// file name ("python3.12" and "node22" count as "python" and "node"), or
+// none.
+std::optional<QString> interpreterFamily(const QString &name);
+// Whether the file is the system's own: its real path lies in a system folder
+// and it and every folder above it belong to root and are writable by nobody
+// else.
+bool isSystemProgram(const QString &path);
+// A script interpreter, known by the real binary: an interpreter's name on a
+// system program. A copy of any program named "node" is that program.
+bool isInterpreter(const QString &executablePath);
+// The script an interpreter of the family runs, or none when it is told code
+// some other way: an option that is not known to be harmless (code or a
+// module given by an option, attached or not), standard input, or an
+// environment that loads code.
+std::optional<QString> scriptPath(
+    const QString &family, const QStringList &arguments, const QStringList &environment);
 
 // The identity of an executable (cached by path, size, times and inode).
 Client client(const QString &path, const QString &name);
@@ -61,11 +74,28 @@ QString scriptName(const QString &path);
 // levels up.
 QString toolName(const QString &path);
 
-// Walks from the helper process pid up to the app that launched it. Every
+// The helper as Velka knows it after its answer to the challenge.
+struct HelperPeer
+{
+    qint64 pid = 0;
+    // The far ends of its input and output (from the descriptors it handed
+    // over); none where they are not anonymous pipes or sockets.
+    std::optional<PeerProcess::OpenObject> input;
+    std::optional<PeerProcess::OpenObject> output;
+    // The other helpers Velka admitted: like this one, they hide their
+    // descriptors.
+    QList<qint64> vouchedFor;
+};
+
+// Walks from the helper process up to the app that launched it. Every
 // process judged is pinned (start time and executable) and must be unchanged
 // after the walk, and the far ends of the helper's input and output must be
 // held by the app named and by nobody outside the chain; otherwise the chain
-// is untrustworthy.
+// is untrustworthy. A process in the chain that can't be read, or one of this
+// user's processes that hides its descriptors and started no earlier than the
+// app (it may hold the helper's pipes unseen), leaves the app unknown.
+Identity identify(const HelperPeer &helper);
+// The same for a process whose descriptors can be read.
 Identity identify(qint64 helperPid);
 
 } // namespace CodeIdentity

@@ -34,6 +34,18 @@ void MCPApproval::approve(
         decided(false);
         return;
     }
+    ask(client, saysItIs, std::move(decided));
+}
+
+void MCPApproval::askAgain(
+    const CodeIdentity::Client &client, const std::optional<QString> &saysItIs, Decided decided)
+{
+    ask(client, saysItIs, std::move(decided));
+}
+
+void MCPApproval::ask(
+    const CodeIdentity::Client &client, const std::optional<QString> &saysItIs, Decided decided)
+{
     if (const auto open = m_asking.find(client.key); open != m_asking.end()) {
         open->append(std::move(decided));
         return;

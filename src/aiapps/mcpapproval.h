@@ -61,6 +61,11 @@ public:
     // Whether the app may be served; calls decided once, at once or after
     // the user answered.
     void approve(const CodeIdentity::Client &client, const std::optional<QString> &saysItIs, Decided decided);
+    // Asks about the app whatever was decided about it before (the helper it
+    // came through changed), by the same rules of spacing; the answer is
+    // stored.
+    void askAgain(
+        const CodeIdentity::Client &client, const std::optional<QString> &saysItIs, Decided decided);
 
     // The edits of the AI Apps pane; each tells decisionsChanged.
     void allowClients(const QList<CodeIdentity::Client> &clients);
@@ -91,6 +96,8 @@ Q_SIGNALS:
     void decisionsChanged();
 
 private:
+    void ask(const CodeIdentity::Client &client, const std::optional<QString> &saysItIs, Decided decided);
+
     Asker m_ask;
     bool m_othersCanAsk = false;
     QList<MCPDecision> m_decisions;

@@ -36,6 +36,8 @@ void MCPConnection::start()
     m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &MCPConnection::readAvailable);
     updateReading();
+    if (!m_input.isEmpty())
+        takeLines();
 }
 
 bool MCPConnection::isReading() const
@@ -105,7 +107,11 @@ void MCPConnection::readAvailable()
         return;
     }
     m_input.append(buffer, count);
+    takeLines();
+}
 
+void MCPConnection::takeLines()
+{
     qsizetype start = 0;
     for (qsizetype end; (end = m_input.indexOf('\n', start)) >= 0; start = end + 1) {
         const QByteArray line = m_input.mid(start, end - start);
@@ -167,7 +173,8 @@ void MCPConnection::answer(const QByteArray &line, bool queued)
 
 void MCPConnection::deliver(const QByteArray &reply)
 {
-    if (m_output.size() + reply.size() > outputLimit) {
+    // Checked at every line: a debugger that came since would read it.
+    if (m_output.size() + reply.size() > outputLimit || (m_sender > 0 && PeerProcess::isTraced(m_sender))) {
         close();
         return;
     }

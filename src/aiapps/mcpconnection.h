@@ -18,7 +18,8 @@
 //
 // With a sender set, every byte must come from that process (the kernel says
 // who sent it); bytes from any other process, or a sender that is being
-// debugged, close the connection at once.
+// debugged, close the connection at once, and no reply is written to a
+// sender that has come to be debugged.
 //
 // Replies that the peer does not read pile up only so far: while 1 MiB waits
 // to be written nothing more is read from the peer, and should the replies
@@ -55,6 +56,9 @@ public:
 
     // Hears only bytes sent by the process with this id. Before start().
     void setSender(qint64 pid) { m_sender = pid; }
+    // Bytes the peer sent that were read before the connection was made;
+    // they are taken as the first ones read. Before start().
+    void setReceived(const QByteArray &bytes) { m_input = bytes; }
 
     // Begins reading.
     void start();
@@ -75,6 +79,8 @@ Q_SIGNALS:
 
 private:
     void readAvailable();
+    // Cuts what input holds into lines and answers them.
+    void takeLines();
     void runNextCall();
     void answer(const QByteArray &line, bool queued);
     void deliver(const QByteArray &reply);

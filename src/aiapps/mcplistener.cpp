@@ -4,6 +4,7 @@
 #include "aiapps/mcpconnection.h"
 #include "aiapps/mcpsessionlines.h"
 #include "platform/clock.h"
+#include "platform/helpergreeting.h"
 #include "store/network.h"
 #include "store/store.h"
 
@@ -16,6 +17,8 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -36,7 +39,8 @@ MCPListener::MCPListener(const QString &dataFolder, const InstalledHelper &helpe
     : QObject(parent)
     , m_folder(dataFolder)
     , m_helper(helper)
-    , m_identify(&CodeIdentity::identify)
+    , m_identify([](const CodeIdentity::HelperPeer &helper) { return CodeIdentity::identify(helper); })
+    , m_trustedDigest(helper.digest)
 {
     m_activityClear.setSingleShot(true);
     m_activityClear.setInterval(activityMs);
@@ -113,6 +117,7 @@ void MCPListener::stop()
     for (MCPConnection *connection : open)
         connection->close();
     m_connections.clear();
+    m_helpers.clear();
     recomputeConnected();
     Q_EMIT listeningChanged(false);
 }
@@ -144,6 +149,30 @@ void MCPListener::checkSocket()
     }
 }
 
+// A peer between its connection and its answer to the challenge.
+struct MCPListener::Greeting
+{
+    int fd = -1;
+    PeerProcess::Credentials peer;
+    int processHandle = -1;
+    QByteArray nonce;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QTimer> deadline;
+};
+
+namespace {
+
+// Whether an older helper is at the other end: it passes on the app's first
+// message instead of answering. Older helpers could be read from outside, so
+// it is known by its program.
+bool isOlderHelper(qint64 pid, const QByteArray &bytes)
+{
+    const auto path = PeerProcess::executablePath(pid);
+    return bytes.startsWith('{') && path && QFileInfo(*path).fileName() == QLatin1String("velka-mcp");
+}
+
+} // namespace
+
 void MCPListener::acceptPeer()
 {
     const int fd = ::accept4(m_socket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -155,36 +184,150 @@ void MCPListener::acceptPeer()
     }
     const int on = 1;
     const auto peer = PeerProcess::credentials(fd);
-    if (!peer || ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
+    if (!peer || peer->uid != ::getuid() || ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
         ::close(fd);
         return;
     }
     // An updated helper is the installed one from now on.
     m_helper = m_helper.current();
-    const int processHandle = PeerProcess::peerProcessHandle(fd);
-    if (!runsInstalledHelper(*peer, processHandle, m_helper)) {
-        if (processHandle >= 0)
-            ::close(processHandle);
+    noteHelper();
+    // The helper hides itself from other processes, so it shows itself in
+    // its answer; whatever was sent before the challenge can't be the answer.
+    auto greeting = std::make_shared<Greeting>();
+    greeting->fd = fd;
+    greeting->peer = *peer;
+    greeting->nonce = HelperGreeting::freshNonce();
+    const QByteArray challenge = HelperGreeting::challenge(greeting->nonce);
+    if (::send(fd, challenge.constData(), size_t(challenge.size()), MSG_NOSIGNAL) != challenge.size()) {
         ::close(fd);
         return;
     }
-
+    greeting->processHandle = PeerProcess::peerProcessHandle(fd);
     ++m_tracing;
     m_pending.insert(fd);
-    auto *watcher = new QFutureWatcher<Identification>(this);
+    greeting->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    std::weak_ptr<Greeting> weak = greeting;
     connect(
-        watcher, &QFutureWatcherBase::finished, this, [this, watcher, fd, processHandle, pid = peer->pid] {
-            const Identification result = watcher->future().result();
-            watcher->deleteLater();
-            identified(fd, pid, processHandle, result.identity, result.stillHelper);
-        });
-    watcher->setFuture(QtConcurrent::run(
-        [identify = m_identify, helper = m_helper, peer = *peer, processHandle]() -> Identification {
-            Identification out { identify(peer.pid), false };
+        greeting->notifier.get(), &QSocketNotifier::activated, this, [this, greeting] { greeted(greeting); });
+    greeting->deadline = std::make_unique<QTimer>();
+    greeting->deadline->setSingleShot(true);
+    // A peer that doesn't answer in time is turned away.
+    connect(greeting->deadline.get(), &QTimer::timeout, this, [this, weak] {
+        const auto waiting = weak.lock();
+        if (!waiting)
+            return;
+        dropGreeting(waiting);
+        if (waiting->processHandle >= 0)
+            ::close(waiting->processHandle);
+        ::close(waiting->fd);
+    });
+    greeting->deadline->start(m_greetingTime);
+}
+
+void MCPListener::dropGreeting(const std::shared_ptr<Greeting> &greeting)
+{
+    if (!greeting->notifier)
+        return;
+    greeting->notifier->setEnabled(false);
+    // The notifier's own signal may be what runs this: delete it later.
+    greeting->notifier.release()->deleteLater();
+    greeting->deadline.release()->deleteLater();
+    --m_tracing;
+    m_pending.remove(greeting->fd);
+}
+
+void MCPListener::greeted(const std::shared_ptr<Greeting> &greeting)
+{
+    char buffer[512];
+    iovec data { buffer, sizeof buffer };
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(sizeof(int) * 8)];
+    msghdr message {};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t count = ::recvmsg(greeting->fd, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    qint64 sender = 0;
+    QList<int> handedOver;
+    for (cmsghdr *part = CMSG_FIRSTHDR(&message); part; part = CMSG_NXTHDR(&message, part)) {
+        if (part->cmsg_level != SOL_SOCKET)
+            continue;
+        if (part->cmsg_type == SCM_CREDENTIALS && part->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+            ucred from {};
+            std::memcpy(&from, CMSG_DATA(part), sizeof from);
+            sender = from.pid;
+        } else if (part->cmsg_type == SCM_RIGHTS) {
+            const size_t n = (part->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (size_t i = 0; i < n; ++i) {
+                int handed = -1;
+                std::memcpy(&handed, CMSG_DATA(part) + i * sizeof(int), sizeof handed);
+                handedOver.append(handed);
+            }
+        }
+    }
+    const auto closeHandedOver = [&handedOver] {
+        for (const int handed : std::as_const(handedOver))
+            ::close(handed);
+    };
+    const int fd = greeting->fd;
+    dropGreeting(greeting);
+    const QByteArray bytes(buffer, count > 0 ? count : 0);
+    const bool fromHelper = sender == greeting->peer.pid;
+    if (fromHelper && (message.msg_flags & MSG_CTRUNC) == 0
+        && bytes == HelperGreeting::answer(greeting->nonce)
+        && handedOver.size() == HelperGreeting::descriptorCount && isListening()) {
+        // The descriptors are handed on to the identification, which closes them.
+        ++m_tracing;
+        m_pending.insert(fd);
+        identify(fd, greeting->peer, greeting->processHandle, handedOver);
+        return;
+    }
+    closeHandedOver();
+    if (greeting->processHandle >= 0)
+        ::close(greeting->processHandle);
+    if (fromHelper && handedOver.isEmpty() && isListening() && isOlderHelper(sender, bytes)) {
+        admit(fd, sender, CodeIdentity::Refusal::olderHelper(), bytes);
+        return;
+    }
+    // Bytes queued before the helper ran, another sender, a wrong answer,
+    // or the end of the connection.
+    ::close(fd);
+}
+
+void MCPListener::identify(
+    int fd, const PeerProcess::Credentials &peer, int processHandle, const QList<int> &handedOver)
+{
+    auto *watcher = new QFutureWatcher<Identification>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, fd, processHandle, pid = peer.pid] {
+        const Identification result = watcher->future().result();
+        watcher->deleteLater();
+        identified(fd, pid, processHandle, result.identity, result.stillHelper);
+    });
+    const QList<qint64> vouchedFor = m_helpers.values();
+    watcher->setFuture(QtConcurrent::run([identify = m_identify, helper = m_helper, peer, processHandle,
+                                             handed = handedOver, vouchedFor]() -> Identification {
+        QList<int> handedOver = handed;
+        const HelperProof proof { handedOver[HelperGreeting::memoryMap],
+            handedOver[HelperGreeting::environment] };
+        Identification out { CodeIdentity::Refusal::untrustworthy(), false };
+        if (runsInstalledHelper(peer, processHandle, helper, proof)) {
+            const CodeIdentity::HelperPeer helperPeer { peer.pid,
+                PeerProcess::farEndOf(handedOver[HelperGreeting::input]),
+                PeerProcess::farEndOf(handedOver[HelperGreeting::output]), vouchedFor };
+            // Velka holds no pipe of the helper while its holders are sought.
+            ::close(handedOver[HelperGreeting::input]);
+            ::close(handedOver[HelperGreeting::output]);
+            handedOver.remove(HelperGreeting::input, 2);
+            out.identity = identify(helperPeer);
             // The walk took time: the helper must still be the same process.
-            out.stillHelper = runsInstalledHelper(peer, processHandle, helper);
-            return out;
-        }));
+            out.stillHelper = runsInstalledHelper(peer, processHandle, helper, proof);
+        }
+        for (const int handed : handedOver)
+            ::close(handed);
+        return out;
+    }));
 }
 
 void MCPListener::identified(
@@ -201,18 +344,21 @@ void MCPListener::identified(
     admit(fd, helperPid, identity);
 }
 
-void MCPListener::admit(int fd, qint64 helperPid, const Identity &identity)
+void MCPListener::admit(int fd, qint64 helperPid, const Identity &identity, const QByteArray &received)
 {
     auto *connection = new MCPConnection(fd, m_makeSession(identity), this);
+    connection->setReceived(received);
     // Only the helper is heard: bytes that another process sends on the
     // connection (a child that kept it when the helper was started) close it.
     connection->setSender(helperPid);
     const auto *client = std::get_if<CodeIdentity::Client>(&identity);
     connect(connection, &MCPConnection::closed, this, [this, connection] {
+        m_helpers.remove(connection);
         if (m_connections.remove(connection))
             recomputeConnected();
     });
     m_connections.insert(connection, client ? std::optional(client->name) : std::nullopt);
+    m_helpers.insert(connection, helperPid);
     recomputeConnected();
     connection->start();
     if (!client) {
@@ -222,6 +368,21 @@ void MCPListener::admit(int fd, qint64 helperPid, const Identity &identity)
                 guard->close();
         });
     }
+}
+
+void MCPListener::noteHelper()
+{
+    if (!m_helper.isValid() || m_helper.digest == m_trustedDigest)
+        return;
+    if (m_helper.userWritable) {
+        // Replaced where any program of the user could have put it: the
+        // user is asked about every app again before it is served.
+        m_askAgain = true;
+        return;
+    }
+    // Updated by the system's packages.
+    m_trustedDigest = m_helper.digest;
+    save(QStringLiteral("mcp.helper"), QString::fromLatin1(m_trustedDigest.toHex()));
 }
 
 void MCPListener::recomputeConnected()
@@ -244,6 +405,7 @@ MCPListener::Settings MCPListener::readSettings(const QHash<QString, QString> &s
     const auto canLog = settings.constFind(QStringLiteral("mcp.canLog"));
     out.canLog = canLog == settings.cend() || *canLog != QLatin1String("0");
     out.decisions = MCPApproval::decode(settings.value(QStringLiteral("mcp.decisions")));
+    out.helperDigest = settings.value(QStringLiteral("mcp.helper"));
     return out;
 }
 
@@ -267,6 +429,15 @@ void MCPListener::refresh()
     m_approval.setOthersCanAsk(settings.othersCanAsk);
     m_canLog = settings.canLog;
     m_approval.setDecisions(settings.decisions);
+    // The helper vouched for is remembered; the first one seen is taken as it is.
+    const QByteArray stored = QByteArray::fromHex(settings.helperDigest.toLatin1());
+    if (!stored.isEmpty() && stored != m_trustedDigest) {
+        m_trustedDigest = stored;
+        m_askAgain = false;
+        noteHelper();
+    } else if (stored.isEmpty() && m_store->isLoaded() && !m_trustedDigest.isEmpty()) {
+        save(QStringLiteral("mcp.helper"), QString::fromLatin1(m_trustedDigest.toHex()));
+    }
     if (changed)
         Q_EMIT settingsChanged();
     if (m_store->isLoaded())
@@ -320,16 +491,33 @@ void MCPListener::approve(const CodeIdentity::Client &client, const std::optiona
     std::function<void(bool allowed)> decided)
 {
     QPointer<MCPListener> self(this);
-    m_approval.approve(
-        client, saysItIs, [self, name = client.name, decided = std::move(decided)](bool allowed) {
-            if (!self) {
-                decided(false);
-                return;
-            }
-            if (allowed)
-                self->noteActivity(name);
-            decided(allowed);
+    const bool again = m_askAgain;
+    auto answered = [self, again, digest = m_helper.digest, name = client.name, decided = std::move(decided)](
+                        bool allowed) {
+        if (!self) {
+            decided(false);
+            return;
+        }
+        if (allowed && again && self->m_askAgain && self->m_helper.digest == digest) {
+            // The user vouched for the helper as it is now.
+            self->m_askAgain = false;
+            self->m_trustedDigest = digest;
+            self->save(QStringLiteral("mcp.helper"), QString::fromLatin1(digest.toHex()));
+        }
+        if (allowed)
+            self->noteActivity(name);
+        decided(allowed);
+    };
+    // Only an app that was let in before is asked about again; one that was
+    // refused stays refused.
+    const bool allowedBefore = std::any_of(
+        m_approval.decisions().cbegin(), m_approval.decisions().cend(), [&client](const Decision &decision) {
+            return decision.allowed && decision.client.key == client.key;
         });
+    if (again && allowedBefore)
+        m_approval.askAgain(client, saysItIs, std::move(answered));
+    else
+        m_approval.approve(client, saysItIs, std::move(answered));
 }
 
 void MCPListener::noteActivity(const QString &name)

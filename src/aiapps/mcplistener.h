@@ -19,6 +19,7 @@
 
 #include "aiapps/codeidentity.h"
 #include "aiapps/installedhelper.h"
+#include "aiapps/launchvetting.h"
 #include "aiapps/lineanswerer.h"
 #include "aiapps/mcpapproval.h"
 #include "aiapps/mcpsession.h"
@@ -51,13 +52,14 @@ public:
     using Identity = std::variant<CodeIdentity::Client, CodeIdentity::Refusal>;
     // Makes the session that answers an admitted peer's lines.
     using SessionMaker = std::function<std::unique_ptr<LineAnswerer>(const Identity &identity)>;
-    // Works out who launched the helper with this process id. Runs off the
-    // main thread.
-    using Identifier = std::function<Identity(qint64 helperPid)>;
+    // Works out who launched the helper. Runs off the main thread.
+    using Identifier = std::function<Identity(const CodeIdentity::HelperPeer &helper)>;
 
     static constexpr int peerLimit = 8;
     static constexpr int backlog = 8;
     static constexpr int refusedLifetimeMs = 10000;
+    // How long the helper may take to answer the challenge.
+    static constexpr int greetingMs = 10000;
     // sockaddr_un's path field, the terminating NUL included.
     static constexpr int socketPathLimit = 108;
 
@@ -94,7 +96,10 @@ public:
     // Listens or stops by the rule, then writes or removes the marker.
     void applyListeningRule();
     // Whether the app may be served (asking the user where the rule says so);
-    // when it may, it becomes the app that last asked.
+    // when it may, it becomes the app that last asked. While the installed
+    // helper differs from the one the user vouched for and lies where the
+    // user could have written it, an app let in before is asked about again,
+    // and "Allow" vouches for the helper as it is now.
     void approve(const CodeIdentity::Client &client, const std::optional<QString> &saysItIs,
         std::function<void(bool allowed)> decided);
     // Records that the app with this name was let in to ask.
@@ -109,6 +114,8 @@ public:
         bool othersCanAsk = false;
         bool canLog = true;
         QList<Decision> decisions;
+        // The digest (hexadecimal) of the helper the user last vouched for.
+        QString helperDigest;
     };
     static Settings readSettings(const QHash<QString, QString> &settings);
 
@@ -121,6 +128,7 @@ public:
     void setSessionMaker(SessionMaker maker) { m_makeSession = std::move(maker); }
     void setIdentifier(Identifier identifier) { m_identify = std::move(identifier); }
     void setRefusedLifetime(int milliseconds) { m_refusedLifetime = milliseconds; }
+    void setGreetingTime(int milliseconds) { m_greetingTime = milliseconds; }
 
     // Opens the socket (replacing a stale file) and starts accepting, unless
     // listening already. A failure leaves the listener not listening.
@@ -154,22 +162,36 @@ private:
     void save(const QString &key, const QString &value);
 
     void acceptPeer();
+    struct Greeting;
+    void greeted(const std::shared_ptr<Greeting> &greeting);
+    void dropGreeting(const std::shared_ptr<Greeting> &greeting);
+    void identify(
+        int fd, const PeerProcess::Credentials &peer, int processHandle, const QList<int> &handedOver);
     void identified(int fd, qint64 helperPid, int processHandle, const Identity &identity, bool stillHelper);
-    void admit(int fd, qint64 helperPid, const Identity &identity);
+    void admit(int fd, qint64 helperPid, const Identity &identity, const QByteArray &received = {});
     void recomputeConnected();
+    // Follows an update of the installed helper.
+    void noteHelper();
 
     QString m_folder;
     InstalledHelper m_helper;
     SessionMaker m_makeSession;
     Identifier m_identify;
     int m_refusedLifetime = refusedLifetimeMs;
+    int m_greetingTime = greetingMs;
     int m_socket = -1;
     QSocketNotifier *m_acceptNotifier = nullptr;
     // The open connections and the name of each one's identified app (none
-    // for a refused peer).
+    // for a refused peer), and the helper process behind each.
     QHash<MCPConnection *, std::optional<QString>> m_connections;
+    QHash<MCPConnection *, qint64> m_helpers;
     QStringList m_connected;
     int m_tracing = 0;
+    // The digest of the helper the user vouched for, and whether the
+    // installed one differs from it in a place the user could have written:
+    // then every app is asked about again.
+    QByteArray m_trustedDigest;
+    bool m_askAgain = false;
     // Descriptors being identified, closed should the listener go first.
     QSet<int> m_pending;
 

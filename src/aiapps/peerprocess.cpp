@@ -10,13 +10,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/inet_diag.h>
+#include <linux/magic.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <linux/sock_diag.h>
 #include <linux/unix_diag.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #ifndef SO_PEERPIDFD
@@ -254,10 +257,10 @@ bool stillPinned(const Pin &before)
     return now && *now == before;
 }
 
-std::optional<OpenObject> farEnd(qint64 pid, int fd)
+namespace {
+
+std::optional<OpenObject> farEndAt(const QByteArray &encoded)
 {
-    const QString path = procPath(pid, "fd/") + QString::number(fd);
-    const QByteArray encoded = QFile::encodeName(path);
     char link[256];
     const ssize_t n = ::readlink(encoded.constData(), link, sizeof link - 1);
     struct stat info
@@ -278,9 +281,71 @@ std::optional<OpenObject> farEnd(qint64 pid, int fd)
     return std::nullopt;
 }
 
-QList<qint64> holders(const OpenObject &object)
+// The uids of a process (real, effective, saved, file system) from its
+// status, which anyone may read.
+QList<uint> uidsOf(const QByteArray &folder)
 {
-    QList<qint64> out;
+    QFile file(QFile::decodeName(folder + "/status"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.startsWith("Uid:"))
+            continue;
+        QList<uint> out;
+        for (const QByteArray &field : line.mid(4).simplified().split(' '))
+            out.append(field.toUInt());
+        return out;
+    }
+    return {};
+}
+
+// Whether the descriptor table in fdFolder (a thread's fd folder) holds one
+// of the objects; none when it may not be read. A thread that is gone holds
+// nothing.
+std::optional<bool> tableHolds(const QByteArray &fdFolder, const QList<OpenObject> &objects)
+{
+    const int fds = ::open(fdFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fds < 0 && (errno == EACCES || errno == EPERM))
+        return std::nullopt;
+    if (fds < 0)
+        return false;
+    DIR *list = ::fdopendir(fds);
+    if (!list) {
+        ::close(fds);
+        return std::nullopt;
+    }
+    bool found = false;
+    while (const dirent *fd = ::readdir(list)) {
+        if (fd->d_name[0] == '.')
+            continue;
+        struct stat info
+        {
+        };
+        if (::fstatat(fds, fd->d_name, &info, 0) == 0
+            && objects.contains(OpenObject { quint64(info.st_dev), quint64(info.st_ino) })) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(list);
+    return found;
+}
+
+} // namespace
+
+std::optional<OpenObject> farEnd(qint64 pid, int fd)
+{
+    return farEndAt(QFile::encodeName(procPath(pid, "fd/") + QString::number(fd)));
+}
+
+std::optional<OpenObject> farEndOf(int ownFd)
+{
+    return farEndAt("/proc/self/fd/" + QByteArray::number(ownFd));
+}
+
+Holders holders(const QList<OpenObject> &objects)
+{
+    Holders out;
     const uid_t self = ::getuid();
     DIR *proc = ::opendir("/proc");
     if (!proc)
@@ -290,36 +355,91 @@ QList<qint64> holders(const OpenObject &object)
         const qint64 pid = QByteArray(entry->d_name).toLongLong(&ok);
         if (!ok || pid <= 0)
             continue;
-        struct stat owner
-        {
-        };
         const QByteArray folder = "/proc/" + QByteArray(entry->d_name);
-        if (::stat(folder.constData(), &owner) != 0 || owner.st_uid != self)
+        // A process that is not dumpable shows its folder as root's; its
+        // status still tells whose it is.
+        if (!uidsOf(folder).contains(self))
             continue;
-        const int fds = ::open((folder + "/fd").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fds < 0)
-            continue;
-        DIR *list = ::fdopendir(fds);
-        if (!list) {
-            ::close(fds);
-            continue;
-        }
-        while (const dirent *fd = ::readdir(list)) {
-            if (fd->d_name[0] == '.')
-                continue;
-            struct stat info
-            {
-            };
-            if (::fstatat(fds, fd->d_name, &info, 0) == 0 && quint64(info.st_dev) == object.device
-                && quint64(info.st_ino) == object.inode) {
-                out.append(pid);
-                break;
+        // Every thread may have a descriptor table of its own.
+        bool holds = false, hidden = false;
+        DIR *tasks = ::opendir((folder + "/task").constData());
+        if (!tasks) {
+            hidden = errno == EACCES || errno == EPERM;
+        } else {
+            while (const dirent *task = ::readdir(tasks)) {
+                if (task->d_name[0] == '.')
+                    continue;
+                const auto found = tableHolds(folder + "/task/" + task->d_name + "/fd", objects);
+                if (!found)
+                    hidden = true;
+                else if (*found)
+                    holds = true;
             }
+            ::closedir(tasks);
         }
-        ::closedir(list);
+        if (holds)
+            out.holding.append(pid);
+        else if (hidden)
+            out.hidden.append(pid);
     }
     ::closedir(proc);
     return out;
+}
+
+QList<Mapping> mappings(const QByteArray &mapText)
+{
+    QList<Mapping> out;
+    for (const QByteArray &line : mapText.split('\n')) {
+        // "start-end perms offset major:minor inode   path"
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && fields[1].size() == 4
+            && fields[3].contains(':')) {
+            const QList<QByteArray> device = fields[3].split(':');
+            bool okMajor = false, okMinor = false, okInode = false;
+            const uint major = device.value(0).toUInt(&okMajor, 16);
+            const uint minor = device.value(1).toUInt(&okMinor, 16);
+            const quint64 inode = fields[4].toULongLong(&okInode);
+            if (!okMajor || !okMinor || !okInode)
+                continue;
+            QByteArray path;
+            for (qsizetype i = 5; i < fields.size(); ++i)
+                path += (i > 5 ? " " : "") + fields[i];
+            out.append(Mapping {
+                fields[1], OpenObject { quint64(makedev(major, minor)), inode }, QFile::decodeName(path) });
+        }
+    }
+    return out;
+}
+
+std::optional<QByteArray> readHandedOver(int fd, qint64 pid, const char *entry)
+{
+    // The descriptor names the entry of that process on this system's /proc.
+    char link[256];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
+    struct statfs system
+    {
+    };
+    struct stat info
+    {
+    }, proc {};
+    if (n <= 0 || QByteArray(link, n) != "/proc/" + QByteArray::number(pid) + '/' + entry
+        || ::fstatfs(fd, &system) != 0 || system.f_type != PROC_SUPER_MAGIC || ::fstat(fd, &info) != 0
+        || ::stat("/proc/self", &proc) != 0 || info.st_dev != proc.st_dev)
+        return std::nullopt;
+    QByteArray all;
+    char buffer[65536];
+    for (off_t offset = 0;;) {
+        const ssize_t count = ::pread(fd, buffer, sizeof buffer, offset);
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            break;
+        all.append(buffer, count);
+        offset += count;
+        if (all.size() > 16 * 1024 * 1024)
+            return std::nullopt;
+    }
+    return all;
 }
 
 std::optional<QString> workingFolder(qint64 pid)

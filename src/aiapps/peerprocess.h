@@ -95,8 +95,35 @@ struct OpenObject
 // unix socket the socket it is connected to. None for anything else (a file,
 // a named pipe, a terminal), which anybody could open again by its name.
 std::optional<OpenObject> farEnd(qint64 pid, int fd);
-// Every process of this user that holds the object in one of its descriptors.
-QList<qint64> holders(const OpenObject &object);
+// The far end of one of this process's own descriptors (one the helper
+// handed over), by the same rule.
+std::optional<OpenObject> farEndOf(int ownFd);
+
+// Who holds the objects: every process of this user that holds one of them
+// in one of its descriptors, and every process of this user whose
+// descriptors can't be read (it made itself non-dumpable), which may hold
+// them unseen.
+struct Holders
+{
+    QList<qint64> holding;
+    QList<qint64> hidden;
+};
+Holders holders(const QList<OpenObject> &objects);
+
+// One mapping of a process's memory map (/proc/<pid>/maps or smaps).
+struct Mapping
+{
+    QByteArray permissions;
+    OpenObject file;
+    QString path;
+    bool executable() const { return permissions.contains('x'); }
+};
+QList<Mapping> mappings(const QByteArray &mapText);
+
+// The whole of /proc/<pid>/<entry> read through a descriptor that the process
+// opened on itself and handed over, or none when the descriptor is anything
+// else (another file, another process's entry, another /proc).
+std::optional<QByteArray> readHandedOver(int fd, qint64 pid, const char *entry);
 
 // The working folder of the process.
 std::optional<QString> workingFolder(qint64 pid);

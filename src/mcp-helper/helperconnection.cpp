@@ -1,6 +1,7 @@
 #include "mcp-helper/helperconnection.h"
 
 #include "platform/datafolder.h"
+#include "platform/helpergreeting.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -107,6 +109,47 @@ HelperPlaces HelperPlaces::forThisHelper()
 }
 
 namespace HelperConnection {
+
+bool answerChallenge(int fd, int environment, int waitMs)
+{
+    // The challenge is all Velka sends before the answer: read it byte by
+    // byte up to its line feed.
+    QByteArray line;
+    while (!line.endsWith('\n')) {
+        pollfd ready { fd, POLLIN, 0 };
+        if (::poll(&ready, 1, waitMs) <= 0)
+            return false;
+        char c = 0;
+        if (::read(fd, &c, 1) != 1 || line.size() > 512)
+            return false;
+        line.append(c);
+    }
+    const auto nonce = HelperGreeting::nonceOf(line);
+    if (!nonce)
+        return false;
+    int descriptors[HelperGreeting::descriptorCount]
+        = { ::open("/proc/self/smaps", O_RDONLY | O_CLOEXEC), environment, STDIN_FILENO, STDOUT_FILENO };
+    bool sent = false;
+    if (descriptors[HelperGreeting::memoryMap] >= 0 && descriptors[HelperGreeting::environment] >= 0) {
+        QByteArray text = HelperGreeting::answer(*nonce);
+        iovec data { text.data(), size_t(text.size()) };
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof descriptors)] = {};
+        msghdr message {};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr *part = CMSG_FIRSTHDR(&message);
+        part->cmsg_level = SOL_SOCKET;
+        part->cmsg_type = SCM_RIGHTS;
+        part->cmsg_len = CMSG_LEN(sizeof descriptors);
+        std::memcpy(CMSG_DATA(part), descriptors, sizeof descriptors);
+        sent = ::sendmsg(fd, &message, MSG_NOSIGNAL) == ssize_t(text.size());
+    }
+    if (descriptors[HelperGreeting::memoryMap] >= 0)
+        ::close(descriptors[HelperGreeting::memoryMap]);
+    return sent;
+}
 
 bool verifyServer(int fd, const QString &velkaProgram)
 {

@@ -28,9 +28,18 @@ namespace HelperConnection {
 constexpr int socketPathLimit = 108;
 constexpr int launchTries = 40;
 constexpr int launchPauseMs = 250;
+// How long Velka's challenge may take to come.
+constexpr int challengeWaitMs = 20000;
 
 // One attempt: a connected socket whose peer is Velka, or none.
 std::optional<int> connectToVelka(const HelperPlaces &places);
+// Answers Velka's challenge on the connected socket, before anything else is
+// sent: the answer line, and with it this process's memory map and
+// environment (opened by the helper itself, since nobody else may read them;
+// the environment can't be opened once the helper hides itself, so it is
+// opened before and given here) and its standard input and output. False when no challenge came in time
+// (a Velka older than this helper) or the answer couldn't be sent.
+bool answerChallenge(int fd, int environment, int waitMs = challengeWaitMs);
 // True when the peer of the connected socket runs this user's Velka program
 // (or the file that stood at its path before an update).
 bool verifyServer(int fd, const QString &velkaProgram);

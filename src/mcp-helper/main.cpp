@@ -11,10 +11,18 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 int main()
 {
+    // First of all: no other process of the user may trace this one, read or
+    // write its memory or open its descriptors through /proc. Only its own
+    // environment, which Velka is shown, is opened before: it can't be after.
+    const int environment = ::open("/proc/self/environ", O_RDONLY | O_CLOEXEC);
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+
     // A write to a closed pipe or socket fails instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -24,8 +32,15 @@ int main()
     auto socket = HelperConnection::connectToVelka(places);
     if (!socket)
         socket = HelperConnection::launchAndConnect(places, featureOn);
-    if (socket)
+    if (socket && HelperConnection::answerChallenge(*socket, environment))
         pumpBytes(*socket, STDIN_FILENO, STDOUT_FILENO);
+    if (socket) {
+        // Velka answered the connection but sent no challenge: it is older
+        // than this helper.
+        ::close(*socket);
+        OfflineResponder::run(STDIN_FILENO, STDOUT_FILENO, OfflineResponder::olderVelkaMessage());
+        return EXIT_SUCCESS;
+    }
 
     // A copy of the helper away from Velka can neither start Velka nor be
     // answered by it: say so rather than that Velka couldn't be opened.

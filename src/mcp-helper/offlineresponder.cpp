@@ -87,6 +87,11 @@ QString notInstalledMessage()
         "open Settings → AI Apps and click Connect to use the installed one.");
 }
 
+QString olderVelkaMessage()
+{
+    return QStringLiteral("Velka was updated while it was running. Quit Velka and open it again.");
+}
+
 bool isSupportedProtocolVersion(const QString &version)
 {
     return supportedVersions().contains(version);

@@ -17,6 +17,9 @@ QString message(bool featureOn, bool velkaRunning);
 // The sentence for a copy of the helper that isn't the one installed with
 // Velka (Velka answers only the installed one).
 QString notInstalledMessage();
+// The sentence when the running Velka is older than this helper (it was
+// updated while it ran).
+QString olderVelkaMessage();
 
 // True when the version is one this server speaks.
 bool isSupportedProtocolVersion(const QString &version);

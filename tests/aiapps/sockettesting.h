@@ -5,6 +5,7 @@
 // answers the test finishes by hand.
 
 #include "aiapps/lineanswerer.h"
+#include "platform/helpergreeting.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,8 +13,10 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -135,4 +138,49 @@ inline void finishHeld(ManualAnswerer::State &state, qsizetype index, const QByt
         state.held[index](std::nullopt);
     else
         state.held[index](reply);
+}
+
+// Answers the listener's challenge on the connected fd as the helper does:
+// the answer line with this process's memory map, environment, standard input
+// and output. With turnEventLoop the listener of this very process is given
+// its turns while the challenge is awaited.
+inline bool answerChallenge(int fd, bool turnEventLoop = true, int timeoutMs = 20000)
+{
+    QByteArray line;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!line.endsWith('\n')) {
+        if (deadline.hasExpired())
+            return false;
+        if (turnEventLoop)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        pollfd ready { fd, POLLIN, 0 };
+        if (::poll(&ready, 1, turnEventLoop ? 5 : int(deadline.remainingTime())) <= 0)
+            continue;
+        char c = 0;
+        if (::recv(fd, &c, 1, MSG_DONTWAIT) != 1)
+            return false;
+        line.append(c);
+    }
+    const auto nonce = HelperGreeting::nonceOf(line);
+    if (!nonce)
+        return false;
+    int descriptors[HelperGreeting::descriptorCount] = { ::open("/proc/self/smaps", O_RDONLY | O_CLOEXEC),
+        ::open("/proc/self/environ", O_RDONLY | O_CLOEXEC), 0, 1 };
+    QByteArray text = HelperGreeting::answer(*nonce);
+    iovec data { text.data(), size_t(text.size()) };
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof descriptors)] = {};
+    msghdr message {};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *part = CMSG_FIRSTHDR(&message);
+    part->cmsg_level = SOL_SOCKET;
+    part->cmsg_type = SCM_RIGHTS;
+    part->cmsg_len = CMSG_LEN(sizeof descriptors);
+    std::memcpy(CMSG_DATA(part), descriptors, sizeof descriptors);
+    const bool sent = ::sendmsg(fd, &message, MSG_NOSIGNAL) == ssize_t(text.size());
+    ::close(descriptors[0]);
+    ::close(descriptors[1]);
+    return sent;
 }

@@ -118,50 +118,111 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(bool, injected);
         QCOMPARE(isInjected({ QStringLiteral("PATH=/usr/bin"), entry }), injected);
-        const auto script = scriptPath({ "node", "/opt/app/cli.js" }, { entry });
+        const auto script = scriptPath(QStringLiteral("node"), { "node", "/opt/app/cli.js" }, { entry });
         QCOMPARE(script.has_value(), !injected);
     }
 
-    void interpreters_data()
+    void interpreterNames_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("interpreter");
-        QTest::newRow("node") << "node" << true;
-        QTest::newRow("node22") << "node22" << true;
-        QTest::newRow("python3.12") << "python3.12" << true;
-        QTest::newRow("python3") << "python3" << true;
-        QTest::newRow("nodejs") << "nodejs" << false;
-        QTest::newRow("perl") << "perl" << true;
-        QTest::newRow("rubyx") << "rubyx" << false;
-        QTest::newRow("cursor") << "cursor" << false;
+        QTest::addColumn<QString>("family");
+        QTest::newRow("node") << "node"
+                              << "node";
+        QTest::newRow("node22") << "node22"
+                                << "node";
+        QTest::newRow("nodejs") << "nodejs"
+                                << "node";
+        QTest::newRow("python3.12") << "python3.12"
+                                    << "python";
+        QTest::newRow("python3") << "python3"
+                                 << "python";
+        QTest::newRow("perl") << "perl"
+                              << "perl";
+        QTest::newRow("rubyx") << "rubyx" << QString();
+        QTest::newRow("cursor") << "cursor" << QString();
     }
-    void interpreters()
+    void interpreterNames()
     {
         QFETCH(QString, name);
-        QFETCH(bool, interpreter);
-        QCOMPARE(isInterpreter(name), interpreter);
+        QFETCH(QString, family);
+        QCOMPARE(interpreterFamily(name).value_or(QString()), family);
+    }
+
+    // An interpreter is known by its real binary, not by its name.
+    void interpretersAreTheSystemsOwn()
+    {
+        const QString perl = QFileInfo(QStringLiteral("/usr/bin/perl")).canonicalFilePath();
+        if (perl.isEmpty())
+            QSKIP("no perl on this system");
+        QVERIFY(isInterpreter(perl));
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("node"));
+        QVERIFY(QFile::copy(perl, copy));
+        QVERIFY(!isInterpreter(copy));
+        // A link in the user's folder leads to the real binary, but the
+        // process's executable is always the real path.
+        QVERIFY(QFile::link(perl, dir.filePath(QStringLiteral("python3"))));
+        QVERIFY(!isSystemProgram(dir.filePath(QStringLiteral("python3"))));
+        QVERIFY(!isSystemProgram(QStringLiteral("/usr/bin/no-such-program")));
     }
 
     void scripts_data()
     {
+        QTest::addColumn<QString>("family");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("script");
-        QTest::newRow("node script") << QStringList { "node", "/opt/app/cli.js", "--flag" }
+        QTest::newRow("node script") << "node" << QStringList { "node", "/opt/app/cli.js", "--flag" }
                                      << "/opt/app/cli.js";
-        QTest::newRow("an option first") << QStringList { "node", "--no-warnings", "app.js" } << "app.js";
-        QTest::newRow("--inspect") << QStringList { "node", "--inspect", "app.js" } << QString();
-        QTest::newRow("python -c") << QStringList { "python3", "-c", "print(1)" } << QString();
-        QTest::newRow("ruby -e") << QStringList { "ruby", "-e", "puts 1" } << QString();
-        QTest::newRow("--require=") << QStringList { "node", "--require=evil", "app.js" } << QString();
-        QTest::newRow("-m takes the module") << QStringList { "python3", "-m", "server" } << "server";
-        QTest::newRow("no script") << QStringList { "node" } << QString();
-        QTest::newRow("only options") << QStringList { "node", "--version" } << QString();
+        QTest::newRow("a harmless option first")
+            << "node" << QStringList { "node", "--no-warnings", "app.js" } << "app.js";
+        QTest::newRow("a harmless option with its value")
+            << "node" << QStringList { "node", "--max-old-space-size=4096", "app.js" } << "app.js";
+        QTest::newRow("--inspect") << "node" << QStringList { "node", "--inspect", "app.js" } << QString();
+        QTest::newRow("node -e") << "node" << QStringList { "node", "-e", "1", "app.js" } << QString();
+        QTest::newRow("node --eval=") << "node" << QStringList { "node", "--eval=1", "app.js" } << QString();
+        QTest::newRow("node -p") << "node" << QStringList { "node", "-p", "1", "app.js" } << QString();
+        QTest::newRow("node -r") << "node" << QStringList { "node", "-r", "./evil", "app.js" } << QString();
+        QTest::newRow("--require=") << "node" << QStringList { "node", "--require=evil", "app.js" }
+                                    << QString();
+        QTest::newRow("--import") << "node" << QStringList { "node", "--import", "evil", "app.js" }
+                                  << QString();
+        QTest::newRow("--loader") << "node" << QStringList { "node", "--loader=evil", "app.js" } << QString();
+        QTest::newRow("an option nobody vouches for")
+            << "node" << QStringList { "node", "--some-new-option", "app.js" } << QString();
+        QTest::newRow("python -c") << "python" << QStringList { "python3", "-c", "print(1)" } << QString();
+        QTest::newRow("python -c with the code attached")
+            << "python" << QStringList { "python3", "-cimport os", "allowed.mjs" } << QString();
+        QTest::newRow("python -c in a cluster")
+            << "python" << QStringList { "python3", "-Bc", "print(1)", "allowed.py" } << QString();
+        QTest::newRow("python -m") << "python" << QStringList { "python3", "-m", "server" } << QString();
+        QTest::newRow("python -m attached") << "python" << QStringList { "python3", "-mserver" } << QString();
+        QTest::newRow("python harmless cluster")
+            << "python" << QStringList { "python3", "-Bu", "-W", "ignore", "run.py" } << "run.py";
+        QTest::newRow("python -I") << "python" << QStringList { "python3", "-I", "run.py" } << "run.py";
+        QTest::newRow("python from standard input")
+            << "python" << QStringList { "python3", "-", "run.py" } << QString();
+        QTest::newRow("python -i") << "python" << QStringList { "python3", "-i", "run.py" } << QString();
+        QTest::newRow("after --") << "python" << QStringList { "python3", "--", "run.py" } << "run.py";
+        QTest::newRow("ruby -e") << "ruby" << QStringList { "ruby", "-e", "puts 1" } << QString();
+        QTest::newRow("ruby -r") << "ruby" << QStringList { "ruby", "-revil", "app.rb" } << QString();
+        QTest::newRow("perl -e") << "perl" << QStringList { "perl", "-e", "1", "app.pl" } << QString();
+        QTest::newRow("perl -M") << "perl" << QStringList { "perl", "-MEvil", "app.pl" } << QString();
+        QTest::newRow("perl -w") << "perl" << QStringList { "perl", "-w", "app.pl" } << "app.pl";
+        QTest::newRow("deno run") << "deno" << QStringList { "deno", "run", "--allow-read", "main.ts" }
+                                  << "main.ts";
+        QTest::newRow("deno eval") << "deno" << QStringList { "deno", "eval", "1" } << QString();
+        QTest::newRow("java -jar") << "java" << QStringList { "java", "-jar", "app.jar" } << "app.jar";
+        QTest::newRow("java -javaagent")
+            << "java" << QStringList { "java", "-javaagent:evil.jar", "-jar", "app.jar" } << QString();
+        QTest::newRow("no script") << "node" << QStringList { "node" } << QString();
+        QTest::newRow("only options") << "node" << QStringList { "node", "--version" } << QString();
     }
     void scripts()
     {
+        QFETCH(QString, family);
         QFETCH(QStringList, arguments);
         QFETCH(QString, script);
-        QCOMPARE(scriptPath(arguments, {}).value_or(QString()), script);
+        QCOMPARE(scriptPath(family, arguments, {}).value_or(QString()), script);
     }
 
     void names_data()

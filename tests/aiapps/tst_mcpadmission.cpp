@@ -94,7 +94,7 @@ int runAsHelper(const char *socketPath)
     pollfd input { 0, POLLIN, 0 };
     ::poll(&input, 1, -1);
     const int fd = connectBlocking(socketPath);
-    if (fd < 0)
+    if (fd < 0 || !answerChallenge(fd, false))
         return 2;
     std::thread([fd] {
         copyUntilEnd(fd, 1);
@@ -172,10 +172,11 @@ int runConnectThenBecomeHelper(const char *socketPath)
         if (!waitUntil(
                 self, "cmdline", [](const QString &line) { return line.contains(QLatin1String("--idle")); }))
             ::_exit(3);
+        // It even answers the challenge itself.
+        answerChallenge(fd, false);
         writeAllTo(fd, "echo hi\n");
-        pollfd reply { fd, POLLIN, 0 };
-        if (::poll(&reply, 1, 5000) > 0)
-            copyUntilEnd(fd, 1);
+        copyUntilEnd(fd, 1);
+        writeAllTo(2, "done\n");
         ::_exit(0);
     }
     const QByteArray program = QFile::encodeName(ownProgram());
@@ -197,7 +198,44 @@ int runAsPeer(const char *socketPath, const char *line, bool waitForInput)
     const int fd = connectBlocking(socketPath);
     if (fd < 0)
         return 2;
+    answerChallenge(fd, false);
     writeAllTo(fd, QByteArray(line) + '\n');
+    copyUntilEnd(fd, 1);
+    return 0;
+}
+
+// Asks once, then again when told (a line on its input); prints what comes back until the socket
+// ends.
+int runAsPeerAskingTwice(const char *socketPath)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    const int fd = connectBlocking(socketPath);
+    if (fd < 0 || !answerChallenge(fd, false))
+        return 2;
+    writeAllTo(fd, "echo one\n");
+    char c = 0;
+    QByteArray line;
+    while (!line.endsWith('\n') && ::read(fd, &c, 1) == 1)
+        line.append(c);
+    writeAllTo(1, line);
+    char go[16];
+    if (::read(0, go, sizeof go) <= 0)
+        return 5;
+    writeAllTo(fd, "echo two\n");
+    copyUntilEnd(fd, 1);
+    return 0;
+}
+
+// A helper of an older Velka: it passes the app's first message on instead of answering.
+int runAsOlderHelper(const char *socketPath)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    const int fd = connectBlocking(socketPath);
+    if (fd < 0)
+        return 2;
+    writeAllTo(fd,
+        R"({"jsonrpc":"2.0","id":1,"method":"initialize"})"
+        "\n");
     copyUntilEnd(fd, 1);
     return 0;
 }
@@ -322,15 +360,20 @@ private Q_SLOTS:
 
     void aChildThatKeptTheConnectionIsNotHeard()
     {
-        auto listener = makeListener(ownProgram(), [](qint64) { return MCPListener::Identity(testApp()); });
+        auto listener = makeListener(
+            ownProgram(), [](const CodeIdentity::HelperPeer &) { return MCPListener::Identity(testApp()); });
         QProcess peer;
         peer.start(ownProgram(),
             { TestMain::currentName(), QStringLiteral("--connect-then-become-helper"),
                 listener->socketPath() });
         QVERIFY(peer.waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(m_sessions.size(), 1, 20000);
-        // The connection ends at the child's first bytes, unanswered.
-        QTRY_COMPARE_WITH_TIMEOUT(listener->connectionCount(), 0, 20000);
+        // The child's first bytes are not the helper's answer: the
+        // connection ends there, unanswered and never admitted.
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += peer.readAllStandardError()).contains("done"), 20000);
+        QCOMPARE(listener->tracing(), 0);
+        QCOMPARE(listener->connectionCount(), 0);
+        QVERIFY(m_sessions.isEmpty());
         QVERIFY(m_state->handed.isEmpty());
         peer.closeWriteChannel();
         QCOMPARE(runUntilEnd(peer), QByteArray());
@@ -346,7 +389,8 @@ private Q_SLOTS:
     void aHelperRunWithOtherCodeIsTurnedAway()
     {
         QFETCH(QString, variable);
-        auto listener = makeListener(ownProgram(), [](qint64) { return MCPListener::Identity(testApp()); });
+        auto listener = makeListener(
+            ownProgram(), [](const CodeIdentity::HelperPeer &) { return MCPListener::Identity(testApp()); });
         QProcess peer;
         QStringList environment = QProcess::systemEnvironment();
         if (!variable.isEmpty())
@@ -370,7 +414,8 @@ private Q_SLOTS:
 
     void aTracedHelperIsTurnedAway()
     {
-        auto listener = makeListener(ownProgram(), [](qint64) { return MCPListener::Identity(testApp()); });
+        auto listener = makeListener(
+            ownProgram(), [](const CodeIdentity::HelperPeer &) { return MCPListener::Identity(testApp()); });
         QProcess peer;
         peer.start(ownProgram(),
             { TestMain::currentName(), QStringLiteral("--peer-when-told"), listener->socketPath(),
@@ -389,11 +434,54 @@ private Q_SLOTS:
         runUntilEnd(tracer);
     }
 
+    // Tracing is checked at every line, not only at admission.
+    void aHelperTracedOnceAdmittedIsNotHeardAgain()
+    {
+        auto listener = makeListener(
+            ownProgram(), [](const CodeIdentity::HelperPeer &) { return MCPListener::Identity(testApp()); });
+        QProcess peer;
+        peer.start(
+            ownProgram(), { TestMain::currentName(), QStringLiteral("--ask-twice"), listener->socketPath() });
+        QVERIFY(peer.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += peer.readAllStandardOutput()) == "re one\n", 20000);
+        QProcess tracer;
+        tracer.start(ownProgram(),
+            { TestMain::currentName(), QStringLiteral("--trace"), QString::number(peer.processId()) });
+        QVERIFY(tracer.waitForStarted());
+        QByteArray traced;
+        QTRY_VERIFY_WITH_TIMEOUT((traced += tracer.readAllStandardOutput()) == "traced\n", 20000);
+        peer.write("go\n");
+        QCOMPARE(runUntilEnd(peer), QByteArray());
+        QCOMPARE(m_state->handed, QList<QByteArray> { "echo one" });
+        QCOMPARE(listener->connectionCount(), 0);
+        runUntilEnd(tracer);
+    }
+
+    void anOlderHelperIsAnsweredWithOneSentence()
+    {
+        const QString older = copyOfThisProgram(QStringLiteral("velka-mcp"));
+        QVERIFY(!older.isEmpty());
+        auto listener = makeListener();
+        QProcess peer;
+        peer.start(
+            older, { TestMain::currentName(), QStringLiteral("--older-helper"), listener->socketPath() });
+        QVERIFY(peer.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(m_sessions.size(), 1, 20000);
+        QCOMPARE(std::get<CodeIdentity::Refusal>(m_sessions.first()), CodeIdentity::Refusal::olderHelper());
+        // The app's first message reaches the refusing session, which answers it.
+        QTRY_COMPARE_WITH_TIMEOUT(m_state->handed,
+            QList<QByteArray> { R"({"jsonrpc":"2.0","id":1,"method":"initialize"})" }, 20000);
+        listener->stop();
+        runUntilEnd(peer);
+    }
+
     void anUpdatedHelperIsLetIn()
     {
         const QString helper = copyOfThisProgram(QStringLiteral("velka-mcp"));
         QVERIFY(!helper.isEmpty());
-        auto listener = makeListener(helper, [](qint64) { return MCPListener::Identity(testApp()); });
+        auto listener = makeListener(
+            helper, [](const CodeIdentity::HelperPeer &) { return MCPListener::Identity(testApp()); });
         // The package manager writes the new version beside the old one and renames it into place.
         QFile file(ownProgram());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -437,6 +525,10 @@ static int runMcpAdmissionTests(int argc, char *argv[])
         return runAsPeer(argv[2], argv[3], false);
     if (argc == 4 && qstrcmp(argv[1], "--peer-when-told") == 0)
         return runAsPeer(argv[2], argv[3], true);
+    if (argc == 3 && qstrcmp(argv[1], "--ask-twice") == 0)
+        return runAsPeerAskingTwice(argv[2]);
+    if (argc == 3 && qstrcmp(argv[1], "--older-helper") == 0)
+        return runAsOlderHelper(argv[2]);
     if (argc == 3 && qstrcmp(argv[1], "--trace") == 0)
         return runTracer(argv[2]);
     QCoreApplication app(argc, argv);

@@ -21,8 +21,9 @@ namespace tst_mcplistener {
 
 namespace {
 
-// Connects to the socket at path; -1 when that fails. Blocking descriptor.
-int connectTo(const QString &path)
+// Connects to the socket at path and, when told, answers the challenge as
+// the helper does; -1 when connecting fails. Non-blocking descriptor.
+int connectTo(const QString &path, bool greet = true, bool turnEventLoop = true)
 {
     const QByteArray bytes = QFile::encodeName(path);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -34,6 +35,8 @@ int connectTo(const QString &path)
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    if (greet)
+        answerChallenge(fd, turnEventLoop);
     return fd;
 }
 
@@ -41,7 +44,7 @@ int connectTo(const QString &path)
 // the socket ends.
 int runAsPeer(const char *path, const char *line)
 {
-    const int fd = connectTo(QString::fromLocal8Bit(path));
+    const int fd = connectTo(QString::fromLocal8Bit(path), true, false);
     if (fd < 0)
         return 2;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -88,8 +91,9 @@ class TestMCPListener : public QObject
             m_sessions.append(identity);
             return std::make_unique<ManualAnswerer>(m_state);
         });
-        listener->setIdentifier(
-            identify ? identify : [](qint64) { return MCPListener::Identity(testApp()); });
+        listener->setIdentifier(identify ? identify : [](const CodeIdentity::HelperPeer &) {
+            return MCPListener::Identity(testApp());
+        });
         return listener;
     }
 
@@ -253,7 +257,8 @@ private Q_SLOTS:
             m_sessions.append(identity);
             return std::make_unique<ManualAnswerer>(m_state);
         });
-        listener.setIdentifier([](qint64) { return MCPListener::Identity(testApp()); });
+        listener.setIdentifier(
+            [](const CodeIdentity::HelperPeer &) { return MCPListener::Identity(testApp()); });
         listener.listen();
         ::chmod(QFile::encodeName(listener.socketPath()).constData(), 0666);
         QProcess peer;
@@ -282,7 +287,7 @@ private Q_SLOTS:
     void atMostEightPeersAtOnce()
     {
         QSemaphore release;
-        auto listener = makeListener(m_dir.path(), [&release](qint64) {
+        auto listener = makeListener(m_dir.path(), [&release](const CodeIdentity::HelperPeer &) {
             release.acquire();
             return MCPListener::Identity(testApp());
         });
@@ -291,7 +296,7 @@ private Q_SLOTS:
         for (int i = 0; i < MCPListener::peerLimit; ++i)
             peers.append(connectTo(listener->socketPath()));
         QTRY_COMPARE(listener->tracing(), MCPListener::peerLimit);
-        const int ninth = connectTo(listener->socketPath());
+        const int ninth = connectTo(listener->socketPath(), false);
         QVERIFY(waitForEnd(ninth));
         release.release(MCPListener::peerLimit);
         QTRY_COMPARE(listener->connectionCount(), MCPListener::peerLimit);
@@ -304,7 +309,7 @@ private Q_SLOTS:
     void stoppingWhileIdentifying()
     {
         QSemaphore release;
-        auto listener = makeListener(m_dir.path(), [&release](qint64) {
+        auto listener = makeListener(m_dir.path(), [&release](const CodeIdentity::HelperPeer &) {
             release.acquire();
             return MCPListener::Identity(testApp());
         });
@@ -335,7 +340,7 @@ private Q_SLOTS:
 
     void aRefusedPeerIsAnsweredThenClosed()
     {
-        auto listener = makeListener(m_dir.path(), [](qint64) {
+        auto listener = makeListener(m_dir.path(), [](const CodeIdentity::HelperPeer &) {
             return MCPListener::Identity(CodeIdentity::Refusal::terminal(QStringLiteral("xterm")));
         });
         listener->setRefusedLifetime(1500);
@@ -367,12 +372,39 @@ private Q_SLOTS:
         ::close(fd);
     }
 
+    // The challenge is all a peer hears until it answers; one that doesn't
+    // answer in time, or sends anything else first, is turned away unheard.
+    void aPeerThatDoesNotAnswerTheChallengeIsTurnedAway_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::newRow("silent") << QByteArray();
+        QTest::newRow("a request first") << QByteArray("echo hi\n");
+        QTest::newRow("a wrong answer") << QByteArray("velka-mcp 00000000000000000000000000000000\n");
+    }
+    void aPeerThatDoesNotAnswerTheChallengeIsTurnedAway()
+    {
+        QFETCH(QByteArray, first);
+        auto listener = makeListener(m_dir.path());
+        listener->setGreetingTime(500);
+        listener->listen();
+        const int fd = connectTo(listener->socketPath(), false);
+        if (!first.isEmpty())
+            QVERIFY(sendAll(fd, first));
+        QByteArray seen;
+        QVERIFY(waitForEnd(fd, &seen, 30000));
+        QVERIFY(HelperGreeting::nonceOf(seen).has_value());
+        QVERIFY(m_sessions.isEmpty());
+        QVERIFY(m_state->handed.isEmpty());
+        QCOMPARE(listener->tracing(), 0);
+        ::close(fd);
+    }
+
     void withoutASessionMakerEveryPeerIsTurnedAway()
     {
         auto listener = makeListener(m_dir.path());
         listener->setSessionMaker({});
         listener->listen();
-        const int fd = connectTo(listener->socketPath());
+        const int fd = connectTo(listener->socketPath(), false);
         QVERIFY(waitForEnd(fd));
         QCOMPARE(listener->tracing(), 0);
         ::close(fd);

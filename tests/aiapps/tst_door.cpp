@@ -1,0 +1,340 @@
+// The way in to the MCP socket against programs that try to pass it, with the real helper, a real
+// socket and small attacking programs, all run as an ordinary account (root could read what the
+// helper hides). The test program makes that account's world before Qt starts: a mount namespace in
+// which the password database gives a test account a home folder in a temporary folder and the
+// Velka beside the installed helper is this test program, then it becomes that account.
+
+#include "aiapps/launchvetting.h"
+#include "aiapps/mcplistener.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tst_door {
+
+namespace {
+
+constexpr uid_t account = 47123;
+
+// The account's world, or empty when this system can't make it.
+QString &world()
+{
+    static QString root;
+    return root;
+}
+
+bool copyExecutable(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to)
+        && QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::ExeOwner | QFileDevice::ExeOther);
+}
+
+// Lays out the world and enters it; false (and nothing entered) when it can't be made.
+bool enterWorld()
+{
+    if (::getuid() != 0)
+        return false;
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString built = QFileInfo(self).path();
+    char folder[] = "/tmp/velka-door-XXXXXX";
+    if (!::mkdtemp(folder))
+        return false;
+    const QString root = QString::fromLocal8Bit(folder);
+    const QString home = root + QStringLiteral("/home");
+    const QString data = home + QStringLiteral("/.local/share/com.tavemoor.velka");
+    QDir().mkpath(data);
+    QDir().mkpath(root + QStringLiteral("/bin"));
+    if (!copyExecutable(QStringLiteral(VELKA_BIN_DIR "/velka-mcp"), root + QStringLiteral("/bin/velka-mcp"))
+        || !copyExecutable(
+            built + QStringLiteral("/velka_door_attacker"), root + QStringLiteral("/bin/door-app"))
+        || !copyExecutable(
+            built + QStringLiteral("/velka_door_attacker"), root + QStringLiteral("/bin/launcher"))
+        || !copyExecutable(
+            built + QStringLiteral("/libvelka_door_shim.so"), root + QStringLiteral("/bin/shim.so")))
+        return false;
+    QFile velka(root + QStringLiteral("/bin/velka"));
+    velka.open(QIODevice::WriteOnly);
+    velka.close();
+    QFile passwd(QStringLiteral("/etc/passwd"));
+    QFile ours(root + QStringLiteral("/passwd"));
+    if (!passwd.open(QIODevice::ReadOnly) || !ours.open(QIODevice::WriteOnly))
+        return false;
+    ours.write(passwd.readAll());
+    ours.write(QStringLiteral("doortest:x:%1:%1::%2:/bin/sh\n").arg(account).arg(home).toLocal8Bit());
+    ours.close();
+    for (const QString &path :
+        { root, home, home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share"), data,
+            root + QStringLiteral("/bin"), root + QStringLiteral("/bin/velka-mcp"),
+            root + QStringLiteral("/bin/door-app"), root + QStringLiteral("/bin/launcher"),
+            root + QStringLiteral("/bin/shim.so"), root + QStringLiteral("/bin/velka") })
+        if (::chown(QFile::encodeName(path).constData(), account, account) != 0)
+            return false;
+    ::chmod(folder, 0755);
+    ::chmod(QFile::encodeName(data).constData(), 0700);
+    const QByteArray passwdPath = QFile::encodeName(root + QStringLiteral("/passwd"));
+    const QByteArray velkaPath = QFile::encodeName(root + QStringLiteral("/bin/velka"));
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount(passwdPath.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0
+        || ::mount(QFile::encodeName(self).constData(), velkaPath.constData(), nullptr, MS_BIND, nullptr)
+            != 0)
+        return false;
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(account, account, account) != 0
+        || ::setresuid(account, account, account) != 0)
+        std::abort();
+    // Changing the account made this process non-dumpable; the helper reads it to know Velka.
+    ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+    world() = root;
+    return true;
+}
+
+// Answers every line with who Velka takes the peer for.
+class IdentityAnswerer : public LineAnswerer
+{
+public:
+    explicit IdentityAnswerer(const MCPListener::Identity &identity)
+        : m_identity(identity)
+    { }
+    bool isToolCall(const QByteArray &) const override { return false; }
+    void handle(const QByteArray &, Answer answer) override
+    {
+        if (const auto *client = std::get_if<CodeIdentity::Client>(&m_identity))
+            answer("client " + client->key.toUtf8() + '\n');
+        else
+            answer(QByteArray("refused\n"));
+    }
+
+private:
+    MCPListener::Identity m_identity;
+};
+
+QByteArray runUntilEnd(QProcess &process, int timeoutMs = 30000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+class TestDoor : public QObject
+{
+    Q_OBJECT
+
+    QList<MCPListener::Identity> m_sessions;
+
+    QString bin(const char *name) const { return world() + QStringLiteral("/bin/") + QLatin1String(name); }
+    QString helper() const { return bin("velka-mcp"); }
+    QString appKeyStart() const { return QStringLiteral("path:") + bin("door-app") + QLatin1Char('#'); }
+
+    std::unique_ptr<MCPListener> listen()
+    {
+        auto listener = std::make_unique<MCPListener>(
+            world() + QStringLiteral("/home/.local/share/com.tavemoor.velka"), InstalledHelper::at(helper()));
+        listener->setSessionMaker([this](const MCPListener::Identity &identity) {
+            m_sessions.append(identity);
+            return std::make_unique<IdentityAnswerer>(identity);
+        });
+        listener->listen();
+        return listener;
+    }
+
+    bool anySessionFor(const QString &keyStart) const
+    {
+        for (const MCPListener::Identity &identity : m_sessions) {
+            const auto *client = std::get_if<CodeIdentity::Client>(&identity);
+            if (client && client->key.startsWith(keyStart))
+                return true;
+        }
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (world().isEmpty())
+            QSKIP("making an ordinary account's world takes root");
+    }
+
+    void init() { m_sessions.clear(); }
+
+    void cleanupTestCase()
+    {
+        if (!world().isEmpty())
+            QDir(world()).removeRecursively();
+    }
+
+    // The allowed app starting the helper itself is let in, named by its program.
+    void theAppItselfIsLetIn()
+    {
+        auto listener = listen();
+        QProcess app;
+        app.start(bin("door-app"), { QStringLiteral("app"), helper() });
+        QVERIFY(app.waitForStarted());
+        const QByteArray said = runUntilEnd(app);
+        QVERIFY2(said.startsWith("answer: client " + appKeyStart().toUtf8()), said.constData());
+    }
+
+    void aHiddenHolderLeavesTheAppUnknown()
+    {
+        auto listener = listen();
+        QProcess launcher;
+        launcher.start(bin("launcher"), { QStringLiteral("hidden"), helper(), bin("door-app") });
+        QVERIFY(launcher.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(m_sessions.size(), 1, 30000);
+        QCOMPARE(std::get<CodeIdentity::Refusal>(m_sessions.first()), CodeIdentity::Refusal::unknown());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += launcher.readAllStandardOutput()).contains('\n'), 30000);
+        QCOMPARE(said, QByteArray("answer: refused\n"));
+        launcher.closeWriteChannel();
+        runUntilEnd(launcher);
+    }
+
+    void nobodyReachesARunningHelper()
+    {
+        auto listener = listen();
+        QProcess app;
+        app.start(bin("door-app"), { QStringLiteral("stay"), helper() });
+        QVERIFY(app.waitForStarted());
+        // Once the helper was let in and has answered.
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += app.readAllStandardOutput()).contains("answer: client"), 30000);
+        const QByteArray helperPid = said.mid(7, said.indexOf('\n') - 7);
+        QVERIFY(said.startsWith("helper ") && !helperPid.isEmpty());
+        QProcess reach;
+        reach.start(bin("launcher"), { QStringLiteral("reach"), QString::fromLatin1(helperPid) });
+        QVERIFY(reach.waitForStarted());
+        reach.write("go\n");
+        QCOMPARE(runUntilEnd(reach), QByteArray("fd:denied mem:denied trace:denied\n"));
+        app.closeWriteChannel();
+        runUntilEnd(app);
+    }
+
+    void bytesQueuedBeforeTheHelperRanAreNotRead()
+    {
+        auto listener = listen();
+        QProcess queued;
+        queued.start(bin("launcher"), { QStringLiteral("queued"), helper(), listener->socketPath() });
+        QVERIFY(queued.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += queued.readAllStandardOutput()).contains("\nend\n"), 30000);
+        // The queued request met the challenge and the end of the connection, never an answer.
+        QVERIFY2(!said.contains("client") && !said.contains("refused"), said.constData());
+        QVERIFY2(said.contains("notifications/velka/challenge"), said.constData());
+        runUntilEnd(queued);
+    }
+
+    void aPreloadThatHidesItselfIsTurnedAway()
+    {
+        auto listener = listen();
+        QProcess app;
+        app.start(bin("door-app"), { QStringLiteral("app"), helper(), bin("shim.so") });
+        QVERIFY(app.waitForStarted());
+        QCOMPARE(runUntilEnd(app), QByteArray("answer: "));
+        QVERIFY(m_sessions.isEmpty());
+        QCOMPARE(listener->tracing(), 0);
+    }
+
+    void aReplacedHelperIsAskedAboutAgain()
+    {
+        auto listener = listen();
+        const CodeIdentity::Client app = CodeIdentity::client(bin("door-app"), QStringLiteral("door-app"));
+        listener->approval().allowClients({ app });
+        QList<QString> asked;
+        listener->approval().setAsker([&asked](const CodeIdentity::Client &client,
+                                          const std::optional<QString> &, MCPApproval::Decided answer) {
+            asked.append(client.key);
+            answer(false);
+        });
+        const auto admitOnce = [&] {
+            QProcess peer;
+            peer.start(bin("door-app"), { QStringLiteral("app"), helper() });
+            const QByteArray said = runUntilEnd(peer);
+            return said.startsWith("answer: client " + app.key.toUtf8());
+        };
+        const auto approved = [&] {
+            std::optional<bool> allowed;
+            listener->approve(app, std::nullopt, [&allowed](bool yes) { allowed = yes; });
+            return allowed;
+        };
+        QVERIFY(admitOnce());
+        QCOMPARE(approved(), std::optional<bool>(true));
+        QVERIFY(asked.isEmpty());
+
+        // Another file in the helper's place, in a folder the user may write.
+        QFile file(helper());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray changed = file.readAll() + "\nanother helper\n";
+        file.close();
+        const QString staged = helper() + QStringLiteral(".new");
+        QFile next(staged);
+        QVERIFY(next.open(QIODevice::WriteOnly));
+        QCOMPARE(next.write(changed), changed.size());
+        next.close();
+        QVERIFY(QFile::setPermissions(staged, QFile::permissions(staged) | QFileDevice::ExeOwner));
+        QCOMPARE(::rename(QFile::encodeName(staged).constData(), QFile::encodeName(helper()).constData()), 0);
+
+        QVERIFY(admitOnce());
+        // Not served silently: the user is asked, and said no.
+        QCOMPARE(approved(), std::optional<bool>(false));
+        QCOMPARE(asked, QList<QString> { app.key });
+    }
+
+    void interpretersAreKnownByTheirBinary_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("answer");
+        const QString perl = QFileInfo(QStringLiteral("/usr/bin/perl")).canonicalFilePath();
+        // The interpreter starts the helper on pipes of its own and asks through it.
+        const QString start = QStringLiteral("-euse IPC::Open2; $p = open2($o, $i, \"%1\"); print $i \"echo "
+                                             "hi\\n\"; print \"answer: \" . <$o>;")
+                                  .arg(helper());
+        QTest::newRow("the system's perl with code attached to -e")
+            << perl << QStringList { QStringLiteral("perl"), start, QStringLiteral("allowed.pl") }
+            << QByteArray("answer: refused\n");
+        QTest::newRow("a copy of perl named node is that copy")
+            << bin("node") << QStringList { QStringLiteral("node"), start, QStringLiteral("allowed.mjs") }
+            << QByteArray("answer: client path:" + bin("node").toUtf8() + '#');
+    }
+    void interpretersAreKnownByTheirBinary()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, answer);
+        if (!QFileInfo(QStringLiteral("/usr/bin/perl")).isExecutable())
+            QSKIP("no perl on this system");
+        QVERIFY(copyExecutable(QStringLiteral("/usr/bin/perl"), bin("node")));
+        auto listener = listen();
+        QProcess app;
+        app.start(program, arguments.mid(1));
+        QVERIFY(app.waitForStarted());
+        const QByteArray said = runUntilEnd(app);
+        QVERIFY2(said.startsWith(answer), said.constData());
+        QVERIFY(!said.contains("script:"));
+    }
+};
+
+static int runDoorTests(int argc, char *argv[])
+{
+    enterWorld();
+    QCoreApplication app(argc, argv);
+    TestDoor test;
+    return QTest::qExec(&test, argc, argv);
+}
+VELKA_TEST_ENTRY(runDoorTests)
+} // namespace tst_door
+
+#include "tst_door.moc"
