@@ -562,7 +562,9 @@ bool inputWasClosed(const HelperPeer &helper)
     if (!helper.input)
         return false;
     const PeerProcess::Holders found = PeerProcess::holders({ *helper.input });
-    return found.holding.isEmpty() && found.hidden == QList<qint64> { helper.pid };
+    QList<qint64> others = found.holding + found.hidden;
+    others.removeAll(helper.pid);
+    return others.isEmpty();
 }
 
 } // namespace

@@ -205,15 +205,17 @@ private Q_SLOTS:
         HistoryFixture fixture;
         auto listener = listen(fixture);
         // The listener looks up the app only once the app has closed its end of the helper's input.
-        listener->setIdentifier([](qint64 helperPid) {
+        listener->setIdentifier([](const CodeIdentity::HelperPeer &peer) {
             QDeadlineTimer deadline(10000);
-            while (!deadline.hasExpired()) {
-                const auto input = PeerProcess::farEnd(helperPid, 0);
-                if (input && PeerProcess::holders(*input) == QList<qint64> { helperPid })
+            while (peer.input && !deadline.hasExpired()) {
+                const PeerProcess::Holders found = PeerProcess::holders({ *peer.input });
+                QList<qint64> others = found.holding + found.hidden;
+                others.removeAll(peer.pid);
+                if (others.isEmpty())
                     break;
                 QThread::msleep(5);
             }
-            return CodeIdentity::identify(helperPid);
+            return CodeIdentity::identify(peer);
         });
         QProcess helper;
         m_box.start(helper, m_box.helper);
