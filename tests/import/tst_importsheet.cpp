@@ -249,10 +249,12 @@ private Q_SLOTS:
         } else {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            if (kind == QLatin1String("large"))
+            if (kind == QLatin1String("large")) {
                 QVERIFY(file.resize(51 * 1024 * 1024));
-            else
-                file.write(QByteArray("\x89PNG\r\n\x1A\n\x00\x00\x00\rIHDR\x00\x00\x00\x10", 24));
+            } else {
+                static const char png[] = "\x89PNG\r\n\x1A\n\x00\x00\x00\rIHDR\x00\x00\x00\x10";
+                file.write(png, sizeof png - 1);
+            }
         }
         for (const bool dropped : { false, true }) {
             ImportSheet sheet(data.store.get());
