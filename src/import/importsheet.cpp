@@ -290,17 +290,7 @@ void ImportSheet::startReading(const std::optional<QUrl> &file, const QString &t
             Q_EMIT changed();
             return;
         }
-        m_fromLinkedIn = read.linkedIn;
-        m_rows = std::move(read.rows);
-        m_positions = std::move(read.positions);
-        m_filter.clear();
-        m_updateJobs = true;
-        m_source = name;
-        // A big list gets no target by default: a reminder for hundreds of people helps nobody.
-        m_options.cadenceDays = tickedCount() <= 50 ? 90 : 0;
-        m_stage = Stage::preview;
-        Q_EMIT rowsReset();
-        Q_EMIT changed();
+        showRows(std::move(read.rows), std::move(read.positions), name, read.linkedIn);
     });
 }
 
@@ -325,7 +315,6 @@ QHash<QUuid, qsizetype> ImportSheet::positionsOf(const QList<PreviewRow> &rows)
 
 void ImportSheet::showPreview(const QList<ParsedRow> &parsed, const QString &name, bool linkedIn)
 {
-    m_fromLinkedIn = linkedIn;
     const std::shared_ptr<const Network> stored = network();
     const ContactImport::StoredIndex index = ContactImport::storedIndex(stored->contacts);
     QList<PreviewRow> rows;
@@ -333,8 +322,16 @@ void ImportSheet::showPreview(const QList<ParsedRow> &parsed, const QString &nam
     const StoredPeople people = storedPeople(*stored);
     for (const ParsedRow &row : parsed)
         rows.append(previewRow(row, index, people));
-    m_positions = positionsOf(rows);
+    QHash<QUuid, qsizetype> positions = positionsOf(rows);
+    showRows(std::move(rows), std::move(positions), name, linkedIn);
+}
+
+void ImportSheet::showRows(
+    QList<PreviewRow> rows, QHash<QUuid, qsizetype> positions, const QString &name, bool linkedIn)
+{
+    m_fromLinkedIn = linkedIn;
     m_rows = std::move(rows);
+    m_positions = std::move(positions);
     m_filter.clear();
     m_updateJobs = true;
     m_source = name;

@@ -211,6 +211,9 @@ private:
     struct Reading;
     void startReading(const std::optional<QUrl> &file, const QString &text, const QString &name);
     static QHash<QUuid, qsizetype> positionsOf(const QList<PreviewRow> &rows);
+    // Shows the rows read from the source as the preview, every option at its start.
+    void showRows(
+        QList<PreviewRow> rows, QHash<QUuid, qsizetype> positions, const QString &name, bool linkedIn);
 
     QPointer<Store> m_store;
     Services m_services;

@@ -217,28 +217,26 @@ void IntentService::OpenPerson(qint64 person)
         m_host.showPerson(person);
 }
 
-QList<Intents::PersonEntity> IntentService::FindPeople(const QString &text)
+Store *IntentService::searchable(const QString &text)
 {
     Store *store = admitted();
-    if (!store)
-        return {};
-    if (text.size() > Intents::textLimit) {
+    if (store && text.size() > Intents::textLimit) {
         fail(Intents::Failure::badArgument(QStringLiteral("That search is too long.")));
-        return {};
+        return nullptr;
     }
-    return Intents::entitiesMatching(*store, text);
+    return store;
+}
+
+QList<Intents::PersonEntity> IntentService::FindPeople(const QString &text)
+{
+    Store *store = searchable(text);
+    return store ? Intents::entitiesMatching(*store, text) : QList<Intents::PersonEntity>();
 }
 
 QList<Intents::PersonEntity> IntentService::PeopleNamed(const QString &text)
 {
-    Store *store = admitted();
-    if (!store)
-        return {};
-    if (text.size() > Intents::textLimit) {
-        fail(Intents::Failure::badArgument(QStringLiteral("That search is too long.")));
-        return {};
-    }
-    return Intents::entitiesNamed(*store, text);
+    Store *store = searchable(text);
+    return store ? Intents::entitiesNamed(*store, text) : QList<Intents::PersonEntity>();
 }
 
 QList<Intents::PersonEntity> IntentService::SuggestedPeople()

@@ -74,6 +74,8 @@ private:
     // The running store, or a failure reply sent and nullptr: when the caller is another user or
     // when there is no store.
     Store *admitted();
+    // The same, for a search: a text over the limit fails the call.
+    Store *searchable(const QString &text);
     void fail(const Intents::Failure &failure);
     Interaction::Kind checkedKind(const QString &raw);
 
