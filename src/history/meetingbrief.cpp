@@ -7,6 +7,7 @@
 #include "keepwarm/touchstatus.h"
 #include "platform/graphemes.h"
 #include "store/callname.h"
+#include "store/listphrase.h"
 #include "store/network.h"
 
 #include <QMutex>
@@ -151,17 +152,9 @@ QString MeetingBrief::names() const
 
 QString MeetingBrief::joinNames(const QStringList &names)
 {
-    switch (names.size()) {
-    case 0:
-        return {};
-    case 1:
-        return names.at(0);
-    case 2:
-        return names.at(0) + QStringLiteral(" and ") + names.at(1);
-    default:
-        return names.at(0) + QStringLiteral(", ") + names.at(1) + QStringLiteral(", and ")
-            + QString::number(names.size() - 2) + QStringLiteral(" more");
-    }
+    // Three or more name the first two and count the rest.
+    const qsizetype named = names.size() > 2 ? 2 : names.size();
+    return listPhrase(names.mid(0, named), names.size() - named);
 }
 
 QString MeetingBrief::Person::line() const

@@ -63,7 +63,7 @@ struct MeetingBrief
 
     // The people's first names as one phrase: "Ana", "Ana and Ben", "Ana, Ben, and 2 more".
     QString names() const;
-    // Names joined the same way.
+    // Names joined the same way: two named and the rest counted when there are three or more.
     static QString joinNames(const QStringList &names);
 
     // One brief per meeting that names someone in the network: the meetings still to end first,

@@ -3,6 +3,7 @@
 #include "keepwarm/touchstatus.h"
 #include "people/sendroute.h"
 #include "store/callname.h"
+#include "store/listphrase.h"
 
 #include <QLocale>
 
@@ -26,14 +27,7 @@ QString peopleList(const QList<TouchStatus> &cold)
     QStringList items;
     for (qsizetype i = 0; i < std::min(cold.size(), namedPeople); ++i)
         items.append(personItem(cold.at(i)));
-    const QString tail = cold.size() > namedPeople
-        ? QStringLiteral(", and ") + QString::number(cold.size() - namedPeople) + QStringLiteral(" more")
-        : QString();
-    if (items.size() == 1)
-        return items.first() + tail;
-    const QString last = items.takeLast();
-    return items.join(QStringLiteral(", "))
-        + (tail.isEmpty() ? QStringLiteral(" and ") : QStringLiteral(", ")) + last + tail;
+    return listPhrase(items, cold.size() - items.size(), QStringLiteral("more"), SerialComma::no);
 }
 
 QString savedFindsSentence(qint64 count)

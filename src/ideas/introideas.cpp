@@ -6,6 +6,7 @@
 #include "ideas/callname.h"
 #include "ideas/enginepool.h"
 #include "keepwarm/stablesorted.h"
+#include "store/listphrase.h"
 #include "store/tagwords.h"
 
 #include <QMutexLocker>
@@ -2037,23 +2038,13 @@ private:
     std::vector<Pair> m_pairs;
 };
 
-// The words the two share as a phrase ("a, b and c"), followed by `tail`,
-// written into one string.
+// The words the two share as a phrase ("a, b and c", no serial comma), followed by `tail`.
 QString CompactIntros::phrase(const KeptPair &idea, QStringView tail) const
 {
-    const int count = std::min(int(idea.count), 3);
-    qsizetype size = tail.size() + 8;
-    for (int i = 0; i < count; ++i)
-        size += words->text(WordTable::Id(idea.words[i])).size();
-    QString phrase;
-    phrase.reserve(size);
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            phrase += i == count - 1 ? QStringView(u" and ") : QStringView(u", ");
-        phrase += words->text(WordTable::Id(idea.words[i]));
-    }
-    phrase += tail;
-    return phrase;
+    QStringList shared;
+    for (int i = 0; i < std::min(int(idea.count), 3); ++i)
+        shared.append(words->text(WordTable::Id(idea.words[i])));
+    return listPhrase(shared, 0, QStringLiteral("more"), SerialComma::no).append(tail);
 }
 
 QString CompactIntros::asked(int asker, const HelperOutcome &outcome) const

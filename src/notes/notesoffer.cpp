@@ -1,7 +1,7 @@
 #include "notes/notesoffer.h"
 
-#include "notes/reviewbatch.h"
 #include "platform/graphemes.h"
+#include "store/listphrase.h"
 
 #include <QRegularExpression>
 
@@ -28,7 +28,7 @@ QString NotesOffer::headline(const QList<MeetingNotes::Person> &people, const Ne
         items.append(QStringLiteral("1 new person"));
     else if (newPeople > 1)
         items.append(QString::number(newPeople) + QStringLiteral(" new people"));
-    return QStringLiteral("Looks like notes about ") + joinedList(items);
+    return QStringLiteral("Looks like notes about ") + listPhrase(items);
 }
 
 QString NotesOffer::pastedNotesAbout(const QString &text)

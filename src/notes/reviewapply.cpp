@@ -1,5 +1,6 @@
 #include "notes/reviewapply.h"
 
+#include "store/listphrase.h"
 #include "ui/shortcuttext.h"
 
 #include <QSet>
@@ -70,7 +71,7 @@ QString ReviewApply::appliedNotice(const QStringList &names)
 {
     // Nobody left to name (each one deleted meanwhile): the apply still happened.
     const QString updated
-        = names.isEmpty() ? QStringLiteral("Updated") : QStringLiteral("Updated ") + joinedList(names);
+        = names.isEmpty() ? QStringLiteral("Updated") : QStringLiteral("Updated ") + listPhrase(names);
     return updated + QStringLiteral(". ") + shortcutText(QKeySequence::Undo) + QStringLiteral(" undoes.");
 }
 

@@ -46,18 +46,3 @@ size_t qHash(const ReviewBatch &batch, size_t seed)
             s.role, s.company, s.addTags, s.excerpt);
     return qHashMulti(seed, batch.id, batch.about, batch.source, rows);
 }
-
-QString joinedList(const QStringList &items)
-{
-    switch (items.size()) {
-    case 0:
-        return QString();
-    case 1:
-        return items.first();
-    case 2:
-        return items.at(0) + QStringLiteral(" and ") + items.at(1);
-    default:
-        return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(", and ")
-            + items.last();
-    }
-}

@@ -31,6 +31,3 @@ struct ReviewBatch
 };
 
 size_t qHash(const ReviewBatch &batch, size_t seed = 0);
-
-// Texts joined as a spoken list: "Ana", "Ana and Ben", "Ana, Ben, and Cleo"; empty for none.
-QString joinedList(const QStringList &items);

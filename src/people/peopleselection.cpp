@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "store/callname.h"
 #include "store/db/database.h"
+#include "store/listphrase.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "store/whencommitted.h"
@@ -36,6 +37,13 @@ void watch(QFuture<void> write, QObject *context, const QString &what, const Fai
     whenFailed(write, context, &lcPeople, what, failed);
 }
 
+// How many people a phrase of names names: up to three all, of four or more the first two (the
+// rest are counted as "others").
+qsizetype namedInPhrase(const QList<Contact> &people)
+{
+    return people.size() > 3 ? 2 : people.size();
+}
+
 } // namespace
 
 QList<Contact> PeopleSelection::people(const Network &network, const QSet<qint64> &ids)
@@ -50,20 +58,12 @@ QList<Contact> PeopleSelection::people(const Network &network, const QSet<qint64
 
 QString PeopleSelection::namesPhrase(const QList<Contact> &people)
 {
-    switch (people.size()) {
-    case 0:
-        return {};
-    case 1:
+    if (people.size() == 1)
         return people.first().fullName();
-    case 2:
-        return callName(people.at(0)) + QStringLiteral(" and ") + callName(people.at(1));
-    case 3:
-        return callName(people.at(0)) + QStringLiteral(", ") + callName(people.at(1))
-            + QStringLiteral(", and ") + callName(people.at(2));
-    default:
-        return callName(people.at(0)) + QStringLiteral(", ") + callName(people.at(1))
-            + QStringLiteral(", and ") + QString::number(people.size() - 2) + QStringLiteral(" others");
-    }
+    QStringList names;
+    for (const Contact &person : people.mid(0, namedInPhrase(people)))
+        names.append(callName(person));
+    return listPhrase(names, people.size() - names.size(), QStringLiteral("others"));
 }
 
 QString PeopleSelection::projectIdeaKey(const Project &project, qint64 contactId)
@@ -418,7 +418,7 @@ QString PeopleSelection::deletedNotice(const QList<Contact> &people, const QStri
 
 QString PeopleSelection::distinctNamesPhrase(const QList<Contact> &people)
 {
-    const QList<Contact> named = people.mid(0, people.size() > 3 ? 2 : 3);
+    const QList<Contact> named = people.mid(0, namedInPhrase(people));
     QHash<QString, int> sameName;
     for (const Contact &person : people)
         ++sameName[person.fullName().toCaseFolded()];
@@ -436,19 +436,7 @@ QString PeopleSelection::distinctNamesPhrase(const QList<Contact> &people)
         }
         names.append(name);
     }
-    switch (people.size()) {
-    case 0:
-        return {};
-    case 1:
-        return names.at(0);
-    case 2:
-        return names.at(0) + QStringLiteral(" and ") + names.at(1);
-    case 3:
-        return names.at(0) + QStringLiteral(", ") + names.at(1) + QStringLiteral(", and ") + names.at(2);
-    default:
-        return names.at(0) + QStringLiteral(", ") + names.at(1) + QStringLiteral(", and ")
-            + QString::number(people.size() - 2) + QStringLiteral(" others");
-    }
+    return listPhrase(names, people.size() - names.size(), QStringLiteral("others"));
 }
 
 QString PeopleSelection::deleteTitle(const QList<Contact> &people)

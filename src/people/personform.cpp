@@ -21,6 +21,33 @@ QString loosely(const QString &text)
     return out.toLower();
 }
 
+// Where the person keeps each field's text.
+QString Contact::*member(PersonForm::Field field)
+{
+    using Field = PersonForm::Field;
+    switch (field) {
+    case Field::first:
+        return &Contact::firstName;
+    case Field::last:
+        return &Contact::lastName;
+    case Field::role:
+        return &Contact::role;
+    case Field::company:
+        return &Contact::company;
+    case Field::event:
+        return &Contact::metEvent;
+    case Field::date:
+        return &Contact::metDate;
+    case Field::phone:
+        return &Contact::phone;
+    case Field::email:
+        return &Contact::email;
+    case Field::city:
+        return &Contact::city;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 const QList<PersonForm::Field> &PersonForm::allFields()
@@ -91,60 +118,14 @@ int PersonForm::maximumWidth(Field field)
 
 QString PersonForm::text(const Contact &person, Field field)
 {
-    switch (field) {
-    case Field::first:
-        return person.firstName;
-    case Field::last:
-        return person.lastName;
-    case Field::role:
-        return person.role;
-    case Field::company:
-        return person.company;
-    case Field::event:
-        return person.metEvent;
-    case Field::date:
-        return person.metDate;
-    case Field::phone:
-        return person.phone;
-    case Field::email:
-        return person.email;
-    case Field::city:
-        return person.city;
-    }
-    return {};
+    const auto kept = member(field);
+    return kept ? person.*kept : QString();
 }
 
 void PersonForm::setText(Contact &person, Field field, const QString &text)
 {
-    switch (field) {
-    case Field::first:
-        person.firstName = text;
-        break;
-    case Field::last:
-        person.lastName = text;
-        break;
-    case Field::role:
-        person.role = text;
-        break;
-    case Field::company:
-        person.company = text;
-        break;
-    case Field::event:
-        person.metEvent = text;
-        break;
-    case Field::date:
-        person.metDate = text;
-        break;
-    case Field::phone:
-        person.phone = text;
-        break;
-    case Field::email:
-        person.email = text;
-        break;
-    case Field::city:
-        person.city = text;
-        break;
-    }
+    if (const auto kept = member(field))
+        person.*kept = text;
 }
 
 bool PersonForm::canSave(const Contact &person)

@@ -1,28 +1,12 @@
 #include "share/feeditemshares.h"
 
 #include "capture/articletext.h"
+#include "platform/graphemes.h"
 #include "platform/sharedinstance.h"
 #include "sources/feedtext.h"
 #include "store/feeditem.h"
 
 #include <QStringList>
-#include <QTextBoundaryFinder>
-
-namespace {
-
-// The text's first `limit` characters (grapheme clusters), never cutting one in two.
-QString firstCharacters(const QString &text, int limit)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++count == limit)
-            return text.left(finder.position());
-    }
-    return text;
-}
-
-} // namespace
 
 FeedItemShares::FeedItemShares(QObject *parent)
     : QObject(parent)
@@ -83,7 +67,7 @@ QString FeedItemShares::articleSummary(const ArticleText &article, const FeedIte
         parts.append(tidied);
     if (!paragraphs.isEmpty())
         parts.append(paragraphs.join(QLatin1Char(' ')));
-    return firstCharacters(parts.join(QLatin1Char(' ')), summaryLimit);
+    return graphemePrefix(parts.join(QLatin1Char(' ')), summaryLimit);
 }
 
 #include "moc_feeditemshares.cpp"

@@ -1,5 +1,6 @@
 #include "store/backupsummary.h"
 
+#include "store/listphrase.h"
 #include "store/network.h"
 
 BackupSummary BackupSummary::of(const Network &network, const QDateTime &createdAt)
@@ -32,11 +33,7 @@ QString BackupSummary::phrase() const
     if (projects > 0)
         parts.append(projects == 1 ? QStringLiteral("1 project")
                                    : QString::number(projects) + QStringLiteral(" projects"));
-    if (parts.size() > 2) {
-        const QString last = parts.takeLast();
-        return parts.join(QStringLiteral(", ")) + QStringLiteral(", and ") + last;
-    }
-    return parts.join(QStringLiteral(" and "));
+    return listPhrase(parts);
 }
 
 QString BackupSummary::sentence() const

@@ -7,6 +7,7 @@
 #include "keepwarm/touchstatus.h"
 #include "store/contact.h"
 #include "store/foldedtext.h"
+#include "store/listphrase.h"
 #include "store/network.h"
 #include "store/outsidetext.h"
 #include "store/splitwords.h"
@@ -135,10 +136,9 @@ Answer goingCold(const Network &network, const QDateTime &now)
         items.append(cold.at(i).contact.fullName() + QStringLiteral(", ")
             + QString::number(cold.at(i).overdueBy) + QStringLiteral(" days over"));
     }
-    const QString tail = n > namedCold
-        ? QStringLiteral(", and ") + QString::number(n - namedCold) + QStringLiteral(" more")
-        : QString();
-    answer.dialog = lead + QStringLiteral(" going cold: ") + items.join(QStringLiteral("; ")) + tail + u'.';
+    // The items are joined by "; " (each holds a comma of its own); the rest is counted after ", and ".
+    answer.dialog = lead + QStringLiteral(" going cold: ")
+        + listPhrase(QStringList { items.join(QStringLiteral("; ")) }, n - items.size()) + u'.';
     for (const TouchStatus &status : cold)
         answer.people.append(PersonEntity::of(status.contact));
     return answer;

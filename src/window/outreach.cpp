@@ -1,7 +1,7 @@
 #include "window/outreach.h"
 
 #include "history/automatichistory.h"
-#include "ideas/textlines.h"
+#include "ideas/followupline.h"
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/linkedinreminder.h"
 #include "people/routeopener.h"
@@ -339,17 +339,8 @@ bool Outreach::followUp(const FollowUp &followUp, const SendRoute &route, const 
 
 QString Outreach::followUpOpener(const FollowUp &followUp, qint64 shift) const
 {
-    static const QStringList templates {
-        QStringLiteral("Hey {first}! Last I heard you were {phrase}. How’s it going?"),
-        QStringLiteral("Hi {first}, you were {phrase} last time we caught up. Any news?"),
-        QStringLiteral("{first}! You were {phrase} last time we talked. How did it turn out?"),
-        QStringLiteral(
-            "Hey {first}, hope all’s well! You were {phrase} when we last talked. How’s that going?"),
-    };
     const qint64 position = std::max<qint64>(0, m_board.followUps.indexOf(followUp));
-    const QString line = templates.at(int((shift + position) % templates.size()));
-    return fillSlot(fillSlot(line, QStringLiteral("{first}"), callName(followUp.contact)),
-        QStringLiteral("{phrase}"), followUp.phrase);
+    return followUpLine(followUp, shift + position);
 }
 
 void Outreach::caughtUp(const Contact &contact) const

@@ -4,6 +4,7 @@
 #include "aiapps/setuptexts.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 
 #include <QCoreApplication>
@@ -83,16 +84,6 @@ struct Home
     }
     void addClaudeCode() { writeFile(path(".local/bin/claude"), "#!/bin/sh\nexit 0\n", 0755); }
 };
-
-template <typename F> bool settle(F done)
-{
-    for (int i = 0; i < 3000; ++i) {
-        if (done())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
 
 bool idle(const AIAppsPane &pane)
 {

@@ -1,5 +1,6 @@
 #include "aiapps/mcpconnection.h"
 #include "sockettesting.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 
 #include <QPointer>
@@ -34,11 +35,6 @@ class TestMCPConnection : public QObject
             ::close(fd);
         }
         bool isOpen() const { return connection && !connection->isClosed(); }
-        void settle()
-        {
-            for (int i = 0; i < 20; ++i)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        }
     };
 
 private Q_SLOTS:
@@ -67,7 +63,7 @@ private Q_SLOTS:
         Peer peer;
         for (const QByteArray &bytes : writes) {
             QVERIFY(sendAll(peer.fd, bytes));
-            peer.settle();
+            flush();
         }
         QTRY_COMPARE(peer.state->handed, handed);
         qsizetype echoes = 0;
@@ -82,7 +78,7 @@ private Q_SLOTS:
     {
         Peer peer;
         QVERIFY(sendAll(peer.fd, "echo a"));
-        peer.settle();
+        flush();
         ::shutdown(peer.fd, SHUT_WR);
         QVERIFY(waitForEnd(peer.fd));
         QVERIFY(peer.state->handed.isEmpty());
@@ -102,7 +98,7 @@ private Q_SLOTS:
         QFETCH(bool, open);
         Peer peer;
         sendAll(peer.fd, QByteArray(size, 'x'));
-        peer.settle();
+        flush();
         QTRY_COMPARE(peer.isOpen(), open);
         if (open) {
             // The line is still answered once its newline comes.
@@ -137,7 +133,7 @@ private Q_SLOTS:
         for (int i = 0; i < MCPConnection::outstandingLimit; ++i)
             batch += line + ' ' + QByteArray::number(i) + '\n';
         QVERIFY(sendAll(peer.fd, batch));
-        peer.settle();
+        flush();
         QVERIFY(peer.isOpen());
         QVERIFY(sendAll(peer.fd, line + " last\n"));
         QVERIFY(waitForEnd(peer.fd));
@@ -186,7 +182,7 @@ private Q_SLOTS:
         while (peer.connection->isReading() && sent < 200) {
             QVERIFY(sendAll(peer.fd, echo));
             ++sent;
-            peer.settle();
+            flush();
         }
         QVERIFY(!peer.connection->isReading());
         QVERIFY(peer.connection->pendingOutput() >= MCPConnection::outputPauseSize);

@@ -121,17 +121,8 @@ public:
         return *found;
     }
 
-    // Runs the event loop until `done` holds (at most thirty seconds on a loaded machine; a met
-    // condition returns at once).
-    template <typename F> static bool settle(F done)
-    {
-        for (int i = 0; i < 3000; ++i) {
-            if (done())
-                return true;
-            QTest::qWait(10);
-        }
-        return done();
-    }
+    // As the shared settle(): the event loop runs until `done` holds.
+    template <typename F> static bool settle(F done) { return ::settle(done); }
 
     // Lets the writes started so far commit and their follow-ups run.
     void drain()

@@ -1,4 +1,5 @@
 #include "history/calendarwatch.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ bool replaceFile(const QString &path, const QByteArray &text)
 
 // Returns once the notices of every change made so far have been handled: a change made now to a
 // file that a watch of its own follows is told after them.
-bool settle()
+bool noticesHandled()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("sentinel");
@@ -53,8 +54,7 @@ bool settle()
     QSignalSpy told(&sentinel, &CalendarWatch::changed);
     if (!appendFile(path, "s") || !told.wait(noticeMs))
         return false;
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    flush();
     return true;
 }
 
@@ -100,19 +100,19 @@ void TestCalendarWatch::replacedByRenameIsWatchedAgain()
     QVERIFY(replaceFile(path, "two"));
     QVERIFY(changed.wait(noticeMs));
     // The new file is watched: a write in place to it is told too.
-    QVERIFY(settle());
+    QVERIFY(noticesHandled());
     changed.clear();
     QVERIFY(appendFile(path, " three"));
     QVERIFY(changed.wait(noticeMs));
 
     // Replaced while another program still holds the old file open, so the old file lives on.
-    QVERIFY(settle());
+    QVERIFY(noticesHandled());
     changed.clear();
     QFile held(path);
     QVERIFY(held.open(QIODevice::ReadOnly));
     QVERIFY(replaceFile(path, "four"));
     QVERIFY(changed.wait(noticeMs));
-    QVERIFY(settle());
+    QVERIFY(noticesHandled());
     changed.clear();
     QVERIFY(appendFile(path, " five"));
     QVERIFY(changed.wait(noticeMs));
@@ -128,7 +128,7 @@ void TestCalendarWatch::fileCreatedLater()
 
     QVERIFY(writeFile(path, "BEGIN:VCALENDAR\n"));
     QVERIFY(changed.wait(noticeMs));
-    QVERIFY(settle());
+    QVERIFY(noticesHandled());
     changed.clear();
     QVERIFY(appendFile(path, "END:VCALENDAR\n"));
     QVERIFY(changed.wait(noticeMs));
@@ -146,15 +146,15 @@ void TestCalendarWatch::folderCreatedLater()
 
     // Each new folder moves the watch one step closer; the file itself is a change.
     QVERIFY(QDir().mkpath(dir.filePath("evolution")));
-    QVERIFY(settle());
+    QVERIFY(noticesHandled());
     QVERIFY(QDir().mkpath(dir.filePath("evolution/calendar")));
-    QVERIFY(settle());
+    QVERIFY(noticesHandled());
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(settle());
+    QVERIFY(noticesHandled());
     QCOMPARE(changed.count(), 0);
     QVERIFY(writeFile(path, "BEGIN:VCALENDAR\n"));
     QVERIFY(changed.wait(noticeMs));
-    QVERIFY(settle());
+    QVERIFY(noticesHandled());
     changed.clear();
     QVERIFY(appendFile(path, "END:VCALENDAR\n"));
     QVERIFY(changed.wait(noticeMs));
@@ -172,7 +172,7 @@ void TestCalendarWatch::removedFile()
     QVERIFY(QFile::remove(path));
     QVERIFY(changed.wait(noticeMs));
     // And when it comes back.
-    QVERIFY(settle());
+    QVERIFY(noticesHandled());
     changed.clear();
     QVERIFY(writeFile(path, "y"));
     QVERIFY(changed.wait(noticeMs));
@@ -191,7 +191,7 @@ void TestCalendarWatch::otherFilesInTheFolderDontCount()
     QVERIFY(writeFile(dir.filePath("calendar.ics~"), "backup"));
     QVERIFY(replaceFile(dir.filePath("other.txt"), "other"));
     QVERIFY(QFile::remove(dir.filePath("calendar.ics~")));
-    QVERIFY(settle());
+    QVERIFY(noticesHandled());
     QCOMPARE(changed.count(), 0);
     QVERIFY(appendFile(path, "y"));
     QVERIFY(changed.wait(noticeMs));
@@ -214,7 +214,7 @@ void TestCalendarWatch::setFilesRearms()
     QCOMPARE(watch.files(), QStringList { b });
     // The file no longer named is no longer watched; the one still named is.
     QVERIFY(appendFile(a, "more"));
-    QVERIFY(settle());
+    QVERIFY(noticesHandled());
     QCOMPARE(changed.count(), 0);
     QVERIFY(appendFile(b, "more"));
     QVERIFY(changed.wait(noticeMs));

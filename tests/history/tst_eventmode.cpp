@@ -33,17 +33,6 @@ CalendarEvent happening(const QString &title, qint64 startSeconds, qint64 endSec
     return e;
 }
 
-// Runs the event loop until `done` holds (at most thirty seconds on a loaded machine).
-template <typename F> bool settle(F done)
-{
-    for (int i = 0; i < 3000; ++i) {
-        if (done())
-            return true;
-        QTest::qWait(10);
-    }
-    return done();
-}
-
 // A real encrypted store in a temporary folder, the calendar switch on, an undo stack.
 struct Fixture
 {

@@ -22,16 +22,6 @@ namespace {
 
 const QDateTime now(QDate(2026, 6, 4), QTime(14, 0), Qt::UTC);
 
-template <typename F> bool settle(F done)
-{
-    for (int i = 0; i < 3000; ++i) {
-        if (done())
-            return true;
-        QTest::qWait(10);
-    }
-    return done();
-}
-
 CalendarEvent summit()
 {
     CalendarEvent e;

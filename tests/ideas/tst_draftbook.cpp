@@ -97,7 +97,7 @@ struct Harness
     }
 
     // Runs the event loop until the book's work loop has ended.
-    bool settle() { return settleBook(book); }
+    bool workEnded() { return settleBook(book); }
 };
 
 } // namespace
@@ -156,7 +156,7 @@ void TestDraftBook::draftsOncePerKeyInRankedOrder()
     QCOMPARE(h.book.waiting().size(), 3);
     QVERIFY(h.book.isWorking());
     QVERIFY(h.asked.isEmpty()); // the loop starts after the caller returns
-    QVERIFY(h.settle());
+    QVERIFY(h.workEnded());
     QCOMPARE(h.asked, (QStringList { "Cy", "Ana", "Ben" }));
     QCOMPARE(h.book.found().size(), 3);
     QCOMPARE(changed.count(), 3);
@@ -173,7 +173,7 @@ void TestDraftBook::nothingToSayIsRemembered()
     Harness h;
     h.fallback = [] { return Result(); };
     h.book.prepare(people(1), findOf("bread"), Network());
-    QVERIFY(h.settle());
+    QVERIFY(h.workEnded());
     QCOMPARE(h.book.found().size(), 1);
     QCOMPARE(h.book.found().cbegin().value(), QString());
     QCOMPARE(h.book.draft(people(1).first(), findOf("bread"), Network()), Result());
@@ -186,16 +186,16 @@ void TestDraftBook::foundIsEmptiedPastTwoThousand()
 {
     Harness h;
     h.book.prepare(people(2000), findOf("bread"), Network());
-    QVERIFY(h.settle());
+    QVERIFY(h.workEnded());
     QCOMPARE(h.book.found().size(), 2000);
     h.book.prepare(people(1, 5000), findOf("bread"), Network());
-    QVERIFY(h.settle());
+    QVERIFY(h.workEnded());
     QCOMPARE(h.book.found().size(), 2001);
     // 2001 entries: emptied before the new keys are made, so a person drafted before is drafted again.
     h.book.prepare(people(1), findOf("bread"), Network());
     QCOMPARE(h.book.waiting().size(), 1);
     QVERIFY(h.book.found().isEmpty());
-    QVERIFY(h.settle());
+    QVERIFY(h.workEnded());
     QCOMPARE(h.book.found().size(), 1);
 }
 
@@ -204,7 +204,7 @@ void TestDraftBook::finalErrorIsRememberedAtOnce()
     Harness h;
     h.script.push_back([]() -> Result { throw LanguageModelError(LanguageModelError::Kind::refusal); });
     h.book.prepare(people(2), findOf("bread"), Network());
-    QVERIFY(h.settle());
+    QVERIFY(h.workEnded());
     QCOMPARE(h.asked.size(), 2);
     QVERIFY(h.pauses.isEmpty());
     QCOMPARE(h.book.found().size(), 2);
@@ -217,7 +217,7 @@ void TestDraftBook::passingErrorsRetryFourTimesThenStop()
     Harness h;
     h.fallback = []() -> Result { throw passing(); };
     h.book.prepare(people(3), findOf("bread"), Network());
-    QVERIFY(h.settle());
+    QVERIFY(h.workEnded());
     QCOMPARE(h.asked, (QStringList { "P1", "P1", "P1", "P1" }));
     QCOMPARE(h.pauses, (QList<std::chrono::milliseconds>(3, std::chrono::milliseconds(4000))));
     QCOMPARE(h.book.waiting().size(), 3);
@@ -227,7 +227,7 @@ void TestDraftBook::passingErrorsRetryFourTimesThenStop()
     h.fallback = [] { return Result(QStringLiteral("phrase")); };
     h.script.push_back([]() -> Result { throw passing(); });
     h.book.resume();
-    QVERIFY(h.settle());
+    QVERIFY(h.workEnded());
     QCOMPARE(h.asked.size(), 4 + 2 + 2);
     QVERIFY(h.book.waiting().isEmpty());
     QCOMPARE(h.book.found().size(), 3);
@@ -242,7 +242,7 @@ void TestDraftBook::successResetsTheFailureCount()
     for (int i = 0; i < 3; ++i)
         h.script.push_back([]() -> Result { throw passing(); });
     h.book.prepare(people(2), findOf("bread"), Network());
-    QVERIFY(h.settle());
+    QVERIFY(h.workEnded());
     QCOMPARE(h.asked, (QStringList { "P1", "P1", "P1", "P1", "P2", "P2", "P2", "P2" }));
     QCOMPARE(h.pauses.size(), 6);
     QCOMPARE(h.book.found().size(), 2);
@@ -252,7 +252,7 @@ void TestDraftBook::switchingOffForgetsEverything()
 {
     Harness h;
     h.book.prepare(people(1, 9), findOf("bread"), Network());
-    QVERIFY(h.settle());
+    QVERIFY(h.workEnded());
 
     // Hold the next draft in flight.
     QPromise<Result> inFlight;
@@ -270,7 +270,7 @@ void TestDraftBook::switchingOffForgetsEverything()
 
     inFlight.addResult(Result(QStringLiteral("late")));
     inFlight.finish();
-    QVERIFY(h.settle());
+    QVERIFY(h.workEnded());
     QCOMPARE(h.book.found().size(), 1); // stored when it arrives
     QCOMPARE(h.book.draft(people(1).first(), findOf("bread"), Network()), Result());
     h.book.setDrafting(true);
@@ -297,7 +297,7 @@ void TestDraftBook::samePeopleTwiceWhileDrafting()
     QCOMPARE(h.book.waiting().size(), 5);
     first.addResult(Result(QStringLiteral("first")));
     first.finish();
-    QVERIFY(h.settle());
+    QVERIFY(h.workEnded());
     QCOMPARE(h.asked, (QStringList { "P1", "P2", "P3", "P4", "P5" }));
     QCOMPARE(h.book.found().size(), 5);
 }
@@ -306,7 +306,7 @@ void TestDraftBook::lookupNeedsAFind()
 {
     Harness h;
     h.book.prepare(people(1), findOf("bread"), Network());
-    QVERIFY(h.settle());
+    QVERIFY(h.workEnded());
     DraftBook::Find blank = findOf("bread");
     blank.isBlank = true;
     QCOMPARE(h.book.draft(people(1).first(), blank, Network()), Result());
@@ -338,7 +338,7 @@ void TestDraftBook::changedPersonIsANewKey()
     Contact ana = person(1, "Ana");
     n.contacts = { ana };
     h.book.prepare({ ana }, findOf("bread"), n);
-    QVERIFY(h.settle());
+    QVERIFY(h.workEnded());
     QVERIFY(h.book.draft(ana, findOf("bread"), n));
 
     Contact edited = ana;

@@ -3,6 +3,7 @@
 #include "notes/reviewapply.h"
 #include "notes/reviewbatch.h"
 #include "notes/reviewdraft.h"
+#include "store/listphrase.h"
 #include "support/testmain.h"
 #include "ui/shortcuttext.h"
 
@@ -88,7 +89,7 @@ private Q_SLOTS:
         QTEST(batch.subtitle(), "subtitle");
     }
 
-    void joinedList_data()
+    void spokenList_data()
     {
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("joined");
@@ -98,10 +99,10 @@ private Q_SLOTS:
         QTest::newRow("four") << QStringList { "Ana", "Ben", "Cleo", "2 more" }
                               << "Ana, Ben, Cleo, and 2 more";
     }
-    void joinedList()
+    void spokenList()
     {
         QFETCH(QStringList, items);
-        QTEST(::joinedList(items), "joined");
+        QTEST(listPhrase(items), "joined");
     }
 
     void draftDefaultsAndEdits()

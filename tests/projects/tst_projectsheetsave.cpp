@@ -30,8 +30,6 @@ private:
     std::optional<QString> save(const ProjectSheetModel &sheet);
     std::optional<Project> project(qint64 id) const;
     qint64 stored(Project project);
-    // Lets the step start its write, and waits until the writer has done it.
-    void settle();
 
     std::unique_ptr<OutreachFixture> f;
 };
@@ -78,13 +76,6 @@ qint64 TestProjectSheetSave::stored(Project p)
     if (!::settle([&] { return bool(project(id)); }))
         QTest::qFail("The new project never reached the snapshot.", __FILE__, __LINE__);
     return id;
-}
-
-void TestProjectSheetSave::settle()
-{
-    QCoreApplication::processEvents();
-    await(f->store->write<int>([](db::Connection &) { return 0; }));
-    QCoreApplication::processEvents();
 }
 
 void TestProjectSheetSave::anAddIsSelectedOnKeepWarmAndUndoneAndRedone()
@@ -214,9 +205,9 @@ void TestProjectSheetSave::anUndoOfAnAddWhoseRowIsGoneLeavesNothingToRedo()
     }));
     QTRY_VERIFY(!project(id));
     f->undo.undo();
-    settle();
+    QVERIFY(f->catchUp());
     f->undo.redo();
-    settle();
+    QVERIFY(f->catchUp());
     QVERIFY(!project(id));
     QVERIFY(!f->workspace.failureNotice());
 }

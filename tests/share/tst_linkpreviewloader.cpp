@@ -4,6 +4,7 @@
 // LinkedIn and broken links end in their sentences without a request.
 
 #include "share/linkpreviewloader.h"
+#include "support/eventloop.h"
 #include "support/testmain.h"
 
 #include "../capture/capturetesting.h"
@@ -39,9 +40,10 @@ private:
     {
         return QStringLiteral("http://pages.test:%1%2").arg(m_server->port()).arg(QString::fromLatin1(path));
     }
-    bool settle(LinkPreviewLoader &loader)
+    // Waits until the loader has left its loading phase; false when it does not.
+    bool doneLoading(LinkPreviewLoader &loader)
     {
-        return QTest::qWaitFor([&] { return loader.phase() != LinkPreviewLoader::Phase::loading; }, 10000);
+        return settle([&] { return loader.phase() != LinkPreviewLoader::Phase::loading; });
     }
 
     std::unique_ptr<TestHttpServer> m_server;
@@ -100,7 +102,7 @@ void TestLinkPreviewLoader::article()
     loader.setFetch(m_fetch.get());
     loader.setUrl(link("/kayak"));
     QCOMPARE(loader.phase(), LinkPreviewLoader::Phase::loading);
-    QVERIFY(settle(loader));
+    QVERIFY(doneLoading(loader));
     QCOMPARE(loader.phase(), LinkPreviewLoader::Phase::loaded);
     QCOMPARE(loader.preview().title, QStringLiteral("Fjord kayaking"));
     QCOMPARE(loader.preview().summary, QStringLiteral("Ten quiet routes."));
@@ -122,7 +124,7 @@ void TestLinkPreviewLoader::post()
     LinkPreviewLoader loader(&session);
     loader.setFetch(m_fetch.get());
     loader.setUrl(link("/post"));
-    QVERIFY(settle(loader));
+    QVERIFY(doneLoading(loader));
     QVERIFY(loader.preview().isPost());
     QCOMPARE(loader.preview().handle, QStringLiteral("@ada"));
     QCOMPARE(loader.preview().summary, QStringLiteral("Paddled the fjord today."));
@@ -152,7 +154,7 @@ void TestLinkPreviewLoader::sentencesWithoutARequest()
     LinkPreviewLoader loader(&session);
     loader.setFetch(m_fetch.get());
     loader.setUrl(url);
-    QVERIFY(settle(loader));
+    QVERIFY(doneLoading(loader));
     QCOMPARE(loader.phase(), LinkPreviewLoader::Phase::unavailable);
     QTEST(loader.sentence(), "sentence");
     QVERIFY(m_server->requests().isEmpty());
@@ -168,7 +170,7 @@ void TestLinkPreviewLoader::fallbackReadsThroughTheGuard()
     LinkPreviewLoader loader(&session);
     loader.setFetch(m_fetch.get());
     loader.setUrl(link("/bare"));
-    QVERIFY(settle(loader));
+    QVERIFY(doneLoading(loader));
     QCOMPARE(loader.phase(), LinkPreviewLoader::Phase::loaded);
     QCOMPARE(loader.preview().title, QStringLiteral("pages.test"));
     QCOMPARE(loader.preview().source, QStringLiteral("pages.test"));
@@ -185,7 +187,7 @@ void TestLinkPreviewLoader::fallbackRefusedRedirect()
     LinkPreviewLoader loader(&session);
     loader.setFetch(m_fetch.get());
     loader.setUrl(link("/away"));
-    QVERIFY(settle(loader));
+    QVERIFY(doneLoading(loader));
     QCOMPARE(loader.phase(), LinkPreviewLoader::Phase::unavailable);
     QCOMPARE(loader.sentence(), LinkPreviewLoader::noPreviewText());
     QVERIFY(!m_server->requests().contains("/admin"));
@@ -201,7 +203,7 @@ void TestLinkPreviewLoader::aNewLinkCancelsTheRun()
     loader.setUrl(link("/one"));
     loader.setUrl(link("/two"));
     QCOMPARE(loader.phase(), LinkPreviewLoader::Phase::loading);
-    QVERIFY(settle(loader));
+    QVERIFY(doneLoading(loader));
     QCOMPARE(loader.preview().title, QStringLiteral("Two"));
     QCOMPARE(session.linkTitle()->title, QStringLiteral("Two"));
 }

@@ -1,6 +1,7 @@
 #include "store/callname.h"
 #include "store/contact.h"
 #include "store/feeditem.h"
+#include "store/listphrase.h"
 #include "store/project.h"
 #include "store/suggestion.h"
 #include "store/tagwords.h"
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void personLines();
     void callName_data();
     void callName();
+    void listPhrase_data();
+    void listPhrase();
     void tagWords_data();
     void tagWords();
     void tidyProjectText_data();
@@ -103,6 +106,42 @@ void TestRecordTexts::callName()
     contact.firstName = first;
     contact.lastName = last;
     QTEST(::callName(contact), "callName");
+}
+
+void TestRecordTexts::listPhrase_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<int>("more");
+    QTest::addColumn<QString>("moreWord");
+    QTest::addColumn<bool>("serialComma");
+    QTest::addColumn<QString>("phrase");
+    const QStringList four { "Ana", "Ben", "Cy", "Dee" };
+    QTest::newRow("none") << QStringList() << 0 << "more" << true << "";
+    QTest::newRow("one") << four.mid(0, 1) << 0 << "more" << true << "Ana";
+    QTest::newRow("two") << four.mid(0, 2) << 0 << "more" << true << "Ana and Ben";
+    QTest::newRow("three") << four.mid(0, 3) << 0 << "more" << true << "Ana, Ben, and Cy";
+    QTest::newRow("four") << four << 0 << "more" << true << "Ana, Ben, Cy, and Dee";
+    QTest::newRow("empty items kept")
+        << QStringList { "", "Ben", "" } << 0 << "more" << true << ", Ben, and ";
+    QTest::newRow("two and 1 more") << four.mid(0, 2) << 1 << "more" << true << "Ana, Ben, and 1 more";
+    QTest::newRow("three and 2 more") << four.mid(0, 3) << 2 << "more" << true << "Ana, Ben, Cy, and 2 more";
+    QTest::newRow("two and 3 others") << four.mid(0, 2) << 3 << "others" << true << "Ana, Ben, and 3 others";
+    QTest::newRow("one and 2 more") << four.mid(0, 1) << 2 << "more" << true << "Ana, and 2 more";
+    QTest::newRow("only a count") << QStringList() << 2 << "more" << true << "2 more";
+    QTest::newRow("no serial comma: two") << four.mid(0, 2) << 0 << "more" << false << "Ana and Ben";
+    QTest::newRow("no serial comma: three") << four.mid(0, 3) << 0 << "more" << false << "Ana, Ben and Cy";
+    QTest::newRow("no serial comma: many") << four << 0 << "more" << false << "Ana, Ben, Cy and Dee";
+    QTest::newRow("no serial comma, but before a count")
+        << four.mid(0, 3) << 2 << "more" << false << "Ana, Ben, Cy, and 2 more";
+}
+
+void TestRecordTexts::listPhrase()
+{
+    QFETCH(QStringList, items);
+    QFETCH(int, more);
+    QFETCH(QString, moreWord);
+    QFETCH(bool, serialComma);
+    QTEST(::listPhrase(items, more, moreWord, serialComma ? SerialComma::yes : SerialComma::no), "phrase");
 }
 
 void TestRecordTexts::tagWords_data()

@@ -46,7 +46,7 @@ private Q_SLOTS:
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         m_workspace->setDestination(Destination::contacts());
-        settle();
+        runReactions();
     }
 
     void cleanup()
@@ -64,7 +64,7 @@ private Q_SLOTS:
         const Contact stored = *m_store->network()->contact(m_ada);
         m_workspace->setDraftOriginal(stored);
         m_workspace->setDraft(stored);
-        settle();
+        runReactions();
         PersonEditor *editor = m_view->personEditor();
         QCOMPARE(m_view->detailPane(), RootView::DetailPane::contactEditor);
         QVERIFY(editor->isVisible());
@@ -79,9 +79,9 @@ private Q_SLOTS:
 
         // Somebody else is stored meanwhile; the snapshot brings a new circle.
         add(person(QStringLiteral("Bea"), QStringLiteral("Tester"), { QStringLiteral("Go") }));
-        settle();
+        runReactions();
         QTRY_VERIFY(m_store->network()->contacts.size() == 2);
-        settle();
+        runReactions();
         QCOMPARE(m_view->personEditor(), editor);
         QVERIFY(editor->isVisible());
         QCOMPARE(role->text(), QStringLiteral("Mathematician"));
@@ -98,7 +98,7 @@ private Q_SLOTS:
     void pastingAListKeepsATypedPerson()
     {
         m_workspace->newContact(std::nullopt);
-        settle();
+        runReactions();
         PersonEditor *editor = m_view->personEditor();
         QTest::keyClicks(editor->field(PersonForm::Field::first), QStringLiteral("Grace"));
         QCOMPARE(m_workspace->draft()->firstName, QStringLiteral("Grace"));
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(m_workspace->draft());
         QCOMPARE(m_workspace->draft()->firstName, QStringLiteral("Grace"));
         m_workspace->setImporting(false);
-        settle();
+        runReactions();
         QCOMPARE(m_view->detailPane(), RootView::DetailPane::contactEditor);
         QCOMPARE(editor->field(PersonForm::Field::first)->text(), QStringLiteral("Grace"));
     }
@@ -115,7 +115,7 @@ private Q_SLOTS:
     void pastingAListClosesAnUntouchedForm()
     {
         m_workspace->newContact(std::nullopt);
-        settle();
+        runReactions();
         m_view->personEditor()->pasteListAction()->click();
         QVERIFY(m_workspace->isImporting());
         QVERIFY(!m_workspace->draft());
@@ -127,7 +127,7 @@ private Q_SLOTS:
         const Contact stored = *m_store->network()->contact(m_ada);
         m_workspace->setDraftOriginal(stored);
         m_workspace->setDraft(stored);
-        settle();
+        runReactions();
         PersonEditor *editor = m_view->personEditor();
         editor->cancelButton()->click();
         QVERIFY(!m_workspace->draft());
@@ -135,7 +135,7 @@ private Q_SLOTS:
 
         m_workspace->setDraftOriginal(stored);
         m_workspace->setDraft(stored);
-        settle();
+        runReactions();
         QTest::keyClicks(editor->field(PersonForm::Field::city), QStringLiteral("London"));
         editor->cancelButton()->click();
         QTRY_VERIFY(editor->discardDialog());
@@ -156,7 +156,7 @@ private Q_SLOTS:
     void savingStoresSelectsAndCloses()
     {
         m_workspace->newContact(std::nullopt);
-        settle();
+        runReactions();
         PersonEditor *editor = m_view->personEditor();
         QTest::keyClicks(editor->field(PersonForm::Field::first), QStringLiteral("Grace"));
         QTest::keyClicks(editor->field(PersonForm::Field::last), QStringLiteral("Hopper"));
@@ -180,7 +180,7 @@ private Q_SLOTS:
         m_view->resize(600, 560);
         m_view->show();
         m_workspace->newContact(std::nullopt);
-        settle();
+        runReactions();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         QVERIFY(m_view->personEditor()->isVisible());
         QCOMPARE(m_view->width(), m_view->minimumSizeHint().width());
@@ -190,12 +190,13 @@ private:
     qint64 add(const Contact &contact)
     {
         const qint64 id = await(m_store->addContact(contact));
-        for (int i = 0; i < 500 && !m_store->network()->contact(id); ++i)
-            QTest::qWait(10);
+        if (!settle([&] { return bool(m_store->network()->contact(id)); }))
+            QTest::qFail("The new person never reached the snapshot.", __FILE__, __LINE__);
         return id;
     }
 
-    void settle()
+    // Delivers the queued events and runs the window's reactions, a few rounds.
+    void runReactions()
     {
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();

@@ -95,8 +95,8 @@ void TestPersonActions::cleanup()
 qint64 TestPersonActions::add(const Contact &contact)
 {
     const qint64 id = await(m_store->addContact(contact));
-    for (int i = 0; i < 500 && !m_store->network()->contact(id); ++i)
-        QTest::qWait(10);
+    if (!settle([&] { return bool(m_store->network()->contact(id)); }))
+        QTest::qFail("The new person never reached the snapshot.", __FILE__, __LINE__);
     return id;
 }
 

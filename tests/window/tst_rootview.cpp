@@ -117,7 +117,8 @@ private Q_SLOTS:
 
 private:
     qint64 add(const Contact &contact);
-    void settle();
+    // Delivers the queued events and runs the window's reactions, a few rounds.
+    void runReactions();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Store> m_store;
@@ -141,7 +142,7 @@ void TestRootView::init()
     m_view = std::make_unique<RootView>(m_workspace.get(), m_store.get());
     m_view->resize(1180, 740);
     m_view->show();
-    settle();
+    runReactions();
 }
 
 void TestRootView::cleanup()
@@ -163,7 +164,7 @@ qint64 TestRootView::add(const Contact &contact)
     return id;
 }
 
-void TestRootView::settle()
+void TestRootView::runReactions()
 {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
@@ -210,7 +211,7 @@ void TestRootView::panesPerPlace()
     QFETCH(int, detail);
     Workspace &w = *m_workspace;
     w.setDestination(place);
-    settle();
+    runReactions();
     QSet<qint64> ids;
     for (int i = 0; i < selected; ++i)
         ids.insert(m_people.at(i));
@@ -231,9 +232,9 @@ void TestRootView::blankShareShowsIdeasForYou()
 {
     // Nobody going cold yet: the panel takes no room.
     m_workspace->setDestination(Destination::keepWarm());
-    settle();
+    runReactions();
     m_workspace->setDestination(Destination::share());
-    settle();
+    runReactions();
     IdeasForYouView *ideas = m_view->ideasForYou();
     QVERIFY(!ideas->isVisible());
 
@@ -251,12 +252,12 @@ void TestRootView::blankShareShowsIdeasForYou()
     ideas->rows().first()->click();
     QTRY_COMPARE(m_workspace->share().recipient(), std::optional<qint64>(id));
     QVERIFY(m_workspace->destination()->is(Destination::Kind::Share));
-    settle();
+    runReactions();
     QVERIFY(!m_view->ideasForYou()->isVisible()); // a find for one person is not blank
 
     // The header's link shows Keep Warm.
     m_workspace->share().clear();
-    settle();
+    runReactions();
     QTRY_VERIFY(ideas->isVisible());
     ideas->keepWarmLink()->click();
     QVERIFY(m_workspace->destination()->is(Destination::Kind::KeepWarm));
@@ -296,7 +297,7 @@ void TestRootView::windowTitleNamesThePlace()
     QFETCH(QString, title);
     QSignalSpy titles(m_view.get(), &RootView::windowTitleTextChanged);
     m_workspace->setDestination(place);
-    settle();
+    runReactions();
     QCOMPARE(m_view->windowTitleText(), title);
     QVERIFY(!titles.isEmpty());
     QCOMPARE(titles.last().first().toString(), title);
@@ -307,11 +308,11 @@ void TestRootView::toolbarFollowsTheHistory()
     QVERIFY(!m_view->backButton()->isEnabled());
     QVERIFY(!m_view->forwardButton()->isEnabled());
     m_workspace->setDestination(Destination::keepWarm());
-    settle();
+    runReactions();
     QVERIFY(m_view->backButton()->isEnabled());
     QVERIFY(!m_view->forwardButton()->isEnabled());
     m_view->backButton()->click();
-    settle();
+    runReactions();
     QCOMPARE(m_workspace->destination(), std::optional(Destination::share()));
     QVERIFY(m_view->forwardButton()->isEnabled());
 }
@@ -319,12 +320,12 @@ void TestRootView::toolbarFollowsTheHistory()
 void TestRootView::dividerClampsTheListWidth()
 {
     m_workspace->setDestination(Destination::contacts());
-    settle();
+    runReactions();
     PaneDivider *divider = m_view->divider();
     divider->dragBy(500);
     divider->endDrag();
     QCOMPARE(m_workspace->listWidth(), 440.0);
-    settle();
+    runReactions();
     QCOMPARE(m_view->listPaneWidth(), 440);
     divider->dragBy(-1000);
     divider->endDrag();
@@ -337,7 +338,7 @@ void TestRootView::dropOnTheWindow()
     link.setUrls({ QUrl(QStringLiteral("https://example.com/Essay")) });
     m_workspace->setDestination(Destination::contacts());
     QVERIFY(m_view->acceptDrop(&link));
-    settle();
+    runReactions();
     QCOMPARE(m_workspace->share().content(), QStringLiteral("https://example.com/Essay"));
     QCOMPARE(m_workspace->destination(), std::optional(Destination::share()));
 
@@ -355,10 +356,10 @@ void TestRootView::dropOnTheWindow()
     files.setUrls(
         { QUrl::fromLocalFile(csv), QUrl::fromLocalFile(dir.filePath(QStringLiteral("other.csv"))) });
     QVERIFY(m_view->acceptDrop(&files));
-    settle();
+    runReactions();
     QVERIFY(m_workspace->isImporting());
     // The import sheet comes up on the dropped file's preview and takes the file, once.
-    QVERIFY(::settle([this] { return m_view->sheets()->dialog() != nullptr; }));
+    QVERIFY(settle([this] { return m_view->sheets()->dialog() != nullptr; }));
     auto *sheet = m_view->sheets()->dialog()->findChild<ImportSheetView *>();
     QVERIFY(sheet);
     // The file is read off the main thread.
@@ -366,7 +367,7 @@ void TestRootView::dropOnTheWindow()
     QCOMPARE(sheet->sheet()->source(), QStringLiteral("people.csv"));
     QVERIFY(!m_workspace->pendingImport());
     m_view->sheets()->dialog()->reject();
-    QVERIFY(::settle([this] { return !m_workspace->isImporting(); }));
+    QVERIFY(settle([this] { return !m_workspace->isImporting(); }));
 }
 
 void TestRootView::peopleDropOnACircleRow()
@@ -388,7 +389,7 @@ void TestRootView::peopleDropOnACircleRow()
     sidebar->dragHover(Destination::circle(QStringLiteral("Chess")), false);
     QVERIFY(!row.data(SidebarModel::DropTargetRole).toBool());
     QTRY_VERIFY(m_store->network()->contact(m_people.at(2))->circles.contains(QStringLiteral("Chess")));
-    settle();
+    runReactions();
     QTRY_COMPARE(sidebar->entry(key)->countText(), QStringLiteral("3"));
     // The window's foot says what the drop did.
     QTRY_VERIFY(m_view->doneNotice()->text().startsWith(QStringLiteral("Added ")));
@@ -401,9 +402,9 @@ void TestRootView::placesStayPutWhenTheListScrolls()
     Sidebar *sidebar = m_view->sidebar();
     for (int i = 0; i < 40; ++i)
         add(tester(QStringLiteral("Circle %1").arg(i), { QStringLiteral("Circle %1").arg(i) }));
-    settle();
+    runReactions();
     QTRY_VERIFY(sidebar->entry(QStringLiteral("circle:Circle 39")));
-    settle();
+    runReactions();
     const QStringList places { QStringLiteral("place:share"), QStringLiteral("place:keepWarm"),
         QStringLiteral("place:contacts"), QStringLiteral("place:sources") };
     QListView *list = sidebar->view();
@@ -420,7 +421,7 @@ void TestRootView::placesStayPutWhenTheListScrolls()
                 m_view.get(), sidebar->placesView()->visualRect(index).topLeft()));
     }
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-    settle();
+    runReactions();
     for (const QString &key : places) {
         const QModelIndex index = sidebar->model()->indexOf(key);
         QCOMPARE(sidebar->placesView()->viewport()->mapTo(
@@ -430,7 +431,7 @@ void TestRootView::placesStayPutWhenTheListScrolls()
     }
     // Choosing a place from its own list still moves the window, and the one selection shows it.
     m_workspace->setDestination(Destination::keepWarm());
-    settle();
+    runReactions();
     QVERIFY(sidebar->placesView()->selectionModel()->isSelected(
         sidebar->model()->indexOf(QStringLiteral("place:keepWarm"))));
 }
@@ -439,14 +440,14 @@ void TestRootView::sidebarSurvivesANewSnapshot()
 {
     Sidebar *sidebar = m_view->sidebar();
     m_workspace->setDestination(Destination::circle(QStringLiteral("Chess")));
-    settle();
+    runReactions();
     const QPersistentModelIndex before(sidebar->model()->indexOf(QStringLiteral("circle:Chess")));
     QVERIFY(before.isValid());
     QVERIFY(sidebar->view()->selectionModel()->isSelected(before));
     m_workspace->setProjectsOpen(false);
 
     add(tester(QStringLiteral("Dee"), { QStringLiteral("Chess"), QStringLiteral("Go") }));
-    settle();
+    runReactions();
     QTRY_VERIFY(sidebar->entry(QStringLiteral("circle:Go")));
     // The same row, updated in place: still selected, with the new count.
     QVERIFY(before.isValid());
@@ -457,7 +458,7 @@ void TestRootView::sidebarSurvivesANewSnapshot()
 
     // Folding the Circles section hides its rows; the header stays.
     m_workspace->setCirclesOpen(false);
-    settle();
+    runReactions();
     QTRY_VERIFY(!sidebar->entry(QStringLiteral("circle:Go")));
     QVERIFY(sidebar->entry(QStringLiteral("header:circles")));
 }
@@ -468,7 +469,7 @@ void TestRootView::peopleDropOnAProjectRow()
     garden.id = 7;
     garden.name = QStringLiteral("garden");
     await(m_store->putBackProject(garden));
-    settle();
+    runReactions();
     Sidebar *sidebar = m_view->sidebar();
     const QString key = QStringLiteral("project:7");
     QTRY_VERIFY(sidebar->entry(key));
@@ -492,9 +493,9 @@ void TestRootView::aProjectShowsItsPageInTheKeepWarmPane()
     garden.id = 7;
     garden.name = QStringLiteral("garden");
     await(m_store->putBackProject(garden));
-    settle();
+    runReactions();
     m_workspace->setDestination(Destination::project(7));
-    settle();
+    runReactions();
     m_view->updatePanes();
     QCOMPARE(m_view->detailPane(), RootView::DetailPane::keepWarmDetail);
     QTRY_VERIFY(qobject_cast<ProjectDetail *>(m_view->keepWarmDetail()->page()));
@@ -555,7 +556,7 @@ void TestRootView::commandBarDimsTheWholeWindow()
     const QPoint inSidebar = m_view->sidebar()->mapTo(m_view.get(), QPoint(100, 400));
     const QImage before = m_view->grab().toImage();
     m_workspace->openCommandBar();
-    settle();
+    runReactions();
     QVERIFY(m_view->commandBarLayer()->isVisible());
     const QImage dimmed = m_view->grab().toImage();
     const double scale = dimmed.devicePixelRatio();
@@ -592,7 +593,7 @@ void TestRootView::aPersonChosenElsewhereShowsThroughTheSearch()
     const qint64 cy = m_people.at(2);
     m_workspace->setDestination(Destination::contacts());
     m_workspace->selectContact(alreadySelected ? cy : ada);
-    settle();
+    runReactions();
     PeopleListView *list = m_view->peopleList();
     list->searchField()->setFocus();
     QTest::keyClicks(list->searchField(), QStringLiteral("ada"));
@@ -601,7 +602,7 @@ void TestRootView::aPersonChosenElsewhereShowsThroughTheSearch()
 
     // A new snapshot while the search is typed re-sets the same selection: the search stays.
     add(tester(QStringLiteral("Dee")));
-    settle();
+    runReactions();
     QCOMPARE(list->query(), QStringLiteral("ada"));
     QCOMPARE(m_workspace->selectedContactIds(), QSet<qint64> { alreadySelected ? cy : ada });
 
@@ -609,17 +610,17 @@ void TestRootView::aPersonChosenElsewhereShowsThroughTheSearch()
     // listed, selected and shown.
     if (fromPin) {
         m_workspace->setDestination(Destination::person(cy));
-        settle();
+        runReactions();
     } else {
         m_workspace->openCommandBar();
-        settle();
+        runReactions();
         auto *panel = qobject_cast<CommandBarPanel *>(
             static_cast<CommandBarLayer *>(m_view->commandBarLayer())->panel());
         QVERIFY(panel);
         QTest::keyClicks(panel->field(), QStringLiteral("cy"));
         QCOMPARE(panel->bar()->current()->id, QStringLiteral("person:") + QString::number(cy));
         QTest::keyClick(panel->field(), Qt::Key_Return);
-        settle();
+        runReactions();
         QVERIFY(!m_workspace->showsCommandBar());
     }
     QCOMPARE(m_workspace->selectedContactIds(), QSet<qint64> { cy });
@@ -688,9 +689,9 @@ void TestRootView::renderWithTheSampleNetwork()
     await(m_store->loadSampleNetwork());
     QTRY_VERIFY(m_store->network()->sampleCount() > 0);
     m_workspace->setDestination(Destination::contacts());
-    settle();
+    runReactions();
     m_workspace->selectContact(m_store->network()->contacts.first().id);
-    settle();
+    runReactions();
     QTRY_COMPARE(m_view->detailPane(), RootView::DetailPane::contactDetail);
     // The detail pane is the person's page; editing them puts it aside.
     const Contact first = m_store->network()->contacts.first();
@@ -704,7 +705,7 @@ void TestRootView::renderWithTheSampleNetwork()
     QVERIFY(m_view->personPage()->isHidden());
     m_workspace->setDraft(std::nullopt);
     m_workspace->setDraftOriginal(std::nullopt);
-    settle();
+    runReactions();
     QVERIFY(!m_view->personPage()->isHidden());
 
     // New ideas from a change to this person show on the page and go eight seconds later, unless
@@ -716,13 +717,13 @@ void TestRootView::renderWithTheSampleNetwork()
           };
     const QList<Store::IdeaLine> ideas { { QStringLiteral("intro:1-2"), QStringLiteral("introduce them") } };
     m_workspace->setContactNotice(Workspace::ContactNotice { *first.id, ideas });
-    settle();
+    runReactions();
     QTRY_COMPARE(m_view->personPage()->newIdeaLabel()->text(), QStringLiteral("New idea: introduce them."));
     QCOMPARE(timers.size(), 1);
     QCOMPARE(timers.first().first, std::chrono::milliseconds(8000));
     timers.first().second();
     QVERIFY(!m_workspace->contactNotice());
-    settle();
+    runReactions();
     QVERIFY(m_view->personPage()->newIdeaLabel()->text().isEmpty());
     const QImage image = m_view->grab().toImage();
     QVERIFY(!image.isNull());
@@ -734,9 +735,9 @@ void TestRootView::aWaitingHelloAsksOnThePersonPage()
 {
     const qint64 ada = m_people.first();
     m_workspace->setDestination(Destination::contacts());
-    settle();
+    runReactions();
     m_workspace->selectContact(ada);
-    settle();
+    runReactions();
     QTRY_COMPARE(m_view->detailPane(), RootView::DetailPane::contactDetail);
     PersonPageView *page = m_view->personPage();
     QVERIFY(!page->handoffPrompt());
@@ -748,7 +749,7 @@ void TestRootView::aWaitingHelloAsksOnThePersonPage()
             Handoffs::Route {}, at, [&logged](bool byMessages) { logged.append(byMessages); });
     };
     const Handoffs::Handoff first = hello(QDateTime::currentDateTimeUtc().addSecs(-30));
-    settle();
+    runReactions();
     auto *prompt = qobject_cast<HandoffPrompt *>(page->handoffPrompt());
     QVERIFY(prompt);
     QVERIFY(prompt->isVisible());
@@ -760,7 +761,7 @@ void TestRootView::aWaitingHelloAsksOnThePersonPage()
 
     // Not Yet drops the line, as not sent, and the question goes.
     prompt->notYetButton()->click();
-    settle();
+    runReactions();
     QVERIFY(!Handoffs::shared().pendingAt(Handoffs::Place::contact(ada)));
     QCOMPARE(Handoffs::shared().outcome(first.id)->sent, false);
     QTRY_VERIFY(!page->handoffPrompt());
@@ -768,13 +769,13 @@ void TestRootView::aWaitingHelloAsksOnThePersonPage()
 
     // A new hello gets a prompt of its own; Yes runs the line's log once.
     const Handoffs::Handoff second = hello(QDateTime::currentDateTimeUtc().addSecs(-30));
-    settle();
+    runReactions();
     prompt = qobject_cast<HandoffPrompt *>(page->handoffPrompt());
     QVERIFY(prompt);
     QCOMPARE(prompt->handoff().id, second.id);
     QTRY_VERIFY(prompt->yesButton()->isEnabled());
     prompt->yesButton()->click();
-    settle();
+    runReactions();
     QCOMPARE(logged, QList<bool> { false });
     QCOMPARE(Handoffs::shared().outcome(second.id)->sent, true);
     QTRY_VERIFY(!page->handoffPrompt());
@@ -784,7 +785,7 @@ void TestRootView::peopleListFollowsThePlaceAndTheSelection()
 {
     PeopleListView *list = m_view->peopleList();
     m_workspace->setDestination(Destination::circle(QStringLiteral("Chess")));
-    settle();
+    runReactions();
     QVERIFY(list->isVisible());
     QCOMPARE(list->circle(), std::optional<QString>(QStringLiteral("Chess")));
     QCOMPARE(list->model()->rowCount(), 2);
@@ -795,7 +796,7 @@ void TestRootView::peopleListFollowsThePlaceAndTheSelection()
     QCOMPARE(m_workspace->selectedContactIds(), QSet<qint64> { m_people.at(0) });
     const QRect second = list->listView()->visualRect(list->model()->indexOf(m_people.at(1)));
     QTest::mouseClick(list->listView()->viewport(), Qt::LeftButton, Qt::ControlModifier, second.center());
-    settle();
+    runReactions();
     QCOMPARE(m_view->detailPane(), RootView::DetailPane::selectionSummary);
     QVERIFY(m_view->selectionSummary()->isVisible());
     QCOMPARE(m_view->selectionSummary()->summary().removeTitle, QStringLiteral("Remove from Chess"));
@@ -807,7 +808,7 @@ void TestRootView::peopleListFollowsThePlaceAndTheSelection()
     QTRY_COMPARE(list->model()->rowCount(), 1);
 
     m_workspace->setDestination(Destination::keepWarm());
-    settle();
+    runReactions();
     QVERIFY(!list->isVisible());
 }
 
@@ -822,7 +823,7 @@ void TestRootView::eventModeBannerAndTheNewPersonDefault()
     Defaults::standard().setBool(QStringLiteral("history.calendar"), true);
     m_view->eventMode()->setHappening({ event });
     m_workspace->setDestination(Destination::circle(QStringLiteral("Chess")));
-    settle();
+    runReactions();
 
     // The banner sits at the top of the people list's header.
     auto *banner = m_view->peopleList()->findChild<EventModeBanner *>();
@@ -850,7 +851,7 @@ void TestRootView::eventModeBannerAndTheNewPersonDefault()
 
     // With the calendar switched off there is no event mode, whatever was chosen.
     Defaults::standard().setBool(QStringLiteral("history.calendar"), false);
-    settle();
+    runReactions();
     QVERIFY(!banner->isVisible());
     m_workspace->personDraft().clear();
     m_workspace->newContact(std::nullopt);
@@ -861,9 +862,9 @@ void TestRootView::eventModeBannerAndTheNewPersonDefault()
 void TestRootView::logRequestIsTakenByThatPersonsComposer()
 {
     m_workspace->setDestination(Destination::contacts());
-    settle();
+    runReactions();
     m_workspace->selectContact(m_people.at(0));
-    settle();
+    runReactions();
     QTRY_COMPARE(m_view->detailPane(), RootView::DetailPane::contactDetail);
     LogComposer *composer = m_view->historyPane()->composer();
     QCOMPARE(composer->contact().id, std::optional<qint64>(m_people.at(0)));
@@ -872,21 +873,21 @@ void TestRootView::logRequestIsTakenByThatPersonsComposer()
 
     // A request for Bea waits while Ada's page shows.
     m_workspace->setLogRequest(LogRequest { m_people.at(1), Interaction::Kind::text });
-    settle();
+    runReactions();
     QCOMPARE(m_workspace->logRequest(),
         std::optional<LogRequest>(LogRequest { m_people.at(1), Interaction::Kind::text }));
     QCOMPARE(composer->kind(), Interaction::Kind::call);
 
     // Bea's page takes it as it comes on screen.
     m_workspace->selectContact(m_people.at(1));
-    settle();
+    runReactions();
     QTRY_COMPARE(composer->contact().id, std::optional<qint64>(m_people.at(1)));
     QTRY_VERIFY(!m_workspace->logRequest());
     QCOMPARE(composer->kind(), Interaction::Kind::text);
 
     // While her page shows, a new request for her is taken at once.
     m_workspace->setLogRequest(LogRequest { m_people.at(1), Interaction::Kind::meeting });
-    settle();
+    runReactions();
     QVERIFY(!m_workspace->logRequest());
     QCOMPARE(composer->kind(), Interaction::Kind::meeting);
 }

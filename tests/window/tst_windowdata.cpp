@@ -44,7 +44,8 @@ private Q_SLOTS:
 
 private:
     qint64 add(const Contact &contact);
-    void settle();
+    // Delivers the queued events and runs the reactions' pass.
+    void runReactions();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Store> m_store;
@@ -67,7 +68,7 @@ void TestWindowData::init()
     m_defaults = std::make_unique<Defaults>();
     m_reactions = std::make_unique<RootReactions>(m_workspace.get(), m_store.get(), m_defaults.get());
     m_reactions->setUndoStack(m_undo.get());
-    settle();
+    runReactions();
 }
 
 void TestWindowData::cleanup()
@@ -83,13 +84,13 @@ void TestWindowData::cleanup()
 qint64 TestWindowData::add(const Contact &contact)
 {
     const qint64 id = await(m_store->addContact(contact));
-    for (int i = 0; i < 500 && !m_store->network()->contact(id); ++i)
-        QTest::qWait(10);
-    settle();
+    if (!settle([&] { return bool(m_store->network()->contact(id)); }))
+        QTest::qFail("The new person never reached the snapshot.", __FILE__, __LINE__);
+    runReactions();
     return id;
 }
 
-void TestWindowData::settle()
+void TestWindowData::runReactions()
 {
     QCoreApplication::processEvents();
     m_reactions->settle();
@@ -181,29 +182,29 @@ void TestWindowData::circlePlaceSelectsMembers()
 
     w.setSelectedContactIds({ a, b });
     w.setDestination(Destination::circle(QStringLiteral("Chess")));
-    settle();
+    runReactions();
     QCOMPARE(w.selectedContactIds(), (QSet<qint64> { a, b }));
     QCOMPARE(w.backStack().last().destination, Destination::share());
 
     w.setDestination(Destination::contacts());
-    settle();
+    runReactions();
     w.selectContact(c);
-    settle();
+    runReactions();
     w.setDestination(Destination::circle(QStringLiteral("Chess")));
-    settle();
+    runReactions();
     QCOMPARE(int(w.selectedContactIds().size()), 1);
     QVERIFY(w.selectedContactIds().contains(a) || w.selectedContactIds().contains(b));
     // The way back remembers who was selected on the people list.
     QCOMPARE(w.backStack().last(), (Workspace::Place { Destination::contacts(), c }));
 
     w.setDestination(Destination::circle(QStringLiteral("Nobody")));
-    settle();
+    runReactions();
     QVERIFY(w.selectedContactIds().isEmpty());
 
     // Closing the command bar is part of every move.
     w.openCommandBar();
     w.setDestination(Destination::keepWarm());
-    settle();
+    runReactions();
     QVERIFY(!w.showsCommandBar());
     QVERIFY(!w.listWantsFocus());
 }
@@ -216,27 +217,27 @@ void TestWindowData::projectPlaceOpensSectionAndBoard()
     await(m_store->write<qint64>([project](db::Connection &c) { return Store::insertProject(c, project); }));
     QTRY_VERIFY(!m_store->network()->projects.isEmpty());
     const qint64 id = *m_store->network()->projects.first().id;
-    settle();
+    runReactions();
 
     w.setProjectsOpen(false);
     w.setDestination(Destination::project(id));
-    settle();
+    runReactions();
     QVERIFY(w.projectsOpen());
     QCOMPARE(w.keepWarmSelection(), std::optional(KeepWarmItem::project(id)));
     const auto back = w.backStack();
 
     // Choosing another entry on the board goes back to Keep Warm without a history step.
     w.setKeepWarmSelection(KeepWarmItem::cold(5));
-    settle();
+    runReactions();
     QCOMPARE(w.destination(), std::optional(Destination::keepWarm()));
     QCOMPARE(w.backStack(), back);
 
     // A project marked done takes the window back to Keep Warm.
     w.setDestination(Destination::project(id));
-    settle();
+    runReactions();
     await(m_store->updateProject(id, Project::Status::done));
     QTRY_VERIFY(m_store->network()->projects.first().status == Project::Status::done);
-    settle();
+    runReactions();
     QCOMPARE(w.destination(), std::optional(Destination::keepWarm()));
 }
 
@@ -276,17 +277,17 @@ void TestWindowData::selectionLeavingTheEditSavesIt()
     const qint64 bea = add(person(QStringLiteral("Bea"), QStringLiteral("B")));
     w.setDestination(Destination::contacts());
     w.selectContact(ada);
-    settle();
+    runReactions();
     Contact stored = *m_store->network()->contact(ada);
     w.setDraftOriginal(stored);
     stored.city = QStringLiteral("London");
     w.setDraft(stored);
-    settle();
+    runReactions();
     w.selectContact(ada); // the edited person alone again: nothing saved
-    settle();
+    runReactions();
     QVERIFY(w.draft());
     w.selectContact(bea);
-    settle();
+    runReactions();
     QTRY_VERIFY(!w.draft());
     QTRY_COMPARE(m_store->network()->contact(ada)->city, QStringLiteral("London"));
 }
