@@ -907,7 +907,7 @@ void TestRootView::logAConversationFromTheCommandBarLandsInTheComposer()
     QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
     m_workspace->setDestination(Destination::contacts());
     m_workspace->selectContact(m_people.at(0));
-    settle();
+    runReactions();
     QTRY_VERIFY(m_view->personPage() && m_view->personPage()->isVisible());
     m_view->peopleList()->listView()->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), m_view->peopleList()->listView());
@@ -921,14 +921,14 @@ void TestRootView::logAConversationFromTheCommandBarLandsInTheComposer()
     QVERIFY(!noteOnScreen());
 
     m_workspace->openCommandBar();
-    settle();
+    runReactions();
     auto *panel
         = qobject_cast<CommandBarPanel *>(static_cast<CommandBarLayer *>(m_view->commandBarLayer())->panel());
     QVERIFY(panel);
     QTest::keyClicks(panel->field(), QStringLiteral("log"));
     QCOMPARE(panel->bar()->current()->title, QStringLiteral("Log a Conversation"));
     QTest::keyClick(panel->field(), Qt::Key_Return);
-    settle();
+    runReactions();
     QVERIFY(!m_workspace->showsCommandBar());
     QTRY_COMPARE(QApplication::focusWidget(), note);
     QTRY_VERIFY(noteOnScreen());
