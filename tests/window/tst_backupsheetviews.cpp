@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -240,14 +241,19 @@ private Q_SLOTS:
         await(Backups::backUp(m_live->store->database(), file, password));
         Workspace workspace;
         bool answered = false;
-        // The panel runs its own loop; it is answered once it is up.
+        // The panel runs its own loop; it is answered once it is up, and again on every tick until
+        // that loop has ended: an answer that came before the loop was running would be lost.
+        QPointer<QFileDialog> panel;
         QTimer poll;
         poll.setInterval(10);
         connect(&poll, &QTimer::timeout, this, [&] {
-            auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!panel || !panel->isVisible())
-                return;
-            poll.stop();
+            if (!panel) {
+                panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!panel || !panel->isVisible()) {
+                    panel = nullptr;
+                    return;
+                }
+            }
             answered = true;
             if (!choose) {
                 panel->reject();
@@ -255,10 +261,11 @@ private Q_SLOTS:
             }
             panel->setDirectory(out.path());
             panel->selectFile(file);
-            static_cast<QDialog *>(panel)->accept();
+            static_cast<QDialog *>(panel.data())->accept();
         });
         poll.start();
         chooseBackupToRestore(&workspace);
+        poll.stop();
         QVERIFY(answered);
         if (choose) {
             QVERIFY(workspace.backupRequest());
