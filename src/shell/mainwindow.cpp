@@ -11,12 +11,6 @@ std::function<void()> &showHandler()
     return handler;
 }
 
-bool &loginItemFlag()
-{
-    static bool flag = false;
-    return flag;
-}
-
 } // namespace
 
 QWindow *mainWindow()
@@ -44,14 +38,4 @@ void showMainWindow()
 void setShowMainWindowHandler(std::function<void()> handler)
 {
     showHandler() = std::move(handler);
-}
-
-bool launchedAsLoginItem()
-{
-    return loginItemFlag();
-}
-
-void setLaunchedAsLoginItem(bool asLoginItem)
-{
-    loginItemFlag() = asLoginItem;
 }

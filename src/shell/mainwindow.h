@@ -14,7 +14,3 @@ QWindow *mainWindow();
 // (which makes the window when needed), else by raising the window mainWindow() finds; else nothing.
 void showMainWindow();
 void setShowMainWindowHandler(std::function<void()> handler);
-
-// Whether this run was started by the session's autostart entry (the "--login" flag).
-bool launchedAsLoginItem();
-void setLaunchedAsLoginItem(bool asLoginItem);

@@ -166,9 +166,7 @@ VelkaApp::VelkaApp(
     , m_workingFolder(workingFolder)
     , m_asLoginItem(asLoginItem)
     , m_shared(std::make_unique<SharedInstances>())
-{
-    setLaunchedAsLoginItem(asLoginItem);
-}
+{ }
 
 VelkaApp::~VelkaApp()
 {
