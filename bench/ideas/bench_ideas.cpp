@@ -375,7 +375,7 @@ int main(int argc, char **argv)
                    .arg(double(slowestKeystrokeUs) / 1000.0, 0, 'f', 2)
                    .arg(changeDigests)
             << Qt::endl;
-        // The rows for this size, measured against their aims.
+        // This size's figures, measured against their aims.
         out << QStringLiteral(
             "  aims at %1 people / %2 touches: engine full run %3 s (CPU %4 s; aim 0.5 s at "
             "10,000); after a change to one person %5 ms (aim 100 ms); Matcher::rank %6 ms "
