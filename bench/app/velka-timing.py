@@ -54,6 +54,7 @@ def arguments():
     parser.add_argument("--quiet", type=float, default=6.0, help="seconds without CPU that count as idle")
     parser.add_argument("--limit", type=float, default=600.0, help="seconds a start may take to go idle")
     parser.add_argument("--fresh", action="store_true", help="make the data folder again")
+    parser.add_argument("--account", default="", help="the account Velka runs as (default: velkatime<people>)")
     parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     return parser.parse_args()
 
@@ -69,7 +70,8 @@ def reexec_in_session(args):
         need(program)
     if os.geteuid() != 0:
         sys.exit("velka-timing: run it as root (or with sudo): Velka runs as an account of its own")
-    account = f"velkatime{args.people}"
+    # Two people timing at once each need an account of their own: one account runs one Velka.
+    account = args.account or f"velkatime{args.people}"
     if subprocess.run(["id", "-u", account], capture_output=True).returncode != 0:
         subprocess.run(["useradd", "--create-home", "--shell", "/bin/sh", account], check=True)
     home = subprocess.run(["sh", "-c", f"getent passwd {account} | cut -d: -f6"], capture_output=True,
