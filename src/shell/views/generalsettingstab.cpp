@@ -3,6 +3,7 @@
 #include "capture/globalhotkey.h"
 #include "platform/defaults.h"
 #include "platform/loginitem.h"
+#include "surfaces/peoplesearchprovider.h"
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
 #include "ui/views/formsection.h"
@@ -108,7 +109,7 @@ void GeneralSettingsTab::addDesktopSearchSection()
 {
     const FormSection section = addFormSection(form(), QStringLiteral("Desktop search"));
     section.rows->addWidget(newBoundToggle(m_defaults, QStringLiteral("Find people from desktop search"),
-        QStringLiteral("spotlight.people"), false, this));
+        PeopleSearchProvider::settingKey, false, this));
     section.rows->addWidget(newFormLabel(
         QStringLiteral(
             "Their names, companies, and roles only, never your notes. Velka answers each search while it "
