@@ -5,6 +5,8 @@
 #include "ideas/touchfacts.h"
 #include "store/network.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -20,6 +22,22 @@ const std::vector<int> &none()
 bool holds(const std::vector<int> &sorted, int word)
 {
     return word >= 0 && std::binary_search(sorted.cbegin(), sorted.cend(), word);
+}
+
+// The digest a read keeps of its conversation; two conversations that differ share it with odds of one in
+// 2^160.
+QByteArray digestOf(const std::optional<QString> &conversation)
+{
+    if (!conversation)
+        return {};
+    const QByteArrayView bytes(reinterpret_cast<const char *>(conversation->utf16()),
+        conversation->size() * qsizetype(sizeof(char16_t)));
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_160);
+}
+
+bool sameConversation(const QByteArray &digest, bool had, const std::optional<QString> &conversation)
+{
+    return had == conversation.has_value() && digest == digestOf(conversation);
 }
 
 } // namespace
@@ -50,8 +68,7 @@ RankIndex::RankIndex(const QList<Contact> &people, const QHash<qint64, QString> 
             const std::optional<QString> conversation = conversationOf(qsizetype(i));
             for (int at : earlier->positionsOf(*person.id)) {
                 const Read &read = *earlier->m_read[size_t(at)];
-                if (read.hasConversation == conversation.has_value()
-                    && read.conversation == conversation.value_or(QString())
+                if (sameConversation(read.conversationDigest, read.hasConversation, conversation)
                     && earlier->m_people[at] == person) {
                     kept[i] = at;
                     break;
@@ -126,10 +143,9 @@ void RankIndex::build(const std::vector<int> &kept,
         const size_t i = fresh[size_t(k)];
         const Contact &person = people[qsizetype(i)];
         auto read = std::make_shared<Read>();
-        if (std::optional<QString> conversation = conversationOf(qsizetype(i))) {
-            read->hasConversation = true;
-            read->conversation = std::move(*conversation);
-        }
+        const std::optional<QString> conversation = conversationOf(qsizetype(i));
+        read->hasConversation = conversation.has_value();
+        read->conversationDigest = digestOf(conversation);
         // Everything written on the person, as the ranking's notes sentence says.
         QString text;
         text.reserve(person.notes.size() + person.metContext.size() + person.role.size()
@@ -140,7 +156,7 @@ void RankIndex::build(const std::vector<int> &kept,
         text.append(person.city);
         noteTexts[size_t(k)] = Matcher::keywords(text);
         if (read->hasConversation)
-            talkTexts[size_t(k)] = Matcher::keywords(read->conversation);
+            talkTexts[size_t(k)] = Matcher::keywords(*conversation);
         made[size_t(k)] = std::move(read);
     });
 
@@ -346,8 +362,7 @@ std::shared_ptr<const RankIndex> RankIndex::of(
             conversations[i] = std::move(text);
         for (int at : earlierAt) {
             const Read &read = *earlier->m_read[size_t(at)];
-            if (read.hasConversation == conversations[i].has_value()
-                && read.conversation == conversations[i].value_or(QString())
+            if (sameConversation(read.conversationDigest, read.hasConversation, conversations[i])
                 && earlier->m_people[at] == person) {
                 kept[i] = at;
                 break;

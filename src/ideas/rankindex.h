@@ -4,6 +4,7 @@
 #include "ideas/wordtable.h"
 #include "store/contact.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -66,7 +67,9 @@ private:
     {
         std::vector<int> noteWords; // sorted ids
         std::vector<int> talkWords;
-        QString conversation;
+        // A digest of the conversation the words were read from, for a later index to know it
+        // unchanged: the text itself is the snapshot's notes joined, and would be a copy of them.
+        QByteArray conversationDigest;
         bool hasConversation = false;
     };
 
