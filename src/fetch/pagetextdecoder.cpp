@@ -1,4 +1,4 @@
-#include "capture/pagetextdecoder.h"
+#include "fetch/pagetextdecoder.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

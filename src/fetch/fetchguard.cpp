@@ -1,6 +1,6 @@
-#include "capture/fetchguard.h"
+#include "fetch/fetchguard.h"
 
-#include "capture/linkguard.h"
+#include "fetch/linkguard.h"
 
 #include <condition_variable>
 #include <memory>

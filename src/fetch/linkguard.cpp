@@ -1,4 +1,4 @@
-#include "capture/linkguard.h"
+#include "fetch/linkguard.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,6 +1,6 @@
 // Reading a page's head: title, summary, site name, image, icon, author and handle.
 
-#include "capture/pagemetadata.h"
+#include "fetch/pagemetadata.h"
 #include "support/testmain.h"
 
 #include <QTest>

@@ -7,8 +7,8 @@
 // (counted after decompression). The work runs on the fetcher's own thread pool; results come
 // back as futures.
 
-#include "capture/fetchguard.h"
-#include "capture/pagemetadata.h"
+#include "fetch/fetchguard.h"
+#include "fetch/pagemetadata.h"
 
 #include <QByteArray>
 #include <QException>

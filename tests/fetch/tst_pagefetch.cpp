@@ -2,8 +2,8 @@
 // DNS rebinding, size limits, compression bombs, slow servers, charsets and media types. The
 // names the tests use resolve through a table; no test leaves this machine.
 
-#include "capture/pagefetch.h"
-#include "capturetesting.h"
+#include "fetch/fetchtesting.h"
+#include "fetch/pagefetch.h"
 #include "support/testmain.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "capture/htmldocument.h"
+#include "fetch/htmldocument.h"
 
 #include <QByteArrayList>
 

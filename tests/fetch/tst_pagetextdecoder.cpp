@@ -1,6 +1,6 @@
 // Turning a page's bytes into text: the charset from the header, a meta tag or a byte-order mark.
 
-#include "capture/pagetextdecoder.h"
+#include "fetch/pagetextdecoder.h"
 #include "support/testmain.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "capture/pagemetadata.h"
+#include "fetch/pagemetadata.h"
 
-#include "capture/htmldocument.h"
-#include "capture/linkguard.h"
+#include "fetch/htmldocument.h"
+#include "fetch/linkguard.h"
 #include "platform/graphemes.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "capture/pagefetch.h"
+#include "fetch/pagefetch.h"
 
-#include "capture/capturelog.h"
-#include "capture/pagetextdecoder.h"
+#include "fetch/fetchlog.h"
+#include "fetch/pagetextdecoder.h"
 #include "platform/sharedinstance.h"
 
 #include <QLocale>
@@ -388,7 +388,7 @@ std::optional<QImage> PageFetch::imageNow(const QUrl &url) const
             return std::nullopt;
         return image;
     } catch (const PageFetchFailure &failure) {
-        qCDebug(lcCapture) << "image not fetched:" << failure.what();
+        qCDebug(lcFetch) << "image not fetched:" << failure.what();
         return std::nullopt;
     }
 }

@@ -4,8 +4,8 @@
 // fetcher reach it: plain http, names resolved by a table, loopback allowed. Every other address
 // gets the production test, so redirects to private addresses are still refused.
 
-#include "capture/fetchguard.h"
-#include "capture/linkguard.h"
+#include "fetch/fetchguard.h"
+#include "fetch/linkguard.h"
 
 #include <QCoreApplication>
 #include <QFuture>

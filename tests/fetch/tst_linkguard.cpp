@@ -1,8 +1,8 @@
 // The text test of an address and the tests of resolved addresses: every refused range, and
 // every spelling a URL parser accepts for a local or numeric host.
 
-#include "capture/fetchguard.h"
-#include "capture/linkguard.h"
+#include "fetch/fetchguard.h"
+#include "fetch/linkguard.h"
 #include "support/testmain.h"
 
 #include <QTest>
