@@ -5,7 +5,7 @@
 
 #include "../common/samplestore.h"
 
-#include "import/webbackupimport.h"
+#include "import/prototypeimport.h"
 #include "store/network.h"
 
 #include <QCoreApplication>
@@ -77,7 +77,7 @@ double timed(Store &store, const QByteArray &bytes, PrototypeImport::Summary *su
 {
     QElapsedTimer timer;
     timer.start();
-    *summary = bench::wait(importWebBackup(store, bytes));
+    *summary = bench::wait(PrototypeImport::start(store, bytes));
     return timer.nsecsElapsed() / 1e6;
 }
 

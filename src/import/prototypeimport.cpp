@@ -1,5 +1,7 @@
 #include "import/prototypeimport.h"
 
+#include "import/cards/importlog.h"
+#include "import/importgate.h"
 #include "import/importlimits.h"
 #include "people/profilelinks.h"
 #include "platform/clock.h"
@@ -11,6 +13,7 @@
 #include "store/project.h"
 #include "store/samplenetwork.h"
 #include "store/setting.h"
+#include "store/store.h"
 #include "store/strictinteger.h"
 #include "store/table.h"
 
@@ -19,7 +22,9 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QPromise>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QVariant>
 
@@ -569,4 +574,37 @@ PrototypeImport::Summary PrototypeImport::run(db::Connection &connection, const 
         }
     }
     return summary;
+}
+
+// --- Into the store ------------------------------------------------------------
+
+namespace {
+
+QFuture<PrototypeImport::Summary> failed(std::exception_ptr error)
+{
+    QPromise<PrototypeImport::Summary> refused;
+    refused.start();
+    refused.setException(std::move(error));
+    refused.finish();
+    return refused.future();
+}
+
+} // namespace
+
+QFuture<PrototypeImport::Summary> PrototypeImport::start(const Store &store, const QByteArray &bytes)
+{
+    std::optional<Backup> backup = decode(bytes);
+    if (!backup)
+        return failed(std::make_exception_ptr(ImportError(ImportError::Kind::notABackup)));
+    // One import at a time, like every import.
+    std::shared_ptr<ImportGate::Ticket> ticket = ImportGate::tryEnter();
+    if (!ticket) {
+        qCWarning(lcImport) << "A web backup import was refused while another import was being saved";
+        return failed(std::make_exception_ptr(ImportGate::Busy()));
+    }
+    return store.write<Summary>([backup = std::move(*backup), ticket](db::Connection &connection) {
+        // The gate opens as the write ends, done or failed, before the caller hears of it.
+        const auto release = qScopeGuard([&ticket] { ticket->release(); });
+        return run(connection, backup.contacts, backup.interactions, backup.settings, backup.projects);
+    });
 }

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -21,6 +22,8 @@
 
 #include <optional>
 #include <stdexcept>
+
+class Store;
 
 class PrototypeImport
 {
@@ -143,6 +146,14 @@ public:
     // An internet date-time ("2024-05-01T09:30:00.250Z", "2024-05-01T09:30:00+02:00"); nothing
     // for any other text, a date without a time included.
     static std::optional<QDateTime> readDate(const QString &text);
+
+    // The store's import of the file's bytes. The bytes are decoded first, on the calling thread: a
+    // file that does not decode gives a failed future with ImportError (not a backup) and writes
+    // nothing, and so does one started while another import is being saved (ImportGate::Busy).
+    // Otherwise the import runs as one write transaction (the sample network's removal included)
+    // and the future gives its summary, or the database's error with nothing of the import kept.
+    // The new people reach the snapshot through the store's observation afterwards.
+    static QFuture<Summary> start(const Store &store, const QByteArray &bytes);
 
     // Runs the import inside the caller's write transaction and says what it did. Database errors
     // are thrown unchanged; the caller's transaction then keeps nothing of the run.

@@ -1,7 +1,7 @@
 #include "shell/webappimport.h"
 
 #include "import/importfile.h"
-#include "import/webbackupimport.h"
+#include "import/prototypeimport.h"
 #include "shell/shelllog.h"
 #include "store/failuresentence.h"
 
@@ -14,7 +14,7 @@ QFuture<WebAppImport::Outcome> WebAppImport::run(const Store &store, const QStri
         qCWarning(lcShell) << "The web app's backup was not read:" << failure.sentence();
         return QtFuture::makeReadyFuture(failed(failure.sentence()));
     }
-    return importWebBackup(store, bytes).then([](QFuture<PrototypeImport::Summary> done) {
+    return PrototypeImport::start(store, bytes).then([](QFuture<PrototypeImport::Summary> done) {
         try {
             return succeeded(done.result());
         } catch (...) {

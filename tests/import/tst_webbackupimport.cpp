@@ -5,7 +5,7 @@
 
 #include "import/importgate.h"
 #include "import/importlimits.h"
-#include "import/webbackupimport.h"
+#include "import/prototypeimport.h"
 #include "platform/clock.h"
 #include "store/linkforms.h"
 #include "store/network.h"
@@ -79,7 +79,7 @@ private:
     Store &store() { return *m_fixture->store; }
     Summary import(const QByteArray &bytes)
     {
-        const Summary summary = await(importWebBackup(store(), bytes));
+        const Summary summary = await(PrototypeImport::start(store(), bytes));
         m_fixture->catchUp();
         return summary;
     }
@@ -457,7 +457,7 @@ void TestWebBackupImport::fileThatIsNoBackupWritesNothing()
     const Network before = *store().network();
     for (const QByteArray &bytes : { QByteArray(), fixture().left(300),
              QByteArray(R"({"contacts": [{"id": "1"}], "interactions": []})") }) {
-        QFuture<Summary> future = importWebBackup(store(), bytes);
+        QFuture<Summary> future = PrototypeImport::start(store(), bytes);
         try {
             await(future);
             QFAIL("a file that is no backup was imported");
@@ -481,7 +481,7 @@ void TestWebBackupImport::failedWriteKeepsNothing()
     const Network before = *store().network();
     m_fixture->refuse({ QStringLiteral("project") }, { QStringLiteral("INSERT") });
     try {
-        await(importWebBackup(store(), fixture()));
+        await(PrototypeImport::start(store(), fixture()));
         QFAIL("the refused write went through");
     } catch (const db::DatabaseError &error) {
         QCOMPARE(error.message(), RefusedWrites::diskRefused());
@@ -502,7 +502,7 @@ void TestWebBackupImport::oneImportAtATime()
     const Network before = *store().network();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused while another import")));
     try {
-        await(importWebBackup(store(), fixture()));
+        await(PrototypeImport::start(store(), fixture()));
         QFAIL("two imports ran at once");
     } catch (const ImportGate::Busy &busy) {
         QCOMPARE(busy.sentence(), ImportGate::busySentence());
