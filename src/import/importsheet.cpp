@@ -4,7 +4,7 @@
 #include "import/contactsapp.h"
 #include "import/importfile.h"
 #include "import/importlimits.h"
-#include "import/prototypeimport.h"
+#include "import/webbackupimport.h"
 #include "keepwarm/jobchangeidea.h"
 #include "keepwarm/linkedinreminder.h"
 #include "platform/clock.h"
@@ -102,7 +102,7 @@ ImportSheet::Services ImportSheet::Services::desktop(Store *store)
     services.importWebBackup = [weak](const QByteArray &bytes) -> QFuture<WebBackupResult> {
         if (!weak)
             return QtFuture::makeReadyFuture(WebBackupResult {});
-        return PrototypeImport::start(*weak, bytes).then([](const PrototypeImport::Summary &summary) {
+        return WebBackupImport::start(*weak, bytes).then([](const WebBackupImport::Summary &summary) {
             return WebBackupResult { summary.contactsAdded, summary.message() };
         });
     };

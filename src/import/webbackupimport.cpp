@@ -1,4 +1,4 @@
-#include "import/prototypeimport.h"
+#include "import/webbackupimport.h"
 
 #include "import/cards/importlog.h"
 #include "import/importgate.h"
@@ -34,17 +34,17 @@
 
 // --- Errors ------------------------------------------------------------------
 
-PrototypeImport::ImportError::ImportError(Kind kind)
+WebBackupImport::ImportError::ImportError(Kind kind)
     : std::runtime_error(sentenceFor(kind).toStdString())
     , m_kind(kind)
 { }
 
-QString PrototypeImport::ImportError::sentence() const
+QString WebBackupImport::ImportError::sentence() const
 {
     return sentenceFor(m_kind);
 }
 
-QString PrototypeImport::ImportError::sentenceFor(Kind kind)
+QString WebBackupImport::ImportError::sentenceFor(Kind kind)
 {
     Q_UNUSED(kind); // the one kind
     return QStringLiteral("That file isn’t a Velka backup. In Velka for the web, use More → Back up data, "
@@ -151,9 +151,9 @@ template <class Record, class Decode> auto listOf(Decode decode)
     };
 }
 
-PrototypeImport::OldContact decodeContact(const QJsonObject &o)
+WebBackupImport::OldContact decodeContact(const QJsonObject &o)
 {
-    PrototypeImport::OldContact c;
+    WebBackupImport::OldContact c;
     c.id = optionalField(o, QLatin1String("id"), integerOf);
     c.firstName = optionalField(o, QLatin1String("firstName"), stringOf);
     c.lastName = optionalField(o, QLatin1String("lastName"), stringOf);
@@ -174,9 +174,9 @@ PrototypeImport::OldContact decodeContact(const QJsonObject &o)
     return c;
 }
 
-PrototypeImport::OldInteraction decodeInteraction(const QJsonObject &o)
+WebBackupImport::OldInteraction decodeInteraction(const QJsonObject &o)
 {
-    PrototypeImport::OldInteraction i;
+    WebBackupImport::OldInteraction i;
     i.id = optionalField(o, QLatin1String("id"), integerOf);
     i.contactId = requiredField(o, QLatin1String("contactId"), integerOf);
     i.date = optionalField(o, QLatin1String("date"), stringOf);
@@ -186,9 +186,9 @@ PrototypeImport::OldInteraction decodeInteraction(const QJsonObject &o)
     return i;
 }
 
-PrototypeImport::OldProject decodeProject(const QJsonObject &o)
+WebBackupImport::OldProject decodeProject(const QJsonObject &o)
 {
-    PrototypeImport::OldProject p;
+    WebBackupImport::OldProject p;
     p.id = optionalField(o, QLatin1String("id"), integerOf);
     p.name = optionalField(o, QLatin1String("name"), stringOf);
     p.need = optionalField(o, QLatin1String("need"), stringOf);
@@ -198,7 +198,7 @@ PrototypeImport::OldProject decodeProject(const QJsonObject &o)
     return p;
 }
 
-PrototypeImport::OldSetting decodeSetting(const QJsonObject &o)
+WebBackupImport::OldSetting decodeSetting(const QJsonObject &o)
 {
     return { requiredField(o, QLatin1String("key"), stringOf),
         requiredField(o, QLatin1String("value"), stringOf) };
@@ -235,7 +235,7 @@ QStringList ideaKeyParts(const QString &key)
     return parts;
 }
 
-std::optional<qint64> mapped(const PrototypeImport::IdMap &map, const std::optional<qint64> &webId)
+std::optional<qint64> mapped(const WebBackupImport::IdMap &map, const std::optional<qint64> &webId)
 {
     if (!webId)
         return std::nullopt;
@@ -267,7 +267,7 @@ bool samePerson(const Contact &stored, const Contact &imported)
 
 } // namespace
 
-std::optional<PrototypeImport::Backup> PrototypeImport::decode(const QByteArray &bytes)
+std::optional<WebBackupImport::Backup> WebBackupImport::decode(const QByteArray &bytes)
 {
     const std::optional<QJsonObject> top = topObject(bytes);
     if (!top)
@@ -286,7 +286,7 @@ std::optional<PrototypeImport::Backup> PrototypeImport::decode(const QByteArray 
     }
 }
 
-std::optional<QHash<QString, PrototypeImport::IdeaEntry>> PrototypeImport::decodeIdeaState(
+std::optional<QHash<QString, WebBackupImport::IdeaEntry>> WebBackupImport::decodeIdeaState(
     const QString &value)
 {
     const std::optional<QJsonObject> top = topObject(value.toUtf8());
@@ -306,7 +306,7 @@ std::optional<QHash<QString, PrototypeImport::IdeaEntry>> PrototypeImport::decod
     }
 }
 
-std::optional<QDateTime> PrototypeImport::readDate(const QString &text)
+std::optional<QDateTime> WebBackupImport::readDate(const QString &text)
 {
     // RFC 3339: date, "T", time with optional fractional seconds, and "Z" or an offset.
     static const QRegularExpression pattern(QStringLiteral(
@@ -338,7 +338,7 @@ std::optional<QDateTime> PrototypeImport::readDate(const QString &text)
 
 // --- The import ------------------------------------------------------------------
 
-Contact PrototypeImport::OldContact::contact() const
+Contact WebBackupImport::OldContact::contact() const
 {
     const QDateTime now = Clock::now();
     Contact c;
@@ -369,7 +369,7 @@ Contact PrototypeImport::OldContact::contact() const
     return c;
 }
 
-std::optional<QString> PrototypeImport::translatedIdeaKey(
+std::optional<QString> WebBackupImport::translatedIdeaKey(
     const QString &key, const IdMap &people, const IdMap &projects)
 {
     const QStringList parts = ideaKeyParts(key);
@@ -412,7 +412,7 @@ std::optional<QString> PrototypeImport::translatedIdeaKey(
     return std::nullopt;
 }
 
-void PrototypeImport::importIdeaStates(
+void WebBackupImport::importIdeaStates(
     db::Connection &connection, const QString &value, const IdMap &people, const IdMap &projects)
 {
     const std::optional<QHash<QString, IdeaEntry>> entries = decodeIdeaState(value);
@@ -434,7 +434,7 @@ void PrototypeImport::importIdeaStates(
     }
 }
 
-PrototypeImport::Summary PrototypeImport::run(db::Connection &connection, const QList<OldContact> &contacts,
+WebBackupImport::Summary WebBackupImport::run(db::Connection &connection, const QList<OldContact> &contacts,
     const QList<OldInteraction> &interactions, const std::optional<QList<OldSetting>> &settings,
     const std::optional<QList<OldProject>> &projects)
 {
@@ -580,9 +580,9 @@ PrototypeImport::Summary PrototypeImport::run(db::Connection &connection, const 
 
 namespace {
 
-QFuture<PrototypeImport::Summary> failed(std::exception_ptr error)
+QFuture<WebBackupImport::Summary> failed(std::exception_ptr error)
 {
-    QPromise<PrototypeImport::Summary> refused;
+    QPromise<WebBackupImport::Summary> refused;
     refused.start();
     refused.setException(std::move(error));
     refused.finish();
@@ -591,7 +591,7 @@ QFuture<PrototypeImport::Summary> failed(std::exception_ptr error)
 
 } // namespace
 
-QFuture<PrototypeImport::Summary> PrototypeImport::start(const Store &store, const QByteArray &bytes)
+QFuture<WebBackupImport::Summary> WebBackupImport::start(const Store &store, const QByteArray &bytes)
 {
     std::optional<Backup> backup = decode(bytes);
     if (!backup)

@@ -3,14 +3,14 @@
 // The File menu's import of the web app's backup file: reads the chosen file, hands its bytes to
 // the store's import (one write transaction), and words the outcome as the alert shows it.
 
-#include "import/prototypeimport.h"
+#include "import/webbackupimport.h"
 
 #include <QFuture>
 #include <QString>
 
 class Store;
 
-class WebAppImport
+class WebBackupFileImport
 {
 public:
     // What the alert says: its title line and the sentence under it.
@@ -35,7 +35,7 @@ public:
 
     // "Your network is here" when someone was added, else "Nothing new to import", over the
     // summary's sentence.
-    static Outcome succeeded(const PrototypeImport::Summary &summary);
+    static Outcome succeeded(const WebBackupImport::Summary &summary);
     // "Couldn’t import that file" over the failure's sentence.
     static Outcome failed(const QString &sentence);
 };

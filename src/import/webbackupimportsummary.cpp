@@ -1,8 +1,8 @@
-#include "import/prototypeimportsummary.h"
+#include "import/webbackupimportsummary.h"
 
 #include <QStringList>
 
-QString PrototypeImportSummary::message() const
+QString WebBackupImportSummary::message() const
 {
     QStringList sentences;
     sentences.append(QStringLiteral("Added %1 %2 and %3 history %4.")

@@ -8,7 +8,7 @@
 // again, and the sample network gives way to real people. The import runs inside one write
 // transaction, so it lands whole or not at all.
 
-#include "import/prototypeimportsummary.h"
+#include "import/webbackupimportsummary.h"
 #include "store/contact.h"
 #include "store/db/database.h"
 
@@ -25,10 +25,10 @@
 
 class Store;
 
-class PrototypeImport
+class WebBackupImport
 {
 public:
-    using Summary = PrototypeImportSummary;
+    using Summary = WebBackupImportSummary;
     // A web id (a person's or a project's id within the file) to the stored id it became or
     // matched.
     using IdMap = QHash<qint64, qint64>;

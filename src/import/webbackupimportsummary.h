@@ -3,7 +3,7 @@
 #include <QString>
 
 // What an import of the older web version's backup did, and the sentences that tell the user.
-struct PrototypeImportSummary
+struct WebBackupImportSummary
 {
     int contactsAdded = 0;
     int contactsAlreadyHere = 0;
@@ -15,5 +15,5 @@ struct PrototypeImportSummary
     // already-here sentence and the sample-network sentence, joined by single spaces.
     QString message() const;
 
-    bool operator==(const PrototypeImportSummary &) const = default;
+    bool operator==(const WebBackupImportSummary &) const = default;
 };

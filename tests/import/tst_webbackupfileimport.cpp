@@ -2,7 +2,7 @@
 // says for a file that adds people, one whose people are all here, one that is no backup, one that
 // can't be read and a write that fails, and that only a successful import writes.
 
-#include "shell/webappimport.h"
+#include "import/webbackupfileimport.h"
 #include "store/network.h"
 #include "support/encryptedstore.h"
 #include "support/testmain.h"
@@ -12,17 +12,17 @@
 #include <QRegularExpression>
 #include <QTest>
 
-Q_DECLARE_METATYPE(WebAppImport::Outcome)
+Q_DECLARE_METATYPE(WebBackupFileImport::Outcome)
 
-namespace tst_webappimport {
+namespace tst_webbackupfileimport {
 
-using Outcome = WebAppImport::Outcome;
+using Outcome = WebBackupFileImport::Outcome;
 
 const QString notABackup = QStringLiteral(
     "That file isn’t a Velka backup. In Velka for the web, use More → Back up data, then import the file it "
     "downloads.");
 
-class TestWebAppImport : public QObject
+class TestWebBackupFileImport : public QObject
 {
     Q_OBJECT
 
@@ -46,7 +46,7 @@ private:
     std::unique_ptr<EncryptedStore> m_fixture;
 };
 
-void TestWebAppImport::init()
+void TestWebBackupFileImport::init()
 {
     m_fixture = std::make_unique<EncryptedStore>();
     QVERIFY(m_fixture->loaded());
@@ -56,7 +56,7 @@ void TestWebAppImport::init()
     m_fixture->add(ana);
 }
 
-void TestWebAppImport::outcome_data()
+void TestWebBackupFileImport::outcome_data()
 {
     QTest::addColumn<QString>("name"); // a folder when it ends in "/"
     QTest::addColumn<QByteArray>("bytes");
@@ -101,7 +101,7 @@ void TestWebAppImport::outcome_data()
                                   << 1;
 }
 
-void TestWebAppImport::outcome()
+void TestWebBackupFileImport::outcome()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
@@ -119,24 +119,24 @@ void TestWebAppImport::outcome()
     }
     if (expected.warning)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("web app's backup was not")));
-    QCOMPARE(await(WebAppImport::run(*m_fixture->store, path)), expected);
+    QCOMPARE(await(WebBackupFileImport::run(*m_fixture->store, path)), expected);
     QVERIFY(m_fixture->catchUp());
     QCOMPARE(m_fixture->store->network()->contacts.size(), people);
 }
 
-void TestWebAppImport::failedWriteIsWarned()
+void TestWebBackupFileImport::failedWriteIsWarned()
 {
     m_fixture->refuse({ QStringLiteral("contact") }, { QStringLiteral("INSERT") });
     const QString path
         = write(QStringLiteral("backup.json"), R"({"contacts": [{"firstName": "Ben"}], "interactions": []})");
     QTest::ignoreMessage(
         QtWarningMsg, QRegularExpression(QStringLiteral("web app's backup was not imported")));
-    QCOMPARE(await(WebAppImport::run(*m_fixture->store, path)),
+    QCOMPARE(await(WebBackupFileImport::run(*m_fixture->store, path)),
         (Outcome { true, QStringLiteral("Couldn’t import that file"), RefusedWrites::diskRefused() }));
     QVERIFY(m_fixture->catchUp());
     QCOMPARE(m_fixture->store->network()->contacts.size(), 1);
 }
 
-VELKA_TEST_GUILESS_MAIN(TestWebAppImport)
-} // namespace tst_webappimport
-#include "tst_webappimport.moc"
+VELKA_TEST_GUILESS_MAIN(TestWebBackupFileImport)
+} // namespace tst_webbackupfileimport
+#include "tst_webbackupfileimport.moc"
