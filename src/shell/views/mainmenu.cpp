@@ -5,6 +5,7 @@
 #include "platform/defaults.h"
 #include "platform/whenfinished.h"
 
+#include "backup/views/choosebackup.h"
 #include "commands/recentfinds.h"
 #include "history/handoffs.h"
 #include "import/webbackupfileimport.h"
@@ -16,7 +17,6 @@
 #include "ui/textsize.h"
 #include "ui/views/plainmessagebox.h"
 #include "ui/views/windowshortcut.h"
-#include "window/views/choosebackup.h"
 #include "window/workspace.h"
 
 #include <QFileDialog>

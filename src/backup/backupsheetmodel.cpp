@@ -1,14 +1,14 @@
-#include "window/backupsheetmodel.h"
+#include "backup/backupsheetmodel.h"
 
+#include "backup/backuplog.h"
+#include "backup/backups.h"
+#include "backup/backuptexts.h"
 #include "history/messageshistory.h"
 #include "platform/defaults.h"
 #include "platform/graphemes.h"
 #include "platform/whenfinished.h"
-#include "store/backups.h"
-#include "store/backuptexts.h"
 #include "store/network.h"
 #include "store/store.h"
-#include "window/windowlog.h"
 
 #include <QFileInfo>
 #include <QTimeZone>
@@ -103,7 +103,7 @@ void BackupSheetModel::finish(
         m_confirm.clear();
         m_saved = Saved { *summary, path };
     } else {
-        qCWarning(lcWindow).noquote() << "The backup failed:" << failure;
+        qCWarning(lcBackup).noquote() << "The backup failed:" << failure;
         m_problem = QStringLiteral("Couldn’t back up: ") + failure;
     }
     m_working = false;

@@ -1,4 +1,4 @@
-#include "store/restorepointwriter.h"
+#include "backup/restorepointwriter.h"
 
 RestorePointWriter::RestorePointWriter(const AppDatabase &database, const RestorePoint &point)
     : m_snapshot(m_snapshotTaken.get_future().share())

@@ -1,14 +1,14 @@
-#include "window/restoresheetmodel.h"
+#include "backup/restoresheetmodel.h"
 
+#include "backup/backuplog.h"
+#include "backup/backups.h"
+#include "backup/backuptexts.h"
 #include "history/automatichistory.h"
 #include "platform/sharedinstance.h"
 #include "platform/whenfinished.h"
-#include "store/backups.h"
-#include "store/backuptexts.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "ui/undo.h"
-#include "window/windowlog.h"
 #include "window/workspace.h"
 
 #include <QCoreApplication>
@@ -113,7 +113,7 @@ void RestoreSheetModel::unlock()
             m_unlocked = future.result();
         } catch (...) {
             m_problem = backupProblemText(std::current_exception());
-            qCWarning(lcWindow).noquote() << "The backup didn't open:" << *m_problem;
+            qCWarning(lcBackup).noquote() << "The backup didn't open:" << *m_problem;
         }
         m_working = false;
         Q_EMIT changed();
@@ -136,7 +136,7 @@ void RestoreSheetModel::restore()
             restored = future.result();
         } catch (...) {
             const QString sentence = backupProblemText(std::current_exception());
-            qCWarning(lcWindow).noquote() << "The restore failed:" << sentence;
+            qCWarning(lcBackup).noquote() << "The restore failed:" << sentence;
             m_problem = QStringLiteral("Couldn’t restore: ") + sentence
                 + QStringLiteral(" Nothing in Velka changed.");
             m_working = false;
@@ -185,7 +185,7 @@ void RestoreSheetModel::registerUndoStep(QUndoStack *stack, Store *store, Worksp
                         future.waitForFinished();
                     } catch (...) {
                         const QString sentence = backupProblemText(std::current_exception());
-                        qCWarning(lcWindow).noquote()
+                        qCWarning(lcBackup).noquote()
                             << "Putting back the data before the restore failed:" << sentence;
                         if (alert)
                             alert(sentence

@@ -1,4 +1,4 @@
-#include "window/views/choosebackup.h"
+#include "backup/views/choosebackup.h"
 
 #include "window/workspace.h"
 

@@ -1,4 +1,4 @@
-#include "store/backuptexts.h"
+#include "backup/backuptexts.h"
 
 #include "store/backuperror.h"
 #include "store/db/databaseerror.h"

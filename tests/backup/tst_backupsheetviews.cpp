@@ -5,13 +5,13 @@
 #include "support/encryptedstore.h"
 #include "support/testmain.h"
 
-#include "store/backups.h"
+#include "backup/backups.h"
+#include "backup/views/backupsheet.h"
+#include "backup/views/choosebackup.h"
+#include "backup/views/restoresheet.h"
 #include "store/network.h"
 #include "ui/undo.h"
 #include "window/destination.h"
-#include "window/views/backupsheet.h"
-#include "window/views/choosebackup.h"
-#include "window/views/restoresheet.h"
 #include "window/workspace.h"
 
 #include "people/views/inlinenotice.h"

@@ -1,5 +1,7 @@
-#include "window/views/restoresheet.h"
+#include "backup/views/restoresheet.h"
 
+#include "backup/backupsheetmodel.h"
+#include "backup/views/backupdone.h"
 #include "people/views/inlinenotice.h"
 #include "store/store.h"
 #include "ui/theme.h"
@@ -11,9 +13,7 @@
 #include "ui/views/plainmessagebox.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
-#include "window/backupsheetmodel.h"
 #include "window/destination.h"
-#include "window/views/backupdone.h"
 #include "window/workspace.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "window/views/backupdone.h"
+#include "backup/views/backupdone.h"
 
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"

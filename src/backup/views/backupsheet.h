@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/backupsheetmodel.h"
+#include "backup/backupsheetmodel.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
+#include "backup/backups.h"
 #include "store/appdatabase.h"
-#include "store/backups.h"
 #include "store/backupscratch.h"
 #include "store/db/codec.h"
 #include "support/encryptedstore.h"

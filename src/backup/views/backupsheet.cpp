@@ -1,9 +1,10 @@
-#include "window/views/backupsheet.h"
+#include "backup/views/backupsheet.h"
 
+#include "backup/backuptexts.h"
+#include "backup/views/backupdone.h"
 #include "people/views/inlinenotice.h"
 #include "platform/defaults.h"
 #include "platform/urlopener.h"
-#include "store/backuptexts.h"
 #include "store/store.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
@@ -12,7 +13,6 @@
 #include "ui/views/plainlabel.h"
 #include "ui/views/symbolview.h"
 #include "ui/views/textstyle.h"
-#include "window/views/backupdone.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/restoresheetmodel.h"
+#include "backup/restoresheetmodel.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "store/backups.h"
+#include "backup/backups.h"
 
+#include "backup/backuplog.h"
+#include "backup/restorepointwriter.h"
 #include "store/backuperror.h"
 #include "store/restorepoint.h"
-#include "store/restorepointwriter.h"
-#include "store/storelog.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -136,7 +136,7 @@ QFuture<BackupSummary> Backups::backUp(
         try {
             notes = RestorePoint::folder();
         } catch (const std::exception &error) {
-            qCWarning(lcStore) << "The backup's scratch folder isn't noted:" << error.what();
+            qCWarning(lcBackup) << "The backup's scratch folder isn't noted:" << error.what();
         }
         // The creation time is taken when the work starts.
         return database.writeBackup(

@@ -1,13 +1,13 @@
+#include "backup/backups.h"
+#include "backup/backupsheetmodel.h"
+#include "backup/restoresheetmodel.h"
 #include "platform/defaults.h"
-#include "store/backups.h"
 #include "store/db/codec.h"
 #include "store/network.h"
 #include "support/encryptedstore.h"
 #include "support/eventloop.h"
 #include "support/testmain.h"
 #include "ui/undo.h"
-#include "window/backupsheetmodel.h"
-#include "window/restoresheetmodel.h"
 #include "window/workspace.h"
 
 #include <QDir>
