@@ -4,7 +4,7 @@
 
 #include "../common/generatednetwork.h"
 
-#include "store/backups.h"
+#include "backup/backups.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,9 +7,9 @@
 #include "../common/bestof.h"
 
 #include "capture/articletext.h"
-#include "capture/pagefetch.h"
-#include "capture/pagemetadata.h"
-#include "capture/pagetextdecoder.h"
+#include "fetch/pagefetch.h"
+#include "fetch/pagemetadata.h"
+#include "fetch/pagetextdecoder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -73,11 +73,11 @@ QByteArray backup(int count)
         .toJson(QJsonDocument::Compact);
 }
 
-double timed(Store &store, const QByteArray &bytes, PrototypeImport::Summary *summary)
+double timed(Store &store, const QByteArray &bytes, WebBackupImport::Summary *summary)
 {
     QElapsedTimer timer;
     timer.start();
-    *summary = bench::wait(importWebBackup(store, bytes));
+    *summary = bench::wait(WebBackupImport::start(store, bytes));
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -93,8 +93,8 @@ int main(int argc, char *argv[])
         Store store(bench::openSampleDatabase(dir.path()));
         bench::waitUntilLoaded(store);
         bench::wait(store.loadSampleNetwork());
-        PrototypeImport::Summary first;
-        PrototypeImport::Summary again;
+        WebBackupImport::Summary first;
+        WebBackupImport::Summary again;
         const double firstMs = timed(store, bytes, &first);
         const double againMs = timed(store, bytes, &again);
         std::printf("%d people, %.1f MB: first import %7.1f ms (%d people, %d touches added), again %7.1f ms "

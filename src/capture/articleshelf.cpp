@@ -1,7 +1,7 @@
 #include "capture/articleshelf.h"
 
 #include "capture/capturelog.h"
-#include "capture/pagefetch.h"
+#include "fetch/pagefetch.h"
 #include "platform/sharedinstance.h"
 #include "platform/whenfinished.h"
 #include "store/feedsource.h"

@@ -1,7 +1,7 @@
 #include "capture/articletext.h"
 
-#include "capture/htmldocument.h"
-#include "capture/pagemetadata.h"
+#include "fetch/htmldocument.h"
+#include "fetch/pagemetadata.h"
 #include "platform/graphemes.h"
 
 #include <QRegularExpression>

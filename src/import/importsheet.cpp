@@ -102,7 +102,7 @@ ImportSheet::Services ImportSheet::Services::desktop(Store *store)
     services.importWebBackup = [weak](const QByteArray &bytes) -> QFuture<WebBackupResult> {
         if (!weak)
             return QtFuture::makeReadyFuture(WebBackupResult {});
-        return ::importWebBackup(*weak, bytes).then([](const PrototypeImport::Summary &summary) {
+        return WebBackupImport::start(*weak, bytes).then([](const WebBackupImport::Summary &summary) {
             return WebBackupResult { summary.contactsAdded, summary.message() };
         });
     };

@@ -1,7 +1,7 @@
 #include "share/linkpreviewloader.h"
 
-#include "capture/pagefetch.h"
-#include "capture/pagemetadata.h"
+#include "fetch/pagefetch.h"
+#include "fetch/pagemetadata.h"
 #include "people/sendroute.h"
 #include "platform/whenfinished.h"
 #include "share/sharelog.h"

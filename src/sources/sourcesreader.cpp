@@ -1,6 +1,6 @@
 #include "sources/sourcesreader.h"
 
-#include "capture/pagefetch.h"
+#include "fetch/pagefetch.h"
 #include "platform/clock.h"
 #include "platform/sharedinstance.h"
 #include "platform/whenfinished.h"

@@ -10,7 +10,7 @@
 // feeds the page announces and the site's usual feed addresses, at most eight fetches in all.
 // Main thread only; fetching and parsing run on other threads.
 
-#include "capture/pagefetch.h"
+#include "fetch/pagefetch.h"
 #include "store/feedsource.h"
 #include "store/parsedfeed.h"
 

@@ -2,8 +2,8 @@
 // icons fetched once. Pages come from a loopback server through the test guard.
 
 #include "capture/articleshelf.h"
-#include "capture/pagefetch.h"
-#include "capturetesting.h"
+#include "fetch/fetchtesting.h"
+#include "fetch/pagefetch.h"
 #include "store/feedsource.h"
 #include "support/eventloop.h"
 #include "support/testmain.h"

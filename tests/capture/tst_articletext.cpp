@@ -2,7 +2,7 @@
 // tests/fixtures/capture.
 
 #include "capture/articletext.h"
-#include "capture/pagetextdecoder.h"
+#include "fetch/pagetextdecoder.h"
 #include "support/testmain.h"
 
 #include <QElapsedTimer>

@@ -2,10 +2,10 @@
 #include "support/testmain.h"
 
 #include "../share/sharetesting.h"
-#include "capturetesting.h"
+#include "fetch/fetchtesting.h"
 #include "quickcapturetesting.h"
 
-#include "capture/pagefetch.h"
+#include "fetch/pagefetch.h"
 #include "history/handoffs.h"
 #include "ideas/ideaengine.h"
 #include "ideas/ideas.h"

@@ -2,14 +2,14 @@
 #include "support/testmain.h"
 
 #include "../share/sharetesting.h"
-#include "capturetesting.h"
+#include "fetch/fetchtesting.h"
 #include "quickcapturetesting.h"
 
-#include "capture/pagefetch.h"
 #include "capture/views/capturerowdelegate.h"
 #include "capture/views/capturerowmodel.h"
 #include "capture/views/footeraction.h"
 #include "capture/views/quickcapturepanel.h"
+#include "fetch/pagefetch.h"
 #include "people/schemehandlers.h"
 #include "platform/urlopener.h"
 #include "share/sharesession.h"

@@ -5,7 +5,7 @@
 #include "import/importgate.h"
 #include "import/importlimits.h"
 #include "import/importtext.h"
-#include "import/prototypeimport.h"
+#include "import/webbackupimport.h"
 #include "keepwarm/linkedinreminder.h"
 #include "support/encryptedstore.h"
 
@@ -1054,7 +1054,7 @@ private Q_SLOTS:
                                 << QString() << -1;
         QTest::newRow("not a backup")
             << QStringLiteral(VELKA_FIXTURES "/import/linkedin-connections.csv")
-            << PrototypeImport::ImportError::sentenceFor(PrototypeImport::ImportError::Kind::notABackup) << 0;
+            << WebBackupImport::ImportError::sentenceFor(WebBackupImport::ImportError::Kind::notABackup) << 0;
         QTest::newRow("a folder") << QStringLiteral(VELKA_FIXTURES "/webbackup")
                                   << ImportFile::Failure::sentenceFor(
                                          ImportFile::Failure::Kind::folder, QStringLiteral("webbackup"))

@@ -1,4 +1,4 @@
-#include "import/prototypeimportsummary.h"
+#include "import/webbackupimportsummary.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -16,19 +16,19 @@ private Q_SLOTS:
 
 void TestImportSummary::message_data()
 {
-    QTest::addColumn<PrototypeImportSummary>("summary");
+    QTest::addColumn<WebBackupImportSummary>("summary");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("empty backup") << PrototypeImportSummary {}
+    QTest::newRow("empty backup") << WebBackupImportSummary {}
                                   << QStringLiteral("Added 0 people and 0 history entries.");
-    QTest::newRow("singulars") << PrototypeImportSummary { 1, 0, 1, 1, false }
+    QTest::newRow("singulars") << WebBackupImportSummary { 1, 0, 1, 1, false }
                                << QStringLiteral("Added 1 person and 1 history entry. Added 1 project.");
     QTest::newRow("one already here")
-        << PrototypeImportSummary { 0, 1, 0, 0, false }
+        << WebBackupImportSummary { 0, 1, 0, 0, false }
         << QStringLiteral(
                "Added 0 people and 0 history entries. 1 were already here, so they were left as they are.");
     QTest::newRow("everything")
-        << PrototypeImportSummary { 1234, 5, 20000, 3, true }
+        << WebBackupImportSummary { 1234, 5, 20000, 3, true }
         << QStringLiteral(
                "Added 1234 people and 20000 history entries. Added 3 projects. 5 were already here, so "
                "they were left as they are. The sample network was removed so it doesn’t mix with real "
@@ -37,7 +37,7 @@ void TestImportSummary::message_data()
 
 void TestImportSummary::message()
 {
-    QFETCH(PrototypeImportSummary, summary);
+    QFETCH(WebBackupImportSummary, summary);
     QFETCH(QString, expected);
     QCOMPARE(summary.message(), expected);
 }

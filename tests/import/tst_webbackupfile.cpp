@@ -1,7 +1,7 @@
 // Reading the web version's backup file: the whole document or nothing, keys matched exactly,
 // no coercion between JSON types, and the file's date texts.
 
-#include "import/prototypeimport.h"
+#include "import/webbackupimport.h"
 #include "support/testmain.h"
 
 #include <QFile>
@@ -9,7 +9,7 @@
 
 namespace tst_webbackupfile {
 
-using Backup = PrototypeImport::Backup;
+using Backup = WebBackupImport::Backup;
 
 QByteArray fixture()
 {
@@ -50,7 +50,7 @@ private Q_SLOTS:
 
 void TestWebBackupFile::readsTheWebVersionsFile()
 {
-    const std::optional<Backup> backup = PrototypeImport::decode(fixture());
+    const std::optional<Backup> backup = WebBackupImport::decode(fixture());
     QVERIFY(backup);
     QCOMPARE(backup->exportedAt, QStringLiteral("2024-06-02T18:04:11.512Z"));
     QCOMPARE(backup->contacts.size(), 5);
@@ -59,7 +59,7 @@ void TestWebBackupFile::readsTheWebVersionsFile()
     QCOMPARE(backup->settings->size(), 3);
     QCOMPARE(backup->projects->size(), 4);
 
-    const PrototypeImport::OldContact &ana = backup->contacts.first();
+    const WebBackupImport::OldContact &ana = backup->contacts.first();
     QCOMPARE(ana.id, 1);
     QCOMPARE(ana.firstName, QStringLiteral("Ana"));
     QCOMPARE(ana.tags,
@@ -70,7 +70,7 @@ void TestWebBackupFile::readsTheWebVersionsFile()
 
 void TestWebBackupFile::emptyBackup()
 {
-    const std::optional<Backup> backup = PrototypeImport::decode(R"({"contacts": [], "interactions": []})");
+    const std::optional<Backup> backup = WebBackupImport::decode(R"({"contacts": [], "interactions": []})");
     QVERIFY(backup);
     QCOMPARE(*backup, Backup {});
 }
@@ -98,7 +98,7 @@ void TestWebBackupFile::decodes_data()
 void TestWebBackupFile::decodes()
 {
     QFETCH(QByteArray, bytes);
-    QVERIFY(PrototypeImport::decode(bytes));
+    QVERIFY(WebBackupImport::decode(bytes));
 }
 
 void TestWebBackupFile::refusesTheWholeFile_data()
@@ -148,7 +148,7 @@ void TestWebBackupFile::refusesTheWholeFile_data()
 void TestWebBackupFile::refusesTheWholeFile()
 {
     QFETCH(QByteArray, bytes);
-    QVERIFY(!PrototypeImport::decode(bytes));
+    QVERIFY(!WebBackupImport::decode(bytes));
 }
 
 // A download cut short anywhere is no backup: nothing of it is read.
@@ -157,9 +157,9 @@ void TestWebBackupFile::truncatedFileIsRefused()
     const QByteArray whole = fixture();
     for (const double share : { 0.1, 0.5, 0.9 }) {
         const QByteArray cut = whole.left(qsizetype(whole.size() * share));
-        QVERIFY2(!PrototypeImport::decode(cut), qPrintable(QStringLiteral("cut at %1").arg(cut.size())));
+        QVERIFY2(!WebBackupImport::decode(cut), qPrintable(QStringLiteral("cut at %1").arg(cut.size())));
     }
-    QVERIFY(!PrototypeImport::decode(whole.chopped(2)));
+    QVERIFY(!WebBackupImport::decode(whole.chopped(2)));
 }
 
 void TestWebBackupFile::readDate_data()
@@ -189,7 +189,7 @@ void TestWebBackupFile::readDate()
 {
     QFETCH(QString, text);
     QFETCH(QDateTime, expected);
-    const std::optional<QDateTime> read = PrototypeImport::readDate(text);
+    const std::optional<QDateTime> read = WebBackupImport::readDate(text);
     QCOMPARE(read.has_value(), expected.isValid());
     if (read)
         QCOMPARE(*read, expected);
@@ -217,7 +217,7 @@ void TestWebBackupFile::ideaState()
 {
     QFETCH(QString, value);
     QFETCH(int, entries);
-    const auto decoded = PrototypeImport::decodeIdeaState(value);
+    const auto decoded = WebBackupImport::decodeIdeaState(value);
     QCOMPARE(decoded ? int(decoded->size()) : -1, entries);
 }
 

@@ -19,7 +19,7 @@
 
 namespace tst_webbackupimport {
 
-using Summary = PrototypeImport::Summary;
+using Summary = WebBackupImport::Summary;
 
 const QDateTime importTime(QDate(2024, 6, 10), QTime(12, 0), Qt::UTC);
 
@@ -79,7 +79,7 @@ private:
     Store &store() { return *m_fixture->store; }
     Summary import(const QByteArray &bytes)
     {
-        const Summary summary = await(importWebBackup(store(), bytes));
+        const Summary summary = await(WebBackupImport::start(store(), bytes));
         m_fixture->catchUp();
         return summary;
     }
@@ -446,9 +446,9 @@ void TestWebBackupImport::ideaKeys()
 {
     QFETCH(QString, key);
     QFETCH(QString, expected);
-    const PrototypeImport::IdMap people { { 12, 101 }, { 5, 102 }, { 7, 103 } };
-    const PrototypeImport::IdMap projects { { 3, 201 } };
-    QCOMPARE(PrototypeImport::translatedIdeaKey(key, people, projects).value_or(QString()), expected);
+    const WebBackupImport::IdMap people { { 12, 101 }, { 5, 102 }, { 7, 103 } };
+    const WebBackupImport::IdMap projects { { 3, 201 } };
+    QCOMPARE(WebBackupImport::translatedIdeaKey(key, people, projects).value_or(QString()), expected);
 }
 
 void TestWebBackupImport::fileThatIsNoBackupWritesNothing()
@@ -457,12 +457,12 @@ void TestWebBackupImport::fileThatIsNoBackupWritesNothing()
     const Network before = *store().network();
     for (const QByteArray &bytes : { QByteArray(), fixture().left(300),
              QByteArray(R"({"contacts": [{"id": "1"}], "interactions": []})") }) {
-        QFuture<Summary> future = importWebBackup(store(), bytes);
+        QFuture<Summary> future = WebBackupImport::start(store(), bytes);
         try {
             await(future);
             QFAIL("a file that is no backup was imported");
-        } catch (const PrototypeImport::ImportError &error) {
-            QCOMPARE(error.kind(), PrototypeImport::ImportError::Kind::notABackup);
+        } catch (const WebBackupImport::ImportError &error) {
+            QCOMPARE(error.kind(), WebBackupImport::ImportError::Kind::notABackup);
             QCOMPARE(QString::fromUtf8(error.what()),
                 QStringLiteral(
                     "That file isn’t a Velka backup. In Velka for the web, use More → Back up data, then "
@@ -481,7 +481,7 @@ void TestWebBackupImport::failedWriteKeepsNothing()
     const Network before = *store().network();
     m_fixture->refuse({ QStringLiteral("project") }, { QStringLiteral("INSERT") });
     try {
-        await(importWebBackup(store(), fixture()));
+        await(WebBackupImport::start(store(), fixture()));
         QFAIL("the refused write went through");
     } catch (const db::DatabaseError &error) {
         QCOMPARE(error.message(), RefusedWrites::diskRefused());
@@ -502,7 +502,7 @@ void TestWebBackupImport::oneImportAtATime()
     const Network before = *store().network();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused while another import")));
     try {
-        await(importWebBackup(store(), fixture()));
+        await(WebBackupImport::start(store(), fixture()));
         QFAIL("two imports ran at once");
     } catch (const ImportGate::Busy &busy) {
         QCOMPARE(busy.sentence(), ImportGate::busySentence());

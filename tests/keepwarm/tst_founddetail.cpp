@@ -3,8 +3,8 @@
 #include "support/testmain.h"
 
 #include "capture/articleshelf.h"
-#include "capture/capturetesting.h"
-#include "capture/pagefetch.h"
+#include "fetch/fetchtesting.h"
+#include "fetch/pagefetch.h"
 #include "keepwarmpagetesting.h"
 #include "platform/sharedinstance.h"
 #include "sources/views/feeditemdetail.h"

@@ -7,9 +7,9 @@
 #include "support/eventloop.h"
 #include "support/testmain.h"
 
-#include "../capture/capturetesting.h"
+#include "fetch/fetchtesting.h"
 
-#include "capture/pagefetch.h"
+#include "fetch/pagefetch.h"
 #include "share/sharesession.h"
 
 #include <QSignalSpy>

@@ -14,10 +14,10 @@
 #include "share/views/sharepage.h"
 #include "support/testmain.h"
 
-#include "../capture/capturetesting.h"
+#include "fetch/fetchtesting.h"
 #include "sharetesting.h"
 
-#include "capture/pagefetch.h"
+#include "fetch/pagefetch.h"
 #include "history/handoffs.h"
 #include "ideas/ideaengine.h"
 #include "ideas/ideas.h"

@@ -2,8 +2,10 @@
 // what is there for debugging (the board built again, the clock compared) unless asked for.
 
 #include "aiapps/aiappslog.h"
+#include "backup/backuplog.h"
 #include "capture/capturelog.h"
 #include "commands/commandslog.h"
+#include "fetch/fetchlog.h"
 #include "history/historylog.h"
 #include "ideas/ideaslog.h"
 #include "import/cards/importlog.h"
@@ -34,9 +36,9 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
             QSKIP("QT_LOGGING_RULES sets what is written");
-        for (const auto category : { &lcAiapps, &lcCapture, &lcCommands, &lcHistory, &lcIdeas, &lcImport,
-                 &lcKeepwarm, &lcNotes, &lcPeople, &lcPlatform, &lcShare, &lcShell, &lcSources, &lcDatabase,
-                 &lcStore, &lcSurfaces, &lcUi, &lcWindow }) {
+        for (const auto category : { &lcAiapps, &lcBackup, &lcCapture, &lcCommands, &lcFetch, &lcHistory,
+                 &lcIdeas, &lcImport, &lcKeepwarm, &lcNotes, &lcPeople, &lcPlatform, &lcShare, &lcShell,
+                 &lcSources, &lcDatabase, &lcStore, &lcSurfaces, &lcUi, &lcWindow }) {
             const QLoggingCategory &log = category();
             QVERIFY2(!log.isDebugEnabled(), log.categoryName());
             QVERIFY2(log.isWarningEnabled(), log.categoryName());

@@ -4,7 +4,7 @@
 // over the sources reader: an address in the table answers with its feed, any other address fails
 // as an unreachable host does. The reader's own tests cover the real fetcher.
 
-#include "capture/pagefetch.h"
+#include "fetch/pagefetch.h"
 #include "sources/sourcesreader.h"
 
 #include <QHash>

@@ -3,8 +3,8 @@
 // and the failures an add reports. The feeds' https addresses are sent to the loopback server,
 // which the fetcher reaches through a guard that resolves names from a table.
 
-#include "capture/capturetesting.h"
-#include "capture/pagefetch.h"
+#include "fetch/fetchtesting.h"
+#include "fetch/pagefetch.h"
 #include "platform/clock.h"
 #include "sources/managesourcesmodel.h"
 #include "sources/sourcesreader.h"

@@ -10,11 +10,11 @@
 #include "sources/views/sourcespage.h"
 #include "support/testmain.h"
 
-#include "../capture/capturetesting.h"
 #include "../share/sharetesting.h"
+#include "fetch/fetchtesting.h"
 
 #include "capture/articleshelf.h"
-#include "capture/pagefetch.h"
+#include "fetch/pagefetch.h"
 #include "platform/clock.h"
 #include "platform/sharedinstance.h"
 #include "share/feeditemshares.h"

@@ -7,8 +7,8 @@
 // notice, and the footer's actions: copy the current line, a new find with one undo step, save for
 // later, open in the main window. The widgets draw state(). Main thread only.
 
-#include "capture/pagemetadata.h"
 #include "capture/quick/quickcapture.h"
+#include "fetch/pagemetadata.h"
 #include "history/handoffs.h"
 #include "ideas/matchresult.h"
 #include "people/sendroute.h"

@@ -1,6 +1,6 @@
 #include "shell/views/datasettingstab.h"
 
-#include "window/views/choosebackup.h"
+#include "backup/views/choosebackup.h"
 
 #include "people/views/inlinenotice.h"
 #include "platform/defaults.h"

@@ -5,18 +5,18 @@
 #include "platform/defaults.h"
 #include "platform/whenfinished.h"
 
+#include "backup/views/choosebackup.h"
 #include "commands/recentfinds.h"
 #include "history/handoffs.h"
+#include "import/webbackupfileimport.h"
 #include "shell/feedback.h"
 #include "shell/mainwindow.h"
-#include "shell/webappimport.h"
 #include "store/store.h"
 #include "ui/onboarding.h"
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
 #include "ui/views/plainmessagebox.h"
 #include "ui/views/windowshortcut.h"
-#include "window/views/choosebackup.h"
 #include "window/workspace.h"
 
 #include <QFileDialog>
@@ -126,22 +126,24 @@ void MainMenu::importFromWebApp()
 {
     if (!m_store)
         return;
-    auto *chooser = new QFileDialog(m_menuBar->window(), WebAppImport::panelTitle());
+    auto *chooser = new QFileDialog(m_menuBar->window(), WebBackupFileImport::panelTitle());
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setAcceptMode(QFileDialog::AcceptOpen);
     chooser->setFileMode(QFileDialog::ExistingFile);
-    chooser->setNameFilter(WebAppImport::panelFilter());
+    chooser->setNameFilter(WebBackupFileImport::panelFilter());
     connect(chooser, &QFileDialog::fileSelected, this, [this](const QString &path) {
         if (path.isEmpty() || !m_store)
             return;
-        whenResult(WebAppImport::run(*m_store, path), this, [this](const WebAppImport::Outcome &outcome) {
-            auto *alert = new QMessageBox(outcome.warning ? QMessageBox::Warning : QMessageBox::Information,
-                QStringLiteral("Velka"), outcome.title, QMessageBox::Ok, m_menuBar->window());
-            alert->setInformativeText(outcome.text);
-            plainMessageBox(alert);
-            alert->setAttribute(Qt::WA_DeleteOnClose);
-            alert->open();
-        });
+        whenResult(WebBackupFileImport::run(*m_store, path), this,
+            [this](const WebBackupFileImport::Outcome &outcome) {
+                auto *alert
+                    = new QMessageBox(outcome.warning ? QMessageBox::Warning : QMessageBox::Information,
+                        QStringLiteral("Velka"), outcome.title, QMessageBox::Ok, m_menuBar->window());
+                alert->setInformativeText(outcome.text);
+                plainMessageBox(alert);
+                alert->setAttribute(Qt::WA_DeleteOnClose);
+                alert->open();
+            });
     });
     chooser->open();
 }

@@ -1,6 +1,6 @@
 #include "window/views/onthiscomputer.h"
 
-#include "window/views/choosebackup.h"
+#include "backup/views/choosebackup.h"
 
 #include "store/network.h"
 #include "store/store.h"

@@ -1,10 +1,10 @@
 #include "window/views/sheetpresenter.h"
 
+#include "backup/views/backupsheet.h"
+#include "backup/views/restoresheet.h"
 #include "people/views/deleteconfirmation.h"
 #include "projects/views/projectsheet.h"
 #include "window/peopleactions.h"
-#include "window/views/backupsheet.h"
-#include "window/views/restoresheet.h"
 
 #include "store/store.h"
 #include "ui/undo.h"
