@@ -23,7 +23,7 @@ public:
     bool lastWasFull() const;
     qsizetype lastChanged() const;
 
-    // Defined beside the introductions' builder, the only code that reads it.
+    // In introcachestate.h: only the introductions' builder reads it.
     struct State;
 
 private:
