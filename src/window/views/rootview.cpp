@@ -392,8 +392,8 @@ void RootView::countKeepWarmInTheSidebar()
 {
     if (!m_boardSource)
         return;
-    // The Keep Warm row counts who is going cold (suggested updates to review will add theirs),
-    // shown also when nobody is, with the board's summary as its tooltip.
+    // The Keep Warm row counts who is going cold, shown also when nobody is, with the board's summary
+    // as its tooltip.
     QPointer<KeepWarmBoardSource> source = m_boardSource;
     m_sidebar->keepWarmCount = [source]() -> std::pair<qint64, QString> {
         if (!source)
