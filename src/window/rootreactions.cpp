@@ -37,7 +37,7 @@ RootReactions::RootReactions(Workspace *workspace, Store *store, Defaults *defau
     m_reactor.watch<std::optional<KeepWarmItem>>([w] { return w->keepWarmSelection(); },
         [this](const auto &, const auto &) { keepWarmSelectionChanged(); });
     m_reactor.watch<QString>([this] { return composerFindKey(); },
-        [this, w](const QString &, const QString &) { w->followComposer(recentKeys()); });
+        [this, w](const QString &, const QString &) { w->history().followComposer(recentKeys()); });
     m_reactor.watch<bool>(
         [store] { return store && store->isLoaded(); }, [this](bool, bool now) { dataLoaded(now); }, true);
     m_reactor.watch<QList<Project>>([store] { return store ? store->network()->projects : QList<Project>(); },
@@ -48,7 +48,7 @@ RootReactions::RootReactions(Workspace *workspace, Store *store, Defaults *defau
         [this](qsizetype, qsizetype) { registerPendingUndos(); }, true);
 
     m_reactor.listen(w, &Workspace::draftChanged);
-    m_reactor.listen(w, &Workspace::isImportingChanged);
+    m_reactor.listen(w, &Workspace::importingChanged);
     m_reactor.listen(w, &Workspace::circleRequestChanged);
     m_reactor.listen(w, &Workspace::projectRequestChanged);
     m_reactor.listen(w, &Workspace::backupRequestChanged);
@@ -102,9 +102,9 @@ QSet<qint64> RootReactions::pinnedPeopleIds() const
 QString RootReactions::composerFindKey() const
 {
     const QSet<QString> keys = recentKeys();
-    if (!m_workspace->composerFindIsRecent(keys))
+    if (!m_workspace->composer().findIsRecent(keys))
         return QString();
-    return Workspace::recentFindKey(m_workspace->share().content());
+    return Composer::recentFindKey(m_workspace->share().content());
 }
 
 void RootReactions::placeChanged(const std::optional<Destination> &old, const std::optional<Destination> &now)
@@ -115,29 +115,29 @@ void RootReactions::placeChanged(const std::optional<Destination> &old, const st
     for (const RecentFind &find : finds)
         keys.insert(find.key);
 
-    const Workspace::MoveKind move = w->recordMove(old);
+    const Workspace::MoveKind move = w->history().recordMove(old);
     if (m_defaults)
         w->rememberPlace(*m_defaults);
     w->closeCommandBar(false);
 
     if (!now) {
-        w->followComposer(keys);
+        w->history().followComposer(keys);
         return;
     }
 
     if (now->is(Destination::Kind::Share) && move == Workspace::MoveKind::travelled
-        && w->composerFindIsRecent(keys)) {
-        w->replaceComposerFind(QStringLiteral("New Find"), true);
+        && w->composer().findIsRecent(keys)) {
+        w->composer().replaceFind(QStringLiteral("New Find"), true);
         w->setDestination(Destination::share());
         w->setListWantsFocus(true);
     } else if (now->is(Destination::Kind::Find)) {
         const auto match = std::find_if(
             finds.cbegin(), finds.cend(), [&](const RecentFind &find) { return find.key == now->text(); });
         if (match != finds.cend())
-            w->openFind(*match, keys);
+            w->composer().openFind(*match, keys);
     }
 
-    w->followComposer(keys);
+    w->history().followComposer(keys);
     // A pinned person's place shows them even when a Contacts search hides them.
     if (now->is(Destination::Kind::Person) && !w->draft())
         w->revealPerson(now->number());
@@ -189,13 +189,13 @@ void RootReactions::keepWarmSelectionChanged()
     if (item->kind() == KeepWarmItem::Kind::project) {
         const Destination wanted = Destination::project(item->number());
         if (*place != wanted) {
-            w->setRefining(true);
+            w->history().setRefining(true);
             w->setDestination(wanted);
         }
         return;
     }
     if (!place->is(Destination::Kind::KeepWarm)) {
-        w->setRefining(true);
+        w->history().setRefining(true);
         w->setDestination(Destination::keepWarm());
     }
 }
@@ -239,8 +239,8 @@ void RootReactions::projectsChanged()
 void RootReactions::selectionChanged(const QSet<qint64> &now)
 {
     Workspace *w = m_workspace;
-    w->noteSelection();
-    w->followSelection(pinnedPeopleIds());
+    w->history().noteSelection();
+    w->history().followSelection(pinnedPeopleIds());
     if (m_defaults)
         w->rememberPlace(*m_defaults);
     const std::optional<Contact> draft = w->draft();

@@ -32,10 +32,10 @@ void SheetRequests::setBackupRequest(const std::optional<BackupRequest> &request
 
 void SheetRequests::setImporting(bool value)
 {
-    if (m_isImporting == value)
+    if (m_importing == value)
         return;
-    m_isImporting = value;
-    Q_EMIT isImportingChanged();
+    m_importing = value;
+    Q_EMIT importingChanged();
 }
 
 void SheetRequests::setPendingImport(const std::optional<PendingImport> &import)
@@ -54,7 +54,7 @@ void SheetRequests::setPeopleToDelete(const std::optional<QList<Contact>> &peopl
 
 bool SheetRequests::showsSheet() const
 {
-    if (m_isImporting || m_circleRequest || m_projectRequest || m_backupRequest)
+    if (m_importing || m_circleRequest || m_projectRequest || m_backupRequest)
         return true;
     return m_showsWelcome && m_showsWelcome();
 }

@@ -76,7 +76,7 @@ public:
     std::optional<BackupRequest> backupRequest() const { return m_backupRequest; }
     void setBackupRequest(const std::optional<BackupRequest> &request);
 
-    bool isImporting() const { return m_isImporting; }
+    bool importing() const { return m_importing; }
     void setImporting(bool value);
     std::optional<PendingImport> pendingImport() const { return m_pendingImport; }
     void setPendingImport(const std::optional<PendingImport> &import);
@@ -99,7 +99,7 @@ Q_SIGNALS:
     void logRequestChanged();
     void circleRequestChanged();
     void backupRequestChanged();
-    void isImportingChanged();
+    void importingChanged();
     void pendingImportChanged();
     void peopleToDeleteChanged();
 
@@ -109,7 +109,7 @@ private:
     std::optional<LogRequest> m_logRequest;
     std::optional<CircleRequest> m_circleRequest;
     std::optional<BackupRequest> m_backupRequest;
-    bool m_isImporting = false;
+    bool m_importing = false;
     std::optional<PendingImport> m_pendingImport;
     std::optional<QList<Contact>> m_peopleToDelete;
 };

@@ -86,13 +86,11 @@ Workspace::Workspace(QObject *parent)
     connect(m_personDraft, &PersonDraft::draftChanged, this, &Workspace::draftChanged);
     connect(m_personDraft, &PersonDraft::originalChanged, this, &Workspace::draftOriginalChanged);
     connect(m_personDraft, &PersonDraft::errorChanged, this, &Workspace::draftErrorChanged);
-    connect(m_composer, &Composer::draftFindChanged, this, &Workspace::draftFindChanged);
     connect(m_sheets, &SheetRequests::projectRequestChanged, this, &Workspace::projectRequestChanged);
     connect(m_sheets, &SheetRequests::logRequestChanged, this, &Workspace::logRequestChanged);
     connect(m_sheets, &SheetRequests::circleRequestChanged, this, &Workspace::circleRequestChanged);
     connect(m_sheets, &SheetRequests::backupRequestChanged, this, &Workspace::backupRequestChanged);
-    connect(m_sheets, &SheetRequests::isImportingChanged, this, &Workspace::isImportingChanged);
-    connect(m_sheets, &SheetRequests::pendingImportChanged, this, &Workspace::pendingImportChanged);
+    connect(m_sheets, &SheetRequests::importingChanged, this, &Workspace::importingChanged);
     connect(m_sheets, &SheetRequests::peopleToDeleteChanged, this, &Workspace::peopleToDeleteChanged);
 }
 
@@ -251,7 +249,7 @@ void Workspace::reset()
     setWarmCleared(false);
 
     m_composer->share().clear();
-    setDraftFind(std::nullopt);
+    m_composer->setDraftFind(std::nullopt);
 
     m_history->clear();
 

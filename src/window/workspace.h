@@ -34,8 +34,9 @@ enum class SettingsTab { general, keepWarm, aiApps, data };
 
 // The window's state: the place shown, the selection, notices, sidebar flags and the list width, and
 // the four parts it holds: the back/forward history, the person being edited, the share composer and
-// the sheet requests. The parts' fields are reached through the workspace as well, and the workspace
-// repeats their signals, so a view needs only the workspace.
+// the sheet requests. The parts' fields that views read are reached through the workspace as well,
+// with their signals repeated, so a view needs only the workspace; what only the window's own logic
+// uses (moving through the history, the composer's finds) is called on the part itself.
 //
 // Observed fields follow one of two rules. Most compare first: storing an equal value is silent, any
 // other value emits the field's signal. Requests and lists of undo steps have no equality and emit
@@ -153,7 +154,7 @@ public:
 
     std::optional<QString> draftError() const { return m_personDraft->error(); }
 
-    bool isImporting() const { return m_sheets->isImporting(); }
+    bool importing() const { return m_sheets->importing(); }
     void setImporting(bool value) { m_sheets->setImporting(value); }
     std::optional<PendingImport> pendingImport() const { return m_sheets->pendingImport(); }
     void setPendingImport(const std::optional<PendingImport> &import) { m_sheets->setPendingImport(import); }
@@ -190,19 +191,7 @@ public:
     void setListWidth(double width);
 
     QList<Place> backStack() const { return m_history->backStack(); }
-    void setBackStack(const QList<Place> &places) { m_history->setBackStack(places); }
     QList<Place> forwardStack() const { return m_history->forwardStack(); }
-    void setForwardStack(const QList<Place> &places) { m_history->setForwardStack(places); }
-    std::optional<Place> here() const { return m_history->here(); }
-    std::optional<Place> traveling() const { return m_history->traveling(); }
-    bool refining() const { return m_history->refining(); }
-    void setRefining(bool value) { m_history->setRefining(value); }
-
-    std::optional<ShareSession::Snapshot> draftFind() const { return m_composer->draftFind(); }
-    void setDraftFind(const std::optional<ShareSession::Snapshot> &snapshot)
-    {
-        m_composer->setDraftFind(snapshot);
-    }
 
     std::optional<SettingsTab> settingsTab() const { return m_settingsTab; }
     void setSettingsTab(const std::optional<SettingsTab> &tab);
@@ -256,8 +245,6 @@ public:
     void rememberPlace(Defaults &defaults) const;
 
     // --- Editing a person ----------------------------------------------------------------------
-    static Contact blankContact() { return PersonDraft::blankContact(); }
-    static bool hasName(const Contact &contact) { return PersonDraft::hasName(contact); }
     void newContact(const std::optional<QString> &circle) { m_personDraft->newContact(circle); }
     std::optional<QString> fillMetFromName() { return m_personDraft->fillMetFromName(); }
     std::optional<QString> addWebsiteFromEmail() { return m_personDraft->addWebsiteFromEmail(); }
@@ -278,37 +265,10 @@ public:
         m_composer->shareLinkJustFor(link, contactId);
     }
 
-    // --- Composer finds ------------------------------------------------------------------------
-    // The key under which a find is listed among the recent finds.
-    static QString recentFindKey(const QString &text) { return Composer::recentFindKey(text); }
-    bool composerFindIsRecent(const QSet<QString> &recentKeys) const
-    {
-        return m_composer->findIsRecent(recentKeys);
-    }
-    void replaceComposerFind(const QString &actionName, bool bringBack)
-    {
-        m_composer->replaceFind(actionName, bringBack);
-    }
-    void openFind(const RecentFind &find, const QSet<QString> &recentKeys)
-    {
-        m_composer->openFind(find, recentKeys);
-    }
-    void loadFind(const RecentFind &find, const QSet<QString> &recentKeys)
-    {
-        m_composer->loadFind(find, recentKeys);
-    }
-
     // --- History -------------------------------------------------------------------------------
-    static constexpr int maxBackStack = NavigationHistory::maxBackStack;
-    std::optional<Place> currentPlace() const { return m_history->currentPlace(); }
-    MoveKind recordMove(const std::optional<Destination> &old) { return m_history->recordMove(old); }
-    void noteSelection() { m_history->noteSelection(); }
     void goBack() { m_history->goBack(); }
     void goForward() { m_history->goForward(); }
     void step(Direction direction) { m_history->step(direction); }
-    void travel(const Place &place) { m_history->travel(place); }
-    void followComposer(const QSet<QString> &recentKeys) { m_history->followComposer(recentKeys); }
-    void followSelection(const QSet<qint64> &pinnedPeople) { m_history->followSelection(pinnedPeople); }
 
 Q_SIGNALS:
     void destinationChanged();
@@ -325,8 +285,7 @@ Q_SIGNALS:
     void pendingUndosChanged();
     void contactNoticeChanged();
     void draftErrorChanged();
-    void isImportingChanged();
-    void pendingImportChanged();
+    void importingChanged();
     void circleRequestChanged();
     void backupRequestChanged();
     void showsCommandBarChanged();
@@ -337,7 +296,6 @@ Q_SIGNALS:
     void listWidthChanged();
     void backStackChanged();
     void forwardStackChanged();
-    void draftFindChanged();
     void settingsTabChanged();
     void failureNoticeChanged();
     // showPerson or revealPerson chose this person: the people list clears a search that hides them and

@@ -90,7 +90,7 @@ private Q_SLOTS:
     {
         Sheet s;
         s.handIn(QStringLiteral("friends.txt"), twoPeople);
-        QVERIFY(s.workspace.isImporting());
+        QVERIFY(s.workspace.importing());
         s.open();
         QCOMPARE(s.view->currentPage(), s.preview());
         QCOMPARE(s.preview()->sourceLabel()->text(), QStringLiteral("in friends.txt"));
@@ -229,7 +229,7 @@ private Q_SLOTS:
         const QString path = s.files.filePath(QStringLiteral("pipe.vcf"));
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         QVERIFY(s.workspace.openImport(QUrl::fromLocalFile(path)));
-        QVERIFY(s.workspace.isImporting());
+        QVERIFY(s.workspace.importing());
         s.open();
         QCOMPARE(s.view->currentPage(), s.choose());
         QCOMPARE(s.choose()->notice()->text(), QStringLiteral("“pipe.vcf” isn’t a file Velka can read."));

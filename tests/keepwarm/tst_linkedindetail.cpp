@@ -96,10 +96,10 @@ private Q_SLOTS:
         LinkedIn l;
         const auto page = l.open(l.board(true));
         int changes = 0;
-        connect(&l.f.workspace, &Workspace::isImportingChanged, this, [&] { ++changes; });
+        connect(&l.f.workspace, &Workspace::importingChanged, this, [&] { ++changes; });
         page->importButton()->click();
         page->importButton()->click();
-        QVERIFY(l.f.workspace.isImporting());
+        QVERIFY(l.f.workspace.importing());
         QCOMPARE(changes, 1);
     }
 

@@ -103,7 +103,7 @@ private Q_SLOTS:
         QTest::keyClicks(editor->field(PersonForm::Field::first), QStringLiteral("Grace"));
         QCOMPARE(m_workspace->draft()->firstName, QStringLiteral("Grace"));
         editor->pasteListAction()->click();
-        QVERIFY(m_workspace->isImporting());
+        QVERIFY(m_workspace->importing());
         QVERIFY(m_workspace->draft());
         QCOMPARE(m_workspace->draft()->firstName, QStringLiteral("Grace"));
         m_workspace->setImporting(false);
@@ -117,7 +117,7 @@ private Q_SLOTS:
         m_workspace->newContact(std::nullopt);
         runReactions();
         m_view->personEditor()->pasteListAction()->click();
-        QVERIFY(m_workspace->isImporting());
+        QVERIFY(m_workspace->importing());
         QVERIFY(!m_workspace->draft());
         m_workspace->setImporting(false);
     }

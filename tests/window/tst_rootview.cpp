@@ -357,7 +357,7 @@ void TestRootView::dropOnTheWindow()
         { QUrl::fromLocalFile(csv), QUrl::fromLocalFile(dir.filePath(QStringLiteral("other.csv"))) });
     QVERIFY(m_view->acceptDrop(&files));
     runReactions();
-    QVERIFY(m_workspace->isImporting());
+    QVERIFY(m_workspace->importing());
     // The import sheet comes up on the dropped file's preview and takes the file, once.
     QVERIFY(settle([this] { return m_view->sheets()->dialog() != nullptr; }));
     auto *sheet = m_view->sheets()->dialog()->findChild<ImportSheetView *>();
@@ -367,7 +367,7 @@ void TestRootView::dropOnTheWindow()
     QCOMPARE(sheet->sheet()->source(), QStringLiteral("people.csv"));
     QVERIFY(!m_workspace->pendingImport());
     m_view->sheets()->dialog()->reject();
-    QVERIFY(settle([this] { return !m_workspace->isImporting(); }));
+    QVERIFY(settle([this] { return !m_workspace->importing(); }));
 }
 
 void TestRootView::peopleDropOnACircleRow()

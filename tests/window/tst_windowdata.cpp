@@ -141,7 +141,7 @@ void TestWindowData::namelessDraftIsKept()
 void TestWindowData::unchangedAndBlankDraftsClose()
 {
     Workspace &w = *m_workspace;
-    QVERIFY(!Workspace::hasName(person(QStringLiteral("   "), QString())));
+    QVERIFY(!PersonDraft::hasName(person(QStringLiteral("   "), QString())));
     w.newContact(std::nullopt);
     Workspace::DraftSave result = await(w.saveDraft(m_store.get(), m_undo.get()));
     QCOMPARE(result, Workspace::DraftSave::unchanged(std::nullopt));

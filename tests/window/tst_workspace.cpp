@@ -46,8 +46,8 @@ void move(Workspace &w, const std::optional<Destination> &to)
 {
     const std::optional<Destination> old = w.destination();
     w.setDestination(to);
-    if (old != w.destination() || w.traveling())
-        w.recordMove(old);
+    if (old != w.destination() || w.history().traveling())
+        w.history().recordMove(old);
 }
 
 } // namespace
@@ -147,14 +147,14 @@ void TestWorkspace::showsSheetCountsOnlySheets()
 void TestWorkspace::openImportReadsTheFileOrChangesNothing()
 {
     Workspace w;
-    QSignalSpy importing(&w, &Workspace::isImportingChanged);
+    QSignalSpy importing(&w, &Workspace::importingChanged);
     QVERIFY(!w.openImport(QUrl(QStringLiteral("https://example.org/people.csv"))));
-    QVERIFY(!w.isImporting());
+    QVERIFY(!w.importing());
     QVERIFY(!w.pendingImport());
     QCOMPARE(importing.count(), 0);
     const QUrl file = QUrl::fromLocalFile(QStringLiteral("/home/me/Downloads/people.csv"));
     QVERIFY(w.openImport(file));
-    QVERIFY(w.isImporting());
+    QVERIFY(w.importing());
     QCOMPARE(w.pendingImport()->file, file);
 }
 
@@ -244,7 +244,7 @@ void TestWorkspace::resetForgetsTheOldData()
     w.setCircleRequest(CircleRequest { QUuid::createUuid(), QStringLiteral("Friends"), { 1, 2 } });
     const QUuid sheet = w.circleRequest()->id;
     w.setDestination(Destination::person(1));
-    w.recordMove(Destination::contacts());
+    w.history().recordMove(Destination::contacts());
     QVERIFY(!w.backStack().isEmpty());
     // What lives beside the window (quick capture's find) hears of it once.
     QSignalSpy beside(&w, &Workspace::wasReset);
@@ -255,7 +255,7 @@ void TestWorkspace::resetForgetsTheOldData()
     QVERIFY(w.share().isBlank());
     QVERIFY(w.backStack().isEmpty());
     QVERIFY(w.forwardStack().isEmpty());
-    QVERIFY(!w.here());
+    QVERIFY(!w.history().here());
     QVERIFY(!w.keepWarmNotice());
     QVERIFY(!w.draft());
     QVERIFY(w.selectedContactIds().isEmpty());
@@ -401,7 +401,7 @@ void TestWorkspace::backAndForwardBringThePersonBack()
     Workspace w;
     move(w, Destination::contacts());
     w.selectContact(7);
-    w.noteSelection();
+    w.history().noteSelection();
     move(w, Destination::keepWarm());
     move(w, Destination::sources());
     QCOMPARE(w.backStack(),
@@ -410,13 +410,13 @@ void TestWorkspace::backAndForwardBringThePersonBack()
     w.selectContact(std::nullopt);
 
     w.goBack();
-    QCOMPARE(w.recordMove(Destination::sources()), Workspace::MoveKind::travelled);
+    QCOMPARE(w.history().recordMove(Destination::sources()), Workspace::MoveKind::travelled);
     w.goBack();
-    QCOMPARE(w.recordMove(Destination::keepWarm()), Workspace::MoveKind::travelled);
+    QCOMPARE(w.history().recordMove(Destination::keepWarm()), Workspace::MoveKind::travelled);
     QCOMPARE(w.destination(), std::optional(Destination::contacts()));
     QCOMPARE(w.selectedContactIds(), QSet<qint64> { 7 });
     w.goForward();
-    QCOMPARE(w.recordMove(Destination::contacts()), Workspace::MoveKind::travelled);
+    QCOMPARE(w.history().recordMove(Destination::contacts()), Workspace::MoveKind::travelled);
     QCOMPARE(w.destination(), std::optional(Destination::keepWarm()));
     QCOMPARE(w.forwardStack(), (QList<Workspace::Place> { place(Destination::sources()) }));
 
@@ -434,14 +434,14 @@ void TestWorkspace::stepsOnEmptyStacks()
     QCOMPARE(place.count(), 0);
 
     // Back while nothing was recorded as current puts nothing on the forward stack.
-    w.setBackStack({ Workspace::Place { Destination::keepWarm(), std::nullopt } });
+    w.history().setBackStack({ Workspace::Place { Destination::keepWarm(), std::nullopt } });
     w.goBack();
     QCOMPARE(w.destination(), std::optional(Destination::keepWarm()));
     QVERIFY(w.forwardStack().isEmpty());
 
     // A Back step to the place already shown only changes the selection.
-    w.recordMove(Destination::share());
-    w.setBackStack({ Workspace::Place { Destination::keepWarm(), std::nullopt } });
+    w.history().recordMove(Destination::share());
+    w.history().setBackStack({ Workspace::Place { Destination::keepWarm(), std::nullopt } });
     place.clear();
     w.goBack();
     QCOMPARE(place.count(), 0);
@@ -461,15 +461,15 @@ void TestWorkspace::selectionFollowsPins()
     Workspace w;
     move(w, Destination::contacts());
     w.selectContact(3);
-    w.followSelection({ 3 });
+    w.history().followSelection({ 3 });
     QCOMPARE(w.destination(), std::optional(Destination::person(3)));
-    QCOMPARE(w.recordMove(Destination::contacts()), Workspace::MoveKind::refined);
+    QCOMPARE(w.history().recordMove(Destination::contacts()), Workspace::MoveKind::refined);
     w.selectContact(4);
-    w.followSelection({ 3 });
+    w.history().followSelection({ 3 });
     QCOMPARE(w.destination(), std::optional(Destination::contacts()));
-    QCOMPARE(w.recordMove(Destination::person(3)), Workspace::MoveKind::refined);
+    QCOMPARE(w.history().recordMove(Destination::person(3)), Workspace::MoveKind::refined);
     QCOMPARE(int(w.backStack().size()), 1); // neither move left an entry
-    w.followSelection({ 3 });
+    w.history().followSelection({ 3 });
     QCOMPARE(w.destination(), std::optional(Destination::contacts())); // 4 is not pinned
 }
 
@@ -496,7 +496,7 @@ void TestWorkspace::findKeys()
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(bool, same);
-    QCOMPARE(Workspace::recentFindKey(a) == Workspace::recentFindKey(b), same);
+    QCOMPARE(Composer::recentFindKey(a) == Composer::recentFindKey(b), same);
 }
 
 VELKA_TEST_GUILESS_MAIN(TestWorkspace)

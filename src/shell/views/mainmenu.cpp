@@ -39,7 +39,7 @@ MainMenu::MainMenu(
     buildGo();
     buildHelp();
     // "Go to Anything…" also waits while a sheet is up.
-    for (auto signal : { &Workspace::isImportingChanged, &Workspace::circleRequestChanged,
+    for (auto signal : { &Workspace::importingChanged, &Workspace::circleRequestChanged,
              &Workspace::backupRequestChanged, &Workspace::projectRequestChanged })
         connect(&m_workspace, signal, this, &MainMenu::refreshEnabled);
     connect(&Onboarding::shared(), &Onboarding::showsWelcomeChanged, this, &MainMenu::refreshEnabled);

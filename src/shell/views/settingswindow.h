@@ -22,9 +22,10 @@ class SettingsPage;
 
 // The Settings window: General, Keep Warm, AI Apps and Your Data, one page each (a page class of its
 // own), which the window scrolls and fits itself to. Each control reads its key of the standard
-// Defaults live (a change made anywhere shows at once) and writes it, or hands the new value to the
-// service that owns the feature once that service exists. Any code asks for a tab through
-// Workspace::setSettingsTab; the window switches and clears the request.
+// Defaults live (a change made anywhere shows at once) and writes it, or, while a service that owns
+// the feature runs (the automatic history), hands it the new value to store and act on.
+// Any code asks for a tab through Workspace::setSettingsTab; the window switches and clears the
+// request.
 class SettingsWindow : public QWidget
 {
     Q_OBJECT

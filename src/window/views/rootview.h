@@ -1,12 +1,11 @@
 #pragma once
 
-#include "history/handoffs.h"
 #include "store/store.h"
 #include "window/workspace.h"
 
 #include "window/destination.h"
+#include "window/panechoice.h"
 
-#include <QKeySequence>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -15,48 +14,56 @@
 #include <memory>
 #include <optional>
 
-class IdeasForYouView;
+class BackForwardButtons;
+class CommandBarLayer;
+class DoneNotice;
+class EventMode;
+class FailureAlert;
 class HistoryPane;
+class IdeasForYouPresenter;
+class IdeasForYouView;
 class KeepWarmBoardSource;
 class KeepWarmDetail;
 class KeepWarmList;
 class PaneDivider;
-class PersonEditor;
-class PersonActions;
-class PersonPageView;
-class EventMode;
 class PeopleListView;
-class SelectionSummaryView;
-class QMimeData;
+class PeopleRequests;
+class PersonActions;
+class PersonEditor;
+class PersonEditorPresenter;
+class PersonPagePresenter;
+class PersonPageView;
 class PlaceholderPane;
-class SourcesPage;
-class SharePage;
+class QMimeData;
+class QSplitter;
 class QStackedWidget;
 class QToolButton;
 class RootReactions;
-class SheetPresenter;
-
-class QSplitter;
+class SelectionSummaryView;
 class SetupList;
+class SetupSection;
+class SharePage;
+class SheetPresenter;
 class Sidebar;
-class CommandBarLayer;
-class DoneNotice;
+class SourcesPage;
+class WidgetFocusKeeper;
 
-// The main window's content: the sidebar column and the detail column. The detail column shows the
-// share page, the sources page, or the three-pane body (list pane, divider, detail pane), chosen
-// from the workspace's place, draft and selection. It also carries the Back and Forward buttons,
-// the hidden text-size key, the command bar layer, the sheets, the delete confirmation, the drop of
-// files, links and text on the window, and the reactions that keep place, selection and sidebar in
-// step. It sets no window size of its own.
+// The main window's content: the sidebar column and the detail column, the width each keeps at any
+// text size, and which page the detail column shows (the share page, the sources page, or the
+// three-pane body of list pane, divider and detail pane, as PaneChoice works it out). It puts
+// together the parts that do the rest: the Back and Forward buttons, the setup checklist, the
+// presenters of the person page, the person form, the people list and "Ideas for you", the command
+// bar layer, the sheets, the failure alert, the drop of files, links and text on the window, and the
+// reactions that keep place, selection and sidebar in step. It sets no window size of its own.
 class RootView : public QWidget
 {
     Q_OBJECT
 
 public:
     // What the detail column shows.
-    enum class Body { sharePage, sourcesPage, threePane };
-    enum class ListPane { keepWarmList, contactsList };
-    enum class DetailPane { keepWarmDetail, contactEditor, selectionSummary, contactDetail, noSelection };
+    using Body = PaneChoice::Body;
+    using ListPane = PaneChoice::ListPane;
+    using DetailPane = PaneChoice::DetailPane;
 
     // `boardSource` is the application's Keep Warm board (it must outlive the view); none: the view
     // keeps one of its own.
@@ -70,18 +77,18 @@ public:
     PaneDivider *divider() const { return m_divider; }
     SheetPresenter *sheets() const { return m_sheets; }
     // The person page, shown as the detail pane while one person is selected.
-    PersonPageView *personPage() const { return m_personPage; }
-    PersonActions *personActions() const { return m_personActions; }
+    PersonPageView *personPage() const;
+    PersonActions *personActions() const;
     // The History section of the person page.
-    HistoryPane *historyPane() const { return m_historyPane; }
-    QToolButton *backButton() const { return m_back; }
-    QToolButton *forwardButton() const { return m_forward; }
+    HistoryPane *historyPane() const;
+    QToolButton *backButton() const;
+    QToolButton *forwardButton() const;
     QWidget *commandBarLayer() const;
     // What the command bar shows each time it opens, made by the application.
     void setCommandBarPanel(std::function<QWidget *(QWidget *parent)> factory);
     DoneNotice *doneNotice() const { return m_doneNotice; }
     // The person form, shown in the detail pane while the workspace holds a draft.
-    PersonEditor *personEditor() const { return m_personEditor; }
+    PersonEditor *personEditor() const;
     QSplitter *splitter() const { return m_split; }
     // The people list (the list pane of every place but Keep Warm and the projects) and the summary
     // the detail pane shows for two or more selected people.
@@ -92,10 +99,10 @@ public:
     // The setup checklist and whether its rule shows it now. The window answers its requests for
     // import, settings and the Messages history; the morning reminders and quick capture live above
     // the window, whose owner connects them (setupList()->actions()).
-    SetupList *setupList() const { return m_setupList; }
+    SetupList *setupList() const;
     bool showsSetupList() const;
     // The alert showing the last failed write's sentence, while it is open.
-    QMessageBox *failureAlert() const { return m_failureAlert; }
+    QMessageBox *failureAlert() const;
     // The sidebar's width for a width chosen at text size 100%, at text scale `scale`.
     static int sidebarWidthFor(double baseWidth, double scale);
     // The detail column's least width: 420 points at text size 100%, grown with larger text up to 560.
@@ -113,7 +120,7 @@ public:
     int listPaneWidth() const;
     KeepWarmList *keepWarmList() const { return m_keepWarmList; }
     // The blank share page's "Ideas for you".
-    IdeasForYouView *ideasForYou() const { return m_ideasForYou; }
+    IdeasForYouView *ideasForYou() const;
     KeepWarmDetail *keepWarmDetail() const { return m_keepWarmDetail; }
 
     // Works the panes out again from the workspace and the data.
@@ -131,45 +138,24 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void updateToolbar();
     void updateWindowTitle();
-    void setUpIdeasForYou();
-    void refreshIdeasForYou();
     void updateCommandBar();
     void fitSidebar();
     void countKeepWarmInTheSidebar();
     void fitPaneMinimums();
-    void showFailure();
-    void updateSetupList();
-    void setUpPersonEditor();
-    void updatePersonEditor();
-    void savePerson();
-    void pasteList();
-    void setUpPersonPage();
-    void setUpHistoryPane();
-    void takeLogRequest();
-    void setUpCircleSheet();
-    void setUpImportSheet();
-    void setUpSources(Store *store);
+    void setUpEventMode();
     void showPersonPage(const std::optional<Contact> &person);
-    // Puts the question whether the page's hello went on the person page, or takes it away. A new
-    // hand-off gets a new prompt, so its "Yes" waits its own second.
-    void showHandoffPrompt(const std::optional<Handoffs::Handoff> &pending);
     void refreshPersonPage();
-    void expireNewIdeas(const QList<Store::IdeaLine> &connections);
-    void setUpPeopleList();
-    void setUpSelectionSummary();
 
     QPointer<Workspace> m_workspace;
     QPointer<Store> m_store;
     QString m_windowTitle;
-    IdeasForYouView *m_ideasForYou = nullptr;
     RootReactions *m_reactions;
     QSplitter *m_split;
     Sidebar *m_sidebar;
     double m_sidebarBaseWidth = 230;
-    QPointer<QMessageBox> m_failureAlert;
-    SetupList *m_setupList = nullptr;
+    FailureAlert *m_failureAlert;
+    SetupSection *m_setupSection = nullptr;
     QStackedWidget *m_bodyStack;
     SharePage *m_sharePage;
     SourcesPage *m_sourcesPage;
@@ -183,20 +169,17 @@ private:
     PaneDivider *m_divider;
     QStackedWidget *m_detailStack;
     PlaceholderPane *m_detailPlaceholder;
-    PersonEditor *m_personEditor = nullptr;
     SelectionSummaryView *m_selectionSummary;
     KeepWarmDetail *m_keepWarmDetail;
-    QToolButton *m_back;
-    QToolButton *m_forward;
+    BackForwardButtons *m_backForward = nullptr;
     CommandBarLayer *m_commandBar;
     DoneNotice *m_doneNotice;
     SheetPresenter *m_sheets;
-    PersonPageView *m_personPage = nullptr;
-    PersonActions *m_personActions = nullptr;
-    HistoryPane *m_historyPane = nullptr;
-    // The first new idea whose notice is timed now.
-    QString m_newIdeasKey;
-    std::unique_ptr<class WidgetFocusKeeper> m_focusKeeper;
+    PeopleRequests *m_peopleRequests;
+    PersonEditorPresenter *m_personEditor = nullptr;
+    PersonPagePresenter *m_personPage = nullptr;
+    IdeasForYouPresenter *m_ideasForYou = nullptr;
+    std::unique_ptr<WidgetFocusKeeper> m_focusKeeper;
     Body m_body = Body::sharePage;
     ListPane m_listPane = ListPane::contactsList;
     DetailPane m_detailPane = DetailPane::noSelection;

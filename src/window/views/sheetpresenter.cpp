@@ -53,7 +53,7 @@ SheetPresenter::SheetPresenter(Workspace *workspace, Store *store, QWidget *wind
     , m_window(window)
 {
     for (auto signal :
-        { &Workspace::isImportingChanged, &Workspace::circleRequestChanged, &Workspace::projectRequestChanged,
+        { &Workspace::importingChanged, &Workspace::circleRequestChanged, &Workspace::projectRequestChanged,
             &Workspace::backupRequestChanged, &Workspace::peopleToDeleteChanged })
         connect(workspace, signal, this, &SheetPresenter::update);
     // The project sheet adds the request's project, or edits it; the request is cleared on closing.
@@ -108,7 +108,7 @@ SheetPresenter::Sheet SheetPresenter::wanted() const
 {
     if (!m_workspace)
         return Sheet::none;
-    if (m_workspace->isImporting())
+    if (m_workspace->importing())
         return Sheet::importSheet;
     if (m_workspace->circleRequest())
         return Sheet::circleSheet;

@@ -1,0 +1,59 @@
+#include "window/panechoice.h"
+
+#include "store/network.h"
+#include "window/workspace.h"
+
+PaneChoice PaneChoice::of(const Workspace &workspace, const Network *network)
+{
+    PaneChoice choice;
+    const std::optional<Destination> place = workspace.destination();
+    const auto is = [&](Destination::Kind kind) { return place && place->is(kind); };
+
+    if (!place || is(Destination::Kind::Share) || is(Destination::Kind::Find)) {
+        choice.body = Body::sharePage;
+        return choice;
+    }
+    if (is(Destination::Kind::Sources)) {
+        choice.body = Body::sourcesPage;
+        return choice;
+    }
+    choice.body = Body::threePane;
+
+    const bool keepWarm = is(Destination::Kind::KeepWarm) || is(Destination::Kind::Project);
+    if (keepWarm) {
+        choice.listPane = ListPane::keepWarmList;
+        choice.list = { QStringLiteral("flame"), QStringLiteral("Keep Warm"), QString() };
+    } else {
+        choice.listPane = ListPane::contactsList;
+        if (is(Destination::Kind::Circle))
+            choice.listCircle = place->text();
+        choice.list = { QStringLiteral("person.crop.rectangle.stack"),
+            choice.listCircle ? *choice.listCircle : QStringLiteral("Contacts"), QString() };
+    }
+
+    const QSet<qint64> selected = workspace.selectedContactIds();
+    if (selected.size() == 1 && network)
+        choice.person = network->contact(*selected.cbegin());
+
+    if (keepWarm) {
+        choice.detailPane = DetailPane::keepWarmDetail;
+        choice.detail = { QStringLiteral("flame"), QStringLiteral("Keep Warm"), QString() };
+    } else if (const auto draft = workspace.draft()) {
+        choice.detailPane = DetailPane::contactEditor;
+        choice.detail = { QStringLiteral("person.crop.circle"),
+            workspace.draftOriginal() ? draft->fullName() : QStringLiteral("New Person"), QString() };
+    } else if (selected.size() >= 2) {
+        choice.detailPane = DetailPane::selectionSummary;
+        choice.detail = { QStringLiteral("person.2"),
+            QString::number(selected.size()) + QStringLiteral(" People"), QString() };
+    } else if (choice.person) {
+        choice.detailPane = DetailPane::contactDetail;
+        choice.detail = { QStringLiteral("person.crop.circle"), choice.person->fullName(), QString() };
+    } else {
+        choice.detailPane = DetailPane::noSelection;
+        choice.detail = { QStringLiteral("person.crop.circle"), QStringLiteral("No Selection"),
+            QStringLiteral("Pick someone to see where you met and everything you’ve "
+                           "talked about.") };
+    }
+    return choice;
+}
