@@ -1,7 +1,5 @@
 #include "window/views/rootview.h"
 
-#include "commands/recentfinds.h"
-#include "commands/sidebarpins.h"
 #include "history/automatichistory.h"
 #include "history/eventmode.h"
 #include "history/handoffs.h"
@@ -25,6 +23,7 @@
 #include "platform/whenfinished.h"
 #include "projects/projectdrop.h"
 #include "projects/views/projectdetail.h"
+#include "share/recentfinds.h"
 #include "share/sharelog.h"
 #include "share/views/sharepage.h"
 #include "sources/sourcesreader.h"
@@ -47,6 +46,7 @@
 #include "window/personsave.h"
 #include "window/pinning.h"
 #include "window/rootreactions.h"
+#include "window/sidebarpins.h"
 #include "window/views/commandbarlayer.h"
 #include "window/views/donenotice.h"
 #include "window/views/eventmodeplace.h"
