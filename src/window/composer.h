@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/recentfinds.h"
+#include "share/recentfinds.h"
 #include "share/sharesession.h"
 #include "window/destination.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/sidebarpins.h"
+#include "window/sidebarpins.h"
 
 #include <QString>
 

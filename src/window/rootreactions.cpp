@@ -1,10 +1,10 @@
 #include "window/rootreactions.h"
 
-#include "commands/sidebarpins.h"
 #include "history/handoffs.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "ui/undo.h"
+#include "window/sidebarpins.h"
 #include "window/workspace.h"
 
 #include <QUndoStack>

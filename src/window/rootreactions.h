@@ -14,8 +14,8 @@
 #include <QSet>
 #include <QString>
 
-#include "commands/recentfinds.h"
 #include "platform/defaults.h"
+#include "share/recentfinds.h"
 
 // What the root view does when the window's state changes, kept free of widgets so the whole chain
 // runs (and is tested) without a display: a change of place is recorded, remembered and followed by

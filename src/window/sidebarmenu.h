@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/recentfinds.h"
+#include "share/recentfinds.h"
 #include "store/contact.h"
 #include "store/network.h"
 #include "store/project.h"

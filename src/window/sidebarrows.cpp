@@ -1,12 +1,12 @@
 #include "window/sidebarrows.h"
 
-#include "commands/sidebarpins.h"
 #include "ideas/ideas.h"
 #include "keepwarm/touchstatus.h"
 #include "people/circles.h"
 #include "store/network.h"
 #include "ui/shortcuttext.h"
 #include "ui/theme.h"
+#include "window/sidebarpins.h"
 
 #include <QKeySequence>
 #include <QSet>

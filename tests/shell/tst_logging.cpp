@@ -4,7 +4,7 @@
 #include "aiapps/aiappslog.h"
 #include "backup/backuplog.h"
 #include "capture/capturelog.h"
-#include "commands/commandslog.h"
+#include "commands/bar/commandslog.h"
 #include "fetch/fetchlog.h"
 #include "history/historylog.h"
 #include "ideas/ideaslog.h"

@@ -1,4 +1,4 @@
-#include "commands/recentfinds.h"
+#include "share/recentfinds.h"
 #include "share/sharesession.h"
 #include "shell/views/mainmenu.h"
 #include "shell/views/mainscene.h"

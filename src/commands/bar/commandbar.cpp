@@ -1,8 +1,8 @@
 #include "commands/bar/commandbar.h"
 
 #include "commands/bar/commandcatalogue.h"
+#include "commands/bar/commandslog.h"
 #include "commands/bar/namewords.h"
-#include "commands/commandslog.h"
 #include "ideas/askreader.h"
 #include "platform/clock.h"
 #include "platform/whenfinished.h"

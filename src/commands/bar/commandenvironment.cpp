@@ -1,6 +1,6 @@
 #include "commands/bar/commandenvironment.h"
 
-#include "commands/recentfinds.h"
+#include "share/recentfinds.h"
 
 Outreach CommandEnvironment::makeOutreach(const KeepWarmBoard &board) const
 {

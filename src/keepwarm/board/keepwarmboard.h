@@ -8,7 +8,6 @@
 // are implicitly shared, so copies are cheap; the people sections name people of the snapshot
 // by position) and is never written back.
 
-#include "commands/recentfinds.h"
 #include "history/handoffs.h"
 #include "history/meetingbrief.h"
 #include "history/upcomingmeeting.h"
@@ -21,6 +20,7 @@
 #include "keepwarm/keepwarmitem.h"
 #include "keepwarm/touchstatus.h"
 #include "notes/reviewbatch.h"
+#include "share/recentfinds.h"
 #include "sources/feedfit.h"
 #include "store/contact.h"
 #include "store/interaction.h"

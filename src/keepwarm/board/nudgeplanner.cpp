@@ -1,12 +1,12 @@
 #include "keepwarm/board/nudgeplanner.h"
 
-#include "commands/recentfinds.h"
 #include "history/automatichistory.h"
 #include "history/meetingbrief.h"
 #include "ideas/ideas.h"
 #include "keepwarm/nudges.h"
 #include "keepwarm/nudgetime.h"
 #include "keepwarm/touchstatus.h"
+#include "share/recentfinds.h"
 #include "sources/feedfit.h"
 #include "store/callname.h"
 #include "store/network.h"

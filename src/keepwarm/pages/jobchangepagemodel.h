@@ -5,12 +5,12 @@
 // that fits them, when there is one and it is wanted), the ways to send it, and whether a line sent
 // earlier still waits for the user's yes.
 
-#include "commands/recentfinds.h"
 #include "history/handoffs.h"
 #include "keepwarm/board/keepwarmboard.h"
 #include "keepwarm/jobchangeidea.h"
 #include "keepwarm/keepwarmitem.h"
 #include "people/sendroute.h"
+#include "share/recentfinds.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "share/views/sharepage.h"
 
-#include "commands/recentfinds.h"
 #include "history/handoffs.h"
 #include "platform/clipboard.h"
+#include "share/recentfinds.h"
 #include "share/recipientprompt.h"
 #include "share/savedfinds.h"
 #include "share/sharelog.h"

@@ -6,9 +6,9 @@
 #include "platform/whenfinished.h"
 
 #include "backup/views/choosebackup.h"
-#include "commands/recentfinds.h"
 #include "history/handoffs.h"
 #include "import/webbackupfileimport.h"
+#include "share/recentfinds.h"
 #include "shell/feedback.h"
 #include "shell/mainwindow.h"
 #include "store/store.h"

@@ -1,6 +1,5 @@
 #include "window/views/peoplerequests.h"
 
-#include "commands/sidebarpins.h"
 #include "people/peopleselection.h"
 #include "people/views/peoplelistview.h"
 #include "people/views/selectionsummaryview.h"
@@ -10,6 +9,7 @@
 #include "ui/undo.h"
 #include "window/peopleactions.h"
 #include "window/pinning.h"
+#include "window/sidebarpins.h"
 #include "window/workspace.h"
 
 #include <QListView>

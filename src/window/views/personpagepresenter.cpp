@@ -1,12 +1,12 @@
 #include "window/views/personpagepresenter.h"
 
-#include "commands/recentfinds.h"
 #include "history/automatichistory.h"
 #include "history/views/handoffprompt.h"
 #include "history/views/historypane.h"
 #include "people/views/personpageview.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "share/recentfinds.h"
 #include "store/network.h"
 #include "ui/shortcuttext.h"
 #include "window/personactions.h"

@@ -1,6 +1,5 @@
 #include "window/views/sidebar.h"
 
-#include "commands/sidebarpins.h"
 #include "people/peopledrag.h"
 #include "platform/clock.h"
 #include "projects/projectdrop.h"
@@ -13,6 +12,7 @@
 #include "window/pinning.h"
 #include "window/sidebarmenu.h"
 #include "window/sidebarmodel.h"
+#include "window/sidebarpins.h"
 #include "window/sidebarrows.h"
 #include "window/views/onthiscomputer.h"
 #include "window/views/sidebardelegate.h"

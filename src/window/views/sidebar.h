@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/recentfinds.h"
+#include "share/recentfinds.h"
 #include "store/store.h"
 #include "window/destination.h"
 #include "window/sidebarentry.h"

@@ -1,6 +1,6 @@
-#include "commands/sidebarpins.h"
 #include "people/circles.h"
 #include "support/testmain.h"
+#include "window/sidebarpins.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "commands/recentfinds.h"
+#include "share/recentfinds.h"
 
 #include "ideas/textlines.h"
 #include "keepwarm/agetexts.h"
@@ -21,7 +21,7 @@ namespace {
 const auto unicode = QRegularExpression::UseUnicodePropertiesOption;
 const QString sharedPrefix = QStringLiteral("Shared: ");
 
-QString collapsedWords(const QString &text)
+QString singleSpaced(const QString &text)
 {
     static const QRegularExpression space(QStringLiteral("\\s+"), unicode);
     return text.split(space, Qt::SkipEmptyParts).join(u' ');
@@ -60,7 +60,7 @@ QString RecentFind::makeKey(const QString &text, const QString &link)
 QString RecentFind::withoutLinks(const QString &text)
 {
     static const QRegularExpression links(QStringLiteral("https?:\\/\\/\\S*"), unicode);
-    return collapsedWords(QString(text).remove(links));
+    return singleSpaced(QString(text).remove(links));
 }
 
 QString RecentFind::displayTitle(const QString &text, const QString &link)

@@ -1,4 +1,4 @@
-#include "commands/sidebarpins.h"
+#include "window/sidebarpins.h"
 
 #include <QSet>
 

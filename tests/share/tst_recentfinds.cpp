@@ -1,5 +1,5 @@
-#include "commands/recentfinds.h"
 #include "platform/clock.h"
+#include "share/recentfinds.h"
 #include "support/testmain.h"
 
 #include <QLocale>
