@@ -56,11 +56,11 @@ QFuture<bool> newContact(
     Workspace *workspace, Store *store, QUndoStack *undoStack, const std::optional<QString> &circle)
 {
     QPointer<Workspace> w(workspace);
-    return whenFinished(
-        workspace->saveDraft(store, undoStack), workspace, [w, circle](QFuture<PersonDraft::Save> done) {
+    return whenFinished(workspace->personDraft().save(store, undoStack), workspace,
+        [w, circle](QFuture<PersonDraft::Save> done) {
             if (!w || done.isCanceled() || done.result().kind == PersonDraft::Save::Kind::failed)
                 return false;
-            w->newContact(circle);
+            w->personDraft().newContact(circle);
             return true;
         });
 }
@@ -69,8 +69,8 @@ QFuture<bool> edit(Workspace *workspace, Store *store, QUndoStack *undoStack, qi
 {
     QPointer<Workspace> w(workspace);
     QPointer<Store> s(store);
-    return whenFinished(
-        workspace->saveDraft(store, undoStack), workspace, [w, s, id](QFuture<PersonDraft::Save> done) {
+    return whenFinished(workspace->personDraft().save(store, undoStack), workspace,
+        [w, s, id](QFuture<PersonDraft::Save> done) {
             if (!w || !s || done.isCanceled() || done.result().kind == PersonDraft::Save::Kind::failed)
                 return false;
             const std::optional<Contact> person = s->network()->contact(id);

@@ -14,12 +14,12 @@ void savePersonDraft(Workspace *workspace, Store *store, QUndoStack *undoStack, 
     const std::shared_ptr<const Ideas> before = store->ideas();
     QPointer<Workspace> weakWorkspace = workspace;
     QPointer<Store> weakStore = store;
-    whenFinished(workspace->saveDraft(store, undoStack), context,
-        [weakWorkspace, weakStore, before](const QFuture<Workspace::DraftSave> &done) {
+    whenFinished(workspace->personDraft().save(store, undoStack), context,
+        [weakWorkspace, weakStore, before](const QFuture<PersonDraft::Save> &done) {
             if (!weakWorkspace || !weakStore || done.resultCount() == 0)
                 return;
-            const Workspace::DraftSave save = done.result();
-            if (save.kind == Workspace::DraftSave::Kind::failed || !save.id)
+            const PersonDraft::Save save = done.result();
+            if (save.kind == PersonDraft::Save::Kind::failed || !save.id)
                 return;
             const qint64 id = *save.id;
             weakWorkspace->selectContact(id);

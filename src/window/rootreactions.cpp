@@ -258,7 +258,7 @@ void RootReactions::selectionChanged(const QSet<qint64> &now)
         this,
         [weak, store, stack]() {
             if (weak && store)
-                weak->saveDraft(store, stack);
+                weak->personDraft().save(store, stack);
         },
         Qt::QueuedConnection);
 }

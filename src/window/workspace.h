@@ -50,7 +50,6 @@ public:
     using Place = NavigationHistory::Place;
     using MoveKind = NavigationHistory::MoveKind;
     using Direction = NavigationHistory::Direction;
-    using DraftSave = PersonDraft::Save;
     using PendingImport = ::PendingImport;
 
     struct ContactNotice
@@ -245,15 +244,9 @@ public:
     void rememberPlace(Defaults &defaults) const;
 
     // --- Editing a person ----------------------------------------------------------------------
-    void newContact(const std::optional<QString> &circle) { m_personDraft->newContact(circle); }
     std::optional<QString> fillMetFromName() { return m_personDraft->fillMetFromName(); }
     std::optional<QString> addWebsiteFromEmail() { return m_personDraft->addWebsiteFromEmail(); }
     bool draftHasChanges() const { return m_personDraft->hasChanges(); }
-    // Stores the draft; the future finishes on the main thread once the write did.
-    QFuture<DraftSave> saveDraft(Store *store, QUndoStack *undoStack)
-    {
-        return m_personDraft->save(store, undoStack);
-    }
 
     // --- Going places and the share composer ---------------------------------------------------
     void go(const Destination &place, const QSet<QString> &recentKeys) { m_composer->go(place, recentKeys); }

@@ -97,7 +97,7 @@ private Q_SLOTS:
 
     void pastingAListKeepsATypedPerson()
     {
-        m_workspace->newContact(std::nullopt);
+        m_workspace->personDraft().newContact(std::nullopt);
         runReactions();
         PersonEditor *editor = m_view->personEditor();
         QTest::keyClicks(editor->field(PersonForm::Field::first), QStringLiteral("Grace"));
@@ -114,7 +114,7 @@ private Q_SLOTS:
 
     void pastingAListClosesAnUntouchedForm()
     {
-        m_workspace->newContact(std::nullopt);
+        m_workspace->personDraft().newContact(std::nullopt);
         runReactions();
         m_view->personEditor()->pasteListAction()->click();
         QVERIFY(m_workspace->importing());
@@ -155,7 +155,7 @@ private Q_SLOTS:
 
     void savingStoresSelectsAndCloses()
     {
-        m_workspace->newContact(std::nullopt);
+        m_workspace->personDraft().newContact(std::nullopt);
         runReactions();
         PersonEditor *editor = m_view->personEditor();
         QTest::keyClicks(editor->field(PersonForm::Field::first), QStringLiteral("Grace"));
@@ -179,7 +179,7 @@ private Q_SLOTS:
         m_view = std::make_unique<RootView>(m_workspace.get(), m_store.get());
         m_view->resize(600, 560);
         m_view->show();
-        m_workspace->newContact(std::nullopt);
+        m_workspace->personDraft().newContact(std::nullopt);
         runReactions();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         QVERIFY(m_view->personEditor()->isVisible());

@@ -91,7 +91,7 @@ void TestPeopleActions::newContactSavesTheOpenDraftFirst()
 {
     QFETCH(QString, circle);
     Workspace &w = *m_workspace;
-    w.newContact(std::nullopt);
+    w.personDraft().newContact(std::nullopt);
     Contact typed = *w.draft();
     typed.firstName = QStringLiteral("Grace");
     typed.lastName = QStringLiteral("Hopper");
@@ -129,7 +129,7 @@ void TestPeopleActions::newContactKeepsADraftThatFailsToSave()
 
     // A typed draft without a name is kept too, with its notice.
     w.personDraft().clear();
-    w.newContact(std::nullopt);
+    w.personDraft().newContact(std::nullopt);
     Contact nameless = *w.draft();
     nameless.company = QStringLiteral("Acme");
     w.setDraft(nameless);
@@ -141,7 +141,7 @@ void TestPeopleActions::editSavesFirstThenOpensThePerson()
 {
     Workspace &w = *m_workspace;
     const qint64 ada = add(person(QStringLiteral("Ada"), QStringLiteral("Lee")));
-    w.newContact(std::nullopt);
+    w.personDraft().newContact(std::nullopt);
     Contact typed = *w.draft();
     typed.firstName = QStringLiteral("Bo");
     w.setDraft(typed);

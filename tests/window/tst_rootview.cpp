@@ -217,7 +217,7 @@ void TestRootView::panesPerPlace()
         ids.insert(m_people.at(i));
     w.setSelectedContactIds(ids);
     if (editing)
-        w.newContact(std::nullopt);
+        w.personDraft().newContact(std::nullopt);
     m_view->updatePanes();
     QCOMPARE(int(m_view->body()), body);
     if (list >= 0)
@@ -833,7 +833,7 @@ void TestRootView::eventModeBannerAndTheNewPersonDefault()
     QVERIFY(banner->geometry().bottom() <= m_view->peopleList()->listView()->geometry().top());
 
     // Undecided: a new person gets nothing from the event.
-    m_workspace->newContact(std::nullopt);
+    m_workspace->personDraft().newContact(std::nullopt);
     QVERIFY(m_workspace->personDraft().draft());
     QCOMPARE(m_workspace->personDraft().draft()->metEvent, QString());
 
@@ -842,7 +842,7 @@ void TestRootView::eventModeBannerAndTheNewPersonDefault()
         QStringLiteral("Founders Forum"));
     QTRY_COMPARE(m_undo->undoText(), QStringLiteral("Use Founders Forum"));
     m_workspace->personDraft().clear();
-    m_workspace->newContact(std::nullopt);
+    m_workspace->personDraft().newContact(std::nullopt);
     const auto draft = m_workspace->personDraft().draft();
     QVERIFY(draft);
     QCOMPARE(draft->metEvent, QStringLiteral("Founders Forum"));
@@ -854,7 +854,7 @@ void TestRootView::eventModeBannerAndTheNewPersonDefault()
     runReactions();
     QVERIFY(!banner->isVisible());
     m_workspace->personDraft().clear();
-    m_workspace->newContact(std::nullopt);
+    m_workspace->personDraft().newContact(std::nullopt);
     QCOMPARE(m_workspace->personDraft().draft()->metEvent, QString());
     Defaults::standard().remove(QStringLiteral("history.calendar"));
 }

@@ -100,7 +100,7 @@ void TestWindowData::runReactions()
 void TestWindowData::newPersonSavesAndUndoes()
 {
     Workspace &w = *m_workspace;
-    w.newContact(QStringLiteral("Friends"));
+    w.personDraft().newContact(QStringLiteral("Friends"));
     QCOMPARE(w.draft()->circles, QStringList { QStringLiteral("Friends") });
     QCOMPARE(w.draft()->cadenceDays, qint64(90));
     QVERIFY(!w.draftHasChanges());
@@ -110,8 +110,8 @@ void TestWindowData::newPersonSavesAndUndoes()
     w.setDraft(typed);
     QVERIFY(w.draftHasChanges());
 
-    const Workspace::DraftSave result = await(w.saveDraft(m_store.get(), m_undo.get()));
-    QCOMPARE(result.kind, Workspace::DraftSave::Kind::saved);
+    const PersonDraft::Save result = await(w.personDraft().save(m_store.get(), m_undo.get()));
+    QCOMPARE(result.kind, PersonDraft::Save::Kind::saved);
     QVERIFY(!w.draft());
     QTRY_VERIFY(m_store->network()->contact(result.id).has_value());
     QCOMPARE(m_undo->undoText(), QStringLiteral("Add Grace Hopper"));
@@ -126,13 +126,13 @@ void TestWindowData::newPersonSavesAndUndoes()
 void TestWindowData::namelessDraftIsKept()
 {
     Workspace &w = *m_workspace;
-    w.newContact(std::nullopt);
+    w.personDraft().newContact(std::nullopt);
     Contact typed = *w.draft();
     typed.phone = QStringLiteral("+44 20 7946 0000");
     typed.notes = QStringLiteral("Met at the harbour");
     w.setDraft(typed);
-    const Workspace::DraftSave result = await(w.saveDraft(m_store.get(), m_undo.get()));
-    QCOMPARE(result.kind, Workspace::DraftSave::Kind::failed);
+    const PersonDraft::Save result = await(w.personDraft().save(m_store.get(), m_undo.get()));
+    QCOMPARE(result.kind, PersonDraft::Save::Kind::failed);
     QCOMPARE(w.draft(), std::optional(typed));
     QCOMPARE(w.draftError(), std::optional<QString>(QStringLiteral("Add a first or last name to save")));
     QVERIFY(m_store->network()->contacts.isEmpty());
@@ -142,17 +142,17 @@ void TestWindowData::unchangedAndBlankDraftsClose()
 {
     Workspace &w = *m_workspace;
     QVERIFY(!PersonDraft::hasName(person(QStringLiteral("   "), QString())));
-    w.newContact(std::nullopt);
-    Workspace::DraftSave result = await(w.saveDraft(m_store.get(), m_undo.get()));
-    QCOMPARE(result, Workspace::DraftSave::unchanged(std::nullopt));
+    w.personDraft().newContact(std::nullopt);
+    PersonDraft::Save result = await(w.personDraft().save(m_store.get(), m_undo.get()));
+    QCOMPARE(result, PersonDraft::Save::unchanged(std::nullopt));
     QVERIFY(!w.draft());
 
     const qint64 id = add(person(QStringLiteral("Ada"), QStringLiteral("Lovelace")));
     const Contact stored = *m_store->network()->contact(id);
     w.setDraftOriginal(stored);
     w.setDraft(stored);
-    result = await(w.saveDraft(m_store.get(), m_undo.get()));
-    QCOMPARE(result, Workspace::DraftSave::unchanged(id));
+    result = await(w.personDraft().save(m_store.get(), m_undo.get()));
+    QCOMPARE(result, PersonDraft::Save::unchanged(id));
     QCOMPARE(m_undo->count(), 0);
 }
 
@@ -165,8 +165,8 @@ void TestWindowData::failedSaveKeepsTheDraft()
     edited.city = QStringLiteral("Wilmslow");
     w.setDraftOriginal(ghost);
     w.setDraft(edited);
-    const Workspace::DraftSave result = await(w.saveDraft(m_store.get(), m_undo.get()));
-    QCOMPARE(result.kind, Workspace::DraftSave::Kind::failed);
+    const PersonDraft::Save result = await(w.personDraft().save(m_store.get(), m_undo.get()));
+    QCOMPARE(result.kind, PersonDraft::Save::Kind::failed);
     QCOMPARE(w.draft(), std::optional(edited));
     QVERIFY(w.draftError()->startsWith(QStringLiteral("Couldn’t save Alan Turing: ")));
     QVERIFY(w.draftError()->endsWith(QStringLiteral(" What you typed is still here — try again.")));

@@ -117,7 +117,7 @@ QList<VelkaCommand> actionRows(const CommandEnvironment &env)
         const std::optional<Destination> place = workspace->destination();
         if (!showsPeople(place))
             workspace->setDestination(Destination::contacts());
-        workspace->newContact(
+        workspace->personDraft().newContact(
             place && place->is(Destination::Kind::Circle) ? std::optional(place->text()) : std::nullopt);
     };
     rows.append(contact);
