@@ -44,10 +44,10 @@ public:
         if (withIdeas)
             store->setRecompute(IdeaEngine::storeRecompute());
         await(store->loadSampleNetwork());
-        settle([&] { return store->network()->contacts.size() >= 8; });
+        mustSettle([&] { return store->network()->contacts.size() >= 8; });
         // The ideas of the sample itself, not of the empty store before it.
         if (withIdeas)
-            settle([&] { return store->ideas() && !store->ideas()->intros.isEmpty(); });
+            mustSettle([&] { return store->ideas() && !store->ideas()->intros.isEmpty(); });
     }
 
     qint64 idOf(const QString &fullName) const
@@ -77,7 +77,7 @@ public:
                 reply = r;
                 answered = true;
             });
-        settle([&] { return answered; });
+        mustSettle([&] { return answered; });
         ToolAnswer answer;
         if (!reply)
             return answer;

@@ -66,7 +66,7 @@ public:
     {
         store = std::make_unique<Store>(
             AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
-        settle([this] { return store->isLoaded(); });
+        mustSettle([this] { return store->isLoaded(); });
     }
 
     Contact add(const QString &first, const QString &last = {})
@@ -75,7 +75,7 @@ public:
         contact.firstName = first;
         contact.lastName = last;
         const qint64 id = await(store->addContact(contact));
-        settle([&] { return bool(store->network()->contact(id)); });
+        mustSettle([&] { return bool(store->network()->contact(id)); });
         return *store->network()->contact(id);
     }
 
@@ -86,7 +86,7 @@ public:
         const qint64 id = await(store->write<qint64>([=](db::Connection &c) {
             return Store::insertInteraction(c, contactId, date, kind, note, link, source);
         }));
-        settle([&] { return bool(touch(id)); });
+        mustSettle([&] { return bool(touch(id)); });
         return *touch(id);
     }
 
@@ -94,7 +94,7 @@ public:
     {
         await(store->write<void>(
             [=](db::Connection &c) { Store::setReplied(c, id, std::nullopt, source, date); }));
-        settle([&] { return store->network()->outcomes.contains(id); });
+        mustSettle([&] { return store->network()->outcomes.contains(id); });
     }
 
     std::optional<Interaction> touch(qint64 id) const

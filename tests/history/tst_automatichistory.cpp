@@ -761,7 +761,7 @@ private:
         contact.phone = phone;
         contact.email = email;
         const qint64 id = await(m_store->addContact(contact));
-        settle([&] { return bool(m_store->network()->contact(id)); });
+        mustSettle([&] { return bool(m_store->network()->contact(id)); });
         return id;
     }
 
@@ -771,7 +771,7 @@ private:
             return HistoryWrites::insertInteraction(c, contactId, date, kind,
                 QStringLiteral("Shared: a page"), QStringLiteral("https://example.org/a"), QString());
         }));
-        settle([&] { return m_store->network()->historyByContact.value(contactId).size() > 0; });
+        mustSettle([&] { return m_store->network()->historyByContact.value(contactId).size() > 0; });
         return id;
     }
 

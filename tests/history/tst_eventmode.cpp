@@ -40,7 +40,7 @@ struct Fixture
     {
         store = std::make_unique<Store>(
             AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
-        settle([&] { return store->isLoaded(); });
+        mustSettle([&] { return store->isLoaded(); });
         defaults.setBool(QStringLiteral("history.calendar"), true);
         mode = std::make_unique<EventMode>(store.get(), &defaults);
     }

@@ -67,7 +67,7 @@ private:
     {
         std::optional<bool> keep;
         m_handoffs->checkMessages([&keep](bool k) { keep = k; });
-        settle([&] { return keep.has_value(); });
+        mustSettle([&] { return keep.has_value(); });
         return keep.value_or(false);
     }
     qint64 add(const QString &first, const QString &phone, const QString &email = {})
@@ -77,9 +77,9 @@ private:
         contact.phone = phone;
         contact.email = email;
         QFuture<qint64> added = m_store->addContact(contact);
-        settle([&] { return added.isFinished(); });
+        mustSettle([&] { return added.isFinished(); });
         const qint64 id = added.result();
-        settle([&] { return bool(m_store->network()->contact(id)); });
+        mustSettle([&] { return bool(m_store->network()->contact(id)); });
         return id;
     }
 

@@ -35,7 +35,7 @@ public:
         contact.lastName = last;
         contact.circles = circles;
         const qint64 id = await(store->addContact(contact));
-        settle([&] { return bool(store->network()->contact(id)); });
+        mustSettle([&] { return bool(store->network()->contact(id)); });
         return *store->network()->contact(id);
     }
 

@@ -26,7 +26,7 @@ bool EncryptedStore::loaded() const
 Contact storePerson(Store &store, const Contact &contact)
 {
     const qint64 id = await(store.addContact(contact));
-    settle([&] { return bool(store.network()->contact(id)); });
+    mustSettle([&] { return bool(store.network()->contact(id)); });
     // The snapshot's own reactions (a board told of the change, a list updated) are queued calls:
     // they belong to this addition, not to whatever the test does next.
     flush();

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <source_location>
 #include <type_traits>
 
 // The longest a test waits for something that must happen. Generous, because a met condition
@@ -38,6 +39,17 @@ template <typename F> bool settle(F done, std::chrono::milliseconds bound = sett
         QTest::qWait(10);
     }
     return true;
+}
+
+// settle() for a helper that has a value to return and so can't QVERIFY: a condition that never
+// holds fails the running test at the caller's line instead of letting it read on.
+template <typename F>
+bool mustSettle(F done, const std::source_location where = std::source_location::current())
+{
+    if (settle(done))
+        return true;
+    QTest::qFail("The awaited condition never held.", where.file_name(), int(where.line()));
+    return false;
 }
 
 // Delivers the events already posted to this thread and those they post in turn (timers that
