@@ -132,7 +132,9 @@ MCPApproval::Question MCPApproval::question(
         : QStringLiteral("NOT SIGNED by a known developer.");
     Question q;
     q.message = QStringLiteral("Allow “") + name + QStringLiteral("” to Use Velka?");
-    q.informative = firstLine + QStringLiteral("\n\n") + name
+    // The paragraph that begins with the name is marked left-to-right: the text layout takes a
+    // paragraph's direction from its first letters, isolated or not.
+    q.informative = firstLine + QStringLiteral("\n\n\u200E") + name
         + QStringLiteral(
             " wants to look up the people in Velka — their notes, history, and how you met — log "
             "touches, and suggest updates for you to review. What it reads goes to ")
