@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/graphemes.h"
+#include "store/outsidetext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -106,22 +107,6 @@ void MCPApproval::forget(const QString &key)
     Q_EMIT decisionsChanged();
 }
 
-QString MCPApproval::displaySafe(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        const auto category = QChar::category(c);
-        if (category == QChar::Other_Control || category == QChar::Other_Format)
-            continue;
-        if ((c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)
-            || c == 0xFEFF)
-            continue;
-        out.append(QString::fromUcs4(&c, 1));
-    }
-    return out;
-}
-
 QString MCPApproval::cut(const QString &text, int limit)
 {
     if (graphemeCount(text) <= limit)
@@ -132,22 +117,29 @@ QString MCPApproval::cut(const QString &text, int limit)
 MCPApproval::Question MCPApproval::question(
     const CodeIdentity::Client &client, const std::optional<QString> &saysItIs)
 {
-    const QString name = cut(displaySafe(client.name), nameLimit);
+    // What the app says of itself is cut after its hidden characters are gone, then isolated, so
+    // its writing direction can't reorder the question's own words around it.
+    const auto shown = [](const QString &text, int limit) {
+        return isolatedOutsideText(cut(visibleOutsideText(text), limit));
+    };
+    const QString name = shown(client.name, nameLimit);
     QString selfNaming;
     if (saysItIs && saysItIs->toLower() != client.name.toLower())
-        selfNaming = QStringLiteral(" It calls itself “") + cut(displaySafe(*saysItIs), nameLimit)
-            + QStringLiteral("”.");
+        selfNaming
+            = QStringLiteral(" It calls itself “") + shown(*saysItIs, nameLimit) + QStringLiteral("”.");
     const QString firstLine = client.signer
-        ? QStringLiteral("Signed by ") + cut(displaySafe(*client.signer), signerLimit) + QLatin1Char('.')
+        ? QStringLiteral("Signed by ") + shown(*client.signer, signerLimit) + QLatin1Char('.')
         : QStringLiteral("NOT SIGNED by a known developer.");
     Question q;
     q.message = QStringLiteral("Allow “") + name + QStringLiteral("” to Use Velka?");
-    q.informative = firstLine + QStringLiteral("\n\n") + name
+    // The paragraph that begins with the name is marked left-to-right: the text layout takes a
+    // paragraph's direction from its first letters, isolated or not.
+    q.informative = firstLine + QStringLiteral("\n\n\u200E") + name
         + QStringLiteral(
             " wants to look up the people in Velka — their notes, history, and how you met — log "
             "touches, and suggest updates for you to review. What it reads goes to ")
         + name + QStringLiteral(" and the service behind it. Velka gives it no way to send anything.")
-        + selfNaming + QLatin1Char('\n') + cut(displaySafe(client.path), pathLimit)
+        + selfNaming + QLatin1Char('\n') + shown(client.path, pathLimit)
         + QStringLiteral("\n\nYou can change this in Settings → AI Apps.");
     return q;
 }

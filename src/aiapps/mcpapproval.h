@@ -80,8 +80,6 @@ public:
         QString informative;
     };
     static Question question(const CodeIdentity::Client &client, const std::optional<QString> &saysItIs);
-    // The text without control and invisible formatting characters.
-    static QString displaySafe(const QString &text);
     // The first limit - 1 characters and "…" when the text has more than limit.
     static QString cut(const QString &text, int limit);
 

@@ -33,6 +33,8 @@ struct AddressCard
     QString jobTitle;
     // The city of each postal address, in the card's order.
     QStringList cities;
+    // The numbers that take a call or a text and the e-mail addresses, the one an import keeps
+    // first (the preferred, else a cell, else the first; never a fax or a pager number).
     QStringList phoneNumbers;
     QStringList emailAddresses;
     QStringList urlAddresses;

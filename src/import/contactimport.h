@@ -107,6 +107,12 @@ QList<ParsedRow> parseVCards(const QString &text);
 QStringList unfoldedLines(const QString &card);
 // The lower-cased value of the first parameter "name=…" (name in lower case); empty when absent.
 QString parameterValue(const QString &name, const QStringList &parameters);
+// How well a TEL line with these parameters ("TYPE=cell,voice", "PREF=1", 2.1's bare "CELL") suits
+// being the one number Velka keeps: a preferred number first (the lower its PREF the better), then
+// a cell, then any other; -1 for a fax or a pager, which is never kept. The first of equals wins.
+int phoneRank(const QStringList &parameters);
+// The same for an EMAIL line: a preferred address first, then any other.
+int emailRank(const QStringList &parameters);
 // The link an X-SOCIALPROFILE line stands for; empty when none can be made.
 QString socialProfileLink(const QStringList &parameters, const QString &value);
 // The network words and the profile address a handle is appended to.

@@ -68,7 +68,7 @@ std::optional<ParsedRow> ContactImport::parsedRow(const AddressCard &card)
     contact.company = card.organizationName;
     contact.role = card.jobTitle;
     contact.city = trimmedSpaces(card.cities.value(0));
-    // The first number and address only, as the card writes them.
+    // The first number and address only: the address book gives the one to keep first.
     contact.phone = card.phoneNumbers.value(0);
     contact.email = card.emailAddresses.value(0);
     contact.links = cardLinks(card);

@@ -4,9 +4,11 @@
 
 #include "import/addressbook.h"
 #include "import/cards/importlog.h"
+#include "import/contactimport.h"
 
 #include <libebook/libebook.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -86,13 +88,39 @@ QString parameter(EVCardAttribute *attribute, const char *name)
     return values ? text(static_cast<const char *>(values->data)) : QString();
 }
 
-QStringList texts(EContact *contact, EContactField field)
+// The attribute's parameters as a card writes them ("TYPE=WORK,FAX", "TYPE=PREF"), for the rule
+// that picks the number and the address an import keeps.
+QStringList parameters(EVCardAttribute *attribute)
 {
     QStringList list;
-    auto *values = static_cast<GList *>(e_contact_get(contact, field));
-    for (GList *v = values; v; v = v->next)
-        list.append(text(static_cast<const char *>(v->data)));
-    g_list_free_full(values, g_free);
+    for (GList *p = e_vcard_attribute_get_params(attribute); p; p = p->next) {
+        auto *param = static_cast<EVCardAttributeParam *>(p->data);
+        QStringList values;
+        for (GList *v = e_vcard_attribute_param_get_values(param); v; v = v->next)
+            values.append(text(static_cast<const char *>(v->data)));
+        const QString name = text(e_vcard_attribute_param_get_name(param));
+        list.append(values.isEmpty() ? name : name + u'=' + values.join(u','));
+    }
+    return list;
+}
+
+// The values in the order the rank gives them, best first and the card's order among equals;
+// those ranked below 0 are left out.
+struct Ranked
+{
+    int rank;
+    QString value;
+};
+
+QStringList inRankOrder(QList<Ranked> values)
+{
+    std::stable_sort(
+        values.begin(), values.end(), [](const Ranked &a, const Ranked &b) { return a.rank > b.rank; });
+    QStringList list;
+    for (const Ranked &ranked : values) {
+        if (ranked.rank >= 0)
+            list.append(ranked.value);
+    }
     return list;
 }
 
@@ -105,8 +133,9 @@ AddressCard card(EContact *contact)
     card.organizationName = text(static_cast<const char *>(e_contact_get_const(contact, E_CONTACT_ORG)));
     card.jobTitle = text(static_cast<const char *>(e_contact_get_const(contact, E_CONTACT_TITLE)));
 
-    card.phoneNumbers = texts(contact, E_CONTACT_TEL);
-    card.emailAddresses = texts(contact, E_CONTACT_EMAIL);
+    // Numbers and addresses the way the vCard reader chooses them: the one an import keeps first.
+    QList<Ranked> phones;
+    QList<Ranked> emails;
 
     // Addresses, links and social profiles straight from the card, in its order: the city of each
     // postal address (ADR's fourth part), the web addresses (URL), the
@@ -115,7 +144,15 @@ AddressCard card(EContact *contact)
     for (GList *a = e_vcard_get_attributes(E_VCARD(contact)); a; a = a->next) {
         auto *attribute = static_cast<EVCardAttribute *>(a->data);
         const char *name = e_vcard_attribute_get_name(attribute);
-        if (g_ascii_strcasecmp(name, EVC_ADR) == 0) {
+        if (g_ascii_strcasecmp(name, EVC_TEL) == 0 || g_ascii_strcasecmp(name, EVC_EMAIL) == 0) {
+            const QString value = attributeValue(attribute);
+            if (value.isEmpty())
+                continue;
+            if (g_ascii_strcasecmp(name, EVC_TEL) == 0)
+                phones.append({ ContactImport::phoneRank(parameters(attribute)), value });
+            else
+                emails.append({ ContactImport::emailRank(parameters(attribute)), value });
+        } else if (g_ascii_strcasecmp(name, EVC_ADR) == 0) {
             GList *parts = e_vcard_attribute_get_values(attribute);
             GList *locality = g_list_nth(parts, 3);
             card.cities.append(locality ? text(static_cast<const char *>(locality->data)) : QString());
@@ -139,6 +176,8 @@ AddressCard card(EContact *contact)
                 card.isPerson = false;
         }
     }
+    card.phoneNumbers = inRankOrder(phones);
+    card.emailAddresses = inRankOrder(emails);
     return card;
 }
 

@@ -20,7 +20,9 @@ struct ParsedRow
     static Contact emptyContact();
     // Finishes a row: decodes the name and sets first and last name, where and when met from the
     // decoding (replacing what the contact held there); keeps the name text as read and whether
-    // the convention matched. The reader's other fields stay as it set them.
+    // the convention matched. Honorifics before the name ("Mr.", "Dr.") and suffixes after it
+    // ("Jr.", "PhD") become neither first nor last name. The reader's other fields stay as it set
+    // them.
     static ParsedRow finished(Contact contact, const QString &name);
 
     friend bool operator==(const ParsedRow &, const ParsedRow &) = default;

@@ -180,22 +180,6 @@ QString telNumber(const QString &value)
     return ContactImport::trimmedSpaces(number.left(number.indexOf(u';')));
 }
 
-// How well a phone or e-mail line suits being the one Velka uses; higher is better, and the first of
-// equals wins. A fax or pager number is never taken.
-int phoneRank(const Kinds &kinds)
-{
-    if (kinds.has("fax") || kinds.has("pager"))
-        return -1;
-    if (kinds.preference > 0)
-        return 1000 - std::min(kinds.preference, 100);
-    return kinds.has("cell") ? 1 : 0;
-}
-
-int emailRank(const Kinds &kinds)
-{
-    return kinds.preference > 0 ? 1000 - std::min(kinds.preference, 100) : 0;
-}
-
 // The name a card's structured name gives: given and family name, each as written (so a middle name
 // or an honorific, which have their own places, never becomes part of them), unless the names hold
 // where and when the person was met, as phones store them ("Lena Startup Weekend 2023" as the
@@ -274,7 +258,7 @@ std::optional<ParsedRow> cardRow(const QString &card)
             break;
         case Property::tel: {
             // Of several numbers, the one marked preferred, else a cell, else the first; never a fax.
-            const int rank = phoneRank(kindsOf(parameters));
+            const int rank = ContactImport::phoneRank(parameters);
             const QString number = telNumber(value);
             if (rank > phoneChoice && !number.isEmpty()) {
                 contact.phone = number;
@@ -283,7 +267,7 @@ std::optional<ParsedRow> cardRow(const QString &card)
             break;
         }
         case Property::email: {
-            const int rank = emailRank(kindsOf(parameters));
+            const int rank = ContactImport::emailRank(parameters);
             if (rank > emailChoice) {
                 contact.email = value;
                 emailChoice = rank;
@@ -378,6 +362,22 @@ QString parameterValue(const QString &name, const QStringList &parameters)
             return lower.split(u'=').value(1);
     }
     return QString();
+}
+
+int phoneRank(const QStringList &parameters)
+{
+    const Kinds kinds = kindsOf(parameters);
+    if (kinds.has("fax") || kinds.has("pager"))
+        return -1;
+    if (kinds.preference > 0)
+        return 1000 - std::min(kinds.preference, 100);
+    return kinds.has("cell") ? 1 : 0;
+}
+
+int emailRank(const QStringList &parameters)
+{
+    const Kinds kinds = kindsOf(parameters);
+    return kinds.preference > 0 ? 1000 - std::min(kinds.preference, 100) : 0;
 }
 
 QString socialProfileLink(const QStringList &parameters, const QString &value)

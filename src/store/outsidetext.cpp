@@ -26,6 +26,22 @@ QString cleanedOutsideText(const QString &text)
     return out;
 }
 
+QString visibleOutsideText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        // Every invisible formatting character, the direction controls among them, is a format
+        // character; the zero-width space, the marks and the byte-order mark are named for clarity.
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format
+            || (c >= 0x200B && c <= 0x200F) || isDirectionControl(c) || c == 0xFEFF)
+            continue;
+        out.append(QString::fromUcs4(&c, 1));
+    }
+    return out;
+}
+
 QString isolatedOutsideText(const QString &text)
 {
     const QString cleaned = cleanedOutsideText(text);

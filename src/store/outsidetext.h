@@ -10,6 +10,12 @@
 // controls that reach past a text's own letters: embeddings, overrides and isolates.
 QString cleanedOutsideText(const QString &text);
 
+// The text as one name has to read when it asks for something (an AI app asking to use Velka):
+// without any control character, line breaks and tabs included, and without any invisible
+// formatting character (zero-width spaces and joiners, direction marks and controls, the
+// byte-order mark), so no hidden character makes one name look like another.
+QString visibleOutsideText(const QString &text);
+
 // The cleaned text isolated (U+2068 … U+2069), for where it stands among Velka's own words
 // ("Logged by " and the app): its direction can't spill into the words around it. Empty stays
 // empty.

@@ -1,5 +1,6 @@
 #include "surfaces/intentcommand.h"
 
+#include "store/listphrase.h"
 #include "surfaces/intentanswers.h"
 #include "surfaces/intentservice.h"
 
@@ -218,10 +219,11 @@ qint64 IntentCommand::resolvePerson(const QString &argument, QString &failure)
     QStringList names;
     for (const Intents::PersonEntity &person : found.mid(0, 5))
         names.append(person.name + QStringLiteral(" (id ") + QString::number(person.id) + u')');
-    failure
-        = QStringLiteral("“%1” could be %2. Name one by its id.")
-              .arg(argument,
-                  names.join(QStringLiteral(", ")) + (found.size() > 5 ? QStringLiteral(", …") : QString()));
+    // The ones not named are counted rather than trailed off with "…", which the sentence's full
+    // stop would follow.
+    const QString candidates = found.size() > 5 ? listPhrase(names, found.size() - names.size())
+                                                : names.join(QStringLiteral(", "));
+    failure = QStringLiteral("“%1” could be %2. Name one by its id.").arg(argument, candidates);
     return -1;
 }
 

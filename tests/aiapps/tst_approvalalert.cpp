@@ -33,7 +33,7 @@ private Q_SLOTS:
         std::optional<bool> answer;
         QPointer<QMessageBox> alert = makeApprovalAlert(app(), std::nullopt, [&](bool a) { answer = a; });
         QCOMPARE(alert->textFormat(), Qt::PlainText);
-        QCOMPARE(alert->text(), QStringLiteral("Allow “<b>Cursor</b>” to Use Velka?"));
+        QCOMPARE(alert->text(), QStringLiteral("Allow “\u2068<b>Cursor</b>\u2069” to Use Velka?"));
         QCOMPARE(alert->informativeText(), MCPApproval::question(app(), std::nullopt).informative);
         QCOMPARE(alert->buttons().size(), 2);
         QCOMPARE(alert->defaultButton(), button(alert, QStringLiteral("Don’t Allow")));

@@ -192,17 +192,26 @@ private Q_SLOTS:
         CodeIdentity::Client client { QStringLiteral("k"), QStringLiteral("Cur\u202Esor\u200B"),
             QStringLiteral("/opt/cursor/cursor"), std::nullopt };
         auto q = MCPApproval::question(client, QStringLiteral("cur\u202Esor\u200B"));
-        QCOMPARE(q.message, QStringLiteral("Allow “Cursor” to Use Velka?"));
+        // What the app says of itself is isolated among Velka's words.
+        QCOMPARE(q.message, QStringLiteral("Allow “\u2068Cursor\u2069” to Use Velka?"));
         QCOMPARE(q.informative,
             QStringLiteral(
-                "NOT SIGNED by a known developer.\n\nCursor wants to look up the people in Velka — their "
-                "notes, history, and how you met — log touches, and suggest updates for you to review. "
-                "What it reads goes to Cursor and the service behind it. Velka gives it no way to send "
-                "anything.\n/opt/cursor/cursor\n\nYou can change this in Settings → AI Apps."));
+                "NOT SIGNED by a known developer.\n\n\u200E\u2068Cursor\u2069 wants to look up the "
+                "people in Velka — their notes, history, and how you met — log touches, and "
+                "suggest updates for you to review. What it reads goes to \u2068Cursor\u2069 and "
+                "the service behind it. Velka gives it no way to send anything.\n"
+                "\u2068/opt/cursor/cursor\u2069\n\nYou can change this in Settings → AI Apps."));
         client.signer = QStringLiteral("Anysphere");
         q = MCPApproval::question(client, QStringLiteral("cursor-agent"));
-        QVERIFY(q.informative.startsWith(QStringLiteral("Signed by Anysphere.\n\n")));
-        QVERIFY(q.informative.contains(QStringLiteral("anything. It calls itself “cursor-agent”.\n/opt")));
+        QVERIFY(q.informative.startsWith(QStringLiteral("Signed by \u2068Anysphere\u2069.\n\n\u200E")));
+        QVERIFY(q.informative.contains(
+            QStringLiteral("anything. It calls itself “\u2068cursor-agent\u2069”.\n\u2068/opt")));
+        // A right-to-left name can't carry the words after it into its own direction, nor turn the
+        // paragraph it begins right-to-left.
+        client.name = QStringLiteral("\u05D0\u05D1 2");
+        q = MCPApproval::question(client, std::nullopt);
+        QCOMPARE(q.message, QStringLiteral("Allow “\u2068\u05D0\u05D1 2\u2069” to Use Velka?"));
+        QVERIFY(q.informative.contains(QStringLiteral("\n\n\u200E\u2068\u05D0\u05D1 2\u2069 wants")));
     }
 
     void displayLimits_data()

@@ -4,6 +4,7 @@
 // copy runs without any session bus, where the address book can't be read.
 
 #include "import/addressbook.h"
+#include "import/contactsapp.h"
 #include "support/testmain.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,20 @@ const char *benCard = "BEGIN:VCARD\r\n"
                       "EMAIL:ben.okafor@gmail.com\r\n"
                       "X-TWITTER:benokafor\r\n"
                       "END:VCARD\r\n";
+
+// Numbers as a business card lists them, fax first: the cell is the one to keep, and neither the
+// fax nor the pager is a number for Velka.
+const char *cruzCard = "BEGIN:VCARD\r\n"
+                       "VERSION:3.0\r\n"
+                       "N:Cruz;Marta;;;\r\n"
+                       "FN:Marta Cruz\r\n"
+                       "TEL;TYPE=WORK,FAX:+1 555 0300\r\n"
+                       "TEL;TYPE=PAGER:+1 555 0301\r\n"
+                       "TEL;TYPE=WORK,VOICE:+1 555 0302\r\n"
+                       "TEL;TYPE=CELL:+1 555 0303\r\n"
+                       "EMAIL;TYPE=HOME:marta@home.org\r\n"
+                       "EMAIL;TYPE=WORK,PREF:marta@cruz.studio\r\n"
+                       "END:VCARD\r\n";
 
 // Puts the cards into the built-in address book of the session.
 bool addCards(const QList<const char *> &cards)
@@ -161,9 +176,9 @@ void TestAddressBook::readsTheDesktopsAddressBook()
     // A new address book is empty, and reading it is no failure.
     QCOMPARE(book.cards(), QList<AddressCard>());
 
-    QVERIFY(addCards({ anaCard, companyCard, benCard }));
+    QVERIFY(addCards({ anaCard, companyCard, benCard, cruzCard }));
     const QList<AddressCard> cards = book.cards();
-    QCOMPARE(cards.size(), 3);
+    QCOMPARE(cards.size(), 4);
 
     const AddressCard ana = *withFamilyName(cards, QStringLiteral("Souza"));
     QVERIFY(ana.isPerson);
@@ -184,6 +199,14 @@ void TestAddressBook::readsTheDesktopsAddressBook()
     const AddressCard company = *withFamilyName(cards, QString());
     QVERIFY(!company.isPerson);
     QCOMPARE(company.organizationName, QStringLiteral("Brightwater"));
+
+    // The vCard reader's choice: the preferred, else a cell, else the first voice number.
+    const AddressCard cruz = *withFamilyName(cards, QStringLiteral("Cruz"));
+    QCOMPARE(
+        cruz.phoneNumbers, (QStringList { QStringLiteral("+1 555 0303"), QStringLiteral("+1 555 0302") }));
+    QCOMPARE(cruz.emailAddresses,
+        (QStringList { QStringLiteral("marta@cruz.studio"), QStringLiteral("marta@home.org") }));
+    QCOMPARE(ContactImport::parsedRow(cruz)->contact.phone, QStringLiteral("+1 555 0303"));
 
     const AddressCard ben = *withFamilyName(cards, QStringLiteral("Okafor"));
     QVERIFY(ben.isPerson);

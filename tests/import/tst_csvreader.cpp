@@ -40,6 +40,19 @@ private Q_SLOTS:
         QCOMPARE(rows.at(3).contact.role, QStringLiteral("Founder & CEO"));
     }
 
+    // A full name written with an honorific and a degree: neither is a name, nor is the degree
+    // where the person was met.
+    void aFullNameLosesItsTitles()
+    {
+        const QList<ParsedRow> rows
+            = ContactImport::parse(QStringLiteral("Name,Email\n\"Dr. Eva Ruiz, PhD\",e@r.dev\n"));
+        QCOMPARE(rows.size(), 1);
+        const Contact eva = rows.first().contact;
+        QCOMPARE((QStringList { eva.firstName, eva.lastName, eva.metEvent }),
+            (QStringList { QStringLiteral("Eva"), QStringLiteral("Ruiz"), QString() }));
+        QCOMPARE(rows.first().rawName, QStringLiteral("Dr. Eva Ruiz, PhD"));
+    }
+
     // Google's export is read by the exact names of its columns: a phonetic name is no phone, a
     // label column is no address, a prefix is no full name; several values in a cell give the first.
     void googleExport_data()

@@ -70,6 +70,21 @@ private Q_SLOTS:
             << QStringLiteral("Call 555 0101 22 later") << QString()
             << QStringLiteral("Call 555 0101 22 later") << QStringLiteral("Call")
             << QStringLiteral("555 0101 22 later") << QString() << QString();
+        // Honorifics and suffixes are no first or last name; the name text stays as written.
+        QTest::newRow("an honorific before the name")
+            << QStringLiteral("Dr. Ana Ruiz 555 0101") << QStringLiteral("555 0101")
+            << QStringLiteral("Dr. Ana Ruiz") << QStringLiteral("Ana") << QStringLiteral("Ruiz") << QString()
+            << QString();
+        QTest::newRow("suffixes after the name")
+            << QStringLiteral("John Public Jr., PhD") << QString() << QStringLiteral("John Public Jr., PhD")
+            << QStringLiteral("John") << QStringLiteral("Public") << QString() << QString();
+        QTest::newRow("a suffix before where met")
+            << QStringLiteral("Mr. John Public III - Design Conf 2022") << QString()
+            << QStringLiteral("Mr. John Public III - Design Conf 2022") << QStringLiteral("John")
+            << QStringLiteral("Public") << QStringLiteral("Design Conf") << QStringLiteral("2022");
+        QTest::newRow("an honorific alone stays")
+            << QStringLiteral("Dr.") << QString() << QStringLiteral("Dr.") << QStringLiteral("Dr.")
+            << QString() << QString() << QString();
         QTest::newRow("empty line") << QString() << QString() << QString() << QString() << QString()
                                     << QString() << QString();
     }

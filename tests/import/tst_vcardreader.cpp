@@ -251,6 +251,10 @@ private Q_SLOTS:
             << QStringList { "Ines", "", "Spring Tech Fair", "2024" };
         QTest::newRow("display name only, a comma before a degree")
             << QStringLiteral("FN:Ana Ruiz\\, PhD") << QStringList { "Ana", "Ruiz", "", "" };
+        QTest::newRow("display name only, an honorific before it")
+            << QStringLiteral("FN:Mr. John Public") << QStringList { "John", "Public", "", "" };
+        QTest::newRow("display name only, suffixes after it")
+            << QStringLiteral("FN:Prof. Ana María Ruiz PhD") << QStringList { "Ana", "María Ruiz", "", "" };
         QTest::newRow("display name only, the dash convention") << QStringLiteral(
             "FN:Jane Doe - Startup Weekend 2023") << QStringList { "Jane", "Doe", "Startup Weekend", "2023" };
         QTest::newRow("empty structured name, display name")

@@ -154,6 +154,18 @@ void TestShareViews::matchListRowsAndActions()
     session.setContent(QStringLiteral("zebra finance"));
     view.refresh();
     QVERIFY(view.showsEmptyState());
+    // Its title follows the text size both ways.
+    QLabel *emptyTitle = nullptr;
+    for (QLabel *label : view.findChildren<QLabel *>()) {
+        if (label->text() == ShareMatches::emptyTitle())
+            emptyTitle = label;
+    }
+    QVERIFY(emptyTitle);
+    const auto normalSize = qScopeGuard([] { TextSize::shared().setScale(1.0); });
+    for (const double scale : { 1.5, 1.0 }) {
+        TextSize::shared().setScale(scale);
+        QCOMPARE(emptyTitle->font().pixelSize(), int(std::lround(15 * scale)));
+    }
 }
 
 void TestShareViews::composerKeysAndPieces()

@@ -15,6 +15,8 @@ class TestOutsideText : public QObject
 private Q_SLOTS:
     void cleaned_data();
     void cleaned();
+    void visible_data();
+    void visible();
     void isolated();
 };
 
@@ -52,6 +54,35 @@ void TestOutsideText::cleaned()
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(cleanedOutsideText(text), shown);
+}
+
+void TestOutsideText::visible_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "Claude"
+                           << "Claude";
+    QTest::newRow("an override and a zero-width space") << "Cur\u202Esor\u200B"
+                                                        << "Cursor";
+    QTest::newRow("marks and joiners go too") << "a\u200Cb\u200Dc\u200Ed\u200Fe"
+                                              << "abcde";
+    QTest::newRow("isolates and the byte-order mark") << "\uFEFF\u2066x\u2069"
+                                                      << "x";
+    QTest::newRow("other format characters") << "soft\u00ADhy\u2060phen"
+                                             << "softhyphen";
+    QTest::newRow("line breaks and tabs go") << "one\ntwo\tthree"
+                                             << "onetwothree";
+    QTest::newRow("escape sequences lose their escape") << "\u001B[31mred"
+                                                        << "[31mred";
+    QTest::newRow("accents and other scripts stay") << "Zoë שלום"
+                                                    << "Zoë שלום";
+}
+
+void TestOutsideText::visible()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(visibleOutsideText(text), shown);
 }
 
 void TestOutsideText::isolated()

@@ -370,6 +370,10 @@ void TestIntentService::aNameStandsForItsPerson_data()
     QTest::newRow("only starts, several")
         << "Bonn"
         << "“Bonn” could be Bonnie Xu, Bonnie Yu, Nell Ory. Name one by its id.";
+    // More than five: the rest are counted, and the sentence ends in one full stop.
+    QTest::newRow("more than five") << "B"
+                                    << "“B” could be Ben Lee, Bo García17, Bo García170, Bo García176, "
+                                       "Bob Adams, and 5 more. Name one by its id.";
 }
 
 void TestIntentService::aNameStandsForItsPerson()

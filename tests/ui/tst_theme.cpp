@@ -181,6 +181,13 @@ private Q_SLOTS:
         QTest::newRow("both") << "Ada"
                               << "Lovelace"
                               << "AL";
+        // The first letters of the two names as typed: a compound first name gives its first
+        // letter, a last name that begins with a particle gives the particle's.
+        QTest::newRow("compound first name, particles") << QString::fromUtf8("María José") << "de la Cruz"
+                                                        << "Md";
+        QTest::newRow("a particle in lower case") << "Ludwig"
+                                                  << "van Beethoven"
+                                                  << "Lv";
         QTest::newRow("accented capital alone") << QString::fromUtf8("Émile") << "" << QString::fromUtf8("É");
         QTest::newRow("combining accent stays whole")
             << QString::fromUtf8("E\u0301mile") << "" << QString::fromUtf8("E\u0301");

@@ -50,6 +50,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void sidebarWidthFollowsTheTextSize_data();
     void sidebarWidthFollowsTheTextSize();
     void sidebarResizesWithinItsRange();
+    void noSelectionFollowsTheTextSize();
     void failedWriteShowsItsSentence();
     void commandBarDimsTheWholeWindow();
     void aPersonChosenElsewhereShowsThroughTheSearch_data();
@@ -536,6 +538,32 @@ void TestRootView::sidebarResizesWithinItsRange()
     QCOMPARE(m_view->sidebar()->width(), 300);
     split->setSizes({ 100, split->width() - 100 });
     QCOMPARE(m_view->sidebar()->width(), 200);
+}
+
+// The empty detail pane's words grow with the text size and shrink back with it.
+void TestRootView::noSelectionFollowsTheTextSize()
+{
+    const double before = TextSize::shared().scale();
+    const auto restore = qScopeGuard([before] { TextSize::shared().setScale(before); });
+    m_workspace->setDestination(Destination::contacts());
+    runReactions();
+    QCOMPARE(m_view->detailPane(), RootView::DetailPane::noSelection);
+    const auto label = [this](const QString &text) -> QLabel * {
+        for (QLabel *label : m_view->findChildren<QLabel *>()) {
+            if (label->text() == text)
+                return label;
+        }
+        return nullptr;
+    };
+    QLabel *title = label(QStringLiteral("No Selection"));
+    QLabel *description
+        = label(QStringLiteral("Pick someone to see where you met and everything you’ve talked about."));
+    QVERIFY(title && description);
+    for (const double scale : { 1.5, 1.0, 1.2 }) {
+        TextSize::shared().setScale(scale);
+        QCOMPARE(title->font().pixelSize(), int(std::lround(17 * scale)));
+        QCOMPARE(description->font().pixelSize(), int(std::lround(13 * scale)));
+    }
 }
 
 void TestRootView::failedWriteShowsItsSentence()

@@ -107,7 +107,7 @@ MatchListView::MatchListView(ShareSession *session, const ShareContext &context,
     empty->setContentsMargins(16, 32, 16, 16);
     empty->setSpacing(6);
     auto *emptyTitle = new QLabel(ShareMatches::emptyTitle(), m_empty);
-    emptyTitle->setFont(uiFont(15, QFont::DemiBold));
+    setScaledFont(emptyTitle, 15, QFont::DemiBold);
     emptyTitle->setAlignment(Qt::AlignHCenter);
     auto *emptyText = new QLabel(ShareMatches::emptyDescription(), m_empty);
     emptyText->setWordWrap(true);

@@ -21,12 +21,12 @@ PlaceholderPane::PlaceholderPane(QWidget *parent)
     layout->addWidget(m_symbol, 0, Qt::AlignHCenter);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setFont(uiFont(17, QFont::DemiBold));
+    setScaledFont(m_title, 17, QFont::DemiBold);
     layout->addWidget(m_title);
     m_description->setTextFormat(Qt::PlainText);
     m_description->setAlignment(Qt::AlignCenter);
     m_description->setWordWrap(true);
-    m_description->setFont(uiFont(13));
+    setScaledFont(m_description, 13);
     applyTextStyle(m_description, TextStyle::secondary);
     layout->addWidget(m_description);
     layout->addStretch(1);

@@ -155,7 +155,7 @@ void SheetPresenter::present()
         auto *layout = new QVBoxLayout(dialog);
         auto *title = new QLabel(sheetTitle(sheet), dialog);
         title->setTextFormat(Qt::PlainText);
-        title->setFont(uiFont(17, QFont::DemiBold));
+        setScaledFont(title, 17, QFont::DemiBold);
         layout->addWidget(title);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
         connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
