@@ -1017,6 +1017,7 @@ void RootView::showPersonPage(const std::optional<Contact> &person)
     m_personPage->show();
     PersonPage::Inputs inputs;
     inputs.ideas = m_store ? m_store->ideas() : nullptr;
+    inputs.ideasComing = m_store && m_store->isWorkingOutFirstIdeas();
     inputs.now = Clock::now();
     inputs.displayTitle = &RecentFind::displayTitle;
     inputs.messagesHistory = Defaults::standard().boolValue(QStringLiteral("history.messages"));
