@@ -46,25 +46,27 @@ Recompute around(Recompute ideas)
     auto state = std::make_shared<State>();
     return [ideas = std::move(ideas), state](
                std::shared_ptr<const Network> network, const Derived &previous, const RecomputeRun &run) {
-        // What the engine hands over early goes on with the feed fits it makes possible (the
-        // early ideas hold the ranking index); the complete result keeps those fits' pointer when
-        // they come out the same.
+        // What the engine hands over early is published at once, and again with the feed fits its
+        // ranking index makes possible (at 50,000 people they take seconds). The complete ideas
+        // hold the same index, so those fits stand for them too.
         std::shared_ptr<const FeedFits> shown = previous.feedFits;
+        std::shared_ptr<const RankIndex> fittedWith;
         RecomputeRun::Early early;
         if (run.takesEarly()) {
             early = [&](const Derived &first) {
-                if (run.isCancelled())
+                run.publishEarly(Derived { first.ideas, shown });
+                if (run.isCancelled() || !first.ideas || !first.ideas->ranking)
                     return;
-                Derived withFits = first;
-                withFits.feedFits = fitsOf(network, first, shown, *state);
-                shown = withFits.feedFits;
-                run.publishEarly(withFits);
+                shown = fitsOf(network, first, shown, *state);
+                fittedWith = first.ideas->ranking;
+                run.publishEarly(Derived { first.ideas, shown });
             };
         }
         Derived derived = ideas ? ideas(network, previous, RecomputeRun(run.cancelled(), early)) : previous;
         if (run.isCancelled())
             return derived;
-        derived.feedFits = fitsOf(network, derived, shown, *state);
+        const bool fitted = fittedWith && derived.ideas && derived.ideas->ranking == fittedWith;
+        derived.feedFits = fitted ? shown : fitsOf(network, derived, shown, *state);
         return derived;
     };
 }

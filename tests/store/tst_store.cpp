@@ -221,7 +221,7 @@ private Q_SLOTS:
             // As the engine does: only a run with nothing complete shown hands over early.
             if (!previous.ideas || previous.ideas->early) {
                 run.publishEarly(Derived { std::make_shared<const Ideas>(Ideas { people, true }), nullptr });
-                gate.acquire();
+                gate.tryAcquire(1, 60000);
             }
             return Derived { std::make_shared<const Ideas>(Ideas { people }), nullptr };
         });
@@ -264,7 +264,7 @@ private Q_SLOTS:
         std::atomic_bool handedOver = false;
         store.setRecompute([&](std::shared_ptr<const Network>, const Derived &, const RecomputeRun &run) {
             blocked = true;
-            oldGate.acquire();
+            oldGate.tryAcquire(1, 60000);
             run.publishEarly(Derived { std::make_shared<const Ideas>(Ideas { 99, true }), nullptr });
             handedOver = true;
             return Derived { std::make_shared<const Ideas>(Ideas { 99 }), nullptr };
@@ -278,7 +278,7 @@ private Q_SLOTS:
             [&](std::shared_ptr<const Network> network, const Derived &, const RecomputeRun &run) {
                 const qsizetype people = network->contacts.size();
                 run.publishEarly(Derived { std::make_shared<const Ideas>(Ideas { people, true }), nullptr });
-                newGate.acquire();
+                newGate.tryAcquire(1, 60000);
                 return Derived { std::make_shared<const Ideas>(Ideas { people }), nullptr };
             });
         QTRY_VERIFY(store.ideas());
