@@ -182,7 +182,8 @@ void TestKeepWarmList::foundRowMenuActs()
     menu->actions().at(2)->trigger();
     QVERIFY(f.settle([&] { return list.model()->rowOf(item) < 0; }));
     QVERIFY(f.store().network()->ideaMarks.contains(QStringLiteral("feed:%1").arg(fit.itemId())));
-    QCOMPARE(f.undo.undoText(), QStringLiteral("Dismiss Find"));
+    // The undo is registered once the write has committed, which may be heard after its snapshot.
+    QVERIFY(f.settle([&] { return f.undo.undoText() == QStringLiteral("Dismiss Find"); }));
 }
 
 void TestKeepWarmList::newProjectAsksForTheSheet()
@@ -229,12 +230,15 @@ void TestKeepWarmList::saysWhatIsStillComingWhileTheFirstIdeasComeInStages()
     QVERIFY(QTest::qWaitForWindowExposed(&list));
 
     QSemaphore release;
+    std::atomic_int handedOver = 0;
     const Recompute engine = FeedFitsRecompute::around(IdeaEngine::storeRecompute());
     f.store().setRecompute([&](std::shared_ptr<const Network> network, const Derived &previous,
                                const RecomputeRun &run) {
         return engine(std::move(network), previous, RecomputeRun(run.cancelled(), [&](const Derived &first) {
             run.publishEarly(first);
-            release.tryAcquire(1, 60000);
+            // Held after the first hand-over only: the feed fits follow it in a second one.
+            if (handedOver++ == 0)
+                release.tryAcquire(1, 60000);
         }));
     });
     const QString finding = QStringLiteral("Finding introductions and project fits…");
