@@ -10,7 +10,9 @@ prints for each start, from the application's timing log (`*.timing.info`, off u
 
 - first paint: the window's first paint, from the process's start;
 - people on screen: the first paint after the snapshot was read;
-- first ideas: the first paint after the engine's first ideas were published;
+- first ideas: the first paint after the engine's first ideas were published (a run from nothing
+  publishes its follow-ups early, before the introductions and project fits);
+- complete ideas: the first paint after the first run's complete ideas were published;
 - idle: when the process used no CPU for --quiet seconds; resident (VmRSS) then and the peak
   (VmHWM) so far, from /proc;
 - a touch: `velka intent log-touch` for one generated person: from the snapshot it makes to the
@@ -176,6 +178,12 @@ def painted(line):
     return line[3] == "window painted"
 
 
+def complete_ideas(line):
+    """A run's own ideas; a run from nothing first publishes its follow-ups early ("ideas published
+    early, more to come")."""
+    return line[3] == "ideas published"
+
+
 def make_data_folder(args):
     data = os.path.join(os.environ["XDG_DATA_HOME"], "com.tavemoor.velka")
     database = os.path.join(data, "velka.sqlite")
@@ -217,7 +225,7 @@ def touch(args, velka, person):
     snapshot = velka.first(lambda line: line[3] == "snapshot changed", after=sent, timeout=120)
     if not snapshot:
         return nan, nan, nan
-    ideas = velka.first(lambda line: line[3].startswith("ideas published"), after=snapshot[0], timeout=300)
+    ideas = velka.first(complete_ideas, after=snapshot[0], timeout=300)
     if not ideas:
         return nan, nan, nan
     shown = velka.first(painted, after=ideas[0], timeout=60)
@@ -259,11 +267,14 @@ def one_start(args):
     paint = velka.first(painted, timeout=args.limit)
     snapshot = velka.first(lambda line: line[3].startswith("snapshot read"), timeout=args.limit)
     ideas = velka.first(lambda line: line[3].startswith("ideas published"), timeout=args.limit)
+    complete = velka.first(complete_ideas, timeout=args.limit)
     result["first paint"] = paint[1] if paint else float("nan")
     people = velka.first(painted, after=snapshot[0]) if snapshot else None
     result["people on screen"] = (people[0] - start) if people else float("nan")
     shown = velka.first(painted, after=ideas[0]) if ideas else None
     result["first ideas"] = (shown[0] - start) if shown else float("nan")
+    shown = velka.first(painted, after=complete[0]) if complete else None
+    result["complete ideas"] = (shown[0] - start) if shown else float("nan")
     idle = velka.wait_idle(args.quiet, args.limit)
     result["idle after"] = (idle - start) if idle else float("nan")
     result["resident idle"] = velka.status("VmRSS")

@@ -134,6 +134,10 @@ private:
     void logTouch(const QJsonObject &arguments, std::function<void(QJsonObject)> done);
     void suggestUpdates(const QJsonObject &arguments, std::function<void(QJsonObject)> done);
     bool canLog() const;
+    // Calls `then` once the store's ideas hold every kind: at once, or when the first run's
+    // introductions and project fits are published. An answer never says there are none of them
+    // while they are still being found.
+    void whenIdeasAreIn(std::function<void()> then);
     static QString notConnected(const QString &appName);
 
     QPointer<Store> m_store;

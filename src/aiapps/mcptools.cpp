@@ -162,11 +162,11 @@ void MCPSession::callTool(
     if (name == QLatin1String("find_people"))
         done(findPeople(arguments));
     else if (name == QLatin1String("get_person"))
-        done(getPerson(arguments));
+        whenIdeasAreIn([this, arguments, done] { done(getPerson(arguments)); });
     else if (name == QLatin1String("going_cold"))
         done(goingCold());
     else if (name == QLatin1String("keep_warm_ideas"))
-        done(keepWarmIdeas());
+        whenIdeasAreIn([this, done] { done(keepWarmIdeas()); });
     else if (name == QLatin1String("who_should_get"))
         done(whoShouldGet(arguments));
     else if (name == QLatin1String("log_touch"))
@@ -176,6 +176,26 @@ void MCPSession::callTool(
     else
         done(toolResult(
             QStringLiteral("Velka doesn’t have a tool called “") + name + QStringLiteral("”."), true));
+}
+
+void MCPSession::whenIdeasAreIn(std::function<void()> then)
+{
+    const auto coming = [](const Store &store) {
+        const std::shared_ptr<const Ideas> ideas = store.ideas();
+        return ideas ? ideas->stillComing : store.isWorkingOutFirstIdeas();
+    };
+    if (!m_store || !coming(*m_store)) {
+        then();
+        return;
+    }
+    // One connection per waiting call, let go once it has answered.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(m_store, &Store::ideasChanged, this, [this, coming, connection, then] {
+        if (m_store && coming(*m_store))
+            return;
+        disconnect(*connection);
+        then();
+    });
 }
 
 QJsonObject MCPSession::maskedResult(const QJsonObject &result)

@@ -81,18 +81,30 @@ RunInputs prepare(const Network &network)
 
 // The time-bound part of a run: the project fits and the follow-ups, which
 // read the run's moment.
-void findDated(Ideas &ideas, const QList<PersonDigest> &people, const RunInputs &inputs,
-    const Network &network, const QDateTime &now, DigestCache *cache)
+void findFollowUps(Ideas &ideas, const QList<PersonDigest> &people, const RunInputs &inputs,
+    const Network &network, const DaysSince &daysSince, DigestCache *cache)
 {
-    const DaysSince daysSince { now };
-    ProjectFits::Found projectIdeas = ProjectFits::find(people, inputs.projects, inputs.lastTouch,
-        network.ideaMarks, daysSince, cache ? &cache->fits() : nullptr);
     ideas.followUps = FollowUps::find(
         people, inputs.lastTouch, network.ideaMarks, daysSince, cache ? &cache->followUps() : nullptr);
+}
+
+void findProjectIdeas(Ideas &ideas, const QList<PersonDigest> &people, const RunInputs &inputs,
+    const Network &network, const DaysSince &daysSince, DigestCache *cache)
+{
+    ProjectFits::Found projectIdeas = ProjectFits::find(people, inputs.projects, inputs.lastTouch,
+        network.ideaMarks, daysSince, cache ? &cache->fits() : nullptr);
     ideas.fits = std::move(projectIdeas.fits);
     ideas.asked = std::move(projectIdeas.asked);
     ideas.invites = std::move(projectIdeas.invites);
     ideas.invited = std::move(projectIdeas.invited);
+}
+
+void findDated(Ideas &ideas, const QList<PersonDigest> &people, const RunInputs &inputs,
+    const Network &network, const QDateTime &now, DigestCache *cache)
+{
+    const DaysSince daysSince { now };
+    findProjectIdeas(ideas, people, inputs, network, daysSince, cache);
+    findFollowUps(ideas, people, inputs, network, daysSince, cache);
 }
 
 QList<PersonDigest> digestsOf(const RunInputs &inputs, const Network &network, DigestCache *cache)
@@ -103,7 +115,7 @@ QList<PersonDigest> digestsOf(const RunInputs &inputs, const Network &network, D
 }
 
 std::optional<Ideas> run(const Network &network, const QDateTime &now, int limit,
-    const std::atomic_bool *cancelled, DigestCache *cache)
+    const std::atomic_bool *cancelled, DigestCache *cache, const IdeaEngine::Early &early = {})
 {
     const auto stop = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
     const RunInputs inputs = prepare(network);
@@ -117,7 +129,20 @@ std::optional<Ideas> run(const Network &network, const QDateTime &now, int limit
     } else {
         ideas.ranking = RankIndex::of(network);
     }
-    findDated(ideas, people, inputs, network, now, cache);
+    const DaysSince daysSince { now };
+    findFollowUps(ideas, people, inputs, network, daysSince, cache);
+    if (stop())
+        return std::nullopt;
+    if (early) {
+        // The follow-ups need only the digests; the introductions and project fits take most of
+        // a run from nothing.
+        Ideas first;
+        first.followUps = ideas.followUps;
+        first.ranking = ideas.ranking;
+        first.stillComing = true;
+        early(std::make_shared<const Ideas>(std::move(first)));
+    }
+    findProjectIdeas(ideas, people, inputs, network, daysSince, cache);
     if (stop())
         return std::nullopt;
     ideas.intros
@@ -189,11 +214,11 @@ Ideas IdeaEngine::ideas(const Network &network, const QDateTime &now, int limit,
 }
 
 std::shared_ptr<const Ideas> IdeaEngine::recompute(const std::shared_ptr<const Network> &network,
-    const QDateTime &now, const std::atomic_bool &cancelled, DigestCache *cache)
+    const QDateTime &now, const std::atomic_bool &cancelled, DigestCache *cache, const Early &early)
 {
     if (!network)
         return std::make_shared<const Ideas>();
-    auto ideas = run(*network, now, 20, &cancelled, cache);
+    auto ideas = run(*network, now, 20, &cancelled, cache, early);
     giveBackFreedMemory(cache);
     if (!ideas)
         return nullptr;
@@ -203,8 +228,8 @@ std::shared_ptr<const Ideas> IdeaEngine::recompute(const std::shared_ptr<const N
 Recompute IdeaEngine::storeRecompute()
 {
     auto state = std::make_shared<HookState>();
-    return [state](std::shared_ptr<const Network> network, const Derived &previous,
-               const std::atomic_bool &cancelled) {
+    return [state](std::shared_ptr<const Network> network, const Derived &previous, const RecomputeRun &run) {
+        const std::atomic_bool &cancelled = run.cancelled();
         Derived derived = previous;
         if (!network) {
             if (!previous.ideas || !(*previous.ideas == Ideas()))
@@ -236,7 +261,17 @@ Recompute IdeaEngine::storeRecompute()
             dated.ranking = before.ranking;
             derived.ideas = std::make_shared<const Ideas>(std::move(dated));
         } else {
-            auto ideas = recompute(network, now, cancelled, &state->digests);
+            // A run with nothing complete to show (the first, or one after an engine was
+            // replaced) hands the follow-ups over first; a run after a change keeps showing the
+            // last ideas until its own are done.
+            const bool nothingShown = !known || !previous.ideas || previous.ideas->stillComing;
+            Early early;
+            if (nothingShown && run.takesEarly()) {
+                early = [&run, feedFits = previous.feedFits](std::shared_ptr<const Ideas> first) {
+                    run.publishEarly(Derived { std::move(first), feedFits });
+                };
+            }
+            auto ideas = recompute(network, now, cancelled, &state->digests, early);
             if (!ideas)
                 return derived;
             derived.ideas = std::move(ideas);

@@ -92,5 +92,5 @@ QMap<QString, QString> Ideas::lines(std::optional<qint64> contactId) const
 bool operator==(const Ideas &x, const Ideas &y)
 {
     return x.intros == y.intros && x.followUps == y.followUps && x.fits == y.fits && x.asked == y.asked
-        && x.invites == y.invites && x.invited == y.invited;
+        && x.invites == y.invites && x.invited == y.invited && x.stillComing == y.stillComing;
 }

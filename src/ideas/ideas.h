@@ -34,6 +34,11 @@ struct Ideas
     // The snapshot's people made ready for ranking them for a find, made
     // beside the digests; not part of the ideas, so equality leaves it out.
     std::shared_ptr<const RankIndex> ranking;
+    // A run from nothing hands over its follow-ups (and the ranking index) before it has found
+    // the introductions and the project ideas. While true, intros, fits, asked, invites and
+    // invited are empty because they are still coming, not because there are none; the run's
+    // complete ideas replace these.
+    bool stillComing = false;
 
     // The ideas that concern one person.
     struct ForContact

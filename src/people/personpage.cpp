@@ -184,7 +184,15 @@ Ideas::ForContact ideasOf(const std::shared_ptr<const Ideas> &ideas, std::option
 void fillIdeas(PersonPage &page, const Contact &contact, const PersonPage::Inputs &in)
 {
     const Ideas::ForContact mine = ideasOf(in.ideas, contact.id);
-    if (mine.intros.isEmpty() && mine.fits.isEmpty() && !mine.followUp) {
+    // While the first ideas come, what is not in yet is said to be coming, not missing.
+    if (!in.ideas && in.ideasComing) {
+        page.ideasNote
+            = PersonPage::Note { QStringLiteral("Finding follow-ups, introductions and project fits…"),
+                  false };
+    } else if (in.ideas && in.ideas->stillComing && mine.intros.isEmpty() && mine.fits.isEmpty()) {
+        page.ideasNote
+            = PersonPage::Note { QStringLiteral("Finding introductions and project fits…"), false };
+    } else if (mine.intros.isEmpty() && mine.fits.isEmpty() && !mine.followUp) {
         page.ideasNote = PersonPage::Note { QStringLiteral("Nothing yet. Log what ")
                 + firstOr(contact, QStringLiteral("them"))
                 + QStringLiteral(

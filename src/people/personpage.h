@@ -29,6 +29,8 @@ struct PersonPage
     {
         // Null while the idea engine has not answered yet.
         std::shared_ptr<const Ideas> ideas;
+        // The engine is working out the first ideas and none are published yet.
+        bool ideasComing = false;
         QDateTime now;
         // The title shown for a shared find; the recent finds own the rule.
         WhatLanded::DisplayTitle displayTitle;

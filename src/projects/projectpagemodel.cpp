@@ -43,6 +43,12 @@ std::optional<Handoffs::Handoff> waitingAt(const KeepWarmBoard &board, const QSt
     return std::nullopt;
 }
 
+// What a section says while the engine is still finding who fits, as the Sources page does.
+QString findingNote()
+{
+    return QStringLiteral("Finding who fits…");
+}
+
 } // namespace
 
 const QStringList &ProjectPageModel::inviteTemplates()
@@ -195,10 +201,14 @@ ProjectPageModel ProjectPageModel::make(const KeepWarmBoard &board, const Projec
         return made;
     };
 
+    // While the first ideas come in stages, the fits are not known yet: no "Nobody fits yet".
+    const bool finding = board.finding != KeepWarmBoard::Finding::nothing;
     m.showsInvites = project.isEvent;
     if (project.isEvent) {
         if (invites.isEmpty()) {
-            if (!invited.isEmpty())
+            if (finding)
+                m.inviteNote = findingNote();
+            else if (!invited.isEmpty())
                 m.inviteNote = QStringLiteral(
                     "You’ve invited everyone who fits so far. Drag more people onto it in the sidebar.");
             else if (project.audience.isEmpty())
@@ -213,7 +223,9 @@ ProjectPageModel ProjectPageModel::make(const KeepWarmBoard &board, const Projec
         m.inviteRows = rows(shown(invites, state.showAllInvites), true);
         m.inviteToggle = toggle(invites.size(), state.showAllInvites);
     }
-    if (fits.isEmpty()) {
+    if (fits.isEmpty() && finding) {
+        m.askNote = findingNote();
+    } else if (fits.isEmpty()) {
         m.askNote = asked.isEmpty()
             ? QStringLiteral(
                 "Nobody fits yet. Tags and notes on your people — what they do, what they know — "

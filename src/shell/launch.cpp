@@ -99,9 +99,9 @@ Launch Launch::open(const Options &options)
 Recompute Launch::recompute()
 {
     const Recompute ideasAndFits = FeedFitsRecompute::around(IdeaEngine::storeRecompute());
-    return [ideasAndFits](std::shared_ptr<const Network> network, const Derived &previous,
-               const std::atomic_bool &cancelled) {
-        Derived derived = ideasAndFits(std::move(network), previous, cancelled);
+    return [ideasAndFits](
+               std::shared_ptr<const Network> network, const Derived &previous, const RecomputeRun &run) {
+        Derived derived = ideasAndFits(std::move(network), previous, run);
         // Cleared here, on the pool, rather than on the main thread: at 50,000 people the sets are
         // a hundred thousand and a few hundred MiB. The store hands the freed memory back after
         // publishing the run.

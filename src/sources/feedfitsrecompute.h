@@ -1,9 +1,9 @@
 #pragma once
 
-// The store's recomputation with the feed fits added: after the idea engine's run, the fits of
-// the snapshot's recent feed items are worked out in the same background run, and the store's
-// previous map is handed back (the same pointer) when nothing changed, so it signals only
-// changes.
+// The store's recomputation with the feed fits added: after the idea engine's run (or as soon as
+// it hands over its early ideas, with their ranking index), the fits of the snapshot's recent feed
+// items are worked out in the same background run, and the store's previous map is handed back
+// (the same pointer) when nothing changed, so it signals only changes.
 
 #include "store/derived.h"
 

@@ -203,18 +203,24 @@ void Store::startRecompute()
     const std::shared_ptr<const Network> snapshot = m_network;
     const quint64 commits = m_snapshotCommits;
     const Derived previous = m_derived;
-    QFuture<std::optional<Derived>> run
-        = QtConcurrent::run(QThreadPool::globalInstance(), [recompute, snapshot, previous, cancelled]() {
-              try {
-                  return std::optional<Derived>(recompute(snapshot, previous, *cancelled));
-              } catch (...) {
-                  // Working out ideas cannot fail the store; a run that throws
-                  // leaves the published results as they are.
-                  qCWarning(lcStore).noquote()
-                      << "Working out ideas failed:" << whatOf(std::current_exception());
-                  return std::optional<Derived>();
-              }
-          });
+    // What the run hands over before it is done comes to the main thread in the order it was
+    // given, before the run's own result; the destructor waits for the run, so the store is there.
+    RecomputeRun::Early early = [this, generation](const Derived &first) {
+        QMetaObject::invokeMethod(
+            this, [this, generation, first] { publishEarly(generation, first); }, Qt::QueuedConnection);
+    };
+    QFuture<std::optional<Derived>> run = QtConcurrent::run(QThreadPool::globalInstance(),
+        [recompute, snapshot, previous, cancelled, early = std::move(early)]() {
+            try {
+                return std::optional<Derived>(recompute(snapshot, previous, RecomputeRun(*cancelled, early)));
+            } catch (...) {
+                // Working out ideas cannot fail the store; a run that throws
+                // leaves the published results as they are.
+                qCWarning(lcStore).noquote()
+                    << "Working out ideas failed:" << whatOf(std::current_exception());
+                return std::optional<Derived>();
+            }
+        });
     m_running.removeIf([](const QFuture<std::optional<Derived>> &older) { return older.isFinished(); });
     m_running.append(run);
     // Not QFuture::then(this, …): its continuation runs on the pool thread after the run finishes
@@ -232,23 +238,39 @@ void Store::startRecompute()
             = done.resultCount() > 0 ? done.result() : std::optional<Derived>();
         if (result) {
             m_cancelRunning.reset();
-            const bool ideasDiffer = result->ideas != m_derived.ideas;
-            const bool fitsDiffer = result->feedFits != m_derived.feedFits;
-            m_derived = *result;
-            if (ideasDiffer) {
-                qCInfo(lcStoreTiming) << "ideas published";
-                Q_EMIT ideasChanged();
-            }
-            if (fitsDiffer)
-                Q_EMIT feedFitsChanged();
-            // The ideas replaced are let go once every reader has moved to the new ones.
-            if (ideasDiffer || fitsDiffer)
-                m_giveBack->start();
+            m_derivedIsEarly = false;
+            publish(*result, QStringLiteral("ideas published"));
         }
         answerConnections();
         if (again)
             startRecompute();
     });
+}
+
+void Store::publishEarly(quint64 generation, const Derived &early)
+{
+    // Only the run under way may show what it has so far: once it has finished, its own result
+    // (or a newer run's) stands, and an older run's early ideas never replace a later snapshot's.
+    if (generation != m_generation || !m_runUnderWay || !m_cancelRunning || m_cancelRunning->load())
+        return;
+    m_derivedIsEarly = true;
+    publish(early, QStringLiteral("ideas published early, more to come"));
+}
+
+void Store::publish(const Derived &derived, const QString &timingLine)
+{
+    const bool ideasDiffer = derived.ideas != m_derived.ideas;
+    const bool fitsDiffer = derived.feedFits != m_derived.feedFits;
+    m_derived = derived;
+    if (ideasDiffer) {
+        qCInfo(lcStoreTiming).noquote() << timingLine;
+        Q_EMIT ideasChanged();
+    }
+    if (fitsDiffer)
+        Q_EMIT feedFitsChanged();
+    // The ideas replaced are let go once every reader has moved to the new ones.
+    if (ideasDiffer || fitsDiffer)
+        m_giveBack->start();
 }
 
 void Store::closeDatabase()
@@ -385,7 +407,8 @@ void Store::answerConnections(bool all)
     const PersonLines personLines = m_personLines;
     for (qsizetype i = 0; i < m_connectionWaits.size();) {
         const ConnectionsWait wait = m_connectionWaits.at(i);
-        if (!all && wait.commits > m_derivedCommits) {
+        // Early ideas lack the introductions and project fits a person's lines are made of.
+        if (!all && (wait.commits > m_derivedCommits || m_derivedIsEarly)) {
             ++i;
             continue;
         }

@@ -380,6 +380,9 @@ private:
     // Works out the ideas of the snapshot shown: now, or once the run under way has finished.
     void recomputeDerived();
     void startRecompute();
+    // What run `generation` hands over before it is done, published while that run is under way.
+    void publishEarly(quint64 generation, const Derived &early);
+    void publish(const Derived &derived, const QString &timingLine);
     QSet<qint64> fullTextSearch(const QString &query) const;
 
     AppDatabase m_database;
@@ -400,6 +403,8 @@ private:
     // A run is under way; a newer snapshot waits for it (m_rerunWanted) instead of cancelling it.
     bool m_runUnderWay = false;
     bool m_rerunWanted = false;
+    // The ideas shown were handed over early by the run under way: more are coming.
+    bool m_derivedIsEarly = false;
     QList<ConnectionsWait> m_connectionWaits;
     // Hands back to the system what replaced ideas held, a moment after they are replaced.
     QTimer *m_giveBack;

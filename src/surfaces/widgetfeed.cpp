@@ -173,6 +173,10 @@ void WidgetFeed::writeSnapshot()
 
     const std::shared_ptr<const Network> network = m_store->network();
     const KeepWarmBoard board = m_makeBoard ? m_makeBoard() : KeepWarmBoard();
+    // While the first ideas come in stages the widgets keep what they show: the introduction of
+    // the day is not known yet, and none is not the answer. The complete ideas write.
+    if (board.finding != KeepWarmBoard::Finding::nothing)
+        return;
     WidgetSnapshot snapshot = makeSnapshot(board, network ? *network : Network(), Clock::now());
 
     // Only what the widgets show counts: a new time stamp alone writes nothing.

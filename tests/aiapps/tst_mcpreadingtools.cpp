@@ -8,6 +8,8 @@
 #include "store/derived.h"
 #include "store/fulltextsearch.h"
 
+#include <QSemaphore>
+
 namespace tst_mcpreadingtools {
 
 namespace {
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void getPersonFailures();
     void goingCold();
     void keepWarmIdeas();
+    void ideasAnswerOnceEveryKindIsIn();
     void whoShouldGet();
     void whoShouldGetRefusesNothingToMatch_data();
     void whoShouldGetRefusesNothingToMatch();
@@ -227,6 +230,50 @@ void TestMcpReadingTools::keepWarmIdeas()
             "Nora Quist could help with the monthly founders meetup: tagged media, for the press; never "
             "contacted since meeting"));
     QCOMPARE(answer.structured.value(QStringLiteral("followUps")).toArray(), QJsonArray());
+}
+
+// While the first ideas come in stages, the tools that read introductions and project fits wait
+// for them rather than answer that there are none.
+void TestMcpReadingTools::ideasAnswerOnceEveryKindIsIn()
+{
+    McpFixture fixture;
+    await(fixture.store->loadSampleNetwork());
+    QVERIFY(fixture.settle([&] { return fixture.store->network()->contacts.size() >= 8; }));
+    QSemaphore release;
+    std::atomic_bool handedOver = false;
+    const Recompute engine = IdeaEngine::storeRecompute();
+    fixture.store->setRecompute([&](std::shared_ptr<const Network> network, const Derived &previous,
+                                    const RecomputeRun &run) {
+        return engine(std::move(network), previous, RecomputeRun(run.cancelled(), [&](const Derived &first) {
+            run.publishEarly(first);
+            handedOver = true;
+            release.tryAcquire(1, 60000);
+        }));
+    });
+    QVERIFY(fixture.settle([&] { return fixture.store->ideas() && fixture.store->ideas()->stillComing; }));
+
+    QStringList replies;
+    for (const QString &tool : { QStringLiteral("keep_warm_ideas"), QStringLiteral("get_person") }) {
+        const QJsonObject request { { "jsonrpc", "2.0" }, { "id", replies.size() + 1 },
+            { "method", "tools/call" },
+            { "params",
+                QJsonObject { { "name", tool },
+                    { "arguments", QJsonObject { { "person", QStringLiteral("Nora Quist") } } } } } };
+        fixture.session->handle(QJsonDocument(request).toJson(QJsonDocument::Compact),
+            [&](const std::optional<QByteArray> &reply) {
+                replies.append(QString::fromUtf8(reply.value_or("")));
+            });
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(handedOver.load());
+    QVERIFY(replies.isEmpty());
+
+    release.release();
+    QVERIFY(fixture.settle([&] { return replies.size() == 2; }));
+    QVERIFY(!fixture.store->ideas()->stillComing);
+    QVERIFY(replies.first().contains("Lucia Ferreira and Nora Quist"));
+    QVERIFY(replies.last().contains("Nora Quist could help with")
+        || replies.last().contains("Introduce them to"));
 }
 
 void TestMcpReadingTools::whoShouldGet()

@@ -5,6 +5,7 @@
 #include "store/network.h"
 #include "store/parsedfeed.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "support/testmain.h"
 
 #include <QSemaphore>
@@ -245,6 +246,77 @@ private Q_SLOTS:
         QTRY_VERIFY(store.ideas() && store.ideas()->intros.size() == 1);
         QCOMPARE(store.ideas()->intros.first().key, IntroIdea::makeKey(anaId, theoId));
         QVERIFY(ideasSpy.count() >= 1);
+    }
+
+    // A first run hands its follow-ups (and the ranking index) to the store before it has found the
+    // introductions and project fits: the store publishes them at once, marked as still coming,
+    // then the run's complete ideas. A run after a change shows the complete ideas until its own
+    // are done, and hands nothing over early.
+    void aFirstRunPublishesItsFollowUpsBeforeTheRest()
+    {
+        FixedClock clock(now);
+        EncryptedStore data;
+        QVERIFY(data.loaded());
+        Store &store = *data.store;
+        for (Contact contact : sampleNetwork().contacts) {
+            contact.id.reset();
+            data.add(contact);
+        }
+        for (const Project &project : sampleNetwork().projects) {
+            await(store.write<qint64>([project](db::Connection &connection) {
+                Project stored = project;
+                stored.id.reset();
+                return Store::insertProject(connection, stored);
+            }));
+        }
+        QVERIFY(data.catchUp());
+        const auto idOf = [&](const QString &first) {
+            for (const Contact &contact : store.network()->contacts) {
+                if (contact.firstName == first)
+                    return *contact.id;
+            }
+            return qint64(-1);
+        };
+        const qint64 theo = idOf(QStringLiteral("Theo"));
+
+        QSemaphore release;
+        std::atomic_int handedOver = 0;
+        QList<std::shared_ptr<const Ideas>> published;
+        connect(&store, &Store::ideasChanged, &store, [&] { published.append(store.ideas()); });
+        const Recompute engine = IdeaEngine::storeRecompute();
+        store.setRecompute(
+            [&](std::shared_ptr<const Network> network, const Derived &previous, const RecomputeRun &run) {
+                // Holds the engine between its early ideas and the rest.
+                return engine(
+                    std::move(network), previous, RecomputeRun(run.cancelled(), [&](const Derived &first) {
+                        run.publishEarly(first);
+                        ++handedOver;
+                        // Bounded, so a run that hands over when it should not fails the test, not hangs it.
+                        release.tryAcquire(1, 60000);
+                    }));
+            });
+        QTRY_COMPARE(published.size(), 1);
+        const std::shared_ptr<const Ideas> first = published.first();
+        QVERIFY(first->stillComing);
+        QVERIFY(first->forContact(theo).followUp);
+        QCOMPARE(first->forContact(theo).followUp->phrase, QStringLiteral("about to launch your podcast"));
+        QVERIFY(first->intros.isEmpty() && first->fits.isEmpty() && first->invites.isEmpty());
+        QVERIFY(first->ranking);
+
+        release.release();
+        QTRY_COMPARE(published.size(), 2);
+        const std::shared_ptr<const Ideas> complete = published.last();
+        QVERIFY(!complete->stillComing);
+        QCOMPARE(complete->intros.size(), 1);
+        QCOMPARE(complete->forContact(theo).fits.size(), 2);
+        QCOMPARE(complete->followUps, first->followUps);
+        QVERIFY(complete->ranking == first->ranking);
+
+        await(store.updateContact(idOf(QStringLiteral("Bo")),
+            [](Contact &contact) { contact.notes = QStringLiteral("chess, climbing"); }));
+        QTRY_COMPARE(published.size(), 3);
+        QVERIFY(!published.last()->stillComing);
+        QCOMPARE(handedOver.load(), 1);
     }
 
     // The sources reader's first write (a source that couldn't be reached) comes while the first

@@ -126,6 +126,8 @@ private Q_SLOTS:
     void linkedInAloneKeepsNewJobs();
     void projectsHeaderOffersNewProject();
     void emptyStateOnlyOnceLoaded();
+    void findingLineWhileIdeasCome_data();
+    void findingLineWhileIdeasCome();
     void rowsCarryTheirItems();
     void waitingRowSkipsPeopleNoLongerThere();
     void coldDetail();
@@ -392,6 +394,47 @@ void TestBoardList::emptyStateOnlyOnceLoaded()
     QVERIFY(BoardList::make(empty, {}, now, true).showsEmptyState);
     QVERIFY(!BoardList::make(empty, {}, now, false).showsEmptyState);
     QVERIFY(!BoardList::make(board(), {}, now, true).showsEmptyState);
+}
+
+// While the first ideas come in stages, one line over the board says what is still coming, and
+// nothing says there is none of it: no empty state, no "Nobody fits yet" on a project.
+void TestBoardList::findingLineWhileIdeasCome_data()
+{
+    QTest::addColumn<KeepWarmBoard::Finding>("finding");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no ideas yet") << KeepWarmBoard::Finding::everything
+                                  << "Finding follow-ups, introductions and project fits…";
+    QTest::newRow("follow-ups in") << KeepWarmBoard::Finding::introsAndFits
+                                   << "Finding introductions and project fits…";
+    QTest::newRow("all in") << KeepWarmBoard::Finding::nothing << QString();
+}
+
+void TestBoardList::findingLineWhileIdeasCome()
+{
+    QFETCH(KeepWarmBoard::Finding, finding);
+    QFETCH(QString, text);
+    KeepWarmBoard b = board();
+    b.projects = { project(4, "podcast launch"), project(5, "demo night", true) };
+    b.finding = finding;
+    const BoardList list = BoardList::make(b, {}, now);
+    QCOMPARE(BoardList::findingText(finding), text);
+    const bool shown = !list.lines.isEmpty() && list.lines.first().kind == Line::Kind::finding;
+    QCOMPARE(shown, !text.isEmpty());
+    if (shown) {
+        QCOMPARE(list.lines.first().detail, text);
+        QCOMPARE(list.lines.first().key, "finding");
+    }
+    QStringList projectDetails;
+    for (const Line &line : linesOf(list, Section::projects))
+        projectDetails.append(line.detail);
+    QCOMPARE(projectDetails,
+        text.isEmpty() ? QStringList({ "Nobody fits yet", "Nobody to invite yet" })
+                       : QStringList({ "Finding who fits…", "Finding who fits…" }));
+
+    // Nobody stored yet, but ideas coming: no empty state until they are in.
+    KeepWarmBoard empty;
+    empty.finding = finding;
+    QCOMPARE(BoardList::make(empty, {}, now).showsEmptyState, text.isEmpty());
 }
 
 void TestBoardList::rowsCarryTheirItems()

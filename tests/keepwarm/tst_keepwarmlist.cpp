@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QMenu>
+#include <QSemaphore>
 #include <QTest>
 #include <QToolButton>
 
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void foundRowMenuActs();
     void newProjectAsksForTheSheet();
     void emptyNetworkShowsTheEmptyState();
+    void saysWhatIsStillComingWhileTheFirstIdeasComeInStages();
 };
 
 void TestKeepWarmList::selectsTheFirstItemAndFollowsTheWindow()
@@ -180,7 +182,8 @@ void TestKeepWarmList::foundRowMenuActs()
     menu->actions().at(2)->trigger();
     QVERIFY(f.settle([&] { return list.model()->rowOf(item) < 0; }));
     QVERIFY(f.store().network()->ideaMarks.contains(QStringLiteral("feed:%1").arg(fit.itemId())));
-    QCOMPARE(f.undo.undoText(), QStringLiteral("Dismiss Find"));
+    // The undo is registered once the write has committed, which may be heard after its snapshot.
+    QVERIFY(f.settle([&] { return f.undo.undoText() == QStringLiteral("Dismiss Find"); }));
 }
 
 void TestKeepWarmList::newProjectAsksForTheSheet()
@@ -206,6 +209,55 @@ void TestKeepWarmList::emptyNetworkShowsTheEmptyState()
     QVERIFY(list.emptyState()->isVisible());
     f.addPerson("Ana", 30, 10);
     QVERIFY(f.settle([&] { return !list.emptyState()->isVisible(); }));
+}
+
+// A first run hands its follow-ups over before its introductions and project fits: the list shows
+// them at once, and one line over it says what is still coming until the rest is in.
+void TestKeepWarmList::saysWhatIsStillComingWhileTheFirstIdeasComeInStages()
+{
+    KeepWarmPageFixture f;
+    const Contact ana = f.addPerson("Ana", 30, 10);
+    await(f.store().updateContact(*ana.id, [](Contact &contact) {
+        contact.notes = QStringLiteral("climbing sourdough. About to launch her podcast");
+    }));
+    const Contact ben = f.addPerson("Ben", 30, 5);
+    await(f.store().updateContact(
+        *ben.id, [](Contact &contact) { contact.notes = QStringLiteral("climbing sourdough"); }));
+    QVERIFY(f.settle([&] { return !f.store().network()->contact(*ben.id)->notes.isEmpty(); }));
+    KeepWarmList list(&f.workspace, &f.store(), &f.source);
+    list.resize(320, 600);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+    QSemaphore release;
+    std::atomic_int handedOver = 0;
+    const Recompute engine = FeedFitsRecompute::around(IdeaEngine::storeRecompute());
+    f.store().setRecompute([&](std::shared_ptr<const Network> network, const Derived &previous,
+                               const RecomputeRun &run) {
+        return engine(std::move(network), previous, RecomputeRun(run.cancelled(), [&](const Derived &first) {
+            run.publishEarly(first);
+            // Held after the first hand-over only: the feed fits follow it in a second one.
+            if (handedOver++ == 0)
+                release.tryAcquire(1, 60000);
+        }));
+    });
+    const QString finding = QStringLiteral("Finding introductions and project fits…");
+    QVERIFY(
+        f.settle([&] { return list.model()->rowCount() > 0 && list.model()->line(0).detail == finding; }));
+    const QModelIndex line = list.model()->index(0);
+    QCOMPARE(list.model()->data(line, Qt::DisplayRole).toString(), finding);
+    QCOMPARE(list.model()->line(0).kind, BoardList::Line::Kind::finding);
+    QVERIFY(!(list.model()->flags(line) & Qt::ItemIsSelectable));
+    QVERIFY(list.view()->visualRect(line).height() > 0);
+    QVERIFY(!list.emptyState()->isVisible());
+    QVERIFY(list.model()->rowOf(KeepWarmItem::cold(*ana.id)) > 0);
+    QVERIFY(!list.grab().isNull());
+
+    release.release();
+    QVERIFY(f.settle([&] { return list.model()->line(0).kind != BoardList::Line::Kind::finding; }));
+    for (int row = 0; row < list.model()->rowCount(); ++row)
+        QVERIFY(list.model()->line(row).kind != BoardList::Line::Kind::finding);
+    QVERIFY(f.settle([&] { return f.source.board().intros.size() == 1; }));
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestKeepWarmList)

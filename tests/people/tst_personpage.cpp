@@ -84,6 +84,8 @@ private Q_SLOTS:
     void ideasAreThoseOfTheIdeasGiven();
     void noIdeasNote_data();
     void noIdeasNote();
+    void ideasStillComingNote_data();
+    void ideasStillComingNote();
     void whatLandsWithoutReplies_data();
     void whatLandsWithoutReplies();
     void whatLandsWithReplies();
@@ -473,6 +475,41 @@ void TestPersonPage::noIdeasNote()
         QTEST(p.ideasNote->text, "note");
         QVERIFY(!p.ideasNote->primary);
     }
+}
+
+// While the first ideas come in stages, the page says what is still being found, never "Nothing
+// yet"; a follow-up already in shows beside it.
+void TestPersonPage::ideasStillComingNote_data()
+{
+    QTest::addColumn<bool>("noIdeasYet");
+    QTest::addColumn<bool>("withFollowUp");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("no ideas yet") << true << false << "Finding follow-ups, introductions and project fits…";
+    QTest::newRow("follow-ups in") << false << false << "Finding introductions and project fits…";
+    QTest::newRow("follow-ups in, one for them")
+        << false << true << "Finding introductions and project fits…";
+}
+
+void TestPersonPage::ideasStillComingNote()
+{
+    QFETCH(bool, noIdeasYet);
+    QFETCH(bool, withFollowUp);
+    QFETCH(QString, note);
+    Ideas early;
+    early.stillComing = true;
+    if (withFollowUp) {
+        FollowUp followUp;
+        followUp.contact = person(1, QStringLiteral("Ada"));
+        followUp.phrase = QStringLiteral("moving to Lisbon");
+        followUp.key = FollowUp::makeKey(1, followUp.phrase);
+        early.followUps = { followUp };
+    }
+    PersonPage::Inputs in = inputs(noIdeasYet ? nullptr : std::make_shared<const Ideas>(early));
+    in.ideasComing = noIdeasYet;
+    const PersonPage p = page(person(1, QStringLiteral("Ada")), {}, in);
+    QVERIFY(p.ideasNote);
+    QCOMPARE(p.ideasNote->text, note);
+    QCOMPARE(p.ideas.size(), withFollowUp ? 1 : 0);
 }
 
 void TestPersonPage::whatLandsWithoutReplies_data()

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void inviteNotes_data();
     void inviteNotes();
     void askNotes();
+    void notesWhileTheFitsAreStillComing();
     void longListsShowFiveUntilAsked_data();
     void longListsShowFiveUntilAsked();
     void theCurrentRowFallsBackToTheFirst();
@@ -260,6 +261,20 @@ void TestProjectPageModel::askNotes()
             "You’ve asked everyone who fits so far. Notes and tags on more people will turn up more.")));
     b.ideas.fits.insert(4, fits(p, 1));
     QVERIFY(!make(b).askNote);
+}
+
+// While the first ideas come in stages, neither section says nobody fits.
+void TestProjectPageModel::notesWhileTheFitsAreStillComing()
+{
+    for (const KeepWarmBoard::Finding finding :
+        { KeepWarmBoard::Finding::everything, KeepWarmBoard::Finding::introsAndFits }) {
+        KeepWarmBoard b = board(project(4, QStringLiteral("party"), true));
+        b.finding = finding;
+        const ProjectPageModel m = make(b);
+        QCOMPARE(m.inviteNote, std::optional(QStringLiteral("Finding who fits…")));
+        QCOMPARE(m.askNote, std::optional(QStringLiteral("Finding who fits…")));
+        QVERIFY(m.inviteRows.isEmpty() && m.askRows.isEmpty());
+    }
 }
 
 void TestProjectPageModel::longListsShowFiveUntilAsked_data()

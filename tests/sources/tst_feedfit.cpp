@@ -1,6 +1,8 @@
 // Which recent feed items fit whom: the window of recent items, the score bar, the three kept and
 // their order, people who already got the link; which fits the board raises; the names line.
 
+#include "ideas/ideas.h"
+#include "ideas/rankindex.h"
 #include "keepwarm/touchstatus.h"
 #include "platform/clock.h"
 #include "sources/feedfit.h"
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void namesText_data();
     void namesText();
     void theStorePublishesOnlyChanges();
+    void earlyIdeasGoOnWithTheirFeedFits();
     void fromTheOnlyThreadOfTheGlobalPool();
 };
 
@@ -291,6 +294,37 @@ void TestFeedFit::theStorePublishesOnlyChanges()
     QCOMPARE(run(network, first, cancelled).feedFits, first.feedFits);
     const Derived emptied = run(std::make_shared<const Network>(), first, cancelled);
     QVERIFY(emptied.feedFits && emptied.feedFits->isEmpty());
+}
+
+// Early ideas are handed on at once, then again with the feed fits their ranking index makes
+// possible; the complete ideas hold the same index and keep those very fits.
+void TestFeedFit::earlyIdeasGoOnWithTheirFeedFits()
+{
+    FixedClock clock(now);
+    const auto network = std::make_shared<const Network>(
+        networkOf({ person(1, "Ana", "quantum telescope vineyard") }, { item(10, three, now) }));
+    const auto ranking = RankIndex::of(*network);
+    const Recompute engine
+        = [ranking](std::shared_ptr<const Network>, const Derived &, const RecomputeRun &run) {
+              Ideas early;
+              early.ranking = ranking;
+              early.stillComing = true;
+              run.publishEarly(Derived { std::make_shared<const Ideas>(early), nullptr });
+              Ideas complete;
+              complete.ranking = ranking;
+              return Derived { std::make_shared<const Ideas>(complete), nullptr };
+          };
+    QList<Derived> handed;
+    const std::atomic_bool cancelled = false;
+    const Derived complete = FeedFitsRecompute::around(engine)(
+        network, Derived(), RecomputeRun(cancelled, [&](const Derived &early) { handed.append(early); }));
+    QCOMPARE(handed.size(), 2);
+    QVERIFY(handed.at(0).ideas->stillComing && !handed.at(0).feedFits);
+    QCOMPARE(handed.at(1).ideas, handed.at(0).ideas);
+    QVERIFY(handed.at(1).feedFits);
+    QCOMPARE(idsOf(handed.at(1).feedFits->value(10)), QList<qint64> { 1 });
+    QVERIFY(!complete.ideas->stillComing);
+    QCOMPARE(complete.feedFits, handed.at(1).feedFits);
 }
 
 // The store works the fits out on a thread of the global pool. On one core that pool has that one

@@ -2,6 +2,7 @@
 #include "store/contact.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "support/eventloop.h"
 #include "support/testmain.h"
 
@@ -17,6 +18,8 @@
 struct Ideas
 {
     qsizetype people = 0;
+    // Handed over before the run was done.
+    bool early = false;
 };
 struct FeedFits
 {
@@ -195,6 +198,102 @@ private Q_SLOTS:
         QCOMPARE(ideasSpy.count(), 2);
         QMutexLocker lock(&mutex);
         QCOMPARE(runs, (QList<qsizetype> { 0, 1, 3 }));
+    }
+
+    // A run from nothing may hand over what it has before it is done: the store publishes it at
+    // once and the run's own ideas after it. A snapshot that comes meanwhile waits for the run and
+    // is worked out after it; a person's new lines wait for ideas that are not early.
+    void earlyIdeasComeFirstAndTheRunsOwnReplaceThem()
+    {
+        EncryptedStore data;
+        QVERIFY(data.loaded());
+        Store &store = *data.store;
+        const Contact ada = data.add(person(QStringLiteral("Ada")));
+        QSemaphore gate;
+        QMutex mutex;
+        QList<std::pair<qsizetype, bool>> published;
+        connect(&store, &Store::ideasChanged, &store, [&] {
+            published.append({ store.ideas()->people, store.ideas()->early });
+        });
+        store.setRecompute([&](std::shared_ptr<const Network> network, const Derived &previous,
+                               const RecomputeRun &run) {
+            const qsizetype people = network->contacts.size();
+            // As the engine does: only a run with nothing complete shown hands over early.
+            if (!previous.ideas || previous.ideas->early) {
+                run.publishEarly(Derived { std::make_shared<const Ideas>(Ideas { people, true }), nullptr });
+                gate.tryAcquire(1, 60000);
+            }
+            return Derived { std::make_shared<const Ideas>(Ideas { people }), nullptr };
+        });
+        store.setPersonLines([](const Ideas &ideas, qint64) {
+            QMap<QString, QString> lines;
+            if (!ideas.early)
+                lines.insert(QStringLiteral("intro:1-2"), QStringLiteral("line"));
+            return lines;
+        });
+        QTRY_VERIFY(store.ideas() && store.ideas()->early);
+        QCOMPARE(store.ideas()->people, 1);
+        QVERIFY(!store.isWorkingOutFirstIdeas());
+
+        // A write while the run is under way: the early ideas stay, and the person's new lines wait.
+        const QFuture<QList<Store::IdeaLine>> lines = store.connections(nullptr, *ada.id);
+        data.add(person(QStringLiteral("Bo")));
+        QCOMPARE(store.network()->contacts.size(), 2);
+        QVERIFY(store.ideas()->early);
+        QVERIFY(!lines.isFinished());
+
+        gate.release();
+        QTRY_COMPARE(published.size(), 3);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(published, (QList<std::pair<qsizetype, bool>> { { 1, true }, { 1, false }, { 2, false } }));
+        QCOMPARE(await(lines).size(), 1);
+    }
+
+    // Early ideas belong to the run under way: those of a run the store no longer waits for (its
+    // engine was replaced) never replace the ideas of the run after it, early or not.
+    void earlyIdeasOfAnOlderRunAreDropped()
+    {
+        EncryptedStore data;
+        QVERIFY(data.loaded());
+        Store &store = *data.store;
+        data.add(person(QStringLiteral("Ada")));
+        QSemaphore oldGate;
+        QSemaphore newGate;
+        std::atomic_bool blocked = false;
+        std::atomic_bool handedOver = false;
+        store.setRecompute([&](std::shared_ptr<const Network>, const Derived &, const RecomputeRun &run) {
+            blocked = true;
+            oldGate.tryAcquire(1, 60000);
+            run.publishEarly(Derived { std::make_shared<const Ideas>(Ideas { 99, true }), nullptr });
+            handedOver = true;
+            return Derived { std::make_shared<const Ideas>(Ideas { 99 }), nullptr };
+        });
+        QTRY_VERIFY(blocked.load());
+        QList<std::pair<qsizetype, bool>> published;
+        connect(&store, &Store::ideasChanged, &store, [&] {
+            published.append({ store.ideas()->people, store.ideas()->early });
+        });
+        store.setRecompute(
+            [&](std::shared_ptr<const Network> network, const Derived &, const RecomputeRun &run) {
+                const qsizetype people = network->contacts.size();
+                run.publishEarly(Derived { std::make_shared<const Ideas>(Ideas { people, true }), nullptr });
+                newGate.tryAcquire(1, 60000);
+                return Derived { std::make_shared<const Ideas>(Ideas { people }), nullptr };
+            });
+        QTRY_VERIFY(store.ideas());
+
+        // The old run hands over while the new one is under way.
+        oldGate.release();
+        QTRY_VERIFY(handedOver.load());
+        QCoreApplication::processEvents();
+        QCOMPARE(store.ideas()->people, 1);
+
+        newGate.release();
+        QTRY_VERIFY(!store.ideas()->early);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(published, (QList<std::pair<qsizetype, bool>> { { 1, true }, { 1, false } }));
     }
 
     void searchAndPeople()

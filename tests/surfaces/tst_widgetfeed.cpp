@@ -312,6 +312,27 @@ private Q_SLOTS:
         QCOMPARE(onDisk()->coldCount, 1);
     }
 
+    // While the first ideas come in stages the introduction of the day is not known yet: the
+    // widgets keep what they show, and the complete ideas write.
+    void nothingIsWrittenWhileTheFirstIdeasCome()
+    {
+        QSignalSpy written(m_feed.get(), &WidgetFeed::snapshotWritten);
+        m_board.cold = { going(person(1, QStringLiteral("Ann")), 4) };
+        m_board.finding = KeepWarmBoard::Finding::introsAndFits;
+        startFeed();
+        m_clock->advanceSeconds(2);
+        QVERIFY(wake("widgetWrite"));
+        QCOMPARE(written.size(), 0);
+        QVERIFY(!QFileInfo::exists(file()));
+
+        m_board.finding = KeepWarmBoard::Finding::nothing;
+        Q_EMIT m_store->store->ideasChanged();
+        m_clock->advanceSeconds(2);
+        QVERIFY(wake("widgetWrite"));
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(onDisk()->coldCount, 1);
+    }
+
     void aRealChangeOfTheDataReachesTheFile()
     {
         startFeed();

@@ -305,6 +305,8 @@ KeepWarmBoard assembleKeepWarmBoard(const Network &network, const Ideas &ideas,
         board.followUps = ideas.followUps;
 
     board.intros = introsWithout(ideas.intros, waitingItems);
+    board.finding
+        = ideas.stillComing ? KeepWarmBoard::Finding::introsAndFits : KeepWarmBoard::Finding::nothing;
     board.jobFinds = findsForJobChanges(network, board.jobChanges, now);
 
     for (const Project &project : network.projects) {
@@ -338,7 +340,15 @@ KeepWarmBoard KeepWarmBoard::current(const Store &store, const AutomaticHistory 
         *network, ideas ? *ideas : Ideas(), history.upcoming(), handoffs.pending(), linkedInDue, now);
     if (const std::shared_ptr<const FeedFits> fits = store.feedFits())
         board.found = FeedFit::forGoingCold(*network, *fits, now);
+    board.finding = findingOf(store, ideas);
     return board;
+}
+
+KeepWarmBoard::Finding KeepWarmBoard::findingOf(const Store &store, const std::shared_ptr<const Ideas> &ideas)
+{
+    if (!ideas)
+        return store.isWorkingOutFirstIdeas() ? Finding::everything : Finding::nothing;
+    return ideas->stillComing ? Finding::introsAndFits : Finding::nothing;
 }
 
 KeepWarmOrder::KeepWarmOrder(const KeepWarmBoard &board)

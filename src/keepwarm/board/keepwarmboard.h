@@ -62,6 +62,11 @@ struct KeepWarmOrder
 
 struct KeepWarmBoard
 {
+    // What the idea engine is still finding for this launch's first ideas, said on the board
+    // while it comes: everything before the first ideas, then the introductions and project fits
+    // once the follow-ups are in.
+    enum class Finding { nothing, everything, introsAndFits };
+
     // The suggested updates waiting for review, one batch per reading.
     QList<ReviewBatch> reviews;
     // Every pending hand-off, whatever its place.
@@ -89,6 +94,7 @@ struct KeepWarmBoard
     QList<Project> projects;
     // The idea engine's output the board was built from.
     Ideas ideas;
+    Finding finding = Finding::nothing;
     // contact id → the person's newest note the user wrote.
     QHash<qint64, Interaction> lastNote;
     // contact id → one project fit, for the project hint on that person's rows.
@@ -110,6 +116,9 @@ struct KeepWarmBoard
     // The person with this id as the board's sections hold them; a person the sections do not
     // show is found in the snapshot.
     std::optional<Contact> person(qint64 id) const;
+
+    // What the store's engine is still finding when the board holds `ideas`.
+    static Finding findingOf(const Store &store, const std::shared_ptr<const Ideas> &ideas);
 
     // The board for the running application's data at the current time: the store's snapshot and
     // ideas, the upcoming meetings, the pending hand-offs and the LinkedIn reminder.

@@ -107,6 +107,7 @@ KeepWarmBoard KeepWarmBoardSource::board()
         *network, ideas ? *ideas : Ideas(), upcoming, m_handoffs->pending(), linkedInDue, now);
     if (const std::shared_ptr<const FeedFits> fits = m_store->feedFits())
         m_board->found = FeedFit::forGoingCold(*network, *fits, now);
+    m_board->finding = KeepWarmBoard::findingOf(*m_store, ideas);
     m_builtGeneration = m_generation;
     m_builtAt = now;
     m_validUntil = keepWarmBoardValidUntil(*m_board, upcoming, now);

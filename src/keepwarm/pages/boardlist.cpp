@@ -334,6 +334,22 @@ void appendIntrosSection(BoardList &list, const KeepWarmBoard &board, const Boar
     }
 }
 
+// While the first ideas come in stages, one line over the board says what is still coming.
+void appendFindingLine(BoardList &list, const KeepWarmBoard &board)
+{
+    const QString text = BoardList::findingText(board.finding);
+    if (text.isEmpty())
+        return;
+    Line line;
+    line.kind = Line::Kind::finding;
+    line.section = Section::intros;
+    line.key = QStringLiteral("finding");
+    line.visual = Line::Visual::symbol;
+    line.symbol = QStringLiteral("clock.arrow.circlepath");
+    line.detail = text;
+    list.lines.append(line);
+}
+
 // Your projects: always.
 void appendProjectsSection(BoardList &list, const KeepWarmBoard &board)
 {
@@ -356,7 +372,10 @@ void appendProjectsSection(BoardList &list, const KeepWarmBoard &board)
         line.visual = Line::Visual::glyph;
         line.isEvent = project.isEvent;
         line.title = BoardList::projectTitle(project.name);
-        line.detail = BoardList::projectLine(project, board.ideas);
+        // No "Nobody fits yet" while the fits are still being found.
+        line.detail = board.finding == KeepWarmBoard::Finding::nothing
+            ? BoardList::projectLine(project, board.ideas)
+            : QStringLiteral("Finding who fits…");
         line.monoDetail = true;
         list.lines.append(line);
     }
@@ -540,6 +559,19 @@ QString BoardList::projectLine(const Project &project, const Ideas &ideas)
     return parts.join(QStringLiteral(" · "));
 }
 
+QString BoardList::findingText(KeepWarmBoard::Finding finding)
+{
+    switch (finding) {
+    case KeepWarmBoard::Finding::everything:
+        return QStringLiteral("Finding follow-ups, introductions and project fits…");
+    case KeepWarmBoard::Finding::introsAndFits:
+        return QStringLiteral("Finding introductions and project fits…");
+    case KeepWarmBoard::Finding::nothing:
+        break;
+    }
+    return {};
+}
+
 QString BoardList::projectTitle(const QString &name)
 {
     return firstUpper(name);
@@ -560,11 +592,13 @@ BoardList BoardList::make(
     const KeepWarmBoard &board, const ShowAll &showAll, const QDateTime &now, bool loaded)
 {
     BoardList list;
-    list.showsEmptyState = loaded && board.network.contacts.isEmpty();
+    list.showsEmptyState
+        = loaded && board.network.contacts.isEmpty() && board.finding == KeepWarmBoard::Finding::nothing;
     // Before the first snapshot the board is made of nothing: it tells nothing, not even that
     // everyone is warm.
     if (!loaded)
         return list;
+    appendFindingLine(list, board);
     appendReviewSection(list, board);
     appendWaitingSection(list, board);
     appendComingUpSection(list, board, now);

@@ -46,6 +46,8 @@ struct BoardList
             allWarm,
             // What projects are for, and "Add a Project…", while there are none.
             projectsNote,
+            // "Finding introductions and project fits…" while the first ideas come in stages.
+            finding,
             row,
             showAll
         };
@@ -86,7 +88,7 @@ struct BoardList
     };
 
     QList<Line> lines;
-    // The empty state: the data has loaded and there is nobody at all.
+    // The empty state: the data has loaded, there is nobody at all and no ideas are coming.
     bool showsEmptyState = false;
 
     // The list for `board` at `now`; `loaded` says the store has read its first snapshot.
@@ -112,6 +114,8 @@ struct BoardList
     static QString coldDetail(const TouchStatus &status, const std::optional<ProjectFit> &fit,
         const std::optional<FollowUp> &followUp, const QDateTime &now);
     static QString projectLine(const Project &project, const Ideas &ideas);
+    // What the board says while its first ideas come; empty once they are all in.
+    static QString findingText(KeepWarmBoard::Finding finding);
     static QString projectTitle(const QString &name);
     static QString jobDetail(const JobChangeIdea &idea);
     static QString dueText(const TouchStatus &status);

@@ -98,7 +98,7 @@ QVariant KeepWarmListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        if (line.kind == BoardList::Line::Kind::allWarm)
+        if (line.kind == BoardList::Line::Kind::allWarm || line.kind == BoardList::Line::Kind::finding)
             return line.detail;
         if (line.kind == BoardList::Line::Kind::row && !line.detail.isEmpty())
             return line.title + QStringLiteral(", ") + line.detail;

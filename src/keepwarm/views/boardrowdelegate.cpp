@@ -149,6 +149,11 @@ QSize BoardRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         return QSize(width, headerHeight());
     case Line::Kind::allWarm:
         return QSize(width, QFontMetrics(uiFont(12)).height() + 8 + 4);
+    case Line::Kind::finding: {
+        // Wrapped rather than cut short: at large text sizes the line is wider than the list.
+        const int textWidth = width - 2 * (sideMargin + rowPadding) - scaledPixelSize(12) - 6;
+        return QSize(width, noteHeight(line->detail, textWidth) + 8 + 4);
+    }
     case Line::Kind::projectsNote: {
         const int textWidth = width - 2 * (sideMargin + rowPadding);
         return QSize(
@@ -202,6 +207,20 @@ void BoardRowDelegate::paint(
             painter->setFont(countFont);
             painter->drawText(left + metrics.horizontalAdvance(title) + 6, baseline, count);
         }
+        break;
+    }
+    case Line::Kind::finding: {
+        const QFont font = uiFont(12);
+        const int symbolPixels = scaledPixelSize(12);
+        const int top = rect.top() + 4;
+        const int lineHeight = QFontMetrics(font).height();
+        symbolIcon(line->symbol, secondary)
+            .paint(painter, QRect(left, top + (lineHeight - symbolPixels) / 2, symbolPixels, symbolPixels));
+        painter->setFont(font);
+        painter->setPen(secondary);
+        const int textX = left + symbolPixels + 6;
+        painter->drawText(QRect(textX, top, right - textX, rect.height() - 8),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line->detail);
         break;
     }
     case Line::Kind::allWarm: {

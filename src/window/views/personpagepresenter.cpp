@@ -93,6 +93,7 @@ void PersonPagePresenter::show(const std::optional<Contact> &person)
     m_page->show();
     PersonPage::Inputs inputs;
     inputs.ideas = m_store ? m_store->ideas() : nullptr;
+    inputs.ideasComing = m_store && m_store->isWorkingOutFirstIdeas();
     inputs.now = Clock::now();
     inputs.displayTitle = &RecentFind::displayTitle;
     inputs.messagesHistory = Defaults::standard().boolValue(QStringLiteral("history.messages"));
