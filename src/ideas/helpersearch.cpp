@@ -148,6 +148,27 @@ AskIds HelperSearch::askIds(const PersonDigest::Ask &ask) const
     return ids;
 }
 
+bool HelperSearch::lookUpMissing(std::vector<AskIds> &ids, const QList<PersonDigest::Ask> &asks) const
+{
+    bool missing = false;
+    for (size_t a = 0; a < ids.size(); ++a) {
+        const PersonDigest::Ask &ask = asks[qsizetype(a)];
+        for (size_t k = 0; k < ids[a].concepts.size(); ++k) {
+            int &id = ids[a].concepts[k];
+            if (id < 0)
+                id = wordId(ask.concepts.keys[qsizetype(k)]);
+            missing = missing || id < 0;
+        }
+        for (size_t k = 0; k < ids[a].words.size(); ++k) {
+            int &id = ids[a].words[k];
+            if (id < 0)
+                id = wordId(ask.words.items[qsizetype(k)]);
+            missing = missing || id < 0;
+        }
+    }
+    return missing;
+}
+
 std::vector<int> HelperSearch::candidates(const AskIds &ask, const Holders &holders) const
 {
     // Each list is in ascending order already, so merging them in turn orders the whole

@@ -21,6 +21,8 @@ public:
 
     // An ask as ids of the run's word table.
     AskIds askIds(const PersonDigest::Ask &ask) const;
+    // Looks up again the texts of the asks that had no id (-1); whether some still have none.
+    bool lookUpMissing(std::vector<AskIds> &ids, const QList<PersonDigest::Ask> &asks) const;
 
     // The helpers of the askers read again (`reading`: places in `askers`, whose asks are
     // `askIds`), into their places in `outcomes`, read on the engine's threads.

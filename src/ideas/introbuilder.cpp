@@ -51,8 +51,13 @@ void IntroBuilder::askPhase()
     for (size_t i = 0; i < askers.size(); ++i) {
         const int slot = m_run.slotOfPos[size_t(askers[i])];
         IntroCache::State::Person &kept = state.people[size_t(slot)];
-        if (m_run.isChanged[size_t(slot)] || kept.askIdsAt < 0
-            || (kept.askIdsMissing && kept.askIdsAt != m_run.words->size())) {
+        if (!m_run.isChanged[size_t(slot)] && kept.askIdsAt >= 0 && kept.askIdsMissing
+            && kept.askIdsAt != m_run.words->size()) {
+            // The table has grown: only the texts it did not hold are looked up again (an id is
+            // never given to another word).
+            kept.askIdsMissing = search.lookUpMissing(kept.askIds, m_run.people[askers[i]].asks);
+            kept.askIdsAt = m_run.words->size();
+        } else if (m_run.isChanged[size_t(slot)] || kept.askIdsAt < 0) {
             kept.askIds.clear();
             kept.askIdsMissing = false;
             for (const PersonDigest::Ask &ask : m_run.people[askers[i]].asks) {
