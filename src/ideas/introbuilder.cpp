@@ -156,17 +156,44 @@ void IntroBuilder::askPhase()
         outcomeCount += outcomes.size();
     m_asks.pairs.reserve(size_t(outcomeCount));
     m_asks.refs.reserve(size_t(outcomeCount));
-    m_asks.index.reserve(size_t(outcomeCount));
-    std::vector<std::pair<int, int>> links; // each outcome's pair, lower position first
-    links.reserve(size_t(outcomeCount));
     std::vector<quint64> askPairs;
     if (!samePairs)
         askPairs.reserve(size_t(outcomeCount));
+    // Two people make one pair when each helps the other: the earlier asker's outcome made it.
+    std::vector<int> askerAt(size_t(m_run.people.size()), -1);
+    for (size_t i = 0; i < askers.size(); ++i)
+        askerAt[size_t(askers[i])] = int(i);
+    std::vector<int> outcomeStart(askers.size() + 1, 0);
+    for (size_t i = 0; i < askers.size(); ++i)
+        outcomeStart[i + 1] = outcomeStart[i] + int(m_outcomes[qsizetype(i)].size());
+    std::vector<int> pairOf(size_t(outcomeCount), -1); // each outcome's pair
     for (qsizetype i = 0; i < qsizetype(askers.size()); ++i) {
+        const int asker = askers[size_t(i)];
         const QList<HelperOutcome> &outcomes = m_outcomes[i];
         for (qsizetype j = 0; j < outcomes.size(); ++j) {
             const HelperOutcome &outcome = outcomes[j];
-            Pair &pair = m_asks.pairFor(askers[size_t(i)], outcome.helper);
+            int made = -1;
+            if (outcome.helper < asker && askerAt[size_t(outcome.helper)] >= 0) {
+                const int other = askerAt[size_t(outcome.helper)];
+                const QList<HelperOutcome> &theirs = m_outcomes[other];
+                for (qsizetype k = 0; k < theirs.size(); ++k) {
+                    if (theirs[k].helper == asker) {
+                        made = pairOf[size_t(outcomeStart[size_t(other)] + k)];
+                        break;
+                    }
+                }
+            }
+            const int low = std::min(asker, outcome.helper);
+            const int high = std::max(asker, outcome.helper);
+            if (made < 0) {
+                made = int(m_asks.pairs.size());
+                m_asks.pairs.push_back(Pair { low, high, 0, -1, -1, nullptr });
+                if (!samePairs)
+                    askPairs.push_back(
+                        slotPairCode(m_run.slotOfPos[size_t(low)], m_run.slotOfPos[size_t(high)]));
+            }
+            pairOf[size_t(outcomeStart[size_t(i)] + j)] = made;
+            Pair &pair = m_asks.pairs[size_t(made)];
             pair.score += outcome.points;
             const int ref = int(m_asks.refs.size());
             m_asks.refs.push_back(AskRef { int(i), int(j), -1 });
@@ -175,22 +202,22 @@ void IntroBuilder::askPhase()
             else
                 pair.firstAsk = ref;
             pair.lastAsk = ref;
-            const int low = std::min(askers[size_t(i)], outcome.helper);
-            const int high = std::max(askers[size_t(i)], outcome.helper);
-            links.emplace_back(low, high);
-            if (!samePairs)
-                askPairs.push_back(slotPairCode(m_run.slotOfPos[size_t(low)], m_run.slotOfPos[size_t(high)]));
         }
     }
-    // The later people of each earlier one's pairs, in one list.
+    // The pairs by their earlier person, each one's in the later person's order.
     m_asks.partnerStart.assign(size_t(m_run.people.size()) + 1, 0);
-    for (const auto &[low, high] : links)
-        ++m_asks.partnerStart[size_t(low) + 1];
+    for (const Pair &pair : m_asks.pairs)
+        ++m_asks.partnerStart[size_t(pair.a) + 1];
     std::partial_sum(m_asks.partnerStart.cbegin(), m_asks.partnerStart.cend(), m_asks.partnerStart.begin());
-    m_asks.partnerList.resize(links.size());
+    m_asks.partners.resize(m_asks.pairs.size());
     std::vector<int> filled(m_asks.partnerStart.cbegin(), m_asks.partnerStart.cend() - 1);
-    for (const auto &[low, high] : links)
-        m_asks.partnerList[size_t(filled[size_t(low)]++)] = high;
+    for (size_t p = 0; p < m_asks.pairs.size(); ++p)
+        m_asks.partners[size_t(filled[size_t(m_asks.pairs[p].a)]++)] = { m_asks.pairs[p].b, int(p) };
+    for (size_t low = 0; low + 1 < m_asks.partnerStart.size(); ++low) {
+        std::sort(m_asks.partners.begin() + m_asks.partnerStart[low],
+            m_asks.partners.begin() + m_asks.partnerStart[low + 1],
+            [](const AskPairs::Partner &x, const AskPairs::Partner &y) { return x.later < y.later; });
+    }
     if (samePairs)
         return;
     std::sort(askPairs.begin(), askPairs.end());
@@ -213,8 +240,8 @@ void IntroBuilder::sharedInterestPhase()
     for (const WordPairs *list : m_lists) {
         for (const quint32 place : list->merged) {
             const KeptPair &survivor = list->pairs[place];
-            const int found = m_asks.index.find(
-                pairCode(m_run.posOfSlot[size_t(survivor.a)], m_run.posOfSlot[size_t(survivor.b)]));
+            const int found
+                = m_asks.find(m_run.posOfSlot[size_t(survivor.a)], m_run.posOfSlot[size_t(survivor.b)]);
             Q_ASSERT(found >= 0);
             Pair &pair = m_asks.pairs[size_t(found)];
             pair.score += survivor.points;
