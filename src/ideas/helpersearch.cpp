@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <numeric>
 
 namespace introwork {
@@ -484,6 +485,49 @@ QList<HelperOutcome> HelperSearch::keptHelpersOf(int asker, const std::vector<As
         outcomes.append({ helper.position, entry.rank(), entry.bestAsk });
     }
     return outcomes;
+}
+
+bool HelperSearch::changeReaches(int asker, const QList<HelperOutcome> &kept, const std::vector<AskIds> &asks,
+    const std::vector<int> &changedNow) const
+{
+    for (const HelperOutcome &outcome : kept) {
+        if (m_run.isChanged[size_t(outcome.helper)])
+            return true;
+    }
+    const qsizetype limit = std::max(0, m_run.limit);
+    if (limit == 0)
+        return false;
+    // The lowest kept one: the lowest rank, then the oldest (ties after that are taken as reached).
+    int lowRank = std::numeric_limits<int>::max();
+    qint64 lowCreated = std::numeric_limits<qint64>::max();
+    for (const HelperOutcome &outcome : kept) {
+        const qint64 created = m_checks.created(m_run.posOfSlot[size_t(outcome.helper)]);
+        if (outcome.points < lowRank || (outcome.points == lowRank && created < lowCreated)) {
+            lowRank = outcome.points;
+            lowCreated = created;
+        }
+    }
+    for (const int helper : changedNow) {
+        if (!m_checks.mayIntroduce(asker, helper))
+            continue;
+        int best = -1;
+        int matches = 0;
+        for (const AskIds &ask : asks) {
+            const int score = offerScore(ask, m_run.people[helper]);
+            if (score >= 10) {
+                best = std::max(best, score);
+                ++matches;
+            }
+        }
+        if (matches == 0)
+            continue;
+        if (kept.size() < limit)
+            return true;
+        const int rank = best + 3 * (matches - 1);
+        if (rank > lowRank || (rank == lowRank && m_checks.created(helper) >= lowCreated))
+            return true;
+    }
+    return false;
 }
 
 // The offer score alone, without building the offer: the same sums as

@@ -29,6 +29,12 @@ public:
     void readAskers(const std::vector<int> &reading, const std::vector<int> &askers,
         const std::vector<const std::vector<AskIds> *> &askIds, QList<QList<HelperOutcome>> &outcomes);
 
+    // Whether the run's changed people (`changedNow`: the positions of those still here) can move
+    // the helpers an unchanged asker kept (`kept`, by slot): one of them was kept, or now meets one
+    // of the asks and ranks at least as high as the lowest kept one.
+    bool changeReaches(int asker, const QList<HelperOutcome> &kept, const std::vector<AskIds> &asks,
+        const std::vector<int> &changedNow) const;
+
     // Whether an asker's asks are scored once for each kind of helper (the default), or for every
     // candidate; the helpers found are the same either way. For tests.
     static void setBounded(bool bounded);

@@ -11,6 +11,13 @@
 
 namespace introwork {
 
+namespace {
+
+// Up to how many changed people a run checks whether each reaches an asker's helpers.
+constexpr size_t fewChanged = 8;
+
+} // namespace
+
 IntroBuilder::IntroBuilder(const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks,
     int limit, IntroCache::State &state, const std::atomic_bool *cancelled)
     : m_run(people, marks, limit, state, cancelled)
@@ -125,6 +132,23 @@ void IntroBuilder::askPhase()
                     reached = reached || (id >= 0 && words[size_t(id)]);
             }
             again[size_t(i)] = reached ? 1 : 0;
+        }
+        // Of a few changed people, an asker they reach is read again only when one of them was
+        // among the asker's helpers or would now be; past a few, checking each is no cheaper.
+        std::vector<int> changedNow;
+        for (const int slot : m_run.changed) {
+            if (m_run.posOfSlot[size_t(slot)] >= 0)
+                changedNow.push_back(m_run.posOfSlot[size_t(slot)]);
+        }
+        if (m_run.changed.size() <= fewChanged) {
+            for (size_t i = 0; i < askers.size(); ++i) {
+                const int slot = m_run.slotOfPos[size_t(askers[i])];
+                if (again[i] && !m_run.isChanged[size_t(slot)])
+                    again[i] = search.changeReaches(
+                                   askers[i], state.people[size_t(slot)].outcomes, *m_askIds[i], changedNow)
+                        ? 1
+                        : 0;
+            }
         }
     }
     std::vector<int> reading;
