@@ -158,12 +158,34 @@ void IntroBuilder::askPhase()
     }
     m_outcomes.resize(qsizetype(askers.size()));
     search.readAskers(reading, m_askers, m_askIds, m_outcomes);
+    // After a change, only the pairs of the askers read again, and of the changed people who
+    // asked, can have been made or left (as slot codes).
+    std::vector<quint64> reached;
+    if (!m_run.full) {
+        const auto addCodes = [&reached](int slot, const QList<HelperOutcome> &bySlot) {
+            for (const HelperOutcome &outcome : bySlot)
+                reached.push_back(slotPairCode(slot, outcome.helper));
+        };
+        for (const int slot : m_run.changed) {
+            const int position = m_run.posOfSlot[size_t(slot)];
+            if (position < 0 || m_run.people[position].asks.isEmpty())
+                addCodes(slot, state.people[size_t(slot)].outcomes);
+        }
+        for (const int i : reading)
+            addCodes(m_run.slotOfPos[size_t(askers[size_t(i)])],
+                state.people[size_t(m_run.slotOfPos[size_t(askers[size_t(i)])])].outcomes);
+    }
     for (qsizetype i = 0; i < qsizetype(askers.size()); ++i) {
         IntroCache::State::Person &kept = state.people[size_t(m_run.slotOfPos[size_t(askers[size_t(i)])])];
         if (again[size_t(i)]) {
             kept.outcomes = m_outcomes[i];
             for (HelperOutcome &outcome : kept.outcomes)
                 outcome.helper = m_run.slotOfPos[size_t(outcome.helper)];
+            if (!m_run.full) {
+                const int slot = m_run.slotOfPos[size_t(askers[size_t(i)])];
+                for (const HelperOutcome &outcome : kept.outcomes)
+                    reached.push_back(slotPairCode(slot, outcome.helper));
+            }
         } else {
             m_outcomes[i] = kept.outcomes;
             for (HelperOutcome &outcome : m_outcomes[i])
@@ -180,8 +202,8 @@ void IntroBuilder::askPhase()
         outcomeCount += outcomes.size();
     m_asks.pairs.reserve(size_t(outcomeCount));
     m_asks.refs.reserve(size_t(outcomeCount));
-    std::vector<quint64> askPairs;
-    if (!samePairs)
+    std::vector<quint64> askPairs; // on a run from nothing, all of them
+    if (m_run.full)
         askPairs.reserve(size_t(outcomeCount));
     // Two people make one pair when each helps the other: the earlier asker's outcome made it.
     std::vector<int> askerAt(size_t(m_run.people.size()), -1);
@@ -212,7 +234,7 @@ void IntroBuilder::askPhase()
             if (made < 0) {
                 made = int(m_asks.pairs.size());
                 m_asks.pairs.push_back(Pair { low, high, 0, -1, -1, nullptr });
-                if (!samePairs)
+                if (m_run.full)
                     askPairs.push_back(
                         slotPairCode(m_run.slotOfPos[size_t(low)], m_run.slotOfPos[size_t(high)]));
             }
@@ -244,12 +266,37 @@ void IntroBuilder::askPhase()
     }
     if (samePairs)
         return;
-    std::sort(askPairs.begin(), askPairs.end());
-    askPairs.erase(std::unique(askPairs.begin(), askPairs.end()), askPairs.end());
     // A pair the asks made or left may now share one word enough.
-    std::set_symmetric_difference(state.askPairs.cbegin(), state.askPairs.cend(), askPairs.cbegin(),
-        askPairs.cend(), std::back_inserter(m_askPairChanges));
-    state.askPairs = std::move(askPairs);
+    if (m_run.full) {
+        std::sort(askPairs.begin(), askPairs.end());
+        m_askPairChanges = askPairs;
+        state.askPairs = std::move(askPairs);
+        return;
+    }
+    std::sort(reached.begin(), reached.end());
+    reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+    std::vector<quint64> made;
+    std::vector<quint64> left;
+    for (const quint64 code : reached) {
+        const bool before = std::binary_search(state.askPairs.cbegin(), state.askPairs.cend(), code);
+        const int x = m_run.posOfSlot[size_t(code >> 32)];
+        const int y = m_run.posOfSlot[size_t(code & 0xffffffffu)];
+        const bool now = x >= 0 && y >= 0 && m_asks.paired(std::min(x, y), std::max(x, y));
+        if (before == now)
+            continue;
+        m_askPairChanges.push_back(code);
+        (now ? made : left).push_back(code);
+    }
+    if (m_askPairChanges.empty())
+        return;
+    std::vector<quint64> kept;
+    kept.reserve(state.askPairs.size() + made.size());
+    std::set_difference(
+        state.askPairs.cbegin(), state.askPairs.cend(), left.cbegin(), left.cend(), std::back_inserter(kept));
+    std::vector<quint64> next;
+    next.reserve(kept.size() + made.size());
+    std::merge(kept.cbegin(), kept.cend(), made.cbegin(), made.cend(), std::back_inserter(next));
+    state.askPairs = std::move(next);
 }
 
 void IntroBuilder::sharedInterestPhase()
