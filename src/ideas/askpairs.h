@@ -1,8 +1,10 @@
 #pragma once
 
-#include "ideas/pairindex.h"
 #include "ideas/wordpairs.h"
 
+#include <QtGlobal>
+
+#include <algorithm>
 #include <vector>
 
 namespace introwork {
@@ -32,36 +34,38 @@ struct AskRef
     int next = -1;
 };
 
-// The pairs a run's asks made, each found by its code, with the helper outcomes behind each.
+// Two slots as one code, the lower first.
+inline quint64 slotPairCode(int a, int b)
+{
+    return (quint64(quint32(std::min(a, b))) << 32) | quint32(std::max(a, b));
+}
+
+// The pairs a run's asks made, with the helper outcomes behind each, found by their earlier person.
 struct AskPairs
 {
+    struct Partner
+    {
+        int later = 0; // position
+        int pair = 0; // in pairs
+    };
+
     std::vector<Pair> pairs;
-    PairIndex index;
     std::vector<AskRef> refs;
-    // The later person of each pair, by the earlier one's position: those of position p are
-    // partnerList[partnerStart[p]] up to partnerStart[p + 1].
+    // The pairs by the earlier person's position p: partners[partnerStart[p]] up to
+    // partnerStart[p + 1], in the later person's order.
     std::vector<int> partnerStart;
-    std::vector<int> partnerList;
+    std::vector<Partner> partners;
 
-    Pair &pairFor(int first, int second)
+    // The pair of two positions, the lower first, in pairs; -1 when the asks made none.
+    int find(int low, int high) const
     {
-        const int low = std::min(first, second);
-        const int high = std::max(first, second);
-        const quint64 code = pairCode(low, high);
-        const int found = index.find(code);
-        if (found >= 0)
-            return pairs[size_t(found)];
-        index.insert(code, int(pairs.size()));
-        pairs.push_back(Pair { low, high, 0, -1, -1, nullptr });
-        return pairs.back();
+        const auto begin = partners.cbegin() + partnerStart[size_t(low)];
+        const auto end = partners.cbegin() + partnerStart[size_t(low) + 1];
+        const auto at = std::lower_bound(
+            begin, end, high, [](const Partner &partner, int later) { return partner.later < later; });
+        return at != end && at->later == high ? at->pair : -1;
     }
-
-    // Whether the asks made a pair of the two positions, the lower first.
-    bool paired(int low, int high) const
-    {
-        return partnerStart[size_t(low)] != partnerStart[size_t(low) + 1]
-            && index.contains(pairCode(low, high));
-    }
+    bool paired(int low, int high) const { return find(low, high) >= 0; }
 };
 
 } // namespace introwork

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <numeric>
 
 namespace introwork {
@@ -34,43 +35,101 @@ void HelperSearch::setBounded(bool bounded)
     s_bounded.store(bounded, std::memory_order_relaxed);
 }
 
-// The people under each word the asks being read name, by kind, for scoring an ask against
-// everyone at once (after a change only a few askers are read, and their asks name a few
-// words).
-void HelperSearch::gatherHolders(const std::vector<const std::vector<AskIds> *> &asks)
+void HelperSearch::markWanted(const std::vector<const std::vector<AskIds> *> &asks)
 {
     const size_t words = size_t(m_run.words->size());
-    std::vector<char> concepts(words, 0);
-    std::vector<char> named(words, 0);
+    m_concepts.assign(words, 0);
+    m_named.assign(words, 0);
     for (const std::vector<AskIds> *ofAsker : asks) {
         for (const AskIds &ids : *ofAsker) {
             for (const int id : ids.concepts) {
                 if (id >= 0)
-                    concepts[size_t(id)] = 1;
+                    m_concepts[size_t(id)] = 1;
             }
             for (const int id : ids.words) {
                 if (id >= 0)
-                    named[size_t(id)] = 1;
+                    m_named[size_t(id)] = 1;
             }
         }
     }
-    m_tagHolders.resize(words);
-    m_inferredHolders.resize(words);
-    m_roleHolders.resize(words);
-    m_noteHolders.resize(words);
-    const auto add = [](std::vector<std::vector<int>> &holders, const std::vector<char> &wanted,
+}
+
+// Everyone under each word the asks being read name, by kind.
+void HelperSearch::gatherHolders()
+{
+    const size_t words = m_concepts.size();
+    Holders &holders = m_people;
+    holders.tag.resize(words);
+    holders.inferred.resize(words);
+    holders.role.resize(words);
+    holders.note.resize(words);
+    holders.count = size_t(m_run.people.size());
+    const auto add = [](std::vector<std::vector<int>> &lists, const std::vector<char> &wanted,
                          const WordSet &set, int position) {
         for (const WordTable::Id id : set) {
             if (wanted[id])
-                holders[id].push_back(position);
+                lists[id].push_back(position);
         }
     };
     for (int position = 0; position < m_run.people.size(); ++position) {
         const PersonDigest &person = m_run.people[position];
-        add(m_tagHolders, concepts, person.tagWords, position);
-        add(m_inferredHolders, concepts, person.inferred, position);
-        add(m_roleHolders, named, person.roleWords, position);
-        add(m_noteHolders, named, person.noteWords, position);
+        add(holders.tag, m_concepts, person.tagWords, position);
+        add(holders.inferred, m_concepts, person.inferred, position);
+        add(holders.role, m_named, person.roleWords, position);
+        add(holders.note, m_named, person.noteWords, position);
+    }
+}
+
+// The kinds of helper: people are of one kind when they hold the same of every word the asks name,
+// in the same ways. Kinds are numbered in the order of their first person, so each word's list of
+// kinds is ascending; someone who holds none of the words is of no kind (no ask can find them).
+void HelperSearch::gatherKinds()
+{
+    const size_t words = m_concepts.size();
+    Holders &holders = m_kinds;
+    holders.tag.resize(words);
+    holders.inferred.resize(words);
+    holders.role.resize(words);
+    holders.note.resize(words);
+    enum Way : quint32 { tag = 0, inferred = 1, role = 2, note = 3 };
+    QHash<QByteArray, int> kindOf;
+    std::vector<quint32> held; // word id × 4 + way, ascending
+    const auto add = [&held](const std::vector<char> &wanted, const WordSet &set, Way way) {
+        for (const WordTable::Id id : set) {
+            if (wanted[id])
+                held.push_back(quint32(id) * 4 + way);
+        }
+    };
+    for (int position = 0; position < m_run.people.size(); ++position) {
+        const PersonDigest &person = m_run.people[position];
+        held.clear();
+        add(m_concepts, person.tagWords, tag);
+        add(m_concepts, person.inferred, inferred);
+        add(m_named, person.roleWords, role);
+        add(m_named, person.noteWords, note);
+        if (held.empty())
+            continue;
+        std::sort(held.begin(), held.end());
+        const QByteArray key(
+            reinterpret_cast<const char *>(held.data()), qsizetype(held.size() * sizeof(quint32)));
+        const auto found = kindOf.constFind(key);
+        if (found != kindOf.cend()) {
+            m_kindMembers[size_t(*found)].push_back(position);
+            continue;
+        }
+        const int kind = int(m_kindMembers.size());
+        kindOf.insert(key, kind);
+        m_kindMembers.push_back({ position });
+        for (const quint32 entry : held) {
+            std::vector<std::vector<int>> *lists[]
+                = { &holders.tag, &holders.inferred, &holders.role, &holders.note };
+            (*lists[entry % 4])[entry / 4].push_back(kind);
+        }
+    }
+    holders.count = m_kindMembers.size();
+    for (std::vector<int> &members : m_kindMembers) {
+        std::stable_sort(members.begin(), members.end(),
+            [this](int x, int y) { return m_checks.created(x) > m_checks.created(y); });
     }
 }
 
@@ -90,25 +149,46 @@ AskIds HelperSearch::askIds(const PersonDigest::Ask &ask) const
     return ids;
 }
 
-std::vector<int> HelperSearch::candidates(const AskIds &ask) const
+bool HelperSearch::lookUpMissing(std::vector<AskIds> &ids, const QList<PersonDigest::Ask> &asks) const
+{
+    bool missing = false;
+    for (size_t a = 0; a < ids.size(); ++a) {
+        const PersonDigest::Ask &ask = asks[qsizetype(a)];
+        for (size_t k = 0; k < ids[a].concepts.size(); ++k) {
+            int &id = ids[a].concepts[k];
+            if (id < 0)
+                id = wordId(ask.concepts.keys[qsizetype(k)]);
+            missing = missing || id < 0;
+        }
+        for (size_t k = 0; k < ids[a].words.size(); ++k) {
+            int &id = ids[a].words[k];
+            if (id < 0)
+                id = wordId(ask.words.items[qsizetype(k)]);
+            missing = missing || id < 0;
+        }
+    }
+    return missing;
+}
+
+std::vector<int> HelperSearch::candidates(const AskIds &ask, const Holders &holders) const
 {
     // Each list is in ascending order already, so merging them in turn orders the whole
     // (an ask names a few lists; the lists of a common concept hold thousands of people).
     std::vector<int> positions;
-    const auto add = [&positions](const std::vector<std::vector<int>> &holders, int id) {
-        if (id < 0 || holders[size_t(id)].empty())
+    const auto add = [&positions](const std::vector<std::vector<int>> &lists, int id) {
+        if (id < 0 || lists[size_t(id)].empty())
             return;
-        const std::vector<int> &list = holders[size_t(id)];
+        const std::vector<int> &list = lists[size_t(id)];
         const auto before = std::ptrdiff_t(positions.size());
         positions.insert(positions.end(), list.cbegin(), list.cend());
         std::inplace_merge(positions.begin(), positions.begin() + before, positions.end());
     };
     for (const int conceptId : ask.concepts) {
-        add(m_tagHolders, conceptId);
-        add(m_inferredHolders, conceptId);
+        add(holders.tag, conceptId);
+        add(holders.inferred, conceptId);
     }
     for (const int word : ask.words)
-        add(m_roleHolders, word);
+        add(holders.role, word);
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     return positions;
 }
@@ -118,7 +198,8 @@ std::vector<int> HelperSearch::candidates(const AskIds &ask) const
 // a mask holds. Calls visit(position, score) once for each candidate (under one of the ask's
 // concepts, or holding one of its words in their role), in the order first reached. What the
 // ask gave one person is one entry, so a candidate is one read.
-template <typename Visit> void HelperSearch::scoreAsk(const AskIds &ids, Visit &&visit) const
+template <typename Visit>
+void HelperSearch::scoreAsk(const AskIds &ids, const Holders &holders, Visit &&visit) const
 {
     struct Reached
     {
@@ -134,8 +215,8 @@ template <typename Visit> void HelperSearch::scoreAsk(const AskIds &ids, Visit &
     thread_local std::vector<Reached> reached;
     thread_local std::vector<int> reachedCandidates;
     static std::atomic<quint64> asksRead { 0 };
-    if (reached.size() < size_t(m_run.people.size()))
-        reached.resize(size_t(m_run.people.size()));
+    if (reached.size() < holders.count)
+        reached.resize(holders.count);
     const quint64 read = ++asksRead;
     reachedCandidates.clear();
     const auto reach = [&](int position) -> Reached & {
@@ -156,12 +237,12 @@ template <typename Visit> void HelperSearch::scoreAsk(const AskIds &ids, Visit &
         const int id = ids.concepts[size_t(c)];
         if (id < 0)
             continue;
-        for (int position : m_tagHolders[size_t(id)]) {
+        for (int position : holders.tag[size_t(id)]) {
             Reached &entry = reachCandidate(position);
             entry.points += 10;
             entry.lastConcept = c;
         }
-        for (int position : m_inferredHolders[size_t(id)]) {
+        for (int position : holders.inferred[size_t(id)]) {
             Reached &entry = reachCandidate(position);
             if (entry.lastConcept != c)
                 entry.points += 7;
@@ -171,9 +252,9 @@ template <typename Visit> void HelperSearch::scoreAsk(const AskIds &ids, Visit &
         const int id = ids.words[k];
         if (id < 0)
             continue;
-        for (int position : m_roleHolders[size_t(id)])
+        for (int position : holders.role[size_t(id)])
             reachCandidate(position).roleBits |= quint64(1) << k;
-        for (int position : m_noteHolders[size_t(id)])
+        for (int position : holders.note[size_t(id)])
             reach(position).noteBits |= quint64(1) << k;
     }
     for (const int position : reachedCandidates) {
@@ -234,9 +315,9 @@ std::vector<HelperSearch::Helper> HelperSearch::helpersFound(
             }
         };
         if (ids.words.size() < 64) {
-            scoreAsk(ids, consider);
+            scoreAsk(ids, m_people, consider);
         } else {
-            for (int helper : candidates(ids))
+            for (int helper : candidates(ids, m_people))
                 consider(helper, offerScore(ids, m_run.people[helper]));
         }
         std::sort(firstFound.begin(), firstFound.end());
@@ -291,50 +372,162 @@ QList<HelperOutcome> HelperSearch::helpersOf(int asker, const std::vector<AskIds
     return outcomes;
 }
 
-HelperSearch::RankedHelpers HelperSearch::rankedHelpers(const std::vector<AskIds> &asks) const
+// The same outcome as helpersOf, from each kind of helper scored once per ask: the kinds in the
+// order of their rank, and the people of the kinds of one rank newest first, then in found order
+// (by the first ask that found the kind, then by position), taken while they may meet the asker,
+// up to the limit.
+QList<HelperOutcome> HelperSearch::keptHelpersOf(int asker, const std::vector<AskIds> &asks) const
 {
-    const std::vector<Helper> found = helpersFound(asks, [](int) { return true; });
-    std::vector<int> order(found.size());
-    std::iota(order.begin(), order.end(), 0);
-    const auto above = [&](int x, int y) { return ranksAbove(found[size_t(x)], x, found[size_t(y)], y); };
-    RankedHelpers ranked;
-    const size_t held = size_t(std::max(0, m_run.limit)) * 4 + 64;
-    if (order.size() > held) {
-        std::nth_element(order.begin(), order.begin() + std::ptrdiff_t(held), order.end(), above);
-        order.resize(held);
-        ranked.cut = true;
-    }
-    std::sort(order.begin(), order.end(), above);
-    ranked.best.reserve(order.size());
-    for (const int i : order)
-        ranked.best.push_back(found[size_t(i)]);
-    // Copied, not moved: the order was made for everyone found, and a ranking is held for
-    // each distinct set of asks until every asker has read it.
-    ranked.foundAt.assign(order.cbegin(), order.cend());
-    return ranked;
-}
+    const size_t limit = size_t(std::max(0, m_run.limit));
+    if (limit == 0)
+        return {};
+    struct Found
+    {
+        quint64 stamp = 0;
+        int firstAsk = -1;
+        int best = -1;
+        int bestAsk = -1;
+        int matches = 0;
 
-// The same outcome as helpersOf, read from the asks' ranked helpers: the first `limit` who
-// may meet the asker are the kept top. Nothing when the held ones run out first.
-std::optional<QList<HelperOutcome>> HelperSearch::helpersOf(int asker, const RankedHelpers &ranked) const
-{
-    const size_t keep = size_t(std::max(0, m_run.limit));
-    std::vector<size_t> taken;
-    for (size_t i = 0; i < ranked.best.size() && taken.size() < keep; ++i) {
-        if (m_checks.mayIntroduce(asker, ranked.best[i].position))
-            taken.push_back(i);
+        int rank() const { return best + 3 * (matches - 1); }
+    };
+    // Kept per thread, valid where the stamp is this call's.
+    thread_local std::vector<Found> found;
+    thread_local std::vector<int> reached;
+    static std::atomic<quint64> calls { 0 };
+    const quint64 call = ++calls;
+    if (found.size() < m_kinds.count)
+        found.resize(m_kinds.count);
+    reached.clear();
+    for (int askIndex = 0; askIndex < int(asks.size()); ++askIndex) {
+        const AskIds &ids = asks[size_t(askIndex)];
+        const auto consider = [&](int kind, int score) {
+            if (score < 10)
+                return;
+            Found &entry = found[size_t(kind)];
+            if (entry.stamp != call) {
+                entry = Found { call, askIndex, score, askIndex, 1 };
+                reached.push_back(kind);
+                return;
+            }
+            ++entry.matches;
+            if (score > entry.best) {
+                entry.best = score;
+                entry.bestAsk = askIndex;
+            }
+        };
+        if (ids.words.size() < 64) {
+            scoreAsk(ids, m_kinds, consider);
+        } else {
+            for (const int kind : candidates(ids, m_kinds))
+                consider(kind, offerScore(ids, m_run.people[m_kindMembers[size_t(kind)].front()]));
+        }
     }
-    if (taken.size() < keep && ranked.cut)
-        return std::nullopt;
-    std::sort(taken.begin(), taken.end(),
-        [&ranked](size_t x, size_t y) { return ranked.foundAt[x] < ranked.foundAt[y]; });
+    std::sort(reached.begin(), reached.end(),
+        [](int x, int y) { return found[size_t(x)].rank() > found[size_t(y)].rank(); });
+    struct Taken
+    {
+        int firstAsk;
+        int position;
+        int kind;
+    };
+    std::vector<Taken> taken;
+    // The next person of each kind of the rank being read, the one to take first on top.
+    struct Next
+    {
+        qint64 created;
+        int firstAsk;
+        int position;
+        int kind;
+        size_t member;
+    };
+    const auto after = [](const Next &x, const Next &y) {
+        if (x.created != y.created)
+            return x.created < y.created;
+        if (x.firstAsk != y.firstAsk)
+            return x.firstAsk > y.firstAsk;
+        return x.position > y.position;
+    };
+    std::vector<Next> heap;
+    for (size_t from = 0; from < reached.size() && taken.size() < limit;) {
+        const int rank = found[size_t(reached[from])].rank();
+        heap.clear();
+        size_t to = from;
+        for (; to < reached.size() && found[size_t(reached[to])].rank() == rank; ++to) {
+            const int kind = reached[to];
+            const int position = m_kindMembers[size_t(kind)].front();
+            heap.push_back({ m_checks.created(position), found[size_t(kind)].firstAsk, position, kind, 0 });
+        }
+        std::make_heap(heap.begin(), heap.end(), after);
+        while (!heap.empty() && taken.size() < limit) {
+            std::pop_heap(heap.begin(), heap.end(), after);
+            Next &next = heap.back();
+            if (m_checks.mayIntroduce(asker, next.position))
+                taken.push_back({ next.firstAsk, next.position, next.kind });
+            const std::vector<int> &members = m_kindMembers[size_t(next.kind)];
+            if (++next.member < members.size()) {
+                next.position = members[next.member];
+                next.created = m_checks.created(next.position);
+                std::push_heap(heap.begin(), heap.end(), after);
+            } else {
+                heap.pop_back();
+            }
+        }
+        from = to;
+    }
+    std::sort(taken.begin(), taken.end(), [](const Taken &x, const Taken &y) {
+        return x.firstAsk != y.firstAsk ? x.firstAsk < y.firstAsk : x.position < y.position;
+    });
     QList<HelperOutcome> outcomes;
     outcomes.reserve(qsizetype(taken.size()));
-    for (const size_t i : taken) {
-        const Helper &helper = ranked.best[i];
-        outcomes.append({ helper.position, helper.rank(), helper.bestAsk });
+    for (const Taken &helper : taken) {
+        const Found &entry = found[size_t(helper.kind)];
+        outcomes.append({ helper.position, entry.rank(), entry.bestAsk });
     }
     return outcomes;
+}
+
+bool HelperSearch::changeReaches(int asker, const QList<HelperOutcome> &kept, const std::vector<AskIds> &asks,
+    const std::vector<int> &changedNow) const
+{
+    for (const HelperOutcome &outcome : kept) {
+        if (m_run.isChanged[size_t(outcome.helper)])
+            return true;
+    }
+    const qsizetype limit = std::max(0, m_run.limit);
+    if (limit == 0)
+        return false;
+    // The lowest kept one: the lowest rank, then the oldest (ties after that are taken as reached).
+    int lowRank = std::numeric_limits<int>::max();
+    qint64 lowCreated = std::numeric_limits<qint64>::max();
+    for (const HelperOutcome &outcome : kept) {
+        const qint64 created = m_checks.created(m_run.posOfSlot[size_t(outcome.helper)]);
+        if (outcome.points < lowRank || (outcome.points == lowRank && created < lowCreated)) {
+            lowRank = outcome.points;
+            lowCreated = created;
+        }
+    }
+    for (const int helper : changedNow) {
+        if (!m_checks.mayIntroduce(asker, helper))
+            continue;
+        int best = -1;
+        int matches = 0;
+        for (const AskIds &ask : asks) {
+            const int score = offerScore(ask, m_run.people[helper]);
+            if (score >= 10) {
+                best = std::max(best, score);
+                ++matches;
+            }
+        }
+        if (matches == 0)
+            continue;
+        if (kept.size() < limit)
+            return true;
+        const int rank = best + 3 * (matches - 1);
+        if (rank > lowRank || (rank == lowRank && m_checks.created(helper) >= lowCreated))
+            return true;
+    }
+    return false;
 }
 
 // The offer score alone, without building the offer: the same sums as
@@ -364,63 +557,22 @@ int HelperSearch::offerScore(const AskIds &ask, const PersonDigest &person)
 void HelperSearch::readAskers(const std::vector<int> &reading, const std::vector<int> &askers,
     const std::vector<const std::vector<AskIds> *> &askIds, QList<QList<HelperOutcome>> &outcomes)
 {
+    if (reading.empty())
+        return;
     std::vector<const std::vector<AskIds> *> asks(reading.size());
-    std::vector<int> rankedOf(reading.size(), -1);
-    QHash<QByteArray, int> distinct;
-    std::vector<size_t> toRank; // the first reader of each distinct set
-    std::vector<int> readers; // how many read each distinct set
-    const bool bounded = s_bounded.load(std::memory_order_relaxed);
-    for (size_t k = 0; k < reading.size(); ++k) {
+    for (size_t k = 0; k < reading.size(); ++k)
         asks[k] = askIds[size_t(reading[k])];
-        if (!bounded)
-            continue;
-        QByteArray key;
-        for (const AskIds &ids : *asks[k]) {
-            const int sizes[2] = { int(ids.concepts.size()), int(ids.words.size()) };
-            key.append(reinterpret_cast<const char *>(sizes), sizeof sizes);
-            key.append(reinterpret_cast<const char *>(ids.concepts.data()),
-                qsizetype(ids.concepts.size() * sizeof(int)));
-            key.append(
-                reinterpret_cast<const char *>(ids.words.data()), qsizetype(ids.words.size() * sizeof(int)));
-        }
-        auto found = distinct.constFind(key);
-        if (found == distinct.cend()) {
-            found = distinct.insert(key, int(toRank.size()));
-            toRank.push_back(k);
-            readers.push_back(0);
-        }
-        rankedOf[k] = *found;
-        ++readers[size_t(*found)];
-    }
-    // A set of asks only one asker reads is not ranked apart: that asker reads every candidate
-    // as before, and no ranking is held for it.
-    std::vector<int> sharedPlace(toRank.size(), -1);
-    std::vector<size_t> shared;
-    for (size_t i = 0; i < toRank.size(); ++i) {
-        if (readers[i] > 1) {
-            sharedPlace[i] = int(shared.size());
-            shared.push_back(toRank[i]);
-        }
-    }
-    toRank = std::move(shared);
-    for (int &place : rankedOf) {
-        if (place >= 0)
-            place = sharedPlace[size_t(place)];
-    }
-    if (!reading.empty())
-        gatherHolders(asks);
-    std::vector<RankedHelpers> ranked(toRank.size());
-    parallelFor(qsizetype(toRank.size()),
-        [&](qsizetype i) { ranked[size_t(i)] = rankedHelpers(*asks[toRank[size_t(i)]]); });
+    markWanted(asks);
+    const bool bounded = s_bounded.load(std::memory_order_relaxed);
+    if (bounded)
+        gatherKinds();
+    else
+        gatherHolders();
     QList<HelperOutcome> *out = outcomes.data();
     parallelFor(qsizetype(reading.size()), [&](qsizetype k) {
         const int asker = askers[size_t(reading[size_t(k)])];
-        std::optional<QList<HelperOutcome>> outcome;
-        if (rankedOf[size_t(k)] >= 0)
-            outcome = helpersOf(asker, ranked[size_t(rankedOf[size_t(k)])]);
-        if (!outcome)
-            outcome = helpersOf(asker, *asks[size_t(k)]);
-        out[reading[size_t(k)]] = std::move(*outcome);
+        out[reading[size_t(k)]]
+            = bounded ? keptHelpersOf(asker, *asks[size_t(k)]) : helpersOf(asker, *asks[size_t(k)]);
     });
 }
 

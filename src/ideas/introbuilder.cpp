@@ -11,6 +11,13 @@
 
 namespace introwork {
 
+namespace {
+
+// Up to how many changed people a run checks whether each reaches an asker's helpers.
+constexpr size_t fewChanged = 8;
+
+} // namespace
+
 IntroBuilder::IntroBuilder(const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks,
     int limit, IntroCache::State &state, const std::atomic_bool *cancelled)
     : m_run(people, marks, limit, state, cancelled)
@@ -51,8 +58,13 @@ void IntroBuilder::askPhase()
     for (size_t i = 0; i < askers.size(); ++i) {
         const int slot = m_run.slotOfPos[size_t(askers[i])];
         IntroCache::State::Person &kept = state.people[size_t(slot)];
-        if (m_run.isChanged[size_t(slot)] || kept.askIdsAt < 0
-            || (kept.askIdsMissing && kept.askIdsAt != m_run.words->size())) {
+        if (!m_run.isChanged[size_t(slot)] && kept.askIdsAt >= 0 && kept.askIdsMissing
+            && kept.askIdsAt != m_run.words->size()) {
+            // The table has grown: only the texts it did not hold are looked up again (an id is
+            // never given to another word).
+            kept.askIdsMissing = search.lookUpMissing(kept.askIds, m_run.people[askers[i]].asks);
+            kept.askIdsAt = m_run.words->size();
+        } else if (m_run.isChanged[size_t(slot)] || kept.askIdsAt < 0) {
             kept.askIds.clear();
             kept.askIdsMissing = false;
             for (const PersonDigest::Ask &ask : m_run.people[askers[i]].asks) {
@@ -121,6 +133,23 @@ void IntroBuilder::askPhase()
             }
             again[size_t(i)] = reached ? 1 : 0;
         }
+        // Of a few changed people, an asker they reach is read again only when one of them was
+        // among the asker's helpers or would now be; past a few, checking each is no cheaper.
+        std::vector<int> changedNow;
+        for (const int slot : m_run.changed) {
+            if (m_run.posOfSlot[size_t(slot)] >= 0)
+                changedNow.push_back(m_run.posOfSlot[size_t(slot)]);
+        }
+        if (m_run.changed.size() <= fewChanged) {
+            for (size_t i = 0; i < askers.size(); ++i) {
+                const int slot = m_run.slotOfPos[size_t(askers[i])];
+                if (again[i] && !m_run.isChanged[size_t(slot)])
+                    again[i] = search.changeReaches(
+                                   askers[i], state.people[size_t(slot)].outcomes, *m_askIds[i], changedNow)
+                        ? 1
+                        : 0;
+            }
+        }
     }
     std::vector<int> reading;
     for (qsizetype i = 0; i < qsizetype(askers.size()); ++i) {
@@ -129,12 +158,34 @@ void IntroBuilder::askPhase()
     }
     m_outcomes.resize(qsizetype(askers.size()));
     search.readAskers(reading, m_askers, m_askIds, m_outcomes);
+    // After a change, only the pairs of the askers read again, and of the changed people who
+    // asked, can have been made or left (as slot codes).
+    std::vector<quint64> reached;
+    if (!m_run.full) {
+        const auto addCodes = [&reached](int slot, const QList<HelperOutcome> &bySlot) {
+            for (const HelperOutcome &outcome : bySlot)
+                reached.push_back(slotPairCode(slot, outcome.helper));
+        };
+        for (const int slot : m_run.changed) {
+            const int position = m_run.posOfSlot[size_t(slot)];
+            if (position < 0 || m_run.people[position].asks.isEmpty())
+                addCodes(slot, state.people[size_t(slot)].outcomes);
+        }
+        for (const int i : reading)
+            addCodes(m_run.slotOfPos[size_t(askers[size_t(i)])],
+                state.people[size_t(m_run.slotOfPos[size_t(askers[size_t(i)])])].outcomes);
+    }
     for (qsizetype i = 0; i < qsizetype(askers.size()); ++i) {
         IntroCache::State::Person &kept = state.people[size_t(m_run.slotOfPos[size_t(askers[size_t(i)])])];
         if (again[size_t(i)]) {
             kept.outcomes = m_outcomes[i];
             for (HelperOutcome &outcome : kept.outcomes)
                 outcome.helper = m_run.slotOfPos[size_t(outcome.helper)];
+            if (!m_run.full) {
+                const int slot = m_run.slotOfPos[size_t(askers[size_t(i)])];
+                for (const HelperOutcome &outcome : kept.outcomes)
+                    reached.push_back(slotPairCode(slot, outcome.helper));
+            }
         } else {
             m_outcomes[i] = kept.outcomes;
             for (HelperOutcome &outcome : m_outcomes[i])
@@ -151,17 +202,44 @@ void IntroBuilder::askPhase()
         outcomeCount += outcomes.size();
     m_asks.pairs.reserve(size_t(outcomeCount));
     m_asks.refs.reserve(size_t(outcomeCount));
-    m_asks.index.reserve(size_t(outcomeCount));
-    std::vector<std::pair<int, int>> links; // each outcome's pair, lower position first
-    links.reserve(size_t(outcomeCount));
-    std::vector<quint64> askPairs;
-    if (!samePairs)
+    std::vector<quint64> askPairs; // on a run from nothing, all of them
+    if (m_run.full)
         askPairs.reserve(size_t(outcomeCount));
+    // Two people make one pair when each helps the other: the earlier asker's outcome made it.
+    std::vector<int> askerAt(size_t(m_run.people.size()), -1);
+    for (size_t i = 0; i < askers.size(); ++i)
+        askerAt[size_t(askers[i])] = int(i);
+    std::vector<int> outcomeStart(askers.size() + 1, 0);
+    for (size_t i = 0; i < askers.size(); ++i)
+        outcomeStart[i + 1] = outcomeStart[i] + int(m_outcomes[qsizetype(i)].size());
+    std::vector<int> pairOf(size_t(outcomeCount), -1); // each outcome's pair
     for (qsizetype i = 0; i < qsizetype(askers.size()); ++i) {
+        const int asker = askers[size_t(i)];
         const QList<HelperOutcome> &outcomes = m_outcomes[i];
         for (qsizetype j = 0; j < outcomes.size(); ++j) {
             const HelperOutcome &outcome = outcomes[j];
-            Pair &pair = m_asks.pairFor(askers[size_t(i)], outcome.helper);
+            int made = -1;
+            if (outcome.helper < asker && askerAt[size_t(outcome.helper)] >= 0) {
+                const int other = askerAt[size_t(outcome.helper)];
+                const QList<HelperOutcome> &theirs = m_outcomes[other];
+                for (qsizetype k = 0; k < theirs.size(); ++k) {
+                    if (theirs[k].helper == asker) {
+                        made = pairOf[size_t(outcomeStart[size_t(other)] + k)];
+                        break;
+                    }
+                }
+            }
+            const int low = std::min(asker, outcome.helper);
+            const int high = std::max(asker, outcome.helper);
+            if (made < 0) {
+                made = int(m_asks.pairs.size());
+                m_asks.pairs.push_back(Pair { low, high, 0, -1, -1, nullptr });
+                if (m_run.full)
+                    askPairs.push_back(
+                        slotPairCode(m_run.slotOfPos[size_t(low)], m_run.slotOfPos[size_t(high)]));
+            }
+            pairOf[size_t(outcomeStart[size_t(i)] + j)] = made;
+            Pair &pair = m_asks.pairs[size_t(made)];
             pair.score += outcome.points;
             const int ref = int(m_asks.refs.size());
             m_asks.refs.push_back(AskRef { int(i), int(j), -1 });
@@ -170,30 +248,55 @@ void IntroBuilder::askPhase()
             else
                 pair.firstAsk = ref;
             pair.lastAsk = ref;
-            const int low = std::min(askers[size_t(i)], outcome.helper);
-            const int high = std::max(askers[size_t(i)], outcome.helper);
-            links.emplace_back(low, high);
-            if (!samePairs)
-                askPairs.push_back(slotPairCode(m_run.slotOfPos[size_t(low)], m_run.slotOfPos[size_t(high)]));
         }
     }
-    // The later people of each earlier one's pairs, in one list.
+    // The pairs by their earlier person, each one's in the later person's order.
     m_asks.partnerStart.assign(size_t(m_run.people.size()) + 1, 0);
-    for (const auto &[low, high] : links)
-        ++m_asks.partnerStart[size_t(low) + 1];
+    for (const Pair &pair : m_asks.pairs)
+        ++m_asks.partnerStart[size_t(pair.a) + 1];
     std::partial_sum(m_asks.partnerStart.cbegin(), m_asks.partnerStart.cend(), m_asks.partnerStart.begin());
-    m_asks.partnerList.resize(links.size());
+    m_asks.partners.resize(m_asks.pairs.size());
     std::vector<int> filled(m_asks.partnerStart.cbegin(), m_asks.partnerStart.cend() - 1);
-    for (const auto &[low, high] : links)
-        m_asks.partnerList[size_t(filled[size_t(low)]++)] = high;
+    for (size_t p = 0; p < m_asks.pairs.size(); ++p)
+        m_asks.partners[size_t(filled[size_t(m_asks.pairs[p].a)]++)] = { m_asks.pairs[p].b, int(p) };
+    for (size_t low = 0; low + 1 < m_asks.partnerStart.size(); ++low) {
+        std::sort(m_asks.partners.begin() + m_asks.partnerStart[low],
+            m_asks.partners.begin() + m_asks.partnerStart[low + 1],
+            [](const AskPairs::Partner &x, const AskPairs::Partner &y) { return x.later < y.later; });
+    }
     if (samePairs)
         return;
-    std::sort(askPairs.begin(), askPairs.end());
-    askPairs.erase(std::unique(askPairs.begin(), askPairs.end()), askPairs.end());
     // A pair the asks made or left may now share one word enough.
-    std::set_symmetric_difference(state.askPairs.cbegin(), state.askPairs.cend(), askPairs.cbegin(),
-        askPairs.cend(), std::back_inserter(m_askPairChanges));
-    state.askPairs = std::move(askPairs);
+    if (m_run.full) {
+        std::sort(askPairs.begin(), askPairs.end());
+        m_askPairChanges = askPairs;
+        state.askPairs = std::move(askPairs);
+        return;
+    }
+    std::sort(reached.begin(), reached.end());
+    reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+    std::vector<quint64> made;
+    std::vector<quint64> left;
+    for (const quint64 code : reached) {
+        const bool before = std::binary_search(state.askPairs.cbegin(), state.askPairs.cend(), code);
+        const int x = m_run.posOfSlot[size_t(code >> 32)];
+        const int y = m_run.posOfSlot[size_t(code & 0xffffffffu)];
+        const bool now = x >= 0 && y >= 0 && m_asks.paired(std::min(x, y), std::max(x, y));
+        if (before == now)
+            continue;
+        m_askPairChanges.push_back(code);
+        (now ? made : left).push_back(code);
+    }
+    if (m_askPairChanges.empty())
+        return;
+    std::vector<quint64> kept;
+    kept.reserve(state.askPairs.size() + made.size());
+    std::set_difference(
+        state.askPairs.cbegin(), state.askPairs.cend(), left.cbegin(), left.cend(), std::back_inserter(kept));
+    std::vector<quint64> next;
+    next.reserve(kept.size() + made.size());
+    std::merge(kept.cbegin(), kept.cend(), made.cbegin(), made.cend(), std::back_inserter(next));
+    state.askPairs = std::move(next);
 }
 
 void IntroBuilder::sharedInterestPhase()
@@ -208,8 +311,8 @@ void IntroBuilder::sharedInterestPhase()
     for (const WordPairs *list : m_lists) {
         for (const quint32 place : list->merged) {
             const KeptPair &survivor = list->pairs[place];
-            const int found = m_asks.index.find(
-                pairCode(m_run.posOfSlot[size_t(survivor.a)], m_run.posOfSlot[size_t(survivor.b)]));
+            const int found
+                = m_asks.find(m_run.posOfSlot[size_t(survivor.a)], m_run.posOfSlot[size_t(survivor.b)]);
             Q_ASSERT(found >= 0);
             Pair &pair = m_asks.pairs[size_t(found)];
             pair.score += survivor.points;

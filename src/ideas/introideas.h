@@ -36,9 +36,8 @@ public:
         const QHash<QString, IdeaMark> &marks);
     static QStringList sharedTags(const PersonDigest &first, const PersonDigest &second);
     static QString offerPhrase(const PersonDigest &helper, const TextReading::Offer &offer);
-    // Whether an asker's helpers are read only as far as their kept top can still change (the
-    // default), or every candidate of their asks is read; the introductions are the same either
-    // way. For tests.
+    // Whether an asker's asks are scored once for each kind of helper (the default), or for every
+    // candidate; the introductions are the same either way. For tests.
     static void boundAsks(bool bounded);
     // The number of people of a group that may share a word before it stops
     // telling anyone apart.

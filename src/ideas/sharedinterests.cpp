@@ -162,7 +162,7 @@ void SharedInterests::gatherAll(int group)
                 return;
             const int a = members[size_t(i)];
             for (int k = m_asks.partnerStart[size_t(a)]; k < m_asks.partnerStart[size_t(a) + 1]; ++k)
-                knownStamp[size_t(m_asks.partnerList[size_t(k)])] = a;
+                knownStamp[size_t(m_asks.partners[size_t(k)].later)] = a;
             touched.clear();
             for (int word : personWords[size_t(a)]) {
                 const std::vector<int> &list = holders[size_t(word)];
@@ -382,7 +382,7 @@ void SharedInterests::gatherChanged(int group)
             continue;
         const int pa = m_run.posOfSlot[size_t(a)];
         const int pb = m_run.posOfSlot[size_t(b)];
-        if (shared.size() < 2 && !m_asks.index.contains(pairCode(pa, pb)) && !m_checks.hasSharedTag(pa, pb))
+        if (shared.size() < 2 && !m_asks.paired(pa, pb) && !m_checks.hasSharedTag(pa, pb))
             continue;
         if (!m_checks.mayIntroduce(pa, pb))
             continue;

@@ -366,10 +366,11 @@ private Q_SLOTS:
         QCOMPARE(compact.naming(ids, perPerson), madeOut.naming(ids, perPerson));
     }
 
-    // An asker's helpers are read from their asks' ranked helpers only as far as their kept top
-    // can change; the introductions must be those of reading every candidate. Many helpers tie on
-    // score and on when they were added, some may not meet the asker (same company, a shared
-    // circle), and some askers ask two or three things at once.
+    // An asker's asks are scored once for each kind of helper (people who hold the same of the
+    // asks' words), and the kinds' people taken best first; the introductions must be those of
+    // reading every candidate. Many helpers tie on score and on when they were added, some may not
+    // meet the asker (same company, a shared circle), some askers ask two or three things at once,
+    // and helpers' notes may name the asks' words.
     void keptTopIsTheSameWithoutTheBound_data()
     {
         QTest::addColumn<int>("people");
@@ -377,12 +378,16 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("seed");
         // In 100: how many are in one circle, whose people may not meet each other.
         QTest::addColumn<int>("inOneCircle");
-        QTest::newRow("few helpers, limit above them") << 40 << 20 << 1u << 10;
-        QTest::newRow("limit of one") << 300 << 1 << 2u << 10;
-        QTest::newRow("limit of three, helpers past the ranked ones held") << 400 << 3 << 3u << 10;
-        QTest::newRow("limit of twenty") << 600 << 20 << 4u << 10;
-        QTest::newRow("limit of zero") << 100 << 0 << 5u << 10;
-        QTest::newRow("most may not meet, ranked ones run out") << 800 << 20 << 6u << 95;
+        // In 100: how many of those who ask nothing have a note naming some of the asks' words.
+        QTest::addColumn<int>("withNotes");
+        QTest::newRow("few helpers, limit above them") << 40 << 20 << 1u << 10 << 0;
+        QTest::newRow("limit of one") << 300 << 1 << 2u << 10 << 0;
+        QTest::newRow("limit of three, many helpers") << 400 << 3 << 3u << 10 << 0;
+        QTest::newRow("limit of twenty") << 600 << 20 << 4u << 10 << 0;
+        QTest::newRow("limit of zero") << 100 << 0 << 5u << 10 << 0;
+        QTest::newRow("most may not meet") << 800 << 20 << 6u << 95 << 0;
+        QTest::newRow("helpers' notes name the asks' words") << 600 << 5 << 7u << 10 << 50;
+        QTest::newRow("notes, most may not meet") << 500 << 20 << 8u << 90 << 80;
     }
 
     void keptTopIsTheSameWithoutTheBound()
@@ -391,10 +396,14 @@ private Q_SLOTS:
         QFETCH(int, limit);
         QFETCH(quint32, seed);
         QFETCH(int, inOneCircle);
+        QFETCH(int, withNotes);
         const QStringList asks = { "Is hiring a designer.", "Wants intros to investors.",
             "Is hiring a designer. Wants intros to investors.",
             "Needs a good accountant. Is hiring an engineer. Wants intros to investors.",
-            "Looking for a lawyer who knows leases." };
+            "Looking for a lawyer who knows leases.",
+            "Is hiring a designer who knows leases, accountant work and an engineer." };
+        const QStringList noteWords
+            = { "designer", "investors", "accountant", "engineer", "lawyer", "leases", "knows", "good" };
         const QStringList tags = { "design", "engineering", "investor", "finance", "legal" };
         const QStringList roles = { "", "Designer", "Partner", "Engineer", "Accountant", "Lawyer" };
         std::mt19937 random(seed);
@@ -402,8 +411,14 @@ private Q_SLOTS:
         QList<Contact> contacts;
         for (int i = 0; i < people; ++i) {
             Seed person { i + 1, QStringLiteral("P%1").arg(i), QString(), {} };
-            if (pick(4) == 0)
+            if (pick(4) == 0) {
                 person.notes = asks[pick(asks.size())];
+            } else if (pick(100) < withNotes) {
+                QStringList said;
+                for (qsizetype w = 0, count = 1 + pick(4); w < count; ++w)
+                    said.append(noteWords[pick(noteWords.size())]);
+                person.notes = said.join(u' ');
+            }
             for (const QString &tag : tags) {
                 if (pick(3) == 0)
                     person.tags.append(tag);
