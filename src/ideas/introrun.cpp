@@ -53,6 +53,9 @@ void IntroRun::readChanges()
         state = IntroCache::State();
         state.lineage = words->lineage();
         state.idOf.reserve(size_t(count));
+        // Each kept person is large (how they look to an asker, their words, their helpers); grown
+        // one by one the list would end with room for twice the people.
+        state.people.reserve(size_t(count));
     }
     posOfSlot.assign(state.idOf.size(), -1);
     slotOfPos.resize(size_t(count));
