@@ -626,7 +626,7 @@ QList<MatchResult> Matcher::rank(const QList<Contact> &people, const QString &te
 }
 
 QList<Matcher::Ranked> Matcher::rank(const RankIndex &index, const QString &text, const QString &title,
-    const QStringList &extraTerms, const Options &options)
+    const QStringList &extraTerms, const Options &options, bool sentences)
 {
     const Query query = readQuery(text, title, extraTerms, options);
     std::vector<int> wordIds;
@@ -663,18 +663,43 @@ QList<Matcher::Ranked> Matcher::rank(const RankIndex &index, const QString &text
     }
 
     QList<Ranked> results;
+    results.reserve(qsizetype(candidates.size()));
     for (int position : candidates) {
-        std::optional<Ranked> ranked = scored(
-            index.person(position), position, query, options, index.hasConversation(position),
-            [&](qsizetype i) { return index.notesHold(position, wordIds[size_t(i)]); },
-            [&](qsizetype i) { return index.talkHolds(position, wordIds[size_t(i)]); },
-            [&]() { return index.lastTouch(position); });
+        const auto notesHold = [&](qsizetype i) { return index.notesHold(position, wordIds[size_t(i)]); };
+        const auto talkHold = [&](qsizetype i) { return index.talkHolds(position, wordIds[size_t(i)]); };
+        const auto last = [&]() { return index.lastTouch(position); };
+        std::optional<Ranked> ranked = sentences
+            ? scored(index.person(position), position, query, options, index.hasConversation(position),
+                notesHold, talkHold, last)
+            : scored<false>(index.person(position), position, query, options, index.hasConversation(position),
+                notesHold, talkHold, last);
         if (ranked)
             results.append(std::move(*ranked));
     }
     std::stable_sort(
         results.begin(), results.end(), [](const Ranked &a, const Ranked &b) { return a.score > b.score; });
     return results;
+}
+
+QList<QStringList> Matcher::reasonsOf(const RankIndex &index, const QList<qsizetype> &positions,
+    const QString &text, const QString &title, const QStringList &extraTerms, const Options &options)
+{
+    const Query query = readQuery(text, title, extraTerms, options);
+    std::vector<int> wordIds;
+    wordIds.reserve(size_t(query.words.size()));
+    for (const QString &word : query.words)
+        wordIds.push_back(index.wordId(word));
+    QList<QStringList> reasons;
+    reasons.reserve(positions.size());
+    for (qsizetype position : positions) {
+        std::optional<Ranked> ranked = scored(
+            index.person(position), position, query, options, index.hasConversation(position),
+            [&](qsizetype i) { return index.notesHold(position, wordIds[size_t(i)]); },
+            [&](qsizetype i) { return index.talkHolds(position, wordIds[size_t(i)]); },
+            [&]() { return index.lastTouch(position); });
+        reasons.append(ranked ? std::move(ranked->reasons) : QStringList());
+    }
+    return reasons;
 }
 
 QList<MatchResult> Matcher::rankInIdOrder(const RankIndex &index, const QList<Contact> &people,
