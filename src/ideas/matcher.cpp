@@ -428,6 +428,9 @@ namespace {
 struct Query
 {
     QStringList words;
+    // Per word: whether it says what someone cares about (Matcher::namesSomething), asked once
+    // per find rather than once per person.
+    QList<bool> namesSomething;
     QSet<QString> tagTerms;
     QSet<QString> landedWords;
 };
@@ -446,6 +449,10 @@ Query readQuery(
             }
         }
     }
+
+    query.namesSomething.reserve(query.words.size());
+    for (const QString &word : std::as_const(query.words))
+        query.namesSomething.append(Matcher::namesSomething(word));
 
     query.tagTerms = QSet<QString>(extraTerms.begin(), extraTerms.end());
     {
@@ -503,16 +510,20 @@ std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position,
     const qsizetype wordCount = query.words.size();
     QVarLengthArray<bool, 16> noteHit(wordCount);
     std::fill(noteHit.begin(), noteHit.end(), false);
+    // Without the sentences the hits are only counted.
     QStringList noteHits;
+    qsizetype noteHitCount = 0;
     for (qsizetype i = 0; i < wordCount; ++i) {
         const QString &word = query.words[i];
-        if (notesHold(i) && !matchedTags.contains(word) && Matcher::namesSomething(word)) {
+        if (query.namesSomething[i] && notesHold(i) && !matchedTags.contains(word)) {
             noteHit[i] = true;
-            noteHits.append(word);
+            ++noteHitCount;
+            if constexpr (withReasons)
+                noteHits.append(word);
         }
     }
-    if (!noteHits.isEmpty()) {
-        score += 3 * qint64(std::min<qsizetype>(noteHits.size(), 5));
+    if (noteHitCount > 0) {
+        score += 3 * qint64(std::min<qsizetype>(noteHitCount, 5));
         if constexpr (withReasons)
             reasons.append(QStringLiteral("mentions ") + noteHits.mid(0, 3).join(QStringLiteral(", "))
                 + QStringLiteral(" in their notes"));
@@ -521,13 +532,17 @@ std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position,
     // Conversations.
     if (person.id && hasConversation) {
         QStringList hits;
+        qsizetype hitCount = 0;
         for (qsizetype i = 0; i < wordCount; ++i) {
             const QString &word = query.words[i];
-            if (talkHold(i) && !matchedTags.contains(word) && !noteHit[i] && Matcher::namesSomething(word))
-                hits.append(word);
+            if (query.namesSomething[i] && !noteHit[i] && talkHold(i) && !matchedTags.contains(word)) {
+                ++hitCount;
+                if constexpr (withReasons)
+                    hits.append(word);
+            }
         }
-        if (!hits.isEmpty()) {
-            score += 3 * qint64(std::min<qsizetype>(hits.size(), 5));
+        if (hitCount > 0) {
+            score += 3 * qint64(std::min<qsizetype>(hitCount, 5));
             if constexpr (withReasons)
                 reasons.append(
                     hits.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(" came up when you talked"));
