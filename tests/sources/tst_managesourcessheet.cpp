@@ -218,7 +218,7 @@ void TestManageSourcesSheet::aHiddenCatalogueRefreshesWhenShown()
     QCOMPARE(view->title()->text(), QStringLiteral("Start with a few good sites"));
 
     window.setCurrentWidget(view);
-    QCOMPARE(view->title()->text(), QStringLiteral("More good sites"));
+    QTRY_COMPARE(view->title()->text(), QStringLiteral("More good sites"));
 }
 
 void TestManageSourcesSheet::presentsOneSheet()

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -166,8 +167,14 @@ void StarterCatalogView::networkChanged()
 void StarterCatalogView::showEvent(QShowEvent *event)
 {
     QScrollArea::showEvent(event);
-    if (m_stale)
-        refresh();
+    // On the next turn: the Sources page shows its children before it draws itself, and its draw
+    // may hide the catalogue again (the feed shows instead).
+    if (m_stale) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_stale && isVisible())
+                refresh();
+        });
+    }
 }
 
 void StarterCatalogView::setShowDone(bool show)
