@@ -658,8 +658,12 @@ QList<Matcher::Ranked> Matcher::rank(const RankIndex &index, const QString &text
                 candidates.push_back(int(position));
         }
     } else {
-        const auto add = [&candidates](const std::vector<int> &positions) {
-            candidates.insert(candidates.end(), positions.cbegin(), positions.cend());
+        // Marked, then read in index order: the holder lists of common words hold most people,
+        // and sorting all of them together would cost more than the scoring.
+        std::vector<char> marked(size_t(index.size()), 0);
+        const auto add = [&marked](const std::vector<int> &positions) {
+            for (int position : positions)
+                marked[size_t(position)] = 1;
         };
         for (int word : wordIds) {
             add(index.noteHolders(word));
@@ -670,11 +674,13 @@ QList<Matcher::Ranked> Matcher::rank(const RankIndex &index, const QString &text
         if (!query.landedWords.isEmpty()) {
             for (auto it = options.landed.cbegin(); it != options.landed.cend(); ++it) {
                 for (int position : index.positionsOf(it.key()))
-                    candidates.push_back(position);
+                    marked[size_t(position)] = 1;
             }
         }
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (size_t position = 0; position < marked.size(); ++position) {
+            if (marked[position])
+                candidates.push_back(int(position));
+        }
     }
 
     QList<Ranked> results;
