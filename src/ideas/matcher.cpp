@@ -428,6 +428,9 @@ namespace {
 struct Query
 {
     QStringList words;
+    // Per word: whether it says what someone cares about (Matcher::namesSomething), asked once
+    // per find rather than once per person.
+    QList<bool> namesSomething;
     QSet<QString> tagTerms;
     QSet<QString> landedWords;
 };
@@ -446,6 +449,10 @@ Query readQuery(
             }
         }
     }
+
+    query.namesSomething.reserve(query.words.size());
+    for (const QString &word : std::as_const(query.words))
+        query.namesSomething.append(Matcher::namesSomething(word));
 
     query.tagTerms = QSet<QString>(extraTerms.begin(), extraTerms.end());
     {
@@ -503,16 +510,20 @@ std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position,
     const qsizetype wordCount = query.words.size();
     QVarLengthArray<bool, 16> noteHit(wordCount);
     std::fill(noteHit.begin(), noteHit.end(), false);
+    // Without the sentences the hits are only counted.
     QStringList noteHits;
+    qsizetype noteHitCount = 0;
     for (qsizetype i = 0; i < wordCount; ++i) {
         const QString &word = query.words[i];
-        if (notesHold(i) && !matchedTags.contains(word) && Matcher::namesSomething(word)) {
+        if (query.namesSomething[i] && notesHold(i) && !matchedTags.contains(word)) {
             noteHit[i] = true;
-            noteHits.append(word);
+            ++noteHitCount;
+            if constexpr (withReasons)
+                noteHits.append(word);
         }
     }
-    if (!noteHits.isEmpty()) {
-        score += 3 * qint64(std::min<qsizetype>(noteHits.size(), 5));
+    if (noteHitCount > 0) {
+        score += 3 * qint64(std::min<qsizetype>(noteHitCount, 5));
         if constexpr (withReasons)
             reasons.append(QStringLiteral("mentions ") + noteHits.mid(0, 3).join(QStringLiteral(", "))
                 + QStringLiteral(" in their notes"));
@@ -521,13 +532,17 @@ std::optional<Matcher::Ranked> scored(const Contact &person, qsizetype position,
     // Conversations.
     if (person.id && hasConversation) {
         QStringList hits;
+        qsizetype hitCount = 0;
         for (qsizetype i = 0; i < wordCount; ++i) {
             const QString &word = query.words[i];
-            if (talkHold(i) && !matchedTags.contains(word) && !noteHit[i] && Matcher::namesSomething(word))
-                hits.append(word);
+            if (query.namesSomething[i] && !noteHit[i] && talkHold(i) && !matchedTags.contains(word)) {
+                ++hitCount;
+                if constexpr (withReasons)
+                    hits.append(word);
+            }
         }
-        if (!hits.isEmpty()) {
-            score += 3 * qint64(std::min<qsizetype>(hits.size(), 5));
+        if (hitCount > 0) {
+            score += 3 * qint64(std::min<qsizetype>(hitCount, 5));
             if constexpr (withReasons)
                 reasons.append(
                     hits.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(" came up when you talked"));
@@ -626,7 +641,7 @@ QList<MatchResult> Matcher::rank(const QList<Contact> &people, const QString &te
 }
 
 QList<Matcher::Ranked> Matcher::rank(const RankIndex &index, const QString &text, const QString &title,
-    const QStringList &extraTerms, const Options &options)
+    const QStringList &extraTerms, const Options &options, bool sentences)
 {
     const Query query = readQuery(text, title, extraTerms, options);
     std::vector<int> wordIds;
@@ -643,8 +658,12 @@ QList<Matcher::Ranked> Matcher::rank(const RankIndex &index, const QString &text
                 candidates.push_back(int(position));
         }
     } else {
-        const auto add = [&candidates](const std::vector<int> &positions) {
-            candidates.insert(candidates.end(), positions.cbegin(), positions.cend());
+        // Marked, then read in index order: the holder lists of common words hold most people,
+        // and sorting all of them together would cost more than the scoring.
+        std::vector<char> marked(size_t(index.size()), 0);
+        const auto add = [&marked](const std::vector<int> &positions) {
+            for (int position : positions)
+                marked[size_t(position)] = 1;
         };
         for (int word : wordIds) {
             add(index.noteHolders(word));
@@ -655,26 +674,53 @@ QList<Matcher::Ranked> Matcher::rank(const RankIndex &index, const QString &text
         if (!query.landedWords.isEmpty()) {
             for (auto it = options.landed.cbegin(); it != options.landed.cend(); ++it) {
                 for (int position : index.positionsOf(it.key()))
-                    candidates.push_back(position);
+                    marked[size_t(position)] = 1;
             }
         }
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (size_t position = 0; position < marked.size(); ++position) {
+            if (marked[position])
+                candidates.push_back(int(position));
+        }
     }
 
     QList<Ranked> results;
+    results.reserve(qsizetype(candidates.size()));
     for (int position : candidates) {
-        std::optional<Ranked> ranked = scored(
-            index.person(position), position, query, options, index.hasConversation(position),
-            [&](qsizetype i) { return index.notesHold(position, wordIds[size_t(i)]); },
-            [&](qsizetype i) { return index.talkHolds(position, wordIds[size_t(i)]); },
-            [&]() { return index.lastTouch(position); });
+        const auto notesHold = [&](qsizetype i) { return index.notesHold(position, wordIds[size_t(i)]); };
+        const auto talkHold = [&](qsizetype i) { return index.talkHolds(position, wordIds[size_t(i)]); };
+        const auto last = [&]() { return index.lastTouch(position); };
+        std::optional<Ranked> ranked = sentences
+            ? scored(index.person(position), position, query, options, index.hasConversation(position),
+                notesHold, talkHold, last)
+            : scored<false>(index.person(position), position, query, options, index.hasConversation(position),
+                notesHold, talkHold, last);
         if (ranked)
             results.append(std::move(*ranked));
     }
     std::stable_sort(
         results.begin(), results.end(), [](const Ranked &a, const Ranked &b) { return a.score > b.score; });
     return results;
+}
+
+QList<QStringList> Matcher::reasonsOf(const RankIndex &index, const QList<qsizetype> &positions,
+    const QString &text, const QString &title, const QStringList &extraTerms, const Options &options)
+{
+    const Query query = readQuery(text, title, extraTerms, options);
+    std::vector<int> wordIds;
+    wordIds.reserve(size_t(query.words.size()));
+    for (const QString &word : query.words)
+        wordIds.push_back(index.wordId(word));
+    QList<QStringList> reasons;
+    reasons.reserve(positions.size());
+    for (qsizetype position : positions) {
+        std::optional<Ranked> ranked = scored(
+            index.person(position), position, query, options, index.hasConversation(position),
+            [&](qsizetype i) { return index.notesHold(position, wordIds[size_t(i)]); },
+            [&](qsizetype i) { return index.talkHolds(position, wordIds[size_t(i)]); },
+            [&]() { return index.lastTouch(position); });
+        reasons.append(ranked ? std::move(ranked->reasons) : QStringList());
+    }
+    return reasons;
 }
 
 QList<MatchResult> Matcher::rankInIdOrder(const RankIndex &index, const QList<Contact> &people,

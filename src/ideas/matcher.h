@@ -70,8 +70,14 @@ public:
     // conversations and last touches (the options' conversations are not
     // read): splits only the find and scores only the people under its
     // words, tags and landed finds.
+    // With `sentences` false, the same order and scores with the reasons left unwritten (but a
+    // circle member's "in …"): a list writes the sentences of the rows it shows only (reasonsOf).
     static QList<Ranked> rank(const RankIndex &index, const QString &text, const QString &title,
-        const QStringList &extraTerms, const Options &options);
+        const QStringList &extraTerms, const Options &options, bool sentences = true);
+    // The reasons rank() gives the people at these index positions, in the same order (empty for
+    // one who does not score).
+    static QList<QStringList> reasonsOf(const RankIndex &index, const QList<qsizetype> &positions,
+        const QString &text, const QString &title, const QStringList &extraTerms, const Options &options);
     // What the list ranking gives for `people` in id order (equal scores by ascending id), through an
     // index of them instead of over their texts: the people the index and the list share, with the
     // list's records. Without a circle.

@@ -3,6 +3,7 @@
 #include "ideas/enginepool.h"
 #include "ideas/matcher.h"
 #include "ideas/touchfacts.h"
+#include "ideas/whatlanded.h"
 #include "store/network.h"
 
 #include <QCryptographicHash>
@@ -308,8 +309,10 @@ void RankIndex::holdChanged(const std::vector<size_t> &fresh, const RankIndex &e
 
 std::shared_ptr<const RankIndex> RankIndex::of(const Network &network, const RankIndex *earlier)
 {
-    return std::make_shared<const RankIndex>(
+    auto index = std::make_shared<RankIndex>(
         network.contacts, TouchFacts::conversations(network), TouchFacts::lastTouches(network), earlier);
+    index->m_landed = WhatLanded::landedTopics(network);
+    return index;
 }
 
 std::shared_ptr<const RankIndex> RankIndex::of(
@@ -370,8 +373,10 @@ std::shared_ptr<const RankIndex> RankIndex::of(
         }
     }
     const auto conversationOf = [&conversations](qsizetype i) { return conversations[size_t(i)]; };
-    return std::shared_ptr<const RankIndex>(new RankIndex(
+    std::shared_ptr<RankIndex> index(new RankIndex(
         people, kept, std::move(made), conversationOf, TouchFacts::lastTouches(network), earlier));
+    index->m_landed = WhatLanded::landedTopics(network);
+    return index;
 }
 
 int RankIndex::wordId(const QString &word) const

@@ -60,6 +60,10 @@ public:
     bool talkHolds(qsizetype position, int word) const;
     bool hasConversation(qsizetype position) const { return m_read[size_t(position)]->hasConversation; }
     std::optional<QDateTime> lastTouch(qsizetype position) const;
+    // The topics of the finds each person replied to (contact id → topic → replies), read from
+    // the snapshot with the index, so a ranking on the main thread does not walk every touch;
+    // none for an index made from a list of people.
+    const std::optional<QHash<qint64, QHash<QString, int>>> &landed() const { return m_landed; }
 
 private:
     // What the index read of one person, shared with the later indexes that keep them.
@@ -99,4 +103,5 @@ private:
     QHash<QString, std::vector<int>> m_tagHolders;
     QMultiHash<qint64, int> m_positionsById;
     std::vector<std::optional<QDateTime>> m_lastTouches;
+    std::optional<QHash<qint64, QHash<QString, int>>> m_landed;
 };

@@ -155,6 +155,18 @@ QList<TouchStatus> TouchStatus::goingCold(const Network &network, const QDateTim
     return statusesOf(network, now, true);
 }
 
+QSet<qint64> TouchStatus::overdueIds(const Network &network, const QDateTime &now)
+{
+    QSet<qint64> overdue;
+    for (const Contact &contact : network.contacts) {
+        if (!contact.id || contact.cadenceDays <= 0)
+            continue;
+        if (daysAndOverdue(contact, now, lastTouchOf(network, *contact.id)).second > 0)
+            overdue.insert(*contact.id);
+    }
+    return overdue;
+}
+
 bool TouchStatus::operator==(const TouchStatus &other) const
 {
     return contact == other.contact && lastTouch == other.lastTouch && daysSince == other.daysSince

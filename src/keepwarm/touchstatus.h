@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <optional>
 
@@ -52,6 +53,9 @@ struct TouchStatus
     static QList<TouchStatus> all(const Network &network, const QDateTime &now);
     // Those of them going cold, in the same order.
     static QList<TouchStatus> goingCold(const Network &network, const QDateTime &now);
+    // The ids of everyone with a target who is past it (overdue by more than nothing), without
+    // making anyone's status.
+    static QSet<qint64> overdueIds(const Network &network, const QDateTime &now);
 
     bool operator==(const TouchStatus &other) const;
 };

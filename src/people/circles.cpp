@@ -62,6 +62,19 @@ QList<Circles::Summary> Circles::summaries(const QList<Contact> &people)
     return list;
 }
 
+QList<Circles::Count> Circles::counts(const QList<Contact> &people)
+{
+    QHash<QString, qsizetype> members;
+    for (const Contact &person : people) {
+        for (const QString &name : person.circles)
+            ++members[composed(name)];
+    }
+    QList<Count> list;
+    for (const QString &name : names(people))
+        list.append(Count { name, members.value(composed(name)) });
+    return list;
+}
+
 QHash<qint64, QStringList> Circles::addEventCircles(
     const QList<Contact> &people, const std::optional<QSet<qint64>> &ids)
 {

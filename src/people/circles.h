@@ -26,6 +26,13 @@ public:
         friend bool operator==(const Summary &, const Summary &) = default;
     };
 
+    // A circle's name and how many people it holds.
+    struct Count
+    {
+        QString name;
+        qsizetype members = 0;
+    };
+
     Circles() = delete;
 
     // Trimmed, every inner run of white space made one space. A name holding any other control
@@ -44,6 +51,9 @@ public:
     // case aside), so the order never changes with the number of members; spellings that compare
     // equal come most members first.
     static QList<Summary> summaries(const QList<Contact> &people);
+    // The same circles in the same order with the number of their members, for a list that shows
+    // only that (no person is copied).
+    static QList<Count> counts(const QList<Contact> &people);
     // The circles' names in the order of summaries(), without gathering their members.
     static QStringList names(const QList<Contact> &people);
     // Makes the people who met the user at the same event a circle: person id → the person's new

@@ -5,6 +5,8 @@
 #include "store/callname.h"
 #include "store/network.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -20,18 +22,23 @@ QStringList sortedUnique(QStringList list)
 
 QStringList FindComposerLook::offeredTags(const Network &network)
 {
-    QStringList all;
-    for (const Contact &contact : network.contacts)
-        all += contact.tags;
-    return sortedUnique(all);
+    // Everyone carries a few of a few dozen names: they are gathered once each, then sorted.
+    QSet<QString> all;
+    for (const Contact &contact : network.contacts) {
+        for (const QString &tag : contact.tags)
+            all.insert(tag);
+    }
+    return sortedUnique(QStringList(all.cbegin(), all.cend()));
 }
 
 QStringList FindComposerLook::offeredCircles(const Network &network)
 {
-    QStringList all;
-    for (const Contact &contact : network.contacts)
-        all += contact.circles;
-    return sortedUnique(all);
+    QSet<QString> all;
+    for (const Contact &contact : network.contacts) {
+        for (const QString &circle : contact.circles)
+            all.insert(circle);
+    }
+    return sortedUnique(QStringList(all.cbegin(), all.cend()));
 }
 
 QString FindComposerLook::tagsTitleFor(const QStringList &tags)

@@ -1,10 +1,13 @@
 #include "share/sharematches.h"
 
-#include "ideas/touchfacts.h"
+#include "keepwarm/touchstatus.h"
 #include "share/sharephrasings.h"
 #include "store/callname.h"
 #include "store/network.h"
 #include "store/store.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -63,9 +66,9 @@ QString ShareMatches::coveredDetail(int count)
         + QStringLiteral(" sent — your network just got warmer.");
 }
 
-QList<MatchResult> ShareMatches::shownOf(const QList<MatchResult> &all) const
+qsizetype ShareMatches::shownCount() const
 {
-    return (m_showAll || all.size() <= rowCap) ? all : all.mid(0, rowCap);
+    return m_showAll ? std::numeric_limits<qsizetype>::max() : rowCap;
 }
 
 bool ShareMatches::waitsForIndex() const
@@ -79,7 +82,7 @@ QList<MatchResult> ShareMatches::shownPeople() const
     if (!find || !context().store || waitsForIndex())
         return {};
     const std::shared_ptr<const Network> network = context().store->network();
-    return shownOf(find->matches(*network, context().index ? context().index() : nullptr));
+    return find->ranking(*network, context().index ? context().index() : nullptr, shownCount()).first;
 }
 
 int ShareMatches::currentPosition(const QList<MatchResult> &shown) const
@@ -104,8 +107,10 @@ ShareMatches::State ShareMatches::state() const
         return state;
     }
     const std::shared_ptr<const Network> network = context().store->network();
-    state.all = find->matches(*network, context().index ? context().index() : nullptr);
-    const QList<MatchResult> shown = shownOf(state.all);
+    ShareRanking::Ranking ranking
+        = find->ranking(*network, context().index ? context().index() : nullptr, shownCount());
+    state.order = std::move(ranking.order);
+    const QList<MatchResult> &shown = ranking.first;
     state.phrasings = SharePhrasings::inUse(*network);
     state.builtInPhrasings = state.phrasings == SharePhrasings::builtIn();
     state.hooks = hooksFor(shown, *network);
@@ -114,10 +119,10 @@ ShareMatches::State ShareMatches::state() const
         state.selection = shown.at(at).contact.id;
 
     state.rows = rowsFor(shown, state.phrasings, state.hooks, state.selection);
-    const QHash<qint64, QDateTime> lastTouches = TouchFacts::lastTouches(*network);
+    // Looked up for the rows only: not a walk of everyone's touches.
     for (Row &row : state.rows) {
-        if (const std::optional<qint64> id = row.id(); id && lastTouches.contains(*id))
-            row.lastTouch = lastTouches.value(*id);
+        if (const std::optional<qint64> id = row.id())
+            row.lastTouch = lastTouchOf(*network, *id);
     }
 
     state.waitingElsewhere = find->handoffs(false, *context().handoffs).mid(0, waitingShown);
@@ -126,19 +131,17 @@ ShareMatches::State ShareMatches::state() const
         state.ranked = state.ranked || row.match.score > 0;
     if (find->recipient() && !state.rows.isEmpty())
         state.justFor = callName(state.rows.first().match.contact);
-    if (state.all.size() > rowCap) {
+    if (state.order.size() > rowCap) {
         state.showSwitch = m_showAll ? QStringLiteral("Show Fewer")
-                                     : QStringLiteral("Show %1 More").arg(state.all.size() - rowCap);
+                                     : QStringLiteral("Show %1 More").arg(state.order.size() - rowCap);
     }
     const QSet<qint64> sent = find->sent();
-    state.everyoneCovered = !state.all.isEmpty();
-    for (const MatchResult &match : std::as_const(state.all)) {
-        if (!match.contact.id || !sent.contains(*match.contact.id))
-            state.everyoneCovered = false;
-    }
+    state.everyoneCovered = !state.order.isEmpty()
+        && std::all_of(state.order.cbegin(), state.order.cend(),
+            [&sent](qint64 id) { return id >= 0 && sent.contains(id); });
     if (state.everyoneCovered) {
         state.coveredTitle = coveredTitle();
-        state.coveredDetail = coveredDetail(int(state.all.size()));
+        state.coveredDetail = coveredDetail(int(state.order.size()));
     }
     return state;
 }

@@ -31,8 +31,9 @@ public:
     // Everything the list draws, worked out from the session and the store's snapshot.
     struct State
     {
-        // Every ranked person; rows are the first twelve of them unless all are shown.
-        QList<MatchResult> all;
+        // Every ranked person by contact id, in order; rows are the first twelve of them unless
+        // all are shown (only the rows carry records and reasons).
+        QList<qint64> order;
         QList<Row> rows;
         QStringList phrasings;
         bool builtInPhrasings = false;
@@ -91,7 +92,8 @@ protected:
     void sessionChanged() override;
 
 private:
-    QList<MatchResult> shownOf(const QList<MatchResult> &all) const;
+    // How many of the ranked people the list shows.
+    qsizetype shownCount() const;
     // The ranking over everyone waits for the engine's index (a find for one person does not).
     bool waitsForIndex() const;
 

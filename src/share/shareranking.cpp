@@ -51,14 +51,15 @@ QHash<qint64, QDateTime> ShareRanking::lastSharedDates(const QString &link, cons
     return dates;
 }
 
-QSet<qint64> ShareRanking::repliedPeople(const QString &link, const Network &network)
+QSet<qint64> ShareRanking::repliedPeople(
+    const QString &link, const Network &network, const QHash<qint64, QDateTime> *among)
 {
     QSet<qint64> replied;
     if (link.isEmpty() || network.outcomes.isEmpty())
         return replied;
     const QString key = LinkForms::findKey(link);
-    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it) {
-        for (const Interaction &touch : it.value()) {
+    const auto readHistory = [&](qint64 person, const QList<Interaction> &history) {
+        for (const Interaction &touch : history) {
             if (touch.kind != Interaction::Kind::sharedLink || !touch.id || touch.link.isEmpty())
                 continue;
             const auto outcome = network.outcomes.constFind(*touch.id);
@@ -66,10 +67,20 @@ QSet<qint64> ShareRanking::repliedPeople(const QString &link, const Network &net
                 continue;
             if (LinkForms::findKey(touch.link) != key)
                 continue;
-            replied.insert(it.key());
-            break;
+            replied.insert(person);
+            return;
         }
+    };
+    if (among) {
+        for (auto it = among->cbegin(); it != among->cend(); ++it) {
+            const auto history = network.historyByContact.constFind(it.key());
+            if (history != network.historyByContact.cend())
+                readHistory(it.key(), history.value());
+        }
+        return replied;
     }
+    for (auto it = network.historyByContact.cbegin(); it != network.historyByContact.cend(); ++it)
+        readHistory(it.key(), it.value());
     return replied;
 }
 
@@ -97,6 +108,12 @@ QList<MatchResult> ShareRanking::addingLastShare(
 QList<MatchResult> ShareRanking::matches(const ShareSession &session, std::optional<Frozen> &frozen,
     const Network &network, const RankIndex *index)
 {
+    return ranking(session, frozen, network, index, std::numeric_limits<qsizetype>::max()).first;
+}
+
+ShareRanking::Ranking ShareRanking::ranking(const ShareSession &session, std::optional<Frozen> &frozen,
+    const Network &network, const RankIndex *index, qsizetype shown)
+{
     if (session.isBlank()) {
         frozen.reset();
         return {};
@@ -107,7 +124,8 @@ QList<MatchResult> ShareRanking::matches(const ShareSession &session, std::optio
     const QStringList tags = session.selectedTags();
 
     Matcher::Options options;
-    options.landed = WhatLanded::landedTopics(network);
+    // The index read the topics that drew replies off the main thread, once per run.
+    options.landed = index && index->landed() ? *index->landed() : WhatLanded::landedTopics(network);
     options.now = Clock::now();
 
     if (session.recipient()) {
@@ -125,12 +143,16 @@ QList<MatchResult> ShareRanking::matches(const ShareSession &session, std::optio
             result = ranked.first();
         else
             result = MatchResult { *person, 0, { QStringLiteral("you dropped the link on them") } };
-        return addingLastShare(lastSharedDates(link, network), repliedPeople(link, network), { result });
+        const QHash<qint64, QDateTime> sentBefore = lastSharedDates(link, network);
+        Ranking one { { rankedIdOf(result.contact) }, {} };
+        if (shown > 0)
+            one.first = addingLastShare(sentBefore, repliedPeople(link, network, &sentBefore), { result });
+        return one;
     }
 
     options.circle = session.circle();
     // The ranking is ordered and reordered as small entries, and the results (each carrying a whole
-    // person) are made once, in their final order, at the end.
+    // person and their reasons) are made at the end, in their final order, for the rows shown.
     struct Entry
     {
         qsizetype source = 0;
@@ -149,7 +171,7 @@ QList<MatchResult> ShareRanking::matches(const ShareSession &session, std::optio
         current.reserve(network.contacts.size());
         for (qsizetype i = 0; i < network.contacts.size(); ++i)
             current.insert(network.contacts.at(i).id.value_or(0), i);
-        indexed = Matcher::rank(*index, text, summary, tags, options);
+        indexed = Matcher::rank(*index, text, summary, tags, options, false);
         entries.reserve(size_t(indexed.size()));
         indexedContact.resize(size_t(indexed.size()), -1);
         for (qsizetype i = 0; i < indexed.size(); ++i) {
@@ -191,6 +213,7 @@ QList<MatchResult> ShareRanking::matches(const ShareSession &session, std::optio
         }
     } else {
         sentBefore = lastSharedDates(link, network);
+        rank.reserve(qsizetype(entries.size()));
         int next = 0;
         for (bool before : { false, true }) {
             for (const Entry &entry : entries) {
@@ -205,16 +228,28 @@ QList<MatchResult> ShareRanking::matches(const ShareSession &session, std::optio
     std::stable_sort(
         entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.place < b.place; });
 
-    QList<MatchResult> results;
-    results.reserve(qsizetype(entries.size()));
-    for (const Entry &entry : entries) {
-        if (index) {
-            const Matcher::Ranked &ranked = indexed.at(entry.source);
-            results.append(MatchResult {
-                network.contacts.at(indexedContact[size_t(entry.source)]), ranked.score, ranked.reasons });
-        } else {
-            results.append(std::move(listed[entry.source]));
+    Ranking ranking;
+    ranking.order.reserve(qsizetype(entries.size()));
+    for (const Entry &entry : entries)
+        ranking.order.append(entry.id);
+    const size_t made = size_t(std::clamp<qsizetype>(shown, 0, qsizetype(entries.size())));
+    ranking.first.reserve(qsizetype(made));
+    if (index) {
+        QList<qsizetype> positions;
+        positions.reserve(qsizetype(made));
+        for (size_t i = 0; i < made; ++i)
+            positions.append(indexed.at(entries[i].source).person);
+        QList<QStringList> reasons = Matcher::reasonsOf(*index, positions, text, summary, tags, options);
+        for (size_t i = 0; i < made; ++i) {
+            const Entry &entry = entries[i];
+            ranking.first.append(MatchResult { network.contacts.at(indexedContact[size_t(entry.source)]),
+                indexed.at(entry.source).score, std::move(reasons[qsizetype(i)]) });
         }
+    } else {
+        for (size_t i = 0; i < made; ++i)
+            ranking.first.append(std::move(listed[entries[i].source]));
     }
-    return addingLastShare(sentBefore, repliedPeople(link, network), std::move(results));
+    ranking.first
+        = addingLastShare(sentBefore, repliedPeople(link, network, &sentBefore), std::move(ranking.first));
+    return ranking;
 }

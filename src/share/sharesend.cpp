@@ -21,10 +21,11 @@ bool isSentIn(const ShareSession &session, const Contact &contact)
     return contact.id && session.sent().contains(*contact.id);
 }
 
-bool allSent(const ShareSession &session, const QList<MatchResult> &all)
+bool allSent(const ShareSession &session, const QList<qint64> &ids)
 {
-    for (const MatchResult &match : all) {
-        if (!isSentIn(session, match.contact))
+    const QSet<qint64> sent = session.sent();
+    for (qint64 id : ids) {
+        if (id < 0 || !sent.contains(id))
             return false;
     }
     return true;
@@ -72,10 +73,13 @@ void recordShareSent(bool viaMessages, const ShareSend &send, ShareSession *sess
     if (send.contact.id && session && context.store && session->findKey() == send.findKey) {
         const std::shared_ptr<const Network> network = context.store->network();
         // While the ranking waits for the engine's index there is no order to move along.
-        const QList<MatchResult> all = !session->recipient() && context.waitsForIndex()
-            ? QList<MatchResult>()
-            : session->matches(*network, context.index ? context.index() : nullptr);
-        const QList<MatchResult> counted = all.mid(0, std::min(all.size(), reach.celebrateAmong));
+        // Records are made for the people the selection may move to only.
+        const ShareRanking::Ranking ranking = !session->recipient() && context.waitsForIndex()
+            ? ShareRanking::Ranking()
+            : session->ranking(*network, context.index ? context.index() : nullptr, reach.movesAmong);
+        const QList<MatchResult> &all = ranking.first;
+        const QList<qint64> counted
+            = ranking.order.mid(0, std::min(ranking.order.size(), reach.celebrateAmong));
         const bool before = allSent(*session, counted);
         session->markSent(*send.contact.id, send.hook);
         if (!before && allSent(*session, counted))

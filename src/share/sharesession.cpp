@@ -348,6 +348,11 @@ QList<MatchResult> ShareSession::matches(const Network &network, const RankIndex
     return ShareRanking::matches(*this, m_frozen, network, index);
 }
 
+ShareRanking::Ranking ShareSession::ranking(const Network &network, const RankIndex *index, qsizetype shown)
+{
+    return ShareRanking::ranking(*this, m_frozen, network, index, shown);
+}
+
 // --- Hand-offs of this find --------------------------------------------------------------------
 
 std::optional<Handoffs::Handoff> ShareSession::handoff(

@@ -164,6 +164,8 @@ public:
     // The people for the find, in the order the list shows them; the first ranking of a find is
     // frozen in the session (see ShareRanking::matches).
     QList<MatchResult> matches(const Network &network, const RankIndex *index = nullptr);
+    // The same order with the records and reasons of its first `shown` people only.
+    ShareRanking::Ranking ranking(const Network &network, const RankIndex *index, qsizetype shown);
     // The hook the person's line uses in this find: the held one when there is an entry, else the
     // fresh one.
     std::optional<QString> hook(qint64 id, const std::optional<QString> &fresh) const;

@@ -98,11 +98,8 @@ QList<FeedFit> FeedFit::forGoingCold(const Network &network, const FeedFits &fit
 {
     if (fits.isEmpty())
         return {};
-    QSet<qint64> cold;
-    for (const TouchStatus &status : TouchStatus::all(network, now)) {
-        if (status.overdueBy > 0)
-            cold.insert(status.contact.id.value_or(-1));
-    }
+    // Who is overdue is asked only when an item's best fit is not strong on its own.
+    std::optional<QSet<qint64>> cold;
     QList<FeedFit> qualifying;
     for (const FeedItem &item : network.feedItems) {
         if (!item.id)
@@ -115,10 +112,14 @@ QList<FeedFit> FeedFit::forGoingCold(const Network &network, const FeedFits &fit
         const FeedFit fit { item, entry.value() };
         if (network.ideaMarks.contains(fit.ideaKey()))
             continue;
-        const bool someoneCold = std::any_of(fit.matches.cbegin(), fit.matches.cend(),
-            [&cold](const MatchResult &match) { return cold.contains(match.contact.id.value_or(-1)); });
-        if (fit.bestScore() < strongScore && !someoneCold)
-            continue;
+        if (fit.bestScore() < strongScore) {
+            if (!cold)
+                cold = TouchStatus::overdueIds(network, now);
+            const bool someoneCold = std::any_of(fit.matches.cbegin(), fit.matches.cend(),
+                [&cold](const MatchResult &match) { return cold->contains(match.contact.id.value_or(-1)); });
+            if (!someoneCold)
+                continue;
+        }
         qualifying.append(fit);
     }
     std::stable_sort(qualifying.begin(), qualifying.end(), [](const FeedFit &a, const FeedFit &b) {

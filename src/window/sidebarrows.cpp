@@ -41,15 +41,15 @@ SidebarEntry header(const QString &key, const QString &title)
     return entry;
 }
 
-SidebarEntry circleRow(const QString &key, const Circles::Summary &circle)
+SidebarEntry circleRow(const QString &key, const Circles::Count &circle)
 {
     SidebarEntry data;
     data.key = key;
     data.destination = Destination::circle(circle.name);
     data.title = circle.name;
     data.symbol = QStringLiteral("person.2");
-    data.count = circle.members.size();
-    data.countHelp = peopleCount(circle.members.size());
+    data.count = circle.members;
+    data.countHelp = peopleCount(circle.members);
     data.acceptsPeople = true;
     return data;
 }
@@ -246,7 +246,7 @@ QList<SidebarEntry> SidebarRows::compute(const Network &network, const Ideas *id
 
     // Pinned.
     const QList<Pin> pins = pinnedItems(network);
-    const QList<Circles::Summary> summaries = Circles::summaries(network.contacts);
+    const QList<Circles::Count> summaries = Circles::counts(network.contacts);
     QSet<QString> pinnedCircles;
     QSet<qint64> pinnedProjects;
     for (const Pin &pin : pins) {
@@ -266,7 +266,7 @@ QList<SidebarEntry> SidebarRows::compute(const Network &network, const Ideas *id
                         *contact, network, inputs.now));
                 break;
             case Pin::Kind::circle:
-                for (const Circles::Summary &summary : summaries) {
+                for (const Circles::Count &summary : summaries) {
                     if (summary.name == pin.name()) {
                         entries.append(circleRow(pinRowPrefix + circleRowPrefix + summary.name, summary));
                         break;
@@ -299,7 +299,7 @@ QList<SidebarEntry> SidebarRows::compute(const Network &network, const Ideas *id
         circles.buttonName = QStringLiteral("New Circle…");
         entries.append(circles);
         if (inputs.circlesOpen) {
-            for (const Circles::Summary &summary : summaries) {
+            for (const Circles::Count &summary : summaries) {
                 if (!pinnedCircles.contains(summary.name))
                     entries.append(circleRow(circleRowPrefix + summary.name, summary));
             }

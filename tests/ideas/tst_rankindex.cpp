@@ -1,6 +1,7 @@
 #include "ideas/matcher.h"
 #include "ideas/rankindex.h"
 #include "ideas/touchfacts.h"
+#include "ideas/whatlanded.h"
 #include "store/network.h"
 #include "support/testmain.h"
 
@@ -153,6 +154,52 @@ private Q_SLOTS:
         QCOMPARE(indexed, expected);
         if (QByteArray(QTest::currentDataTag()) != "nobody's words")
             QVERIFY(!expected.isEmpty());
+
+        // Scored without the sentences: the same order and scores, and the sentences written
+        // afterwards for any of them are the full ranking's.
+        const QList<Matcher::Ranked> full
+            = Matcher::rank(*index, text, title, extraTerms, withoutConversations);
+        const QList<Matcher::Ranked> bare
+            = Matcher::rank(*index, text, title, extraTerms, withoutConversations, false);
+        QCOMPARE(bare.size(), full.size());
+        QList<qsizetype> positions;
+        for (qsizetype i = 0; i < full.size(); ++i) {
+            QCOMPARE(bare.at(i).person, full.at(i).person);
+            QCOMPARE(bare.at(i).score, full.at(i).score);
+            positions.prepend(full.at(i).person);
+        }
+        const QList<QStringList> reasons
+            = Matcher::reasonsOf(*index, positions, text, title, extraTerms, withoutConversations);
+        QCOMPARE(reasons.size(), full.size());
+        for (qsizetype i = 0; i < full.size(); ++i)
+            QCOMPARE(reasons.at(full.size() - 1 - i), full.at(i).reasons);
+    }
+
+    // The index of a snapshot carries the topics that drew replies, read with it; one made from a
+    // list of people carries none.
+    void carriesTheLandedTopics()
+    {
+        Network network = generated();
+        QList<Interaction> &history = network.historyByContact[10];
+        Interaction touch;
+        touch.id = 100000;
+        touch.contactId = 10;
+        touch.date = now.addDays(-3);
+        touch.kind = Interaction::Kind::sharedLink;
+        touch.note = QStringLiteral("Shared: an investor podcast https://example.com/p");
+        touch.link = QStringLiteral("https://example.com/p");
+        history.prepend(touch);
+        ShareOutcome outcome;
+        outcome.interactionId = *touch.id;
+        outcome.source = ShareOutcome::Source::marked;
+        outcome.date = now;
+        network.outcomes.insert(*touch.id, outcome);
+
+        const auto landed = WhatLanded::landedTopics(network);
+        QVERIFY(landed.value(10).contains(QStringLiteral("investor")));
+        QCOMPARE(RankIndex::of(network)->landed(), std::optional(landed));
+        QCOMPARE(RankIndex::of(network, RankIndex::of(network).get(), {})->landed(), std::optional(landed));
+        QVERIFY(!RankIndex(network.contacts, {}, {}).landed());
     }
 
     // The best few above a bar are the first of the ranking who pass, with the same scores and

@@ -160,6 +160,19 @@ private Q_SLOTS:
         const auto cold = TouchStatus::goingCold(network, now);
         QCOMPARE(cold, all.mid(0, 3));
         QVERIFY(TouchStatus::goingCold(network, now.addDays(-100)).isEmpty());
+
+        // The ids of those past their target are those of the statuses overdue by anything.
+        network.historyByContact[3] = { touch(3, now.addDays(-2)) };
+        network.observedByContact[9]
+            = { ObservedTouch { 9, ObservedTouch::Source::messages, now.addDays(-1) } };
+        QSet<qint64> overdue;
+        for (const auto &status : TouchStatus::all(network, now)) {
+            if (status.overdueBy > 0)
+                overdue.insert(*status.contact.id);
+        }
+        QCOMPARE(overdue, (QSet<qint64> { 5 }));
+        QCOMPARE(TouchStatus::overdueIds(network, now), overdue);
+        QVERIFY(TouchStatus::overdueIds(network, now.addDays(-100)).isEmpty());
     }
 
     void staggered_data()

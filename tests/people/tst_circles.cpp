@@ -160,6 +160,13 @@ void TestCircles::summariesOrder()
     QCOMPARE(summaries.last().members, (QList<Contact> { people[0], people[1], people[2] }));
     QCOMPARE(summaries.at(2).members, QList<Contact> { people[3] });
     QCOMPARE(summaries.at(3).members, QList<Contact> { people[0] });
+    // The counts alone: the same circles in the same order, each with its number of members.
+    const QList<Circles::Count> counts = Circles::counts(people);
+    QCOMPARE(counts.size(), summaries.size());
+    for (qsizetype i = 0; i < counts.size(); ++i) {
+        QCOMPARE(counts.at(i).name, summaries.at(i).name);
+        QCOMPARE(counts.at(i).members, summaries.at(i).members.size());
+    }
 
     // Someone leaving a circle moves it nowhere.
     QList<Contact> fewer = people;

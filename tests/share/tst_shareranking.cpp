@@ -46,6 +46,54 @@ Network smallNetwork()
     return network;
 }
 
+// A few hundred people with notes, tags and circles drawn from short lists, some of them sent
+// links earlier (a third of those replied), so the scores tie often and every kind of reason
+// comes up.
+Network generatedNetwork(int people)
+{
+    const QStringList words = { QStringLiteral("podcast"), QStringLiteral("gardens"),
+        QStringLiteral("climbing"), QStringLiteral("sourdough"), QStringLiteral("funding"),
+        QStringLiteral("design"), QStringLiteral("kayaks"), QStringLiteral("newsletter") };
+    const QStringList tags
+        = { QStringLiteral("investor"), QStringLiteral("designer"), QStringLiteral("founder") };
+    const QStringList links = { QStringLiteral("https://example.com/gardens"),
+        QStringLiteral("https://example.com/podcast-funding") };
+    Network network;
+    qint64 touchId = 1;
+    for (int i = 0; i < people; ++i) {
+        const qint64 id = people - i; // name order is not id order
+        QStringList notes;
+        for (int w = 0; w < words.size(); ++w) {
+            if ((i * 7 + w * 3) % (w + 2) == 0)
+                notes.append(words.at(w));
+        }
+        Contact contact = person(id, QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')),
+            notes.join(u' ') + u'.', i % 5 == 0 ? QStringList { tags.at(i % 3) } : QStringList());
+        contact.cadenceDays = i % 4 == 0 ? 30 : 0;
+        if (i % 6 == 0)
+            contact.circles = { QStringLiteral("Friends") };
+        network.contacts.append(contact);
+        if (i % 9 == 0) {
+            Interaction touch;
+            touch.id = touchId++;
+            touch.contactId = id;
+            touch.kind = Interaction::Kind::sharedLink;
+            touch.link = links.at(i % 2);
+            touch.note = QStringLiteral("Shared: podcast on gardens for an investor ") + touch.link;
+            touch.date = Clock::now().addDays(-i);
+            network.historyByContact[id].append(touch);
+            if (i % 27 == 0) {
+                ShareOutcome outcome;
+                outcome.interactionId = *touch.id;
+                outcome.source = ShareOutcome::Source::marked;
+                outcome.date = touch.date.addDays(1);
+                network.outcomes.insert(*touch.id, outcome);
+            }
+        }
+    }
+    return network;
+}
+
 Contact &contactIn(Network &network, qint64 id)
 {
     for (Contact &contact : network.contacts) {
@@ -72,6 +120,8 @@ private Q_SLOTS:
     void equalScoresByAscendingId();
     void sampleNetworkSentBeforeGoesLast();
     void indexRanksAsTheList();
+    void firstRowsAreTheFullOrder_data();
+    void firstRowsAreTheFullOrder();
 };
 
 void TestShareRanking::blankFindDropsTheOrder()
@@ -295,6 +345,67 @@ void TestShareRanking::indexRanksAsTheList()
     const QList<MatchResult> members = circle.matches(network);
     QCOMPARE(members.size(), 3);
     QCOMPARE(circleByIndex.matches(network, index.get()), members);
+}
+
+void TestShareRanking::firstRowsAreTheFullOrder_data()
+{
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<QString>("circle");
+    QTest::addColumn<int>("shown");
+    const QString gardens = QStringLiteral("podcast gardens investor https://example.com/gardens");
+    QTest::newRow("a link sent before, first twelve") << gardens << QStringList() << QString() << 12;
+    QTest::newRow("a link sent before, one") << gardens << QStringList() << QString() << 1;
+    QTest::newRow("none shown") << gardens << QStringList() << QString() << 0;
+    QTest::newRow("more than everyone") << gardens << QStringList() << QString() << 100000;
+    QTest::newRow("words and a tag") << QStringLiteral("climbing funding design")
+                                     << QStringList { QStringLiteral("investor") } << QString() << 12;
+    QTest::newRow("a circle") << QStringLiteral("kayaks newsletter") << QStringList()
+                              << QStringLiteral("Friends") << 12;
+    QTest::newRow("nobody fits") << QStringLiteral("stamps") << QStringList() << QString() << 12;
+}
+
+void TestShareRanking::firstRowsAreTheFullOrder()
+{
+    QFETCH(QString, find);
+    QFETCH(QStringList, tags);
+    QFETCH(QString, circle);
+    QFETCH(int, shown);
+    const Network network = generatedNetwork(600);
+    const auto index = RankIndex::of(network);
+    const auto sessionFor = [&](ShareSession &session) {
+        session.setContent(find);
+        session.setSelectedTags(tags);
+        if (!circle.isEmpty())
+            session.setCircle(circle);
+    };
+    // The full ranking over the people list, as a reference.
+    ShareSession byList;
+    sessionFor(byList);
+    const QList<MatchResult> full = byList.matches(network);
+    QVERIFY(circle.isEmpty() || !full.isEmpty());
+    if (shown > 600) {
+        // Every kind of reason is among them: the landed finds, the earlier sends and their replies.
+        const QString all = [&full] {
+            QStringList reasons;
+            for (const MatchResult &result : full)
+                reasons += result.reasons;
+            return reasons.join(u'|');
+        }();
+        QVERIFY(all.contains(QLatin1String("and they replied")));
+        QVERIFY(all.contains(QLatin1String("you sent them this")));
+        QVERIFY(all.contains(QLatin1String("in their notes")));
+        QVERIFY(all.contains(QLatin1String("never contacted")));
+        QVERIFY(all.contains(QLatin1String("they replied to ")));
+    }
+
+    ShareSession byIndex;
+    sessionFor(byIndex);
+    const ShareRanking::Ranking ranking = byIndex.ranking(network, index.get(), shown);
+    QCOMPARE(ranking.order, ids(full));
+    QCOMPARE(ranking.first, full.mid(0, shown));
+    // Ranked again under the frozen order, as the list does at every change.
+    QCOMPARE(byIndex.ranking(network, index.get(), shown).first, full.mid(0, shown));
 }
 
 VELKA_TEST_GUI_MAIN(TestShareRanking)

@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void theActionBarLeavesTheNameWhole_data();
     void theActionBarLeavesTheNameWhole();
     void composerKeysAndPieces();
+    void aHiddenComposerRedrawsWhenShown();
     void linkCardStates();
     void phrasingEditor();
     void recipientPrompt();
@@ -209,6 +211,34 @@ void TestShareViews::composerKeysAndPieces()
     composer.findField()->setPlainText(QString(QStringLiteral("line\n")).repeated(40));
     QVERIFY(composer.findField()->height() > small);
     QVERIFY(composer.findField()->height() <= 180);
+}
+
+// The window shows another page: a new snapshot leaves the composer as it was (its tags are
+// everyone's, gathered only for a composer that is shown) until it shows again.
+void TestShareViews::aHiddenComposerRedrawsWhenShown()
+{
+    ShareFixture fixture;
+    ShareSession session;
+    session.setContent(QStringLiteral("kayak trips"));
+    QStackedWidget window;
+    auto *elsewhere = new QLabel(QStringLiteral("Keep Warm"));
+    auto *composer = new FindComposerView(&session, fixture.store.get());
+    window.addWidget(elsewhere);
+    window.addWidget(composer);
+    window.setCurrentWidget(composer);
+    window.resize(600, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!composer->tagsButton()->isVisibleTo(composer));
+
+    window.setCurrentWidget(elsewhere);
+    kayaker(fixture, QStringLiteral("Ada"));
+    QCoreApplication::processEvents();
+    QVERIFY(composer->look().showsTags);
+    QVERIFY(!composer->tagsButton()->isVisibleTo(composer));
+
+    window.setCurrentWidget(composer);
+    QVERIFY(composer->tagsButton()->isVisibleTo(composer));
 }
 
 void TestShareViews::linkCardStates()

@@ -24,6 +24,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimeZone>
 #include <QUndoStack>
@@ -40,6 +41,7 @@ private Q_SLOTS:
 
     void addRemoveAndUndo();
     void catalogueAdd();
+    void aHiddenCatalogueRefreshesWhenShown();
     void presentsOneSheet();
     void aLongImportOutcomeFits();
 
@@ -188,6 +190,35 @@ void TestManageSourcesSheet::catalogueAdd()
     stack.undo();
     QVERIFY(settle([&] { return row->state() == StarterCatalogModel::RowState::offered; }));
     QCOMPARE(view.title()->text(), QStringLiteral("Start with a few good sites"));
+}
+
+// The window shows another page: a new snapshot leaves the catalogue as it was (its sections rank
+// everyone's tags) until it shows again.
+void TestManageSourcesSheet::aHiddenCatalogueRefreshesWhenShown()
+{
+    QStackedWidget window;
+    auto *elsewhere = new QLabel(QStringLiteral("Keep Warm"));
+    auto *view = new StarterCatalogView(*m_store->store, *m_reader);
+    window.addWidget(elsewhere);
+    window.addWidget(view);
+    window.setCurrentWidget(view);
+    window.resize(800, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(view->title()->text(), QStringLiteral("Start with a few good sites"));
+
+    window.setCurrentWidget(elsewhere);
+    FeedSource source;
+    source.feedURL = QStringLiteral("https://feeds.example.com/a.xml");
+    source.siteURL = QStringLiteral("https://feeds.example.com/");
+    source.title = QStringLiteral("Alpha");
+    QVERIFY(m_store->store->addSource(source, Clock::now(), ParsedFeed()).isValid());
+    QVERIFY(settle([&] { return sources().size() == 1; }));
+    QCoreApplication::processEvents();
+    QCOMPARE(view->title()->text(), QStringLiteral("Start with a few good sites"));
+
+    window.setCurrentWidget(view);
+    QTRY_COMPARE(view->title()->text(), QStringLiteral("More good sites"));
 }
 
 void TestManageSourcesSheet::presentsOneSheet()

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void feedDetailShareAndSave();
     void aFailedSaveIsOfferedAgain();
     void aHiddenPageRanksNobody();
+    void aHiddenPageRedrawsWhenShown();
     void theActionRowWrapsAtLargeText_data();
     void theActionRowWrapsAtLargeText();
 
@@ -289,6 +290,34 @@ void TestSourcesViews::aHiddenPageRanksNobody()
     window.setCurrentWidget(page);
     QTRY_COMPARE(detail->matches()->model()->rowCount(), 1);
     QCOMPARE(detail->matches()->model()->row(0).match.contact.id, id);
+}
+
+// The window shows another page: a new snapshot leaves the Sources page's list as it was until the
+// page shows again.
+void TestSourcesViews::aHiddenPageRedrawsWhenShown()
+{
+    ShareFixture fixture;
+    Workspace workspace;
+    workspace.setDestination(Destination::sources());
+    QStackedWidget window;
+    auto *elsewhere = new QLabel(QStringLiteral("Keep Warm"));
+    auto *page = new SourcesPage(&workspace, fixture.store.get(), fixture.context());
+    window.addWidget(elsewhere);
+    window.addWidget(page);
+    window.setCurrentWidget(page);
+    window.resize(1100, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(page->model()->rowCount(), 0);
+
+    window.setCurrentWidget(elsewhere);
+    addSource(fixture);
+    QCoreApplication::processEvents();
+    QCOMPARE(page->model()->rowCount(), 0);
+
+    window.setCurrentWidget(page);
+    QCOMPARE(page->model()->rowCount(), 2);
+    QVERIFY(page->statusText().startsWith(QStringLiteral("Reading 1 site")));
 }
 
 // As narrow as the Sources page lets the detail be, the action row wraps its buttons onto more lines

@@ -146,7 +146,7 @@ QList<MatchResult> CapturePanel::shownPeople() const
     if (!find || !context().store)
         return {};
     const std::shared_ptr<const Network> network = context().store->network();
-    return find->matches(*network, context().index ? context().index() : nullptr).mid(0, shownCap);
+    return find->ranking(*network, context().index ? context().index() : nullptr, shownCap).first;
 }
 
 int CapturePanel::currentPosition(const QList<MatchResult> &shown) const

@@ -19,14 +19,14 @@ constexpr qint64 longestWaitMilliseconds = qint64(6) * 3600 * 1000;
 
 // When a person in good shape goes cold: the day after their target is reached, counted from the
 // same start as the going-cold rule.
-std::optional<QDateTime> goesColdAt(const TouchStatus &status)
+std::optional<QDateTime> goesColdAt(const Contact &contact, const std::optional<QDateTime> &lastTouch)
 {
-    const QDateTime start = status.lastTouch ? *status.lastTouch
-        : status.contact.touchClockFrom      ? *status.contact.touchClockFrom
-                                             : status.contact.createdAt;
+    const QDateTime start = lastTouch ? *lastTouch
+        : contact.touchClockFrom      ? *contact.touchClockFrom
+                                      : contact.createdAt;
     if (!start.isValid())
         return std::nullopt;
-    const qint64 target = std::clamp<qint64>(status.contact.cadenceDays, 0, 3650);
+    const qint64 target = std::clamp<qint64>(contact.cadenceDays, 0, 3650);
     return start.addSecs((target + 1) * secondsPerDay);
 }
 
@@ -43,8 +43,9 @@ QDateTime keepWarmBoardValidUntil(
         if (moment.isValid() && moment > now && moment < until)
             until = moment;
     };
-    for (const TouchStatus &status : board.healthy) {
-        if (const auto at = goesColdAt(status))
+    // Read in place: everyone in good shape, without a copy of each.
+    for (qsizetype i = 0; i < board.healthy.size(); ++i) {
+        if (const auto at = goesColdAt(board.healthy.personAt(i), board.healthy.lastTouchAt(i)))
             consider(*at);
     }
     for (const Handoffs::Handoff &handoff : board.waiting)

@@ -29,6 +29,11 @@ std::optional<qint64> TouchStatusList::idAt(qsizetype index) const
     return m_people.at(m_entries.at(index).person).id;
 }
 
+const Contact &TouchStatusList::personAt(qsizetype index) const
+{
+    return m_people.at(m_entries.at(index).person);
+}
+
 qsizetype TouchStatusList::indexOfPerson(qint64 id) const
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i) {

@@ -50,6 +50,9 @@ public:
     TouchStatus last() const { return at(size() - 1); }
     // The id of the person of this entry, without making the entry.
     std::optional<qint64> idAt(qsizetype index) const;
+    // The person and the last touch of the entry at `index`, read in place (at() copies the person).
+    const Contact &personAt(qsizetype index) const;
+    std::optional<QDateTime> lastTouchAt(qsizetype index) const { return m_entries.at(index).lastTouch; }
     // The first entry of the person with this id; -1 when there is none.
     qsizetype indexOfPerson(qint64 id) const;
     // The first entry equal to `status`; -1 when there is none.

@@ -142,10 +142,27 @@ FindComposerView::FindComposerView(ShareSession *session, Store *store, QWidget 
     });
     connect(session, &ShareSession::changed, this, &FindComposerView::redraw);
     if (store)
-        connect(store, &Store::networkChanged, this, &FindComposerView::redraw);
+        connect(store, &Store::networkChanged, this, &FindComposerView::networkChanged);
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, &FindComposerView::redraw);
     connect(&Appearance::shared(), &Appearance::changed, this, &FindComposerView::redraw);
     redraw();
+}
+
+void FindComposerView::networkChanged()
+{
+    // Its tags and circles are everyone's: a page that is not shown does not gather them.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    redraw();
+}
+
+void FindComposerView::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (m_stale)
+        redraw();
 }
 
 FindComposerLook FindComposerView::look() const
@@ -200,6 +217,7 @@ void FindComposerView::redraw()
 {
     if (!m_session)
         return;
+    m_stale = false;
     applyFonts();
     const FindComposerLook look = this->look();
     if (m_find->toPlainText() != m_session->content()) {

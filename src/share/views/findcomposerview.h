@@ -51,8 +51,11 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // A new snapshot redraws a composer that is shown; a hidden one redraws when it shows.
+    void networkChanged();
     void fitFindHeight();
     void fillAudienceMenu();
     void fillTagsMenu();
@@ -61,6 +64,7 @@ private:
     QPointer<ShareSession> m_session;
     QPointer<Store> m_store;
     bool m_roomy = false;
+    bool m_stale = false;
     QPlainTextEdit *m_find;
     LinkPreviewView *m_preview;
     QLabel *m_noLink;

@@ -246,6 +246,10 @@ SourcesPageState::Inputs SourcesPage::inputs() const
 
 void SourcesPage::scheduleRedraw()
 {
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
     if (m_redrawQueued)
         return;
     m_redrawQueued = true;
@@ -258,6 +262,7 @@ void SourcesPage::scheduleRedraw()
 void SourcesPage::redraw()
 {
     m_redrawQueued = false;
+    m_stale = false;
     // The snapshot and the fits are held for the whole draw.
     const std::shared_ptr<const Network> network = m_store ? m_store->network() : nullptr;
     const std::shared_ptr<const FeedFits> fits = m_store ? m_store->feedFits() : nullptr;
@@ -331,6 +336,8 @@ void SourcesPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
+    if (m_stale)
+        redraw();
     listCameOnScreen();
 }
 

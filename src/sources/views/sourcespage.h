@@ -94,6 +94,8 @@ private:
     QList<qint64> m_listedIds;
     bool m_listedOnce = false;
     bool m_redrawQueued = false;
+    // A change came while the page was not shown: it redraws when it shows.
+    bool m_stale = false;
     bool m_selecting = false;
     std::optional<bool> m_catalogueShowsDone;
     std::optional<SourcesPageState::Screen> m_screen;

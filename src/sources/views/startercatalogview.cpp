@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -150,8 +151,30 @@ StarterCatalogView::StarterCatalogView(Store &store, SourcesReader &reader, QWid
     connect(m_addOwn, &QPushButton::clicked, this, &StarterCatalogView::addOwnRequested);
     connect(&m_model, &StarterCatalogModel::addStarted, this, &StarterCatalogView::addStarted);
     connect(&m_model, &StarterCatalogModel::changed, this, &StarterCatalogView::refresh);
-    connect(&store, &Store::networkChanged, this, &StarterCatalogView::refresh);
+    connect(&store, &Store::networkChanged, this, &StarterCatalogView::networkChanged);
     refresh();
+}
+
+void StarterCatalogView::networkChanged()
+{
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    refresh();
+}
+
+void StarterCatalogView::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    // On the next turn: the Sources page shows its children before it draws itself, and its draw
+    // may hide the catalogue again (the feed shows instead).
+    if (m_stale) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_stale && isVisible())
+                refresh();
+        });
+    }
 }
 
 void StarterCatalogView::setShowDone(bool show)
@@ -166,6 +189,7 @@ void StarterCatalogView::refresh()
 {
     if (!m_store)
         return;
+    m_stale = false;
     const std::shared_ptr<const Network> network = m_store->network();
     const QList<FeedSource> &sources = network->feedSources;
     const qsizetype followed = sources.size();

@@ -49,7 +49,12 @@ Q_SIGNALS:
     void addOwnRequested();
     void addStarted();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // A new snapshot refreshes a catalogue that is shown; a hidden one refreshes when it shows.
+    void networkChanged();
     void refresh();
     void rebuildSections(const QList<StarterCategory::Ranked> &ranked);
 
@@ -57,6 +62,7 @@ private:
     StarterCatalogModel m_model;
     QPointer<QUndoStack> m_undoStack;
     bool m_showDone = false;
+    bool m_stale = false;
     QLabel *m_title;
     QPushButton *m_showFeed;
     MonoNums *m_count;
