@@ -18,9 +18,11 @@
 #include "ui/views/mononums.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -127,7 +129,19 @@ private Q_SLOTS:
         sheet.saveTo(file);
         QPushButton *cancel = button(&sheet, QStringLiteral("Cancel"));
         QVERIFY(cancel && !cancel->isEnabled());
+        // While the save runs, the window the sheet sits in neither closes nor takes Escape.
+        QWidget holder;
+        holder.installEventFilter(&sheet);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&holder, &close);
+        QVERIFY(!close.isAccepted());
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&holder, &escape);
+        QVERIFY(escape.isAccepted());
         QVERIFY(settle([&] { return button(&sheet, QStringLiteral("Done")) != nullptr; }));
+        QCloseEvent closeOnceDone;
+        QCoreApplication::sendEvent(&holder, &closeOnceDone);
+        QVERIFY(closeOnceDone.isAccepted());
         QVERIFY(showsText(&sheet, QStringLiteral("Backed Up")));
         QVERIFY(button(&sheet, QStringLiteral("Show in Files")));
         QVERIFY(QFileInfo::exists(file));

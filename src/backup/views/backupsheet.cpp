@@ -2,6 +2,7 @@
 
 #include "backup/backuptexts.h"
 #include "backup/views/backupdone.h"
+#include "backup/views/workingsheetguard.h"
 #include "people/views/inlinenotice.h"
 #include "platform/defaults.h"
 #include "platform/urlopener.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -177,15 +177,8 @@ void BackupSheet::showDone()
 
 bool BackupSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    // While a save runs the sheet stays up: neither Escape nor the window's close button ends it.
-    if (m_model.working()) {
-        if (event->type() == QEvent::Close) {
-            event->ignore();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-            return true;
-    }
+    if (m_model.working() && holdsWorkingSheet(event))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

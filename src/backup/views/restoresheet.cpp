@@ -2,6 +2,7 @@
 
 #include "backup/backupsheetmodel.h"
 #include "backup/views/backupdone.h"
+#include "backup/views/workingsheetguard.h"
 #include "people/views/inlinenotice.h"
 #include "store/store.h"
 #include "ui/theme.h"
@@ -20,7 +21,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -249,15 +249,8 @@ void RestoreSheet::showDone()
 
 bool RestoreSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    // While an unlock or a restore runs the sheet stays up.
-    if (m_model.working()) {
-        if (event->type() == QEvent::Close) {
-            event->ignore();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-            return true;
-    }
+    if (m_model.working() && holdsWorkingSheet(event))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
