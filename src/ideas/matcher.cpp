@@ -723,6 +723,29 @@ QList<QStringList> Matcher::reasonsOf(const RankIndex &index, const QList<qsizet
     return reasons;
 }
 
+QList<Matcher::Ranked> Matcher::scoresOf(const RankIndex &index, const QList<qsizetype> &positions,
+    const QString &text, const QString &title, const QStringList &extraTerms, const Options &options)
+{
+    Options open = options;
+    open.circle.reset();
+    const Query query = readQuery(text, title, extraTerms, open);
+    std::vector<int> wordIds;
+    wordIds.reserve(size_t(query.words.size()));
+    for (const QString &word : query.words)
+        wordIds.push_back(index.wordId(word));
+    QList<Ranked> results;
+    results.reserve(positions.size());
+    for (qsizetype position : positions) {
+        std::optional<Ranked> ranked = scored(
+            index.person(position), position, query, open, index.hasConversation(position),
+            [&](qsizetype i) { return index.notesHold(position, wordIds[size_t(i)]); },
+            [&](qsizetype i) { return index.talkHolds(position, wordIds[size_t(i)]); },
+            [&]() { return index.lastTouch(position); });
+        results.append(ranked ? std::move(*ranked) : Ranked { position, 0, {} });
+    }
+    return results;
+}
+
 QList<MatchResult> Matcher::rankInIdOrder(const RankIndex &index, const QList<Contact> &people,
     const QString &text, const QString &title, const QStringList &extraTerms, const Options &options)
 {

@@ -78,6 +78,10 @@ public:
     // one who does not score).
     static QList<QStringList> reasonsOf(const RankIndex &index, const QList<qsizetype> &positions,
         const QString &text, const QString &title, const QStringList &extraTerms, const Options &options);
+    // The score and reasons rank() gives the people at these index positions (no circle), in the
+    // same order: score 0 and no reasons for one who does not score.
+    static QList<Ranked> scoresOf(const RankIndex &index, const QList<qsizetype> &positions,
+        const QString &text, const QString &title, const QStringList &extraTerms, const Options &options);
     // What the list ranking gives for `people` in id order (equal scores by ascending id), through an
     // index of them instead of over their texts: the people the index and the list share, with the
     // list's records. Without a circle.

@@ -60,6 +60,12 @@ public:
     bool talkHolds(qsizetype position, int word) const;
     bool hasConversation(qsizetype position) const { return m_read[size_t(position)]->hasConversation; }
     std::optional<QDateTime> lastTouch(qsizetype position) const;
+    // Whether the person here holds the very reading of their words that `earlier` holds at
+    // `earlierPosition`: kept from it, not read afresh, so their words and word ids are the same.
+    bool keptFrom(qsizetype position, const RankIndex &earlier, qsizetype earlierPosition) const
+    {
+        return m_read[size_t(position)] == earlier.m_read[size_t(earlierPosition)];
+    }
     // The topics of the finds each person replied to (contact id → topic → replies), read from
     // the snapshot with the index, so a ranking on the main thread does not walk every touch;
     // none for an index made from a list of people.

@@ -35,8 +35,7 @@ QString FeedFit::linkKey(const QString &link)
     return LinkForms::withoutWwwAndSlashes(LinkForms::canonical(link).value_or(link).toLower());
 }
 
-FeedFits FeedFit::compute(
-    const Network &network, const QDateTime &now, std::shared_ptr<const RankIndex> ranking)
+QList<const FeedItem *> FeedFit::candidates(const Network &network, const QDateTime &now)
 {
     QList<const FeedItem *> candidates;
     const qsizetype considered = std::min(candidateLimit, network.feedItems.size());
@@ -46,6 +45,13 @@ FeedFits FeedFit::compute(
         if (itemDate(item).msecsTo(now) < recentSeconds * 1000)
             candidates.append(&item);
     }
+    return candidates;
+}
+
+FeedFits FeedFit::compute(
+    const Network &network, const QDateTime &now, std::shared_ptr<const RankIndex> ranking)
+{
+    const QList<const FeedItem *> candidates = FeedFit::candidates(network, now);
     if (candidates.isEmpty() || network.contacts.isEmpty())
         return {};
 

@@ -45,6 +45,8 @@ struct FeedFit
     // snapshot's ranking index (the idea engine makes one beside its ideas); without it one is made.
     static FeedFits compute(
         const Network &network, const QDateTime &now, std::shared_ptr<const RankIndex> ranking = {});
+    // The items compute() ranks people for: of the newest, those of the last two weeks.
+    static QList<const FeedItem *> candidates(const Network &network, const QDateTime &now);
     // The fits worth raising now, in the order to show them.
     static QList<FeedFit> forGoingCold(const Network &network, const FeedFits &fits, const QDateTime &now);
     // "fits Ana, Ben, and Cy": the first names of the first three matches, in the current

@@ -3,7 +3,7 @@
 #include "ideas/ideas.h"
 #include "ideas/rankindex.h"
 #include "platform/clock.h"
-#include "sources/feedfit.h"
+#include "sources/feedfitkeeper.h"
 #include "store/network.h"
 
 #include <QMutex>
@@ -16,6 +16,9 @@ struct State
 {
     QMutex mutex;
     std::shared_ptr<const RankIndex> index;
+    // The last fits, for the next run to fit again only the people who changed.
+    QMutex fitting;
+    FeedFitKeeper keeper;
 };
 
 // The feed fits of a snapshot beside its ideas; previous when they come out the same.
@@ -32,7 +35,8 @@ std::shared_ptr<const FeedFits> fitsOf(const std::shared_ptr<const Network> &net
             ranking = RankIndex::of(*network, state.index.get());
             state.index = ranking;
         }
-        fits = FeedFit::compute(*network, Clock::now(), ranking);
+        QMutexLocker lock(&state.fitting);
+        fits = state.keeper.fits(*network, Clock::now(), ranking);
     }
     if (previous && *previous == fits)
         return previous;

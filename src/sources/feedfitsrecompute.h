@@ -10,7 +10,7 @@
 namespace FeedFitsRecompute {
 
 // `ideas` followed by the feed fits at Clock::now(). Each returned computation keeps its own
-// ranking index for its next run.
+// ranking index and its last fits for its next run, which fits again only the people who changed.
 Recompute around(Recompute ideas);
 
 } // namespace FeedFitsRecompute

@@ -6,10 +6,12 @@
 #include "keepwarm/touchstatus.h"
 #include "platform/clock.h"
 #include "sources/feedfit.h"
+#include "sources/feedfitkeeper.h"
 #include "sources/feedfitsrecompute.h"
 #include "support/testmain.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThreadPool>
@@ -74,6 +76,162 @@ MatchResult scored(const Contact &contact, qint64 score)
 
 const QString three = QStringLiteral("Quantum telescope vineyard");
 
+// A generated network whose fits a series of small changes moves: people whose notes, talk and
+// tags hold a few of a small set of words, some with a stay-in-touch target about to lapse, and
+// recent items whose titles hold a few of the same words.
+class Changing
+{
+public:
+    enum class Change { touch, notes, newPerson, deletedPerson, linkSent, reply, laterDay, any };
+
+    Changing(quint32 seed, QDateTime moment)
+        : moment(std::move(moment))
+        , m_random(seed)
+    {
+        for (qint64 id = 1; id <= 120; ++id)
+            addPerson(id);
+        for (qint64 id = 1; id <= 12; ++id) {
+            FeedItem feedItem = item(1000 + id, words(4, 6), this->moment.addSecs(-3600 * id),
+                QStringLiteral("https://news.example/") + QString::number(id));
+            network.feedItems.append(feedItem);
+        }
+        std::stable_sort(network.feedItems.begin(), network.feedItems.end(), &FeedItem::newestFirst);
+    }
+
+    // One change of the kind, to someone the fits name half of the time.
+    void apply(Change change, const FeedFits &fits)
+    {
+        if (change == Change::any)
+            change = Change(m_random.bounded(int(Change::any)));
+        switch (change) {
+        case Change::touch:
+            touch(someone(fits), Interaction::Kind::text, words(1, 3), {});
+            break;
+        case Change::notes: {
+            const qsizetype at = placeOf(someone(fits));
+            if (at >= 0)
+                network.contacts[at].notes = words(2, 5);
+            break;
+        }
+        case Change::newPerson:
+            addPerson(++m_lastId);
+            break;
+        case Change::deletedPerson: {
+            const qint64 id = someone(fits);
+            const qsizetype at = placeOf(id);
+            if (at >= 0) {
+                network.contacts.removeAt(at);
+                network.historyByContact.remove(id);
+            }
+            break;
+        }
+        case Change::linkSent: {
+            const FeedItem &sent = network.feedItems.at(m_random.bounded(int(network.feedItems.size())));
+            touch(someone(fits), Interaction::Kind::sharedLink, QStringLiteral("Shared: ") + sent.title,
+                sent.link);
+            break;
+        }
+        case Change::reply: {
+            // A find shared earlier drew a reply: the landed topics change, not the person's touches.
+            QList<qint64> unanswered;
+            for (const QList<Interaction> &history : std::as_const(network.historyByContact)) {
+                for (const Interaction &touch : history) {
+                    if (touch.kind == Interaction::Kind::sharedLink && !network.outcomes.contains(*touch.id))
+                        unanswered.append(*touch.id);
+                }
+            }
+            if (unanswered.isEmpty())
+                break;
+            ShareOutcome outcome;
+            outcome.interactionId = unanswered.at(m_random.bounded(int(unanswered.size())));
+            outcome.source = ShareOutcome::Source::messages;
+            outcome.date = moment;
+            network.outcomes.insert(outcome.interactionId, outcome);
+            break;
+        }
+        case Change::laterDay:
+            // Less than a day, more than a day: lapses and the days since a touch move.
+            moment = moment.addSecs(3600 * (5 + m_random.bounded(30)));
+            break;
+        case Change::any:
+            break;
+        }
+    }
+
+    Network network;
+    QDateTime moment;
+
+private:
+    QString words(int least, int most)
+    {
+        static const QStringList vocabulary { "sailing", "quantum", "ceramics", "bouldering", "espresso",
+            "typography", "beekeeping", "astronomy", "chess", "origami", "violin", "marathon", "robotics",
+            "gardening", "kayaking", "sourdough" };
+        QStringList picked;
+        const int count = least + m_random.bounded(most - least + 1);
+        for (int i = 0; i < count; ++i)
+            picked.append(vocabulary.at(m_random.bounded(int(vocabulary.size()))));
+        return picked.join(u' ');
+    }
+
+    void addPerson(qint64 id)
+    {
+        m_lastId = std::max(m_lastId, id);
+        Contact contact = person(
+            id, QStringLiteral("P") + QString::number(id), words(1, 4), m_random.bounded(3) == 0 ? 20 : 0);
+        if (m_random.bounded(4) == 0)
+            contact.tags = QStringList { words(1, 1) };
+        network.contacts.append(contact);
+        // A last touch around the target, so that later days lapse it.
+        if (m_random.bounded(2) == 0)
+            touch(id, Interaction::Kind::call, words(0, 2), {},
+                moment.addSecs(-3600 * (400 + m_random.bounded(120))));
+        // Finds shared long ago, for replies to land.
+        if (m_random.bounded(3) == 0)
+            touch(id, Interaction::Kind::sharedLink, QStringLiteral("Shared: ") + words(1, 2),
+                QStringLiteral("https://old.example/") + QString::number(id), moment.addDays(-200));
+    }
+
+    qint64 touch(qint64 id, Interaction::Kind kind, const QString &note, const QString &link,
+        std::optional<QDateTime> date = {})
+    {
+        if (placeOf(id) < 0)
+            return 0;
+        Interaction interaction;
+        interaction.id = ++m_lastTouchId;
+        interaction.contactId = id;
+        interaction.kind = kind;
+        interaction.note = note;
+        interaction.link = link;
+        interaction.date = date.value_or(moment);
+        network.historyByContact[id].prepend(interaction);
+        return *interaction.id;
+    }
+
+    qint64 someone(const FeedFits &fits)
+    {
+        QList<qint64> named;
+        for (const QList<MatchResult> &matches : fits.byItem)
+            named.append(idsOf(matches));
+        if (!named.isEmpty() && m_random.bounded(2) == 0)
+            return named.at(m_random.bounded(int(named.size())));
+        return network.contacts.at(m_random.bounded(int(network.contacts.size()))).id.value_or(0);
+    }
+
+    qsizetype placeOf(qint64 id) const
+    {
+        for (qsizetype i = 0; i < network.contacts.size(); ++i) {
+            if (network.contacts.at(i).id == id)
+                return i;
+        }
+        return -1;
+    }
+
+    QRandomGenerator m_random;
+    qint64 m_lastId = 0;
+    qint64 m_lastTouchId = 0;
+};
+
 } // namespace
 
 class TestFeedFit : public QObject
@@ -96,6 +254,8 @@ private Q_SLOTS:
     void theStorePublishesOnlyChanges();
     void earlyIdeasGoOnWithTheirFeedFits();
     void fromTheOnlyThreadOfTheGlobalPool();
+    void keptFitsAreFreshFits_data();
+    void keptFitsAreFreshFits();
 };
 
 void TestFeedFit::theScoreBar()
@@ -342,6 +502,46 @@ void TestFeedFit::fromTheOnlyThreadOfTheGlobalPool()
     QVERIFY(QTest::qWaitFor([&] { return run.isFinished(); }, 20000));
     QCOMPARE(idsOf(run.result().value(10)), (QList<qint64> { 5, 9 }));
     QCOMPARE(idsOf(run.result().value(11)), (QList<qint64> { 5, 9 }));
+}
+
+// After each small change the kept fits are what the fits of the snapshot are from nothing.
+void TestFeedFit::keptFitsAreFreshFits_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("a touch") << int(Changing::Change::touch) << 1u;
+    QTest::newRow("notes") << int(Changing::Change::notes) << 2u;
+    QTest::newRow("a new person") << int(Changing::Change::newPerson) << 3u;
+    QTest::newRow("a deleted person") << int(Changing::Change::deletedPerson) << 4u;
+    QTest::newRow("a link sent") << int(Changing::Change::linkSent) << 5u;
+    QTest::newRow("a reply") << int(Changing::Change::reply) << 6u;
+    QTest::newRow("a later day") << int(Changing::Change::laterDay) << 7u;
+    for (quint32 seed = 10; seed < 16; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("any, seed %1").arg(seed)))
+            << int(Changing::Change::any) << seed;
+}
+
+void TestFeedFit::keptFitsAreFreshFits()
+{
+    QFETCH(int, change);
+    QFETCH(quint32, seed);
+    Changing changing(seed, now);
+    FeedFitKeeper keeper;
+    std::shared_ptr<const RankIndex> index;
+    FeedFits kept;
+    int named = 0;
+    for (int step = 0; step < 40; ++step) {
+        if (step > 0)
+            changing.apply(Changing::Change(change), kept);
+        // The index takes the unchanged people's reading from the last, as the engine's does.
+        index = RankIndex::of(changing.network, index.get());
+        kept = keeper.fits(changing.network, changing.moment, index);
+        const FeedFits fresh = FeedFit::compute(changing.network, changing.moment, index);
+        QCOMPARE(kept, fresh);
+        named += int(fresh.byItem.size());
+    }
+    // The network is one the fits name people in.
+    QVERIFY(named > 40);
 }
 
 VELKA_TEST_GUILESS_MAIN(TestFeedFit)
