@@ -11,6 +11,7 @@
 #include "ideas/touchfacts.h"
 #include "ideas/whatlanded.h"
 #include "sources/feedfit.h"
+#include "sources/feedfitkeeper.h"
 #include "sources/feedparser.h"
 
 #include <QCoreApplication>
@@ -124,5 +125,28 @@ int main(int argc, char *argv[])
     std::printf("of which: conversations %.1f ms, last touches %.1f ms, landed finds %.1f ms, "
                 "index from the last %.1f ms, ranking 150 items %.1f ms\n",
         talk, last, landed, reindex, ranking);
+
+    // After a touch with one person: the fits kept from the last snapshot, the touched person
+    // fitted again, against all of them made again.
+    Network touched = network;
+    const qint64 someone = touched.contacts.at(touched.contacts.size() / 2).id.value_or(0);
+    Interaction touch;
+    touch.contactId = someone;
+    touch.kind = Interaction::Kind::call;
+    touch.date = now;
+    touch.note = QStringLiteral("Talked about %1").arg(network.feedItems.at(0).title);
+    touched.historyByContact[someone].prepend(touch);
+    const std::shared_ptr<const RankIndex> touchedIndex = RankIndex::of(touched, index.get());
+    FeedFitKeeper primed;
+    primed.fits(network, now, index);
+    FeedFits kept;
+    const double merged = bench::bestOf(5, [&] {
+        FeedFitKeeper keeper = primed;
+        kept = keeper.fits(touched, now, touchedIndex);
+    });
+    const double fresh = bench::bestOf(3, [&] { fits = FeedFit::compute(touched, now, touchedIndex); });
+    std::printf("after a touch: the kept fits with the touched person fitted again %.1f ms, all made again "
+                "%.1f ms (%s)\n",
+        merged, fresh, kept == fits ? "the same" : "DIFFERENT");
     return 0;
 }

@@ -61,7 +61,9 @@ public:
     bool hasConversation(qsizetype position) const { return m_read[size_t(position)]->hasConversation; }
     std::optional<QDateTime> lastTouch(qsizetype position) const;
     // Whether the person here holds the very reading of their words that `earlier` holds at
-    // `earlierPosition`: kept from it, not read afresh, so their words and word ids are the same.
+    // `earlierPosition`: kept from it (or from an index between), not read afresh, which an index
+    // does only for the same record and conversation; so their record, words and word ids are
+    // the same.
     bool keptFrom(qsizetype position, const RankIndex &earlier, qsizetype earlierPosition) const
     {
         return m_read[size_t(position)] == earlier.m_read[size_t(earlierPosition)];

@@ -78,10 +78,15 @@ FeedFits FeedFitKeeper::fits(
         }
         same = same && person.lapse == earlier->lapse;
         if (same && !whole) {
-            const QList<int> at = m_index->positionsOf(*id);
-            same = at.size() == 1 && index.keptFrom(position, *m_index, at.first())
-                && index.person(position) == m_index->person(at.first())
-                && index.lastTouch(position) == m_index->lastTouch(at.first());
+            // Most people stand where they stood.
+            qsizetype at = position;
+            if (at >= m_index->size() || m_index->person(at).id != id) {
+                const QList<int> places = m_index->positionsOf(*id);
+                at = places.size() == 1 ? places.first() : -1;
+            }
+            // Kept from the earlier index: the same record and the same words.
+            same = at >= 0 && index.keptFrom(position, *m_index, at)
+                && index.lastTouch(position) == m_index->lastTouch(at);
         }
         if (!same)
             changed.insert(*id);
