@@ -702,24 +702,39 @@ QList<Matcher::Ranked> Matcher::rank(const RankIndex &index, const QString &text
     return results;
 }
 
-QList<QStringList> Matcher::reasonsOf(const RankIndex &index, const QList<qsizetype> &positions,
-    const QString &text, const QString &title, const QStringList &extraTerms, const Options &options)
+namespace {
+
+// Each given person scored for the query as the ranking scores them, none for one who doesn't
+// count; the people are at positions of the index.
+QList<std::optional<Matcher::Ranked>> scoredAt(const RankIndex &index, const QList<qsizetype> &positions,
+    const QString &text, const QString &title, const QStringList &extraTerms, const Matcher::Options &options)
 {
     const Query query = readQuery(text, title, extraTerms, options);
     std::vector<int> wordIds;
     wordIds.reserve(size_t(query.words.size()));
     for (const QString &word : query.words)
         wordIds.push_back(index.wordId(word));
-    QList<QStringList> reasons;
-    reasons.reserve(positions.size());
+    QList<std::optional<Matcher::Ranked>> results;
+    results.reserve(positions.size());
     for (qsizetype position : positions) {
-        std::optional<Ranked> ranked = scored(
+        results.append(scored(
             index.person(position), position, query, options, index.hasConversation(position),
             [&](qsizetype i) { return index.notesHold(position, wordIds[size_t(i)]); },
             [&](qsizetype i) { return index.talkHolds(position, wordIds[size_t(i)]); },
-            [&]() { return index.lastTouch(position); });
-        reasons.append(ranked ? std::move(ranked->reasons) : QStringList());
+            [&]() { return index.lastTouch(position); }));
     }
+    return results;
+}
+
+} // namespace
+
+QList<QStringList> Matcher::reasonsOf(const RankIndex &index, const QList<qsizetype> &positions,
+    const QString &text, const QString &title, const QStringList &extraTerms, const Options &options)
+{
+    QList<QStringList> reasons;
+    reasons.reserve(positions.size());
+    for (std::optional<Ranked> &ranked : scoredAt(index, positions, text, title, extraTerms, options))
+        reasons.append(ranked ? std::move(ranked->reasons) : QStringList());
     return reasons;
 }
 
@@ -728,21 +743,11 @@ QList<Matcher::Ranked> Matcher::scoresOf(const RankIndex &index, const QList<qsi
 {
     Options open = options;
     open.circle.reset();
-    const Query query = readQuery(text, title, extraTerms, open);
-    std::vector<int> wordIds;
-    wordIds.reserve(size_t(query.words.size()));
-    for (const QString &word : query.words)
-        wordIds.push_back(index.wordId(word));
+    QList<std::optional<Ranked>> scoredPeople = scoredAt(index, positions, text, title, extraTerms, open);
     QList<Ranked> results;
     results.reserve(positions.size());
-    for (qsizetype position : positions) {
-        std::optional<Ranked> ranked = scored(
-            index.person(position), position, query, open, index.hasConversation(position),
-            [&](qsizetype i) { return index.notesHold(position, wordIds[size_t(i)]); },
-            [&](qsizetype i) { return index.talkHolds(position, wordIds[size_t(i)]); },
-            [&]() { return index.lastTouch(position); });
-        results.append(ranked ? std::move(*ranked) : Ranked { position, 0, {} });
-    }
+    for (qsizetype i = 0; i < positions.size(); ++i)
+        results.append(scoredPeople[i] ? std::move(*scoredPeople[i]) : Ranked { positions.at(i), 0, {} });
     return results;
 }
 
