@@ -296,6 +296,9 @@ private Q_SLOTS:
                                                                    "jana@acme.example", "Acme; s.r.o.", "",
                                                                    "Piet", "Jansen", "piet@example.nl", "",
                                                                    "" };
+        QTest::newRow("a byte-order mark before Google's first column") << QStringLiteral(
+            "\uFEFFFirst Name,Last Name,E-mail 1 - Label,E-mail 1 - Value\nAna,Ruiz,* "
+            "Work,ana@ruiz.example\n") << QStringList { "Ana", "Ruiz", "ana@ruiz.example", "", "" };
         QTest::newRow("semicolons, unquoted")
             << QStringLiteral("Name;Email;Company\nAnn Lee;ann@lee.dev;Lee, Lee & Co\n")
             << QStringList { "Ann", "Lee", "ann@lee.dev", "Lee, Lee & Co", "" };
