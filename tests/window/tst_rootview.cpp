@@ -706,7 +706,7 @@ void TestRootView::quickCaptureStepShowsItAndNamesItsKeys()
     for (const QLabel *label : card->findChildren<QLabel *>())
         namesKeys = namesKeys || label->text().contains(QStringLiteral("Super+Alt+E"));
     QVERIFY(namesKeys);
-    card->actionButton()->click();
+    card->findChild<QPushButton *>(QStringLiteral("setupAction"))->click();
     QCOMPARE(shown, 1);
     disconnect(asked);
     onboarding.setShowsList(before);
