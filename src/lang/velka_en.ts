@@ -33,6 +33,16 @@
     </message>
 </context>
 <context>
+    <name>ImportPreviewPage</name>
+    <message numerus="yes">
+        <source>Update %n new jobs</source>
+        <translation>
+            <numerusform>Update %n new job</numerusform>
+            <numerusform>Update %n new jobs</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>StatusLines</name>
     <message numerus="yes">
         <source>Last texted for %n people · updated %1</source>
