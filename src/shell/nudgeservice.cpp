@@ -84,6 +84,7 @@ NudgeService::NudgeService(Store &store, Workspace &workspace, Defaults &default
         workspace, [&store] { return store.network(); }, [this] { Q_EMIT mainWindowRequested(); },
         [this](const Contact &person) { checkIn(person); }));
     m_nudges->watch(*m_events);
+    m_board->watch(*m_events);
     // A new day or a wake reads the calendar and Messages again; the plan follows their changes.
     connect(m_nudges.get(), &Nudges::todayChanged, this, [] { AutomaticHistory::refreshShared(); });
     connect(&store, &Store::networkChanged, m_nudges.get(), &Nudges::refresh);
