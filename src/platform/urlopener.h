@@ -33,7 +33,7 @@ public:
     // exits 0, or is still running after `settle` (it runs the program in the foreground on desktops
     // without their own opener, so a running xdg-open is a program that took the link). A non-zero
     // exit is a link nothing opened. Without xdg-open the desktop services are asked.
-    explicit SystemUrlOpener(std::chrono::milliseconds settle = std::chrono::milliseconds(2000));
+    explicit SystemUrlOpener(std::chrono::milliseconds settle = std::chrono::milliseconds(1000));
 
     bool open(const QUrl &url) override;
     bool reveal(const QString &path) override;
