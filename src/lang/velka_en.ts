@@ -95,6 +95,16 @@
     </message>
 </context>
 <context>
+    <name>OverduePill</name>
+    <message numerus="yes">
+        <source>%n days past your stay-in-touch target</source>
+        <translation>
+            <numerusform>%n day past your stay-in-touch target</numerusform>
+            <numerusform>%n days past your stay-in-touch target</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>StatusLines</name>
     <message numerus="yes">
         <source>Last texted for %n people · updated %1</source>
@@ -115,6 +125,33 @@
         <translation>
             <numerusform>Read your %n note.</numerusform>
             <numerusform>Read all %n notes.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TrayIcon</name>
+    <message numerus="yes">
+        <source>%n more in Keep Warm</source>
+        <translation>
+            <numerusform>%n more in Keep Warm</numerusform>
+            <numerusform>%n more in Keep Warm</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n going cold</source>
+        <translation>
+            <numerusform>%n going cold</numerusform>
+            <numerusform>%n going cold</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TrayLabel</name>
+    <message numerus="yes">
+        <source>Velka, %n going cold</source>
+        <translation>
+            <numerusform>Velka, %n going cold</numerusform>
+            <numerusform>Velka, %n going cold</numerusform>
         </translation>
     </message>
 </context>

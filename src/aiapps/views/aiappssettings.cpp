@@ -135,6 +135,7 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
         m_manualSetup->setLayout(row);
         // A push button with a menu keeps room for its arrow beside the text.
         auto *copy = new QPushButton(tr("Copy Setup"), m_manualSetup);
+        copy->setObjectName(QStringLiteral("copySetup"));
         auto *menu = new QMenu(copy);
         menu->addAction(tr("As JSON (Claude, Cursor, and most apps)"), this, [this] { m_pane.copyJSON(); });
         menu->addAction(tr("As a Claude Code Command"), this, [this] { m_pane.copyClaudeCodeCommand(); });
