@@ -543,6 +543,10 @@ void TestMcpReadingTools::maskedDetailsCannotBeConfirmed_data()
     QTest::newRow("part of a masked e-mail address") << QStringLiteral("claymail") << QStringList();
     QTest::newRow("a masked address in a touch's note") << QStringLiteral("kiln-co") << QStringList();
     QTest::newRow("a visible word with a masked one") << QStringLiteral("pottery 0958") << QStringList();
+    QTest::newRow("part of an address written out") << QStringLiteral("glazeworks") << QStringList();
+    QTest::newRow("part of an address with a spaced at sign")
+        << QStringLiteral("wheelhouse") << QStringList();
+    QTest::newRow("part of a number split by underscores") << QStringLiteral("0123") << QStringList();
 }
 
 void TestMcpReadingTools::maskedDetailsCannotBeConfirmed()
@@ -554,7 +558,8 @@ void TestMcpReadingTools::maskedDetailsCannotBeConfirmed()
     ines.firstName = QStringLiteral("Ines");
     ines.lastName = QStringLiteral("Castro");
     ines.notes = QStringLiteral("Runs a pottery studio. Cell 503-555-0199, home 7946 0958 12, "
-                                "ines.castro@claymail.example");
+                                "ines.castro@claymail.example, ines (at) glazeworks (dot) com, "
+                                "ines @ wheelhouse.example, studio 503_555_0123");
     const qint64 id = await(fixture.store->addContact(ines));
     await(fixture.store->logTouches({ { id, Interaction::Kind::email,
         QStringLiteral("Sent the glaze notes to orders@kiln-co.example") } }));
