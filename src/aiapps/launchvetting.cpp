@@ -115,6 +115,10 @@ const QList<InterpreterRules> &interpreterRules()
             true });
         list.append({ QStringLiteral("java"), {}, {}, {}, {}, { QStringLiteral("-jar") }, {} });
         list.append({ QStringLiteral("uv"), {}, {}, {}, { QStringLiteral("run") }, {}, {}, true });
+        // Lua reads its script after "-W" or "-E"; Tcl's shell after the script's encoding.
+        list.append(
+            { QStringLiteral("lua"), { QStringLiteral("-W"), QStringLiteral("-E") }, {}, {}, {}, {}, {} });
+        list.append({ QStringLiteral("tclsh"), {}, {}, { QStringLiteral("-encoding") }, {}, {}, {} });
         for (const char *name : { "uvx", "npx", "osascript" })
             list.append({ QString::fromLatin1(name), {}, {}, {}, {}, {}, {} });
         return list;
@@ -229,6 +233,80 @@ const QStringList &injectionPrefixes()
     return list;
 }
 
+const QStringList &familyInjectionPrefixes(const QString &family)
+{
+    // What each interpreter reads from its environment, by its own manual, that runs code of somebody
+    // else's before or instead of the script: options handed to the launcher, start-up and settings
+    // files, folders searched for modules, libraries or compiled code. The shared libraries behind
+    // them (TLS engines, character-set converters) load code the same way for every interpreter.
+    static const QHash<QString, QStringList> lists = [] {
+        const QStringList shared { QStringLiteral("OPENSSL_CONF="), QStringLiteral("OPENSSL_ENGINES="),
+            QStringLiteral("OPENSSL_MODULES="), QStringLiteral("GCONV_PATH=") };
+        QHash<QString, QStringList> out;
+        out.insert(QStringLiteral("java"),
+            shared
+                + QStringList { QStringLiteral("JDK_JAVA_OPTIONS="), QStringLiteral("_JAVA_OPTIONS="),
+                    QStringLiteral("JAVA_TOOL_OPTIONS="), QStringLiteral("CLASSPATH=") });
+        out.insert(QStringLiteral("php"),
+            shared + QStringList { QStringLiteral("PHPRC="), QStringLiteral("PHP_INI_SCAN_DIR=") });
+        out.insert(QStringLiteral("python"),
+            shared
+                + QStringList { QStringLiteral("PYTHONBREAKPOINT="), QStringLiteral("PYTHONWARNINGS="),
+                    QStringLiteral("PYTHONPYCACHEPREFIX="), QStringLiteral("PYTHONPLATLIBDIR=") });
+        out.insert(QStringLiteral("node"),
+            shared
+                + QStringList {
+                    QStringLiteral("NODE_REPL_EXTERNAL_MODULE="), QStringLiteral("NODE_COMPILE_CACHE=") });
+        out.insert(QStringLiteral("ruby"),
+            shared
+                + QStringList { QStringLiteral("RUBYGEMS_GEMDEPS="), QStringLiteral("GEM_HOME="),
+                    QStringLiteral("GEM_PATH=") });
+        out.insert(QStringLiteral("deno"), shared + QStringList { QStringLiteral("DENO_DIR=") });
+        // LUA_INIT_5_4, LUA_PATH_5_4 and the like too.
+        out.insert(QStringLiteral("lua"),
+            shared
+                + QStringList {
+                    QStringLiteral("LUA_INIT"), QStringLiteral("LUA_PATH"), QStringLiteral("LUA_CPATH") });
+        out.insert(QStringLiteral("tclsh"),
+            shared + QStringList { QStringLiteral("TCLLIBPATH="), QStringLiteral("TCL_LIBRARY=") });
+        for (const char *name : { "perl", "bun", "uv", "uvx", "npx", "osascript" })
+            out.insert(QString::fromLatin1(name), shared);
+        return out;
+    }();
+    static const QStringList none;
+    const auto it = lists.constFind(family);
+    return it == lists.cend() ? none : *it;
+}
+
+const QStringList &shellInjectionPrefixes()
+{
+    // A function exported into the environment may carry the helper's own name, and a trace turned
+    // on from the environment expands its prompt, command substitutions and all.
+    static const QStringList list { QStringLiteral("BASH_FUNC_"), QStringLiteral("SHELLOPTS="),
+        QStringLiteral("PS4=") };
+    return list;
+}
+
+namespace {
+
+bool beginsWithAny(const QStringList &environment, const QStringList &prefixes)
+{
+    for (const QString &entry : environment) {
+        for (const QString &prefix : prefixes) {
+            if (entry.startsWith(prefix))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool isInjected(const QStringList &environment, const QString &family)
+{
+    return isInjected(environment) || beginsWithAny(environment, familyInjectionPrefixes(family));
+}
+
 bool isInjected(const QStringList &environment)
 {
     for (const QString &entry : environment) {
@@ -307,7 +385,8 @@ std::optional<QString> interpreterFamily(const QString &name)
     static const QStringList names { QStringLiteral("node"), QStringLiteral("nodejs"), QStringLiteral("bun"),
         QStringLiteral("deno"), QStringLiteral("python"), QStringLiteral("python3"), QStringLiteral("ruby"),
         QStringLiteral("perl"), QStringLiteral("php"), QStringLiteral("osascript"), QStringLiteral("java"),
-        QStringLiteral("uv"), QStringLiteral("uvx"), QStringLiteral("npx") };
+        QStringLiteral("uv"), QStringLiteral("uvx"), QStringLiteral("npx"), QStringLiteral("luajit"),
+        QStringLiteral("lua"), QStringLiteral("tclsh") };
     for (const QString &n : names) {
         if (name == n || name.startsWith(n + QLatin1Char('.'))
             || (name.startsWith(n) && digitsAndDots(name.mid(n.size())))) {
@@ -315,6 +394,8 @@ std::optional<QString> interpreterFamily(const QString &name)
                 return QStringLiteral("node");
             if (n == QLatin1String("python3"))
                 return QStringLiteral("python");
+            if (n == QLatin1String("luajit"))
+                return QStringLiteral("lua");
             return n;
         }
     }
@@ -355,7 +436,7 @@ std::optional<QString> scriptPath(
     const QString &family, const QStringList &arguments, const QStringList &environment)
 {
     const InterpreterRules *rules = rulesFor(family);
-    if (!rules || isInjected(environment))
+    if (!rules || isInjected(environment, family))
         return std::nullopt;
     qsizetype i = 1;
     if (i < arguments.size() && rules->subcommands.contains(arguments[i]))
@@ -483,7 +564,9 @@ Identity walk(qint64 helperPid, QList<PeerProcess::Pin> &pins, QList<qint64> &ch
         if (isShell(*path)) {
             ++shellsPassed;
             const auto args = PeerProcess::arguments(*current);
-            if (!args || isInjected(args->environment) || !shellRunsOnlyHelper(args->arguments)) {
+            if (!args || isInjected(args->environment)
+                || beginsWithAny(args->environment, shellInjectionPrefixes())
+                || !shellRunsOnlyHelper(args->arguments)) {
                 if (const auto terminal = terminalAbove(*current))
                     return Refusal::terminal(*terminal);
                 return Refusal::untrustworthy();
