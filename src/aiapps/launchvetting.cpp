@@ -278,15 +278,6 @@ const QStringList &familyInjectionPrefixes(const QString &family)
     return it == lists.cend() ? none : *it;
 }
 
-const QStringList &shellInjectionPrefixes()
-{
-    // A function exported into the environment may carry the helper's own name, and a trace turned
-    // on from the environment expands its prompt, command substitutions and all.
-    static const QStringList list { QStringLiteral("BASH_FUNC_"), QStringLiteral("SHELLOPTS="),
-        QStringLiteral("PS4=") };
-    return list;
-}
-
 namespace {
 
 bool beginsWithAny(const QStringList &environment, const QStringList &prefixes)
@@ -564,9 +555,7 @@ Identity walk(qint64 helperPid, QList<PeerProcess::Pin> &pins, QList<qint64> &ch
         if (isShell(*path)) {
             ++shellsPassed;
             const auto args = PeerProcess::arguments(*current);
-            if (!args || isInjected(args->environment)
-                || beginsWithAny(args->environment, shellInjectionPrefixes())
-                || !shellRunsOnlyHelper(args->arguments)) {
+            if (!args || isInjected(args->environment) || !shellRunsOnlyHelper(args->arguments)) {
                 if (const auto terminal = terminalAbove(*current))
                     return Refusal::terminal(*terminal);
                 return Refusal::untrustworthy();
@@ -610,21 +599,24 @@ Identity walk(qint64 helperPid, QList<PeerProcess::Pin> &pins, QList<qint64> &ch
 // anonymous pipes or sockets held by the app that was named and by nobody
 // outside the chain: a process that keeps them after its parent turned into
 // another program is not the app that was named. A process of this user that
-// hides its descriptors may hold them unseen, unless it is older than the app
-// (the pipes can't have come to it from the app's side) or a helper Velka
-// admitted.
+// hides its descriptors may hold them unseen, unless it is a helper Velka
+// admitted, or older than the app and not above it (the pipes can't have come
+// to it from the app's side, nor from it down to the app).
 std::optional<Refusal> talksOnlyThroughChain(const HelperPeer &helper, const QList<qint64> &chain)
 {
     const auto appStart = PeerProcess::record(chain.last());
     if (!appStart || !helper.input || !helper.output)
         return Refusal::untrustworthy();
+    QList<qint64> above;
+    for (auto parent = parentOf(chain.last()); parent && above.size() < 256; parent = parentOf(*parent))
+        above.append(*parent);
     for (const auto &end : { *helper.input, *helper.output }) {
         const PeerProcess::Holders found = PeerProcess::holders({ end });
         for (const qint64 pid : found.hidden) {
             if (pid == helper.pid || helper.vouchedFor.contains(pid))
                 continue;
             const auto record = PeerProcess::record(pid);
-            if (record && record->startTime < appStart->startTime)
+            if (record && record->startTime < appStart->startTime && !above.contains(pid))
                 continue;
             return Refusal::unknown();
         }

@@ -38,8 +38,6 @@ bool isInjected(const QStringList &environment);
 // "PHPRC=" for "php"), and whether an environment holds any of them or of the shared ones.
 const QStringList &familyInjectionPrefixes(const QString &family);
 bool isInjected(const QStringList &environment, const QString &family);
-// What hands code to a shell that only starts the helper.
-const QStringList &shellInjectionPrefixes();
 // Terminal programs, by executable file name.
 bool isTerminal(const QString &executablePath);
 // The first terminal among the ancestors of pid (at most 8 steps), by name.
