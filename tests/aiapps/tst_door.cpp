@@ -63,7 +63,11 @@ bool enterWorld()
         || !copyExecutable(
             built + QStringLiteral("/velka_door_attacker"), root + QStringLiteral("/bin/launcher"))
         || !copyExecutable(
-            built + QStringLiteral("/libvelka_door_shim.so"), root + QStringLiteral("/bin/shim.so")))
+            built + QStringLiteral("/libvelka_door_shim.so"), root + QStringLiteral("/bin/shim.so"))
+        || !copyExecutable(
+            built + QStringLiteral("/libvelka_door_unmapshim.so"), root + QStringLiteral("/bin/unmap.so"))
+        || !copyExecutable(
+            built + QStringLiteral("/velka_door_attacker"), root + QStringLiteral("/bin/xterm")))
         return false;
     QFile velka(root + QStringLiteral("/bin/velka"));
     velka.open(QIODevice::WriteOnly);
@@ -79,7 +83,8 @@ bool enterWorld()
         { root, home, home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share"), data,
             root + QStringLiteral("/bin"), root + QStringLiteral("/bin/velka-mcp"),
             root + QStringLiteral("/bin/door-app"), root + QStringLiteral("/bin/launcher"),
-            root + QStringLiteral("/bin/shim.so"), root + QStringLiteral("/bin/velka") })
+            root + QStringLiteral("/bin/shim.so"), root + QStringLiteral("/bin/unmap.so"),
+            root + QStringLiteral("/bin/xterm"), root + QStringLiteral("/bin/velka") })
         if (::chown(QFile::encodeName(path).constData(), account, account) != 0)
             return false;
     ::chmod(folder, 0755);
@@ -237,15 +242,36 @@ private Q_SLOTS:
         runUntilEnd(queued);
     }
 
+    // A preloaded library is seen whatever it hides: its variable, or its code too.
+    void aPreloadThatHidesItselfIsTurnedAway_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::newRow("its variable renamed") << QStringLiteral("shim.so");
+        QTest::newRow("its code unmapped as well") << QStringLiteral("unmap.so");
+    }
     void aPreloadThatHidesItselfIsTurnedAway()
     {
+        QFETCH(QString, library);
         auto listener = listen();
         QProcess app;
-        app.start(bin("door-app"), { QStringLiteral("app"), helper(), bin("shim.so") });
+        app.start(bin("door-app"), { QStringLiteral("app"), helper(), bin(qPrintable(library)) });
         QVERIFY(app.waitForStarted());
         QCOMPARE(runUntilEnd(app), QByteArray("answer: "));
         QVERIFY(m_sessions.isEmpty());
         QCOMPARE(listener->tracing(), 0);
+    }
+
+    // A terminal that starts the helper is refused by its name.
+    void aTerminalIsRefused()
+    {
+        auto listener = listen();
+        QProcess terminal;
+        terminal.start(bin("xterm"), { QStringLiteral("app"), helper() });
+        QVERIFY(terminal.waitForStarted());
+        QCOMPARE(runUntilEnd(terminal), QByteArray("answer: refused\n"));
+        QCOMPARE(m_sessions.size(), 1);
+        QCOMPARE(std::get<CodeIdentity::Refusal>(m_sessions.first()),
+            CodeIdentity::Refusal::terminal(QStringLiteral("xterm")));
     }
 
     // The pipes came from a process older than the app that hides its descriptors: it may hold
