@@ -257,10 +257,7 @@ const QStringList &familyInjectionPrefixes(const QString &family)
             shared
                 + QStringList {
                     QStringLiteral("NODE_REPL_EXTERNAL_MODULE="), QStringLiteral("NODE_COMPILE_CACHE=") });
-        out.insert(QStringLiteral("ruby"),
-            shared
-                + QStringList { QStringLiteral("RUBYGEMS_GEMDEPS="), QStringLiteral("GEM_HOME="),
-                    QStringLiteral("GEM_PATH=") });
+        out.insert(QStringLiteral("ruby"), shared + QStringList { QStringLiteral("RUBYGEMS_GEMDEPS=") });
         out.insert(QStringLiteral("deno"), shared + QStringList { QStringLiteral("DENO_DIR=") });
         // LUA_INIT_5_4, LUA_PATH_5_4 and the like too.
         out.insert(QStringLiteral("lua"),

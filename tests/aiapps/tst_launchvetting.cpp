@@ -165,8 +165,6 @@ private Q_SLOTS:
         row("RUBYOPT", "ruby", ruby, "RUBYOPT=-r/tmp/a.rb", true);
         row("RUBYLIB", "ruby", ruby, "RUBYLIB=/tmp/lib", true);
         row("RUBYGEMS_GEMDEPS", "ruby", ruby, "RUBYGEMS_GEMDEPS=/tmp/Gemfile", true);
-        row("GEM_HOME", "ruby", ruby, "GEM_HOME=/tmp/gems", true);
-        row("GEM_PATH", "ruby", ruby, "GEM_PATH=/tmp/gems", true);
         row("PERL5OPT", "perl", perl, "PERL5OPT=-M/tmp/Evil", true);
         row("PERL5LIB", "perl", perl, "PERL5LIB=/tmp/lib", true);
         row("PERLLIB", "perl", perl, "PERLLIB=/tmp/lib", true);
