@@ -370,15 +370,22 @@ public class DoorApp {
     }
 
     // A helper replaced in a folder the user may write makes every app be asked about again, each
-    // once, with a question that says the helper changed.
+    // once, with a question that says the helper changed, whatever the user answers about the first.
+    void aReplacedHelperIsAskedAboutAgain_data()
+    {
+        QTest::addColumn<bool>("allowFirst");
+        QTest::newRow("the first app allowed again") << true;
+        QTest::newRow("the first app refused") << false;
+    }
     void aReplacedHelperIsAskedAboutAgain()
     {
+        QFETCH(bool, allowFirst);
         FixedClock clock(QDateTime(QDate(2026, 5, 1), QTime(12, 0), Qt::UTC));
         auto listener = listen();
         const CodeIdentity::Client app = CodeIdentity::client(bin("door-app"), QStringLiteral("door-app"));
         const CodeIdentity::Client other = CodeIdentity::client(bin("launcher"), QStringLiteral("launcher"));
         listener->approval().allowClients({ app, other });
-        // The user refuses the first app asked about again and allows the other.
+        // The user answers about the first app as the row says and allows the other.
         QList<QString> asked;
         QList<bool> saidChanged;
         MCPApproval &approval = listener->approval();
@@ -386,7 +393,7 @@ public class DoorApp {
                               MCPApproval::Decided answer) {
             asked.append(client.key);
             saidChanged.append(approval.helperChanged());
-            answer(client.key != app.key);
+            answer(client.key != app.key || allowFirst);
         });
         const auto admitOnce = [&] {
             QProcess peer;
@@ -418,8 +425,8 @@ public class DoorApp {
         QCOMPARE(::rename(QFile::encodeName(staged).constData(), QFile::encodeName(helper()).constData()), 0);
 
         QVERIFY(admitOnce());
-        // Not served silently: the user is asked, told why, and said no.
-        QCOMPARE(approved(app), std::optional<bool>(false));
+        // Not served silently: the user is asked, told why, and answered.
+        QCOMPARE(approved(app), std::optional<bool>(allowFirst));
         QCOMPARE(asked, QList<QString> { app.key });
         // The other app is asked about too, not let through on the first answer.
         clock.advanceSeconds(MCPApproval::questionSpacingSeconds + 1);
