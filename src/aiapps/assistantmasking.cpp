@@ -272,16 +272,20 @@ QJsonValue maskJson(const QJsonValue &value)
     return value;
 }
 
-bool holdsDetail(const QString &text)
+bool mayHoldDetail(const QString &text, qsizetype &digits)
 {
-    // A quick look first: every detail holds an at sign, a character reference, a percent sign, the
-    // word "at" or seven digits.
-    qsizetype digits = 0;
-    const bool may = std::any_of(text.cbegin(), text.cend(), [&digits](QChar c) {
+    // Every detail holds an at sign of some form, a character reference, a percent sign, the word
+    // "at" or seven digits.
+    return std::any_of(text.cbegin(), text.cend(), [&digits](QChar c) {
         return c == u'@' || c == u'\uFF20' || c == u'\uFE6B' || c == u'%' || c == u'&'
             || (c.isDigit() && ++digits >= 7);
     }) || text.contains(QLatin1String("at"), Qt::CaseInsensitive);
-    return may && redact(text) != text;
+}
+
+bool holdsDetail(const QString &text)
+{
+    qsizetype digits = 0;
+    return mayHoldDetail(text, digits) && redact(text) != text;
 }
 
 Contact masked(const Contact &contact)
