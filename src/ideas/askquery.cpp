@@ -738,7 +738,7 @@ QStringList AskQuery::factsAbout(NamedKind kind, const Contact &contact, const N
         for (const FollowUp &followUp : followUps) {
             if (followUp.contact.id == contact.id) {
                 if (!followUp.phrase.isEmpty())
-                    facts.append(QStringLiteral("last heard: ") + followUp.phrase);
+                    facts.append(QStringLiteral("last heard: ") + followUp.aboutThem());
                 break;
             }
         }
