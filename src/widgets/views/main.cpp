@@ -1,6 +1,7 @@
 // velka-widgets: Velka's Going Cold and Intro of the Day widgets on the desktop. It reads the
 // snapshot Velka keeps in its data folder and never opens the database.
 
+#include "lang/translations.h"
 #include "surfaces/widgetsnapshot.h"
 #include "widgets/placements.h"
 #include "widgets/views/widgetsprogram.h"
@@ -17,6 +18,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    Translations::install(app);
     QApplication::setApplicationName(QStringLiteral("velka-widgets"));
     QApplication::setDesktopFileName(QStringLiteral("velka-widgets"));
     // The widgets live as long as one of them is placed, not as long as a window is open.
