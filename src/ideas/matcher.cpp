@@ -439,12 +439,7 @@ bool containsWholeWords(const QString &text, const QString &phrase)
 
 } // namespace
 
-namespace {
-
-// What someone is looking for, hiring or raising is a need, not what they are: "Looking for
-// investors" makes nobody an investor and "hiring a UX designer" nobody a designer. Such a clause
-// runs to the end of its sentence or to a "but".
-QString withoutNeeds(const QString &lowered)
+QString Matcher::withoutNeeds(const QString &lowered)
 {
     static const QRegularExpression need(
         QStringLiteral(
@@ -455,8 +450,6 @@ QString withoutNeeds(const QString &lowered)
     QString text = lowered;
     return text.replace(need, QStringLiteral(" "));
 }
-
-} // namespace
 
 const QStringList &Matcher::compoundPhrases()
 {
@@ -479,7 +472,7 @@ const QStringList &Matcher::compoundPhrases()
 QStringList Matcher::suggestedTags(const Contact &contact)
 {
     const QString text = QStringList { contact.role, contact.company, contact.metEvent,
-        withoutNeeds(contact.notes.toLower()), withoutNeeds(contact.metContext.toLower()) }
+        Matcher::withoutNeeds(contact.notes.toLower()), Matcher::withoutNeeds(contact.metContext.toLower()) }
                              .join(u' ')
                              .toLower();
     QStringList out;

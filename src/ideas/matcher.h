@@ -60,6 +60,10 @@ public:
     // The built-in tags whose phrases occur in the person's role, company, met
     // event, notes and how-met text, in table order.
     static QStringList suggestedTags(const Contact &contact);
+    // A lower-cased text without what it says someone is looking for, hiring or raising: that is
+    // a need, not what they are ("Looking for investors" makes nobody an investor). Such a clause
+    // runs to the end of its sentence or to a "but".
+    static QString withoutNeeds(const QString &lowered);
 
     // Ranks the people for a text: highest score first, ties in the given order.
     static QList<MatchResult> rank(const QList<Contact> &people, const QString &text, const QString &title,

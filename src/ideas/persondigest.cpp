@@ -225,7 +225,9 @@ PersonDigest PersonDigest::make(const Contact &contact, const QList<Source> &con
     const QString allText = texts.join(QStringLiteral(" . "));
 
     const OrderedSet nameWords = TextReading::keywords(contact.firstName + u' ' + contact.lastName);
-    const OrderedSet textWords = TextReading::keywords(allText);
+    // What they are looking for or hiring is no part of what they know or offer; their asks are
+    // read from the sources themselves.
+    const OrderedSet textWords = TextReading::keywords(Matcher::withoutNeeds(allText.toLower()));
     const auto &concepts = TextReading::conceptIndex();
     const QSet<QString> inCompounds = compoundOnlyWords(allText, textWords);
     const QSet<QString> &verbs = commonVerbs();
