@@ -109,7 +109,7 @@ void DBusNotifications::notify(const Notification &notification)
         hints.insert(hint.key(), hint.value());
 
     QDBusMessage message = call(QStringLiteral("Notify"));
-    message << QStringLiteral("Velka") << m_serverIds.value(notification.id, 0u) << m_desktopId
+    message << QStringLiteral("Velka") << m_serverIds.value(notification.id, 0u) << QStringLiteral("velka")
             << notification.title << body << actions << hints << int(-1);
     ++m_unanswered[notification.id];
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, callTimeout), this);

@@ -12,7 +12,10 @@
 
 namespace {
 
-const QString entryName = QStringLiteral("velka.desktop");
+// Named after the AppStream id, so software centres join the two.
+const QString entryName = QStringLiteral("com.tavemoor.velka.desktop");
+// What earlier builds named the entry they registered.
+const QString formerEntryName = QStringLiteral("velka.desktop");
 
 // A path xdg-open can take from an Exec key as it is: absolute, and only characters that neither
 // split it nor need the key's quoting.
@@ -161,7 +164,17 @@ QStringList DesktopRegistration::registerForUser(const QByteArray &iconSvg) cons
         }
         return lines.join('\n');
     };
-    wrote(write(data + QStringLiteral("/applications/velka.desktop"), entry(resource(entryName))));
+    wrote(write(data + QStringLiteral("/applications/") + entryName, entry(resource(entryName))));
+    // The entry an earlier build registered under the old name would show Velka twice; the new
+    // one takes its links below.
+    const QString former = data + QStringLiteral("/applications/") + formerEntryName;
+    if (QFileInfo::exists(former) && resource(formerEntryName).isEmpty()) {
+        QFile file(former);
+        const bool ours = file.open(QIODevice::ReadOnly) && file.readAll().contains("x-scheme-handler/velka");
+        file.close();
+        if (ours && !QFile::remove(former))
+            wrote(QStringLiteral("Couldn’t remove %1.").arg(former));
+    }
     wrote(write(data + QStringLiteral("/applications/velka-share.desktop"),
         entry(resource(QStringLiteral("velka-share.desktop")))));
     wrote(

@@ -87,7 +87,7 @@ void TestDBusNotifications::notifyCarriesTitleBodyAndActions()
     QFETCH(QStringList, expectedActions);
     FakeNotificationServer server(m_bus->address(), capabilities);
     QVERIFY(server.isRegistered());
-    DBusNotifications notifications(clientBus(), QStringLiteral("velka"));
+    DBusNotifications notifications(clientBus());
     QSignalSpy status(&notifications, &Notifications::statusChanged);
 
     Notification notification = sample(QStringLiteral("velka.goingCold"));
@@ -101,7 +101,9 @@ void TestDBusNotifications::notifyCarriesTitleBodyAndActions()
     QCOMPARE(received.summary, QStringLiteral("Ada is going cold"));
     QCOMPARE(received.body, expectedBody);
     QCOMPARE(received.actions, expectedActions);
-    QCOMPARE(received.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("velka"));
+    // Grouped by the desktop entry's name, the AppStream id; the icon is Velka's.
+    QCOMPARE(received.hints.value(QStringLiteral("desktop-entry")).toString(),
+        QStringLiteral("com.tavemoor.velka"));
     QCOMPARE(received.hints.value(QStringLiteral("category")).toString(), QStringLiteral("im"));
     QCOMPARE(received.hints.value(QStringLiteral("urgency")).toInt(), 1);
     QCOMPARE(received.timeout, -1);
