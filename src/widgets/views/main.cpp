@@ -16,6 +16,21 @@
 
 int main(int argc, char *argv[])
 {
+    // Answered before anything opens a display.
+    if (argc == 2 && qstrcmp(argv[1], "--version") == 0) {
+        std::fputs("velka-widgets " VELKA_VERSION "\n", stdout);
+        return 0;
+    }
+    if (argc == 2 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0)) {
+        std::fputs("Usage: velka-widgets\n"
+                   "\n"
+                   "Shows the Velka widgets you placed on the desktop; add them from Velka.\n"
+                   "\n"
+                   "  -h, --help  show this help and quit\n"
+                   "  --version   show the version and quit\n",
+            stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velka-widgets"));
     QApplication::setDesktopFileName(QStringLiteral("velka-widgets"));
