@@ -44,6 +44,7 @@ private:
     void forget(const QString &id);
 
     QDBusConnection m_bus;
+    static bool s_toldNoServer;
     QString m_desktopId;
     Status m_status = Status::unknown;
     QStringList m_capabilities;

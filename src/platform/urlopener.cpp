@@ -1,4 +1,5 @@
 #include "platform/urlopener.h"
+#include "platform/platformlog.h"
 #include "platform/sharedinstance.h"
 
 #include <QDBusConnection>
@@ -7,6 +8,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 UrlOpener &UrlOpener::shared()
 {
@@ -21,11 +23,34 @@ void UrlOpener::setShared(std::shared_ptr<UrlOpener> opener)
     SharedInstance<UrlOpener>::install(std::move(opener));
 }
 
+namespace {
+
+// The desktop's opener, xdg-open, and the programs it tries on the way write their own noise to
+// Velka's terminal (sixteen lines of "x-www-browser: not found …" for one link on a plain window
+// manager). Their output goes there only while the platform's debug lines are on. Without
+// xdg-open, Qt's own way is taken.
+bool launchOpener(const QUrl &url)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    QProcess process;
+    process.setProgram(opener);
+    process.setArguments({ QString::fromUtf8(url.toEncoded()) });
+    if (!lcPlatform().isDebugEnabled()) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    }
+    return process.startDetached();
+}
+
+} // namespace
+
 bool SystemUrlOpener::open(const QUrl &url)
 {
     if (!url.isValid())
         return false;
-    return QDesktopServices::openUrl(url);
+    return launchOpener(url);
 }
 
 bool SystemUrlOpener::reveal(const QString &path)

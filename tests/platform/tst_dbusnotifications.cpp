@@ -28,6 +28,7 @@ private Q_SLOTS:
     void closedByTheServer();
     void noServerIsNotAllowed();
     void aServerThatAppearsLaterIsUsed();
+    void noServerIsSaidOnce();
 
 private:
     QDBusConnection clientBus() const { return QDBusConnection(QStringLiteral("client")); }
@@ -245,6 +246,44 @@ void TestDBusNotifications::aServerThatAppearsLaterIsUsed()
     notifications.show(sample(QStringLiteral("velka.goingCold")));
     QTRY_COMPARE(server.received.size(), 1);
     QCOMPARE(notifications.status(), Notifications::Status::allowed);
+}
+
+namespace {
+int noServerWarnings = 0;
+QtMessageHandler previousHandler = nullptr;
+void countNoServer(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("No notification server answers")))
+        ++noServerWarnings;
+    previousHandler(type, context, message);
+}
+} // namespace
+
+// Each part that shows notifications asks on its own; with no server the warning is written once,
+// and again only after a server answered and went away.
+void TestDBusNotifications::noServerIsSaidOnce()
+{
+    noServerWarnings = 0;
+    previousHandler = qInstallMessageHandler(countNoServer);
+    {
+        DBusNotifications nudges(clientBus());
+        DBusNotifications briefs(clientBus());
+        nudges.checkStatus();
+        briefs.checkStatus();
+        QTRY_COMPARE(nudges.status(), Notifications::Status::notAllowed);
+        QTRY_COMPARE(briefs.status(), Notifications::Status::notAllowed);
+        QCOMPARE(noServerWarnings, 1);
+        {
+            FakeNotificationServer server(m_bus->address());
+            nudges.show(sample(QStringLiteral("velka.goingCold")));
+            QTRY_COMPARE(server.received.size(), 1);
+        }
+        DBusNotifications later(clientBus());
+        later.checkStatus();
+        QTRY_COMPARE(later.status(), Notifications::Status::notAllowed);
+        QCOMPARE(noServerWarnings, 2);
+    }
+    qInstallMessageHandler(previousHandler);
 }
 
 VELKA_TEST_GUILESS_MAIN(TestDBusNotifications)

@@ -376,10 +376,9 @@ private Q_SLOTS:
         } catch (const FormerName::Failure &failure) {
             QCOMPARE(failure.kind(), FormerName::Failure::Case::keyUnreadable);
             QCOMPARE(failure.description(),
-                QStringLiteral(
-                    "Velka found your data from Tolva, but the keychain wouldn’t hand over the key "
-                    "that opens it (error 0). Open Velka again and choose Always Allow when the "
-                    "system asks."));
+                QStringLiteral("Velka found your data from Tolva, but the keyring wouldn’t hand over the key "
+                               "that opens it (error 0). Open Velka again and choose Always Allow when the "
+                               "system asks."));
         }
     }
 

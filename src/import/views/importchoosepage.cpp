@@ -109,7 +109,8 @@ ImportChoosePage::ImportChoosePage(ImportSheet *sheet, QWidget *parent)
         m_file, this));
     stack->addWidget(newSheetDivider(this));
     stack->addWidget(newSourceRow(QStringLiteral("arrow.down.doc"), QStringLiteral("From Velka for the web"),
-        QStringLiteral("The backup file from the web app (More \u2192 Back up data), history and all."),
+        QStringLiteral("The web version\u2019s backup, a .json file (in the web version: More \u2192 Back up "
+                       "data), history and all."),
         m_backup, this));
     stack->addWidget(newSheetDivider(this));
 

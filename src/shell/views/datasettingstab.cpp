@@ -98,7 +98,8 @@ void DataSettingsTab::addStorageSection()
 void DataSettingsTab::addRemovalSection()
 {
     const FormSection section = addFormSection(form(), QString(),
-        QStringLiteral("To uninstall Velka, remove its data here, then delete the Velka program."));
+        QStringLiteral("To uninstall Velka, remove its data here, then remove the velka package with "
+                       "your package manager."));
     auto *second = newFormLabel(QStringLiteral("Your people, notes, history, and settings, with the key that "
                                                "encrypts them. Velka quits afterwards."),
         this, true);

@@ -101,8 +101,9 @@ void KeepWarmSettingsTab::addHistorySection()
 {
     const FormSection section = addFormSection(form(), QStringLiteral("Automatic history"),
         QStringLiteral(
-            "Velka notices when you last texted or met someone, so Keep Warm knows who’s really going "
-            "cold. Only the date is kept — never what was said. Meeting titles show in briefs but are "
+            "Velka notices when you last met someone, or wrote to them where a messages app keeps its "
+            "chats on this computer, so Keep Warm knows who’s really going cold. Only the date is kept — "
+            "never what was said. Meeting titles show in briefs but are "
             "never saved by Velka. Turning a source off removes what it found."));
     m_messagesToggle = newBoundToggle(m_defaults, QStringLiteral("Messages"),
         QStringLiteral("history.messages"), false, this, [this](bool on) {
@@ -126,22 +127,21 @@ void KeepWarmSettingsTab::addHistorySection()
     section.rows->addWidget(m_calendarFiles);
 }
 
-// Without an on-device model both toggles show off and cannot change, the stored keys are left as
-// they are, and the note reader's line says so.
+// Without an on-device model there is nothing to turn on: the section holds only the note reader's
+// line, which says the built-in word patterns are used instead, and the stored keys are left as
+// they are.
 void KeepWarmSettingsTab::addModelSection()
 {
     const FormSection section = addFormSection(form(), QStringLiteral("On-device model"));
     const bool supported = OnDeviceModel::isDeviceSupported();
+    if (!supported) {
+        m_noteReaderStatus = statusSlot(section.rows);
+        return;
+    }
     for (const auto &[title, key] :
         { std::pair { QStringLiteral("Read notes with the on-device model"), QStringLiteral("ai.readNotes") },
             std::pair { QStringLiteral("Personal lines when you share"), QStringLiteral("ai.drafts") } }) {
-        QCheckBox *toggle
-            = supported ? newBoundToggle(m_defaults, title, key, true, this) : new QCheckBox(title, this);
-        if (!supported) {
-            toggle->setChecked(false);
-            toggle->setEnabled(false);
-        }
-        section.rows->addWidget(toggle);
+        section.rows->addWidget(newBoundToggle(m_defaults, title, key, true, this));
         if (key == QLatin1String("ai.readNotes"))
             m_noteReaderStatus = statusSlot(section.rows);
     }
@@ -157,11 +157,8 @@ void KeepWarmSettingsTab::addModelSection()
             "never changed. Turning it off goes back to the usual lines."),
         this, true));
     // A promise only a model on this computer can keep.
-    if (supported) {
-        form()->addWidget(newFormLabel(
-            QStringLiteral("The on-device model runs on this computer; your notes never leave it."), this,
-            true));
-    }
+    form()->addWidget(newFormLabel(
+        QStringLiteral("The on-device model runs on this computer; your notes never leave it."), this, true));
 }
 
 void KeepWarmSettingsTab::addNewJobsSection()

@@ -56,8 +56,8 @@ QString SetupStep::explanation(
     switch (step) {
     case Step::people:
         return QStringLiteral(
-            "From your computer’s Contacts, a LinkedIn export, or a list you paste. Velka reads "
-            "Contacts only when you choose to import from it, and the system asks you first.");
+            "From your computer’s address book, a LinkedIn export, or a list you paste. Velka reads "
+            "the address book only when you choose to import from it.");
     case Step::capture:
         // No browser here asks whether Velka may control it, so that sentence is left out.
         return QStringLiteral("Reading something good in Firefox or Chrome? Press ")
