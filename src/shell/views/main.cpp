@@ -1,3 +1,4 @@
+#include "lang/translations.h"
 #include "platform/testharness.h"
 #include "shell/views/velkaapp.h"
 #include "surfaces/intentcommand.h"
@@ -19,6 +20,7 @@ namespace {
 int runIntent(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    Translations::install(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
     IntentCommand::Io io;
@@ -75,6 +77,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    Translations::install(app);
     QApplication::setApplicationName(QStringLiteral("Velka"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velka"));
     QApplication::setApplicationVersion(QStringLiteral(VELKA_VERSION));
