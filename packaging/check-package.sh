@@ -65,8 +65,13 @@ for program in velka velka-mcp velka-widgets; do
     readelf -lW "$file" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
     symbols=$(readelf --dyn-syms -W "$file")
     grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program is built without the stack protector"
-    grep -q '__[a-z_]*_chk\b' <<<"$symbols" || fail "$program calls no fortified function (_FORTIFY_SOURCE)"
-    echo "$program: stack protector, fortified calls, full RELRO"
+    # velka and velka-mcp call functions glibc checks once fortified. velka-widgets' few copies go
+    # into buffers whose size the compiler can't see, so none of them becomes a checked call; for
+    # it lintian's own hardening-no-fortify-functions, run above as a failure, is the judge.
+    if [ "$program" != velka-widgets ]; then
+        grep -q '__[a-z_0-9]*_chk@' <<<"$symbols" || fail "$program calls no fortified function (_FORTIFY_SOURCE)"
+    fi
+    echo "$program: stack protector, full RELRO bound at start$([ "$program" != velka-widgets ] && echo ', fortified calls')"
 done
 
 step "the desktop entries"
