@@ -101,8 +101,8 @@ void KeepWarmSettingsTab::addHistorySection()
 {
     const FormSection section = addFormSection(form(), QStringLiteral("Automatic history"),
         QStringLiteral(
-            "Velka notices when you last met someone, or wrote to them where a messages app keeps its "
-            "chats on this computer, so Keep Warm knows who’s really going cold. Only the date is kept — "
+            "Velka notices when you last met someone, from your calendar, so Keep Warm knows who’s really "
+            "going cold. Only the date is kept — "
             "never what was said. Meeting titles show in briefs but are "
             "never saved by Velka. Turning a source off removes what it found."));
     m_messagesToggle = newBoundToggle(m_defaults, QStringLiteral("Messages"),
