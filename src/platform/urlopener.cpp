@@ -2,6 +2,7 @@
 #include "platform/platformlog.h"
 #include "platform/sharedinstance.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -23,34 +24,49 @@ void UrlOpener::setShared(std::shared_ptr<UrlOpener> opener)
     SharedInstance<UrlOpener>::install(std::move(opener));
 }
 
-namespace {
-
-// The desktop's opener, xdg-open, and the programs it tries on the way write their own noise to
-// Velka's terminal (sixteen lines of "x-www-browser: not found …" for one link on a plain window
-// manager). Their output goes there only while the platform's debug lines are on. Without
-// xdg-open, Qt's own way is taken.
-bool launchOpener(const QUrl &url)
-{
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty())
-        return QDesktopServices::openUrl(url);
-    QProcess process;
-    process.setProgram(opener);
-    process.setArguments({ QString::fromUtf8(url.toEncoded()) });
-    if (!lcPlatform().isDebugEnabled()) {
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-    }
-    return process.startDetached();
-}
-
-} // namespace
+SystemUrlOpener::SystemUrlOpener(std::chrono::milliseconds settle)
+    : m_settle(settle)
+{ }
 
 bool SystemUrlOpener::open(const QUrl &url)
 {
     if (!url.isValid())
         return false;
-    return launchOpener(url);
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    // The desktop services start xdg-open detached and report that it started, not whether a
+    // program took the link, so a failing handler would read as a line that went.
+    // Owned by the application, so one still running when it quits is ended with it.
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProgram(opener);
+    process->setArguments({ url.toString(QUrl::FullyEncoded) });
+    process->setStandardInputFile(QProcess::nullDevice());
+    // xdg-open and the programs it tries on the way write their own noise (sixteen lines of
+    // "x-www-browser: not found …" for one link on a plain window manager): it reaches the
+    // terminal only while the platform's debug lines are on.
+    if (!lcPlatform().isDebugEnabled()) {
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+    }
+    process->start();
+    if (!process->waitForStarted(3000)) {
+        qCWarning(lcPlatform) << "xdg-open could not be started for a" << url.scheme() << "link";
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(int(m_settle.count()))) {
+        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        if (!opened)
+            qCWarning(lcPlatform) << "xdg-open opened no program for a" << url.scheme()
+                                  << "link; it exited with" << process->exitCode();
+        delete process;
+        return opened;
+    }
+    // Still running: the program it started took the link and runs on; the process object goes
+    // once it ends.
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
 }
 
 bool SystemUrlOpener::reveal(const QString &path)
