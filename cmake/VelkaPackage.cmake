@@ -22,6 +22,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libsqlcipher1 (>= 4.6.1), qt6-qpa-plugins, libqt6svg6, tesseract-ocr-eng, pocketsphinx-en-us, fonts-inter, adwaita-icon-theme, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | libkf5wallet-bin, evolution-data-server")
+# Depends made to name each package once, and every file dated by the commit (SOURCE_DATE_EPOCH,
+# else the commit's time), after CPack wrote the package.
+set(CPACK_VELKA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/repack-deb.cmake)
 # The package is made from the build's programs without their debugging sections.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Checks Velka's Debian package as a new machine meets it: lintian on the package, then in a clean
-# Debian 12 root made here (debootstrap) it installs with apt-get and its dependencies, `velka
-# --version` runs, a new user's `xdg-mime` names Velka for velka: links, the installed desktop
+# Checks Velka's Debian package as a new machine meets it: lintian on the package; its Depends name
+# each package once; its programs carry Debian's hardening (stack protector, fortified calls, full
+# RELRO bound at start); the share entry claims no text type. Then in a clean Debian 12 root made
+# here (debootstrap) it installs with apt-get and its dependencies, `velka --version` runs, a new
+# user's `xdg-mime` names Velka for velka: links and not for text files, the installed desktop
 # entries and AppStream file validate, and `apt-get remove velka` leaves none of its files behind.
 #
 #   packaging/check-package.sh [build folder]      (as root; needs deb.debian.org)
@@ -44,7 +46,44 @@ fi
 echo "($deb)"
 
 step "lintian"
-lintian --fail-on error --suppress-tags-from-file /dev/null "$deb" || fail "lintian reports errors"
+lintian --fail-on error,warning --suppress-tags-from-file /dev/null "$deb" || fail "lintian reports errors or warnings"
+
+step "Depends names each package once"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$depends"
+twice=$(tr ',' '\n' <<<"$depends" | sed -e 's/^ *//' -e 's/[ (].*//' | grep -v '^$' | sort | uniq -d)
+[ -z "$twice" ] || fail "Depends names more than once: $twice"
+
+unpacked=$(mktemp -d)
+dpkg-deb -x "$deb" "$unpacked"
+step "hardening of the programs"
+for program in velka velka-mcp velka-widgets; do
+    file="$unpacked/usr/bin/$program"
+    [ -x "$file" ] || fail "$program is not in the package"
+    dynamic=$(readelf -d "$file")
+    grep -q 'BIND_NOW\|FLAGS.*NOW' <<<"$dynamic" || fail "$program is not linked with -z now"
+    readelf -lW "$file" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
+    symbols=$(readelf --dyn-syms -W "$file")
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program is built without the stack protector"
+    # velka and velka-mcp call functions glibc checks once fortified. velka-widgets' few copies go
+    # into buffers whose size the compiler can't see, so none of them becomes a checked call; for
+    # it lintian's own hardening-no-fortify-functions, run above as a failure, is the judge.
+    if [ "$program" != velka-widgets ]; then
+        grep -q '__[a-z_0-9]*_chk@' <<<"$symbols" || fail "$program calls no fortified function (_FORTIFY_SOURCE)"
+    fi
+    echo "$program: stack protector, full RELRO bound at start$([ "$program" != velka-widgets ] && echo ', fortified calls')"
+done
+
+step "the desktop entries"
+share="$unpacked/usr/share/applications/velka-share.desktop"
+mimetypes=$(sed -n 's/^MimeType=//p' "$share")
+echo "velka-share.desktop: MimeType=$mimetypes"
+for claim in text/plain text/uri-list text/x-uri; do
+    tr ';' '\n' <<<"$mimetypes" | grep -qx "$claim" && fail "velka-share.desktop claims $claim"
+done
+grep -q '^Keywords=' "$unpacked/usr/share/applications/com.tavemoor.velka.desktop" ||
+    fail "the desktop entry has no Keywords"
+rm -rf "$unpacked"
 
 root=$(mktemp -d /var/tmp/velka-check.XXXXXX)
 cleanup() {
@@ -92,10 +131,14 @@ step "a new user's handler for velka: links"
 in_root useradd -m newuser
 handler=$(in_root su newuser -c 'HOME=/home/newuser xdg-mime query default x-scheme-handler/velka')
 echo "$handler"
-[ "$handler" = "velka.desktop" ] || fail "xdg-mime names '$handler' for velka: links"
+[ "$handler" = "com.tavemoor.velka.desktop" ] || fail "xdg-mime names '$handler' for velka: links"
+
+text=$(in_root su newuser -c 'HOME=/home/newuser xdg-mime query default text/plain')
+echo "text/plain: ${text:-(none)}"
+[[ "$text" != *velka* ]] || fail "xdg-mime names '$text' for text files"
 
 step "the installed desktop entries and AppStream file"
-desktop-file-validate "$root"/usr/share/applications/velka.desktop "$root"/usr/share/applications/velka-share.desktop ||
+desktop-file-validate "$root"/usr/share/applications/com.tavemoor.velka.desktop "$root"/usr/share/applications/velka-share.desktop ||
     fail "desktop-file-validate"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/com.tavemoor.velka.metainfo.xml || fail "appstreamcli validate"
 

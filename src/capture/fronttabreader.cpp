@@ -43,8 +43,8 @@ FrontTabReader::Front FrontTabReader::front() const
 
 FrontTab::Result FrontTabReader::read(const Front &front) const
 {
-    if (front.isOwn)
-        return FrontTab::Result::notABrowser();
+    // Velka's own window is no browser (front() names none for it), but a link the user copied is
+    // taken from the clipboard as over any other program.
     const Clipboard &clipboard = m_clipboard ? *m_clipboard : Clipboard::shared();
     const std::optional<QString> link = FrontTab::clipboardLink(clipboard.text());
     if (front.browser) {

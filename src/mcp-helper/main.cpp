@@ -1,7 +1,8 @@
 // velka-mcp: the program AI apps start as their MCP server. It reaches the
 // running Velka through its socket and copies bytes both ways unchanged; when
-// Velka can't be reached it answers on its own. No options, no environment,
-// nothing on standard error; every orderly end is status 0.
+// Velka can't be reached it answers on its own. No environment, nothing on
+// standard error; every orderly end is status 0. The only options print and
+// quit.
 
 #include "mcp-helper/bytepump.h"
 #include "mcp-helper/helperconnection.h"
@@ -10,13 +11,31 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
-int main()
+int main(int argc, char *argv[])
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("velka-mcp " VELKA_VERSION "\n", stdout);
+        return EXIT_SUCCESS;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs("Usage: velka-mcp\n"
+                   "\n"
+                   "The MCP server AI apps start to reach Velka: it speaks MCP on standard input and\n"
+                   "output. Connect an AI app in Velka's Settings, AI Apps.\n"
+                   "\n"
+                   "  -h, --help  show this help and quit\n"
+                   "  --version   show the version and quit\n",
+            stdout);
+        return EXIT_SUCCESS;
+    }
+
     // First of all: no other process of the user may trace this one, read or
     // write its memory or open its descriptors through /proc. Only its own
     // environment, which Velka is shown, is opened before: it can't be after.

@@ -9,6 +9,7 @@
 #include "people/routeopener.h"
 #include "platform/lastmade.h"
 #include "store/callname.h"
+#include "store/daytext.h"
 #include "store/pin.h"
 #include "store/store.h"
 
@@ -252,7 +253,8 @@ PersonPage PersonPage::make(const Contact &contact, const Network &network, cons
     fillHeader(page, contact, network, inputs);
 
     page.where = { QStringLiteral("Where"), contact.metEvent.isEmpty() ? dash : contact.metEvent, false, {} };
-    page.when = { QStringLiteral("When"), contact.metDate.isEmpty() ? dash : contact.metDate, true, {} };
+    page.when = { QStringLiteral("When"), contact.metDate.isEmpty() ? dash : DayText::shown(contact.metDate),
+        true, {} };
     if (!contact.metContext.isEmpty())
         page.metContext = Note { contact.metContext, false };
 

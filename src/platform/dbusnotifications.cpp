@@ -6,6 +6,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
+#include <utility>
+
 namespace {
 
 const QString service = QStringLiteral("org.freedesktop.Notifications");
@@ -20,6 +22,9 @@ QDBusMessage call(const QString &method)
 }
 
 } // namespace
+
+// For the whole process: the nudges, briefs and settings each ask through their own object.
+bool DBusNotifications::s_toldNoServer = false;
 
 DBusNotifications::DBusNotifications(const QDBusConnection &bus, const QString &desktopId, QObject *parent)
     : Notifications(parent)
@@ -59,8 +64,12 @@ void DBusNotifications::capabilitiesAnswered(QDBusPendingCallWatcher *watcher)
     m_asking = false;
     const QDBusPendingReply<QStringList> reply = *watcher;
     if (reply.isError()) {
-        qCWarning(lcPlatform) << "No notification server answers:" << reply.error().name()
-                              << reply.error().message();
+        // Said once while none answers: every later check would only repeat it.
+        if (!std::exchange(s_toldNoServer, true))
+            qCWarning(lcPlatform) << "No notification server answers:" << reply.error().name()
+                                  << reply.error().message();
+        else
+            qCDebug(lcPlatform) << "Still no notification server:" << reply.error().name();
         m_capabilities.clear();
         setStatus(Status::notAllowed);
         if (!m_waiting.isEmpty())
@@ -70,6 +79,7 @@ void DBusNotifications::capabilitiesAnswered(QDBusPendingCallWatcher *watcher)
         return;
     }
     m_capabilities = reply.value();
+    s_toldNoServer = false;
     setStatus(Status::allowed);
     const QList<Notification> waiting = std::exchange(m_waiting, {});
     for (const Notification &notification : waiting)
@@ -109,7 +119,7 @@ void DBusNotifications::notify(const Notification &notification)
         hints.insert(hint.key(), hint.value());
 
     QDBusMessage message = call(QStringLiteral("Notify"));
-    message << QStringLiteral("Velka") << m_serverIds.value(notification.id, 0u) << m_desktopId
+    message << QStringLiteral("Velka") << m_serverIds.value(notification.id, 0u) << QStringLiteral("velka")
             << notification.title << body << actions << hints << int(-1);
     ++m_unanswered[notification.id];
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, callTimeout), this);

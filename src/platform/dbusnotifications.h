@@ -20,9 +20,10 @@ class DBusNotifications : public Notifications
     Q_OBJECT
 
 public:
-    // `desktopId` names the application's desktop entry ("velka"): the server's icon and grouping.
+    // `desktopId` names the application's desktop entry ("com.tavemoor.velka"), by which the server
+    // groups the notifications; the icon is Velka's own ("velka").
     explicit DBusNotifications(const QDBusConnection &bus = QDBusConnection::sessionBus(),
-        const QString &desktopId = QStringLiteral("velka"), QObject *parent = nullptr);
+        const QString &desktopId = QStringLiteral("com.tavemoor.velka"), QObject *parent = nullptr);
 
     void show(const Notification &notification) override;
     void withdraw(const QString &id) override;
@@ -43,6 +44,7 @@ private:
     void forget(const QString &id);
 
     QDBusConnection m_bus;
+    static bool s_toldNoServer;
     QString m_desktopId;
     Status m_status = Status::unknown;
     QStringList m_capabilities;

@@ -14,7 +14,10 @@
 
 namespace {
 
-const QString entryName = QStringLiteral("velka.desktop");
+// Named after the AppStream id, so software centres join the two.
+const QString entryName = QStringLiteral("com.tavemoor.velka.desktop");
+// What earlier builds named the entry they registered.
+const QString formerEntryName = QStringLiteral("velka.desktop");
 
 // A path xdg-open can take from an Exec key as it is: absolute, and only characters that neither
 // split it nor need the key's quoting.
@@ -163,7 +166,17 @@ QStringList DesktopRegistration::registerForUser(const QByteArray &iconSvg) cons
         }
         return lines.join('\n');
     };
-    wrote(write(data + QStringLiteral("/applications/velka.desktop"), entry(resource(entryName))));
+    wrote(write(data + QStringLiteral("/applications/") + entryName, entry(resource(entryName))));
+    // The entry an earlier build registered under the old name would show Velka twice; the new
+    // one takes its links below.
+    const QString former = data + QStringLiteral("/applications/") + formerEntryName;
+    if (QFileInfo::exists(former) && resource(formerEntryName).isEmpty()) {
+        QFile file(former);
+        const bool ours = file.open(QIODevice::ReadOnly) && file.readAll().contains("x-scheme-handler/velka");
+        file.close();
+        if (ours && !QFile::remove(former))
+            wrote(QStringLiteral("Couldn’t remove %1.").arg(former));
+    }
     wrote(write(data + QStringLiteral("/applications/velka-share.desktop"),
         entry(resource(QStringLiteral("velka-share.desktop")))));
     wrote(
@@ -188,7 +201,8 @@ QStringList DesktopRegistration::registerForUser(const QByteArray &iconSvg) cons
 
 QStringList DesktopRegistration::userFiles(const QString &dataHome)
 {
-    return { dataHome + QStringLiteral("/applications/velka.desktop"),
+    return { dataHome + QStringLiteral("/applications/") + entryName,
+        dataHome + QStringLiteral("/applications/") + formerEntryName,
         dataHome + QStringLiteral("/applications/velka-share.desktop"),
         dataHome + QStringLiteral("/mime/packages/velka.xml"),
         dataHome + QStringLiteral("/icons/hicolor/scalable/apps/velka.svg"),
@@ -216,7 +230,7 @@ bool DesktopRegistration::removeFromDefaults(const QString &listPath, bool *fail
     }
     static const QStringList ourTypes { QStringLiteral("x-scheme-handler/velka"),
         QStringLiteral("application/x-velkabackup") };
-    static const QStringList ourEntries { entryName, QStringLiteral("velka-share.desktop") };
+    static const QStringList ourEntries { entryName, formerEntryName, QStringLiteral("velka-share.desktop") };
     bool changed = false;
     QList<QByteArray> kept;
     for (const QByteArray &raw : list.readAll().split('\n')) {

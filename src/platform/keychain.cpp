@@ -1,5 +1,9 @@
 #include "platform/keychain.h"
 
+#include "platform/keyringremovals.h"
+#include "platform/platformlog.h"
+
+#include <QDBusConnection>
 #include <QMutexLocker>
 
 #include <libsecret/secret.h>
@@ -16,6 +20,18 @@ KeychainError KeychainError::locked()
     return KeychainError(
         QStringLiteral("your keyring is locked, and unlocking it was cancelled or couldn’t be asked for"), 0,
         Reason::locked);
+}
+
+KeychainError KeychainError::noKeyring()
+{
+    return KeychainError(QStringLiteral("your keyring has no default collection to keep it in, and making "
+                                        "one was cancelled or its password couldn’t be asked for"),
+        0, Reason::noKeyring);
+}
+
+KeychainError KeychainError::noService()
+{
+    return KeychainError(QStringLiteral("no keyring is running for your account"), 0, Reason::noService);
 }
 
 // ---------------------------------------------------------------------------
@@ -45,7 +61,21 @@ const SecretSchema *genericSchema()
     return &schema;
 }
 
-// Turns a GError into KeychainError, freeing it.
+// Whether the error says nothing keeps secrets on the session bus (or there
+// is no session bus at all).
+bool isNoService(const GError *error)
+{
+    if (error->domain == G_DBUS_ERROR)
+        return error->code == G_DBUS_ERROR_SERVICE_UNKNOWN || error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER
+            || error->code == G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND
+            || error->code == G_DBUS_ERROR_SPAWN_EXEC_FAILED || error->code == G_DBUS_ERROR_SPAWN_CHILD_EXITED
+            || error->code == G_DBUS_ERROR_FILE_NOT_FOUND || error->code == G_DBUS_ERROR_NO_SERVER;
+    return error->domain == G_IO_ERROR;
+}
+
+// Turns a GError into KeychainError, freeing it. A bus's own texts name object
+// paths and interfaces, which tell a person nothing: they go to the log, and
+// the error says what happened in plain words.
 [[noreturn]] void throwError(GError *error)
 {
     if (g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED)) {
@@ -54,8 +84,77 @@ const SecretSchema *genericSchema()
     }
     const QString message = QString::fromUtf8(error->message);
     const int code = error->code;
+    const bool noService = isNoService(error);
+    const bool fromTheBus = error->domain == G_DBUS_ERROR || message.contains(QLatin1String("/org/"))
+        || message.contains(QLatin1String("org.freedesktop."));
     g_error_free(error);
+    if (noService) {
+        qCWarning(lcPlatform) << "No keyring answers:" << message;
+        throw KeychainError::noService();
+    }
+    if (fromTheBus) {
+        qCWarning(lcPlatform) << "The keyring failed:" << message;
+        throw KeychainError(QStringLiteral("the keyring reported an error it didn’t explain"), code);
+    }
     throw KeychainError(message, code);
+}
+
+template <typename T> struct GObjectRef
+{
+    explicit GObjectRef(T *object = nullptr)
+        : pointer(object)
+    { }
+    ~GObjectRef()
+    {
+        if (pointer)
+            g_object_unref(pointer);
+    }
+    GObjectRef(const GObjectRef &) = delete;
+    GObjectRef &operator=(const GObjectRef &) = delete;
+    T *pointer;
+};
+
+// The collection behind the "default" alias, unlocked. When the alias names
+// none, one is made with that alias, as libsecret's own store does for its
+// default: the keyring then asks for the new collection's password.
+SecretCollection *unlockedDefaultCollection(SecretService *secrets)
+{
+    GError *error = nullptr;
+    SecretCollection *collection = secret_collection_for_alias_sync(
+        secrets, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    if (error)
+        throwError(error);
+    if (!collection) {
+        qCInfo(lcPlatform) << "The keyring has no default collection; asking it to make one";
+        collection = secret_collection_create_sync(
+            secrets, "Login", SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_CREATE_NONE, nullptr, &error);
+        if (error) {
+            if (isNoService(error))
+                throwError(error);
+            // A dismissed prompt, or one that couldn't be shown, ends here too.
+            qCWarning(lcPlatform) << "The keyring made no default collection:" << error->message;
+            g_error_free(error);
+            throw KeychainError::noKeyring();
+        }
+        if (!collection)
+            throw KeychainError::noKeyring();
+    }
+    if (!secret_collection_get_locked(collection))
+        return collection;
+
+    GList *objects = g_list_append(nullptr, collection);
+    GList *unlocked = nullptr;
+    secret_service_unlock_sync(secrets, objects, nullptr, &unlocked, &error);
+    g_list_free(objects);
+    const bool opened = unlocked != nullptr;
+    g_list_free_full(unlocked, g_object_unref);
+    if (error || !opened) {
+        g_object_unref(collection);
+        if (error)
+            throwError(error);
+        throw KeychainError::locked();
+    }
+    return collection;
 }
 
 } // namespace
@@ -111,18 +210,25 @@ void SecretServiceKeychain::add(
     if (read(service, account))
         throw KeychainError(QStringLiteral("The item already exists in the keyring."));
 
+    GError *error = nullptr;
+    GObjectRef<SecretService> secrets(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error));
+    if (error)
+        throwError(error);
+    GObjectRef<SecretCollection> collection(unlockedDefaultCollection(secrets.pointer));
+
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
     const QByteArray labelText = label.toUtf8();
+    GHashTable *attributes = secret_attributes_build(
+        genericSchema(), "service", serviceText.constData(), "account", accountText.constData(), nullptr);
     SecretValue *value = secret_value_new(data.constData(), gssize(data.size()), "application/octet-stream");
-    GError *error = nullptr;
-    const gboolean stored = secret_password_store_binary_sync(genericSchema(), SECRET_COLLECTION_DEFAULT,
-        labelText.constData(), value, nullptr, &error, "service", serviceText.constData(), "account",
-        accountText.constData(), nullptr);
+    GObjectRef<SecretItem> item(secret_item_create_sync(collection.pointer, genericSchema(), attributes,
+        labelText.constData(), value, SECRET_ITEM_CREATE_NONE, nullptr, &error));
     secret_value_unref(value);
+    g_hash_table_unref(attributes);
     if (error)
         throwError(error);
-    if (!stored)
+    if (!item.pointer)
         throw KeychainError(QStringLiteral("The keyring did not store the item."));
 }
 
@@ -161,6 +267,38 @@ void SecretServiceKeychain::remove(const QString &service, const QString &accoun
         throwError(error);
 }
 
+bool SecretServiceKeychain::contains(const QString &service, const QString &account)
+{
+    const QByteArray serviceText = service.toUtf8();
+    const QByteArray accountText = account.toUtf8();
+    GHashTable *attributes = secret_attributes_build(
+        genericSchema(), "service", serviceText.constData(), "account", accountText.constData(), nullptr);
+    GError *error = nullptr;
+    // Neither unlocking nor loading: a locked item is there all the same.
+    GList *items = secret_service_search_sync(
+        nullptr, genericSchema(), attributes, SECRET_SEARCH_NONE, nullptr, &error);
+    g_hash_table_unref(attributes);
+    if (error)
+        throwError(error);
+    const bool found = items != nullptr;
+    g_list_free_full(items, g_object_unref);
+    return found;
+}
+
+SecretServiceKeychain::SecretServiceKeychain() = default;
+
+SecretServiceKeychain::~SecretServiceKeychain()
+{
+    delete m_watch.data();
+}
+
+void SecretServiceKeychain::watchRemovals(QObject *context, std::function<void()> removed)
+{
+    delete m_watch.data();
+    if (removed && context)
+        m_watch = new KeyringRemovals(QDBusConnection::sessionBus(), std::move(removed), context);
+}
+
 // ---------------------------------------------------------------------------
 // MemoryKeychain
 
@@ -192,6 +330,10 @@ void MemoryKeychain::add(
     throwIfFailing(m_addFailure);
     if (m_locked)
         throw KeychainError::locked();
+    if (m_noKeyringOnAdd) {
+        m_noKeyringOnAdd = false;
+        throw KeychainError::noKeyring();
+    }
     if (m_items.contains(Key(service, account)))
         throw KeychainError(QStringLiteral("The item already exists in the keyring."));
     m_items.insert(Key(service, account), Item { label, data });
@@ -214,6 +356,27 @@ void MemoryKeychain::remove(const QString &service, const QString &account)
     QMutexLocker locker(&m_mutex);
     throwIfFailing(m_removeFailure);
     m_items.remove(Key(service, account));
+    if (m_watchContext && m_removed)
+        QMetaObject::invokeMethod(m_watchContext.data(), m_removed, Qt::QueuedConnection);
+}
+
+bool MemoryKeychain::contains(const QString &service, const QString &account)
+{
+    QMutexLocker locker(&m_mutex);
+    return m_items.contains(Key(service, account));
+}
+
+void MemoryKeychain::watchRemovals(QObject *context, std::function<void()> removed)
+{
+    QMutexLocker locker(&m_mutex);
+    m_watchContext = context;
+    m_removed = std::move(removed);
+}
+
+void MemoryKeychain::failNextAddWithoutKeyring()
+{
+    QMutexLocker locker(&m_mutex);
+    m_noKeyringOnAdd = true;
 }
 
 std::optional<MemoryKeychain::Item> MemoryKeychain::item(const QString &service, const QString &account) const

@@ -7,10 +7,16 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+
+class KeyringRemovals;
+class QObject;
 
 // The secret store refused or failed. message() is the store's own text for
 // the failure; code() is its status number (0 when it gave none).
@@ -24,11 +30,20 @@ public:
         // keyring finds the item without its secret and without an error, so
         // this must never be read as "no such item".
         locked,
+        // The Secret Service has no default collection to keep the item in,
+        // and making one was refused or its password prompt couldn't be shown.
+        noKeyring,
+        // No Secret Service answers on the session bus.
+        noService,
     };
 
     explicit KeychainError(const QString &message, int code = 0, Reason reason = Reason::failed);
     // The error of an item whose keyring stayed locked, with its sentence.
     static KeychainError locked();
+    // No default collection, and none could be made.
+    static KeychainError noKeyring();
+    // Nothing on the session bus keeps secrets.
+    static KeychainError noService();
 
     QString message() const { return m_message; }
     int code() const { return m_code; }
@@ -55,18 +70,36 @@ public:
     virtual void update(const QString &service, const QString &account, const QByteArray &data) = 0;
     // Removes the item; removing an item that is not there is no error.
     virtual void remove(const QString &service, const QString &account) = 0;
+    // Whether the item is there, locked or not; asks for no unlock and reads
+    // no secret, so it can be asked often.
+    virtual bool contains(const QString &service, const QString &account) = 0;
+    // Calls removed (on context's thread) whenever an item may have been
+    // removed from the keyring, by Velka or by anyone else. Only the last
+    // watcher is kept; an empty function stops watching.
+    virtual void watchRemovals(QObject *context, std::function<void()> removed) = 0;
 };
 
 // The Secret Service (gnome-keyring, KWallet) through libsecret, in the
-// default collection, with the attributes "service" and "account".
+// default collection, with the attributes "service" and "account". A new item
+// goes into the collection behind the "default" alias; when there is none yet
+// (a fresh user whose keyring was started by hand), one is made the way
+// libsecret's own tools do, and the keyring asks for its password.
 class SecretServiceKeychain : public Keychain
 {
 public:
+    SecretServiceKeychain();
+    ~SecretServiceKeychain() override;
+
     std::optional<QByteArray> read(const QString &service, const QString &account) override;
     void add(const QString &service, const QString &account, const QString &label,
         const QByteArray &data) override;
     void update(const QString &service, const QString &account, const QByteArray &data) override;
     void remove(const QString &service, const QString &account) override;
+    bool contains(const QString &service, const QString &account) override;
+    void watchRemovals(QObject *context, std::function<void()> removed) override;
+
+private:
+    QPointer<KeyringRemovals> m_watch;
 };
 
 // An in-memory keychain for tests. failNext…() make the next call of that
@@ -87,6 +120,10 @@ public:
         const QByteArray &data) override;
     void update(const QString &service, const QString &account, const QByteArray &data) override;
     void remove(const QString &service, const QString &account) override;
+    bool contains(const QString &service, const QString &account) override;
+    // The watcher is told after every remove(), as the Secret Service tells
+    // of a deleted item.
+    void watchRemovals(QObject *context, std::function<void()> removed) override;
 
     std::optional<Item> item(const QString &service, const QString &account) const;
     int itemCount() const;
@@ -96,6 +133,9 @@ public:
     void failNextUpdate(const QString &message, int code = 0);
     void failNextRemove(const QString &message, int code = 0);
     void setLocked(bool locked);
+    // Makes the next add() throw KeychainError::noKeyring(), as a Secret
+    // Service without a default collection whose creation is refused.
+    void failNextAddWithoutKeyring();
 
 private:
     using Key = QPair<QString, QString>;
@@ -113,4 +153,7 @@ private:
     std::optional<Failure> m_updateFailure;
     std::optional<Failure> m_removeFailure;
     bool m_locked = false;
+    bool m_noKeyringOnAdd = false;
+    QPointer<QObject> m_watchContext;
+    std::function<void()> m_removed;
 };

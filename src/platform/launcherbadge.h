@@ -21,9 +21,10 @@ public:
 class UnityLauncherBadge : public LauncherBadge
 {
 public:
-    // `desktopId` names the application's desktop entry ("velka" for velka.desktop).
+    // `desktopId` names the application's desktop entry ("com.tavemoor.velka" for
+    // com.tavemoor.velka.desktop).
     explicit UnityLauncherBadge(const QDBusConnection &bus = QDBusConnection::sessionBus(),
-        const QString &desktopId = QStringLiteral("velka"));
+        const QString &desktopId = QStringLiteral("com.tavemoor.velka"));
 
     void setCount(std::optional<qint64> count) override;
     QString appUri() const;

@@ -42,8 +42,13 @@ bool SystemUrlOpener::open(const QUrl &url)
     process->setProgram(opener);
     process->setArguments({ url.toString(QUrl::FullyEncoded) });
     process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
+    // xdg-open and the programs it tries on the way write their own noise (sixteen lines of
+    // "x-www-browser: not found …" for one link on a plain window manager): it reaches the
+    // terminal only while the platform's debug lines are on.
+    if (!lcPlatform().isDebugEnabled()) {
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+    }
     process->start();
     if (!process->waitForStarted(3000)) {
         qCWarning(lcPlatform) << "xdg-open could not be started for a" << url.scheme() << "link";

@@ -247,7 +247,9 @@ AppDatabase AppDatabase::openEncrypted(const QString &path, const QByteArray &ke
     std::shared_ptr<db::DatabasePool> pool = db::DatabasePool::open(path, configuration);
     // On a migration error the pool goes out of scope here and is closed.
     migrator().migrate(*pool);
-    return AppDatabase(std::move(pool));
+    AppDatabase database(std::move(pool));
+    database.m_key = key;
+    return database;
 }
 
 AppDatabase AppDatabase::inMemory()

@@ -82,6 +82,9 @@ public:
     explicit AppDatabase(std::shared_ptr<db::DatabaseWriter> writer);
 
     const std::shared_ptr<db::DatabaseWriter> &writer() const { return m_writer; }
+    // The key the encrypted file was opened with, held while Velka runs so
+    // it can be stored again should the keyring lose it; empty in memory.
+    QByteArray heldKey() const { return m_key; }
 
     // The database file: "velka.sqlite" in the data folder. Creates only the
     // support folder.
@@ -177,4 +180,5 @@ private:
         const QString &workingCopy, const BackupKey &key, BackupSummary &summary);
 
     std::shared_ptr<db::DatabaseWriter> m_writer;
+    QByteArray m_key;
 };

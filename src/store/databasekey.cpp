@@ -19,13 +19,17 @@ static QString keychainSentence(const QString &systemMessage, int status)
     if (detail.isEmpty())
         detail = status != 0 ? QStringLiteral("error %1").arg(status)
                              : QStringLiteral("the keyring gave no reason");
-    return QStringLiteral("The keychain wouldn’t give Velka the key to your data (%1).").arg(detail);
+    return QStringLiteral("The keyring wouldn’t give Velka the key to your data (%1).").arg(detail);
 }
 
 static DatabaseKey::KeyError fromKeychain(const KeychainError &error)
 {
     if (error.reason() == KeychainError::Reason::locked)
         return DatabaseKey::KeyError::locked();
+    if (error.reason() == KeychainError::Reason::noKeyring)
+        return DatabaseKey::KeyError::noKeyring();
+    if (error.reason() == KeychainError::Reason::noService)
+        return DatabaseKey::KeyError::noService();
     return DatabaseKey::KeyError::keychain(error.message(), error.code());
 }
 
@@ -55,13 +59,29 @@ DatabaseKey::KeyError DatabaseKey::KeyError::locked()
 {
     return KeyError(Case::locked, 0,
         keychainSentence(KeychainError::locked().message(), 0)
-            + QStringLiteral(" Unlock your keyring, then open Velka again."));
+            + QStringLiteral(" Unlock your keyring, then choose Try Again."));
+}
+
+DatabaseKey::KeyError DatabaseKey::KeyError::noKeyring()
+{
+    return KeyError(Case::noKeyring, 0,
+        QStringLiteral("Velka keeps the key to your data in your keyring, but your keyring has no default "
+                       "collection yet, and making one was cancelled or its password couldn’t be asked for. "
+                       "Choose Try Again and give the new keyring a password when it asks; if nothing asks, "
+                       "log in to a desktop session that starts your keyring first."));
+}
+
+DatabaseKey::KeyError DatabaseKey::KeyError::noService()
+{
+    return KeyError(Case::noService, 0,
+        QStringLiteral("Velka keeps the key to your data in your keyring, but no keyring is running for your "
+                       "account. Start one (GNOME Keyring or KWallet), then choose Try Again."));
 }
 
 DatabaseKey::KeyError DatabaseKey::KeyError::wrongKey()
 {
     return KeyError(Case::wrongKey, 0,
-        QStringLiteral("The key in the keychain doesn’t open your data: the file was encrypted with "
+        QStringLiteral("The key in the keyring doesn’t open your data: the file was encrypted with "
                        "another key, or it is damaged."));
 }
 

@@ -24,6 +24,8 @@ public:
             locked, // the keyring stayed locked: its unlock was cancelled or couldn't be asked for
             wrongKey, // the keyring's key doesn't open the database file
             randomness,
+            noKeyring, // the keyring has no default collection, and none could be made
+            noService, // no keyring runs on the session bus
         };
 
         static KeyError keychain(const QString &systemMessage, int status);
@@ -31,6 +33,8 @@ public:
         static KeyError damagedItem(qsizetype length);
         static KeyError locked();
         static KeyError wrongKey();
+        static KeyError noKeyring();
+        static KeyError noService();
         static KeyError randomness(int status);
 
         Case kind() const { return m_case; }

@@ -18,7 +18,7 @@ static QString keyUnreadableSentence(const QString &systemMessage, int status)
 {
     const QString detail = systemMessage.isEmpty() ? QStringLiteral("error %1").arg(status) : systemMessage;
     return QStringLiteral(
-        "Velka found your data from Tolva, but the keychain wouldn’t hand over the key "
+        "Velka found your data from Tolva, but the keyring wouldn’t hand over the key "
         "that opens it (%1). Open Velka again and choose Always Allow when the system asks.")
         .arg(detail);
 }

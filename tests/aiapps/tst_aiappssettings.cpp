@@ -171,6 +171,8 @@ void TestAIAppsSettings::getClaudeSaysWhenNothingOpensIt()
     settings.show();
     QVERIFY(QTest::qWaitForWindowExposed(&settings));
     QTRY_VERIFY(shownTexts(&settings).contains("No AI app that can use Velka is on this computer"));
+    // With no AI app here, nothing speaks of one that can't use Velka.
+    QVERIFY(!shownTexts(&settings).join(u' ').contains(QStringLiteral("Grok")));
     auto *get = settings.findChild<QPushButton *>(QStringLiteral("getClaude"));
     QVERIFY(get);
     QCOMPARE(get->text(), QStringLiteral("Get Claude"));

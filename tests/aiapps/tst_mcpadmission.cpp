@@ -122,13 +122,11 @@ int runLauncher(const char *helper, const char *socketPath, const char *allowed,
     // in[0] is the helper's input and in[1] the app's end of it; out[1] is the helper's output and
     // out[0] the app's end. A socket pair serves both ways, so the same ends do.
     int in[2], out[2];
-    if (sockets) {
-        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in);
-        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, out);
-    } else {
-        ::pipe2(in, O_CLOEXEC);
-        ::pipe2(out, O_CLOEXEC);
-    }
+    const bool made = sockets ? ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) == 0
+            && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, out) == 0
+                              : ::pipe2(in, O_CLOEXEC) == 0 && ::pipe2(out, O_CLOEXEC) == 0;
+    if (!made)
+        return 2;
     // The folder's test program runs this file's roles when named first.
     const QByteArray name = TestMain::currentName().toLocal8Bit();
     const pid_t child = ::fork();

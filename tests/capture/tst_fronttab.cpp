@@ -238,10 +238,10 @@ void TestFrontTab::readerPaths_data()
                                               << "words" << false << "" << int(Kind::notABrowser) << ""
                                               << ""
                                               << "";
+    // Velka's own window has no page, but a copied link is taken from the clipboard.
     QTest::newRow("Velka itself") << "own"
-                                  << "Velka" << link << true << "" << int(Kind::notABrowser) << ""
-                                  << ""
-                                  << "";
+                                  << "Velka" << link << true << "" << int(Kind::page) << link << ""
+                                  << "the clipboard";
     QTest::newRow("no window known and a link") << "none"
                                                 << "" << link << false << "" << int(Kind::page) << link << ""
                                                 << "the clipboard";

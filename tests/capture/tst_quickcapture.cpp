@@ -38,7 +38,7 @@ private Q_SLOTS:
     void nothingBeforeStart();
     void readsThePageInFront_data();
     void readsThePageInFront();
-    void openedFromVelkaReadsNothing();
+    void openedFromVelkaTakesTheClipboardsLink();
     void aFindTypedMeanwhileStays();
     void keepsAFindHandedOnRecently_data();
     void keepsAFindHandedOnRecently();
@@ -233,7 +233,9 @@ void TestQuickCapture::readsThePageInFront()
     }
 }
 
-void TestQuickCapture::openedFromVelkaReadsNothing()
+// Opened over Velka's own window there is no page to read, but a link on the clipboard is taken, as
+// over any program that isn't a browser; it doesn't count as trying capture from a browser.
+void TestQuickCapture::openedFromVelkaTakesTheClipboardsLink()
 {
     ShareFixture fixture;
     auto capture = controller(fixture);
@@ -241,9 +243,10 @@ void TestQuickCapture::openedFromVelkaReadsNothing()
     m_stage.copy(pageLink);
     capture->show();
     QVERIFY(!capture->reading());
-    QVERIFY(m_timers.pending.isEmpty());
     QCOMPARE(capture->shown(), 1);
-    QCOMPARE(capture->session()->content(), QString());
+    m_timers.advance(QuickCapture::readDelay);
+    QCOMPARE(capture->session()->content(), pageLink);
+    QCOMPARE(capture->source().value_or(QString()), QStringLiteral("the clipboard"));
     QCOMPARE(m_tried, 0);
 }
 

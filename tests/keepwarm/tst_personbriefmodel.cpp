@@ -1,6 +1,7 @@
 #include "keepwarm/pages/personbriefmodel.h"
 #include "support/testmain.h"
 
+#include <QLocale>
 #include <QTest>
 
 namespace tst_personbriefmodel {
@@ -68,6 +69,8 @@ class TestPersonBriefModel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A whole day is written in the locale's format; the tests read US English.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void statusLine_data();
     void statusLine();
     void talkingPoints_data();
@@ -91,12 +94,12 @@ void TestPersonBriefModel::statusLine_data()
                           << "2021"
                           << "Last touch 12d ago · Met at a design meetup in 2021";
     QTest::newRow("only the event") << 0 << "RustConf" << QString() << "Last touch today · Met at RustConf";
-    // A whole day is met "on", never "in 2025-09-14".
+    // A whole day is met "on", never "in 2025-09-14", and reads as the locale writes a day.
     QTest::newRow("a day") << 1 << "RustConf"
                            << "2025-09-14"
-                           << "Last touch yesterday · Met at RustConf on 2025-09-14";
+                           << "Last touch yesterday · Met at RustConf on 9/14/25";
     QTest::newRow("only a day") << 1 << QString() << "2025-09-14"
-                                << "Last touch yesterday · Met on 2025-09-14";
+                                << "Last touch yesterday · Met on 9/14/25";
     QTest::newRow("a month") << 1 << "RustConf"
                              << "2025-09"
                              << "Last touch yesterday · Met at RustConf in 2025-09";

@@ -156,6 +156,15 @@ void TestPersonPage::metRows()
     QCOMPARE(p.where.value, QStringLiteral("Web Summit"));
     QCOMPARE(p.when.value, QStringLiteral("2024"));
     QCOMPARE(p.metContext->text, c.metContext); // verbatim
+    // A whole day reads as the locale writes one; a month or free text stays as written.
+    for (const auto &[stored, shown] :
+        { std::pair { QStringLiteral("2023-11-30"), QStringLiteral("11/30/23") },
+            std::pair { QStringLiteral("2023-11"), QStringLiteral("2023-11") },
+            std::pair { QStringLiteral("2023-13-40"), QStringLiteral("2023-13-40") },
+            std::pair { QStringLiteral("spring 2024"), QStringLiteral("spring 2024") } }) {
+        c.metDate = stored;
+        QCOMPARE(page(c).when.value, shown);
+    }
     QVERIFY(!p.metContext->primary);
 }
 

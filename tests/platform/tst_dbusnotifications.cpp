@@ -28,6 +28,7 @@ private Q_SLOTS:
     void closedByTheServer();
     void noServerIsNotAllowed();
     void aServerThatAppearsLaterIsUsed();
+    void noServerIsSaidOnce();
 
 private:
     QDBusConnection clientBus() const { return QDBusConnection(QStringLiteral("client")); }
@@ -87,7 +88,7 @@ void TestDBusNotifications::notifyCarriesTitleBodyAndActions()
     QFETCH(QStringList, expectedActions);
     FakeNotificationServer server(m_bus->address(), capabilities);
     QVERIFY(server.isRegistered());
-    DBusNotifications notifications(clientBus(), QStringLiteral("velka"));
+    DBusNotifications notifications(clientBus());
     QSignalSpy status(&notifications, &Notifications::statusChanged);
 
     Notification notification = sample(QStringLiteral("velka.goingCold"));
@@ -101,7 +102,9 @@ void TestDBusNotifications::notifyCarriesTitleBodyAndActions()
     QCOMPARE(received.summary, QStringLiteral("Ada is going cold"));
     QCOMPARE(received.body, expectedBody);
     QCOMPARE(received.actions, expectedActions);
-    QCOMPARE(received.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("velka"));
+    // Grouped by the desktop entry's name, the AppStream id; the icon is Velka's.
+    QCOMPARE(received.hints.value(QStringLiteral("desktop-entry")).toString(),
+        QStringLiteral("com.tavemoor.velka"));
     QCOMPARE(received.hints.value(QStringLiteral("category")).toString(), QStringLiteral("im"));
     QCOMPARE(received.hints.value(QStringLiteral("urgency")).toInt(), 1);
     QCOMPARE(received.timeout, -1);
@@ -243,6 +246,44 @@ void TestDBusNotifications::aServerThatAppearsLaterIsUsed()
     notifications.show(sample(QStringLiteral("velka.goingCold")));
     QTRY_COMPARE(server.received.size(), 1);
     QCOMPARE(notifications.status(), Notifications::Status::allowed);
+}
+
+namespace {
+int noServerWarnings = 0;
+QtMessageHandler previousHandler = nullptr;
+void countNoServer(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("No notification server answers")))
+        ++noServerWarnings;
+    previousHandler(type, context, message);
+}
+} // namespace
+
+// Each part that shows notifications asks on its own; with no server the warning is written once,
+// and again only after a server answered and went away.
+void TestDBusNotifications::noServerIsSaidOnce()
+{
+    noServerWarnings = 0;
+    previousHandler = qInstallMessageHandler(countNoServer);
+    {
+        DBusNotifications nudges(clientBus());
+        DBusNotifications briefs(clientBus());
+        nudges.checkStatus();
+        briefs.checkStatus();
+        QTRY_COMPARE(nudges.status(), Notifications::Status::notAllowed);
+        QTRY_COMPARE(briefs.status(), Notifications::Status::notAllowed);
+        QCOMPARE(noServerWarnings, 1);
+        {
+            FakeNotificationServer server(m_bus->address());
+            nudges.show(sample(QStringLiteral("velka.goingCold")));
+            QTRY_COMPARE(server.received.size(), 1);
+        }
+        DBusNotifications later(clientBus());
+        later.checkStatus();
+        QTRY_COMPARE(later.status(), Notifications::Status::notAllowed);
+        QCOMPARE(noServerWarnings, 2);
+    }
+    qInstallMessageHandler(previousHandler);
 }
 
 VELKA_TEST_GUILESS_MAIN(TestDBusNotifications)

@@ -90,13 +90,24 @@ private Q_SLOTS:
         QVERIFY(!program.isEmpty());
         useHome(home);
 
+        // An earlier build's entry, under the name it had then.
+        const QString applications = home + QStringLiteral("/.local/share/applications/");
+        QVERIFY(QDir().mkpath(applications));
+        QFile former(applications + QStringLiteral("velka.desktop"));
+        QVERIFY(former.open(QIODevice::WriteOnly));
+        former.write("[Desktop Entry]\nType=Application\nName=Velka\nExec=" + program.toUtf8()
+            + " %u\nMimeType=x-scheme-handler/velka;\n");
+        former.close();
+
         const DesktopRegistration registration(program, folders(home));
         QVERIFY(!registration.isRegistered());
         QCOMPARE(registration.registerForUser("<svg/>"), QStringList());
         QVERIFY(registration.isRegistered());
+        // The entry is named after the AppStream id; the old one would show Velka twice.
+        QVERIFY(!QFile::exists(applications + QStringLiteral("velka.desktop")));
 
-        const QString applications = home + QStringLiteral("/.local/share/applications/");
-        const QList<QByteArray> execs = execLines(applications + QStringLiteral("velka.desktop"));
+        const QList<QByteArray> execs
+            = execLines(applications + QStringLiteral("com.tavemoor.velka.desktop"));
         // The application's own Exec line comes first; the launcher's action follows.
         QCOMPARE(execs.size(), 2);
         const QByteArray exec = execs.first();
@@ -118,7 +129,13 @@ private Q_SLOTS:
         mime.start(QStringLiteral("xdg-mime"),
             { QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/velka") });
         QVERIFY(mime.waitForFinished(60000));
-        QCOMPARE(mime.readAllStandardOutput().trimmed(), QByteArray("velka.desktop"));
+        QCOMPARE(mime.readAllStandardOutput().trimmed(), QByteArray("com.tavemoor.velka.desktop"));
+        // "Send to Velka" is offered for links, and never becomes the opener of every text file.
+        QProcess text;
+        text.start(QStringLiteral("xdg-mime"),
+            { QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain") });
+        QVERIFY(text.waitForFinished(60000));
+        QVERIFY2(!text.readAllStandardOutput().contains("velka"), "velka answers for text/plain");
 
         QProcess open;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -178,7 +195,7 @@ private Q_SLOTS:
             const QString folder = where == u"user" ? home + QStringLiteral("/.local/share/applications")
                                                     : home + QStringLiteral("/system/applications");
             QVERIFY(QDir().mkpath(folder));
-            QFile entry(folder + QStringLiteral("/velka.desktop"));
+            QFile entry(folder + QStringLiteral("/com.tavemoor.velka.desktop"));
             QVERIFY(entry.open(QIODevice::WriteOnly));
             entry.write("[Desktop Entry]\nType=Application\nName=Velka\nExec="
                 + (byName ? QByteArray("velka") : program.toUtf8()) + " %u\nMimeType=" + mimeTypes.toUtf8()

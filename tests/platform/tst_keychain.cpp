@@ -1,4 +1,5 @@
 #include "platform/keychain.h"
+#include "support/keyringsession.h"
 #include "support/testmain.h"
 
 #include <QCoreApplication>
@@ -16,11 +17,6 @@ namespace {
 
 const QString service = QStringLiteral("com.tavemoor.velka.test");
 const QString account = QStringLiteral("database-key");
-
-// Set in the copy of this test that runs inside its own D-Bus session with a
-// fresh gnome-keyring, so the real Secret Service is exercised without
-// touching the user's keyring.
-const char *sessionMarker = "VELKA_TEST_KEYRING_SESSION";
 
 // The behaviour every keychain shares, run against the fake and the real one.
 void exerciseKeychain(Keychain &keychain)
@@ -89,6 +85,8 @@ private Q_SLOTS:
     void memoryKeychainKeepsLabelsAndFails();
     void memoryKeychainLocked();
     void secretServiceInItsOwnSession();
+    void secretServiceWithoutDefaultCollection();
+    void memoryKeychainTellsOfRemovals();
 };
 
 void TestKeychain::memoryKeychainBehavesLikeAKeychain()
@@ -146,55 +144,68 @@ void TestKeychain::memoryKeychainLocked()
 
 void TestKeychain::secretServiceInItsOwnSession()
 {
-    if (qEnvironmentVariableIsSet(sessionMarker)) {
+    if (KeyringSession::isInside()) {
         SecretServiceKeychain keychain;
         exerciseKeychain(keychain);
+        QVERIFY(!keychain.contains(service, account));
 
         // No display in this session, so the unlock prompt can't be shown:
         // the item stays locked and must say so.
         keychain.add(service, account, QStringLiteral("Velka database key"), QByteArray(32, 'k'));
         QVERIFY(lockDefaultCollection());
         verifyLockedRead(keychain);
+        // A locked item is still there.
+        QVERIFY(keychain.contains(service, account));
         return;
     }
-
-    const QString runSession = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-    if (runSession.isEmpty() || daemon.isEmpty())
+    if (!KeyringSession::run(KeyringSession::Keyring::unlockedLogin))
         QSKIP(
             "dbus-run-session or gnome-keyring-daemon is not installed, so the real keyring is not tested.");
+}
 
-    // A private home for the keyring files and the daemon's sockets.
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    QFile::setPermissions(
-        home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(sessionMarker), QStringLiteral("1"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    environment.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+// A fresh account whose keyring was started by hand has no default
+// collection. Storing asks the keyring to make one; with no display its
+// password prompt can't be shown, and the error says so in plain words,
+// without the bus's object paths.
+void TestKeychain::secretServiceWithoutDefaultCollection()
+{
+    if (KeyringSession::isInside()) {
+        SecretServiceKeychain keychain;
+        QCOMPARE(keychain.read(service, account), std::nullopt);
+        try {
+            keychain.add(service, account, QStringLiteral("Velka database key"), QByteArray(32, 'k'));
+            QFAIL("an item was stored without a collection to keep it in");
+        } catch (const KeychainError &error) {
+            QCOMPARE(error.reason(), KeychainError::Reason::noKeyring);
+            QCOMPARE(error.message(), KeychainError::noKeyring().message());
+            QVERIFY2(!error.message().contains(QLatin1String("/org/")), qPrintable(error.message()));
+        }
+        QVERIFY(!keychain.contains(service, account));
+        return;
+    }
+    if (!KeyringSession::run(KeyringSession::Keyring::withoutDefaultCollection))
+        QSKIP(
+            "dbus-run-session or gnome-keyring-daemon is not installed, so the real keyring is not tested.");
+}
 
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    // The daemon starts unlocked with a throw-away password, then this same
-    // test binary runs only this test function inside the session.
-    process.start(runSession,
-        { QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-            QStringLiteral("echo -n throwaway | \"$1\" --unlock --components=secrets >/dev/null && "
-                           "exec \"$2\" \"$3\" secretServiceInItsOwnSession"),
-            QStringLiteral("sh"), daemon, QCoreApplication::applicationFilePath(), TestMain::currentName() });
-    QVERIFY(process.waitForFinished(60000));
-    const QByteArray output = process.readAll();
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
-    QVERIFY2(output.contains("PASS   : tst_keychain::TestKeychain::secretServiceInItsOwnSession()"),
-        output.constData());
+// The fake tells its watcher of each removal, as the Secret Service's signal
+// does, after the call that removed.
+void TestKeychain::memoryKeychainTellsOfRemovals()
+{
+    MemoryKeychain keychain;
+    int told = 0;
+    QObject context;
+    keychain.watchRemovals(&context, [&told] { ++told; });
+    keychain.add(service, account, QString(), QByteArray(32, 'k'));
+    QVERIFY(keychain.contains(service, account));
+    keychain.remove(service, account);
+    QCOMPARE(told, 0);
+    QTRY_COMPARE(told, 1);
+    QVERIFY(!keychain.contains(service, account));
+    keychain.watchRemovals(nullptr, {});
+    keychain.remove(service, account);
+    QCoreApplication::processEvents();
+    QCOMPARE(told, 1);
 }
 
 VELKA_TEST_GUILESS_MAIN(TestKeychain)

@@ -52,11 +52,11 @@ void TestLauncherBadge::updatesReachTheDock()
     QVERIFY(dockBus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
         QStringLiteral("Update"), &dock, SLOT(onUpdate(QString, QVariantMap))));
 
-    UnityLauncherBadge badge(app, QStringLiteral("velka"));
-    QCOMPARE(badge.appUri(), QStringLiteral("application://velka.desktop"));
+    UnityLauncherBadge badge(app);
+    QCOMPARE(badge.appUri(), QStringLiteral("application://com.tavemoor.velka.desktop"));
     badge.setCount(3);
     QTRY_COMPARE(dock.updates.size(), 1);
-    QCOMPARE(dock.updates.first().appUri, QStringLiteral("application://velka.desktop"));
+    QCOMPARE(dock.updates.first().appUri, QStringLiteral("application://com.tavemoor.velka.desktop"));
     QCOMPARE(dock.updates.first().properties.value(QStringLiteral("count")).typeId(), QMetaType::LongLong);
     QCOMPARE(dock.updates.first().properties.value(QStringLiteral("count")).toLongLong(), 3);
     QCOMPARE(dock.updates.first().properties.value(QStringLiteral("count-visible")).toBool(), true);

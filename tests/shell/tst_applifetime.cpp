@@ -1,5 +1,6 @@
 #include "history/automatichistory.h"
 #include "shell/launch.h"
+#include "shell/views/launchfailure.h"
 #include "shell/views/mainscene.h"
 #include "shell/views/velkaapp.h"
 #include "store/store.h"
@@ -7,10 +8,12 @@
 #include "ui/appearance.h"
 #include "ui/onboarding.h"
 #include "ui/textsize.h"
+#include "window/views/rootview.h"
 #include "window/workspace.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 namespace tst_applifetime {
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void initTestCase() { qputenv("VELKA_TEST_HARNESS", ""); }
     void tearsDownInReverseOrder_data();
     void tearsDownInReverseOrder();
+    void tryAgainOpensTheWindow();
 };
 
 void TestAppLifetime::tearsDownInReverseOrder_data()
@@ -92,6 +96,42 @@ void TestAppLifetime::tearsDownInReverseOrder()
     QCOMPARE(&TextSize::shared(), outsideTextSize);
     QCOMPARE(&Onboarding::shared(), outsideOnboarding);
     QCOMPARE(&AutomaticHistory::shared(), outsideHistory);
+}
+
+// A start that couldn't open the data shows the failure screen; once the cause is mended, Try Again
+// opens the data in the same process and the window and services come up around it. A second
+// failure shows its own reason.
+void TestAppLifetime::tryAgainOpensTheWindow()
+{
+    int opens = 0;
+    VelkaApp app({}, QString(), false);
+    app.setOpening([&opens] {
+        ++opens;
+        if (opens < 3)
+            return Launch::failed(QStringLiteral("Reason %1.").arg(opens));
+        Launch::Options options;
+        options.throwaway = true;
+        return Launch::open(options);
+    });
+    QVERIFY(app.init());
+    QVERIFY(!app.launch().isReady());
+    QVERIFY(!currentStore());
+
+    const auto failureScreen = [&app] { return app.mainScene()->findChild<LaunchFailure *>(); };
+    QVERIFY(failureScreen());
+    QTest::mouseClick(failureScreen()->tryAgainButton(), Qt::LeftButton);
+    QTRY_COMPARE(opens, 2);
+    QTRY_VERIFY(failureScreen() && failureScreen()->message() == QStringLiteral("Reason 2."));
+    QVERIFY(!app.launch().isReady());
+
+    QTest::mouseClick(failureScreen()->tryAgainButton(), Qt::LeftButton);
+    QTRY_VERIFY(app.launch().isReady());
+    QCOMPARE(opens, 3);
+    QCOMPARE(currentStore(), app.launch().store());
+    QCOMPARE(currentWorkspace(), app.workspace());
+    QVERIFY(!app.mainScene()->findChild<LaunchFailure *>());
+    QVERIFY(app.mainScene()->findChild<RootView *>());
+    QVERIFY(app.mainScene()->isVisible());
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestAppLifetime)

@@ -135,19 +135,22 @@ private Q_SLOTS:
         writeFile(home.filePath(QStringLiteral(".cursor/mcp.json")),
             R"({"mcpServers": {"velka": {"command": "/opt/elsewhere/velka-mcp"}, "notes": {"command": "notes-mcp"}}})");
         // What Velka's first start registered with the desktop, and the desktop's caches of it.
-        for (const QString &registered : { QStringLiteral(".local/share/applications/velka.desktop"),
-                 QStringLiteral(".local/share/applications/velka-share.desktop"),
-                 QStringLiteral(".local/share/mime/packages/velka.xml"),
-                 QStringLiteral(".local/share/mime/mime.cache"),
-                 QStringLiteral(".local/share/icons/hicolor/scalable/apps/velka.svg"),
-                 QStringLiteral(".local/share/krunner/dbusplugins/velka.desktop"),
-                 QStringLiteral(".local/share/velka/bin/velka") })
+        // The entry is named after the AppStream id; an earlier build's name may be there too.
+        for (const QString &registered :
+            { QStringLiteral(".local/share/applications/com.tavemoor.velka.desktop"),
+                QStringLiteral(".local/share/applications/velka.desktop"),
+                QStringLiteral(".local/share/applications/velka-share.desktop"),
+                QStringLiteral(".local/share/mime/packages/velka.xml"),
+                QStringLiteral(".local/share/mime/mime.cache"),
+                QStringLiteral(".local/share/icons/hicolor/scalable/apps/velka.svg"),
+                QStringLiteral(".local/share/krunner/dbusplugins/velka.desktop"),
+                QStringLiteral(".local/share/velka/bin/velka") })
             writeFile(home.filePath(registered), "velka");
         writeFile(home.filePath(QStringLiteral(".config/mimeapps.list")),
             "[Default Applications]\nx-scheme-handler/velka=velka.desktop\n"
             "application/x-velkabackup=velka.desktop\ntext/html=firefox.desktop\n"
             "[Added Associations]\ntext/uri-list=velka-share.desktop;firefox.desktop;\n"
-            "text/x-uri=velka-share.desktop;\n");
+            "text/x-uri=velka-share.desktop;\ntext/calendar=com.tavemoor.velka.desktop;\n");
         // What isn't Velka's.
         for (const QString &other :
             { QStringLiteral(".local/share/other/file"), QStringLiteral(".config/other.conf"),
@@ -200,7 +203,8 @@ private Q_SLOTS:
 
         // The summary names what went.
         for (const QString &gone :
-            { data, home.filePath(QStringLiteral(".local/share/applications/velka.desktop")),
+            { data, home.filePath(QStringLiteral(".local/share/applications/com.tavemoor.velka.desktop")),
+                home.filePath(QStringLiteral(".local/share/applications/velka.desktop")),
                 home.filePath(QStringLiteral(".local/share/krunner/dbusplugins/velka.desktop")),
                 home.filePath(QStringLiteral(".local/share/mime/packages/velka.xml")),
                 QStringLiteral("Velka’s entries in ")

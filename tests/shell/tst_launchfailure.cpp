@@ -21,8 +21,9 @@ private Q_SLOTS:
 
 void TestLaunchFailure::textsAndButtons()
 {
-    int revealed = 0, quits = 0;
+    int revealed = 0, quits = 0, retries = 0;
     LaunchFailure screen(QStringLiteral("Velka couldn’t read the key for your data."));
+    connect(&screen, &LaunchFailure::tryAgainRequested, this, [&retries] { ++retries; });
     connect(&screen, &LaunchFailure::showDataFolderRequested, this, [&revealed] { ++revealed; });
     connect(&screen, &LaunchFailure::quitRequested, this, [&quits] { ++quits; });
     screen.show();
@@ -31,9 +32,13 @@ void TestLaunchFailure::textsAndButtons()
         QStringLiteral("Nothing was changed or deleted. Velka couldn’t read the key for your data."));
     QCOMPARE(screen.showFolderButton()->text(), QStringLiteral("Show Data Folder in Files"));
     QCOMPARE(screen.quitButton()->text(), QStringLiteral("Quit Velka"));
+    QCOMPARE(screen.findChild<QPushButton *>(QStringLiteral("tryAgainButton")), screen.tryAgainButton());
+    QCOMPARE(screen.tryAgainButton()->text(), QStringLiteral("Try Again"));
     QVERIFY(screen.minimumWidth() >= 520 && screen.minimumHeight() >= 360);
     QTest::mouseClick(screen.showFolderButton(), Qt::LeftButton);
     QTest::mouseClick(screen.quitButton(), Qt::LeftButton);
+    QTest::mouseClick(screen.tryAgainButton(), Qt::LeftButton);
+    QCOMPARE(retries, 1);
     QCOMPARE(revealed, 1);
     QCOMPARE(quits, 1);
 }

@@ -1,3 +1,4 @@
+#include "platform/datafolder.h"
 #include "share/recentfinds.h"
 #include "share/sharesession.h"
 #include "shell/views/mainmenu.h"
@@ -12,9 +13,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QHash>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -42,6 +45,9 @@ private Q_SLOTS:
     void goMenuReadsAsLinuxDoes();
     void quickCaptureNamesTheSuperKey();
     void importFromTheWebApp();
+    void editMenuActsOnTheFocusedField();
+    void newContactAndProjectFromTheFileMenu();
+    void aboutSaysVersionFolderAndLicence();
 
 private:
     // The item with the title, in the menu with that title when one is named.
@@ -257,6 +263,82 @@ void TestMainMenu::importFromTheWebApp()
     Store *store = m_app->launch().store();
     QVERIFY(settle([&] { return store->network()->contacts.size() == 1; }));
     QCOMPARE(store->network()->contacts.first().fullName(), QStringLiteral("Ben Okafor"));
+}
+
+// Cut, Copy, Paste and Select All act on the field with the focus, as every desktop application's
+// Edit menu does.
+void TestMainMenu::editMenuActsOnTheFocusedField()
+{
+    auto *field = new QLineEdit(m_app->mainScene());
+    field->setText(QStringLiteral("Ada Lovelace"));
+    field->show();
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    for (const QString &title : { QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"),
+             QStringLiteral("Select All") }) {
+        QVERIFY2(item(title, QStringLiteral("&Edit")), qPrintable(title));
+        QVERIFY(item(title, QStringLiteral("&Edit"))->isEnabled());
+    }
+    QCOMPARE(
+        item(QStringLiteral("Copy"), QStringLiteral("&Edit"))->shortcut(), QKeySequence(QKeySequence::Copy));
+
+    field->deselect();
+    item(QStringLiteral("Select All"), QStringLiteral("&Edit"))->trigger();
+    QCOMPARE(field->selectedText(), QStringLiteral("Ada Lovelace"));
+    QGuiApplication::clipboard()->clear();
+    item(QStringLiteral("Copy"), QStringLiteral("&Edit"))->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Ada Lovelace"));
+    item(QStringLiteral("Cut"), QStringLiteral("&Edit"))->trigger();
+    QCOMPARE(field->text(), QString());
+    item(QStringLiteral("Paste"), QStringLiteral("&Edit"))->trigger();
+    item(QStringLiteral("Paste"), QStringLiteral("&Edit"))->trigger();
+    QCOMPARE(field->text(), QStringLiteral("Ada LovelaceAda Lovelace"));
+    delete field;
+}
+
+// New Contact and New Project are in the File menu whatever the sidebar shows; each names Ctrl+N on
+// the page where that key makes it, and never claims the key (oneOwnerPerKey).
+void TestMainMenu::newContactAndProjectFromTheFileMenu()
+{
+    Workspace *workspace = m_app->workspace();
+    workspace->setDestination(Destination::keepWarm());
+    QAction *contact = item(QStringLiteral("New Contact"), QStringLiteral("&File"));
+    QAction *project = item(QStringLiteral("New Project…"), QStringLiteral("&File"));
+    QVERIFY(contact && project);
+    QVERIFY(contact->shortcuts().isEmpty() && project->shortcuts().isEmpty());
+    QCOMPARE(project->text(), QStringLiteral("New Project…\tCtrl+N"));
+    QCOMPARE(contact->text(), QStringLiteral("New Contact"));
+
+    contact->trigger();
+    QVERIFY(workspace->destination() && workspace->destination()->is(Destination::Kind::Contacts));
+    QVERIFY(workspace->personDraft().draft().has_value());
+    QCOMPARE(contact->text(), QStringLiteral("New Contact\tCtrl+N"));
+    QCOMPARE(project->text(), QStringLiteral("New Project…"));
+    workspace->personDraft().clear();
+
+    project->trigger();
+    QVERIFY(workspace->destination() && workspace->destination()->is(Destination::Kind::KeepWarm));
+    QVERIFY(workspace->projectRequest().has_value());
+    workspace->setProjectRequest(std::nullopt);
+}
+
+void TestMainMenu::aboutSaysVersionFolderAndLicence()
+{
+    QAction *about = item(QStringLiteral("About Velka"), QStringLiteral("&Help"));
+    QVERIFY(about);
+    QVERIFY(about->isEnabled());
+    const QString text
+        = MainMenu::aboutText(QStringLiteral("1.2.3"), QStringLiteral("/home/ada/.local/share/x"));
+    QVERIFY(text.startsWith(QStringLiteral("Version 1.2.3\n")));
+    QVERIFY(text.contains(QStringLiteral("/home/ada/.local/share/x")));
+    QVERIFY(text.contains(QStringLiteral("All rights reserved.")));
+    QVERIFY(text.contains(QStringLiteral("SIL Open Font License 1.1")));
+
+    about->trigger();
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = m_app->mainScene()->findChild<QMessageBox *>(QStringLiteral("aboutVelka"))));
+    QVERIFY(box->informativeText().contains(dataFolder()));
+    box->close();
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestMainMenu)

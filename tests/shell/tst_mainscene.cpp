@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_mainscene {
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void aPlaceOffEveryScreenComesBackOnScreen();
     void unreadableSettingGivesTheDefault();
     void theLeastSizeHoldsEveryPane();
+    void closingHidesAndTells();
 };
 
 void TestMainScene::opensAtTheDefaultSizeTheFirstTime()
@@ -128,6 +130,23 @@ void TestMainScene::theLeastSizeHoldsEveryPane()
     // Back to the usual text: the usual least size again.
     detail->setMinimumWidth(400);
     QTRY_COMPARE(content->minimumSize(), MainScene::minimumContentSize);
+}
+
+// Closing only hides the window; it tells the tray, which says the first time where Velka went.
+void TestMainScene::closingHidesAndTells()
+{
+    Defaults defaults;
+    MainScene scene(&defaults);
+    QSignalSpy closed(&scene, &MainScene::closedByUser);
+    scene.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QVERIFY(scene.close());
+    QVERIFY(!scene.isVisible());
+    QCOMPARE(closed.count(), 1);
+    // Hidden some other way, it isn't a close.
+    scene.show();
+    scene.hide();
+    QCOMPARE(closed.count(), 1);
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestMainScene)

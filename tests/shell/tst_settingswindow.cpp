@@ -192,10 +192,9 @@ void TestSettingsWindow::firstLaunchDefaults()
     QVERIFY(!window.findChild<QCheckBox *>(QStringLiteral("history.messages"))->isChecked());
     QVERIFY(!window.findChild<QCheckBox *>(QStringLiteral("history.calendar"))->isChecked());
     QVERIFY(!window.findChild<QCheckBox *>(QStringLiteral("nudge.meetings"))->isChecked());
-    // Without an on-device model both model toggles show off and cannot change.
-    QCheckBox *readNotes = window.findChild<QCheckBox *>(QStringLiteral("ai.readNotes"));
-    QVERIFY(!readNotes->isChecked());
-    QVERIFY(!readNotes->isEnabled());
+    // Without an on-device model there is no toggle that could never be turned on.
+    QVERIFY(!window.findChild<QCheckBox *>(QStringLiteral("ai.readNotes")));
+    QVERIFY(!window.findChild<QCheckBox *>(QStringLiteral("ai.drafts")));
     QLabel *warning
         = findLabel(&window, QStringLiteral("Briefs need Calendar — turn it on under Automatic history."));
     QVERIFY(warning->isHidden());
@@ -355,15 +354,13 @@ void TestSettingsWindow::statusLinesStandUnderTheirToggles()
         return nullptr;
     };
 
-    // Without a model, the note reader's line says so under its toggle.
+    // Without a model, the note reader's line says so, and the section holds nothing else.
     QLabel *unavailable = findLabel(&window,
         QStringLiteral("This computer can’t run the on-device model. Velka uses its built-in word patterns "
                        "instead."));
     QVERIFY(unavailable);
     QVERIFY(unavailable->isVisible());
-    QCheckBox *readNotes = window.findChild<QCheckBox *>(QStringLiteral("ai.readNotes"));
-    QCheckBox *lines = window.findChild<QCheckBox *>(QStringLiteral("ai.drafts"));
-    QVERIFY(top(readNotes) < top(unavailable) && top(unavailable) < top(lines));
+    QVERIFY(!window.findChild<QCheckBox *>(QStringLiteral("ai.drafts")));
 
     // Automatic history shows nothing until its service reports; then its line stands under its toggle.
     QVERIFY(!monoWith(QStringLiteral("Last texted")));
@@ -554,6 +551,11 @@ void TestSettingsWindow::windowFitsTheScreen()
     Workspace workspace;
     Defaults defaults;
     defaults.setBool(QStringLiteral("history.calendar"), true);
+    // Enough calendar files that the page is taller than the screen at any text size.
+    QStringList files;
+    for (int i = 0; i < 8; ++i)
+        files.append(QStringLiteral("/data/calendar-%1.ics").arg(i));
+    defaults.setStringList(QStringLiteral("history.calendarFiles"), files);
     defaults.setBool(QStringLiteral("nudge.goingCold"), true);
     defaults.setBool(QStringLiteral("nudge.meetings"), true);
     // Opened on a short tab lower down the screen, then switched to the tall one.

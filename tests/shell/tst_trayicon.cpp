@@ -67,6 +67,7 @@ private Q_SLOTS:
     void labelText();
     void labelIcon();
     void labelFollowsTheBoard();
+    void firstCloseSaysVelkaKeepsRunning();
 };
 
 void TestTrayIcon::rowsAndTheirActions()
@@ -304,6 +305,19 @@ void TestTrayIcon::labelFollowsTheBoard()
     board.allCold.clear();
     tray.updateLabel();
     QCOMPARE(tray.label(), TrayLabel { 0 });
+}
+
+// Closing the window the first time, with the icon on show, says where Velka went; never again,
+// and never while no icon shows (the sentence would point at nothing).
+void TestTrayIcon::firstCloseSaysVelkaKeepsRunning()
+{
+    Defaults defaults;
+    QCOMPARE(TrayIcon::closeNote(defaults, false), std::nullopt);
+    QCOMPARE(TrayIcon::closeNote(defaults, true),
+        std::optional<QString>(
+            QStringLiteral("Velka keeps running in the tray. Quit from its menu or with Ctrl+Q.")));
+    QCOMPARE(TrayIcon::closeNote(defaults, true), std::nullopt);
+    QVERIFY(defaults.boolValue(TrayIcon::closeNoteKey));
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestTrayIcon)

@@ -189,7 +189,7 @@ private Q_SLOTS:
         } catch (const DatabaseKey::KeyError &error) {
             QCOMPARE(error.kind(), DatabaseKey::KeyError::Case::keychain);
             QCOMPARE(error.description(),
-                QStringLiteral("The keychain wouldn’t give Velka the key to your data (its item “Velka "
+                QStringLiteral("The keyring wouldn’t give Velka the key to your data (its item “Velka "
                                "database key” is damaged: it holds 5 bytes instead of 32)."));
         }
         QCOMPARE(m_keychain->item(DatabaseKey::service, DatabaseKey::account)->data, QByteArray(5, 'k'));
@@ -202,15 +202,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("read refused")
             << "read"
-            << "The keychain wouldn’t give Velka the key to your data (Access denied).";
+            << "The keyring wouldn’t give Velka the key to your data (Access denied).";
         QTest::newRow("store refused")
             << "add"
-            << "The keychain wouldn’t give Velka the key to your data (Access denied).";
+            << "The keyring wouldn’t give Velka the key to your data (Access denied).";
         QTest::newRow("no message") << "read-silent"
-                                    << "The keychain wouldn’t give Velka the key to your data (error -128).";
+                                    << "The keyring wouldn’t give Velka the key to your data (error -128).";
         QTest::newRow("no message, no status")
             << "read-bare"
-            << "The keychain wouldn’t give Velka the key to your data (the keyring gave no reason).";
+            << "The keyring wouldn’t give Velka the key to your data (the keyring gave no reason).";
+        // A fresh account's keyring without a default collection, whose creation was refused: what to
+        // do, in plain words.
+        QTest::newRow("no default collection")
+            << "add-no-keyring"
+            << "Velka keeps the key to your data in your keyring, but your keyring has no default "
+               "collection yet, and making one was cancelled or its password couldn’t be asked for. "
+               "Choose Try Again and give the new keyring a password when it asks; if nothing asks, "
+               "log in to a desktop session that starts your keyring first.";
     }
 
     void keychainFailures()
@@ -221,6 +229,8 @@ private Q_SLOTS:
             m_keychain->failNextRead(QStringLiteral("Access denied"), -128);
         else if (which == QLatin1String("add"))
             m_keychain->failNextAdd(QStringLiteral("Access denied"), -128);
+        else if (which == QLatin1String("add-no-keyring"))
+            m_keychain->failNextAddWithoutKeyring();
         else if (which == QLatin1String("read-silent"))
             m_keychain->failNextRead(QString(), -128);
         else
@@ -266,7 +276,7 @@ private Q_SLOTS:
         } catch (const DatabaseKey::KeyError &error) {
             QCOMPARE(error.kind(), DatabaseKey::KeyError::Case::keychain);
             QVERIFY(
-                error.description().startsWith(QStringLiteral("The keychain wouldn’t give Velka the key")));
+                error.description().startsWith(QStringLiteral("The keyring wouldn’t give Velka the key")));
         }
         QCOMPARE(m_keychain->itemCount(), 0);
         QCOMPARE(fileDigest(databaseFile()), before);
@@ -301,9 +311,9 @@ private Q_SLOTS:
         } catch (const DatabaseKey::KeyError &error) {
             QCOMPARE(error.kind(), DatabaseKey::KeyError::Case::locked);
             QCOMPARE(error.description(),
-                QStringLiteral("The keychain wouldn’t give Velka the key to your data (your keyring is "
+                QStringLiteral("The keyring wouldn’t give Velka the key to your data (your keyring is "
                                "locked, and unlocking it was cancelled or couldn’t be asked for). Unlock "
-                               "your keyring, then open Velka again."));
+                               "your keyring, then choose Try Again."));
         }
         m_keychain->setLocked(false);
         QCOMPARE(m_keychain->itemCount(), 1);
@@ -331,7 +341,7 @@ private Q_SLOTS:
         } catch (const DatabaseKey::KeyError &error) {
             QCOMPARE(error.kind(), DatabaseKey::KeyError::Case::wrongKey);
             QCOMPARE(error.description(),
-                QStringLiteral("The key in the keychain doesn’t open your data: the file was encrypted "
+                QStringLiteral("The key in the keyring doesn’t open your data: the file was encrypted "
                                "with another key, or it is damaged."));
         }
         QCOMPARE(fileDigest(databaseFile()), before);
@@ -366,10 +376,9 @@ private Q_SLOTS:
         } catch (const FormerName::Failure &failure) {
             QCOMPARE(failure.kind(), FormerName::Failure::Case::keyUnreadable);
             QCOMPARE(failure.description(),
-                QStringLiteral(
-                    "Velka found your data from Tolva, but the keychain wouldn’t hand over the key "
-                    "that opens it (error 0). Open Velka again and choose Always Allow when the "
-                    "system asks."));
+                QStringLiteral("Velka found your data from Tolva, but the keyring wouldn’t hand over the key "
+                               "that opens it (error 0). Open Velka again and choose Always Allow when the "
+                               "system asks."));
         }
     }
 

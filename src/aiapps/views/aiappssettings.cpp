@@ -82,12 +82,13 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
         use);
     m_canLog->setObjectName(QStringLiteral("canLog"));
     connect(m_canLog, &QCheckBox::toggled, this, [this](bool on) { m_pane.listener().setCanLog(on); });
-    useRows->addWidget(new AppLabelView(AppLabel { tr("Grok"), {}, QStringLiteral("globe"),
-                                            tr("Grok can’t use Velka: it reaches apps only over the "
-                                               "internet, and Velka keeps your people on this "
-                                               "computer."),
-                                            false },
-        use));
+    // Said only where AI apps are: with none on this computer, the row below says what to get.
+    m_grok = new AppLabelView(AppLabel { tr("Grok"), {}, QStringLiteral("globe"),
+                                  tr("Grok can’t use Velka: it reaches apps only over the internet, and "
+                                     "Velka keeps your people on this computer."),
+                                  false },
+        use);
+    useRows->addWidget(m_grok);
     m_noApps = new QWidget(use);
     {
         QHBoxLayout *row = newLabelledRow(tr("No AI app that can use Velka is on this computer"),
@@ -253,6 +254,7 @@ void AIAppsSettings::rebuild()
         m_canLog->setChecked(view.canLog);
     }
     m_noApps->setVisible(view.noApps);
+    m_grok->setVisible(!view.noApps);
 
     clearLayout(m_exampleRows, ClearedWidgets::deletedLater);
     for (const QString &question : view.examples) {

@@ -43,6 +43,7 @@ private:
     std::function<bool(const AIAppTarget &)> m_confirm;
     QVBoxLayout *m_appRows = nullptr;
     QCheckBox *m_canLog = nullptr;
+    QWidget *m_grok = nullptr;
     QWidget *m_noApps = nullptr;
     InlineNotice *m_getNote = nullptr;
     QGroupBox *m_examples = nullptr;

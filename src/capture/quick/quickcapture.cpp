@@ -97,9 +97,7 @@ void QuickCapture::show()
     setSendTarget(std::nullopt);
     bringUp(true);
 
-    // Opened from Velka itself, there is nothing in front to read.
-    if (front.isOwn)
-        return;
+    // Opened from Velka itself there is no page in front, only the clipboard to read.
     QPointer<QuickCapture> self(this);
     m_later(readDelay, this, [self, front, kept] {
         if (self)

@@ -108,7 +108,9 @@ ImportChoosePage::ImportChoosePage(ImportSheet *sheet, QWidget *parent)
         m_file, this));
     stack->addWidget(newSheetDivider(this));
     stack->addWidget(newSourceRow(QStringLiteral("arrow.down.doc"), tr("From Velka for the web"),
-        tr("The backup file from the web app (More → Back up data), history and all."), m_backup, this));
+        tr("The web version’s backup, a .json file (in the web version: More → Back up data), history and "
+           "all."),
+        m_backup, this));
     stack->addWidget(newSheetDivider(this));
 
     // The pasted list.

@@ -1,6 +1,7 @@
 #include "keepwarm/pages/personbriefmodel.h"
 
 #include "keepwarm/agetexts.h"
+#include "store/daytext.h"
 
 #include <QChar>
 #include <QDate>
@@ -67,7 +68,7 @@ QString PersonBriefModel::statusLineOf(const MeetingBrief::Person &person, const
     const QString &date = person.contact.metDate;
     // A year or a month is met "in"; a whole day ("2025-09-14") is met "on".
     const bool isDay = QDate::fromString(date.trimmed(), Qt::ISODate).isValid();
-    const QString when = (isDay ? QStringLiteral("on ") : QStringLiteral("in ")) + date;
+    const QString when = (isDay ? QStringLiteral("on ") : QStringLiteral("in ")) + DayText::shown(date);
     QString met;
     if (!event.isEmpty() && !date.isEmpty())
         met = QStringLiteral("Met at ") + event + u' ' + when;

@@ -97,8 +97,9 @@ void DataSettingsTab::addStorageSection()
 
 void DataSettingsTab::addRemovalSection()
 {
-    const FormSection section = addFormSection(
-        form(), QString(), tr("To uninstall Velka, remove its data here, then delete the Velka program."));
+    const FormSection section = addFormSection(form(), QString(),
+        tr("To uninstall Velka, remove its data here, then remove the velka package with your package "
+           "manager."));
     auto *second = newFormLabel(tr("Your people, notes, history, and settings, with the key that "
                                    "encrypts them. Velka quits afterwards."),
         this, true);

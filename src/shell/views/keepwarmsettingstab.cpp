@@ -100,9 +100,10 @@ KeepWarmSettingsTab::KeepWarmSettingsTab(Defaults &defaults, QWidget *parent)
 void KeepWarmSettingsTab::addHistorySection()
 {
     const FormSection section = addFormSection(form(), tr("Automatic history"),
-        tr("Velka notices when you last texted or met someone, so Keep Warm knows who’s really going "
-           "cold. Only the date is kept — never what was said. Meeting titles show in briefs but are "
-           "never saved by Velka. Turning a source off removes what it found."));
+        tr("Velka notices when you last met someone, from your calendar, so Keep Warm knows who’s really "
+           "going "
+           "cold. Only the date is kept — never what was said. Meeting titles show in briefs but are never "
+           "saved by Velka. Turning a source off removes what it found."));
     m_messagesToggle = newBoundToggle(
         m_defaults, tr("Messages"), QStringLiteral("history.messages"), false, this, [this](bool on) {
             if (m_history)
@@ -125,23 +126,21 @@ void KeepWarmSettingsTab::addHistorySection()
     section.rows->addWidget(m_calendarFiles);
 }
 
-// Without an on-device model both toggles show off and cannot change, the stored keys are left as
-// they are, and the note reader's line says so.
+// Without an on-device model there is nothing to turn on: the section holds only the note reader's
+// line, which says the built-in word patterns are used instead, and the stored keys are left as
+// they are.
 void KeepWarmSettingsTab::addModelSection()
 {
     const FormSection section = addFormSection(form(), tr("On-device model"));
     const bool supported = OnDeviceModel::isDeviceSupported();
+    if (!supported) {
+        m_noteReaderStatus = statusSlot(section.rows);
+        return;
+    }
     for (const auto &[title, key] :
         { std::pair { tr("Read notes with the on-device model"), QStringLiteral("ai.readNotes") },
             std::pair { tr("Personal lines when you share"), QStringLiteral("ai.drafts") } }) {
-        QCheckBox *toggle
-            = supported ? newBoundToggle(m_defaults, title, key, true, this) : new QCheckBox(title, this);
-        toggle->setObjectName(key);
-        if (!supported) {
-            toggle->setChecked(false);
-            toggle->setEnabled(false);
-        }
-        section.rows->addWidget(toggle);
+        section.rows->addWidget(newBoundToggle(m_defaults, title, key, true, this));
         if (key == QLatin1String("ai.readNotes"))
             m_noteReaderStatus = statusSlot(section.rows);
     }
@@ -155,10 +154,8 @@ void KeepWarmSettingsTab::addModelSection()
            "never changed. Turning it off goes back to the usual lines."),
         this, true));
     // A promise only a model on this computer can keep.
-    if (supported) {
-        form()->addWidget(newFormLabel(
-            tr("The on-device model runs on this computer; your notes never leave it."), this, true));
-    }
+    form()->addWidget(newFormLabel(
+        tr("The on-device model runs on this computer; your notes never leave it."), this, true));
 }
 
 void KeepWarmSettingsTab::addNewJobsSection()

@@ -38,13 +38,18 @@ LaunchFailure::LaunchFailure(const QString &message, QWidget *parent)
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
     applyTextStyle(m_description, TextStyle::secondary);
 
+    m_tryAgain = new QPushButton(tr("Try Again"), column);
+    m_tryAgain->setObjectName(QStringLiteral("tryAgainButton"));
+    m_tryAgain->setDefault(true);
     m_showFolder = new QPushButton(tr("Show Data Folder in Files"), column);
     m_quit = new QPushButton(tr("Quit Velka"), column);
+    connect(m_tryAgain, &QPushButton::clicked, this, &LaunchFailure::tryAgainRequested);
     connect(m_showFolder, &QPushButton::clicked, this, &LaunchFailure::showDataFolderRequested);
     connect(m_quit, &QPushButton::clicked, this, &LaunchFailure::quitRequested);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(m_tryAgain);
     buttons->addWidget(m_showFolder);
     buttons->addWidget(m_quit);
     buttons->addStretch();

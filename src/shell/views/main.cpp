@@ -55,6 +55,20 @@ int runIntent(int argc, char *argv[])
     return command.run(QCoreApplication::arguments().mid(2));
 }
 
+// untranslated: printed before any translation is installed, as the manual page is English too.
+const char helpText[] = "Usage: velka [--login] [LINK | BACKUP-FILE …]\n"
+                        "       velka --share [LINK | TEXT | FILE …]\n"
+                        "       velka intent NAME [ARGUMENT …]\n"
+                        "\n"
+                        "Velka keeps the people you know and tells you who is going cold.\n"
+                        "\n"
+                        "  LINK, BACKUP-FILE  open a velka: link or a .velkabackup file\n"
+                        "  --login            start without the window, as at login\n"
+                        "  --share            hand a link, text or a file to quick capture\n"
+                        "  intent             ask the running Velka from a script (see velka(1))\n"
+                        "  -h, --help         show this help and quit\n"
+                        "  --version          show the version and quit\n";
+
 } // namespace
 
 namespace {
@@ -73,6 +87,10 @@ int main(int argc, char *argv[])
         std::fputs("velka " VELKA_VERSION "\n", stdout);
         return 0;
     }
+    if (argc == 2 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0)) {
+        std::fputs(helpText, stdout);
+        return 0;
+    }
 
     QApplication app(argc, argv);
     Translations::install(app);
@@ -80,7 +98,7 @@ int main(int argc, char *argv[])
         QStringLiteral("Velka")); // untranslated: names the settings and data paths
     QApplication::setApplicationDisplayName(MainText::tr("Velka"));
     QApplication::setApplicationVersion(QStringLiteral(VELKA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("velka"));
+    QApplication::setDesktopFileName(QStringLiteral("com.tavemoor.velka"));
     // Closing the last window keeps Velka running for the tray icon and its services.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -2,6 +2,7 @@
 
 #include "capture/quick/quickcapture.h"
 #include "capture/quickcaptureshortcut.h"
+#include "platform/datafolder.h"
 #include "platform/defaults.h"
 #include "platform/whenfinished.h"
 
@@ -11,6 +12,7 @@
 #include "share/recentfinds.h"
 #include "shell/feedback.h"
 #include "shell/mainwindow.h"
+#include "shell/shelllog.h"
 #include "store/store.h"
 #include "ui/onboarding.h"
 #include "ui/shortcuttext.h"
@@ -19,7 +21,10 @@
 #include "ui/views/windowshortcut.h"
 #include "window/workspace.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -74,6 +79,24 @@ QAction *MainMenu::action(const QString &title) const
 void MainMenu::buildFile()
 {
     QMenu *file = m_menuBar->addMenu(tr("&File"));
+    // Ctrl+N belongs to the page on show (a new person in the people list, a new project on Keep
+    // Warm, a new find on the share page), as in the command bar: these items name the key where it
+    // makes them and never claim it, so the page's own shortcut keeps working.
+    m_newContact = add(file, tr("New Contact"), true, [this] {
+        showMainWindow();
+        const std::optional<Destination> here = m_workspace.destination();
+        if (!showsPeople(here))
+            m_workspace.setDestination(Destination::contacts());
+        m_workspace.personDraft().newContact(
+            here && here->is(Destination::Kind::Circle) ? std::optional(here->text()) : std::nullopt);
+    });
+    m_newProject = add(file, tr("New Project…"), true, [this] {
+        showMainWindow();
+        m_workspace.setDestination(Destination::keepWarm());
+        m_workspace.setProjectRequest(ProjectRequest {});
+    });
+    connect(&m_workspace, &Workspace::destinationChanged, this, &MainMenu::nameNewKeys);
+    nameNewKeys();
     add(file, tr("New Find"), true, [this] {
         showMainWindow();
         if (!m_store)
@@ -150,14 +173,60 @@ void MainMenu::importFromWebApp()
 void MainMenu::buildEdit()
 {
     QMenu *edit = m_menuBar->addMenu(tr("&Edit"));
-    if (!m_undoStack)
+    if (m_undoStack) {
+        QAction *undo = m_undoStack->createUndoAction(edit, tr("Undo"));
+        undo->setShortcut(QKeySequence::Undo);
+        QAction *redo = m_undoStack->createRedoAction(edit, tr("Redo"));
+        redo->setShortcut(QKeySequence::Redo);
+        edit->addAction(undo);
+        edit->addAction(redo);
+        edit->addSeparator();
+    }
+    // The field with the focus answers these as it answers its keys: a text field or editor cuts,
+    // copies and pastes its text, a list selects all its rows, and a page that takes pasted text
+    // (the share composer) takes it from here too. The keys themselves go to the focused field first,
+    // so its own handling is unchanged.
+    const QList<std::pair<QString, QKeySequence::StandardKey>> items { { tr("Cut"), QKeySequence::Cut },
+        { tr("Copy"), QKeySequence::Copy }, { tr("Paste"), QKeySequence::Paste },
+        { tr("Select All"), QKeySequence::SelectAll } };
+    for (const auto &[title, standard] : items) {
+        if (standard == QKeySequence::SelectAll)
+            edit->addSeparator();
+        const QKeySequence::StandardKey key = standard;
+        add(edit, title, false, [key] { sendToFocusedField(key); })->setShortcut(QKeySequence(key));
+    }
+}
+
+void MainMenu::sendToFocusedField(QKeySequence::StandardKey key)
+{
+    QWidget *field = QApplication::focusWidget();
+    if (!field)
         return;
-    QAction *undo = m_undoStack->createUndoAction(edit, tr("Undo"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = m_undoStack->createRedoAction(edit, tr("Redo"));
-    redo->setShortcut(QKeySequence::Redo);
-    edit->addAction(undo);
-    edit->addAction(redo);
+    // Sent straight to the field, past the shortcut map, so the menu isn't asked again.
+    const QKeyCombination combination = QKeySequence(key)[0];
+    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+    QCoreApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+    QCoreApplication::sendEvent(field, &release);
+}
+
+void MainMenu::nameNewKeys()
+{
+    const std::optional<Destination> here = m_workspace.destination();
+    const QString keys = shortcutText(QKeySequence(Qt::CTRL | Qt::Key_N));
+    if (m_newContact)
+        m_newContact->setText(showsPeople(here) ? tr("New Contact") + u'\t' + keys : tr("New Contact"));
+    if (m_newProject) {
+        const bool onKeepWarm = here && here->is(Destination::Kind::KeepWarm);
+        m_newProject->setText(onKeepWarm ? tr("New Project…") + u'\t' + keys : tr("New Project…"));
+    }
+}
+
+bool MainMenu::showsPeople(const std::optional<Destination> &here)
+{
+    return here
+        && (here->is(Destination::Kind::Circle) || here->is(Destination::Kind::Person)
+            || here->is(Destination::Kind::Contacts));
 }
 
 void MainMenu::buildView()
@@ -237,6 +306,36 @@ void MainMenu::buildHelp()
         help->addSeparator();
         add(help, tr("Send Feedback…"), false, [] { sendFeedback(); });
     }
+    help->addSeparator();
+    add(help, tr("About Velka"), false, [this] { showAbout(); });
+}
+
+QString MainMenu::aboutText(const QString &version, const QString &dataFolder)
+{
+    return tr("Version %1\n\nYour data is kept, encrypted, in %2\n\n© 2026 Tavemoor. All rights reserved.\n"
+              "The Inter and Geist Mono typefaces are used under the SIL Open Font License 1.1.")
+        .arg(version, dataFolder);
+}
+
+void MainMenu::showAbout()
+{
+    QString folder;
+    try {
+        folder = dataFolder();
+    } catch (const std::exception &error) {
+        qCWarning(lcShell) << "The data folder can't be named:" << error.what();
+        folder = tr("the data folder (its place can’t be worked out on this computer)");
+    }
+    auto *box = new QMessageBox(m_menuBar->window());
+    box->setObjectName(QStringLiteral("aboutVelka"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(tr("About Velka"));
+    box->setIconPixmap(QIcon(QStringLiteral(":/velka.svg")).pixmap(64, 64));
+    plainMessageBox(box);
+    box->setText(QStringLiteral("Velka")); // untranslated: the application's name
+    box->setInformativeText(aboutText(QCoreApplication::applicationVersion(), folder));
+    box->setStandardButtons(QMessageBox::Ok);
+    box->open();
 }
 
 QSet<QString> MainMenu::sentFindKeys() const

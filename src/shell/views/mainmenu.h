@@ -1,10 +1,14 @@
 #pragma once
 
+#include "window/destination.h"
+
+#include <QKeySequence>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenuBar;
@@ -25,6 +29,8 @@ public:
 
     // Looks an item up by its title, for tests and the tray icon.
     QAction *action(const QString &title) const;
+    // About Velka's text below the name: the version, where the data is kept, the licence.
+    static QString aboutText(const QString &version, const QString &dataFolder);
 
 Q_SIGNALS:
     void openSettingsRequested();
@@ -38,6 +44,12 @@ private:
     void buildView();
     void buildGo();
     void buildHelp();
+    void showAbout();
+    // Names Ctrl+N beside New Contact or New Project when the page on show makes it theirs.
+    void nameNewKeys();
+    static bool showsPeople(const std::optional<Destination> &here);
+    // Acts as the key would in the field with the focus.
+    static void sendToFocusedField(QKeySequence::StandardKey key);
     // The web app's backup: the file chooser, the import, and the alert that says how it went.
     void importFromWebApp();
     QAction *add(class QMenu *menu, const QString &title, bool needsStore, std::function<void()> run);
@@ -51,4 +63,6 @@ private:
     Workspace &m_workspace;
     QUndoStack *m_undoStack;
     QAction *m_goToAnything = nullptr;
+    QAction *m_newContact = nullptr;
+    QAction *m_newProject = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "shell/shelllog.h"
 #include "ui/undo.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QScreen>
@@ -136,6 +137,13 @@ void MainScene::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     if (isVisible() && !m_restoring)
         m_saveGeometry->start();
+}
+
+void MainScene::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT closedByUser();
 }
 
 void MainScene::hideEvent(QHideEvent *event)

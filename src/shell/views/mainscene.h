@@ -35,8 +35,13 @@ public:
     // after they end, hiding the window writes it at once).
     void saveGeometryNow();
 
+Q_SIGNALS:
+    // The user closed the window: it is hidden, and Velka runs on.
+    void closedByUser();
+
 protected:
     bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

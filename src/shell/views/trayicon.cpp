@@ -43,6 +43,21 @@ bool TrayIcon::wantsToShow() const
     return m_readyLaunch && !isRunningTests() && m_defaults.boolValue(QStringLiteral("menuBar.show"), true);
 }
 
+std::optional<QString> TrayIcon::closeNote(Defaults &defaults, bool iconShown)
+{
+    if (!iconShown || defaults.boolValue(closeNoteKey))
+        return std::nullopt;
+    defaults.setBool(closeNoteKey, true);
+    return tr("Velka keeps running in the tray. Quit from its menu or with %1.")
+        .arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+}
+
+void TrayIcon::noteWindowClosed()
+{
+    if (const std::optional<QString> note = closeNote(m_defaults, isShown()))
+        m_icon->showMessage(tr("Velka"), *note, QIcon(QStringLiteral(":/velka.svg")), 8000);
+}
+
 bool TrayIcon::isShown() const
 {
     return m_icon && m_icon->isVisible();

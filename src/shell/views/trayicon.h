@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class Defaults;
 class Store;
@@ -44,6 +45,14 @@ public:
     // Whether the icon should show now: ready launch, not under the test harness, "menuBar.show" on.
     bool wantsToShow() const;
     bool isShown() const;
+
+    // Closing the main window leaves Velka running in the tray; the first time, the tray says so, as
+    // Linux tray applications do. Shows the note when it is owed and the icon is on show.
+    void noteWindowClosed();
+    // The note owed for a close: the sentence the first time the window closes while the icon shows
+    // (recorded in defaults, so it is said once), otherwise nothing.
+    static std::optional<QString> closeNote(Defaults &defaults, bool iconShown);
+    static inline const QString closeNoteKey = QStringLiteral("tray.closeNoteShown");
 
 Q_SIGNALS:
     // "Open Velka" or a click on the icon.

@@ -56,6 +56,7 @@
 #include "sources/sourcesreader.h"
 #include "store/appdatabase.h"
 #include "store/backupscratch.h"
+#include "store/keykeeper.h"
 #include "store/restorepoint.h"
 #include "store/store.h"
 #include "surfaces/intentservice.h"
@@ -203,6 +204,7 @@ void VelkaApp::tearDown()
     }
     m_nudges.reset();
     m_boardSource.reset();
+    m_keyKeeper.reset();
     currentWorkspaceSlot() = nullptr;
     setCurrentStore(nullptr);
     m_workspace.reset();
@@ -229,6 +231,8 @@ void VelkaApp::removeEverything()
 {
     DataRemoval::Services services;
     services.stop = [this] {
+        // The key goes with the data: nothing may store it again.
+        m_keyKeeper.reset();
         // Nothing may answer, read or remind while the data goes.
         if (m_aiApps)
             m_aiApps->stop();
@@ -316,7 +320,7 @@ bool VelkaApp::init()
     }
 
     // Open the data; a first run seeds the sample network as it opens.
-    m_launch = Launch::open();
+    m_launch = m_opening ? m_opening() : Launch::open();
     if (!m_launch.isReady() && m_asLoginItem && !isRunningTests()) {
         const QByteArray message
             = (tr("Velka couldn’t open your data. %1").arg(LaunchFailure::descriptionText(m_launch.message()))
@@ -346,6 +350,7 @@ bool VelkaApp::init()
     if (m_launch.isReady()) {
         currentWorkspaceSlot() = m_workspace.get();
         setCurrentStore(m_launch.store());
+        keepTheKey();
         installServices();
         m_services.startAll();
     }
@@ -354,6 +359,26 @@ bool VelkaApp::init()
     installRouter();
     offerIntents();
     return true;
+}
+
+void VelkaApp::keepTheKey()
+{
+    const QByteArray key = m_launch.store()->database().heldKey();
+    if (key.isEmpty() || isRunningTests())
+        return;
+    m_keyKeeper = std::make_unique<KeyKeeper>(*AppDatabase::Environment::system().keychain, key);
+    connect(m_keyKeeper.get(), &KeyKeeper::told, this, [this](const QString &sentence) {
+        auto *box = new QMessageBox(m_mainScene && m_mainScene->isVisible() ? m_mainScene.get() : nullptr);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        plainMessageBox(box);
+        box->setText(tr("Velka’s key to your data"));
+        box->setInformativeText(sentence);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->open();
+    });
+    m_keyKeeper->watch(m_launch.store());
+    // A key removed while Velka was starting is caught at once.
+    m_keyKeeper->check();
 }
 
 void VelkaApp::installServices()
@@ -558,17 +583,7 @@ void VelkaApp::buildScenes()
         m_mainScene->setWindowTitle(root->windowTitleText());
         connect(root, &RootView::windowTitleTextChanged, m_mainScene.get(), &QWidget::setWindowTitle);
     } else {
-        auto *failure = new LaunchFailure(m_launch.message());
-        connect(failure, &LaunchFailure::showDataFolderRequested, this, [] {
-            try {
-                UrlOpener::shared().reveal(QFileInfo(AppDatabase::fileURL()).absolutePath());
-            } catch (const std::exception &error) {
-                // No computable location: the button does nothing.
-                qCWarning(lcShell) << "The data folder can't be shown:" << error.what();
-            }
-        });
-        connect(failure, &LaunchFailure::quitRequested, this, [] { quitVelka(); });
-        m_mainScene->setContent(failure);
+        m_mainScene->setContent(makeLaunchFailure(m_launch.message()));
     }
     m_mainScene->setWindowIcon(QIcon(QStringLiteral(":/velka.svg")));
     setShowMainWindowHandler([this] { m_mainScene->bringForward(); });
@@ -583,6 +598,7 @@ void VelkaApp::buildScenes()
     connect(m_tray.get(), &TrayIcon::openVelkaRequested, this, [] { showMainWindow(); });
     connect(m_tray.get(), &TrayIcon::openSettingsRequested, this, &VelkaApp::openSettings);
     connect(m_tray.get(), &TrayIcon::quitRequested, this, &quitVelka);
+    connect(m_mainScene.get(), &MainScene::closedByUser, m_tray.get(), &TrayIcon::noteWindowClosed);
     if (m_launch.isReady()) {
         m_tray->attach(
             m_launch.store(), m_workspace.get(), [source = QPointer<KeepWarmBoardSource>(boardSource())] {
@@ -609,6 +625,51 @@ void VelkaApp::buildScenes()
     // A launch by the session's autostart leaves the window closed.
     if (!m_asLoginItem)
         m_mainScene->bringForward();
+}
+
+LaunchFailure *VelkaApp::makeLaunchFailure(const QString &message)
+{
+    auto *failure = new LaunchFailure(message);
+    connect(
+        failure, &LaunchFailure::tryAgainRequested, this, &VelkaApp::tryLaunchAgain, Qt::QueuedConnection);
+    connect(failure, &LaunchFailure::showDataFolderRequested, this, [] {
+        try {
+            UrlOpener::shared().reveal(QFileInfo(AppDatabase::fileURL()).absolutePath());
+        } catch (const std::exception &error) {
+            // No computable location: the button does nothing.
+            qCWarning(lcShell) << "The data folder can't be shown:" << error.what();
+        }
+    });
+    connect(failure, &LaunchFailure::quitRequested, this, [] { quitVelka(); });
+    return failure;
+}
+
+void VelkaApp::tryLaunchAgain()
+{
+    if (m_launch.isReady())
+        return;
+    Launch again = m_opening ? m_opening() : Launch::open();
+    if (!again.isReady()) {
+        // The newest reason replaces the old one; the window stays where it is.
+        m_mainScene->setContent(makeLaunchFailure(again.message()));
+        return;
+    }
+    // What init() does after a ready launch, then the scenes made again around the store.
+    m_launch = std::move(again);
+    if (Launch::isFirstRun())
+        Onboarding::shared().markWelcomePending();
+    currentWorkspaceSlot() = m_workspace.get();
+    setCurrentStore(m_launch.store());
+    keepTheKey();
+    installServices();
+    m_services.startAll();
+    setShowMainWindowHandler({});
+    m_tray.reset();
+    m_menu.reset();
+    m_mainScene.reset();
+    buildScenes();
+    m_mainScene->bringForward();
+    Onboarding::shared().showWelcomeIfPending();
 }
 
 CommandEnvironment VelkaApp::commandEnvironment()

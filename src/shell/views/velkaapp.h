@@ -9,9 +9,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class IntentService;
+class KeyKeeper;
+class LaunchFailure;
 class MCPListener;
 class PeopleSearchProvider;
 class MainMenu;
@@ -64,11 +67,19 @@ public:
     // services, removes it all and quits.
     void confirmRemoval(QWidget *parent);
     void removeEverything();
+    // The failure screen's Try Again: opens the data again and, when it opens, builds the window
+    // around it and starts the services, as a ready start does.
+    void tryLaunchAgain();
+    // For tests: what init() and tryLaunchAgain() open the data with, instead of Launch::open().
+    void setOpening(std::function<Launch()> open) { m_opening = std::move(open); }
 
 private:
     void buildScenes();
+    LaunchFailure *makeLaunchFailure(const QString &message);
     void installRouter();
     void installServices();
+    // Stores the key again should the keyring lose it while Velka runs.
+    void keepTheKey();
     void registerWithTheDesktop();
     void startQuickCapture();
     void startAIApps();
@@ -98,6 +109,7 @@ private:
     std::unique_ptr<Workspace> m_workspace;
     // The one Keep Warm board of the application, read by the nudges and every window.
     std::unique_ptr<KeepWarmBoardSource> m_boardSource;
+    std::unique_ptr<KeyKeeper> m_keyKeeper;
     ServiceStarts m_services;
     std::unique_ptr<NudgeService> m_nudges;
     // The MCP server for AI apps: made by the last service to start, gone before the Store.
@@ -110,6 +122,7 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     UrlRouter m_router;
     QPointer<SettingsWindow> m_settings;
+    std::function<Launch()> m_opening;
 };
 
 // The Workspace of a ready launch, for code outside the view tree; nullptr after a failed launch.

@@ -1,6 +1,7 @@
 #include "store/db/connectionopener.h"
 
 #include "store/db/databaseerror.h"
+#include "store/db/dblog.h"
 
 #include <QFile>
 
@@ -63,6 +64,12 @@ std::unique_ptr<Connection> ConnectionOpener::open(
         connection->execute(
             QStringLiteral("PRAGMA key = \"x'%1'\"").arg(QString::fromLatin1(config.key.toHex())));
     }
+    // SQLCipher writes its own lines to standard error ("ERROR CORE sqlcipher_page_cipher: hmac
+    // check failed" three times for a wrong backup password, which the caller already turns into
+    // a sentence). They are the database's debug lines: shown only while those are asked for.
+    if (!config.key.isEmpty() || !config.passphrase.isEmpty())
+        connection->execute(lcDatabase().isDebugEnabled() ? QStringLiteral("PRAGMA cipher_log_level = DEBUG")
+                                                          : QStringLiteral("PRAGMA cipher_log_level = NONE"));
     // SQLCipher only finds out whether the key fits when a page is read.
     // A wrong key (or a file that is no database) fails here with
     // SQLITE_NOTADB, before anything could write to the file.

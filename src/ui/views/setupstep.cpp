@@ -54,8 +54,9 @@ QString SetupStep::explanation(
 {
     switch (step) {
     case Step::people:
-        return tr("From your computer’s Contacts, a LinkedIn export, or a list you paste. Velka reads "
-                  "Contacts only when you choose to import from it, and the system asks you first.");
+        return tr(
+            "From your computer’s address book, a LinkedIn export, or a list you paste. Velka reads the "
+            "address book only when you choose to import from it.");
     case Step::capture:
         // No browser here asks whether Velka may control it, so that sentence is left out.
         return tr("Reading something good in Firefox or Chrome? Press %1: a small window opens with "

@@ -7,6 +7,7 @@
 #include "widgets/views/widgetsprogram.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFont>
 #include <QFontDatabase>
@@ -17,6 +18,23 @@
 
 int main(int argc, char *argv[])
 {
+    // Answered before anything opens a display.
+    if (argc == 2 && qstrcmp(argv[1], "--version") == 0) {
+        std::fputs("velka-widgets " VELKA_VERSION "\n", stdout);
+        return 0;
+    }
+    if (argc == 2 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0)) {
+        // Said before any translation is installed, so in the program's own words.
+        const QString help = QCoreApplication::translate("velka-widgets",
+            "Usage: velka-widgets\n"
+            "\n"
+            "Shows the Velka widgets you placed on the desktop; add them from Velka.\n"
+            "\n"
+            "  -h, --help  show this help and quit\n"
+            "  --version   show the version and quit\n");
+        std::fputs(help.toUtf8().constData(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     Translations::install(app);
     QApplication::setApplicationName(QStringLiteral("velka-widgets"));
