@@ -107,8 +107,6 @@ void TestSettingsWindow::namedControlsReadAsWritten_data()
     row(SettingsTab::keepWarm, "history.calendar", QStringLiteral("Calendar"));
     row(SettingsTab::keepWarm, "nudge.meetings", QStringLiteral("Meeting briefs"));
     row(SettingsTab::keepWarm, "nudge.goingCold", QStringLiteral("Who’s going cold, each weekday morning"));
-    row(SettingsTab::keepWarm, "ai.readNotes", QStringLiteral("Read notes with the on-device model"));
-    row(SettingsTab::keepWarm, "ai.drafts", QStringLiteral("Personal lines when you share"));
     row(SettingsTab::data, "showInFiles", QStringLiteral("Show in Files"));
     row(SettingsTab::data, "backUp", QStringLiteral("Back Up…"));
     row(SettingsTab::data, "removeAllData", QStringLiteral("Remove All Data…"));
