@@ -84,6 +84,7 @@ struct Transfer
     bool responseChecked = false;
     Stop stop = Stop::None;
     bool refusedAddress = false;
+    bool answeredHtml = false; // the answer was an HTML page, once its type is checked
 };
 
 size_t onHeader(char *buffer, size_t size, size_t count, void *user)
@@ -108,10 +109,12 @@ bool checkResponse(Transfer &transfer)
     }
     char *contentType = nullptr;
     curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_TYPE, &contentType);
-    if (!contentType || !acceptedMediaType(transfer.kind, mediaTypeOfContentType(contentType))) {
+    const QByteArray mediaType = contentType ? mediaTypeOfContentType(contentType) : QByteArray();
+    if (!contentType || !acceptedMediaType(transfer.kind, mediaType)) {
         transfer.stop = Stop::NotAccepted;
         return false;
     }
+    transfer.answeredHtml = isHtml(mediaType);
     if (transfer.kind == PageFetch::Kind::Image || transfer.kind == PageFetch::Kind::Feed) {
         curl_off_t announced = -1;
         curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
@@ -338,7 +341,8 @@ PageFetch::Body PageFetch::fetch(const QUrl &start, Kind kind, const std::functi
             fail(PageFetchFailure::Kind::Refused, QStringLiteral("connection to an unchecked address"));
         if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && transfer.stop != Stop::None)) {
             if (result == CURLE_FILESIZE_EXCEEDED)
-                fail(PageFetchFailure::Kind::NotAPage, QStringLiteral("too large"));
+                fail(PageFetchFailure::Kind::NotAPage, QStringLiteral("too large"),
+                    PageFetchFailure::Cause::TooLarge);
             fail(PageFetchFailure::Kind::Transfer, QString::fromUtf8(curl_easy_strerror(result)),
                 result == CURLE_OPERATION_TIMEDOUT ? PageFetchFailure::Cause::TimedOut
                                                    : PageFetchFailure::Cause::Unknown);
@@ -366,7 +370,9 @@ PageFetch::Body PageFetch::fetch(const QUrl &start, Kind kind, const std::functi
         case Stop::NotAccepted:
             fail(PageFetchFailure::Kind::NotAPage, QStringLiteral("media type"));
         case Stop::TooLarge:
-            fail(PageFetchFailure::Kind::NotAPage, QStringLiteral("too large"));
+            // A page too large to search for feed links is still a page, not a feed too large.
+            fail(PageFetchFailure::Kind::NotAPage, QStringLiteral("too large"),
+                transfer.answeredHtml ? PageFetchFailure::Cause::Unknown : PageFetchFailure::Cause::TooLarge);
         }
         char *contentType = nullptr;
         curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType);

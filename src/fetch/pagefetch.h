@@ -31,11 +31,13 @@ public:
         Cancelled,
     };
 
-    // What lies behind a refusal or a failed transfer, where it is known.
+    // What lies behind a refusal, a failed transfer or an answer that is not a page, where it is
+    // known.
     enum class Cause {
         Unknown,
         HostNotFound, // the host gave no address (no such name, or no network to ask)
         TimedOut, // the deadline passed
+        TooLarge, // the body, not an HTML page, was over the size limit
     };
 
     explicit PageFetchFailure(Kind kind, QString detail = {}, Cause cause = Cause::Unknown);

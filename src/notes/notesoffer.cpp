@@ -4,6 +4,8 @@
 #include "store/listphrase.h"
 
 #include <QRegularExpression>
+#include <QStringList>
+#include <QTimeZone>
 
 QString NotesOffer::headline(const QList<MeetingNotes::Person> &people, const Network &network)
 {

@@ -1,6 +1,7 @@
 #include "sources/feedparser.h"
 
 #include "sources/feedtext.h"
+#include "sources/htmlentities.h"
 #include "store/linkforms.h"
 
 #include <QDate>
@@ -28,6 +29,12 @@ struct FeedReader
     // nothing of it is collected.
     bool entryDropped = false;
     qsizetype depth = 0; // the open elements, this one included at its start and end
+    // The depth of an entry's Atom source element while one is open: what it holds describes the
+    // feed the entry was taken from (an aggregator's), never the entry.
+    qsizetype sourceDepth = 0;
+    // The depth of an Atom text construct of type xhtml while one is open: its child elements are
+    // the text's markup, not the feed's, and are collected with the text as HTML.
+    qsizetype xhtmlDepth = 0;
     QString text; // the character data since the last element start or end
     // The address the document came from, and the bases that xml:base attributes set on the open
     // elements (an element without one has its parent's); empty while none is in effect.
@@ -40,6 +47,8 @@ struct FeedReader
     void start(const QXmlStreamReader &xml);
     void characters(QStringView data);
     void end(const QXmlStreamReader &xml);
+    // Appends to the element's text, up to its cap.
+    void collect(QStringView data);
 };
 
 // Element names compare after lower-casing, exactly.
@@ -93,7 +102,23 @@ void FeedReader::start(const QXmlStreamReader &xml)
             base = outer.isEmpty() ? relative : outer.resolved(relative);
     }
     bases.append(base);
+    if (sourceDepth > 0)
+        return;
+    if (xhtmlDepth > 0) {
+        collect(u"<");
+        collect(name);
+        collect(u">");
+        return;
+    }
     text.clear();
+    if (entry && is(name, "source")) {
+        sourceDepth = depth;
+        return;
+    }
+    if ((is(name, "title") || is(name, "subtitle") || is(name, "summary") || is(name, "content")
+            || is(name, "rights"))
+        && xml.attributes().value(QLatin1String("type")) == QLatin1String("xhtml"))
+        xhtmlDepth = depth;
     if (is(name, "item") || is(name, "entry")) {
         entry = Feeds::Entry();
         entryDropped = parsed.entries.size() >= Feeds::entryLimit;
@@ -115,7 +140,7 @@ void FeedReader::start(const QXmlStreamReader &xml)
     }
 }
 
-void FeedReader::characters(QStringView data)
+void FeedReader::collect(QStringView data)
 {
     // Hostile feeds can send megabytes in one element: only about the first 20000 characters
     // of an element's text are kept.
@@ -123,9 +148,51 @@ void FeedReader::characters(QStringView data)
         text += data;
 }
 
+void FeedReader::characters(QStringView data)
+{
+    if (sourceDepth > 0)
+        return;
+    if (xhtmlDepth == 0) {
+        collect(data);
+        return;
+    }
+    // XHTML text is already plain: escaped as character references, which the HTML reading of
+    // the text decodes once, so "&lt;b&gt;" written in the div stays the text "<b>".
+    QString escaped;
+    escaped.reserve(data.size());
+    for (const QChar c : data) {
+        if (c == u'&')
+            escaped += QLatin1String("&#38;");
+        else if (c == u'<')
+            escaped += QLatin1String("&#60;");
+        else if (c == u'>')
+            escaped += QLatin1String("&#62;");
+        else
+            escaped += c;
+    }
+    collect(escaped);
+}
+
 void FeedReader::end(const QXmlStreamReader &xml)
 {
     const QStringView name = xml.qualifiedName();
+    if (sourceDepth > 0) {
+        if (depth == sourceDepth)
+            sourceDepth = 0;
+        --depth;
+        bases.removeLast();
+        text.clear();
+        return;
+    }
+    if (xhtmlDepth > 0 && depth > xhtmlDepth) {
+        collect(u"</");
+        collect(name);
+        collect(u">");
+        --depth;
+        bases.removeLast();
+        return;
+    }
+    xhtmlDepth = 0;
     const bool shallow = depth <= 3;
     if (is(name, "item") || is(name, "entry")) {
         if (entry && !entryDropped)
@@ -193,6 +260,37 @@ QByteArray asReadable(const QByteArray &data)
     text.replace(match.capturedStart(2), match.capturedLength(2), QStringLiteral("UTF-8"));
     return text.toUtf8();
 }
+
+// The document without the white space some servers and blogging plugins send before its XML
+// declaration, where XML allows none. A UTF-8 byte order mark stays in front.
+QByteArray withoutLeadingSpace(const QByteArray &data)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const qsizetype from = data.startsWith(bom) ? bom.size() : 0;
+    qsizetype at = from;
+    while (at < data.size()
+        && (data.at(at) == ' ' || data.at(at) == '\t' || data.at(at) == '\r' || data.at(at) == '\n'))
+        ++at;
+    if (at == from)
+        return data;
+    return data.left(from) + data.mid(at);
+}
+
+// Entities a document uses without declaring them, read as the HTML characters of those names.
+// Each comes back as a character reference, so what it gives is one character: never markup,
+// never another entity. A name HTML doesn't define is left unresolved, which the reader reports
+// as the malformed document it is.
+class HtmlEntityResolver : public QXmlStreamEntityResolver
+{
+public:
+    QString resolveUndeclaredEntity(const QString &name) override
+    {
+        const std::optional<char32_t> character = HtmlEntities::character(name);
+        if (!character)
+            return {};
+        return QStringLiteral("&#%1;").arg(uint(*character));
+    }
+};
 
 // --- Dates ---------------------------------------------------------------------------------
 
@@ -510,8 +608,10 @@ std::optional<Entry> finishEntry(const Entry &raw, const QUrl &base)
 std::optional<Parsed> parse(const QByteArray &data, const QUrl &base)
 {
     FeedReader reader(base);
-    QXmlStreamReader xml(asReadable(data));
+    QXmlStreamReader xml(asReadable(withoutLeadingSpace(data)));
     xml.setNamespaceProcessing(false);
+    HtmlEntityResolver htmlEntities;
+    xml.setEntityResolver(&htmlEntities);
     bool failed = false;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {

@@ -4,7 +4,10 @@
 // entries, every link absolute https in canonical form and every text plain and capped. The
 // document is read as a stream of events with QXmlStreamReader: external entities are never
 // fetched, and a document that declares entities of its own is not read past its DTD, so no
-// entity is ever expanded. Pure functions; each call has its own reader, so any thread may call.
+// entity is ever expanded. HTML's named entities, which feeds use without declaring them, read
+// as the one character each names. An Atom entry's source (the feed an aggregator took it from)
+// never describes the entry, and Atom text of type xhtml is read as the HTML of its div. Pure
+// functions; each call has its own reader, so any thread may call.
 
 #include "store/parsedfeed.h"
 

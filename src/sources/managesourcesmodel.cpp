@@ -249,6 +249,9 @@ void ManageSourcesModel::ImportTally::count(const QUrl &address, const SourcesRe
     case Kind::notSaved:
         ++notSaved;
         break;
+    case Kind::tooLarge:
+        tooLarge.append(site);
+        break;
     case Kind::noFeed:
     case Kind::notAnAddress:
         noFeed.append(site);
@@ -277,6 +280,10 @@ QString ManageSourcesModel::importOutcome(const ImportTally &tally)
                     .arg(sites(tally.notReached));
     if (!tally.noFeed.isEmpty())
         text += QStringLiteral(" %1 had no feed: %2.").arg(tally.noFeed.size()).arg(sites(tally.noFeed));
+    if (!tally.tooLarge.isEmpty())
+        text += QStringLiteral(" %1 sent a feed too large to read: %2.")
+                    .arg(tally.tooLarge.size())
+                    .arg(sites(tally.tooLarge));
     if (tally.already == 1)
         text += QStringLiteral(" 1 was already in your sources.");
     else if (tally.already > 1)

@@ -50,6 +50,7 @@ public:
         qsizetype already = 0; // already sources
         QStringList notReached; // the sites no answer came from, by host
         QStringList noFeed; // the sites that answered without a feed, by host
+        QStringList tooLarge; // the sites whose feed was too large to read, by host
         qsizetype offline = 0; // not read for want of a network
         qsizetype notSaved = 0; // refused by the store
 

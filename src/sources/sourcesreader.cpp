@@ -33,6 +33,8 @@ struct SourcesReader::Adding
     // Whether any candidate's site answered, so a failed add can say whether it found no feed or
     // reached nothing.
     bool reached = false;
+    // Whether a candidate sent a feed too large to read, which is then the reason given.
+    bool tooLarge = false;
     QPromise<AddResult> promise;
 };
 
@@ -71,6 +73,8 @@ QString SourcesReader::AddFailure::text() const
         return QStringLiteral("Velka couldn’t reach that site. Check the address, or try again in a bit.");
     case Kind::offline:
         return QStringLiteral("You’re offline. Try again when you’re connected.");
+    case Kind::tooLarge:
+        return QStringLiteral("That feed is too large for Velka to read.");
     case Kind::alreadyAdded:
         return QStringLiteral("That one’s already in your sources.");
     case Kind::notSaved:
@@ -277,6 +281,11 @@ QString SourcesReader::notAFeedText()
     return QStringLiteral("Isn’t a feed anymore");
 }
 
+QString SourcesReader::tooLargeText()
+{
+    return QStringLiteral("Too large to read");
+}
+
 QString SourcesReader::problemText(const std::exception_ptr &error, bool hasNetwork)
 {
     const QString offline = QStringLiteral("Offline");
@@ -286,6 +295,8 @@ QString SourcesReader::problemText(const std::exception_ptr &error, bool hasNetw
     } catch (const PageFetchFailure &failure) {
         switch (failure.kind()) {
         case PageFetchFailure::Kind::NotAPage:
+            if (failure.cause() == PageFetchFailure::Cause::TooLarge)
+                return tooLargeText();
             return QStringLiteral("Didn’t send a feed");
         case PageFetchFailure::Kind::Refused:
             // A host that gave no address is not a refusal of where it points.
@@ -335,8 +346,11 @@ void SourcesReader::tryCandidate(const std::shared_ptr<Adding> &adding)
             } catch (const std::exception &error) {
                 // A bad status, a wrong type or a body too large is an answer: the site was reached.
                 const auto *failure = dynamic_cast<const PageFetchFailure *>(&error);
-                if (failure && failure->kind() == PageFetchFailure::Kind::NotAPage)
+                if (failure && failure->kind() == PageFetchFailure::Kind::NotAPage) {
                     adding->reached = true;
+                    if (failure->cause() == PageFetchFailure::Cause::TooLarge)
+                        adding->tooLarge = true;
+                }
                 qCDebug(lcSources) << "candidate not read:" << error.what();
                 nextCandidate(adding);
                 return;
@@ -370,9 +384,10 @@ void SourcesReader::nextCandidate(const std::shared_ptr<Adding> &adding)
 {
     if (adding->at + 1 >= addFetchLimit || adding->at + 1 >= adding->candidates.size()) {
         using Kind = AddFailure::Kind;
-        const Kind kind = adding->reached ? Kind::noFeed
-            : m_environment.hasNetwork()  ? Kind::notReached
-                                          : Kind::offline;
+        const Kind kind = adding->tooLarge ? Kind::tooLarge
+            : adding->reached              ? Kind::noFeed
+            : m_environment.hasNetwork()   ? Kind::notReached
+                                           : Kind::offline;
         finishAdd(adding, { std::nullopt, AddFailure(kind) });
         return;
     }

@@ -44,6 +44,7 @@ public:
             noFeed, // the site answered, but with no feed
             notReached, // no answer came from the site
             offline, // no answer came, and the computer has no network
+            tooLarge, // the site sent a feed over the size the fetcher reads
             alreadyAdded,
             notSaved, // the store refused the write; the sentence is its own
         };
@@ -114,6 +115,8 @@ public:
     static QString problemText(const std::exception_ptr &error, bool hasNetwork);
     // The problem text of a fetched body that is no feed.
     static QString notAFeedText();
+    // The problem text of a feed over the size the fetcher reads.
+    static QString tooLargeText();
 
     // The defaults of Environment: CLOCK_BOOTTIME, and any interface up besides loopback.
     static qint64 bootClockMsecs();

@@ -5,6 +5,7 @@
 #include "sources/sourceslog.h"
 #include "sources/sourcesreader.h"
 #include "store/failuresentence.h"
+#include "store/network.h"
 #include "ui/undo.h"
 
 #include <QPointer>

@@ -51,7 +51,7 @@ void StarterCatalogModel::add(const StarterSource &entry, QUndoStack *stack)
             } else if (result.failure.kind() == Kind::notSaved) {
                 // A refused write is said as itself, not as a site that couldn't be read.
                 problem = result.failure.text();
-            } else if (result.failure.kind() == Kind::offline) {
+            } else if (result.failure.kind() == Kind::offline || result.failure.kind() == Kind::tooLarge) {
                 problem = result.failure.text();
             } else if (result.failure.kind() == Kind::notReached) {
                 problem = couldNotRead();

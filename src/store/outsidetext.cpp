@@ -1,6 +1,7 @@
 #include "store/outsidetext.h"
 
 #include <QChar>
+#include <QList>
 
 namespace {
 

@@ -32,6 +32,17 @@ PageFetchFailure::Kind failureOf(const std::function<void()> &fetch)
     return PageFetchFailure::Kind(-1);
 }
 
+PageFetchFailure::Cause causeOf(const std::function<void()> &fetch)
+{
+    try {
+        fetch();
+    } catch (const PageFetchFailure &failure) {
+        return failure.cause();
+    }
+    qWarning("the fetch did not fail");
+    return PageFetchFailure::Cause(-1);
+}
+
 QByteArray pngBytes(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -505,6 +516,16 @@ void TestPageFetch::feeds()
         failureOf([&] { awaitFuture(fetcher().feed(at("/announced"))); }), PageFetchFailure::Kind::NotAPage);
     QCOMPARE(failureOf([&] { awaitFuture(fetcher().feed(at("/unannounced"))); }),
         PageFetchFailure::Kind::NotAPage);
+    // A feed over the limit says so; an HTML page over it, or another refused type, does not.
+    QCOMPARE(
+        causeOf([&] { awaitFuture(fetcher().feed(at("/announced"))); }), PageFetchFailure::Cause::TooLarge);
+    QCOMPARE(
+        causeOf([&] { awaitFuture(fetcher().feed(at("/unannounced"))); }), PageFetchFailure::Cause::TooLarge);
+    m_server->route(
+        "/big-page", TestHttpServer::page(QByteArray(PageFetch::feedLimit + 1, 'h'), "text/html"));
+    QCOMPARE(
+        causeOf([&] { awaitFuture(fetcher().feed(at("/big-page"))); }), PageFetchFailure::Cause::Unknown);
+    QCOMPARE(causeOf([&] { awaitFuture(fetcher().feed(at("/json"))); }), PageFetchFailure::Cause::Unknown);
 }
 
 void TestPageFetch::headers()

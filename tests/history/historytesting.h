@@ -3,15 +3,14 @@
 // A real encrypted store in a temporary folder for the history tests, an undo stack the changes
 // register on, a hand-driven timer for the delays, and a way to make the history's writes fail.
 
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "support/eventloop.h"
 #include "ui/undo.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -59,16 +58,9 @@ public:
     QList<Pending> pending;
 };
 
-class HistoryFixture
+class HistoryFixture : public EncryptedStore
 {
 public:
-    HistoryFixture()
-    {
-        store = std::make_unique<Store>(
-            AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
-        mustSettle([this] { return store->isLoaded(); });
-    }
-
     Contact add(const QString &first, const QString &last = {})
     {
         Contact contact;
@@ -181,7 +173,5 @@ public:
         };
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<Store> store;
     QUndoStack undo;
 };

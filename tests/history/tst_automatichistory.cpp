@@ -2,7 +2,6 @@
 #include "history/automatichistory.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "support/encryptedstore.h"
@@ -166,10 +165,9 @@ private Q_SLOTS:
     void init()
     {
         m_clock = std::make_unique<FixedClock>(startTime);
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_store = std::make_unique<Store>(AppDatabase::openEncrypted(
-            m_dir->filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
+        m_data = std::make_unique<EncryptedStore>();
+        QVERIFY(m_data->dir.isValid());
+        m_store = m_data->store.get();
         QVERIFY(settle([this] { return m_store->isLoaded(); }));
         m_defaults = std::make_unique<Defaults>();
         m_state = std::make_shared<FakeState>();
@@ -183,8 +181,8 @@ private Q_SLOTS:
             gate.release(4);
         QThreadPool::globalInstance()->waitForDone();
         m_history.reset();
-        m_store.reset();
-        m_dir.reset();
+        m_store = nullptr;
+        m_data.reset();
         m_defaults.reset();
         m_clock.reset();
     }
@@ -813,8 +811,8 @@ private:
     }
 
     std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Store> m_store;
+    std::unique_ptr<EncryptedStore> m_data;
+    Store *m_store = nullptr;
     std::unique_ptr<Defaults> m_defaults;
     std::shared_ptr<FakeState> m_state;
     std::unique_ptr<AutomaticHistory> m_history;

@@ -2,15 +2,14 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/shorttime.h"
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "support/eventloop.h"
 #include "support/testmain.h"
 #include "ui/undo.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -34,13 +33,10 @@ CalendarEvent happening(const QString &title, qint64 startSeconds, qint64 endSec
 }
 
 // A real encrypted store in a temporary folder, the calendar switch on, an undo stack.
-struct Fixture
+struct Fixture : public EncryptedStore
 {
     Fixture()
     {
-        store = std::make_unique<Store>(
-            AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
-        mustSettle([&] { return store->isLoaded(); });
         defaults.setBool(QStringLiteral("history.calendar"), true);
         mode = std::make_unique<EventMode>(store.get(), &defaults);
     }
@@ -82,8 +78,6 @@ struct Fixture
         }));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<Store> store;
     Defaults defaults;
     std::unique_ptr<EventMode> mode;
     QUndoStack undo;

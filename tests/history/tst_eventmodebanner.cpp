@@ -2,7 +2,6 @@
 #include "people/views/textaction.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "support/encryptedstore.h"
@@ -12,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -59,8 +57,8 @@ private:
     }
 
     std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Store> m_store;
+    std::unique_ptr<EncryptedStore> m_data;
+    Store *m_store = nullptr;
     std::unique_ptr<Defaults> m_defaults;
     std::unique_ptr<EventMode> m_mode;
     std::unique_ptr<QWidget> m_window;
@@ -72,13 +70,12 @@ private:
 void TestEventModeBanner::init()
 {
     m_clock = std::make_unique<FixedClock>(now);
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_store = std::make_unique<Store>(
-        AppDatabase::openEncrypted(m_dir->filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
+    m_data = std::make_unique<EncryptedStore>();
+    m_store = m_data->store.get();
     QVERIFY(settle([&] { return m_store->isLoaded(); }));
     m_defaults = std::make_unique<Defaults>();
     m_defaults->setBool(QStringLiteral("history.calendar"), true);
-    m_mode = std::make_unique<EventMode>(m_store.get(), m_defaults.get());
+    m_mode = std::make_unique<EventMode>(m_store, m_defaults.get());
     m_window = std::make_unique<QWidget>();
     m_banner = new EventModeBanner(m_mode.get(), m_window.get());
     EventMode::Context context;
@@ -98,8 +95,8 @@ void TestEventModeBanner::cleanup()
     m_window.reset();
     m_mode.reset();
     m_defaults.reset();
-    m_store.reset();
-    m_dir.reset();
+    m_store = nullptr;
+    m_data.reset();
     m_clock.reset();
 }
 

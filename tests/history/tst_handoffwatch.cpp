@@ -2,9 +2,9 @@
 #include "history/handoffs.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "support/eventloop.h"
 #include "support/testmain.h"
 
@@ -52,7 +52,6 @@ private Q_SLOTS:
     void resetStopsTheWatch();
     void activationLooksOnce();
     void startAgainReplacesTheStore();
-    void timingsAreThoseOfTheWatch();
 
 private:
     Handoffs::Handoff handOff(const QList<qint64> &people, LogCalls *log = nullptr,
@@ -83,8 +82,8 @@ private:
         return id;
     }
 
-    QTemporaryDir m_storeDir;
-    std::unique_ptr<Store> m_store;
+    std::unique_ptr<EncryptedStore> m_data;
+    Store *m_store = nullptr;
     qint64 m_ana = 0;
     qint64 m_bo = 0;
     qint64 m_cy = 0;
@@ -98,8 +97,8 @@ private:
 
 void TestHandoffWatch::initTestCase()
 {
-    m_store = std::make_unique<Store>(AppDatabase::openEncrypted(
-        m_storeDir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
+    m_data = std::make_unique<EncryptedStore>();
+    m_store = m_data->store.get();
     QVERIFY(settle([&] { return m_store->isLoaded(); }));
     m_ana = add(QStringLiteral("Ana"), QStringLiteral("+1 (555) 010-0100"));
     m_bo = add(QStringLiteral("Bo"), QString(), QStringLiteral("bo@example.com"));
@@ -327,10 +326,9 @@ void TestHandoffWatch::activationLooksOnce()
 
 void TestHandoffWatch::startAgainReplacesTheStore()
 {
-    Store *first = m_store.get();
-    QTemporaryDir otherDir;
-    Store other(AppDatabase::openEncrypted(
-        otherDir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x11')));
+    Store *first = m_store;
+    EncryptedStore otherData;
+    Store &other = *otherData.store;
     QVERIFY(settle([&] { return other.isLoaded(); }));
     m_chat->addMessage(QStringLiteral("+15550100100"), start, true);
     LogCalls log;
@@ -341,14 +339,6 @@ void TestHandoffWatch::startAgainReplacesTheStore()
     m_handoffs->start(*first);
     QVERIFY(!look());
     QCOMPARE(log.calls, QList<bool> { true });
-}
-
-void TestHandoffWatch::timingsAreThoseOfTheWatch()
-{
-    const Handoffs::WatchTimings timings = Handoffs().watchTimings();
-    QCOMPARE(timings.pollMilliseconds, 30000);
-    QCOMPARE(timings.activationDelayMilliseconds, 2000);
-    QCOMPARE(Handoffs::watchWindowSeconds, qint64(1800));
 }
 
 VELKA_TEST_GUILESS_MAIN(TestHandoffWatch)

@@ -10,6 +10,7 @@
 #include "people/views/detailrow.h"
 #include "people/views/detailsection.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>

@@ -1,6 +1,7 @@
 #include "keepwarm/views/keepwarmpage.h"
 #include "keepwarm/views/notnowbutton.h"
 #include "support/testmain.h"
+#include "window/workspace.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "window/workspace.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>

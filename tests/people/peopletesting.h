@@ -4,30 +4,21 @@
 // operations register on, and a way to make the next writes fail.
 
 #include "people/peopleselection.h"
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "support/eventloop.h"
 #include "ui/undo.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
 #include <memory>
 
-class StoreFixture
+class StoreFixture : public EncryptedStore
 {
 public:
-    StoreFixture()
-    {
-        store = std::make_unique<Store>(
-            AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
-        for (int i = 0; i < 3000 && !store->isLoaded(); ++i)
-            QTest::qWait(10);
-    }
-
     Contact add(const QString &first, const QString &last = {}, const QStringList &circles = {})
     {
         Contact contact;
@@ -68,8 +59,6 @@ public:
         }));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<Store> store;
     QUndoStack undo;
     QStringList failures;
     QStringList notices;

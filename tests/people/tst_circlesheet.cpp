@@ -1,7 +1,7 @@
 #include "people/views/circlesheet.h"
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "support/eventloop.h"
 #include "support/testmain.h"
 
@@ -11,7 +11,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace tst_circlesheet {
@@ -28,9 +27,8 @@ private Q_SLOTS:
 
 void TestCircleSheet::pickAndCommit()
 {
-    QTemporaryDir dir;
-    Store store(
-        AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
+    EncryptedStore data;
+    Store &store = *data.store;
     QTRY_VERIFY(store.isLoaded());
     QList<qint64> ids;
     for (const char *name : { "Ada", "Ben", "Cy" }) {

@@ -4,6 +4,7 @@
 // was given.
 
 #include "platform/desktopregistration.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,5 +213,4 @@ private Q_SLOTS:
 
 VELKA_TEST_GUILESS_MAIN(TestDesktopRegistration)
 } // namespace tst_desktopregistration
-#include "support/testmain.h"
 #include "tst_desktopregistration.moc"

@@ -21,7 +21,7 @@ SavedFind storedFind(ShareFixture &fixture, const QString &content, const QStrin
         Table<SavedFind>::insert(c, find);
         return find;
     }));
-    HistoryFixture::settle([&] { return fixture.store->network()->savedFinds.contains(saved); });
+    mustSettle([&] { return fixture.store->network()->savedFinds.contains(saved); });
     return saved;
 }
 

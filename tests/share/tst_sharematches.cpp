@@ -98,7 +98,7 @@ QList<Contact> TestShareMatches::people(ShareFixture &fixture, int count)
         contact.id = id;
         list.append(contact);
     }
-    HistoryFixture::settle([&] { return fixture.store->network()->contacts.size() >= count; });
+    mustSettle([&] { return fixture.store->network()->contacts.size() >= count; });
     for (Contact &contact : list)
         contact = *fixture.store->network()->contact(contact.id);
     return list;

@@ -82,7 +82,7 @@ private:
         contact.phone = phone;
         contact.tags = { QStringLiteral("kayak") };
         const qint64 id = await(fixture.store->addContact(contact));
-        fixture.settle([&] { return bool(fixture.store->network()->contact(id)); });
+        mustSettle([&] { return bool(fixture.store->network()->contact(id)); });
         return *fixture.store->network()->contact(id);
     }
 
@@ -425,7 +425,7 @@ void TestShareViews::matchListRanksWithTheStoresIndex()
 
     kayaker(fixture, QStringLiteral("Ada"));
     kayaker(fixture, QStringLiteral("Bo"), QString());
-    fixture.settle([&] { return indexed(2); });
+    QVERIFY(fixture.settle([&] { return indexed(2); }));
     QCOMPARE(context.index(), fixture.store->ideas()->ranking.get());
 
     ShareSession session;

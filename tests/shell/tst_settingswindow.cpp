@@ -7,8 +7,8 @@
 #include "shell/views/datasettingstab.h"
 #include "shell/views/keepwarmsettingstab.h"
 #include "shell/views/settingswindow.h"
-#include "store/appdatabase.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "support/eventloop.h"
 #include "support/pseudotranslation.h"
 #include "support/testmain.h"
@@ -392,8 +392,8 @@ void TestSettingsWindow::automaticHistoryRows()
     QTemporaryDir dir;
     Workspace workspace;
     Defaults defaults;
-    Store store(
-        AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, 'k')));
+    EncryptedStore data;
+    Store &store = *data.store;
     QTRY_VERIFY_WITH_TIMEOUT(store.isLoaded(), 30000);
     const QString failure = QStringLiteral("The calendar file “work.ics” can’t be read.");
     AutomaticHistory::Sources sources;
@@ -485,8 +485,8 @@ void TestSettingsWindow::messagesRowOnlyWithAChatDatabase()
     QVERIFY(defaults.boolValue(QStringLiteral("history.messages")));
     QCOMPARE(history.messages(), AutomaticHistory::Status::off());
     // A folder this account can't list is said under the switch.
-    Store store(
-        AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, 'k')));
+    EncryptedStore data;
+    Store &store = *data.store;
     QTRY_VERIFY_WITH_TIMEOUT(store.isLoaded(), 30000);
     history.start(store);
     QTRY_COMPARE_WITH_TIMEOUT(history.messages(), AutomaticHistory::Status::needsAccess(), 30000);

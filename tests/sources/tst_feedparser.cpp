@@ -47,11 +47,18 @@ private Q_SLOTS:
     void rss2();
     void rss1();
     void atom();
+    void aggregatedEntries();
+    void xhtmlText();
     void xmlBase();
     void windows1252_data();
     void windows1252();
     void roots_data();
     void roots();
+    void leadingWhiteSpace_data();
+    void leadingWhiteSpace();
+    void htmlEntities();
+    void undefinedEntities_data();
+    void undefinedEntities();
     void dates_data();
     void dates();
     void resolveLink_data();
@@ -142,6 +149,47 @@ void TestFeedParser::atom()
     QCOMPARE(second.published, std::optional<QDateTime>(utc(2024, 2, 1, 10, 0)));
 }
 
+// A planet or aggregator marks each entry with the feed it came from: that feed's title, id, links
+// and dates, before or after the entry's own, never become the entry's.
+void TestFeedParser::aggregatedEntries()
+{
+    const std::optional<Feeds::Parsed> parsed = Feeds::parse(fixture("aggregator.xml"));
+    QVERIFY(parsed);
+    QCOMPARE(parsed->title, QStringLiteral("Planet Harbour"));
+    QCOMPARE(parsed->siteLink, QStringLiteral("https://planet.harbour.example"));
+    QCOMPARE(parsed->entries.size(), 2);
+    const Feeds::Entry &after = parsed->entries.at(0);
+    QCOMPARE(after.title, QStringLiteral("Rowing at dawn"));
+    QCOMPARE(after.guid, QStringLiteral("https://alice.example/2026/rowing"));
+    QCOMPARE(after.link, QStringLiteral("https://alice.example/2026/rowing"));
+    QCOMPARE(after.summary, QStringLiteral("Cold hands, flat water."));
+    QCOMPARE(after.published, std::optional<QDateTime>(utc(2026, 5, 3, 6, 0)));
+    const Feeds::Entry &before = parsed->entries.at(1);
+    QCOMPARE(before.title, QStringLiteral("Mending a boat"));
+    QCOMPARE(before.guid, QStringLiteral("https://alice.example/2026/mending"));
+    QCOMPARE(before.link, QStringLiteral("https://alice.example/2026/mending"));
+    QCOMPARE(before.published, std::optional<QDateTime>(utc(2026, 5, 2, 18, 0)));
+}
+
+// Atom text of type xhtml is the text of its div, child elements and all; what the div holds is the
+// text's markup, never the entry's title or link.
+void TestFeedParser::xhtmlText()
+{
+    const std::optional<Feeds::Parsed> parsed = Feeds::parse(fixture("xhtml-text.xml"));
+    QVERIFY(parsed);
+    QCOMPARE(parsed->title, QStringLiteral("Tinker & Tailor"));
+    QCOMPARE(parsed->entries.size(), 2);
+    const Feeds::Entry &first = parsed->entries.at(0);
+    QCOMPARE(first.title, QStringLiteral("Less: <"));
+    // Escaped markup in the div is text, kept as written.
+    QCOMPARE(first.summary, QStringLiteral("A short note on <b> tags. Second paragraph."));
+    const Feeds::Entry &second = parsed->entries.at(1);
+    QCOMPARE(second.title, QStringLiteral("Soldering without tears"));
+    QCOMPARE(second.link, QStringLiteral("https://tinker.example/soldering"));
+    // Scripts are dropped as in any HTML text; elements named like the feed's are the div's words.
+    QCOMPARE(second.summary, QStringLiteral("Flux first, then heat. not the title"));
+}
+
 // xml:base on the feed, on an entry and on the link itself, each relative to the one around it;
 // the address the feed was fetched from is the base only where none is declared.
 void TestFeedParser::xmlBase()
@@ -212,6 +260,88 @@ void TestFeedParser::roots()
     QFETCH(QByteArray, document);
     QFETCH(bool, isFeed);
     QCOMPARE(Feeds::parse(document).has_value(), isFeed);
+}
+
+// White space before the XML declaration, which many servers send: the feed is read all the same.
+void TestFeedParser::leadingWhiteSpace_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    const QByteArray feed = fixture("leading-blank-line.xml");
+    const QByteArray bare = feed.mid(feed.indexOf("<?xml"));
+    QTest::newRow("blank lines and spaces") << feed;
+    QTest::newRow("a tab and CRLF") << "\t\r\n" + bare;
+    QTest::newRow("after a byte order mark") << "\xEF\xBB\xBF\n" + bare;
+    QTest::newRow("before a Latin-1 declaration")
+        << "\n" + QByteArray(bare).replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"");
+}
+
+void TestFeedParser::leadingWhiteSpace()
+{
+    QFETCH(QByteArray, document);
+    const std::optional<Feeds::Parsed> parsed = Feeds::parse(document);
+    QVERIFY(parsed);
+    QCOMPARE(parsed->title, QStringLiteral("Garden Log"));
+    QCOMPARE(parsed->entries.size(), 1);
+    QCOMPARE(parsed->entries.first().title, QStringLiteral("Seedlings"));
+}
+
+// HTML's named entities, undeclared in the XML, read as their characters in every item.
+void TestFeedParser::htmlEntities()
+{
+    const std::optional<Feeds::Parsed> parsed = Feeds::parse(fixture("html-entities.xml"));
+    QVERIFY(parsed);
+    QCOMPARE(parsed->title, QStringLiteral("Café Society"));
+    QCOMPARE(parsed->entries.size(), 3);
+    QCOMPARE(parsed->entries.at(0).title, QStringLiteral("Opening hours"));
+    QCOMPARE(parsed->entries.at(0).summary, QStringLiteral("Mon–Fri, from 8 am"));
+    QCOMPARE(parsed->entries.at(1).title, QStringLiteral("Crème brûlée, at last"));
+    QCOMPARE(parsed->entries.at(1).summary, QStringLiteral("«Worth the wait» — a regular"));
+    QCOMPARE(parsed->entries.at(2).title, QStringLiteral("Prices & portions"));
+    QCOMPARE(
+        parsed->entries.at(2).link, QStringLiteral("https://cafe-society.example/prices?size=large&cup=2"));
+    QCOMPARE(parsed->entries.at(2).summary, QStringLiteral("Espresso €2, ½ price on Sundays © us"));
+}
+
+// A name HTML doesn't define is still malformed XML: refused before the first complete item, and
+// the end of what is read after one. What a name stands for is one character, never markup.
+void TestFeedParser::undefinedEntities_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QStringList>("titles");
+    const auto item = [](const QByteArray &title, int n) {
+        return "<item><title>" + title + "</title><link>https://e.example/" + QByteArray::number(n)
+            + "</link></item>";
+    };
+    const auto rss = [](const QByteArray &items) {
+        return "<rss><channel><title>E</title>" + items + "</channel></rss>";
+    };
+    QTest::newRow("unknown name first") << rss(item("a &bogus; b", 1) + item("two", 2)) << QStringList();
+    QTest::newRow("names are case-sensitive") << rss(item("a&NBSP;b", 1)) << QStringList();
+    QTest::newRow("no semicolon") << rss(item("a&nbsp b", 1)) << QStringList();
+    QTest::newRow("unknown name later")
+        << rss(item("one", 1) + item("two&hellip;", 2) + item("three &madeup; here", 3))
+        << QStringList { QStringLiteral("one"), QStringLiteral("two…") };
+    QTest::newRow("in an attribute") << QByteArray(
+        "<feed><entry><title>Caf&eacute;</title><link href=\"https://e.example/caf&eacute;\"/>"
+        "</entry></feed>") << QStringList { QStringLiteral("Café") };
+    QTest::newRow("escaped names stay text")
+        << rss(item("caf&amp;eacute;", 1)) << QStringList { QStringLiteral("caf&eacute;") };
+}
+
+void TestFeedParser::undefinedEntities()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, titles);
+    const std::optional<Feeds::Parsed> parsed = Feeds::parse(document);
+    if (titles.isEmpty()) {
+        QCOMPARE(parsed, std::nullopt);
+        return;
+    }
+    QVERIFY(parsed);
+    QStringList read;
+    for (const Feeds::Entry &entry : parsed->entries)
+        read.append(entry.title);
+    QCOMPARE(read, titles);
 }
 
 void TestFeedParser::dates_data()

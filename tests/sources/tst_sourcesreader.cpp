@@ -75,6 +75,7 @@ private Q_SLOTS:
     void aFailedAddSaysWhy_data();
     void aFailedAddSaysWhy();
     void anImportSaysWhatBecameOfEachFeed();
+    void anImportNamesTheFeedsTooLarge();
 
 private:
     // The https address on the test host, and the address the loopback server answers it at.
@@ -196,7 +197,11 @@ void TestSourcesReader::problemTexts_data()
     QTest::newRow("a feed") << QByteArray("/feed.xml") << "";
     QTest::newRow("404") << QByteArray("/missing") << QStringLiteral("Didn’t send a feed");
     QTest::newRow("JSON") << QByteArray("/feed.json") << QStringLiteral("Didn’t send a feed");
-    QTest::newRow("over 2 MiB") << QByteArray("/huge.xml") << QStringLiteral("Didn’t send a feed");
+    QTest::newRow("over 2 MiB") << QByteArray("/huge.xml") << QStringLiteral("Too large to read");
+    QTest::newRow("over 2 MiB, unannounced")
+        << QByteArray("/streamed.xml") << QStringLiteral("Too large to read");
+    QTest::newRow("an HTML page over 2 MiB")
+        << QByteArray("/huge.html") << QStringLiteral("Didn’t send a feed");
     QTest::newRow("an HTML page") << QByteArray("/home") << QStringLiteral("Isn’t a feed anymore");
     QTest::newRow("XML that is no feed")
         << QByteArray("/list.opml") << QStringLiteral("Isn’t a feed anymore");
@@ -210,6 +215,11 @@ void TestSourcesReader::problemTexts()
     m_server->route("/feed.xml", TestHttpServer::page(fixture("rss2.xml"), rssType));
     m_server->route("/feed.json", TestHttpServer::page("{\"items\":[]}", "application/json"));
     m_server->route("/huge.xml", TestHttpServer::page(QByteArray(2200000, ' ') + smallFeed(), rssType));
+    m_server->route("/streamed.xml", [](QTcpSocket *socket) {
+        TestHttpServer::respond(socket, "200 OK", "Content-Type: application/rss+xml\r\n",
+            smallFeed() + QByteArray(2200000, ' '), false);
+    });
+    m_server->route("/huge.html", TestHttpServer::page(fixture("news-home.html") + QByteArray(2200000, ' ')));
     m_server->route("/home", TestHttpServer::page(fixture("news-home.html")));
     m_server->route("/list.opml", TestHttpServer::page(fixture("subscriptions.opml"), "text/xml"));
     m_server->route("/laughs.xml", TestHttpServer::page(fixture("billion-laughs.xml"), rssType));
@@ -559,6 +569,11 @@ void TestSourcesReader::aFailedAddSaysWhy_data()
     const QString notReached
         = QStringLiteral("Velka couldn’t reach that site. Check the address, or try again in a bit.");
     const QString offline = QStringLiteral("You’re offline. Try again when you’re connected.");
+    const QString tooLarge = QStringLiteral("That feed is too large for Velka to read.");
+    QTest::newRow("a feed too large to read")
+        << "https://feeds.example.com/huge.xml" << true << int(Kind::tooLarge) << tooLarge;
+    QTest::newRow("a page announcing a feed too large to read")
+        << "https://feeds.example.com/announces-huge" << true << int(Kind::tooLarge) << tooLarge;
     QTest::newRow("a page without a feed") << "feeds.example.com" << true << int(Kind::noFeed) << noFeed;
     QTest::newRow("a feed address that is gone")
         << "https://feeds.example.com/gone.xml" << true << int(Kind::noFeed) << noFeed;
@@ -574,6 +589,10 @@ void TestSourcesReader::aFailedAddSaysWhy()
     QFETCH(QString, typed);
     QFETCH(bool, online);
     m_server->route("/", TestHttpServer::page(fixture("plain-home.html")));
+    m_server->route("/huge.xml", TestHttpServer::page(smallFeed() + QByteArray(2200000, ' '), rssType));
+    m_server->route("/announces-huge",
+        TestHttpServer::page("<html><head><link rel=\"alternate\" type=\"application/rss+xml\" "
+                             "href=\"/huge.xml\"></head><body>News</body></html>"));
     m_online = online;
     SourcesReader reader(environment());
     reader.start(*m_store->store);
@@ -608,6 +627,18 @@ void TestSourcesReader::anImportSaysWhatBecameOfEachFeed()
     QCOMPARE(model.state().added.value_or(QString()),
         QStringLiteral(
             "Added 0 sources. You’re offline, so 2 couldn’t be read. Try again when you’re connected."));
+}
+
+void TestSourcesReader::anImportNamesTheFeedsTooLarge()
+{
+    m_server->route("/feed.xml", TestHttpServer::page(smallFeed("One"), rssType));
+    m_server->route("/huge.xml", TestHttpServer::page(smallFeed() + QByteArray(2200000, ' '), rssType));
+    SourcesReader reader(environment());
+    reader.start(*m_store->store);
+    ManageSourcesModel model(*m_store->store, reader);
+    await(model.importAddresses({ at("/feed.xml"), at("/huge.xml") }));
+    QCOMPARE(model.state().added.value_or(QString()),
+        QStringLiteral("Added 1 source. 1 sent a feed too large to read: feeds.example.com."));
 }
 
 VELKA_TEST_GUILESS_MAIN(TestSourcesReader)

@@ -5,7 +5,7 @@
 EncryptedStore::EncryptedStore()
     : store(std::make_unique<Store>(open(dir.filePath(QStringLiteral("velka.sqlite")))))
 {
-    loaded();
+    mustSettle([this] { return store->isLoaded(); });
 }
 
 AppDatabase EncryptedStore::open(const QString &path)

@@ -10,7 +10,6 @@
 #include "platform/clipboard.h"
 #include "platform/defaults.h"
 #include "platform/urlopener.h"
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "support/encryptedstore.h"
@@ -18,7 +17,6 @@
 #include "window/workspace.h"
 #include "windowtesting.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -42,10 +40,8 @@ private:
     const RecordingClipboard &m_clipboard;
 };
 
-struct OutreachFixture
+struct OutreachFixture : public EncryptedStore
 {
-    QTemporaryDir dir;
-    std::unique_ptr<Store> store;
     QUndoStack undo;
     Workspace workspace;
     Handoffs handoffs;
@@ -59,22 +55,11 @@ struct OutreachFixture
 
     // Web links, text messages and e-mail open here unless a test says otherwise.
     OutreachFixture()
-        : store(std::make_unique<Store>(
-            AppDatabase::openEncrypted(dir.filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x3c'))))
     {
         SchemeHandlers::setShared(std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("sms"),
             QStringLiteral("mailto"), QStringLiteral("https"), QStringLiteral("http") }));
     }
     ~OutreachFixture() { SchemeHandlers::setShared(nullptr); }
-
-    bool loaded() const
-    {
-        return QTest::qWaitFor([this] { return store->isLoaded(); });
-    }
-
-    // Every write started so far is committed and in the snapshot, and its reactions have run:
-    // what a test then finds missing was never written.
-    bool catchUp() const { return ::catchUp(*store); }
 
     Outreach outreach(const KeepWarmBoard &board) const
     {

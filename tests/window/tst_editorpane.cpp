@@ -5,9 +5,9 @@
 #include "people/views/personeditor.h"
 #include "people/views/tagsfield.h"
 #include "people/views/textaction.h"
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "support/testmain.h"
 #include "ui/undo.h"
 #include "window/rootreactions.h"
@@ -18,7 +18,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -33,15 +32,14 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_store = std::make_unique<Store>(AppDatabase::openEncrypted(
-            m_dir->filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x42')));
+        m_data = std::make_unique<EncryptedStore>();
+        m_store = m_data->store.get();
         QTRY_VERIFY(m_store->isLoaded());
         m_undo = std::make_unique<QUndoStack>();
         setMainUndoStack(m_undo.get());
         m_workspace = std::make_unique<Workspace>();
         m_ada = add(person(QStringLiteral("Ada"), QStringLiteral("Lovelace"), { QStringLiteral("Chess") }));
-        m_view = std::make_unique<RootView>(m_workspace.get(), m_store.get());
+        m_view = std::make_unique<RootView>(m_workspace.get(), m_store);
         m_view->resize(1180, 740);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -55,8 +53,8 @@ private Q_SLOTS:
         m_workspace.reset();
         setMainUndoStack(nullptr);
         m_undo.reset();
-        m_store.reset();
-        m_dir.reset();
+        m_store = nullptr;
+        m_data.reset();
     }
 
     void theFormKeepsItsDraftAcrossANewSnapshot()
@@ -173,7 +171,7 @@ private Q_SLOTS:
     void openingTheFormKeepsTheWindowsWidth()
     {
         // A narrow window opening on the form at once grows to its least width and no further.
-        m_view = std::make_unique<RootView>(m_workspace.get(), m_store.get());
+        m_view = std::make_unique<RootView>(m_workspace.get(), m_store);
         m_view->resize(600, 560);
         m_view->show();
         m_workspace->personDraft().newContact(std::nullopt);
@@ -202,8 +200,8 @@ private:
         }
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Store> m_store;
+    std::unique_ptr<EncryptedStore> m_data;
+    Store *m_store = nullptr;
     std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<QUndoStack> m_undo;
     std::unique_ptr<RootView> m_view;

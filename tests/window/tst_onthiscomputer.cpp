@@ -2,9 +2,9 @@
 #include "support/testmain.h"
 #include "windowtesting.h"
 
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "ui/undo.h"
 #include "window/views/onthiscomputer.h"
 #include "window/workspace.h"
@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -37,8 +36,8 @@ private Q_SLOTS:
 private:
     QAction *clearAction(QMenu *menu) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Store> m_store;
+    std::unique_ptr<EncryptedStore> m_data;
+    Store *m_store = nullptr;
     std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<QUndoStack> m_undo;
     std::unique_ptr<OnThisComputer> m_footer;
@@ -46,16 +45,15 @@ private:
 
 void TestOnThisComputer::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_store = std::make_unique<Store>(
-        AppDatabase::openEncrypted(m_dir->filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
+    m_data = std::make_unique<EncryptedStore>();
+    m_store = m_data->store.get();
     QTRY_VERIFY(m_store->isLoaded());
     await(m_store->loadSampleNetwork());
     QTRY_VERIFY(m_store->network()->sampleCount() > 1);
     m_undo = std::make_unique<QUndoStack>();
     setMainUndoStack(m_undo.get());
     m_workspace = std::make_unique<Workspace>();
-    m_footer = std::make_unique<OnThisComputer>(m_workspace.get(), m_store.get());
+    m_footer = std::make_unique<OnThisComputer>(m_workspace.get(), m_store);
 }
 
 void TestOnThisComputer::cleanup()
@@ -64,8 +62,8 @@ void TestOnThisComputer::cleanup()
     setMainUndoStack(nullptr);
     m_workspace.reset();
     m_undo.reset();
-    m_store.reset();
-    m_dir.reset();
+    m_store = nullptr;
+    m_data.reset();
 }
 
 // Under a made-up translation the footer, its menu and its question show only translated texts.

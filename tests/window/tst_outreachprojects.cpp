@@ -104,6 +104,8 @@ void TestOutreachProjects::dismissingSetsTheIdeaAsideWithUndo()
     QFETCH(std::optional<IdeaMark::State>, before);
     QFETCH(bool, moveSelection);
     QFETCH(bool, selected);
+    // Time stands still until the test moves it, so the undone mark is dated after the first.
+    FixedClock clock(Clock::now());
     FollowUp followUp;
     followUp.contact = f->stored(sam);
     followUp.phrase = QStringLiteral("renovating the barn");
@@ -138,7 +140,7 @@ void TestOutreachProjects::dismissingSetsTheIdeaAsideWithUndo()
     QVERIFY(f->handoffs.pendingWithId(elsewhere.id));
 
     // Undo puts back the mark it had, dated now; the lines stay forgotten.
-    QTest::qWait(5);
+    clock.advanceSeconds(1);
     f->undo.undo();
     QTRY_COMPARE(f->state(followUp.key), before);
     if (before)
@@ -435,6 +437,7 @@ void TestOutreachProjects::aFindIsSavedOnceUnderItsKey()
     QFETCH(QString, firstLink);
     QFETCH(QString, secondTitle);
     QFETCH(QString, secondLink);
+    FixedClock clock(Clock::now());
     FeedItem item;
     item.title = firstTitle;
     item.link = firstLink;
@@ -446,7 +449,7 @@ void TestOutreachProjects::aFindIsSavedOnceUnderItsKey()
     QCOMPARE(saved.content, item.shareText());
     QCOMPARE(saved.link, firstLink);
 
-    QTest::qWait(5);
+    clock.advanceSeconds(1);
     item.title = secondTitle;
     item.link = secondLink;
     f->outreach(f->board()).saveForLater(item);

@@ -1,15 +1,14 @@
 #include "support/testmain.h"
 #include "windowtesting.h"
 
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "ui/undo.h"
 #include "window/peopleactions.h"
 #include "window/workspace.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -38,17 +37,16 @@ private:
     qint64 add(const Contact &contact);
     void breakWrites();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Store> m_store;
+    std::unique_ptr<EncryptedStore> m_data;
+    Store *m_store = nullptr;
     std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<QUndoStack> m_undo;
 };
 
 void TestPeopleActions::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_store = std::make_unique<Store>(
-        AppDatabase::openEncrypted(m_dir->filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
+    m_data = std::make_unique<EncryptedStore>();
+    m_store = m_data->store.get();
     QTRY_VERIFY(m_store->isLoaded());
     m_undo = std::make_unique<QUndoStack>();
     m_workspace = std::make_unique<Workspace>();
@@ -58,8 +56,8 @@ void TestPeopleActions::cleanup()
 {
     m_workspace.reset();
     m_undo.reset();
-    m_store.reset();
-    m_dir.reset();
+    m_store = nullptr;
+    m_data.reset();
 }
 
 qint64 TestPeopleActions::add(const Contact &contact)
@@ -99,7 +97,7 @@ void TestPeopleActions::newContactSavesTheOpenDraftFirst()
     w.setDraft(typed);
 
     const std::optional<QString> in = circle.isEmpty() ? std::nullopt : std::optional<QString>(circle);
-    QVERIFY(await(PeopleActions::newContact(&w, m_store.get(), m_undo.get(), in)));
+    QVERIFY(await(PeopleActions::newContact(&w, m_store, m_undo.get(), in)));
     QTRY_COMPARE(m_store->network()->contacts.size(), 1);
     QCOMPARE(m_store->network()->contacts.first().fullName(), QStringLiteral("Grace Hopper"));
     QCOMPARE(m_undo->undoText(), QStringLiteral("Add Grace Hopper"));
@@ -121,7 +119,7 @@ void TestPeopleActions::newContactKeepsADraftThatFailsToSave()
     w.setDraft(edited);
     breakWrites();
 
-    QVERIFY(!await(PeopleActions::newContact(&w, m_store.get(), m_undo.get(), std::nullopt)));
+    QVERIFY(!await(PeopleActions::newContact(&w, m_store, m_undo.get(), std::nullopt)));
     QCOMPARE(w.draft(), std::optional<Contact>(edited));
     QCOMPARE(w.draftOriginal(), std::optional<Contact>(stored));
     QVERIFY(w.draftError());
@@ -134,7 +132,7 @@ void TestPeopleActions::newContactKeepsADraftThatFailsToSave()
     Contact nameless = *w.draft();
     nameless.company = QStringLiteral("Acme");
     w.setDraft(nameless);
-    QVERIFY(!await(PeopleActions::newContact(&w, m_store.get(), m_undo.get(), std::nullopt)));
+    QVERIFY(!await(PeopleActions::newContact(&w, m_store, m_undo.get(), std::nullopt)));
     QCOMPARE(w.draft(), std::optional<Contact>(nameless));
 }
 
@@ -147,7 +145,7 @@ void TestPeopleActions::editSavesFirstThenOpensThePerson()
     typed.firstName = QStringLiteral("Bo");
     w.setDraft(typed);
 
-    QVERIFY(await(PeopleActions::edit(&w, m_store.get(), m_undo.get(), ada)));
+    QVERIFY(await(PeopleActions::edit(&w, m_store, m_undo.get(), ada)));
     QTRY_COMPARE(m_store->network()->contacts.size(), 2);
     QCOMPARE(w.selectedContactIds(), QSet<qint64> { ada });
     QCOMPARE(w.draftOriginal(), m_store->network()->contact(ada));
@@ -169,7 +167,7 @@ void TestPeopleActions::editKeepsADraftThatFailsToSave()
     w.setDraft(edited);
     breakWrites();
 
-    QVERIFY(!await(PeopleActions::edit(&w, m_store.get(), m_undo.get(), bo)));
+    QVERIFY(!await(PeopleActions::edit(&w, m_store, m_undo.get(), bo)));
     QCOMPARE(w.selectedContactIds(), QSet<qint64> { ada });
     QCOMPARE(w.draft(), std::optional<Contact>(edited));
     QCOMPARE(w.draftOriginal(), std::optional<Contact>(stored));
@@ -183,7 +181,7 @@ void TestPeopleActions::failuresBecomeTheWindowsNotice()
     breakWrites();
     QSignalSpy notices(&w, &Workspace::failureNoticeChanged);
     PeopleSelection::deletePeople({ *m_store->network()->contact(ada) },
-        PeopleActions::context(&w, m_store.get(), m_undo.get()), PeopleActions::deleteHost(&w));
+        PeopleActions::context(&w, m_store, m_undo.get()), PeopleActions::deleteHost(&w));
     QCOMPARE(w.selectedContactIds(), QSet<qint64> {});
     QTRY_COMPARE(notices.count(), 1);
     QCOMPARE(w.failureNotice(), QStringLiteral("The disk refused the change."));
@@ -201,7 +199,7 @@ void TestPeopleActions::undoingADeleteTakesItsSentenceAway()
     const qint64 ada = add(person(QStringLiteral("Ada"), QStringLiteral("Lee")));
     const qint64 bo = add(person(QStringLiteral("Bo"), QStringLiteral("Kim")));
     PeopleSelection::deletePeople({ *m_store->network()->contact(ada), *m_store->network()->contact(bo) },
-        PeopleActions::context(&w, m_store.get(), m_undo.get()), PeopleActions::deleteHost(&w));
+        PeopleActions::context(&w, m_store, m_undo.get()), PeopleActions::deleteHost(&w));
     QTRY_COMPARE(m_undo->count(), 1);
     QTRY_VERIFY(w.doneNotice() && w.doneNotice()->startsWith(QStringLiteral("Deleted ")));
     m_undo->undo();

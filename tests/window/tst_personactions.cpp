@@ -1,7 +1,6 @@
 #include "../people/openinghandlers.h"
 #include "history/handoffs.h"
 #include "platform/defaults.h"
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "support/encryptedstore.h"
@@ -12,7 +11,6 @@
 #include "windowtesting.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -51,8 +49,8 @@ private:
     void undo();
     void redo();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Store> m_store;
+    std::unique_ptr<EncryptedStore> m_data;
+    Store *m_store = nullptr;
     std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<QUndoStack> m_undo;
     std::unique_ptr<Handoffs> m_handoffs;
@@ -63,16 +61,15 @@ private:
 
 void TestPersonActions::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_store = std::make_unique<Store>(
-        AppDatabase::openEncrypted(m_dir->filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
+    m_data = std::make_unique<EncryptedStore>();
+    QVERIFY(m_data->dir.isValid());
+    m_store = m_data->store.get();
     QTRY_VERIFY(m_store->isLoaded());
     m_undo = std::make_unique<QUndoStack>();
     setMainUndoStack(m_undo.get());
     m_workspace = std::make_unique<Workspace>();
     m_handoffs = std::make_unique<Handoffs>();
-    m_actions = std::make_unique<PersonActions>(m_workspace.get(), m_store.get(), m_handoffs.get());
+    m_actions = std::make_unique<PersonActions>(m_workspace.get(), m_store, m_handoffs.get());
     m_opened.clear();
     m_opens = true;
     m_actions->setLinkOpener([this](const QUrl &url) {
@@ -88,8 +85,8 @@ void TestPersonActions::cleanup()
     m_workspace.reset();
     setMainUndoStack(nullptr);
     m_undo.reset();
-    m_store.reset();
-    m_dir.reset();
+    m_store = nullptr;
+    m_data.reset();
 }
 
 qint64 TestPersonActions::add(const Contact &contact)

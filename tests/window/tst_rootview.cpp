@@ -20,9 +20,9 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "projects/views/projectdetail.h"
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "support/eventloop.h"
 #include "support/testmain.h"
 #include "ui/onboarding.h"
@@ -123,8 +123,8 @@ private:
     // Delivers the queued events and runs the window's reactions, a few rounds.
     void runReactions();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Store> m_store;
+    std::unique_ptr<EncryptedStore> m_data;
+    Store *m_store = nullptr;
     std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<QUndoStack> m_undo;
     std::unique_ptr<RootView> m_view;
@@ -133,16 +133,15 @@ private:
 
 void TestRootView::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_store = std::make_unique<Store>(
-        AppDatabase::openEncrypted(m_dir->filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x42')));
+    m_data = std::make_unique<EncryptedStore>();
+    m_store = m_data->store.get();
     QTRY_VERIFY(m_store->isLoaded());
     m_undo = std::make_unique<QUndoStack>();
     setMainUndoStack(m_undo.get());
     m_workspace = std::make_unique<Workspace>();
     m_people = { add(tester(QStringLiteral("Ada"), { QStringLiteral("Chess") })),
         add(tester(QStringLiteral("Bea"), { QStringLiteral("Chess") })), add(tester(QStringLiteral("Cy"))) };
-    m_view = std::make_unique<RootView>(m_workspace.get(), m_store.get());
+    m_view = std::make_unique<RootView>(m_workspace.get(), m_store);
     m_view->resize(1180, 740);
     m_view->show();
     runReactions();
@@ -155,15 +154,14 @@ void TestRootView::cleanup()
     m_workspace.reset();
     setMainUndoStack(nullptr);
     m_undo.reset();
-    m_store.reset();
-    m_dir.reset();
+    m_store = nullptr;
+    m_data.reset();
 }
 
 qint64 TestRootView::add(const Contact &contact)
 {
     const qint64 id = await(m_store->addContact(contact));
-    for (int i = 0; i < 500 && !m_store->network()->contact(id); ++i)
-        QTest::qWait(10);
+    mustSettle([&] { return bool(m_store->network()->contact(id)); });
     return id;
 }
 
@@ -616,7 +614,7 @@ void TestRootView::aPersonChosenElsewhereShowsThroughTheSearch()
     QFETCH(bool, fromPin);
     m_view->setCommandBarPanel([this](QWidget *parent) {
         CommandEnvironment env;
-        env.store = m_store.get();
+        env.store = m_store;
         env.workspace = m_workspace.get();
         return new CommandBarPanel(env, parent);
     });
@@ -958,7 +956,7 @@ void TestRootView::logAConversationFromTheCommandBarLandsInTheComposer()
 {
     m_view->setCommandBarPanel([this](QWidget *parent) {
         CommandEnvironment env;
-        env.store = m_store.get();
+        env.store = m_store;
         env.workspace = m_workspace.get();
         return new CommandBarPanel(env, parent);
     });

@@ -3,7 +3,6 @@
 #include "../people/openinghandlers.h"
 #include "history/handoffs.h"
 #include "ideas/textlines.h"
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
 #include "support/encryptedstore.h"
@@ -14,7 +13,6 @@
 #include "windowtesting.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -51,8 +49,8 @@ private:
     Handoffs::Handoff waiting(const QList<qint64> &people, const Handoffs::Place &place);
     void refuse(const QString &table, const QString &event);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Store> m_store;
+    std::unique_ptr<EncryptedStore> m_data;
+    Store *m_store = nullptr;
     std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<QUndoStack> m_undo;
     std::unique_ptr<Handoffs> m_handoffs;
@@ -60,10 +58,9 @@ private:
 
 void TestTouchActions::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_store = std::make_unique<Store>(
-        AppDatabase::openEncrypted(m_dir->filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x3c')));
+    m_data = std::make_unique<EncryptedStore>();
+    QVERIFY(m_data->dir.isValid());
+    m_store = m_data->store.get();
     QTRY_VERIFY(m_store->isLoaded());
     m_undo = std::make_unique<QUndoStack>();
     setMainUndoStack(m_undo.get());
@@ -77,8 +74,8 @@ void TestTouchActions::cleanup()
     m_workspace.reset();
     setMainUndoStack(nullptr);
     m_undo.reset();
-    m_store.reset();
-    m_dir.reset();
+    m_store = nullptr;
+    m_data.reset();
 }
 
 qint64 TestTouchActions::add(const Contact &contact)
@@ -184,7 +181,7 @@ void TestTouchActions::kindFollowsTheChannel()
     const qint64 id = add(person(QStringLiteral("Sam"), QStringLiteral("Hill")));
     SendRoute route;
     route.channel = channel;
-    TouchActions::reachOut(stored(id), route, m_store.get(), m_workspace.get(), m_handoffs.get());
+    TouchActions::reachOut(stored(id), route, m_store, m_workspace.get(), m_handoffs.get());
     QTRY_COMPARE(history(id).size(), 1);
     QCOMPARE(history(id).first().kind, kind);
     QCOMPARE(history(id).first().note, QStringLiteral("Reached out from keep-in-touch"));
@@ -197,7 +194,7 @@ void TestTouchActions::reachOutLogsNoticesAndUndoes()
     const qint64 other = add(person(QStringLiteral("Ben"), QStringLiteral("Roe")));
     SendRoute route;
     route.channel = SendRoute::Channel::email;
-    TouchActions::reachOut(stored(id), route, m_store.get(), m_workspace.get(), m_handoffs.get());
+    TouchActions::reachOut(stored(id), route, m_store, m_workspace.get(), m_handoffs.get());
     // Nothing shows before the touch is stored.
     QVERIFY(!m_workspace->keepWarmNotice());
     QCOMPARE(m_undo->count(), 0);
@@ -228,7 +225,7 @@ void TestTouchActions::reachOutSettlesOnlyItsOwnHandoff()
         = waiting({ id }, Handoffs::Place::introAsk(QStringLiteral("intro:1-2"), id));
     SendRoute route;
     route.channel = SendRoute::Channel::messages;
-    TouchActions::reachOut(stored(id), route, m_store.get(), m_workspace.get(), m_handoffs.get(), checkIn.id);
+    TouchActions::reachOut(stored(id), route, m_store, m_workspace.get(), m_handoffs.get(), checkIn.id);
     // The check-in went out: it alone leaves the list, as sent; the other lines still wait.
     QVERIFY(!m_handoffs->pendingWithId(checkIn.id));
     QCOMPARE(m_handoffs->outcome(checkIn.id)->sent, true);
@@ -242,7 +239,7 @@ void TestTouchActions::reachOutSettlesOnlyItsOwnHandoff()
         QStringLiteral("Sam"), QStringLiteral("A check-in"), QStringLiteral("the menu bar"), QString(),
         Handoffs::Route {}, QDateTime::currentDateTimeUtc(), [this, id, route, &confirmed](bool) {
             TouchActions::reachOut(
-                stored(id), route, m_store.get(), m_workspace.get(), m_handoffs.get(), confirmed.id);
+                stored(id), route, m_store, m_workspace.get(), m_handoffs.get(), confirmed.id);
         });
     m_handoffs->confirm(confirmed.id, false);
     QCOMPARE(m_handoffs->outcome(confirmed.id)->sent, true);
@@ -258,7 +255,7 @@ void TestTouchActions::markCaughtUpSettlesThePersonsOwnLines()
     const Handoffs::Handoff alone = waiting({ id }, Handoffs::Place::contact(id));
     const Handoffs::Handoff together
         = waiting({ id, other }, Handoffs::Place::fit(QStringLiteral("ask:1:2")));
-    TouchActions::markCaughtUp(stored(id), m_store.get(), m_workspace.get(), m_handoffs.get());
+    TouchActions::markCaughtUp(stored(id), m_store, m_workspace.get(), m_handoffs.get());
     QVERIFY(!m_handoffs->pendingWithId(alone.id));
     QCOMPARE(m_handoffs->outcome(alone.id)->sent, false);
     QVERIFY(m_handoffs->pendingWithId(together.id)); // it names someone else too
@@ -282,7 +279,7 @@ void TestTouchActions::failedWriteSaysWhyAndLeavesNothingToUndo()
     route.channel = SendRoute::Channel::signal;
     QTest::ignoreMessage(
         QtWarningMsg, QRegularExpression(QStringLiteral("Reach Out to Sam failed:.*The disk said no")));
-    TouchActions::reachOut(stored(id), route, m_store.get(), m_workspace.get(), m_handoffs.get());
+    TouchActions::reachOut(stored(id), route, m_store, m_workspace.get(), m_handoffs.get());
     QTRY_COMPARE(failures.count(), 1);
     QVERIFY(m_workspace->failureNotice()->contains(QStringLiteral("The disk said no.")));
     QVERIFY(!m_workspace->keepWarmNotice());
@@ -290,7 +287,7 @@ void TestTouchActions::failedWriteSaysWhyAndLeavesNothingToUndo()
     QVERIFY(history(id).isEmpty());
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Caught Up with Sam failed:")));
-    TouchActions::markCaughtUp(stored(id), m_store.get(), m_workspace.get(), m_handoffs.get());
+    TouchActions::markCaughtUp(stored(id), m_store, m_workspace.get(), m_handoffs.get());
     QTRY_COMPARE(failures.count(), 2);
     QVERIFY(!m_workspace->keepWarmNotice());
     QCOMPARE(m_undo->count(), 0);
@@ -304,8 +301,8 @@ void TestTouchActions::aPersonNeverStoredIsLeftAlone()
     Contact unsaved = stored(id);
     unsaved.id.reset();
     SendRoute route;
-    TouchActions::reachOut(unsaved, route, m_store.get(), m_workspace.get(), m_handoffs.get(), line.id);
-    TouchActions::markCaughtUp(unsaved, m_store.get(), m_workspace.get(), m_handoffs.get());
+    TouchActions::reachOut(unsaved, route, m_store, m_workspace.get(), m_handoffs.get(), line.id);
+    TouchActions::markCaughtUp(unsaved, m_store, m_workspace.get(), m_handoffs.get());
     QVERIFY(catchUp(*m_store));
     QVERIFY(m_handoffs->pendingWithId(line.id));
     QVERIFY(history(id).isEmpty());
@@ -317,7 +314,7 @@ void TestTouchActions::withoutAWindowTheUndoStepWaits()
 {
     setMainUndoStack(nullptr);
     const qint64 id = add(person(QStringLiteral("Sam"), QStringLiteral("Hill")));
-    TouchActions::markCaughtUp(stored(id), m_store.get(), m_workspace.get(), m_handoffs.get());
+    TouchActions::markCaughtUp(stored(id), m_store, m_workspace.get(), m_handoffs.get());
     QTRY_COMPARE(m_workspace->pendingUndos().size(), 1);
     QCOMPARE(m_workspace->pendingUndos().first().name, QStringLiteral("Caught Up with Sam"));
     QTRY_COMPARE(history(id).size(), 1);

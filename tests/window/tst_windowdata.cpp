@@ -3,9 +3,9 @@
 // folder.
 
 #include "platform/defaults.h"
-#include "store/appdatabase.h"
 #include "store/network.h"
 #include "store/store.h"
+#include "support/encryptedstore.h"
 #include "support/testmain.h"
 #include "ui/undo.h"
 #include "window/pinning.h"
@@ -14,7 +14,6 @@
 #include "windowtesting.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -47,8 +46,8 @@ private:
     // Delivers the queued events and runs the reactions' pass.
     void runReactions();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Store> m_store;
+    std::unique_ptr<EncryptedStore> m_data;
+    Store *m_store = nullptr;
     std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<Defaults> m_defaults;
     std::unique_ptr<RootReactions> m_reactions;
@@ -57,16 +56,15 @@ private:
 
 void TestWindowData::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_store = std::make_unique<Store>(
-        AppDatabase::openEncrypted(m_dir->filePath(QStringLiteral("velka.sqlite")), QByteArray(32, '\x5a')));
+    m_data = std::make_unique<EncryptedStore>();
+    QVERIFY(m_data->dir.isValid());
+    m_store = m_data->store.get();
     QTRY_VERIFY(m_store->isLoaded());
     m_undo = std::make_unique<QUndoStack>();
     setMainUndoStack(m_undo.get());
     m_workspace = std::make_unique<Workspace>();
     m_defaults = std::make_unique<Defaults>();
-    m_reactions = std::make_unique<RootReactions>(m_workspace.get(), m_store.get(), m_defaults.get());
+    m_reactions = std::make_unique<RootReactions>(m_workspace.get(), m_store, m_defaults.get());
     m_reactions->setUndoStack(m_undo.get());
     runReactions();
 }
@@ -77,8 +75,8 @@ void TestWindowData::cleanup()
     m_workspace.reset();
     setMainUndoStack(nullptr);
     m_undo.reset();
-    m_store.reset();
-    m_dir.reset();
+    m_store = nullptr;
+    m_data.reset();
 }
 
 qint64 TestWindowData::add(const Contact &contact)
@@ -110,7 +108,7 @@ void TestWindowData::newPersonSavesAndUndoes()
     w.setDraft(typed);
     QVERIFY(w.draftHasChanges());
 
-    const PersonDraft::Save result = await(w.personDraft().save(m_store.get(), m_undo.get()));
+    const PersonDraft::Save result = await(w.personDraft().save(m_store, m_undo.get()));
     QCOMPARE(result.kind, PersonDraft::Save::Kind::saved);
     QVERIFY(!w.draft());
     QTRY_VERIFY(m_store->network()->contact(result.id).has_value());
@@ -131,7 +129,7 @@ void TestWindowData::namelessDraftIsKept()
     typed.phone = QStringLiteral("+44 20 7946 0000");
     typed.notes = QStringLiteral("Met at the harbour");
     w.setDraft(typed);
-    const PersonDraft::Save result = await(w.personDraft().save(m_store.get(), m_undo.get()));
+    const PersonDraft::Save result = await(w.personDraft().save(m_store, m_undo.get()));
     QCOMPARE(result.kind, PersonDraft::Save::Kind::failed);
     QCOMPARE(w.draft(), std::optional(typed));
     QCOMPARE(w.draftError(), std::optional<QString>(QStringLiteral("Add a first or last name to save")));
@@ -143,7 +141,7 @@ void TestWindowData::unchangedAndBlankDraftsClose()
     Workspace &w = *m_workspace;
     QVERIFY(!PersonDraft::hasName(person(QStringLiteral("   "), QString())));
     w.personDraft().newContact(std::nullopt);
-    PersonDraft::Save result = await(w.personDraft().save(m_store.get(), m_undo.get()));
+    PersonDraft::Save result = await(w.personDraft().save(m_store, m_undo.get()));
     QCOMPARE(result, PersonDraft::Save::unchanged(std::nullopt));
     QVERIFY(!w.draft());
 
@@ -151,7 +149,7 @@ void TestWindowData::unchangedAndBlankDraftsClose()
     const Contact stored = *m_store->network()->contact(id);
     w.setDraftOriginal(stored);
     w.setDraft(stored);
-    result = await(w.personDraft().save(m_store.get(), m_undo.get()));
+    result = await(w.personDraft().save(m_store, m_undo.get()));
     QCOMPARE(result, PersonDraft::Save::unchanged(id));
     QCOMPARE(m_undo->count(), 0);
 }
@@ -165,7 +163,7 @@ void TestWindowData::failedSaveKeepsTheDraft()
     edited.city = QStringLiteral("Wilmslow");
     w.setDraftOriginal(ghost);
     w.setDraft(edited);
-    const PersonDraft::Save result = await(w.personDraft().save(m_store.get(), m_undo.get()));
+    const PersonDraft::Save result = await(w.personDraft().save(m_store, m_undo.get()));
     QCOMPARE(result.kind, PersonDraft::Save::Kind::failed);
     QCOMPARE(w.draft(), std::optional(edited));
     QVERIFY(w.draftError()->startsWith(QStringLiteral("Couldn’t save Alan Turing: ")));
@@ -262,7 +260,7 @@ void TestWindowData::restoredPlacesFallBack()
     for (const Case &c : cases) {
         Workspace w;
         w.setDestination(c.restored);
-        RootReactions reactions(&w, m_store.get(), m_defaults.get());
+        RootReactions reactions(&w, m_store, m_defaults.get());
         reactions.settle();
         QCOMPARE(w.destination(), std::optional(c.expected));
         if (!c.selection.isEmpty())
@@ -303,7 +301,7 @@ void TestWindowData::queuedUndoStepsReachTheStack()
     QCOMPARE(int(w.pendingUndos().size()), 2);
 
     // Without a stack the steps stay queued.
-    RootReactions waiting(&w, m_store.get(), m_defaults.get());
+    RootReactions waiting(&w, m_store, m_defaults.get());
     waiting.settle();
     QCOMPARE(int(w.pendingUndos().size()), 2);
 
@@ -319,9 +317,8 @@ void TestWindowData::pinsRoundTripThroughTheStore()
     const qint64 ada
         = add(person(QStringLiteral("Ada"), QStringLiteral("Lovelace"), { QStringLiteral("Family") }));
     add(person(QStringLiteral("Bea"), QStringLiteral("B"), { QStringLiteral("family") }));
-    setPinned(Pin::person(ada), QStringLiteral("Ada Lovelace"), true, m_store.get(), m_undo.get());
-    setPinned(
-        Pin::circle(QStringLiteral("Family")), QStringLiteral("Family"), true, m_store.get(), m_undo.get());
+    setPinned(Pin::person(ada), QStringLiteral("Ada Lovelace"), true, m_store, m_undo.get());
+    setPinned(Pin::circle(QStringLiteral("Family")), QStringLiteral("Family"), true, m_store, m_undo.get());
     QTRY_COMPARE(int(pinnedItems(*m_store->network()).size()), 2);
     QCOMPARE(m_undo->undoText(), QStringLiteral("Pin Family"));
     QCOMPARE(pinnedItems(*m_store->network()).last().name(), QStringLiteral("Family"));
@@ -333,7 +330,7 @@ void TestWindowData::pinsRoundTripThroughTheStore()
     QTRY_COMPARE(int(pinnedItems(*m_store->network()).size()), 2);
 
     // Pinning again moves the pin to the end.
-    setPinned(Pin::person(ada), QStringLiteral("Ada Lovelace"), true, m_store.get(), nullptr);
+    setPinned(Pin::person(ada), QStringLiteral("Ada Lovelace"), true, m_store, nullptr);
     QTRY_COMPARE(pinnedItems(*m_store->network()).last().kind(), Pin::Kind::person);
 }
 
@@ -345,8 +342,7 @@ void TestWindowData::controlCharactersCannotForgePins()
     QVERIFY(!isPinnableCircleName(QStringLiteral("x\nperson:1")));
     QVERIFY(!isPinnableCircleName(QStringLiteral("tab\there")));
     QVERIFY(isPinnableCircleName(QStringLiteral("Book club: 2024")));
-    setPinned(
-        Pin::circle(QStringLiteral("x\nperson:1")), QStringLiteral("x"), true, m_store.get(), m_undo.get());
+    setPinned(Pin::circle(QStringLiteral("x\nperson:1")), QStringLiteral("x"), true, m_store, m_undo.get());
     await(m_store->setSetting(QStringLiteral("probe"), QStringLiteral("1")));
     QTRY_VERIFY(m_store->network()->settings.contains(QStringLiteral("probe")));
     QVERIFY(!m_store->network()->settings.contains(QStringLiteral("sidebar.pinned")));

@@ -2,6 +2,7 @@
 
 #include "keepwarm/views/keepwarmpage.h"
 #include "ui/shortcuttext.h"
+#include "window/workspace.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

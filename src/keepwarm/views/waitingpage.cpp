@@ -3,6 +3,7 @@
 #include "keepwarm/views/keepwarmdetail.h"
 #include "keepwarm/views/waitingdetail.h"
 #include "platform/clock.h"
+#include "window/workspace.h"
 
 #include <QVBoxLayout>
 
