@@ -315,8 +315,10 @@ QJsonObject MCPSession::whoShouldGet(const QJsonObject &arguments) const
     const RankIndex *index = ideas ? ideas->ranking.get() : nullptr;
     // Ranked on what the app may see, so no reason quotes a masked detail: through the index of the
     // store's ideas where that is the same, over everyone's masked texts where it may not be.
-    const QList<MatchResult> ranked = index ? rankedThroughIndex(*index, *network, text, tags, options)
-                                            : rankedOverMaskedTexts(*network, text, tags, options);
+    // The app gives no page title, so a link is ranked by its address words as a find without one.
+    const QString find = Matcher::untitledFindText(text);
+    const QList<MatchResult> ranked = index ? rankedThroughIndex(*index, *network, find, tags, options)
+                                            : rankedOverMaskedTexts(*network, find, tags, options);
     QJsonArray matches;
     for (qsizetype i = 0; i < ranked.size() && i < matchLimit; ++i) {
         const MatchResult seen { Assistant::masked(ranked.at(i).contact), ranked.at(i).score,

@@ -20,6 +20,12 @@ namespace {
 
 constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
 
+// The reason given for someone not touched once since they were added.
+QString neverContactedReason()
+{
+    return QStringLiteral("never contacted since you added them");
+}
+
 QSet<QString> wordsOf(const QString &text)
 {
     const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
@@ -553,7 +559,7 @@ QList<AskMatch> AskQuery::matches(const Network &network, const QDateTime &now) 
             if (it != overdue.constEnd())
                 reasons.append(QString::number(it.value()) + QStringLiteral("d past their target"));
             else if (!lastTouches.contains(*person.id))
-                reasons.append(QStringLiteral("never contacted since you added them"));
+                reasons.append(neverContactedReason());
             else
                 continue;
         }
@@ -609,6 +615,21 @@ QList<AskMatch> AskQuery::matches(const Network &network, const QDateTime &now) 
         answers.append({ result.contact, reasons, result.score });
     }
     return answers;
+}
+
+QString AskQuery::coldPhrase(const QList<AskMatch> &matches)
+{
+    bool cold = false;
+    bool never = false;
+    for (const AskMatch &match : matches) {
+        if (match.reasons.contains(neverContactedReason()))
+            never = true;
+        else
+            cold = true;
+    }
+    if (never && cold)
+        return QStringLiteral("going cold or never contacted");
+    return never ? QStringLiteral("never contacted") : QStringLiteral("going cold");
 }
 
 QString AskQuery::emptyAnswer() const

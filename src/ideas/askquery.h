@@ -51,6 +51,10 @@ struct AskQuery
     static QStringList familyForms(const QStringList &topics);
     // The sentence shown when nobody fits.
     QString emptyAnswer() const;
+    // What the answers to a question about people going cold are: "going cold" when all are past
+    // their target, "never contacted" when none has been touched since they were added, "going
+    // cold or never contacted" when both come up.
+    static QString coldPhrase(const QList<AskMatch> &matches);
 
     // Answers about people the question names.
     enum class NamedKind { lastTalked, howMet, about };

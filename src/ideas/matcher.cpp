@@ -5,6 +5,7 @@
 #include "platform/graphemes.h"
 
 #include "ideas/rankindex.h"
+#include "ideas/textlines.h"
 #include "ideas/whatlanded.h"
 #include "keepwarm/stablesorted.h"
 
@@ -347,6 +348,20 @@ QString Matcher::addressWords(const QString &link)
         readPart(QString(value).replace(u'+', u' '));
     }
     return words.join(u' ');
+}
+
+QString Matcher::untitledFindText(const QString &text, const QString &comment)
+{
+    QString out = text;
+    if (const std::optional<QString> link = firstLink(text)) {
+        const QString address = addressWords(*link);
+        if (!address.isEmpty())
+            out += u' ' + address;
+    }
+    const QString said = comment.trimmed();
+    if (!said.isEmpty())
+        out += u' ' + said;
+    return out;
 }
 
 QStringList Matcher::concepts(const QString &text)

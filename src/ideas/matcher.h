@@ -48,6 +48,10 @@ public:
     // privacy"). Numbers, ids, file endings and tracking parameters say nothing and are left out,
     // and so is the host.
     static QString addressWords(const QString &link);
+    // What a find whose page gave no title is ranked for: its text, the address words of its
+    // first link and the user's comment on it, which then are all that says what it is about.
+    // A text without a link is ranked for itself and the comment.
+    static QString untitledFindText(const QString &text, const QString &comment = QString());
     // The concept names a text mentions through fixed phrases, in table order.
     static QStringList concepts(const QString &text);
     // The keywords of a text as a set, from the process-wide cache.

@@ -255,17 +255,9 @@ QString ShareSession::rankText() const
 {
     if (titleApplies() && !m_linkTitle->title.isEmpty())
         return matchText();
-    const std::optional<QString> link = firstLink(m_content);
-    if (!link)
+    if (!firstLink(m_content))
         return matchText();
-    QString text = matchText();
-    const QString address = Matcher::addressWords(*link);
-    if (!address.isEmpty())
-        text += u' ' + address;
-    const QString comment = m_comment.trimmed();
-    if (!comment.isEmpty())
-        text += u' ' + comment;
-    return text;
+    return Matcher::untitledFindText(matchText(), m_comment);
 }
 
 QString ShareSession::findTitle() const

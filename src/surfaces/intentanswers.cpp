@@ -152,15 +152,17 @@ Answer whoShouldGetThis(
     Matcher::Options options;
     options.landed = WhatLanded::landedTopics(network);
     options.now = now;
+    // No page title is fetched here, so a link is ranked by its address words as a find without one.
+    const QString find = Matcher::untitledFindText(text);
     QList<MatchResult> ranked;
     if (index) {
-        ranked = Matcher::rankInIdOrder(*index, network.contacts, text, QString(), {}, options);
+        ranked = Matcher::rankInIdOrder(*index, network.contacts, find, QString(), {}, options);
     } else {
         QList<Contact> people = network.contacts;
         std::stable_sort(people.begin(), people.end(),
             [](const Contact &a, const Contact &b) { return a.id.value_or(0) < b.id.value_or(0); });
         options.conversations = TouchFacts::conversations(network);
-        ranked = Matcher::rank(people, text, QString(), {}, TouchFacts::lastTouches(network), options);
+        ranked = Matcher::rank(people, find, QString(), {}, TouchFacts::lastTouches(network), options);
     }
     Answer answer;
     if (ranked.isEmpty()) {

@@ -348,9 +348,9 @@ bool Outreach::followUp(const FollowUp &followUp, const SendRoute &route, const 
 {
     HandOff request { route, text,
         { Store::Touch { followUp.contact.id.value_or(-1), SendRoute::touchKind(route.channel),
-            QStringLiteral("Followed up: ") + followUp.phrase } },
+            QStringLiteral("Followed up: ") + followUp.aboutThem() } },
         item.value_or(KeepWarmItem::followUp(followUp.key)), std::nullopt,
-        QStringLiteral("Asking how ") + followUp.phrase + QStringLiteral(" is going"),
+        QStringLiteral("Asking how ") + followUp.aboutThem() + QStringLiteral(" is going"),
         QStringLiteral("Keep Warm"), QStringLiteral("Follow Up with ") + callName(followUp.contact),
         followUp.key };
     return handOff(request);
@@ -435,9 +435,9 @@ void Outreach::copyFollowUp(
 {
     copyAndWait(HandOff { std::nullopt, text,
                     { Store::Touch { followUp.contact.id.value_or(-1), Interaction::Kind::other,
-                        QStringLiteral("Followed up: ") + followUp.phrase } },
+                        QStringLiteral("Followed up: ") + followUp.aboutThem() } },
                     item.value_or(KeepWarmItem::followUp(followUp.key)), std::nullopt,
-                    QStringLiteral("Asking how ") + followUp.phrase + QStringLiteral(" is going"),
+                    QStringLiteral("Asking how ") + followUp.aboutThem() + QStringLiteral(" is going"),
                     QStringLiteral("Keep Warm"),
                     QStringLiteral("Follow Up with ") + callName(followUp.contact), followUp.key },
         followUp.contact);

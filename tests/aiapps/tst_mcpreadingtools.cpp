@@ -40,6 +40,8 @@ private Q_SLOTS:
     void keepWarmIdeas();
     void ideasAnswerOnceEveryKindIsIn();
     void whoShouldGet();
+    void whoShouldGetRanksABareLinkByItsAddress_data();
+    void whoShouldGetRanksABareLinkByItsAddress();
     void whoShouldGetRefusesNothingToMatch_data();
     void whoShouldGetRefusesNothingToMatch();
     void whoShouldGetRanksTenAtMostInIdOrder();
@@ -301,6 +303,38 @@ void TestMcpReadingTools::whoShouldGet()
     const ToolAnswer untagged
         = fixture.call(QStringLiteral("who_should_get"), { { "text", "Small AI models in health clinics" } });
     QCOMPARE(numbers.structured, untagged.structured);
+}
+
+void TestMcpReadingTools::whoShouldGetRanksABareLinkByItsAddress_data()
+{
+    QTest::addColumn<bool>("withIdeas");
+    QTest::newRow("over the texts") << false;
+    QTest::newRow("through the index") << true;
+}
+
+// The app hands over no page title, so a bare link ranks the people its address words name.
+void TestMcpReadingTools::whoShouldGetRanksABareLinkByItsAddress()
+{
+    QFETCH(bool, withIdeas);
+    McpFixture fixture;
+    fixture.loadSample(withIdeas);
+    const auto people = [&](const QString &text) {
+        const ToolAnswer answer = fixture.call(QStringLiteral("who_should_get"), { { "text", text } });
+        QStringList names;
+        for (const QJsonValue &match : answer.structured.value(QStringLiteral("matches")).toArray())
+            names.append(match.toObject()
+                             .value(QStringLiteral("person"))
+                             .toObject()
+                             .value(QStringLiteral("name"))
+                             .toString());
+        return names;
+    };
+    const QStringList typed = people(QStringLiteral("small ai models in health clinics"));
+    QVERIFY(!typed.isEmpty());
+    QCOMPARE(
+        people(QStringLiteral(
+            "https://news.example.org/2026/11/30/small-ai-models-in-health-clinics.html?utm_source=feed")),
+        typed);
 }
 
 void TestMcpReadingTools::whoShouldGetRefusesNothingToMatch_data()

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void runningRows();
     void sectionsAndCurrentRow();
     void questionsGoToTheReader();
+    void notTalkedToSaysNeverContacted();
     void everyEndingOfAReadingClearsThinking_data();
     void everyEndingOfAReadingClearsThinking();
     void anAnswerToAnOldQuestionIsDropped();
@@ -632,6 +633,21 @@ void TestCommandBar::sectionsAndCurrentRow()
     bar.setQuery(QStringLiteral("qqqq"));
     QVERIFY(bar.visibleCommands().isEmpty());
     QVERIFY(!bar.current());
+}
+
+// Those just added and never talked to are not past a target: the heading says what they are.
+void TestCommandBar::notTalkedToSaysNeverContacted()
+{
+    CommandBar bar(env());
+    bar.setReader([](const QString &, std::shared_ptr<const Network>) {
+        AskQuery reading;
+        reading.goingCold = true;
+        return QtFuture::makeReadyFuture(reading);
+    });
+    bar.setQuery(QStringLiteral("who haven't I talked to in a while"));
+    bar.runCurrent();
+    QVERIFY(QTest::qWaitFor([&] { return !bar.asking(); }));
+    QCOMPARE(bar.answerSummary(), QStringLiteral("3 people · never contacted"));
 }
 
 void TestCommandBar::questionsGoToTheReader()

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void eventMatchesCircle();
     void companyAndTopics();
     void neverContactedAreNotTalkedTo();
+    void notTalkedToSaysWhatHolds_data();
+    void notTalkedToSaysWhatHolds();
     void topicFindsItsWordFamily_data();
     void topicFindsItsWordFamily();
     void wordForms_data();
@@ -268,6 +270,34 @@ void TestAskQuery::neverContactedAreNotTalkedTo()
     const QList<AskMatch> answers = q.matches(n, now);
     QCOMPARE(firstNames(answers), (QStringList { "Ana", "Ben", "Eve" }));
     QCOMPARE(answers.at(1).reasons, QStringList { "never contacted since you added them" });
+}
+
+void TestAskQuery::notTalkedToSaysWhatHolds_data()
+{
+    QTest::addColumn<bool>("pastTarget");
+    QTest::addColumn<bool>("neverContacted");
+    QTest::addColumn<QString>("phrase");
+    QTest::newRow("past their target") << true << false << "going cold";
+    QTest::newRow("never contacted") << false << true << "never contacted";
+    QTest::newRow("both") << true << true << "going cold or never contacted";
+}
+
+void TestAskQuery::notTalkedToSaysWhatHolds()
+{
+    QFETCH(bool, pastTarget);
+    QFETCH(bool, neverContacted);
+    QFETCH(QString, phrase);
+    Network n;
+    Contact ana = person(1, "Ana");
+    ana.cadenceDays = 30;
+    // No target of his own: only never having been contacted makes Ben an answer.
+    const Contact ben = person(2, "Ben");
+    n.contacts = { ana, ben };
+    n.historyByContact[1] = { touch(1, now.addDays(pastTarget ? -40 : -3), Interaction::Kind::call) };
+    if (!neverContacted)
+        n.historyByContact[2] = { touch(2, now.addDays(-3), Interaction::Kind::call) };
+    const AskQuery q = AskQuery::parse(QStringLiteral("who haven't I talked to in a while"), n);
+    QCOMPARE(AskQuery::coldPhrase(q.matches(n, now)), phrase);
 }
 
 void TestAskQuery::timeWordsAskForTheColdOnes_data()

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void statusLine();
     void talkingPoints_data();
     void talkingPoints();
+    void notesSaidOfThemRepeatTheFollowUp_data();
+    void notesSaidOfThemRepeatTheFollowUp();
     void agesAndEmphasis();
     void identity_data();
     void identity();
@@ -227,6 +229,35 @@ void TestPersonBriefModel::talkingPoints()
     else if (introSide == 2)
         attendee.intros = { intro(person(0, QStringLiteral("Cai")), ana, reasons) };
 
+    QCOMPARE(texts(PersonBriefModel::talkingPointsOf(attendee, now)), points);
+}
+
+void TestPersonBriefModel::notesSaidOfThemRepeatTheFollowUp_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("only the plan") << "He is recording a new jazz album with his trio." << false;
+    QTest::newRow("more than the plan")
+        << "He is recording a new jazz album with his trio. Loves Coltrane records." << true;
+}
+
+// The notes say the plan of the person ("his trio"), as the brief does; the line to them says
+// "your trio", which the notes never hold.
+void TestPersonBriefModel::notesSaidOfThemRepeatTheFollowUp()
+{
+    QFETCH(QString, notes);
+    QFETCH(bool, shown);
+    MeetingBrief::Person attendee;
+    attendee.contact = ana;
+    attendee.contact.notes = notes;
+    FollowUp plan
+        = followUp(QStringLiteral("recording a new jazz album with your trio"), now.addDays(-3), false);
+    plan.about = QStringLiteral("recording a new jazz album with his trio");
+    attendee.followUp = plan;
+    QStringList points { QStringLiteral("Ask how it’s going — last you heard, they were recording a new jazz "
+                                        "album with his trio (3d ago).") };
+    if (shown)
+        points.append(QStringLiteral("What they care about: ") + notes);
     QCOMPARE(texts(PersonBriefModel::talkingPointsOf(attendee, now)), points);
 }
 

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void nobodyStandsOut();
     void whoShouldGetThisThroughTheIndex_data();
     void whoShouldGetThisThroughTheIndex();
+    void bareLinkRanksAsItsAddressWords_data();
+    void bareLinkRanksAsItsAddressWords();
     void logTouchTexts_data();
     void logTouchTexts();
     void touchKinds_data();
@@ -163,6 +165,40 @@ void TestIntentAnswers::whoShouldGetThisThroughTheIndex()
     const Intents::Answer throughIndex = Intents::whoShouldGetThis(network, find, now, index.get());
     QCOMPARE(throughIndex.dialog, overTexts.dialog);
     QCOMPARE(throughIndex.people, overTexts.people);
+}
+
+void TestIntentAnswers::bareLinkRanksAsItsAddressWords_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("path words") << QStringLiteral(
+        "https://news.example.org/2026/11/30/sourdough-starters-and-kayaks.html?utm_source=feed")
+                                << QStringLiteral("sourdough starters and kayaks");
+    QTest::newRow("query words") << QStringLiteral("https://search.example.net/find?q=climbing+gym&page=2")
+                                 << QStringLiteral("find climbing gym");
+}
+
+// No page title is fetched for the intent, so a bare link says what it is about through its address,
+// as the share page ranks a link whose preview gave no title.
+void TestIntentAnswers::bareLinkRanksAsItsAddressWords()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, typed);
+    Network network;
+    for (int i = 0; i < 40; ++i) {
+        Contact contact = person(i + 1, QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')));
+        if (i % 4 == 0)
+            contact.tags = { QStringLiteral("climbing") };
+        contact.notes = i % 3 == 0 ? QStringLiteral("Bakes sourdough.")
+            : i % 3 == 1           ? QStringLiteral("Paddles kayaks.")
+                                   : QStringLiteral("Collects stamps.");
+        network.contacts.prepend(contact);
+    }
+    const auto index = RankIndex::of(network);
+    const Intents::Answer expected = Intents::whoShouldGetThis(network, typed, now);
+    QVERIFY(!expected.people.isEmpty());
+    QCOMPARE(Intents::whoShouldGetThis(network, link, now).people, expected.people);
+    QCOMPARE(Intents::whoShouldGetThis(network, link, now, index.get()).people, expected.people);
 }
 
 void TestIntentAnswers::logTouchTexts_data()

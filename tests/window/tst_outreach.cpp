@@ -27,6 +27,8 @@ private Q_SLOTS:
     void theMessagesHistoryConfirmsWithoutMovingOn();
     void aFollowUpIsMarkedDoneAndUndoBringsItBack_data();
     void aFollowUpIsMarkedDoneAndUndoBringsItBack();
+    void aFollowUpSaidOfThePersonKeepsTheirPronouns_data();
+    void aFollowUpSaidOfThePersonKeepsTheirPronouns();
     void caughtUpDropsOnlyTheLinesItAnswers();
     void movedOnTheNoticeStaysOffTheNextPersonsPage();
     void theLastPersonGoingColdClearsTheBoard();
@@ -257,6 +259,38 @@ void TestOutreach::aFollowUpIsMarkedDoneAndUndoBringsItBack()
     f->undo.undo();
     QTRY_VERIFY(f->history(sam).isEmpty());
     QTRY_COMPARE(f->state(followUp.key), before);
+}
+
+void TestOutreach::aFollowUpSaidOfThePersonKeepsTheirPronouns_data()
+{
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("sent by mail") << false;
+    QTest::newRow("copied") << true;
+}
+
+// Only the line to the person says "your trio"; what is shown and logged about them keeps "his".
+void TestOutreach::aFollowUpSaidOfThePersonKeepsTheirPronouns()
+{
+    QFETCH(bool, copied);
+    FollowUp followUp;
+    followUp.contact = f->stored(sam);
+    followUp.phrase = QStringLiteral("recording a new jazz album with your trio");
+    followUp.about = QStringLiteral("recording a new jazz album with his trio");
+    followUp.key = FollowUp::makeKey(sam, followUp.phrase);
+    KeepWarmBoard board = f->board();
+    board.followUps = { followUp };
+    const QString text = QStringLiteral("How is the album with your trio coming along?");
+    if (copied)
+        f->outreach(board).copyFollowUp(followUp, text);
+    else
+        QVERIFY(f->outreach(board).followUp(followUp, route(SendRoute::Channel::email), text));
+    const auto line = f->handoffs.pendingAt(Handoffs::Place::keepWarm(KeepWarmItem::followUp(followUp.key)));
+    QVERIFY(line);
+    QCOMPARE(line->subject, QStringLiteral("Asking how recording a new jazz album with his trio is going"));
+    f->outreach(board).confirmWaiting(line->place);
+    QTRY_COMPARE(f->history(sam).size(), 1);
+    QCOMPARE(f->history(sam).first().note,
+        QStringLiteral("Followed up: recording a new jazz album with his trio"));
 }
 
 void TestOutreach::caughtUpDropsOnlyTheLinesItAnswers()

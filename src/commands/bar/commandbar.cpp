@@ -313,7 +313,7 @@ QString CommandBar::answerSummary() const
     if (!reading.topics.isEmpty())
         parts.append(reading.topics.join(QStringLiteral(", ")));
     if (reading.goingCold)
-        parts.append(QStringLiteral("going cold"));
+        parts.append(AskQuery::coldPhrase(m_asked->matches));
     return parts.join(QStringLiteral(" · "));
 }
 

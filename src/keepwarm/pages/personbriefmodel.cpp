@@ -21,9 +21,9 @@ qsizetype letterCount(const QString &text)
     return count;
 }
 
-// Whether the notes say more than the follow-up's phrase: at least 12 letters are left once every
-// occurrence of the phrase is taken out (case aside). An empty phrase takes nothing out; searching
-// for it would find it again at the same place for ever.
+// Whether the notes say more than the follow-up as said of the person: at least 12 letters are left once
+// every occurrence of the phrase is taken out (case aside). An empty phrase takes nothing out; searching for
+// it would find it again at the same place for ever.
 bool notesSayMore(const QString &notes, const QString &phrase)
 {
     QString rest = notes.toLower();
@@ -104,7 +104,7 @@ QList<PersonBriefModel::Point> PersonBriefModel::talkingPointsOf(
 
     // Notes that only repeat the follow-up read from them add nothing.
     if (!contact.notes.isEmpty()
-        && (!followUp || followUp->fromConversation || notesSayMore(contact.notes, followUp->phrase)))
+        && (!followUp || followUp->fromConversation || notesSayMore(contact.notes, followUp->aboutThem())))
         points.append(plainPoint(QStringLiteral("What they care about: ") + contact.notes));
 
     if (!person.fits.isEmpty())
