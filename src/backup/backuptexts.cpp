@@ -4,18 +4,27 @@
 #include "store/db/databaseerror.h"
 #include "store/failuresentence.h"
 
+#include <QCoreApplication>
+
 #include <sqlite3.h>
 
 #include <cerrno>
 
 namespace {
 
-const QString noSpace = noSpaceSentence();
-const QString cannotWrite = QStringLiteral("Velka can’t write there — pick a folder you can save to.");
+struct BackupTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(BackupTexts)
+};
+
+QString cannotWrite()
+{
+    return BackupTexts::tr("Velka can’t write there — pick a folder you can save to.");
+}
 
 QString somethingWrong(const QString &description)
 {
-    return QStringLiteral("Something went wrong with the file (") + description + QStringLiteral(").");
+    return BackupTexts::tr("Something went wrong with the file (%1).").arg(description);
 }
 
 } // namespace
@@ -32,33 +41,33 @@ QString backupProblemText(std::exception_ptr error)
         switch (file.code()) {
         case ENOSPC:
         case EDQUOT:
-            return noSpace;
+            return noSpaceSentence();
         case EACCES:
         case EPERM:
         case EROFS:
-            return cannotWrite;
+            return cannotWrite();
         default:
             return file.description();
         }
     } catch (const db::DatabaseError &database) {
         switch (database.code() & 0xff) {
         case SQLITE_FULL:
-            return noSpace;
+            return noSpaceSentence();
         case SQLITE_CANTOPEN:
         case SQLITE_READONLY:
         case SQLITE_PERM:
-            return cannotWrite;
+            return cannotWrite();
         default:
             return somethingWrong(database.message());
         }
     } catch (const std::exception &other) {
         return somethingWrong(QString::fromStdString(other.what()));
     } catch (...) { }
-    return somethingWrong(QStringLiteral("an unknown error"));
+    return somethingWrong(BackupTexts::tr("an unknown error"));
 }
 
 QString suggestedBackupName(const QDateTime &now)
 {
-    return QStringLiteral("Velka Backup ") + now.toUTC().date().toString(Qt::ISODate)
+    return BackupTexts::tr("Velka Backup %1").arg(now.toUTC().date().toString(Qt::ISODate))
         + QStringLiteral(".velkabackup");
 }

@@ -73,10 +73,15 @@ std::optional<QString> RestoreSheetModel::confirmNotice() const
         const std::optional<Contact> draft = m_workspace->draft();
         const bool unnamed
             = !draft || (draft->firstName.trimmed().isEmpty() && draft->lastName.trimmed().isEmpty());
-        const QString name = unnamed ? QStringLiteral("the person you’re editing") : draft->fullName();
-        return QStringLiteral("Save or cancel your changes to ") + name + QStringLiteral(" first.");
+        const QString name = unnamed ? tr("the person you’re editing") : draft->fullName();
+        return tr("Save or cancel your changes to %1 first.").arg(name);
     }
     return m_problem;
+}
+
+QString RestoreSheetModel::undoName()
+{
+    return tr("Restore from Backup");
 }
 
 QString RestoreSheetModel::nowSentence(const QDateTime &now) const
@@ -97,8 +102,8 @@ QStringList RestoreSheetModel::doneLines() const
 {
     if (!m_restored)
         return {};
-    return { m_restored->sentence() + QStringLiteral(", as of ") + dateText(m_restored->createdAt) + u'.',
-        QStringLiteral("Until you quit Velka, Edit → Undo puts back what was here before.") };
+    return { tr("%1, as of %2.").arg(m_restored->sentence(), dateText(m_restored->createdAt)),
+        tr("Until you quit Velka, Edit → Undo puts back what was here before.") };
 }
 
 void RestoreSheetModel::unlock()
@@ -137,8 +142,7 @@ void RestoreSheetModel::restore()
         } catch (...) {
             const QString sentence = backupProblemText(std::current_exception());
             qCWarning(lcBackup).noquote() << "The restore failed:" << sentence;
-            m_problem = QStringLiteral("Couldn’t restore: ") + sentence
-                + QStringLiteral(" Nothing in Velka changed.");
+            m_problem = tr("Couldn’t restore: %1 Nothing in Velka changed.").arg(sentence);
             m_working = false;
             Q_EMIT changed();
             return;
@@ -185,12 +189,11 @@ void RestoreSheetModel::registerUndoStep(QUndoStack *stack, Store *store, Worksp
                         future.waitForFinished();
                     } catch (...) {
                         const QString sentence = backupProblemText(std::current_exception());
-                        qCWarning(lcBackup).noquote()
-                            << "Putting back the data before the restore failed:" << sentence;
+                        qCWarning(lcBackup).noquote() << "Putting back the data before the restore failed:"
+                                                      << sentence; // untranslated: a log line
                         if (alert)
-                            alert(sentence
-                                + QStringLiteral(
-                                    " Nothing changed — you can choose Edit → Undo to try again."));
+                            alert(tr("%1 Nothing changed — you can choose Edit → Undo to try again.")
+                                      .arg(sentence));
                         // The same step again, so Undo can try once more.
                         registerUndoStep(guardedStack, guardedStore, guardedWorkspace, point, refresh, alert);
                         return;

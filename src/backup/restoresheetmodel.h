@@ -64,7 +64,7 @@ public:
     void unlock();
     void restore();
 
-    static QString undoName() { return QStringLiteral("Restore from Backup"); }
+    static QString undoName();
 
     // Registers the step that undoes a restore on stack: undoing it resets the window, puts back the
     // restore point's data and reads last-talked dates again; a failed put-back is told and the step

@@ -33,6 +33,78 @@
     </message>
 </context>
 <context>
+    <name>ImportPreviewPage</name>
+    <message numerus="yes">
+        <source>Update %n new jobs</source>
+        <translation>
+            <numerusform>Update %n new job</numerusform>
+            <numerusform>Update %n new jobs</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>OnThisComputer</name>
+    <message numerus="yes">
+        <source>%n made-up people to try</source>
+        <translation>
+            <numerusform>%n made-up person to try</numerusform>
+            <numerusform>%n made-up people to try</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people · encrypted</source>
+        <translation>
+            <numerusform>%n person · encrypted</numerusform>
+            <numerusform>%n people · encrypted</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sample network, %n made-up people</source>
+        <translation>
+            <numerusform>Sample network, %n made-up people</numerusform>
+            <numerusform>Sample network, %n made-up people</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>On this computer, %n people, encrypted</source>
+        <translation>
+            <numerusform>On this computer, %n people, encrypted</numerusform>
+            <numerusform>On this computer, %n people, encrypted</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %n made-up people and their history go; your own people stay. You can undo this with %1.</source>
+        <translation>
+            <numerusform>The %n made-up person and their history go; your own people stay. You can undo this with %1.</numerusform>
+            <numerusform>The %n made-up people and their history go; your own people stay. You can undo this with %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared the sample network’s %n made-up people.</source>
+        <translation>
+            <numerusform>Cleared the sample network’s %n made-up person.</numerusform>
+            <numerusform>Cleared the sample network’s %n made-up people.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared the sample network’s %n made-up people. %1 undoes.</source>
+        <translation>
+            <numerusform>Cleared the sample network’s %n made-up person. %1 undoes.</numerusform>
+            <numerusform>Cleared the sample network’s %n made-up people. %1 undoes.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>OverduePill</name>
+    <message numerus="yes">
+        <source>%n days past your stay-in-touch target</source>
+        <translation>
+            <numerusform>%n day past your stay-in-touch target</numerusform>
+            <numerusform>%n days past your stay-in-touch target</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>RecentFindTexts</name>
     <message numerus="yes">
         <source>%n waiting on your Send</source>
@@ -63,6 +135,33 @@
         <translation>
             <numerusform>Read your %n note.</numerusform>
             <numerusform>Read all %n notes.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TrayIcon</name>
+    <message numerus="yes">
+        <source>%n more in Keep Warm</source>
+        <translation>
+            <numerusform>%n more in Keep Warm</numerusform>
+            <numerusform>%n more in Keep Warm</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n going cold</source>
+        <translation>
+            <numerusform>%n going cold</numerusform>
+            <numerusform>%n going cold</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TrayLabel</name>
+    <message numerus="yes">
+        <source>Velka, %n going cold</source>
+        <translation>
+            <numerusform>Velka, %n going cold</numerusform>
+            <numerusform>Velka, %n going cold</numerusform>
         </translation>
     </message>
 </context>

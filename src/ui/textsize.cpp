@@ -75,7 +75,7 @@ void TextSize::step(int delta)
 QString TextSize::percentText() const
 {
     // std::round rounds half away from zero.
-    return QString::number(qint64(std::round(scale() * 100.0))) + QLatin1Char('%');
+    return tr("%1%").arg(qint64(std::round(scale() * 100.0)));
 }
 
 void TextSize::setBeep(std::function<void()> beep)

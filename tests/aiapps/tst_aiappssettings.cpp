@@ -6,6 +6,7 @@
 #include "people/views/inlinenotice.h"
 #include "platform/clipboard.h"
 #include "platform/urlopener.h"
+#include "support/pseudotranslation.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -42,10 +43,9 @@ QPushButton *buttonIn(QWidget *root, const QString &row, const QString &text)
     for (QWidget *line : root->findChildren<QWidget *>(QStringLiteral("app-") + row)) {
         if (!line->isVisible())
             continue;
-        for (QPushButton *button : line->findChildren<QPushButton *>()) {
-            if (button->text() == text)
-                return button;
-        }
+        auto *button = line->findChild<QPushButton *>(QStringLiteral("appControl"));
+        if (button && button->text() == text)
+            return button;
     }
     return nullptr;
 }
@@ -69,7 +69,26 @@ class TestAIAppsSettings : public QObject
 private Q_SLOTS:
     void drawsAndConnects();
     void getClaudeSaysWhenNothingOpensIt();
+    void isTranslatedWhole();
 };
+
+// Under a made-up translation the pane shows only translated texts.
+void TestAIAppsSettings::isTranslatedWhole()
+{
+    PseudoTranslation pseudo;
+    QTemporaryDir home;
+    AIAppEnvironment environment = AIAppEnvironment::inHome(home.path());
+    MemoryAIAppsListener listener;
+    listener.setOthersCanAsk(true);
+    AIAppsPane pane(environment, listener, helper);
+    AIAppsSettings settings(pane);
+    settings.resize(480, 800);
+    settings.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+    QTRY_VERIFY(settings.findChild<QPushButton *>(QStringLiteral("getClaude"))->isVisible());
+    const QStringList unwrapped = PseudoTranslation::unwrappedTexts(settings);
+    QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
+}
 
 void TestAIAppsSettings::drawsAndConnects()
 {
@@ -123,13 +142,9 @@ void TestAIAppsSettings::drawsAndConnects()
     QVERIFY(texts.contains("“Who’s going cold in Velka?”"));
 
     // The switches reach the listener; the manual setup row shows only while others may ask.
-    auto toggles = settings.findChildren<QCheckBox *>();
-    QCheckBox *others = nullptr;
-    for (QCheckBox *toggle : toggles) {
-        if (toggle->text() == QLatin1String("Let other apps ask to use Velka"))
-            others = toggle;
-    }
+    auto *others = settings.findChild<QCheckBox *>(QStringLiteral("othersCanAsk"));
     QVERIFY(others);
+    QCOMPARE(others->text(), QStringLiteral("Let other apps ask to use Velka"));
     QVERIFY(!shownTexts(&settings).contains("Set up another app by hand"));
     others->click();
     QVERIFY(listener.othersCanAsk());
@@ -156,12 +171,9 @@ void TestAIAppsSettings::getClaudeSaysWhenNothingOpensIt()
     settings.show();
     QVERIFY(QTest::qWaitForWindowExposed(&settings));
     QTRY_VERIFY(shownTexts(&settings).contains("No AI app that can use Velka is on this computer"));
-    QPushButton *get = nullptr;
-    for (QPushButton *button : settings.findChildren<QPushButton *>()) {
-        if (button->text() == QLatin1String("Get Claude"))
-            get = button;
-    }
+    auto *get = settings.findChild<QPushButton *>(QStringLiteral("getClaude"));
     QVERIFY(get);
+    QCOMPARE(get->text(), QStringLiteral("Get Claude"));
     InlineNotice *note = get->parentWidget()->findChild<InlineNotice *>();
     QVERIFY(note);
     QCOMPARE(note->text(), QString());

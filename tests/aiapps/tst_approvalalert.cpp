@@ -18,15 +18,6 @@ class TestApprovalAlert : public QObject
             QStringLiteral("/usr/bin/cursor"), std::nullopt };
     }
 
-    static QPushButton *button(QMessageBox *alert, const QString &text)
-    {
-        for (QAbstractButton *b : alert->buttons()) {
-            if (b->text() == text)
-                return qobject_cast<QPushButton *>(b);
-        }
-        return nullptr;
-    }
-
 private Q_SLOTS:
     void theTextsAndButtons()
     {
@@ -36,8 +27,13 @@ private Q_SLOTS:
         QCOMPARE(alert->text(), QStringLiteral("Allow “\u2068<b>Cursor</b>\u2069” to Use Velka?"));
         QCOMPARE(alert->informativeText(), MCPApproval::question(app(), std::nullopt).informative);
         QCOMPARE(alert->buttons().size(), 2);
-        QCOMPARE(alert->defaultButton(), button(alert, QStringLiteral("Don’t Allow")));
-        QVERIFY(button(alert, QStringLiteral("Allow"))->shortcut().isEmpty());
+        auto *refuse = alert->findChild<QPushButton *>(QStringLiteral("refuseApproval"));
+        auto *allow = alert->findChild<QPushButton *>(QStringLiteral("allowApproval"));
+        QVERIFY(refuse && allow);
+        QCOMPARE(refuse->text(), QStringLiteral("Don’t Allow"));
+        QCOMPARE(allow->text(), QStringLiteral("Allow"));
+        QCOMPARE(alert->defaultButton(), refuse);
+        QVERIFY(allow->shortcut().isEmpty());
         delete alert.data();
     }
 
@@ -72,7 +68,7 @@ private Q_SLOTS:
         QPointer<QMessageBox> alert = makeApprovalAlert(app(), std::nullopt, [&](bool a) { answer = a; });
         alert->open();
         QVERIFY(QTest::qWaitForWindowExposed(alert));
-        QTest::mouseClick(button(alert, QStringLiteral("Allow")), Qt::LeftButton);
+        QTest::mouseClick(alert->findChild<QPushButton *>(QStringLiteral("allowApproval")), Qt::LeftButton);
         QTRY_COMPARE(answer, std::optional(true));
     }
 };

@@ -1,4 +1,5 @@
 #include "capture/quick/capturepanel.h"
+#include "support/pseudotranslation.h"
 #include "support/testmain.h"
 
 #include "../share/sharetesting.h"
@@ -40,6 +41,7 @@ class TestCapturePanel : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void textsAreTranslatedWhole();
     void showsTheFirstFive_data();
     void showsTheFirstFive();
     void textsOfEachState_data();
@@ -901,6 +903,19 @@ void TestCapturePanel::ranksWithTheStoresIndex()
     QTRY_VERIFY(toldOfNewIndex);
     QCOMPARE(list->state().rows.size(), 3);
     QCOMPARE(shown(list->state()), byList());
+}
+
+// Under a made-up translation the panel's own sentences come out translated, whole.
+void TestCapturePanel::textsAreTranslatedWhole()
+{
+    PseudoTranslation pseudo;
+    const QStringList texts { CapturePanel::blankText(), CapturePanel::nobodyText(), CapturePanel::sendHint(),
+        CapturePanel::yesHint(), CapturePanel::emptyPlaceholder(), CapturePanel::closeHint(),
+        CapturePanel::savedNotice(),
+        CapturePanel::writtenNotice(SendRoute::Channel::email, QStringLiteral("Ana")),
+        QuickCapture::sharedSource(), QuickCapture::copyLinkHint(QStringLiteral("Firefox")).text };
+    for (const QString &text : texts)
+        QVERIFY2(PseudoTranslation::isWrapped(text), qPrintable(text));
 }
 
 VELKA_TEST_GUILESS_MAIN(TestCapturePanel)

@@ -26,15 +26,6 @@ namespace {
 
 const QDateTime start(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
 
-QPushButton *button(QWidget *in, const QString &title)
-{
-    for (auto *candidate : in->findChildren<QPushButton *>()) {
-        if (candidate->text() == title)
-            return candidate;
-    }
-    return nullptr;
-}
-
 // A composer stand-in: the control in a header row, the failure row under it.
 struct Page
 {
@@ -57,18 +48,14 @@ struct Page
         window.show();
     }
 
-    QPushButton *record() const { return button(control, QStringLiteral("Record a Note")); }
-    QPushButton *cancel() const { return button(control, QStringLiteral("Cancel")); }
-    QPushButton *stop() const { return button(control, QStringLiteral("Stop")); }
-    QPushButton *ok() const { return button(failureRow, QStringLiteral("OK")); }
-    QLabel *writing() const
+    QPushButton *record() const { return control->findChild<QPushButton *>(QStringLiteral("recordNote")); }
+    QPushButton *cancel() const
     {
-        for (auto *label : control->findChildren<QLabel *>()) {
-            if (label->text() == QStringLiteral("Writing it down…"))
-                return label;
-        }
-        return nullptr;
+        return control->findChild<QPushButton *>(QStringLiteral("cancelRecording"));
     }
+    QPushButton *stop() const { return control->findChild<QPushButton *>(QStringLiteral("stopRecording")); }
+    QPushButton *ok() const { return failureRow->findChild<QPushButton *>(QStringLiteral("dismissFailure")); }
+    QLabel *writing() const { return control->findChild<QLabel *>(QStringLiteral("writingItDown")); }
     MonoNums *elapsed() const { return control->findChild<MonoNums *>(); }
 };
 
@@ -172,10 +159,13 @@ void TestVoiceControl::idleShowsRecordWithItsHelp()
 void TestVoiceControl::recordingShowsTheTimeWithCancelAndStop()
 {
     Page page(m_folder->path(), answering(QStringLiteral("x")));
+    QCOMPARE(page.record()->text(), QStringLiteral("Record a Note"));
     page.record()->click();
     QVERIFY(!page.record()->isVisible());
     QVERIFY(page.cancel()->isVisible());
     QVERIFY(page.stop()->isVisible());
+    QCOMPARE(page.cancel()->text(), QStringLiteral("Cancel"));
+    QCOMPARE(page.stop()->text(), QStringLiteral("Stop"));
     QCOMPARE(page.cancel()->toolTip(), QStringLiteral("Throw this recording away"));
     QCOMPARE(page.stop()->toolTip(), QStringLiteral("Stop and write it down"));
     QVERIFY(!page.stop()->icon().isNull());

@@ -8,6 +8,7 @@
 #include "import/views/importpreviewpage.h"
 #include "people/views/inlinenotice.h"
 #include "support/encryptedstore.h"
+#include "support/pseudotranslation.h"
 #include "window/workspace.h"
 
 #include <QApplication>
@@ -85,6 +86,17 @@ class TestImportSheetView : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Under a made-up translation the sources page shows only translated texts.
+    void theChoosePageIsTranslatedWhole()
+    {
+        PseudoTranslation pseudo;
+        Sheet s;
+        s.open();
+        QCOMPARE(s.view->currentPage(), s.choose());
+        const QStringList unwrapped = PseudoTranslation::unwrappedTexts(*s.view);
+        QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
+    }
+
     // A file handed to the window while the sheet was closed opens the preview, once.
     void aPendingImportIsReadOnce()
     {

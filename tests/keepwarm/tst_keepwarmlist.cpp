@@ -4,6 +4,7 @@
 #include "keepwarm/views/keepwarmlist.h"
 #include "keepwarmpagetesting.h"
 #include "sources/feedfitsrecompute.h"
+#include "support/pseudotranslation.h"
 #include "support/testmain.h"
 #include "window/destination.h"
 
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void foundRowMenuActs();
     void newProjectAsksForTheSheet();
     void emptyNetworkShowsTheEmptyState();
+    void emptyListIsTranslatedWhole();
     void saysWhatIsStillComingWhileTheFirstIdeasComeInStages();
 };
 
@@ -278,6 +280,20 @@ void TestKeepWarmList::emptyNetworkShowsTheEmptyState()
     QVERIFY(list.emptyState()->isVisible());
     f.addPerson("Ana", 30, 10);
     QVERIFY(f.settle([&] { return !list.emptyState()->isVisible(); }));
+}
+
+// Under a made-up translation the list's header and its empty state show only translated texts.
+void TestKeepWarmList::emptyListIsTranslatedWhole()
+{
+    PseudoTranslation pseudo;
+    KeepWarmPageFixture f;
+    KeepWarmList list(&f.workspace, &f.store(), &f.source);
+    list.show();
+    QVERIFY(f.settle([&] { return f.store().isLoaded(); }));
+    list.refresh();
+    QVERIFY(list.emptyState()->isVisible());
+    const QStringList unwrapped = PseudoTranslation::unwrappedTexts(list);
+    QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
 }
 
 // A first run hands its follow-ups over before its introductions and project fits: the list shows

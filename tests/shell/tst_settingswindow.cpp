@@ -10,10 +10,12 @@
 #include "store/appdatabase.h"
 #include "store/store.h"
 #include "support/eventloop.h"
+#include "support/pseudotranslation.h"
 #include "support/testmain.h"
 #include "ui/textsize.h"
 #include "ui/views/mononums.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,7 +87,71 @@ private Q_SLOTS:
     void textsNameThisSystemsThings_data();
     void textsNameThisSystemsThings();
     void aiAppsTabWorksTheListener();
+    void namedControlsReadAsWritten_data();
+    void namedControlsReadAsWritten();
+    void isTranslatedWhole_data();
+    void isTranslatedWhole();
 };
+
+// The controls a test drives are found by name; their words stay the ones the window is written with.
+void TestSettingsWindow::namedControlsReadAsWritten_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    const auto row = [](SettingsTab tab, const char *name, const QString &text) {
+        QTest::newRow(name) << int(tab) << QString::fromLatin1(name) << text;
+    };
+    row(SettingsTab::general, "menuBar.show", QStringLiteral("Show Velka in the system tray"));
+    row(SettingsTab::keepWarm, "history.messages", QStringLiteral("Messages"));
+    row(SettingsTab::keepWarm, "history.calendar", QStringLiteral("Calendar"));
+    row(SettingsTab::keepWarm, "nudge.meetings", QStringLiteral("Meeting briefs"));
+    row(SettingsTab::keepWarm, "nudge.goingCold", QStringLiteral("Who’s going cold, each weekday morning"));
+    row(SettingsTab::keepWarm, "ai.readNotes", QStringLiteral("Read notes with the on-device model"));
+    row(SettingsTab::keepWarm, "ai.drafts", QStringLiteral("Personal lines when you share"));
+    row(SettingsTab::data, "showInFiles", QStringLiteral("Show in Files"));
+    row(SettingsTab::data, "backUp", QStringLiteral("Back Up…"));
+    row(SettingsTab::data, "removeAllData", QStringLiteral("Remove All Data…"));
+}
+
+void TestSettingsWindow::namedControlsReadAsWritten()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    Workspace workspace;
+    Defaults defaults;
+    SettingsWindow window(workspace, SettingsTab(tab), defaults);
+    auto *control = window.findChild<QAbstractButton *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->text(), text);
+}
+
+// Under a made-up translation each tab shows only translated texts.
+void TestSettingsWindow::isTranslatedWhole_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("general") << int(SettingsTab::general);
+    QTest::newRow("keep warm") << int(SettingsTab::keepWarm);
+    QTest::newRow("your data") << int(SettingsTab::data);
+}
+
+void TestSettingsWindow::isTranslatedWhole()
+{
+    QFETCH(int, tab);
+    PseudoTranslation pseudo;
+    Workspace workspace;
+    Defaults defaults;
+    SettingsWindow window(workspace, SettingsTab(tab), defaults);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList unwrapped = PseudoTranslation::unwrappedTexts(*window.tabs()->currentWidget());
+    for (int i = 0; i < window.tabs()->count(); ++i) {
+        if (!PseudoTranslation::isWrapped(window.tabs()->tabText(i)))
+            unwrapped << window.tabs()->tabText(i);
+    }
+    QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
+}
 
 void TestSettingsWindow::tabsInOrder()
 {
@@ -122,13 +188,12 @@ void TestSettingsWindow::firstLaunchDefaults()
     Workspace workspace;
     Defaults defaults;
     SettingsWindow window(workspace, SettingsTab::general, defaults);
-    QVERIFY(findByText<QCheckBox>(&window, QStringLiteral("Show Velka in the system tray"))->isChecked());
-    QVERIFY(!findByText<QCheckBox>(&window, QStringLiteral("Messages"))->isChecked());
-    QVERIFY(!findByText<QCheckBox>(&window, QStringLiteral("Calendar"))->isChecked());
-    QVERIFY(!findByText<QCheckBox>(&window, QStringLiteral("Meeting briefs"))->isChecked());
+    QVERIFY(window.findChild<QCheckBox *>(QStringLiteral("menuBar.show"))->isChecked());
+    QVERIFY(!window.findChild<QCheckBox *>(QStringLiteral("history.messages"))->isChecked());
+    QVERIFY(!window.findChild<QCheckBox *>(QStringLiteral("history.calendar"))->isChecked());
+    QVERIFY(!window.findChild<QCheckBox *>(QStringLiteral("nudge.meetings"))->isChecked());
     // Without an on-device model both model toggles show off and cannot change.
-    QCheckBox *readNotes
-        = findByText<QCheckBox>(&window, QStringLiteral("Read notes with the on-device model"));
+    QCheckBox *readNotes = window.findChild<QCheckBox *>(QStringLiteral("ai.readNotes"));
     QVERIFY(!readNotes->isChecked());
     QVERIFY(!readNotes->isEnabled());
     QLabel *warning
@@ -143,8 +208,7 @@ void TestSettingsWindow::togglesFollowTheKeysLive()
     Workspace workspace;
     Defaults defaults;
     SettingsWindow window(workspace, SettingsTab::keepWarm, defaults);
-    QCheckBox *goingCold
-        = findByText<QCheckBox>(&window, QStringLiteral("Who’s going cold, each weekday morning"));
+    QCheckBox *goingCold = window.findChild<QCheckBox *>(QStringLiteral("nudge.goingCold"));
     QComboBox *hour = nullptr;
     for (QComboBox *box : window.findChildren<QComboBox *>()) {
         if (box->count() == 7)
@@ -163,10 +227,10 @@ void TestSettingsWindow::togglesFollowTheKeysLive()
     QLabel *warning
         = findLabel(&window, QStringLiteral("Briefs need Calendar — turn it on under Automatic history."));
     defaults.setBool(QStringLiteral("nudge.meetings"), true);
-    QVERIFY(findByText<QCheckBox>(&window, QStringLiteral("Meeting briefs"))->isChecked());
+    QVERIFY(window.findChild<QCheckBox *>(QStringLiteral("nudge.meetings"))->isChecked());
     QVERIFY(!warning->isHidden());
     defaults.setBool(QStringLiteral("history.calendar"), true);
-    QVERIFY(findByText<QCheckBox>(&window, QStringLiteral("Calendar"))->isChecked());
+    QVERIFY(window.findChild<QCheckBox *>(QStringLiteral("history.calendar"))->isChecked());
     QVERIFY(warning->isHidden());
 
     // No notification can be seen while a nudge is on: the warning shows until that changes.
@@ -203,7 +267,7 @@ void TestSettingsWindow::showInFilesSaysWhenNothingShowsIt()
     Workspace workspace;
     Defaults defaults;
     SettingsWindow window(workspace, SettingsTab::data, defaults);
-    QPushButton *show = findByText<QPushButton>(&window, QStringLiteral("Show in Files"));
+    QPushButton *show = window.findChild<QPushButton *>(QStringLiteral("showInFiles"));
     QVERIFY(show);
     InlineNotice *note = nullptr;
     for (InlineNotice *notice : window.findChildren<InlineNotice *>()) {
@@ -226,15 +290,15 @@ void TestSettingsWindow::removeAllDataAsksTheApplication()
     Workspace workspace;
     Defaults defaults;
     SettingsWindow window(workspace, SettingsTab::data, defaults);
-    QPushButton *remove = findByText<QPushButton>(&window, QStringLiteral("Remove All Data…"));
+    QPushButton *remove = window.findChild<QPushButton *>(QStringLiteral("removeAllData"));
     QVERIFY(remove);
     QVERIFY(remove->isEnabled());
     // The button only asks: the confirmation and the removal are the application's.
     QSignalSpy asked(&window, &SettingsWindow::removeAllDataRequested);
     remove->click();
     QCOMPARE(asked.count(), 1);
-    QVERIFY(findByText<QPushButton>(&window, QStringLiteral("Back Up…")));
-    QPushButton *backUp = findByText<QPushButton>(&window, QStringLiteral("Back Up…"));
+    QVERIFY(window.findChild<QPushButton *>(QStringLiteral("backUp")));
+    QPushButton *backUp = window.findChild<QPushButton *>(QStringLiteral("backUp"));
     backUp->click();
     QVERIFY(workspace.backupRequest());
     QCOMPARE(workspace.backupRequest()->kind, BackupRequest::Kind::backUp);
@@ -297,9 +361,8 @@ void TestSettingsWindow::statusLinesStandUnderTheirToggles()
                        "instead."));
     QVERIFY(unavailable);
     QVERIFY(unavailable->isVisible());
-    QCheckBox *readNotes
-        = findByText<QCheckBox>(&window, QStringLiteral("Read notes with the on-device model"));
-    QCheckBox *lines = findByText<QCheckBox>(&window, QStringLiteral("Personal lines when you share"));
+    QCheckBox *readNotes = window.findChild<QCheckBox *>(QStringLiteral("ai.readNotes"));
+    QCheckBox *lines = window.findChild<QCheckBox *>(QStringLiteral("ai.drafts"));
     QVERIFY(top(readNotes) < top(unavailable) && top(unavailable) < top(lines));
 
     // Automatic history shows nothing until its service reports; then its line stands under its toggle.
@@ -314,14 +377,14 @@ void TestSettingsWindow::statusLinesStandUnderTheirToggles()
     MonoNums *texted = monoWith(QStringLiteral("Last texted for 3 people"));
     MonoNums *met = monoWith(QStringLiteral("Last met for 3 people"));
     QVERIFY(texted && met);
-    QCheckBox *messages = findByText<QCheckBox>(&window, QStringLiteral("Messages"));
-    QCheckBox *calendar = findByText<QCheckBox>(&window, QStringLiteral("Calendar"));
+    QCheckBox *messages = window.findChild<QCheckBox *>(QStringLiteral("history.messages"));
+    QCheckBox *calendar = window.findChild<QCheckBox *>(QStringLiteral("history.calendar"));
     QTRY_VERIFY(top(messages) < top(texted) && top(texted) < top(calendar) && top(calendar) < top(met));
 
     // A new status replaces the line; "Update Now" runs the refresh.
     int refreshed = 0;
     connect(&window, &SettingsWindow::refreshHistoryRequested, this, [&refreshed] { ++refreshed; });
-    findByText<QPushButton>(&window, QStringLiteral("Update Now"))->click();
+    window.findChild<QPushButton *>(QStringLiteral("updateNow"))->click();
     QCOMPARE(refreshed, 1);
     window.setHistoryStatus(ObservedTouch::Source::messages, HistoryState {});
     QVERIFY(!monoWith(QStringLiteral("Last texted")));
@@ -356,7 +419,7 @@ void TestSettingsWindow::automaticHistoryRows()
     QLineEdit *addresses = window.findChild<QLineEdit *>();
     QVERIFY(addresses);
     QVERIFY(!addresses->isVisible());
-    findByText<QCheckBox>(&window, QStringLiteral("Calendar"))->click();
+    window.findChild<QCheckBox *>(QStringLiteral("history.calendar"))->click();
     QVERIFY(defaults.boolValue(QStringLiteral("history.calendar")));
     QVERIFY(history.isWatchingCalendar());
     QVERIFY(addresses->isVisible());
@@ -371,13 +434,13 @@ void TestSettingsWindow::automaticHistoryRows()
         return static_cast<QLabel *>(nullptr);
     };
     QVERIFY(fileLabel(sources.defaultCalendarFile));
-    QVERIFY(!findByText<QPushButton>(&window, QStringLiteral("Remove")));
-    QVERIFY(findByText<QPushButton>(&window, QStringLiteral("Add Calendar File…")));
+    QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("removeCalendarFile")));
+    QVERIFY(window.findChild<QPushButton *>(QStringLiteral("addCalendarFile")));
     defaults.setStringList(QStringLiteral("history.calendarFiles"), { QStringLiteral("/data/work.ics") });
     QVERIFY(fileLabel(QStringLiteral("/data/work.ics")));
     QCOMPARE(history.calendarFiles().files,
         (QStringList { sources.defaultCalendarFile, QStringLiteral("/data/work.ics") }));
-    findByText<QPushButton>(&window, QStringLiteral("Remove"))->click();
+    window.findChild<QPushButton *>(QStringLiteral("removeCalendarFile"))->click();
     QCOMPARE(defaults.stringList(QStringLiteral("history.calendarFiles")), QStringList());
     QVERIFY(!fileLabel(QStringLiteral("/data/work.ics")));
 
@@ -388,7 +451,7 @@ void TestSettingsWindow::automaticHistoryRows()
         (QStringList { QStringLiteral("me@x.org"), QStringLiteral("work@y.org") }));
 
     // Switched off: the rows go, and so does the line.
-    findByText<QCheckBox>(&window, QStringLiteral("Calendar"))->click();
+    window.findChild<QCheckBox *>(QStringLiteral("history.calendar"))->click();
     QVERIFY(!defaults.boolValue(QStringLiteral("history.calendar"), true));
     QVERIFY(!addresses->isVisible());
     QVERIFY(!findLabel(&window, failure));
@@ -418,7 +481,7 @@ void TestSettingsWindow::messagesRowOnlyWithAChatDatabase()
     AutomaticHistory history(defaults, sources);
     SettingsWindow window(workspace, SettingsTab::keepWarm, defaults);
     window.attachHistory(history);
-    QCheckBox *messages = findByText<QCheckBox>(&window, QStringLiteral("Messages"));
+    QCheckBox *messages = window.findChild<QCheckBox *>(QStringLiteral("history.messages"));
     QCOMPARE(!messages->isHidden(), exists);
     if (!exists)
         return;
@@ -619,9 +682,8 @@ void TestSettingsWindow::aiAppsTabWorksTheListener()
     Defaults defaults(folder.filePath(QStringLiteral("settings.json")));
     SettingsWindow window(workspace, SettingsTab::aiApps, defaults, &listener);
 
-    QCheckBox *others = findByText<QCheckBox>(&window, QStringLiteral("Let other apps ask to use Velka"));
-    QCheckBox *canLog
-        = findByText<QCheckBox>(&window, QStringLiteral("Let AI apps log touches and suggest updates"));
+    QCheckBox *others = window.findChild<QCheckBox *>(QStringLiteral("othersCanAsk"));
+    QCheckBox *canLog = window.findChild<QCheckBox *>(QStringLiteral("canLog"));
     QVERIFY(others);
     QVERIFY(canLog);
     QVERIFY(!others->isChecked());
@@ -632,7 +694,7 @@ void TestSettingsWindow::aiAppsTabWorksTheListener()
     QVERIFY(listener.isListening());
     QVERIFY(QFile::exists(listener.markerPath()));
     // The row for setting up another app by hand shows while other apps may ask.
-    QPushButton *copy = findByText<QPushButton>(&window, QStringLiteral("Copy Setup"));
+    QPushButton *copy = window.findChild<QPushButton *>(QStringLiteral("copySetup"));
     QVERIFY(copy);
     QVERIFY(copy->isVisibleTo(&window));
 

@@ -83,11 +83,7 @@ void TestShowInFiles::cleanupTestCase()
 
 QPushButton *TestShowInFiles::showInFiles(SettingsWindow &window) const
 {
-    for (QPushButton *button : window.findChildren<QPushButton *>()) {
-        if (button->text() == QLatin1String("Show in Files"))
-            return button;
-    }
-    return nullptr;
+    return window.findChild<QPushButton *>(QStringLiteral("showInFiles"));
 }
 
 void TestShowInFiles::showsTheFileSelected_data()

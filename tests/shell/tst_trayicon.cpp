@@ -42,6 +42,16 @@ QAction *find(const QMenu *menu, const QString &text)
     return nullptr;
 }
 
+// A row's action by its name, whatever its words.
+QAction *named(const QMenu *menu, const QString &name)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() == name)
+            return action;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestTrayIcon : public QObject
@@ -103,11 +113,11 @@ void TestTrayIcon::rowsAndTheirActions()
         (QStringList { "Email", "Copy Message", "Already Caught Up", "—", "Open in Keep Warm" }));
 
     QSignalSpy opened(&tray, &TrayIcon::openKeepWarmRequested);
-    find(annRow->menu(), QStringLiteral("Open in Keep Warm"))->trigger();
+    named(annRow->menu(), QStringLiteral("openInKeepWarm"))->trigger();
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.first().first().value<std::optional<KeepWarmItem>>(), KeepWarmItem::cold(*ann.id));
 
-    find(annRow->menu(), QStringLiteral("Already Caught Up"))->trigger();
+    named(annRow->menu(), QStringLiteral("caughtUp"))->trigger();
     QVERIFY(QTest::qWaitFor([&] { return s.store->network()->historyByContact.value(*ann.id).size() == 1; }));
     SchemeHandlers::setShared(nullptr);
 }
@@ -209,13 +219,13 @@ void TestTrayIcon::aRowSendsTheLineThePersonsPageShows()
     QAction *row = find(&menu, QStringLiteral("Hannah · 3d over"));
     QVERIFY(row && row->menu());
 
-    find(row->menu(), QStringLiteral("Email"))->trigger();
+    named(row->menu(), QStringLiteral("send.email"))->trigger();
     QCOMPARE(opener->opened.size(), 1);
     QCOMPARE(QUrlQuery(opener->opened.first()).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
         QStringLiteral("Hannah! Still up for the climbing trip?"));
     Handoffs::shared().reset();
 
-    find(row->menu(), QStringLiteral("Copy Message"))->trigger();
+    named(row->menu(), QStringLiteral("copyMessage"))->trigger();
     QCOMPARE(clipboard->copied, QStringList { QStringLiteral("Hannah! Still up for the climbing trip?") });
     const std::optional<Handoffs::Handoff> copied
         = Handoffs::shared().pendingAt(Handoffs::Place::keepWarm(item));

@@ -1,8 +1,10 @@
 #include "platform/defaults.h"
+#include "store/contact.h"
 #include "support/pseudotranslation.h"
 #include "support/testmain.h"
 #include "ui/onboarding.h"
 #include "ui/statuslines.h"
+#include "ui/views/setuplist.h"
 #include "ui/views/welcomesheet.h"
 
 #include <QTest>
@@ -28,6 +30,34 @@ private Q_SLOTS:
             WelcomeSheet sheet(onboarding, 12, {}, nullptr, [model] { return model; });
             sheet.setSampleCount(12);
             const QStringList unwrapped = PseudoTranslation::unwrappedTexts(sheet);
+            QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
+        }
+    }
+
+    // The setup list, each row open on its card, whatever the step's state.
+    void setupListIsTranslatedWhole()
+    {
+        PseudoTranslation pseudo;
+        for (const bool done : { false, true }) {
+            Onboarding onboarding(std::make_shared<ScratchSetupMemory>(), &m_settings);
+            onboarding.markWelcomePending();
+            if (done) {
+                for (const Onboarding::Step step : Onboarding::allSteps())
+                    onboarding.skip(step);
+            }
+            SetupList list(onboarding, [] { return QList<Contact>(); });
+            QStringList unwrapped = PseudoTranslation::unwrappedTexts(list);
+            for (SetupRow *row : list.findChildren<SetupRow *>()) {
+                row->setOpen(true);
+                for (const SetupStep *card : row->findChildren<SetupStep *>())
+                    unwrapped << PseudoTranslation::unwrappedTexts(*card);
+            }
+            for (const Onboarding::Step step : Onboarding::allSteps()) {
+                for (const auto model : { OnDeviceModel::State::off, OnDeviceModel::State::gettingReady }) {
+                    SetupStep card(step, done, model, onboarding, nullptr);
+                    unwrapped << PseudoTranslation::unwrappedTexts(card);
+                }
+            }
             QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
         }
     }

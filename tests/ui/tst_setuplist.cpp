@@ -160,7 +160,7 @@ private Q_SLOTS:
             texts << label->text();
         QVERIFY2(texts.join(u' ').contains(QStringLiteral("this desktop has no notification service")),
             qPrintable(texts.join(u' ')));
-        card.actionButton()->click();
+        card.findChild<QPushButton *>(QStringLiteral("setupAction"))->click();
         QCOMPARE(asked, 1);
         QVERIFY(m_onboarding->checkProgress({}).reminders);
 
@@ -269,12 +269,9 @@ private Q_SLOTS:
     void hideButton()
     {
         const auto list = makeList();
-        QPushButton *hide = nullptr;
-        for (QPushButton *button : list->findChildren<QPushButton *>()) {
-            if (button->accessibleName() == QStringLiteral("Hide the setup list"))
-                hide = button;
-        }
+        auto *hide = list->findChild<QPushButton *>(QStringLiteral("setupHide"));
         QVERIFY(hide);
+        QCOMPARE(hide->accessibleName(), QStringLiteral("Hide the setup list"));
         QCOMPARE(hide->toolTip(), QStringLiteral("Hide the setup list (Help → Get Set Up brings it back)"));
         hide->click();
         QVERIFY(!m_onboarding->showsList());
@@ -322,8 +319,8 @@ private Q_SLOTS:
         QFETCH(QStringList, buttons);
         SetupStep card(Step(step), done, State(state), *m_onboarding, nullptr);
         QCOMPARE(buttonTexts(card), buttons);
-        if (card.skipButton())
-            QCOMPARE(card.skipButton()->toolTip(),
+        if (const auto *skip = card.findChild<QPushButton *>(QStringLiteral("setupSkip")))
+            QCOMPARE(skip->toolTip(),
                 QStringLiteral("Take it off the list. You can do it any time from Settings."));
     }
 
@@ -364,7 +361,7 @@ private Q_SLOTS:
         int closes = 0;
         SetupStep card(Step::messages, false, State::unsupported, *m_onboarding, nullptr);
         connect(&card, &SetupStep::closeRequested, this, [&] { ++closes; });
-        card.skipButton()->click();
+        card.findChild<QPushButton *>(QStringLiteral("setupSkip"))->click();
         QVERIFY(m_onboarding->skipped().contains(Step::messages));
         QCOMPARE(m_onboarding->memory().stringArray(QStringLiteral("setup.skipped")),
             std::optional<QStringList>(QStringList { "messages" }));
@@ -384,7 +381,7 @@ private Q_SLOTS:
 
         SetupStep reminders(Step::reminders, false, State::unsupported, *m_onboarding, &actions);
         connect(&reminders, &SetupStep::closeRequested, this, [&] { ++closes; });
-        reminders.actionButton()->click();
+        reminders.findChild<QPushButton *>(QStringLiteral("setupAction"))->click();
         QCOMPARE(closes, 1); // before the permission answer
         const qint64 version = m_onboarding->version();
         finishReminders();
@@ -394,7 +391,7 @@ private Q_SLOTS:
         for (const bool done : { false, true }) {
             SetupStep aiApp(Step::aiApp, done, State::unsupported, *m_onboarding, &actions);
             connect(&aiApp, &SetupStep::closeRequested, this, [&] { ++closes; });
-            aiApp.actionButton()->click();
+            aiApp.findChild<QPushButton *>(QStringLiteral("setupAction"))->click();
         }
         QCOMPARE(tabs,
             QList<SetupActions::SettingsTab>(
@@ -430,12 +427,9 @@ private Q_SLOTS:
         QPointer<SetupRow> messages = row(*list, Step::messages);
         messages->setOpen(true);
         QVERIFY(messages->isOpen());
-        QPushButton *turnOn = nullptr;
-        for (QPushButton *button : messages->findChildren<QPushButton *>()) {
-            if (button->text() == QStringLiteral("Turn On…"))
-                turnOn = button;
-        }
+        auto *turnOn = messages->findChild<QPushButton *>(QStringLiteral("setupAction"));
         QVERIFY(turnOn);
+        QCOMPARE(turnOn->text(), QStringLiteral("Turn On…"));
         QPointer<QWidget> card = turnOn->window();
         turnOn->click();
         QTRY_VERIFY(!messages);

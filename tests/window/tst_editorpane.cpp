@@ -141,12 +141,9 @@ private Q_SLOTS:
         QTRY_VERIFY(editor->discardDialog());
         QCOMPARE(editor->discardDialog()->text(), QStringLiteral("Discard your changes to Ada Lovelace?"));
         QVERIFY(m_workspace->draft());
-        QPushButton *discard = nullptr;
-        for (QAbstractButton *button : editor->discardDialog()->buttons()) {
-            if (button->text() == QStringLiteral("Discard Changes"))
-                discard = qobject_cast<QPushButton *>(button);
-        }
+        auto *discard = editor->discardDialog()->findChild<QPushButton *>(QStringLiteral("discardChanges"));
         QVERIFY(discard);
+        QCOMPARE(discard->text(), QStringLiteral("Discard Changes"));
         discard->click();
         QVERIFY(!m_workspace->draft());
         QVERIFY(!m_workspace->draftOriginal());

@@ -1,3 +1,4 @@
+#include "support/pseudotranslation.h"
 #include "support/testmain.h"
 #include "windowtesting.h"
 
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void cleanup();
     void clearAsksFirstAndSaysWhatItDid();
     void aFailedClearSaysSoAndLeavesNoStep();
+    void isTranslatedWhole();
 
 private:
     QAction *clearAction(QMenu *menu) const;
@@ -66,13 +68,33 @@ void TestOnThisComputer::cleanup()
     m_dir.reset();
 }
 
+// Under a made-up translation the footer, its menu and its question show only translated texts.
+void TestOnThisComputer::isTranslatedWhole()
+{
+    PseudoTranslation pseudo;
+    OnThisComputer footer(m_workspace.get(), m_store.get());
+    QStringList unwrapped;
+    for (const QString &text :
+        { footer.titleText(), footer.detailText(), footer.toolTip(), footer.accessibleName() }) {
+        if (!PseudoTranslation::isWrapped(text))
+            unwrapped << text;
+    }
+    std::unique_ptr<QMenu> menu(footer.buildMenu(nullptr));
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator() && !PseudoTranslation::isWrapped(action->text()))
+            unwrapped << action->text();
+    }
+    QMessageBox *question = footer.askToClearSampleNetwork();
+    QVERIFY(question);
+    unwrapped << PseudoTranslation::unwrappedTexts(*question);
+    if (!PseudoTranslation::isWrapped(question->informativeText()))
+        unwrapped << question->informativeText();
+    QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
+}
+
 QAction *TestOnThisComputer::clearAction(QMenu *menu) const
 {
-    for (QAction *action : menu->actions()) {
-        if (action->text() == QStringLiteral("Clear Sample Network"))
-            return action;
-    }
-    return nullptr;
+    return menu->findChild<QAction *>(QStringLiteral("clearSampleNetwork"));
 }
 
 void TestOnThisComputer::clearAsksFirstAndSaysWhatItDid()
@@ -102,12 +124,9 @@ void TestOnThisComputer::clearAsksFirstAndSaysWhatItDid()
     clear->trigger();
     QTRY_VERIFY(m_footer->findChild<QMessageBox *>());
     question = m_footer->findChild<QMessageBox *>();
-    QPushButton *confirm = nullptr;
-    for (QAbstractButton *button : question->buttons()) {
-        if (question->buttonRole(button) == QMessageBox::DestructiveRole)
-            confirm = qobject_cast<QPushButton *>(button);
-    }
+    auto *confirm = question->findChild<QPushButton *>(QStringLiteral("confirmClear"));
     QVERIFY(confirm);
+    QCOMPARE(question->buttonRole(confirm), QMessageBox::DestructiveRole);
     QCOMPARE(confirm->text(), QStringLiteral("Clear Sample Network"));
     confirm->click();
     QTRY_COMPARE(m_store->network()->sampleCount(), 0);

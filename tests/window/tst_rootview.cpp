@@ -549,17 +549,19 @@ void TestRootView::noSelectionFollowsTheTextSize()
     m_workspace->setDestination(Destination::contacts());
     runReactions();
     QCOMPARE(m_view->detailPane(), RootView::DetailPane::noSelection);
-    const auto label = [this](const QString &text) -> QLabel * {
-        for (QLabel *label : m_view->findChildren<QLabel *>()) {
-            if (label->text() == text)
+    const auto shown = [this](const QString &name) -> QLabel * {
+        for (QLabel *label : m_view->findChildren<QLabel *>(name)) {
+            if (label->isVisibleTo(m_view.get()))
                 return label;
         }
         return nullptr;
     };
-    QLabel *title = label(QStringLiteral("No Selection"));
-    QLabel *description
-        = label(QStringLiteral("Pick someone to see where you met and everything you’ve talked about."));
+    QLabel *title = shown(QStringLiteral("placeholderTitle"));
+    QLabel *description = shown(QStringLiteral("placeholderDescription"));
     QVERIFY(title && description);
+    QCOMPARE(title->text(), QStringLiteral("No Selection"));
+    QCOMPARE(description->text(),
+        QStringLiteral("Pick someone to see where you met and everything you’ve talked about."));
     for (const double scale : { 1.5, 1.0, 1.2 }) {
         TextSize::shared().setScale(scale);
         QCOMPARE(title->font().pixelSize(), int(std::lround(17 * scale)));
@@ -736,7 +738,7 @@ void TestRootView::quickCaptureStepShowsItAndNamesItsKeys()
     for (const QLabel *label : card->findChildren<QLabel *>())
         namesKeys = namesKeys || label->text().contains(QStringLiteral("Super+Alt+E"));
     QVERIFY(namesKeys);
-    card->actionButton()->click();
+    card->findChild<QPushButton *>(QStringLiteral("setupAction"))->click();
     QCOMPARE(shown, 1);
     disconnect(asked);
     onboarding.setShowsList(before);

@@ -60,42 +60,38 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
     auto *form = new QVBoxLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
 
-    const FormSection useSection = addFormSection(form, QStringLiteral("Use Velka from Your AI Apps"));
+    const FormSection useSection = addFormSection(form, tr("Use Velka from Your AI Apps"));
     QGroupBox *use = useSection.box;
     QVBoxLayout *useRows = useSection.rows;
     useRows->addWidget(newFormLabel(
-        QStringLiteral(
-            "Ask Claude or another AI app about the people in Velka, right in the chat. It can look "
-            "people up, see who’s going cold or who’d like a link, log touches, and suggest updates "
-            "from your meeting notes for you to review. It never sends anything."),
+        tr("Ask Claude or another AI app about the people in Velka, right in the chat. It can look "
+           "people up, see who’s going cold or who’d like a link, log touches, and suggest updates "
+           "from your meeting notes for you to review. It never sends anything."),
         use, true));
     useRows->addWidget(symbolNote(QStringLiteral("arrow.up.forward.circle"),
-        QStringLiteral(
-            "A connected app reads names, jobs, tags, circles, how you met, notes, and recent history, "
-            "never phone numbers or email addresses, and sends what it reads to the company behind "
-            "it, the same as anything you type there."),
+        tr("A connected app reads names, jobs, tags, circles, how you met, notes, and recent history, "
+           "never phone numbers or email addresses, and sends what it reads to the company behind "
+           "it, the same as anything you type there."),
         use));
     m_appRows = new QVBoxLayout;
     useRows->addLayout(m_appRows);
-    m_canLog = addToggle(useRows, QStringLiteral("Let AI apps log touches and suggest updates"),
-        QStringLiteral(
-            "When it’s off, they can only read. A note an AI app logs is shown as its own and never "
-            "becomes a follow-up or part of a message. What it suggests changes nothing until you "
-            "apply it."),
+    m_canLog = addToggle(useRows, tr("Let AI apps log touches and suggest updates"),
+        tr("When it’s off, they can only read. A note an AI app logs is shown as its own and never "
+           "becomes a follow-up or part of a message. What it suggests changes nothing until you "
+           "apply it."),
         use);
+    m_canLog->setObjectName(QStringLiteral("canLog"));
     connect(m_canLog, &QCheckBox::toggled, this, [this](bool on) { m_pane.listener().setCanLog(on); });
-    useRows->addWidget(
-        new AppLabelView(AppLabel { QStringLiteral("Grok"), {}, QStringLiteral("globe"),
-                             QStringLiteral("Grok can’t use Velka: it reaches apps only over the "
-                                            "internet, and Velka keeps your people on this "
-                                            "computer."),
-                             false },
-            use));
+    useRows->addWidget(new AppLabelView(AppLabel { tr("Grok"), {}, QStringLiteral("globe"),
+                                            tr("Grok can’t use Velka: it reaches apps only over the "
+                                               "internet, and Velka keeps your people on this "
+                                               "computer."),
+                                            false },
+        use));
     m_noApps = new QWidget(use);
     {
-        QHBoxLayout *row = newLabelledRow(QStringLiteral("No AI app that can use Velka is on this computer"),
-            newFormLabel(
-                QStringLiteral("Claude works well with Velka, and it’s free to start."), m_noApps, true));
+        QHBoxLayout *row = newLabelledRow(tr("No AI app that can use Velka is on this computer"),
+            newFormLabel(tr("Claude works well with Velka, and it’s free to start."), m_noApps, true));
         auto *column = new QVBoxLayout(m_noApps);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
@@ -103,7 +99,8 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
         // Without a browser the download page can't open: the row says so instead of nothing.
         m_getNote = new InlineNotice(m_noApps);
         column->addWidget(m_getNote);
-        auto *get = new QPushButton(QStringLiteral("Get Claude"), m_noApps);
+        auto *get = new QPushButton(tr("Get Claude"), m_noApps);
+        get->setObjectName(QStringLiteral("getClaude"));
         connect(get, &QPushButton::clicked, this, [this] {
             const QUrl page(QStringLiteral("https://claude.ai/download"));
             const RouteOpener::Outcome outcome = RouteOpener().open(page);
@@ -116,15 +113,16 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
     }
     useRows->addWidget(m_noApps);
 
-    const FormSection examples = addFormSection(form, QStringLiteral("Try Asking"));
+    const FormSection examples = addFormSection(form, tr("Try Asking"));
     m_examples = examples.box;
     m_exampleRows = examples.rows;
 
-    const FormSection othersSection = addFormSection(form, QStringLiteral("Other Apps"));
+    const FormSection othersSection = addFormSection(form, tr("Other Apps"));
     QGroupBox *others = othersSection.box;
     QVBoxLayout *otherRows = othersSection.rows;
-    m_othersCanAsk = addToggle(otherRows, QStringLiteral("Let other apps ask to use Velka"),
-        QStringLiteral("An app you haven’t connected here asks you first."), others);
+    m_othersCanAsk = addToggle(otherRows, tr("Let other apps ask to use Velka"),
+        tr("An app you haven’t connected here asks you first."), others);
+    m_othersCanAsk->setObjectName(QStringLiteral("othersCanAsk"));
     connect(m_othersCanAsk, &QCheckBox::toggled, this,
         [this](bool on) { m_pane.listener().setOthersCanAsk(on); });
     m_manualSetup = new QWidget(others);
@@ -133,16 +131,15 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
         QPalette palette = m_copied->palette();
         palette.setColor(QPalette::WindowText, Theme::textAccent());
         m_copied->setPalette(palette);
-        QHBoxLayout *row = newLabelledRow(QStringLiteral("Set up another app by hand"), m_copied);
+        QHBoxLayout *row = newLabelledRow(tr("Set up another app by hand"), m_copied);
         m_manualSetup->setLayout(row);
         // A push button with a menu keeps room for its arrow beside the text.
-        auto *copy = new QPushButton(QStringLiteral("Copy Setup"), m_manualSetup);
+        auto *copy = new QPushButton(tr("Copy Setup"), m_manualSetup);
+        copy->setObjectName(QStringLiteral("copySetup"));
         auto *menu = new QMenu(copy);
-        menu->addAction(
-            QStringLiteral("As JSON (Claude, Cursor, and most apps)"), this, [this] { m_pane.copyJSON(); });
-        menu->addAction(
-            QStringLiteral("As a Claude Code Command"), this, [this] { m_pane.copyClaudeCodeCommand(); });
-        menu->addAction(QStringLiteral("Just the Command"), this, [this] { m_pane.copyCommand(); });
+        menu->addAction(tr("As JSON (Claude, Cursor, and most apps)"), this, [this] { m_pane.copyJSON(); });
+        menu->addAction(tr("As a Claude Code Command"), this, [this] { m_pane.copyClaudeCodeCommand(); });
+        menu->addAction(tr("Just the Command"), this, [this] { m_pane.copyCommand(); });
         copy->setMenu(menu);
         row->addWidget(copy, 0, Qt::AlignVCenter);
     }
@@ -155,7 +152,7 @@ AIAppsSettings::AIAppsSettings(AIAppsPane &pane, QWidget *parent)
         alert.setText(AIAppsPane::confirmationMessage(target));
         alert.setInformativeText(AIAppsPane::confirmationText(target));
         plainMessageBox(&alert);
-        QPushButton *connectButton = alert.addButton(QStringLiteral("Connect"), QMessageBox::AcceptRole);
+        QPushButton *connectButton = alert.addButton(tr("Connect"), QMessageBox::AcceptRole);
         alert.addButton(QMessageBox::Cancel);
         alert.setDefaultButton(connectButton);
         const AppLabel label = m_pane.rowLabel(target);
@@ -235,10 +232,11 @@ void AIAppsSettings::rebuild()
             spinner->setRange(0, 0);
             spinner->setTextVisible(false);
             spinner->setFixedWidth(48);
-            spinner->setAccessibleName(QStringLiteral("Working"));
+            spinner->setAccessibleName(tr("Working"));
             layout->addWidget(spinner, 0, Qt::AlignVCenter);
         } else {
             auto *button = new QPushButton(row.controlText, line);
+            button->setObjectName(QStringLiteral("appControl"));
             if (row.control == AIAppsPaneView::Control::restart) {
                 QPalette palette = button->palette();
                 palette.setColor(QPalette::Button, Theme::fillAccent());

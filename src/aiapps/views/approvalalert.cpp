@@ -2,11 +2,19 @@
 #include "ui/views/plainmessagebox.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+
+namespace {
+struct ApprovalAlert
+{
+    Q_DECLARE_TR_FUNCTIONS(ApprovalAlert)
+};
+} // namespace
 
 QMessageBox *makeApprovalAlert(const CodeIdentity::Client &client, const std::optional<QString> &saysItIs,
     MCPApproval::Decided answered, QWidget *parent, bool helperChanged)
@@ -25,8 +33,10 @@ QMessageBox *makeApprovalAlert(const CodeIdentity::Client &client, const std::op
         alert->setIconPixmap(icon.pixmap(64, 64));
     else
         alert->setIcon(QMessageBox::Question);
-    QPushButton *refuse = alert->addButton(QStringLiteral("Don’t Allow"), QMessageBox::RejectRole);
-    QPushButton *allow = alert->addButton(QStringLiteral("Allow"), QMessageBox::AcceptRole);
+    QPushButton *refuse = alert->addButton(ApprovalAlert::tr("Don’t Allow"), QMessageBox::RejectRole);
+    refuse->setObjectName(QStringLiteral("refuseApproval"));
+    QPushButton *allow = alert->addButton(ApprovalAlert::tr("Allow"), QMessageBox::AcceptRole);
+    allow->setObjectName(QStringLiteral("allowApproval"));
     allow->setAutoDefault(false);
     allow->setShortcut(QKeySequence());
     alert->setDefaultButton(refuse);

@@ -40,7 +40,7 @@ ShareContext withCaptureParts(ShareContext context, QuickCapture *capture)
 // that the Messages history confirmed is not announced here.
 ShareRows::Manner captureManner()
 {
-    return { QStringLiteral("Quick Capture"), false,
+    return { CapturePanel::tr("Quick Capture"), false,
         ShareReach { CapturePanel::shownCap, CapturePanel::shownCap, false } };
 }
 
@@ -77,43 +77,57 @@ void CapturePanel::sessionChanged()
     Q_EMIT changed();
 }
 
+QString CapturePanel::emptyPlaceholder()
+{
+    return tr("Paste a link, or describe what you found");
+}
+
+QString CapturePanel::closeHint()
+{
+    return tr("Esc to close");
+}
+
+QString CapturePanel::savedNotice()
+{
+    return tr("Saved for later, in Recent Finds.");
+}
+
 QString CapturePanel::blankText()
 {
-    return QStringLiteral("Paste a link or say what it’s about — the people who’d like it show up here.");
+    return tr("Paste a link or say what it’s about — the people who’d like it show up here.");
 }
 
 QString CapturePanel::nobodyText()
 {
-    return QStringLiteral("Nobody fits this yet. Try different words, or open it in Velka to pick a circle.");
+    return tr("Nobody fits this yet. Try different words, or open it in Velka to pick a circle.");
 }
 
 QString CapturePanel::sendHint()
 {
-    return QStringLiteral("↩ Send  ·  ↑↓ Choose  ·  Esc Close");
+    return tr("↩ Send  ·  ↑↓ Choose  ·  Esc Close");
 }
 
 QString CapturePanel::yesHint()
 {
-    return QStringLiteral("↩ Yes  ·  ↑↓ Choose  ·  Esc Close");
+    return tr("↩ Yes  ·  ↑↓ Choose  ·  Esc Close");
 }
 
 QString CapturePanel::loggedNotice(const Contact &contact) const
 {
-    return QStringLiteral("Logged for ") + callName(contact) + QStringLiteral(". ") + undoKeys()
-        + QStringLiteral(" undoes.");
+    return tr("Logged for %1. %2 undoes.").arg(callName(contact), undoKeys());
 }
 
 QString CapturePanel::writtenNotice(SendRoute::Channel channel, const QString &firstName)
 {
-    return QStringLiteral("Written in ") + SendRoute::appName(channel) + QStringLiteral(" for ") + firstName
-        + QStringLiteral(". Press Send there, then ↩ here.");
+    return tr("Written in %1 for %2. Press Send there, then ↩ here.")
+        .arg(SendRoute::appName(channel), firstName);
 }
 
 QString CapturePanel::reasonsText(const Row &row)
 {
     QStringList parts = row.match.reasons;
     if (row.isPersonal)
-        parts.append(QStringLiteral("line from your notes"));
+        parts.append(tr("line from your notes"));
     return parts.join(QStringLiteral("; "));
 }
 
@@ -126,12 +140,12 @@ std::optional<QString> CapturePanel::strengthWord(int score)
 
 QString CapturePanel::accessibleLabel(const Row &row)
 {
-    QString label = row.match.contact.fullName() + QStringLiteral(", ")
-        + strengthWord(row.match.score).value_or(QStringLiteral("in circle"));
+    const QString label = tr("%1, %2").arg(
+        row.match.contact.fullName(), strengthWord(row.match.score).value_or(tr("in circle")));
     if (row.isSent)
-        label += QStringLiteral(", sent");
-    else if (row.waiting)
-        label += QStringLiteral(", waiting: ") + row.waiting->status;
+        return tr("%1, sent").arg(label);
+    if (row.waiting)
+        return tr("%1, waiting: %2").arg(label, row.waiting->status);
     return label;
 }
 
@@ -196,11 +210,10 @@ CapturePanel::State CapturePanel::state() const
     ShareSession *find = session();
     if (!find || !m_capture)
         return state;
-    state.placeholder = m_capture->reading()
-        ? QStringLiteral("Reading ") + *m_capture->reading() + QStringLiteral("…")
-        : emptyPlaceholder();
+    state.placeholder
+        = m_capture->reading() ? tr("Reading %1…").arg(*m_capture->reading()) : emptyPlaceholder();
     if (m_capture->source())
-        state.sourceLabel = QStringLiteral("from ") + *m_capture->source();
+        state.sourceLabel = tr("from %1").arg(*m_capture->source());
     state.hint = m_capture->hint();
     if (const std::optional<QString> link = firstLink(find->content()); link && !link->isEmpty())
         state.previewLink = *link;
@@ -308,7 +321,7 @@ void CapturePanel::newFind()
         const ShareSession::Snapshot later = find->snapshot();
         QPointer<ShareSession> held(find);
         context().registerUndo(
-            QStringLiteral("New Find"), [held, later] { restoreShareSnapshot(held, later); },
+            tr("New Find"), [held, later] { restoreShareSnapshot(held, later); },
             [held, earlier] { restoreShareSnapshot(held, earlier); }, QString());
     }
     Q_EMIT focusField();

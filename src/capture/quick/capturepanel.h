@@ -114,13 +114,13 @@ public:
     void hide();
 
     static QString writtenNotice(SendRoute::Channel channel, const QString &firstName);
-    static QString emptyPlaceholder() { return QStringLiteral("Paste a link, or describe what you found"); }
+    static QString emptyPlaceholder();
     static QString blankText();
     static QString nobodyText();
     static QString sendHint();
     static QString yesHint();
-    static QString closeHint() { return QStringLiteral("Esc to close"); }
-    static QString savedNotice() { return QStringLiteral("Saved for later, in Recent Finds."); }
+    static QString closeHint();
+    static QString savedNotice();
     // The row's second line: the match reasons, then "line from your notes" for a personal line.
     static QString reasonsText(const Row &row);
     // The row as a screen reader reads it: the name, how well they match, and whether the line went

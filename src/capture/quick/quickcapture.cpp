@@ -40,11 +40,16 @@ Handoffs &QuickCapture::handoffs() const
     return m_handoffs ? *m_handoffs : Handoffs::shared();
 }
 
+QString QuickCapture::sharedSource()
+{
+    return tr("another app");
+}
+
 QuickCapture::Hint QuickCapture::copyLinkHint(const QString &browser)
 {
-    return Hint { QStringLiteral("Velka can’t see ") + browser
-            + QStringLiteral("’s address bar — copy the link there (Ctrl+L, Ctrl+C) and Velka takes it "
-                             "from the clipboard. Or paste it here."),
+    return Hint { tr("Velka can’t see %1’s address bar — copy the link there (Ctrl+L, Ctrl+C) and Velka "
+                     "takes it from the clipboard. Or paste it here.")
+                      .arg(browser),
         false };
 }
 

@@ -116,7 +116,7 @@ public:
 
     // Where a find came from, as the panel names it beside the field.
     // A capture link handed over by another program (a browser button, a script).
-    static QString sharedSource() { return QStringLiteral("another app"); }
+    static QString sharedSource();
     // A browser is in front but the clipboard holds no link: how to bring the page in.
     static Hint copyLinkHint(const QString &browser);
 

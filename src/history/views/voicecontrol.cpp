@@ -60,6 +60,10 @@ VoiceControl::VoiceControl(VoiceNote *voice, QWidget *parent)
     , m_writingText(new QLabel(tr("Writing it down…"), m_writingRow))
     , m_timer(new QTimer(this))
 {
+    m_record->setObjectName(QStringLiteral("recordNote"));
+    m_cancel->setObjectName(QStringLiteral("cancelRecording"));
+    m_stop->setObjectName(QStringLiteral("stopRecording"));
+    m_writingText->setObjectName(QStringLiteral("writingItDown"));
     auto *layout = row(this, 0);
     // The last item of the header row: as wide as what it shows, never stretched.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -181,8 +185,9 @@ VoiceFailureRow::VoiceFailureRow(VoiceNote *voice, QWidget *parent)
     : QWidget(parent)
     , m_voice(voice)
     , m_notice(new InlineNotice(this))
-    , m_ok(new TextAction(QStringLiteral("OK"), 11, this))
+    , m_ok(new TextAction(tr("OK"), 11, this))
 {
+    m_ok->setObjectName(QStringLiteral("dismissFailure"));
     auto *layout = row(this, 8);
     layout->addWidget(m_notice, 1);
     layout->addWidget(m_ok, 0, Qt::AlignVCenter);

@@ -68,14 +68,14 @@ bool hasFiles(const QMimeData *mime)
 ImportChoosePage::ImportChoosePage(ImportSheet *sheet, QWidget *parent)
     : QWidget(parent)
     , m_sheet(sheet)
-    , m_contacts(new QPushButton(QStringLiteral("Choose\u2026")))
-    , m_file(new QPushButton(QStringLiteral("Choose File\u2026")))
-    , m_backup(new QPushButton(QStringLiteral("Choose Backup\u2026")))
+    , m_contacts(new QPushButton(tr("Choose…")))
+    , m_file(new QPushButton(tr("Choose File…")))
+    , m_backup(new QPushButton(tr("Choose Backup…")))
     , m_pasted(new QPlainTextEdit)
-    , m_example(newSmallButton(QStringLiteral("Try an Example"), nullptr))
-    , m_preview(newSmallButton(QStringLiteral("Preview"), nullptr))
+    , m_example(newSmallButton(tr("Try an Example"), nullptr))
+    , m_preview(newSmallButton(tr("Preview"), nullptr))
     , m_notice(new InlineNotice)
-    , m_cancel(new QPushButton(QStringLiteral("Cancel")))
+    , m_cancel(new QPushButton(tr("Cancel")))
 {
     setAcceptDrops(true);
     auto *stack = new QVBoxLayout(this);
@@ -84,11 +84,12 @@ ImportChoosePage::ImportChoosePage(ImportSheet *sheet, QWidget *parent)
 
     auto *header = new QVBoxLayout;
     header->setSpacing(6);
-    header->addWidget(newPlainLabel(QStringLiteral("Import Contacts"), 15, this, QFont::DemiBold));
+    header->addWidget(newPlainLabel(tr("Import Contacts"), 15, this, QFont::DemiBold));
     const QString example = ImportSheet::examplePlaceholder().section(QLatin1Char(','), 0, 0);
-    QLabel *hint = newPlainLabel(QStringLiteral("Names saved like \u201C") + example
-            + QStringLiteral("\u201D get where and when filled in, and people from the same event become a "
-                             "circle. You\u2019ll see everyone before anything is saved."),
+    QLabel *hint = newPlainLabel(tr("Names saved like “%1” get where and when filled in, and "
+                                    "people from the same event become a circle. You’ll see "
+                                    "everyone before anything is saved.")
+                                     .arg(example),
         12, this);
     hint->setWordWrap(true);
     applyTextStyle(hint, TextStyle::secondary);
@@ -97,20 +98,17 @@ ImportChoosePage::ImportChoosePage(ImportSheet *sheet, QWidget *parent)
     stack->addSpacing(16);
 
     stack->addWidget(newSheetDivider(this));
-    stack->addWidget(
-        newSourceRow(QStringLiteral("person.crop.circle"), QStringLiteral("From the Contacts app"),
-            QStringLiteral("Everyone in the desktop address book on this computer. Nothing is written back."),
-            m_contacts, this));
+    stack->addWidget(newSourceRow(QStringLiteral("person.crop.circle"), tr("From the Contacts app"),
+        tr("Everyone in the desktop address book on this computer. Nothing is written back."), m_contacts,
+        this));
     stack->addWidget(newSheetDivider(this));
-    stack->addWidget(newSourceRow(QStringLiteral("doc"), QStringLiteral("From a file"),
-        QStringLiteral(
-            "A .vcf from iPhone or Google Contacts, a .csv, or LinkedIn\u2019s Connections.csv. You "
-            "can also drop one here."),
+    stack->addWidget(newSourceRow(QStringLiteral("doc"), tr("From a file"),
+        tr("A .vcf from iPhone or Google Contacts, a .csv, or LinkedIn’s Connections.csv. You "
+           "can also drop one here."),
         m_file, this));
     stack->addWidget(newSheetDivider(this));
-    stack->addWidget(newSourceRow(QStringLiteral("arrow.down.doc"), QStringLiteral("From Velka for the web"),
-        QStringLiteral("The backup file from the web app (More \u2192 Back up data), history and all."),
-        m_backup, this));
+    stack->addWidget(newSourceRow(QStringLiteral("arrow.down.doc"), tr("From Velka for the web"),
+        tr("The backup file from the web app (More → Back up data), history and all."), m_backup, this));
     stack->addWidget(newSheetDivider(this));
 
     // The pasted list.
@@ -122,10 +120,9 @@ ImportChoosePage::ImportChoosePage(ImportSheet *sheet, QWidget *parent)
     auto *bullet = new SymbolView(
         QStringLiteral("list.bullet"), 13, [this] { return textColor(TextStyle::primary, this); }, this);
     pasteTitle->addWidget(bullet, 0, Qt::AlignBaseline);
-    pasteTitle->addWidget(
-        newPlainLabel(QStringLiteral("Paste a list"), 13, this, QFont::Medium), 0, Qt::AlignBaseline);
-    QLabel *pasteHint = newPlainLabel(
-        QStringLiteral("one person per line, the way they\u2019re saved on your phone"), 11, this);
+    pasteTitle->addWidget(newPlainLabel(tr("Paste a list"), 13, this, QFont::Medium), 0, Qt::AlignBaseline);
+    QLabel *pasteHint
+        = newPlainLabel(tr("one person per line, the way they’re saved on your phone"), 11, this);
     applyTextStyle(pasteHint, TextStyle::secondary);
     pasteTitle->addWidget(pasteHint, 1, Qt::AlignBaseline);
     paste->addLayout(pasteTitle);
@@ -135,7 +132,7 @@ ImportChoosePage::ImportChoosePage(ImportSheet *sheet, QWidget *parent)
     m_pasted->setTabChangesFocus(true);
     // A file dropped on the list is read as a file, like one dropped anywhere on the page.
     m_pasted->setAcceptDrops(false);
-    m_pasted->setAccessibleName(QStringLiteral("Paste a list"));
+    m_pasted->setAccessibleName(tr("Paste a list"));
     m_pasted->setStyleSheet(
         QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 6px; padding: 2px; }")
             .arg(hairlineColor().name(QColor::HexArgb)));
@@ -158,12 +155,11 @@ ImportChoosePage::ImportChoosePage(ImportSheet *sheet, QWidget *parent)
 
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(0);
-    QLabel *linkedIn = newPlainLabel(
-        QStringLiteral(
-            "Want everyone\u2019s LinkedIn? On LinkedIn: Settings \u2192 Data privacy \u2192 Get a copy of "
-            "your data \u2192 Connections. Import the Connections.csv they email you \u2014 profile "
-            "links, companies, and roles come with it."),
-        11, this);
+    QLabel *linkedIn
+        = newPlainLabel(tr("Want everyone’s LinkedIn? On LinkedIn: Settings → Data privacy → Get a copy of "
+                           "your data → Connections. Import the Connections.csv they email you — profile "
+                           "links, companies, and roles come with it."),
+            11, this);
     linkedIn->setWordWrap(true);
     applyTextStyle(linkedIn, TextStyle::secondary);
     bottom->addWidget(linkedIn, 1, Qt::AlignBottom);

@@ -73,8 +73,7 @@ void ImportDonePage::redraw()
             m_lines->addWidget(line);
         }
     }
-    m_button->setText(
-        m_sheet->doneShowsKeepWarm() ? QStringLiteral("Show in Keep Warm") : QStringLiteral("Show Contacts"));
+    m_button->setText(m_sheet->doneShowsKeepWarm() ? tr("Show in Keep Warm") : tr("Show Contacts"));
 }
 
 #include "moc_importdonepage.cpp"

@@ -53,8 +53,7 @@ void ImportPreviewDelegate::initStyleOption(QStyleOptionViewItem *option, const 
         && (index.column() == ImportPreviewModel::nameColumn
             || index.column() == ImportPreviewModel::whereColumn
             || index.column() == ImportPreviewModel::whenColumn)) {
-        option->text = index.column() == ImportPreviewModel::nameColumn ? QStringLiteral("Name")
-                                                                        : QStringLiteral("\u2014");
+        option->text = index.column() == ImportPreviewModel::nameColumn ? tr("Name") : QStringLiteral("—");
         option->palette.setColor(QPalette::Text, textColor(TextStyle::tertiary, view));
     }
     option->textElideMode = Qt::ElideRight;
@@ -97,11 +96,11 @@ QWidget *ImportPreviewDelegate::createEditor(
     editor->setFont(index.column() == ImportPreviewModel::whenColumn ? tabularFont(12) : uiFont(12));
     switch (index.column()) {
     case ImportPreviewModel::nameColumn:
-        editor->setPlaceholderText(QStringLiteral("Name"));
-        editor->setAccessibleName(QStringLiteral("Name"));
+        editor->setPlaceholderText(tr("Name"));
+        editor->setAccessibleName(tr("Name"));
         break;
     default:
-        editor->setPlaceholderText(QStringLiteral("\u2014"));
+        editor->setPlaceholderText(QStringLiteral("—"));
         break;
     }
     Q_UNUSED(option);

@@ -46,14 +46,14 @@ ImportPreviewPage::ImportPreviewPage(ImportSheet *sheet, QWidget *parent)
     , m_filter(new QLineEdit)
     , m_table(new QTableView)
     , m_model(new ImportPreviewModel(sheet, this))
-    , m_suggestTags(new QCheckBox(QStringLiteral("Suggest tags from what they do")))
+    , m_suggestTags(new QCheckBox(tr("Suggest tags from what they do")))
     , m_cadence(new QComboBox)
-    , m_sample(new QCheckBox(QStringLiteral("Remove the sample network")))
+    , m_sample(new QCheckBox(tr("Remove the sample network")))
     , m_jobs(new QCheckBox)
     , m_note(newPlainLabel(QString(), 11, nullptr))
-    , m_back(new QPushButton(QStringLiteral("Back")))
+    , m_back(new QPushButton(tr("Back")))
     , m_notice(new InlineNotice)
-    , m_cancel(new QPushButton(QStringLiteral("Cancel")))
+    , m_cancel(new QPushButton(tr("Cancel")))
     , m_primary(new QPushButton)
 {
     auto *stack = new QVBoxLayout(this);
@@ -76,10 +76,9 @@ ImportPreviewPage::ImportPreviewPage(ImportSheet *sheet, QWidget *parent)
     applyTextStyle(m_summary, TextStyle::secondary);
     m_summary->setWordWrap(true);
     header->addWidget(m_summary);
-    QLabel *hint
-        = newPlainLabel(QStringLiteral("Check the names \u2014 click any cell to fix it. Highlighted parts "
-                                       "were read from how the name was saved."),
-            11, this);
+    QLabel *hint = newPlainLabel(tr("Check the names — click any cell to fix it. Highlighted parts "
+                                    "were read from how the name was saved."),
+        11, this);
     hint->setWordWrap(true);
     applyTextStyle(hint, TextStyle::secondary);
     header->addWidget(hint);
@@ -94,8 +93,8 @@ ImportPreviewPage::ImportPreviewPage(ImportSheet *sheet, QWidget *parent)
     bar->addWidget(m_tickAll);
     bar->addStretch(1);
     setScaledFont(m_filter, 12);
-    m_filter->setPlaceholderText(QStringLiteral("Find a name"));
-    m_filter->setAccessibleName(QStringLiteral("Find a name"));
+    m_filter->setPlaceholderText(tr("Find a name"));
+    m_filter->setAccessibleName(tr("Find a name"));
     m_filter->setClearButtonEnabled(true);
     m_filter->setFixedWidth(px(200));
     bar->addWidget(m_filter);
@@ -119,7 +118,7 @@ ImportPreviewPage::ImportPreviewPage(ImportSheet *sheet, QWidget *parent)
     m_table->horizontalHeader()->setFont(uiFont(11, QFont::Medium));
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setFont(uiFont(12));
-    m_table->setAccessibleName(QStringLiteral("People found"));
+    m_table->setAccessibleName(tr("People found"));
     auto *tableBox = new QHBoxLayout;
     tableBox->setContentsMargins(12, 0, 12, 0);
     tableBox->addWidget(m_table);
@@ -135,21 +134,20 @@ ImportPreviewPage::ImportPreviewPage(ImportSheet *sheet, QWidget *parent)
     options->addWidget(m_suggestTags);
     auto *cadence = new QHBoxLayout;
     cadence->setSpacing(6);
-    QLabel *cadenceTitle = newPlainLabel(QStringLiteral("Stay in touch"), 12, this);
+    QLabel *cadenceTitle = newPlainLabel(tr("Stay in touch"), 12, this);
     cadenceTitle->setBuddy(m_cadence);
     cadence->addWidget(cadenceTitle);
     setScaledFont(m_cadence, 12);
     for (const int days : ImportSheet::cadenceChoices())
         m_cadence->addItem(ImportSheet::cadenceChoiceTitle(days), days);
     m_cadence->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_cadence->setAccessibleName(QStringLiteral("Stay in touch"));
+    m_cadence->setAccessibleName(tr("Stay in touch"));
     cadence->addWidget(m_cadence);
     options->addLayout(cadence);
     setScaledFont(m_sample, 12);
     options->addWidget(m_sample);
     setScaledFont(m_jobs, 12);
-    m_jobs->setToolTip(
-        QStringLiteral("Their company and title change, and Keep Warm suggests a congratulations"));
+    m_jobs->setToolTip(tr("Their company and title change, and Keep Warm suggests a congratulations"));
     options->addWidget(m_jobs);
     options->addStretch(1);
     stack->addLayout(options);
@@ -245,15 +243,15 @@ void ImportPreviewPage::redraw()
         return;
     const ImportSheet &sheet = *m_sheet;
     m_found->setText(sheet.foundTitle());
-    m_source->setText(QStringLiteral("in ") + sheet.source());
+    m_source->setText(tr("in %1").arg(sheet.source()));
     const QString summary = sheet.summaryLine();
     m_summary->setText(summary);
     m_summary->setVisible(!summary.isEmpty());
 
     const bool filtered = !sheet.filter().isEmpty();
-    m_tickAll->setText(filtered ? QStringLiteral("Select All Shown") : QStringLiteral("Select All"));
-    m_tickAll->setToolTip(QStringLiteral("Tick or untick everyone ")
-        + (filtered ? QStringLiteral("shown") : QStringLiteral("in the list")));
+    m_tickAll->setText(filtered ? tr("Select All Shown") : tr("Select All"));
+    m_tickAll->setToolTip(
+        filtered ? tr("Tick or untick everyone shown") : tr("Tick or untick everyone in the list"));
     const ImportSheet::TickAll ticked = sheet.tickAll();
     m_tickAll->setEnabled(ticked != ImportSheet::TickAll::none || !sheet.shownPositions().isEmpty());
     switch (ticked) {
@@ -276,8 +274,7 @@ void ImportPreviewPage::redraw()
     m_sample->setChecked(sheet.options().replaceSample);
     const int jobs = sheet.newJobCount();
     m_jobs->setVisible(jobs >= 1);
-    m_jobs->setText(QStringLiteral("Update ") + QString::number(jobs) + QStringLiteral(" new ")
-        + (jobs == 1 ? QStringLiteral("job") : QStringLiteral("jobs")));
+    m_jobs->setText(tr("Update %n new jobs", nullptr, jobs));
     m_jobs->setChecked(sheet.updateJobs());
     m_note->setText(sheet.cadenceNote());
 

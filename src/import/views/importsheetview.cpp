@@ -34,13 +34,13 @@ QWidget *newReadingPage(ImportSheet *sheet)
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setFixedWidth(120);
-    spinner->setAccessibleName(QStringLiteral("Reading your contacts\u2026"));
+    spinner->setAccessibleName(ImportSheetView::tr("Reading your contacts…"));
     stack->addWidget(spinner, 0, Qt::AlignHCenter);
-    QLabel *label = newPlainLabel(QStringLiteral("Reading your contacts\u2026"), 13, page);
+    QLabel *label = newPlainLabel(ImportSheetView::tr("Reading your contacts…"), 13, page);
     applyTextStyle(label, TextStyle::secondary);
     stack->addWidget(label, 0, Qt::AlignHCenter);
     stack->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), page);
+    auto *cancel = new QPushButton(ImportSheetView::tr("Cancel"), page);
     cancel->setObjectName(QStringLiteral("cancelReading"));
     QObject::connect(cancel, &QPushButton::clicked, sheet, &ImportSheet::cancelReading);
     stack->addWidget(cancel, 0, Qt::AlignRight);
@@ -139,12 +139,11 @@ void ImportSheetView::takePendingImport()
 
 void ImportSheetView::chooseFile()
 {
-    auto *panel = new QFileDialog(this, QStringLiteral("Import Contacts"));
+    auto *panel = new QFileDialog(this, tr("Import Contacts"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
-    panel->setNameFilters(
-        { QStringLiteral("Contacts (*.vcf *.vcard *.csv *.txt *.text)"), QStringLiteral("All files (*)") });
+    panel->setNameFilters({ tr("Contacts (*.vcf *.vcard *.csv *.txt *.text)"), tr("All files (*)") });
     // The panel reports a chosen file by its path whichever way it was picked.
     connect(panel, &QFileDialog::fileSelected, this, [this](const QString &path) {
         if (!path.isEmpty())
@@ -155,12 +154,11 @@ void ImportSheetView::chooseFile()
 
 void ImportSheetView::chooseBackup()
 {
-    auto *panel = new QFileDialog(this, QStringLiteral("Import from the Web App"));
+    auto *panel = new QFileDialog(this, tr("Import from the Web App"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
-    panel->setNameFilters(
-        { QStringLiteral("Velka for the web backup (*.json)"), QStringLiteral("All files (*)") });
+    panel->setNameFilters({ tr("Velka for the web backup (*.json)"), tr("All files (*)") });
     connect(panel, &QFileDialog::fileSelected, this, [this](const QString &path) {
         if (!path.isEmpty())
             m_sheet->importBackupFile(QUrl::fromLocalFile(path));

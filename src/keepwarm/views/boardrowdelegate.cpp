@@ -124,7 +124,7 @@ int noteHeight(const QString &text, int width)
 QRect BoardRowDelegate::newProjectRect(const QRect &lineRect)
 {
     const QFontMetrics metrics(uiFont(11));
-    const int width = metrics.horizontalAdvance(QStringLiteral("New Project…"));
+    const int width = metrics.horizontalAdvance(tr("New Project…"));
     return QRect(
         lineRect.right() - sideMargin - rowPadding - width, lineRect.top(), width, lineRect.height());
 }
@@ -135,7 +135,7 @@ QRect BoardRowDelegate::addProjectRect(const QRect &lineRect, const QString &tex
     const int width = lineRect.right() - sideMargin - rowPadding - left;
     const int top = lineRect.top() + 4 + noteHeight(text, width) + 6;
     const QFontMetrics metrics(uiFont(12));
-    return QRect(left, top, metrics.horizontalAdvance(QStringLiteral("Add a Project…")), metrics.height());
+    return QRect(left, top, metrics.horizontalAdvance(tr("Add a Project…")), metrics.height());
 }
 
 QSize BoardRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -193,7 +193,7 @@ void BoardRowDelegate::paint(
             const QRect action = newProjectRect(rect);
             painter->setFont(uiFont(11));
             painter->setPen(Theme::coral());
-            painter->drawText(action.left(), baseline, QStringLiteral("New Project…"));
+            painter->drawText(action.left(), baseline, tr("New Project…"));
             limit = action.left() - 8;
         }
         painter->setFont(titleFont);

@@ -48,8 +48,8 @@ void FollowUpDetail::draw()
     drawPerson();
     m_lastHeard->clearRows();
     m_lastHeard->addRow(new DetailNote(m_model.note, true));
-    m_lastHeard->addRow(new DetailRow(QStringLiteral("When"), m_model.when, true));
-    m_lastHeard->addRow(new DetailRow(QStringLiteral("From"), m_model.from));
+    m_lastHeard->addRow(new DetailRow(tr("When"), m_model.when, true));
+    m_lastHeard->addRow(new DetailRow(tr("From"), m_model.from));
     drawLine();
     m_bar->setLeads(m_model.lead == FollowUpPageModel::Lead::send);
 }

@@ -30,7 +30,7 @@ bool FoundDetail::showBoard(const KeepWarmBoard &board)
     m_body = new FeedItemDetail(m_model->fit.item, m_model->source, context().share, this);
     m_notNow = ::notNowButton(context(), [this](const Outreach &outreach) {
         if (m_model)
-            outreach.dismiss(m_model->key, m_model->item, QStringLiteral("Dismiss Find"), true);
+            outreach.dismiss(m_model->key, m_model->item, tr("Dismiss Find"), true);
     });
     m_notNow->setAutoDefault(false);
     setScaledFont(m_notNow, FeedItemDetail::actionPoints);

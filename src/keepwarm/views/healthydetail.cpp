@@ -22,8 +22,8 @@ HealthyDetail::HealthyDetail(KeepWarmItem item, KeepWarmPageContext context, QWi
     : KeepWarmPage(std::move(item), std::move(context), parent)
     , m_frame(new DetailPage(this))
     , m_hero(new PersonHero(Contact(), nullptr))
-    , m_section(new DetailSection(QStringLiteral("Keep in touch")))
-    , m_openProfile(new QPushButton(QStringLiteral("Open Profile")))
+    , m_section(new DetailSection(tr("Keep in touch")))
+    , m_openProfile(new QPushButton(tr("Open Profile")))
     , m_share(new ElidedButton)
 {
     auto *layout = new QVBoxLayout(this);
@@ -60,9 +60,9 @@ bool HealthyDetail::showBoard(const KeepWarmBoard &board)
     m_hero->setContact(m_model->status.contact);
     if (!sameFacts) {
         m_section->clearRows();
-        m_section->addRow(new DetailRow(QStringLiteral("Target"), m_model->target, true));
-        m_section->addRow(new DetailRow(QStringLiteral("Last touch"), m_model->lastTouch, true));
-        m_section->addRow(new DetailRow(QStringLiteral("Due"), m_model->due, true));
+        m_section->addRow(new DetailRow(tr("Target"), m_model->target, true));
+        m_section->addRow(new DetailRow(tr("Last touch"), m_model->lastTouch, true));
+        m_section->addRow(new DetailRow(tr("Due"), m_model->due, true));
     }
     m_share->setFullText(m_model->shareTitle);
     return true;

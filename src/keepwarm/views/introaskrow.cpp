@@ -26,8 +26,8 @@ IntroAskRow::IntroAskRow(QWidget *parent)
     , m_sendBar(new SendBar(this))
     , m_questionRow(new QWidget(this))
     , m_questionLabel(new QLabel(m_questionRow))
-    , m_yes(new QPushButton(QStringLiteral("Yes"), m_questionRow))
-    , m_no(new QPushButton(QStringLiteral("No"), m_questionRow))
+    , m_yes(new QPushButton(tr("Yes"), m_questionRow))
+    , m_no(new QPushButton(tr("No"), m_questionRow))
 {
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 8, 0, 8);
@@ -47,7 +47,7 @@ IntroAskRow::IntroAskRow(QWidget *parent)
     saidYes->setSpacing(4);
     saidYes->addWidget(new SymbolView(
         QStringLiteral("checkmark"), 11, [] { return Theme::accent(); }, m_saidYes));
-    auto *saidYesText = new QLabel(QStringLiteral("Said yes"), m_saidYes);
+    auto *saidYesText = new QLabel(tr("Said yes"), m_saidYes);
     setScaledFont(saidYesText, 11, QFont::DemiBold);
     QPalette accent = saidYesText->palette();
     accent.setColor(QPalette::WindowText, Theme::accent());

@@ -90,17 +90,17 @@ IntroDetail::IntroDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget
     , m_title(new ElidedLabel)
     , m_strength(new StrengthWord(0))
     , m_header(new QWidget)
-    , m_reasons(new DetailSection(QStringLiteral("Why they should meet")))
-    , m_ask(new DetailSection(QStringLiteral("Ask each first")))
+    , m_reasons(new DetailSection(tr("Why they should meet")))
+    , m_ask(new DetailSection(tr("Ask each first")))
     , m_rows { new IntroAskRow, new IntroAskRow }
-    , m_introduction(new DetailSection(QStringLiteral("The introduction")))
-    , m_notReady(new DetailNote(QStringLiteral("Ready once both say yes."), false))
+    , m_introduction(new DetailSection(tr("The introduction")))
+    , m_notReady(new DetailNote(tr("Ready once both say yes."), false))
     , m_message(new QWidget)
     , m_subject(new QLabel(m_message))
     , m_body(new MessageDraft(QString(), m_message))
     , m_primary(new QPushButton)
     , m_copy(new QPushButton)
-    , m_dismiss(new QPushButton(QStringLiteral("Not a Fit")))
+    , m_dismiss(new QPushButton(tr("Not a Fit")))
     , m_open { new TextAction(QString(), 11), new TextAction(QString(), 11) }
 {
     auto *frame = new QVBoxLayout(this);
@@ -121,10 +121,9 @@ IntroDetail::IntroDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget
 
     m_page->addSection(m_reasons);
 
-    m_ask->addRow(
-        new DetailNote(QStringLiteral("Each hears about the other by what they do, and nothing from your "
-                                      "notes. Once both say yes, the introduction goes to both."),
-            false));
+    m_ask->addRow(new DetailNote(tr("Each hears about the other by what they do, and nothing from your "
+                                    "notes. Once both say yes, the introduction goes to both."),
+        false));
     for (int i = 0; i < 2; ++i) {
         IntroAskRow *row = m_rows[i];
         m_ask->addRow(row);
@@ -178,7 +177,7 @@ IntroDetail::IntroDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
-    applyLabel(m_copy, copyMessageLabel(QStringLiteral("Copy")));
+    applyLabel(m_copy, copyMessageLabel(tr("Copy")));
     m_copy->setShortcut(copyLineKeys);
     connect(m_primary, &QPushButton::clicked, this, [this] {
         if (m_model.primaryEnabled)
@@ -187,7 +186,7 @@ IntroDetail::IntroDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget
     connect(m_copy, &QPushButton::clicked, this, &IntroDetail::copyIntroduction);
     connect(m_dismiss, &QPushButton::clicked, this, [this] {
         outreach().dismiss(
-            m_model.idea.key, KeepWarmItem::intro(m_model.idea.key), QStringLiteral("Dismiss Intro"), true);
+            m_model.idea.key, KeepWarmItem::intro(m_model.idea.key), tr("Dismiss Intro"), true);
     });
     actionStack->addLayout(buttons);
     auto *opens = new QHBoxLayout;
@@ -342,7 +341,7 @@ void IntroDetail::copyIntroduction()
     // Copied to paste by hand: nothing is logged and nothing waits.
     Clipboard::shared().setText(m_model.introText);
     if (Workspace *workspace = context().workspace)
-        workspace->setKeepWarmNotice(QStringLiteral("Copied."));
+        workspace->setKeepWarmNotice(tr("Copied."));
 }
 
 void IntroDetail::openPerson(int side)

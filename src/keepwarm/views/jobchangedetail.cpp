@@ -34,20 +34,20 @@ JobChangeDetail::JobChangeDetail(KeepWarmItem item, KeepWarmPageContext context,
     : KeepWarmPage(std::move(item), std::move(context), parent)
     , m_frame(new DetailPage(this))
     , m_hero(new PersonHero(Contact()))
-    , m_job(new DetailSection(QStringLiteral("New job")))
-    , m_findSection(new DetailSection(QStringLiteral("Send something with it")))
+    , m_job(new DetailSection(tr("New job")))
+    , m_findSection(new DetailSection(tr("Send something with it")))
     , m_findBox(new QCheckBox)
     , m_findTitle(new ElidedLabel)
     , m_findNote(new QLabel)
-    , m_message(new DetailSection(QStringLiteral("Message")))
+    , m_message(new DetailSection(tr("Message")))
     , m_draft(new MessageDraft)
     , m_sendBar(new SendBar)
     , m_notNow(::notNowButton(this->context(),
           [this](const Outreach &outreach) {
               if (m_model)
-                  outreach.dismiss(m_model->key, m_model->item, QStringLiteral("Dismiss New Job"), true);
+                  outreach.dismiss(m_model->key, m_model->item, tr("Dismiss New Job"), true);
           }))
-    , m_openProfile(new QPushButton(QStringLiteral("Open Profile")))
+    , m_openProfile(new QPushButton(tr("Open Profile")))
     , m_memory(this->item(), this->context().workspace)
 {
     m_state.shift = m_memory.shift();
@@ -151,8 +151,8 @@ void JobChangeDetail::redraw()
         m_before = model.before;
         m_noticed = model.noticed;
         m_job->clearRows();
-        m_job->addRow(new DetailRow(QStringLiteral("Before"), model.before));
-        m_job->addRow(new DetailRow(QStringLiteral("Noticed"), model.noticed, true));
+        m_job->addRow(new DetailRow(tr("Before"), model.before));
+        m_job->addRow(new DetailRow(tr("Noticed"), model.noticed, true));
     }
 
     m_findSection->setVisible(bool(model.find));
@@ -194,7 +194,7 @@ void JobChangeDetail::copy()
     // Copied to paste by hand: nothing is logged and nothing waits.
     Clipboard::shared().setText(m_draft->text());
     if (Workspace *workspace = context().workspace)
-        workspace->setKeepWarmNotice(QStringLiteral("Copied."));
+        workspace->setKeepWarmNotice(tr("Copied."));
 }
 
 void JobChangeDetail::send(const SendRoute &route)

@@ -44,11 +44,11 @@ KeepWarmDetail::KeepWarmDetail(
     , m_notice(new InlineNotice(m_noticeRow))
     , m_stack(new QStackedWidget(this))
     , m_blank(new QWidget(m_stack))
-    , m_placeholder(new NothingSelected(QStringLiteral("flame"), QStringLiteral("Nothing Selected"),
-          QStringLiteral("Pick someone to see why now and the message to send."), m_stack))
+    , m_placeholder(new NothingSelected(QStringLiteral("flame"), tr("Nothing Selected"),
+          tr("Pick someone to see why now and the message to send."), m_stack))
     , m_cardFrame(new QWidget(m_stack))
-    , m_celebration(new EveryoneCovered(QStringLiteral("Everyone’s warm."),
-          QStringLiteral("Nobody’s past their stay-in-touch target. Nice work."), m_cardFrame))
+    , m_celebration(new EveryoneCovered(
+          tr("Everyone’s warm."), tr("Nobody’s past their stay-in-touch target. Nice work."), m_cardFrame))
     , m_leadingKey(new QShortcut(Leads::key(), this))
 {
     m_context.store = store;

@@ -57,7 +57,7 @@ KeepWarmList::KeepWarmList(
     , m_newProject(new QToolButton(this))
 {
     setOutreach({});
-    setAccessibleName(QStringLiteral("Keep Warm"));
+    setAccessibleName(tr("Keep Warm"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,17 +65,17 @@ KeepWarmList::KeepWarmList(
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(16, 8, 10, 4);
-    auto *title = new QLabel(QStringLiteral("Keep Warm"), this);
+    auto *title = new QLabel(tr("Keep Warm"), this);
     setScaledFont(title, 13, QFont::DemiBold);
     title->setMinimumWidth(0);
     bar->addWidget(title, 1);
     m_newProject->setIcon(symbolIcon(
         QStringLiteral("folder.badge.plus"), [this] { return textColor(TextStyle::primary, this); }));
     m_newProject->setAutoRaise(true);
-    m_newProject->setAccessibleName(QStringLiteral("New Project"));
+    m_newProject->setAccessibleName(tr("New Project"));
     const QKeySequence newKey(Qt::CTRL | Qt::Key_N);
     m_newProject->setToolTip(
-        QStringLiteral("New Project… — tell Velka what you’re working on (%1)").arg(shortcutText(newKey)));
+        tr("New Project… — tell Velka what you’re working on (%1)").arg(shortcutText(newKey)));
     connect(m_newProject, &QToolButton::clicked, this, &KeepWarmList::newProject);
     bar->addWidget(m_newProject);
     layout->addLayout(bar);
@@ -92,7 +92,7 @@ KeepWarmList::KeepWarmList(
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setMouseTracking(true);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_view->setAccessibleName(QStringLiteral("Keep Warm"));
+    m_view->setAccessibleName(tr("Keep Warm"));
     m_view->viewport()->installEventFilter(this);
     layout->addWidget(m_view, 1);
     // Row heights follow the text size: lay the rows out again, not just repaint them.
@@ -116,20 +116,19 @@ KeepWarmList::KeepWarmList(
     auto *symbol = new SymbolView(
         QStringLiteral("flame"), 28, [this] { return textColor(TextStyle::secondary, this); }, m_empty);
     emptyLayout->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto *emptyTitle = new QLabel(QStringLiteral("Nothing to Keep Warm Yet"), m_empty);
+    auto *emptyTitle = new QLabel(tr("Nothing to Keep Warm Yet"), m_empty);
     setScaledFont(emptyTitle, 15, QFont::DemiBold);
     emptyTitle->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(emptyTitle);
     auto *emptyText = new QLabel(
-        QStringLiteral(
-            "Add people and give them a stay-in-touch target — this is where you’ll see who’s going cold."),
+        tr("Add people and give them a stay-in-touch target — this is where you’ll see who’s going cold."),
         m_empty);
     setScaledFont(emptyText, 12);
     applyTextStyle(emptyText, TextStyle::secondary);
     emptyText->setWordWrap(true);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(emptyText);
-    auto *import = new QPushButton(QStringLiteral("Import Contacts…"), m_empty);
+    auto *import = new QPushButton(tr("Import Contacts…"), m_empty);
     connect(import, &QPushButton::clicked, this, [this] {
         if (m_workspace)
             m_workspace->setImporting(true);
@@ -382,13 +381,13 @@ void KeepWarmList::openProfile(const Contact &contact)
 void KeepWarmList::confirmDelete(const Project &project)
 {
     const QString name = Outreach::displayName(project.name);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Delete %1?").arg(name),
-        QStringLiteral("Delete %1?").arg(name), QMessageBox::Cancel, this);
+    QMessageBox box(QMessageBox::Warning, tr("Delete %1?").arg(name), tr("Delete %1?").arg(name),
+        QMessageBox::Cancel, this);
     // The project's name is the user's text: never read as markup.
     plainMessageBox(&box);
-    box.setInformativeText(QStringLiteral("Who you asked stays in their history. You can undo this with %1.")
+    box.setInformativeText(tr("Who you asked stays in their history. You can undo this with %1.")
                                .arg(shortcutText(QKeySequence::Undo)));
-    QPushButton *remove = box.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    QPushButton *remove = box.addButton(tr("Delete"), QMessageBox::DestructiveRole);
     box.exec();
     if (box.clickedButton() == remove && m_outreach)
         m_outreach().deleteProject(project.id);
@@ -446,11 +445,10 @@ void KeepWarmList::runMenuEntry(
         outreach.caughtUp(*entry.person);
         break;
     case Action::dismissFollowUp:
-        outreach.dismiss(menu.followUp->key, *menu.item, QStringLiteral("Dismiss Follow-Up"), true);
+        outreach.dismiss(menu.followUp->key, *menu.item, tr("Dismiss Follow-Up"), true);
         break;
     case Action::dismissJobChange:
-        outreach.dismiss(
-            menu.jobChange->id(), menu.jobChange->item(), QStringLiteral("Dismiss New Job"), true);
+        outreach.dismiss(menu.jobChange->id(), menu.jobChange->item(), tr("Dismiss New Job"), true);
         break;
     case Action::shareWith:
         if (m_workspace)
@@ -480,7 +478,7 @@ void KeepWarmList::runMenuEntry(
         outreach.introduce(*menu.intro);
         break;
     case Action::dismissIntro:
-        outreach.dismiss(menu.intro->key, *menu.item, QStringLiteral("Dismiss Intro"), true);
+        outreach.dismiss(menu.intro->key, *menu.item, tr("Dismiss Intro"), true);
         break;
     case Action::editProject:
         if (m_workspace)
@@ -498,7 +496,7 @@ void KeepWarmList::runMenuEntry(
         outreach.saveForLater(menu.found->item);
         break;
     case Action::dismissFind:
-        outreach.dismiss(menu.found->ideaKey(), *menu.item, QStringLiteral("Dismiss Find"), true);
+        outreach.dismiss(menu.found->ideaKey(), *menu.item, tr("Dismiss Find"), true);
         break;
     case Action::deleteProject:
         // Once the menu has closed.

@@ -61,11 +61,11 @@ LinkedInDetail::LinkedInDetail(KeepWarmItem item, KeepWarmPageContext context, Q
     headerLayout->addWidget(m_last);
     m_frame->addSection(header);
 
-    auto *why = new DetailSection(QStringLiteral("Why"));
+    auto *why = new DetailSection(tr("Why"));
     why->addRow(new DetailNote(texts->why, true));
     m_frame->addSection(why);
 
-    auto *how = new DetailSection(QStringLiteral("How"));
+    auto *how = new DetailSection(tr("How"));
     for (int i = 0; i < texts->steps.size(); ++i) {
         auto *row = new QWidget;
         auto *rowLayout = new QHBoxLayout(row);

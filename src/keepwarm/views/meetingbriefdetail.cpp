@@ -28,7 +28,7 @@ MeetingBriefDetail::MeetingBriefDetail(KeepWarmItem item, KeepWarmPageContext co
     , m_page(new DetailPage(this))
     , m_title(new QLabel)
     , m_time(new MonoNums(QString(), timePoints))
-    , m_addNotes(smallButton(QStringLiteral("Add Notes…")))
+    , m_addNotes(smallButton(tr("Add Notes…")))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -47,8 +47,8 @@ MeetingBriefDetail::MeetingBriefDetail(KeepWarmItem item, KeepWarmPageContext co
     applyTextStyle(m_time, TextStyle::secondary);
     m_time->setWordWrap(true);
     lines->addWidget(m_time);
-    m_addNotes->setToolTip(QStringLiteral("Paste your notes or a transcript: Velka suggests an update for "
-                                          "everyone in them, for you to review"));
+    m_addNotes->setToolTip(tr("Paste your notes or a transcript: Velka suggests an update for "
+                              "everyone in them, for you to review"));
     prominentWhen(m_addNotes, true);
     m_addNotesRow = new QWidget;
     auto *addNotesRow = new QHBoxLayout(m_addNotesRow);
@@ -69,7 +69,7 @@ void MeetingBriefDetail::addNotes()
     auto *dialog = new QDialog(window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    dialog->setWindowTitle(QStringLiteral("Notes from ") + m_model.brief.meeting.title);
+    dialog->setWindowTitle(tr("Notes from %1").arg(m_model.brief.meeting.title));
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -92,7 +92,7 @@ MessageDraft::MessageDraft(const QString &drafted, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_edit);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_edit->setAccessibleName(QStringLiteral("Message"));
+    m_edit->setAccessibleName(tr("Message"));
     fill(drafted);
     connect(m_edit, &QTextEdit::textChanged, this, [this] {
         updateGeometry();

@@ -3,18 +3,26 @@
 #include "keepwarm/views/keepwarmpage.h"
 #include "ui/shortcuttext.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
+
+namespace {
+struct NotNowText
+{
+    Q_DECLARE_TR_FUNCTIONS(NotNowText)
+};
+} // namespace
 
 QString notNowHelp()
 {
-    return QStringLiteral("Won’t suggest this again (") + shortcutText(QKeySequence(QKeySequence::Undo))
-        + QStringLiteral(" brings it back)");
+    return NotNowText::tr("Won’t suggest this again (%1 brings it back)")
+        .arg(shortcutText(QKeySequence(QKeySequence::Undo)));
 }
 
 QPushButton *notNowButton(
     const KeepWarmPageContext &context, std::function<void(const Outreach &)> action, QWidget *parent)
 {
-    auto *button = new QPushButton(QStringLiteral("Not Now"), parent);
+    auto *button = new QPushButton(NotNowText::tr("Not Now"), parent);
     button->setToolTip(notNowHelp());
     button->setAutoDefault(false);
     QObject::connect(

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "window/workspace.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -58,7 +59,7 @@ protected:
         , m_hero(new PersonHero(Contact()))
         , m_draft(new MessageDraft)
         , m_bar(new SendBar)
-        , m_openProfile(smallButton(QStringLiteral("Open Profile")))
+        , m_openProfile(smallButton(QCoreApplication::translate("OnePersonPage", "Open Profile")))
         , m_memory(this->item(), this->context().workspace)
     {
         m_shift = m_memory.shift();

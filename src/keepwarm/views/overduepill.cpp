@@ -45,14 +45,12 @@ QString OverduePill::text() const
 
 QString OverduePill::text(int days)
 {
-    return QStringLiteral("%1d over").arg(days);
+    return tr("%1d over").arg(days);
 }
 
 QString OverduePill::spokenText(int days)
 {
-    return QStringLiteral("%1 %2 past your stay-in-touch target")
-        .arg(days)
-        .arg(days == 1 ? QStringLiteral("day") : QStringLiteral("days"));
+    return tr("%n days past your stay-in-touch target", nullptr, days);
 }
 
 QSize OverduePill::sizeHint() const

@@ -30,8 +30,8 @@ ReviewPage::ReviewPage(KeepWarmItem item, KeepWarmPageContext context, QWidget *
     , m_frame(new DetailPage(this))
     , m_title(new QLabel)
     , m_explanation(new QLabel)
-    , m_setAside(new QPushButton(QStringLiteral("Set Aside")))
-    , m_apply(new QPushButton(QStringLiteral("Apply")))
+    , m_setAside(new QPushButton(tr("Set Aside")))
+    , m_apply(new QPushButton(tr("Apply")))
     , m_cards(new QWidget)
     , m_footer(new MonoNums(ReviewPageModel::footer(), reviewFooterPoints))
 {

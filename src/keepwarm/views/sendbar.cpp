@@ -15,7 +15,6 @@
 
 namespace {
 // The small control size of the look.
-const QString sendHint = QStringLiteral(" — you press Send");
 
 QKeySequence copyKeys()
 {
@@ -45,15 +44,15 @@ SendBar::SendBar(QWidget *parent)
     m_row->setContentsMargins(0, 0, 0, 0);
     arrange();
 
-    applyLabel(m_copy, copyMessageLabel(QStringLiteral("Copy")));
+    applyLabel(m_copy, copyMessageLabel(tr("Copy")));
     applyLabel(m_reword, rewordLabel());
-    m_reword->setToolTip(QStringLiteral("Try a different phrasing"));
+    m_reword->setToolTip(tr("Try a different phrasing"));
     Leads::apply(m_copy, false);
     Leads::apply(m_reword, false);
 
     m_more->setIcon(routeIcon(QStringLiteral("ellipsis")));
-    m_more->setToolTip(QStringLiteral("More ways to send"));
-    m_more->setAccessibleName(QStringLiteral("More ways to send"));
+    m_more->setToolTip(tr("More ways to send"));
+    m_more->setAccessibleName(tr("More ways to send"));
     m_more->setPopupMode(QToolButton::InstantPopup);
     m_more->setMenu(m_menu);
     m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
@@ -165,14 +164,15 @@ void SendBar::refresh()
             label.title = *m_primaryLabel;
         applyLabel(m_primary, label);
         Leads::apply(m_primary, m_leads);
-        m_primary->setToolTip(label.title + (m_leads ? Leads::hint() : QString()) + sendHint);
+        m_primary->setToolTip(
+            tr("%1 — you press Send").arg(label.title + (m_leads ? Leads::hint() : QString())));
     } else {
         Leads::apply(m_primary, false);
     }
 
     m_copyKeys->setEnabled(m_copyKey);
-    m_copy->setToolTip(m_copyKey ? QStringLiteral("Copy the message ") + shortcutHint(copyKeys())
-                                 : QStringLiteral("Copy the message"));
+    m_copy->setToolTip(
+        m_copyKey ? tr("Copy the message %1").arg(shortcutHint(copyKeys())) : tr("Copy the message"));
     m_reword->setVisible(m_canReword);
 
     m_menu->clear();

@@ -5,7 +5,15 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+
+namespace {
+struct SendLabelText
+{
+    Q_DECLARE_TR_FUNCTIONS(SendLabelText)
+};
+} // namespace
 
 SendLabel routeLabel(SendRoute::Channel channel)
 {
@@ -29,14 +37,14 @@ SendLabel copyMessageLabel(const QString &title)
 
 SendLabel rewordLabel()
 {
-    return { QStringLiteral("Reword"), QStringLiteral("arrow.triangle.2.circlepath") };
+    return { SendLabelText::tr("Reword"), QStringLiteral("arrow.triangle.2.circlepath") };
 }
 
 SendLabel sendMenuLabel(const SendRoute &route, const QList<SendRoute> &routes, bool waiting)
 {
     SendLabel label = routeLabel(route);
     if (waiting && !routes.isEmpty() && routes.first() == route)
-        label.title += QStringLiteral(" Again");
+        label.title = SendLabelText::tr("%1 Again").arg(label.title);
     return label;
 }
 

@@ -39,8 +39,8 @@ WaitingDetail::WaitingDetail(KeepWarmPageContext context, QWidget *parent)
     , m_frame(new DetailPage(this))
     , m_hero(new PersonHero(Contact()))
     , m_header(new ElidedLabel)
-    , m_sent(new DetailSection(QStringLiteral("What you sent")))
-    , m_openProfile(new QPushButton(QStringLiteral("Open Profile")))
+    , m_sent(new DetailSection(tr("What you sent")))
+    , m_openProfile(new QPushButton(tr("Open Profile")))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -92,8 +92,8 @@ void WaitingDetail::setModel(const WaitingPageModel &model)
     if (!sameSent) {
         m_sent->clearRows();
         m_sent->addRow(new DetailNote(model.subject, true));
-        m_sent->addRow(new DetailRow(QStringLiteral("From"), model.origin));
-        m_sent->addRow(new DetailRow(QStringLiteral("When"), model.when, true));
+        m_sent->addRow(new DetailRow(tr("From"), model.origin));
+        m_sent->addRow(new DetailRow(tr("When"), model.when, true));
     }
     m_openProfile->setVisible(model.showsOpenProfile());
 }

@@ -554,6 +554,7 @@ void PersonEditor::confirmDiscard()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     QPushButton *discard = dialog->addButton(tr("Discard Changes"), QMessageBox::DestructiveRole);
+    discard->setObjectName(QStringLiteral("discardChanges"));
     QPushButton *keep = dialog->addButton(tr("Keep Editing"), QMessageBox::RejectRole);
     dialog->setDefaultButton(keep);
     dialog->setEscapeButton(keep);

@@ -38,16 +38,17 @@ CalendarFilesView::CalendarFilesView(Defaults &defaults, QWidget *parent)
     // Indented under the Calendar toggle, whose rows these are.
     layout->setContentsMargins(24, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(newFormLabel(QStringLiteral("Reads these calendar files:"), this, true));
+    layout->addWidget(newFormLabel(tr("Reads these calendar files:"), this, true));
     m_rows = new QVBoxLayout;
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(4);
     layout->addLayout(m_rows);
     auto *addRow = new QHBoxLayout;
-    auto *add = new QPushButton(QStringLiteral("Add Calendar File…"), this);
+    auto *add = new QPushButton(tr("Add Calendar File…"), this);
+    add->setObjectName(QStringLiteral("addCalendarFile"));
     connect(add, &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Add Calendar File"), QDir::homePath(), QStringLiteral("Calendars (*.ics)"));
+            this, tr("Add Calendar File"), QDir::homePath(), tr("Calendars (*.ics)"));
         if (file.isEmpty() || file == m_defaultFile)
             return;
         QStringList files = m_defaults.stringList(calendarFilesKey).value_or(QStringList());
@@ -63,7 +64,7 @@ CalendarFilesView::CalendarFilesView(Defaults &defaults, QWidget *parent)
     // The user's own addresses: an invitation one of them declined is no meeting.
     auto *addresses = new QLineEdit(this);
     addresses->setPlaceholderText(QStringLiteral("you@example.com, you@work.example"));
-    addresses->setAccessibleName(QStringLiteral("Your email addresses"));
+    addresses->setAccessibleName(tr("Your email addresses"));
     const auto showStored = [this, addresses] {
         if (addresses->hasFocus())
             return;
@@ -82,11 +83,10 @@ CalendarFilesView::CalendarFilesView(Defaults &defaults, QWidget *parent)
         if (list != m_defaults.stringList(ownAddressesKey).value_or(QStringList()))
             m_defaults.setStringList(ownAddressesKey, list);
     });
-    layout->addWidget(newFormLabel(QStringLiteral("Your email addresses"), this));
+    layout->addWidget(newFormLabel(tr("Your email addresses"), this));
     layout->addWidget(addresses);
     layout->addWidget(newFormLabel(
-        QStringLiteral("Separate them with commas. Meetings you declined from one of them don’t count."),
-        this, true));
+        tr("Separate them with commas. Meetings you declined from one of them don’t count."), this, true));
 
     m_defaults.onChange(calendarFilesKey, this, [this] { refresh(); });
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, &CalendarFilesView::refresh);
@@ -117,8 +117,9 @@ void CalendarFilesView::refresh()
         row->addWidget(path, 1);
         int buttonWidth = 0;
         if (file != m_defaultFile) {
-            auto *remove = new QPushButton(QStringLiteral("Remove"), this);
-            remove->setAccessibleName(QStringLiteral("Remove ") + shownPath(file));
+            auto *remove = new QPushButton(tr("Remove"), this);
+            remove->setObjectName(QStringLiteral("removeCalendarFile"));
+            remove->setAccessibleName(tr("Remove %1").arg(shownPath(file)));
             connect(remove, &QPushButton::clicked, this, [this, file] {
                 QStringList stored = m_defaults.stringList(calendarFilesKey).value_or(QStringList());
                 stored.removeAll(file);

@@ -4,23 +4,33 @@
 #include "ui/views/plainmessagebox.h"
 #include "window/workspace.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace {
+struct DataRemovalAlert
+{
+    Q_DECLARE_TR_FUNCTIONS(DataRemovalAlert)
+};
+} // namespace
 
 void confirmDataRemoval(QWidget *parent, Workspace &workspace, const std::function<void()> &removeEverything)
 {
     QMessageBox box(parent);
     plainMessageBox(&box);
     box.setIcon(QMessageBox::Critical);
-    box.setText(QStringLiteral("Remove everything Velka keeps on this computer?"));
-    box.setInformativeText(QStringLiteral("Your people, notes, history, projects, and settings are deleted, "
-                                          "with the key that encrypts them. AI apps "
-                                          "you connected are disconnected, and Velka quits. This can’t be "
-                                          "undone. A backup you’ve saved stays where "
-                                          "you put it."));
-    QPushButton *remove = box.addButton(QStringLiteral("Remove Everything"), QMessageBox::DestructiveRole);
-    QPushButton *backUp = box.addButton(QStringLiteral("Back Up First…"), QMessageBox::ActionRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setText(DataRemovalAlert::tr("Remove everything Velka keeps on this computer?"));
+    box.setInformativeText(
+        DataRemovalAlert::tr("Your people, notes, history, projects, and settings are deleted, "
+                             "with the key that encrypts them. AI apps "
+                             "you connected are disconnected, and Velka quits. This can’t be "
+                             "undone. A backup you’ve saved stays where "
+                             "you put it."));
+    QPushButton *remove
+        = box.addButton(DataRemovalAlert::tr("Remove Everything"), QMessageBox::DestructiveRole);
+    QPushButton *backUp = box.addButton(DataRemovalAlert::tr("Back Up First…"), QMessageBox::ActionRole);
+    QPushButton *cancel = box.addButton(DataRemovalAlert::tr("Cancel"), QMessageBox::RejectRole);
     // Return must not remove everything.
     remove->setAutoDefault(false);
     box.setDefaultButton(cancel);

@@ -41,17 +41,18 @@ DataSettingsTab::DataSettingsTab(Workspace &workspace, Defaults &defaults, QWidg
 QString DataSettingsTab::lastBackupText(double seconds)
 {
     if (!(seconds > 0))
-        return QStringLiteral("Not backed up yet");
+        return tr("Not backed up yet");
     const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
     const QDateTime when = reference.addMSecs(qint64(std::llround(seconds * 1000))).toLocalTime();
-    return QStringLiteral("Last backed up ") + QLocale().toString(when.date(), QLocale::ShortFormat);
+    return tr("Last backed up %1").arg(QLocale().toString(when.date(), QLocale::ShortFormat));
 }
 
 void DataSettingsTab::addStorageSection()
 {
-    const FormSection section = addFormSection(form(), QStringLiteral("Your data"));
-    QHBoxLayout *stored = addLabelledRow(section.rows, QStringLiteral("Stored on this computer"));
-    auto *showInFiles = new QPushButton(QStringLiteral("Show in Files"), this);
+    const FormSection section = addFormSection(form(), tr("Your data"));
+    QHBoxLayout *stored = addLabelledRow(section.rows, tr("Stored on this computer"));
+    auto *showInFiles = new QPushButton(tr("Show in Files"), this);
+    showInFiles->setObjectName(QStringLiteral("showInFiles"));
     m_showNote = new InlineNotice(this);
     connect(showInFiles, &QPushButton::clicked, this, [this] {
         try {
@@ -60,11 +61,10 @@ void DataSettingsTab::addStorageSection()
                 return;
             }
             qCWarning(lcShell) << "No file manager showed the data file";
-            m_showNote->setNotice(
-                QStringLiteral("No file manager on this computer can show the folder."), true);
+            m_showNote->setNotice(tr("No file manager on this computer can show the folder."), true);
         } catch (const std::exception &error) {
             qCWarning(lcShell) << "The data file can't be shown:" << error.what();
-            m_showNote->setNotice(QStringLiteral("Velka can’t tell where its data is kept."), true);
+            m_showNote->setNotice(tr("Velka can’t tell where its data is kept."), true);
         }
     });
     stored->addWidget(showInFiles);
@@ -72,9 +72,10 @@ void DataSettingsTab::addStorageSection()
 
     m_lastBackup
         = newFormLabel(lastBackupText(m_defaults.doubleValue(QStringLiteral("backup.last"), 0)), this, true);
-    QHBoxLayout *backups = addLabelledRow(section.rows, QStringLiteral("Backups"), m_lastBackup);
-    m_restore = new QPushButton(QStringLiteral("Restore…"), this);
-    m_backUp = new QPushButton(QStringLiteral("Back Up…"), this);
+    QHBoxLayout *backups = addLabelledRow(section.rows, tr("Backups"), m_lastBackup);
+    m_restore = new QPushButton(tr("Restore…"), this);
+    m_backUp = new QPushButton(tr("Back Up…"), this);
+    m_backUp->setObjectName(QStringLiteral("backUp"));
     connect(m_restore, &QPushButton::clicked, this, [this] {
         showMainWindow();
         chooseBackupToRestore(&m_workspace, window());
@@ -86,25 +87,25 @@ void DataSettingsTab::addStorageSection()
     backups->addWidget(m_restore);
     backups->addWidget(m_backUp);
     section.rows->addWidget(newFormLabel(
-        QStringLiteral(
-            "Everything stays on this computer, encrypted with a key kept in your login keyring — the "
-            "file alone is unreadable, even in a backup of your files. A backup you make here is locked "
-            "with its own password instead, so it opens on any computer. Velka has no server and sends "
-            "nothing anywhere on its own. An AI app you connect in AI Apps sends what it reads to the "
-            "company behind it."),
+        tr("Everything stays on this computer, encrypted with a key kept in your login keyring — the "
+           "file alone is unreadable, even in a backup of your files. A backup you make here is locked "
+           "with its own password instead, so it opens on any computer. Velka has no server and sends "
+           "nothing anywhere on its own. An AI app you connect in AI Apps sends what it reads to the "
+           "company behind it."),
         this, true));
 }
 
 void DataSettingsTab::addRemovalSection()
 {
-    const FormSection section = addFormSection(form(), QString(),
-        QStringLiteral("To uninstall Velka, remove its data here, then delete the Velka program."));
-    auto *second = newFormLabel(QStringLiteral("Your people, notes, history, and settings, with the key that "
-                                               "encrypts them. Velka quits afterwards."),
+    const FormSection section = addFormSection(
+        form(), QString(), tr("To uninstall Velka, remove its data here, then delete the Velka program."));
+    auto *second = newFormLabel(tr("Your people, notes, history, and settings, with the key that "
+                                   "encrypts them. Velka quits afterwards."),
         this, true);
-    QHBoxLayout *row = addLabelledRow(section.rows, QStringLiteral("Remove all of Velka’s data"), second);
+    QHBoxLayout *row = addLabelledRow(section.rows, tr("Remove all of Velka’s data"), second);
     // The removal of all data is not built yet: the button is there but cannot be pressed.
-    m_removeAll = new QPushButton(QStringLiteral("Remove All Data…"), this);
+    m_removeAll = new QPushButton(tr("Remove All Data…"), this);
+    m_removeAll->setObjectName(QStringLiteral("removeAllData"));
     connect(m_removeAll, &QPushButton::clicked, this, &DataSettingsTab::removeAllDataRequested);
     row->addWidget(m_removeAll);
 }

@@ -29,7 +29,7 @@ QString shortcutLabel(const QString &raw)
         return shortcutText(QKeySequence(Qt::META | Qt::ALT | Qt::Key_Space));
     if (raw == QLatin1String("controlOptionCommandE"))
         return shortcutText(QKeySequence(Qt::META | Qt::ALT | Qt::CTRL | Qt::Key_E));
-    return QStringLiteral("Off");
+    return GeneralSettingsTab::tr("Off");
 }
 
 } // namespace
@@ -51,27 +51,25 @@ GeneralSettingsTab::GeneralSettingsTab(Defaults &defaults, QWidget *parent)
 
 void GeneralSettingsTab::addTextSection()
 {
-    const FormSection section = addFormSection(form(), QStringLiteral("Text"));
-    const QString subtitle = QStringLiteral("For all of Velka’s text. %1 and %2 work anywhere in Velka.")
+    const FormSection section = addFormSection(form(), tr("Text"));
+    const QString subtitle = tr("For all of Velka’s text. %1 and %2 work anywhere in Velka.")
                                  .arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Plus)),
                                      shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Minus)));
-    QHBoxLayout *row
-        = addLabelledRow(section.rows, QStringLiteral("Text size"), newFormLabel(subtitle, this, true));
-    m_smaller = new QPushButton(QStringLiteral("A−"), this);
+    QHBoxLayout *row = addLabelledRow(section.rows, tr("Text size"), newFormLabel(subtitle, this, true));
+    m_smaller = new QPushButton(tr("A−"), this);
     m_smaller->setToolTip(
-        QStringLiteral("Make Text Smaller ") + shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_Minus)));
-    m_smaller->setAccessibleName(QStringLiteral("Make Text Smaller"));
+        tr("Make Text Smaller %1").arg(shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_Minus))));
+    m_smaller->setAccessibleName(tr("Make Text Smaller"));
     m_textSizeLabel = new QLabel(this);
     m_textSizeLabel->setTextFormat(Qt::PlainText);
     m_textSizeLabel->setMinimumWidth(40);
     m_textSizeLabel->setAlignment(Qt::AlignCenter);
-    m_bigger = new QPushButton(QStringLiteral("A+"), this);
-    m_bigger->setToolTip(
-        QStringLiteral("Make Text Bigger ") + shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_Plus)));
-    m_bigger->setAccessibleName(QStringLiteral("Make Text Bigger"));
-    m_normal = new QPushButton(QStringLiteral("Normal"), this);
+    m_bigger = new QPushButton(tr("A+"), this);
+    m_bigger->setToolTip(tr("Make Text Bigger %1").arg(shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_Plus))));
+    m_bigger->setAccessibleName(tr("Make Text Bigger"));
+    m_normal = new QPushButton(tr("Normal"), this);
     m_normal->setToolTip(
-        QStringLiteral("Make Text Normal Size ") + shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_0)));
+        tr("Make Text Normal Size %1").arg(shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_0))));
     row->setSpacing(8);
     row->addWidget(m_smaller);
     row->addWidget(m_textSizeLabel);
@@ -84,16 +82,15 @@ void GeneralSettingsTab::addTextSection()
 
 void GeneralSettingsTab::addTraySection()
 {
-    const FormSection section = addFormSection(form(), QStringLiteral("System tray and launcher"));
-    section.rows->addWidget(newBoundToggle(m_defaults, QStringLiteral("Show Velka in the system tray"),
-        QStringLiteral("menuBar.show"), true, this));
+    const FormSection section = addFormSection(form(), tr("System tray and launcher"));
+    section.rows->addWidget(newBoundToggle(
+        m_defaults, tr("Show Velka in the system tray"), QStringLiteral("menuBar.show"), true, this));
     // The badge service (nudges) updates the launcher count once it runs.
-    section.rows->addWidget(
-        newBoundToggle(m_defaults, QStringLiteral("Show the going-cold count on the launcher icon"),
-            QStringLiteral("dock.badge"), false, this));
+    section.rows->addWidget(newBoundToggle(m_defaults, tr("Show the going-cold count on the launcher icon"),
+        QStringLiteral("dock.badge"), false, this));
     // Open at login: the status is read once here; a change writes or removes the autostart
     // entry and then shows what the system reports, so a failed write leaves the toggle off.
-    auto *login = new QCheckBox(QStringLiteral("Open at login"), this);
+    auto *login = new QCheckBox(tr("Open at login"), this);
     login->setChecked(LoginItem().isEnabled());
     connect(login, &QCheckBox::toggled, login, [login](bool on) {
         const LoginItem item;
@@ -107,21 +104,20 @@ void GeneralSettingsTab::addTraySection()
 // The people index service stores the key once it runs; until then the key is written here.
 void GeneralSettingsTab::addDesktopSearchSection()
 {
-    const FormSection section = addFormSection(form(), QStringLiteral("Desktop search"));
-    section.rows->addWidget(newBoundToggle(m_defaults, QStringLiteral("Find people from desktop search"),
-        PeopleSearchProvider::settingKey, false, this));
+    const FormSection section = addFormSection(form(), tr("Desktop search"));
+    section.rows->addWidget(newBoundToggle(
+        m_defaults, tr("Find people from desktop search"), PeopleSearchProvider::settingKey, false, this));
     section.rows->addWidget(newFormLabel(
-        QStringLiteral(
-            "Their names, companies, and roles only, never your notes. Velka answers each search while it "
-            "runs, so nothing about your people is kept outside its encrypted file. Turning this off stops "
-            "it."),
+        tr("Their names, companies, and roles only, never your notes. Velka answers each search while it "
+           "runs, so nothing about your people is kept outside its encrypted file. Turning this off stops "
+           "it."),
         this, true));
 }
 
 void GeneralSettingsTab::addQuickCaptureSection()
 {
-    const FormSection section = addFormSection(form(), QStringLiteral("Quick Capture"));
-    QHBoxLayout *row = addLabelledRow(section.rows, QStringLiteral("Shortcut"));
+    const FormSection section = addFormSection(form(), tr("Quick Capture"));
+    QHBoxLayout *row = addLabelledRow(section.rows, tr("Shortcut"));
     auto *picker = new QComboBox(this);
     WheelGuard::guard(picker);
     const QStringList choices { QStringLiteral("controlOptionE"), QStringLiteral("controlOptionSpace"),
@@ -146,10 +142,9 @@ void GeneralSettingsTab::addQuickCaptureSection()
     m_hotKeyWarning->hide();
     section.rows->addWidget(m_hotKeyWarning);
     section.rows->addWidget(newFormLabel(
-        QStringLiteral(
-            "Opens from any app with the page you’re on in your browser — Firefox, Chrome, Brave, "
-            "Edge, or Vivaldi — and who’d like it. Velka only reads the browser window’s title and "
-            "a link you copied (Ctrl+L, Ctrl+C)."),
+        tr("Opens from any app with the page you’re on in your browser — Firefox, Chrome, Brave, "
+           "Edge, or Vivaldi — and who’d like it. Velka only reads the browser window’s title and "
+           "a link you copied (Ctrl+L, Ctrl+C)."),
         this, true));
 }
 

@@ -99,13 +99,12 @@ KeepWarmSettingsTab::KeepWarmSettingsTab(Defaults &defaults, QWidget *parent)
 // The history service stores these keys and reads the sources once it runs.
 void KeepWarmSettingsTab::addHistorySection()
 {
-    const FormSection section = addFormSection(form(), QStringLiteral("Automatic history"),
-        QStringLiteral(
-            "Velka notices when you last texted or met someone, so Keep Warm knows who’s really going "
-            "cold. Only the date is kept — never what was said. Meeting titles show in briefs but are "
-            "never saved by Velka. Turning a source off removes what it found."));
-    m_messagesToggle = newBoundToggle(m_defaults, QStringLiteral("Messages"),
-        QStringLiteral("history.messages"), false, this, [this](bool on) {
+    const FormSection section = addFormSection(form(), tr("Automatic history"),
+        tr("Velka notices when you last texted or met someone, so Keep Warm knows who’s really going "
+           "cold. Only the date is kept — never what was said. Meeting titles show in briefs but are "
+           "never saved by Velka. Turning a source off removes what it found."));
+    m_messagesToggle = newBoundToggle(
+        m_defaults, tr("Messages"), QStringLiteral("history.messages"), false, this, [this](bool on) {
             if (m_history)
                 m_history->setMessages(on);
             else
@@ -113,8 +112,8 @@ void KeepWarmSettingsTab::addHistorySection()
         });
     section.rows->addWidget(m_messagesToggle);
     m_messagesStatus = statusSlot(section.rows);
-    section.rows->addWidget(newBoundToggle(m_defaults, QStringLiteral("Calendar"),
-        QStringLiteral("history.calendar"), false, this, [this](bool on) {
+    section.rows->addWidget(newBoundToggle(
+        m_defaults, tr("Calendar"), QStringLiteral("history.calendar"), false, this, [this](bool on) {
             if (m_history)
                 m_history->setCalendar(on);
             else
@@ -130,13 +129,14 @@ void KeepWarmSettingsTab::addHistorySection()
 // they are, and the note reader's line says so.
 void KeepWarmSettingsTab::addModelSection()
 {
-    const FormSection section = addFormSection(form(), QStringLiteral("On-device model"));
+    const FormSection section = addFormSection(form(), tr("On-device model"));
     const bool supported = OnDeviceModel::isDeviceSupported();
     for (const auto &[title, key] :
-        { std::pair { QStringLiteral("Read notes with the on-device model"), QStringLiteral("ai.readNotes") },
-            std::pair { QStringLiteral("Personal lines when you share"), QStringLiteral("ai.drafts") } }) {
+        { std::pair { tr("Read notes with the on-device model"), QStringLiteral("ai.readNotes") },
+            std::pair { tr("Personal lines when you share"), QStringLiteral("ai.drafts") } }) {
         QCheckBox *toggle
             = supported ? newBoundToggle(m_defaults, title, key, true, this) : new QCheckBox(title, this);
+        toggle->setObjectName(key);
         if (!supported) {
             toggle->setChecked(false);
             toggle->setEnabled(false);
@@ -146,52 +146,46 @@ void KeepWarmSettingsTab::addModelSection()
             m_noteReaderStatus = statusSlot(section.rows);
     }
     form()->addWidget(newFormLabel(
-        QStringLiteral(
-            "Reading notes: follow-ups and intros come from what people are in the middle of and looking "
-            "for, in your own words. Turning it off stops reading and keeps what it read."),
+        tr("Reading notes: follow-ups and intros come from what people are in the middle of and looking "
+           "for, in your own words. Turning it off stops reading and keeps what it read."),
         this, true));
     form()->addWidget(newFormLabel(
-        QStringLiteral(
-            "Personal lines: when something you share really connects to what you know about someone, "
-            "their message says so, “Saw this and thought of your Figma plugins.” Lines you wrote are "
-            "never changed. Turning it off goes back to the usual lines."),
+        tr("Personal lines: when something you share really connects to what you know about someone, "
+           "their message says so, “Saw this and thought of your Figma plugins.” Lines you wrote are "
+           "never changed. Turning it off goes back to the usual lines."),
         this, true));
     // A promise only a model on this computer can keep.
     if (supported) {
         form()->addWidget(newFormLabel(
-            QStringLiteral("The on-device model runs on this computer; your notes never leave it."), this,
-            true));
+            tr("The on-device model runs on this computer; your notes never leave it."), this, true));
     }
 }
 
 void KeepWarmSettingsTab::addNewJobsSection()
 {
-    const FormSection section = addFormSection(form(), QStringLiteral("New jobs"),
-        QStringLiteral(
-            "Velka finds who changed jobs by comparing LinkedIn’s Connections.csv with what it has. "
-            "LinkedIn only sends the file when you ask, so a month after each one, Keep Warm shows how "
-            "to get the next. Nothing is read from LinkedIn itself."));
-    section.rows->addWidget(newBoundToggle(m_defaults,
-        QStringLiteral("Remind me monthly to bring in my LinkedIn connections again"),
-        QStringLiteral("linkedin.reminder"), false, this));
+    const FormSection section = addFormSection(form(), tr("New jobs"),
+        tr("Velka finds who changed jobs by comparing LinkedIn’s Connections.csv with what it has. "
+           "LinkedIn only sends the file when you ask, so a month after each one, Keep Warm shows how "
+           "to get the next. Nothing is read from LinkedIn itself."));
+    section.rows->addWidget(
+        newBoundToggle(m_defaults, tr("Remind me monthly to bring in my LinkedIn connections again"),
+            QStringLiteral("linkedin.reminder"), false, this));
 }
 
 void KeepWarmSettingsTab::addNotificationsSection()
 {
-    const FormSection section = addFormSection(form(), QStringLiteral("Notifications"),
-        QStringLiteral(
-            "The morning nudge lists who’s past their stay-in-touch target, with a button to reach the "
-            "first of them. Briefs arrive fifteen minutes before you meet someone in Velka — what to "
-            "bring up — and a check-in half an hour after. Notifications show names, meeting titles, "
-            "and what to bring up, and the system keeps them in notifications, outside Velka’s "
-            "encrypted file. Your notes never go in one."));
-    section.rows->addWidget(
-        newBoundToggle(m_defaults, QStringLiteral("Who’s going cold, each weekday morning"),
-            QStringLiteral("nudge.goingCold"), false, this));
+    const FormSection section = addFormSection(form(), tr("Notifications"),
+        tr("The morning nudge lists who’s past their stay-in-touch target, with a button to reach the "
+           "first of them. Briefs arrive fifteen minutes before you meet someone in Velka — what to "
+           "bring up — and a check-in half an hour after. Notifications show names, meeting titles, "
+           "and what to bring up, and the system keeps them in notifications, outside Velka’s "
+           "encrypted file. Your notes never go in one."));
+    section.rows->addWidget(newBoundToggle(m_defaults, tr("Who’s going cold, each weekday morning"),
+        QStringLiteral("nudge.goingCold"), false, this));
     m_hourRow = new QWidget(this);
     auto *hourLayout = new QHBoxLayout(m_hourRow);
     hourLayout->setContentsMargins(0, 0, 0, 0);
-    hourLayout->addWidget(newFormLabel(QStringLiteral("At"), m_hourRow), 1);
+    hourLayout->addWidget(newFormLabel(tr("At"), m_hourRow), 1);
     m_hourPicker = new QComboBox(m_hourRow);
     for (int hour = 6; hour <= 12; ++hour)
         m_hourPicker->addItem(hourLabel(hour), hour);
@@ -201,14 +195,14 @@ void KeepWarmSettingsTab::addNotificationsSection()
         m_defaults.setInt(QStringLiteral("nudge.hour"), m_hourPicker->currentData().toInt());
     });
     section.rows->addWidget(m_hourRow);
-    section.rows->addWidget(newBoundToggle(
-        m_defaults, QStringLiteral("Meeting briefs"), QStringLiteral("nudge.meetings"), false, this));
-    m_briefsWarning = newFormLabel(
-        QStringLiteral("Briefs need Calendar — turn it on under Automatic history."), this, true);
+    section.rows->addWidget(
+        newBoundToggle(m_defaults, tr("Meeting briefs"), QStringLiteral("nudge.meetings"), false, this));
+    m_briefsWarning
+        = newFormLabel(tr("Briefs need Calendar — turn it on under Automatic history."), this, true);
     section.rows->addWidget(m_briefsWarning);
     // There is no settings page of the desktop's to open for it, so no button beside it.
-    m_notificationsOff = newFormLabel(
-        QStringLiteral("Notifications can’t be shown: no notification service answers."), this, true);
+    m_notificationsOff
+        = newFormLabel(tr("Notifications can’t be shown: no notification service answers."), this, true);
     m_notificationsOff->setVisible(false);
     section.rows->addWidget(m_notificationsOff);
 }
@@ -224,7 +218,7 @@ NoteReaderState KeepWarmSettingsTab::initialNoteReaderState()
     NoteReaderState state;
     if (!OnDeviceModel::isDeviceSupported()) {
         state.kind = NoteReaderState::Kind::unavailable;
-        state.reason = QStringLiteral("This computer can’t run the on-device model.");
+        state.reason = tr("This computer can’t run the on-device model.");
     }
     return state;
 }

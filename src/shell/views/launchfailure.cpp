@@ -24,7 +24,7 @@ LaunchFailure::LaunchFailure(const QString &message, QWidget *parent)
     auto *column = new QWidget(this);
     column->setMaximumWidth(480);
 
-    m_title = new QLabel(QStringLiteral("Velka couldn’t open your data"), column);
+    m_title = new QLabel(tr("Velka couldn’t open your data"), column);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setWordWrap(true);
@@ -38,8 +38,8 @@ LaunchFailure::LaunchFailure(const QString &message, QWidget *parent)
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
     applyTextStyle(m_description, TextStyle::secondary);
 
-    m_showFolder = new QPushButton(QStringLiteral("Show Data Folder in Files"), column);
-    m_quit = new QPushButton(QStringLiteral("Quit Velka"), column);
+    m_showFolder = new QPushButton(tr("Show Data Folder in Files"), column);
+    m_quit = new QPushButton(tr("Quit Velka"), column);
     connect(m_showFolder, &QPushButton::clicked, this, &LaunchFailure::showDataFolderRequested);
     connect(m_quit, &QPushButton::clicked, this, &LaunchFailure::quitRequested);
 
@@ -72,7 +72,7 @@ LaunchFailure::LaunchFailure(const QString &message, QWidget *parent)
 
 QString LaunchFailure::descriptionText(const QString &message)
 {
-    return QStringLiteral("Nothing was changed or deleted. ") + message;
+    return tr("Nothing was changed or deleted. %1").arg(message);
 }
 
 #include "moc_launchfailure.cpp"

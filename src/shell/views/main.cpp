@@ -57,6 +57,13 @@ int runIntent(int argc, char *argv[])
 
 } // namespace
 
+namespace {
+struct MainText
+{
+    Q_DECLARE_TR_FUNCTIONS(MainText)
+};
+} // namespace
+
 int main(int argc, char *argv[])
 {
     if (argc >= 2 && qstrcmp(argv[1], "intent") == 0)
@@ -69,8 +76,9 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     Translations::install(app);
-    QApplication::setApplicationName(QStringLiteral("Velka"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velka"));
+    QApplication::setApplicationName(
+        QStringLiteral("Velka")); // untranslated: names the settings and data paths
+    QApplication::setApplicationDisplayName(MainText::tr("Velka"));
     QApplication::setApplicationVersion(QStringLiteral(VELKA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velka"));
     // Closing the last window keeps Velka running for the tray icon and its services.
@@ -91,7 +99,7 @@ int main(int argc, char *argv[])
             // Started from a file manager or a browser, nobody reads standard error: say it in a window.
             if (!::isatty(STDERR_FILENO) && !isRunningTests()) {
                 QMessageBox box(
-                    QMessageBox::Warning, QStringLiteral("Velka"), refused.sentence(), QMessageBox::Ok);
+                    QMessageBox::Warning, MainText::tr("Velka"), refused.sentence(), QMessageBox::Ok);
                 plainMessageBox(&box)->exec();
             }
             return 1;

@@ -73,8 +73,8 @@ QAction *MainMenu::action(const QString &title) const
 
 void MainMenu::buildFile()
 {
-    QMenu *file = m_menuBar->addMenu(QStringLiteral("&File"));
-    add(file, QStringLiteral("New Find"), true, [this] {
+    QMenu *file = m_menuBar->addMenu(tr("&File"));
+    add(file, tr("New Find"), true, [this] {
         showMainWindow();
         if (!m_store)
             return;
@@ -83,41 +83,40 @@ void MainMenu::buildFile()
             = here && (here->kind() == Destination::Kind::Find || here->kind() == Destination::Kind::Share);
         m_workspace.newFind(sentFindKeys(), force);
     });
-    add(file, QStringLiteral("New Circle…"), true, [this] {
+    add(file, tr("New Circle…"), true, [this] {
         m_workspace.setCircleRequest(CircleRequest {});
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     // The item names the global hot key, which reaches the panel from any program.
-    QAction *capture
-        = add(file, QStringLiteral("Quick Capture"), true, [] { QuickCapture::shared().show(); });
+    QAction *capture = add(file, tr("Quick Capture"), true, [] { QuickCapture::shared().show(); });
     // Named in the shortcut column as this desktop writes it ("Super", where Qt's own text says
     // "Meta"); the global grab, not the menu, answers the keys.
     const auto nameHotKey = [capture] {
         const QKeySequence keys
             = QuickCaptureShortcut::keySequence(QuickCaptureShortcut::current(Defaults::standard()));
-        capture->setText(keys.isEmpty() ? QStringLiteral("Quick Capture")
-                                        : QStringLiteral("Quick Capture\t") + shortcutText(keys));
+        capture->setText(
+            keys.isEmpty() ? tr("Quick Capture") : tr("Quick Capture\t%1").arg(shortcutText(keys)));
     };
     nameHotKey();
     Defaults::standard().onChange(QuickCaptureShortcut::settingsKey(), capture, nameHotKey);
     file->addSeparator();
-    add(file, QStringLiteral("Import Contacts…"), true, [this] {
+    add(file, tr("Import Contacts…"), true, [this] {
         m_workspace.setImporting(true);
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
-    add(file, QStringLiteral("Import from the Web App…"), true, [this] { importFromWebApp(); });
+    add(file, tr("Import from the Web App…"), true, [this] { importFromWebApp(); });
     file->addSeparator();
-    add(file, QStringLiteral("Back Up…"), true, [this] {
+    add(file, tr("Back Up…"), true, [this] {
         showMainWindow();
         m_workspace.setBackupRequest(BackupRequest::backUp());
     });
-    add(file, QStringLiteral("Restore from Backup…"), true, [this] {
+    add(file, tr("Restore from Backup…"), true, [this] {
         showMainWindow();
         chooseBackupToRestore(&m_workspace, m_menuBar->window());
     });
     file->addSeparator();
-    add(file, QStringLiteral("Settings…"), false, [this] {
+    add(file, tr("Settings…"), false, [this] {
         Q_EMIT openSettingsRequested();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    add(file, QStringLiteral("Quit Velka"), false, [this] {
+    add(file, tr("Quit Velka"), false, [this] {
         Q_EMIT quitRequested();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
@@ -138,7 +137,7 @@ void MainMenu::importFromWebApp()
             [this](const WebBackupFileImport::Outcome &outcome) {
                 auto *alert
                     = new QMessageBox(outcome.warning ? QMessageBox::Warning : QMessageBox::Information,
-                        QStringLiteral("Velka"), outcome.title, QMessageBox::Ok, m_menuBar->window());
+                        tr("Velka"), outcome.title, QMessageBox::Ok, m_menuBar->window());
                 alert->setInformativeText(outcome.text);
                 plainMessageBox(alert);
                 alert->setAttribute(Qt::WA_DeleteOnClose);
@@ -150,12 +149,12 @@ void MainMenu::importFromWebApp()
 
 void MainMenu::buildEdit()
 {
-    QMenu *edit = m_menuBar->addMenu(QStringLiteral("&Edit"));
+    QMenu *edit = m_menuBar->addMenu(tr("&Edit"));
     if (!m_undoStack)
         return;
-    QAction *undo = m_undoStack->createUndoAction(edit, QStringLiteral("Undo"));
+    QAction *undo = m_undoStack->createUndoAction(edit, tr("Undo"));
     undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = m_undoStack->createRedoAction(edit, QStringLiteral("Redo"));
+    QAction *redo = m_undoStack->createRedoAction(edit, tr("Redo"));
     redo->setShortcut(QKeySequence::Redo);
     edit->addAction(undo);
     edit->addAction(redo);
@@ -163,24 +162,24 @@ void MainMenu::buildEdit()
 
 void MainMenu::buildView()
 {
-    QMenu *view = m_menuBar->addMenu(QStringLiteral("&View"));
+    QMenu *view = m_menuBar->addMenu(tr("&View"));
     // Ctrl+= is the same key without Shift on most layouts. The menu is the one owner of both in the
     // window: a second claim anywhere makes Qt refuse the key as ambiguous.
-    add(view, QStringLiteral("Make Text Bigger"), false, [] {
+    add(view, tr("Make Text Bigger"), false, [] {
         TextSize::shared().step(+1);
     })->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) });
-    add(view, QStringLiteral("Make Text Smaller"), false, [] {
+    add(view, tr("Make Text Smaller"), false, [] {
         TextSize::shared().step(-1);
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    add(view, QStringLiteral("Make Text Normal Size"), false, [] {
+    add(view, tr("Make Text Normal Size"), false, [] {
         TextSize::shared().set(1.0);
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 }
 
 void MainMenu::buildGo()
 {
-    QMenu *go = m_menuBar->addMenu(QStringLiteral("&Go"));
-    m_goToAnything = add(go, QStringLiteral("Go to Anything…"), true, [this] {
+    QMenu *go = m_menuBar->addMenu(tr("&Go"));
+    m_goToAnything = add(go, tr("Go to Anything…"), true, [this] {
         showMainWindow();
         if (m_workspace.showsCommandBar())
             m_workspace.closeCommandBar(false);
@@ -191,14 +190,14 @@ void MainMenu::buildGo()
     // Ctrl+K opens the command bar from a text field too, where Linux would delete to the line's end.
     new WindowShortcut(m_goToAnything, m_menuBar->window(), this);
     go->addSeparator();
-    add(go, QStringLiteral("Back"), true, [this] {
+    add(go, tr("Back"), true, [this] {
         if (m_workspace.backStack().isEmpty()) {
             Q_EMIT beepRequested();
             return;
         }
         m_workspace.goBack();
     })->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), QKeySequence(Qt::ALT | Qt::Key_Left) });
-    add(go, QStringLiteral("Forward"), true,
+    add(go, tr("Forward"), true,
         [this] {
             if (m_workspace.forwardStack().isEmpty()) {
                 Q_EMIT beepRequested();
@@ -210,11 +209,9 @@ void MainMenu::buildGo()
             { QKeySequence(Qt::CTRL | Qt::Key_BracketRight), QKeySequence(Qt::ALT | Qt::Key_Right) });
     go->addSeparator();
     // The share page is "New Find" here as in the sidebar and the File menu.
-    const QList<std::pair<QString, Destination>> places { { QStringLiteral("New Find"),
-                                                              Destination::share() },
-        { QStringLiteral("Keep Warm"), Destination::keepWarm() },
-        { QStringLiteral("Contacts"), Destination::contacts() },
-        { QStringLiteral("Sources"), Destination::sources() } };
+    const QList<std::pair<QString, Destination>> places { { tr("New Find"), Destination::share() },
+        { tr("Keep Warm"), Destination::keepWarm() }, { tr("Contacts"), Destination::contacts() },
+        { tr("Sources"), Destination::sources() } };
     for (int i = 0; i < places.size(); ++i) {
         const Destination place = places[i].second;
         add(go, places[i].first, true, [this, place] {
@@ -226,19 +223,19 @@ void MainMenu::buildGo()
 
 void MainMenu::buildHelp()
 {
-    QMenu *help = m_menuBar->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("Welcome to Velka"), true, [] {
+    QMenu *help = m_menuBar->addMenu(tr("&Help"));
+    add(help, tr("Welcome to Velka"), true, [] {
         showMainWindow();
         Onboarding::shared().setShowsWelcome(true);
     });
-    add(help, QStringLiteral("Get Set Up"), true, [] {
+    add(help, tr("Get Set Up"), true, [] {
         showMainWindow();
         Onboarding::shared().setShowsList(true);
     });
     // Only with a usable feedback address.
     if (feedbackAddress()) {
         help->addSeparator();
-        add(help, QStringLiteral("Send Feedback…"), false, [] { sendFeedback(); });
+        add(help, tr("Send Feedback…"), false, [] { sendFeedback(); });
     }
 }
 

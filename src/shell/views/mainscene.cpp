@@ -18,7 +18,7 @@ MainScene::MainScene(Defaults *defaults, QWidget *parent)
     , m_defaults(defaults ? defaults : &Defaults::standard())
 {
     setObjectName(QStringLiteral("main"));
-    setWindowTitle(QStringLiteral("Velka"));
+    setWindowTitle(tr("Velka"));
     m_undoStack = new QUndoStack(this);
     setMainUndoStack(m_undoStack);
     // A drag of the window's edge sends many moves and resizes; the place is written once it rests.

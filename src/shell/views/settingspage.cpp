@@ -35,6 +35,8 @@ QCheckBox *newBoundToggle(Defaults &defaults, const QString &title, const QStrin
     QWidget *parent, std::function<void(bool)> write)
 {
     auto *toggle = new QCheckBox(title, parent);
+    // Named after its key, so whoever drives the window finds it whatever the language.
+    toggle->setObjectName(key);
     toggle->setChecked(defaults.boolValue(key, defaultValue));
     // The key is read live: a change made elsewhere shows at once.
     defaults.onChange(key, toggle, [&defaults, toggle, key, defaultValue] {

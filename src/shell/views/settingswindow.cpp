@@ -22,7 +22,7 @@ SettingsWindow::SettingsWindow(
 {
     setObjectName(QStringLiteral("settings"));
     // The desktop adds " — Velka" to every window title.
-    setWindowTitle(QStringLiteral("Settings"));
+    setWindowTitle(tr("Settings"));
 
     m_tabs = new QTabWidget(this);
     m_general = new GeneralSettingsTab(defaults);
@@ -30,10 +30,10 @@ SettingsWindow::SettingsWindow(
     m_aiApps = new AIAppsSettingsTab(aiApps);
     m_data = new DataSettingsTab(workspace, defaults);
     connect(m_data, &DataSettingsTab::removeAllDataRequested, this, &SettingsWindow::removeAllDataRequested);
-    addPage(m_general, QStringLiteral("General"));
-    addPage(m_keepWarm, QStringLiteral("Keep Warm"));
-    addPage(m_aiApps, QStringLiteral("AI Apps"));
-    addPage(m_data, QStringLiteral("Your Data"));
+    addPage(m_general, tr("General"));
+    addPage(m_keepWarm, tr("Keep Warm"));
+    addPage(m_aiApps, tr("AI Apps"));
+    addPage(m_data, tr("Your Data"));
     connect(m_keepWarm, &KeepWarmSettingsTab::refreshHistoryRequested, this,
         &SettingsWindow::refreshHistoryRequested);
     auto *layout = new QVBoxLayout(this);

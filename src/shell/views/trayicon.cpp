@@ -113,33 +113,32 @@ void TrayIcon::fillMenu(QMenu *menu)
     qDeleteAll(submenus);
     const auto section = [menu](const QString &title) { menu->addSection(title); };
     const auto more = [this, menu](qsizetype count) {
-        connect(menu->addAction(QString::number(count) + QStringLiteral(" more in Keep Warm")),
-            &QAction::triggered, this, [this] { Q_EMIT openKeepWarmRequested(std::nullopt); });
+        connect(menu->addAction(tr("%n more in Keep Warm", nullptr, int(count))), &QAction::triggered, this,
+            [this] { Q_EMIT openKeepWarmRequested(std::nullopt); });
     };
     if (m_store && m_board) {
         const KeepWarmBoard board = m_board();
-        const QString count = board.allCold.isEmpty()
-            ? QStringLiteral("all warm")
-            : QString::number(board.cold.size()) + QStringLiteral(" going cold");
-        QAction *header = menu->addAction(QStringLiteral("Keep Warm · ") + count);
+        const QString count
+            = board.allCold.isEmpty() ? tr("all warm") : tr("%n going cold", nullptr, int(board.cold.size()));
+        QAction *header = menu->addAction(tr("Keep Warm · %1").arg(count));
         header->setToolTip(board.summary());
         connect(header, &QAction::triggered, this, [this] { Q_EMIT openKeepWarmRequested(std::nullopt); });
         showLabel(TrayLabel::of(board));
 
         if (!board.waiting.isEmpty()) {
-            section(QStringLiteral("Waiting on your Send"));
+            section(tr("Waiting on your Send"));
             for (qsizetype i = 0; i < board.waiting.size() && i < 5; ++i) {
                 const Handoffs::Handoff handoff = board.waiting.at(i);
-                QMenu *row = menu->addMenu(QStringLiteral("Sent to ") + handoff.names + QStringLiteral("?"));
+                QMenu *row = menu->addMenu(tr("Sent to %1?").arg(handoff.names));
                 row->setToolTip(handoff.subject + QStringLiteral(" · ") + handoff.status);
                 const QUuid id = handoff.id;
-                connect(row->addAction(QStringLiteral("Mark ") + handoff.names + QStringLiteral(" as Sent")),
-                    &QAction::triggered, this, [id] { Handoffs::shared().confirm(id, false); });
-                connect(row->addAction(QStringLiteral("Not Sent Yet")), &QAction::triggered, this, [id] {
+                connect(row->addAction(tr("Mark %1 as Sent").arg(handoff.names)), &QAction::triggered, this,
+                    [id] { Handoffs::shared().confirm(id, false); });
+                connect(row->addAction(tr("Not Sent Yet")), &QAction::triggered, this, [id] {
                     Handoffs::shared().remove([id](const Handoffs::Handoff &h) { return h.id == id; }, false);
                 });
                 row->addSeparator();
-                connect(row->addAction(QStringLiteral("Open in Keep Warm")), &QAction::triggered, this,
+                connect(row->addAction(tr("Open in Keep Warm")), &QAction::triggered, this,
                     [this, id] { Q_EMIT openKeepWarmRequested(KeepWarmItem::waiting(id)); });
             }
             if (board.waiting.size() > 5)
@@ -150,10 +149,10 @@ void TrayIcon::fillMenu(QMenu *menu)
         for (const MeetingBrief &brief : board.briefs) {
             if (brief.meeting.end <= now)
                 continue;
-            section(QStringLiteral("Coming up"));
+            section(tr("Coming up"));
             QAction *meeting = menu->addAction(
                 brief.meeting.title + QStringLiteral(" · ") + relativeDayLabel(brief.meeting.start, now));
-            meeting->setToolTip(QStringLiteral("Open the brief"));
+            meeting->setToolTip(tr("Open the brief"));
             connect(meeting, &QAction::triggered, this,
                 [this, id = brief.id()] { Q_EMIT openKeepWarmRequested(KeepWarmItem::meeting(id)); });
             break;
@@ -161,9 +160,9 @@ void TrayIcon::fillMenu(QMenu *menu)
 
         if (board.allCold.isEmpty()) {
             menu->addSeparator();
-            menu->addAction(QStringLiteral("Nobody’s going cold. You’re on top of it."))->setEnabled(false);
+            menu->addAction(tr("Nobody’s going cold. You’re on top of it."))->setEnabled(false);
         } else if (!board.cold.isEmpty()) {
-            section(QStringLiteral("Going cold"));
+            section(tr("Going cold"));
             const Outreach outreach = this->outreach(board);
             for (qsizetype i = 0; i < board.cold.size() && i < 5; ++i) {
                 const TouchStatus status = board.cold.at(i);
@@ -178,21 +177,27 @@ void TrayIcon::fillMenu(QMenu *menu)
                 const QList<SendRoute> routes = SendRoute::routes(
                     contact, line, TouchActions::checkInSubject(), SendRoute::localeRegion());
                 for (const SendRoute &route : RouteOpener::offeredHere(routes)) {
-                    connect(row->addAction(SendRoute::label(route.channel)), &QAction::triggered, this,
+                    QAction *send = row->addAction(SendRoute::label(route.channel));
+                    send->setObjectName(QStringLiteral("send.") + SendRoute::storedValue(route.channel));
+                    connect(send, &QAction::triggered, this,
                         [this, contact, route, line] { reachOut(contact, route, line); });
                 }
-                connect(row->addAction(QStringLiteral("Copy Message")), &QAction::triggered, this,
+                QAction *copy = row->addAction(tr("Copy Message"));
+                copy->setObjectName(QStringLiteral("copyMessage"));
+                connect(copy, &QAction::triggered, this,
                     [outreach, item, line] { outreach.copyFor(item, line); });
-                connect(row->addAction(QStringLiteral("Already Caught Up")), &QAction::triggered, this,
-                    [this, contact] {
-                        TouchActions::markCaughtUp(
-                            contact, m_store.data(), m_workspace.data(), &Handoffs::shared());
-                    });
+                QAction *caughtUp = row->addAction(tr("Already Caught Up"));
+                caughtUp->setObjectName(QStringLiteral("caughtUp"));
+                connect(caughtUp, &QAction::triggered, this, [this, contact] {
+                    TouchActions::markCaughtUp(
+                        contact, m_store.data(), m_workspace.data(), &Handoffs::shared());
+                });
                 row->addSeparator();
-                connect(row->addAction(QStringLiteral("Open in Keep Warm")), &QAction::triggered, this,
-                    [this, id = contact.id.value_or(-1)] {
-                        Q_EMIT openKeepWarmRequested(KeepWarmItem::cold(id));
-                    });
+                QAction *open = row->addAction(tr("Open in Keep Warm"));
+                open->setObjectName(QStringLiteral("openInKeepWarm"));
+                connect(open, &QAction::triggered, this, [this, id = contact.id.value_or(-1)] {
+                    Q_EMIT openKeepWarmRequested(KeepWarmItem::cold(id));
+                });
             }
             if (board.cold.size() > 5)
                 more(board.cold.size() - 5);
@@ -200,17 +205,14 @@ void TrayIcon::fillMenu(QMenu *menu)
         menu->addSeparator();
         const QKeySequence keys
             = QuickCaptureShortcut::keySequence(QuickCaptureShortcut::current(Defaults::standard()));
-        connect(menu->addAction(keys.isEmpty() ? QStringLiteral("Quick Capture")
-                                               : QStringLiteral("Quick Capture\t") + shortcutText(keys)),
+        connect(menu->addAction(
+                    keys.isEmpty() ? tr("Quick Capture") : tr("Quick Capture\t%1").arg(shortcutText(keys))),
             &QAction::triggered, this, [] { QuickCapture::shared().show(); });
     }
-    connect(menu->addAction(QStringLiteral("Open Velka")), &QAction::triggered, this,
-        &TrayIcon::openVelkaRequested);
-    connect(menu->addAction(QStringLiteral("Settings…")), &QAction::triggered, this,
-        &TrayIcon::openSettingsRequested);
+    connect(menu->addAction(tr("Open Velka")), &QAction::triggered, this, &TrayIcon::openVelkaRequested);
+    connect(menu->addAction(tr("Settings…")), &QAction::triggered, this, &TrayIcon::openSettingsRequested);
     menu->addSeparator();
-    connect(
-        menu->addAction(QStringLiteral("Quit Velka")), &QAction::triggered, this, &TrayIcon::quitRequested);
+    connect(menu->addAction(tr("Quit Velka")), &QAction::triggered, this, &TrayIcon::quitRequested);
 }
 
 Outreach TrayIcon::outreach(const KeepWarmBoard &board) const
@@ -241,9 +243,8 @@ void TrayIcon::reachOut(const Contact &contact, const SendRoute &route, const QS
     QPointer<Workspace> workspace = m_workspace;
     const QUuid handoffId = QUuid::createUuid();
     Handoffs::shared().record(handoffId, Handoffs::Place::keepWarm(KeepWarmItem::cold(*contact.id)),
-        { *contact.id }, callName(contact), QStringLiteral("A check-in"), QStringLiteral("the menu bar"),
-        QString(), Handoffs::Route::of(route), Clock::now(),
-        [contact, route, store, workspace, handoffId](bool) {
+        { *contact.id }, callName(contact), tr("A check-in"), tr("the menu bar"), QString(),
+        Handoffs::Route::of(route), Clock::now(), [contact, route, store, workspace, handoffId](bool) {
             TouchActions::reachOut(
                 contact, route, store.data(), workspace.data(), &Handoffs::shared(), handoffId);
         });

@@ -56,8 +56,7 @@ TrayLabel TrayLabel::of(const KeepWarmBoard &board)
 
 QString TrayLabel::toolTip() const
 {
-    return count > 0 ? QStringLiteral("Velka, ") + QString::number(count) + QStringLiteral(" going cold")
-                     : QStringLiteral("Velka");
+    return count > 0 ? tr("Velka, %n going cold", nullptr, count) : tr("Velka");
 }
 
 QString TrayLabel::countText() const

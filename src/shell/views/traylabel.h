@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -10,6 +11,9 @@ class KeepWarmBoard;
 // cold while there are any, the plain flame alone while nobody is; the tooltip says the same in words.
 struct TrayLabel
 {
+    Q_DECLARE_TR_FUNCTIONS(TrayLabel)
+
+public:
     // The number of people on the board's going-cold list.
     int count = 0;
 

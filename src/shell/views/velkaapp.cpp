@@ -303,8 +303,8 @@ bool VelkaApp::init()
             const DataRemoval::Report report
                 = DataRemoval::finishInterrupted(places, *AppDatabase::Environment::system().keychain);
             const QString text = DataRemoval::summaryText(report);
-            qCWarning(lcShell).noquote()
-                << "A removal of everything was cut short; it is finished now." << text;
+            qCWarning(lcShell).noquote() << "A removal of everything was cut short; it is finished now."
+                                         << text; // untranslated: a log line
             const QString title
                 = report.isEmpty() ? DataRemoval::finishedTitle() : DataRemoval::summaryTitle(report);
             const QByteArray message = (title + u'\n' + text + u'\n').toUtf8();
@@ -318,9 +318,10 @@ bool VelkaApp::init()
     // Open the data; a first run seeds the sample network as it opens.
     m_launch = Launch::open();
     if (!m_launch.isReady() && m_asLoginItem && !isRunningTests()) {
-        const QByteArray message = (QStringLiteral("Velka couldn’t open your data. ")
-            + LaunchFailure::descriptionText(m_launch.message()) + u'\n')
-                                       .toUtf8();
+        const QByteArray message
+            = (tr("Velka couldn’t open your data. %1").arg(LaunchFailure::descriptionText(m_launch.message()))
+                + u'\n')
+                  .toUtf8();
         std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
         std::fflush(stderr);
         m_exitStatus = 1;
@@ -716,14 +717,13 @@ void VelkaApp::didFinishLaunching()
                 offerCrashReport(Defaults::standard(), [this] {
                     QMessageBox box(m_mainScene && m_mainScene->isVisible() ? m_mainScene.get() : nullptr);
                     plainMessageBox(&box);
-                    box.setText(QStringLiteral("Velka quit unexpectedly last time"));
-                    box.setInformativeText(QStringLiteral(
-                        "Send the crash report to help fix it? It opens in an email you can read "
-                        "before sending. It says what the app was doing when it stopped, not anyone’s "
-                        "names or notes."));
-                    QPushButton *send
-                        = box.addButton(QStringLiteral("Send Report…"), QMessageBox::AcceptRole);
-                    box.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
+                    box.setText(tr("Velka quit unexpectedly last time"));
+                    box.setInformativeText(
+                        tr("Send the crash report to help fix it? It opens in an email you can read "
+                           "before sending. It says what the app was doing when it stopped, not anyone’s "
+                           "names or notes."));
+                    QPushButton *send = box.addButton(tr("Send Report…"), QMessageBox::AcceptRole);
+                    box.addButton(tr("Not Now"), QMessageBox::RejectRole);
                     box.exec();
                     return box.clickedButton() == static_cast<QAbstractButton *>(send);
                 });

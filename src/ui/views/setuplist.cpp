@@ -55,30 +55,30 @@ QString SetupRow::detail(Step step, bool done, State intelligence, const QKeySeq
     if (step == Step::capture && !done && !captureShortcut.isEmpty())
         return shortcutText(captureShortcut);
     if (step == Step::onDeviceModel && !done && intelligence == State::gettingReady)
-        return QStringLiteral("getting ready");
+        return tr("getting ready");
     if (Onboarding::isOptional(step) && !done)
-        return QStringLiteral("optional");
+        return tr("optional");
     return {};
 }
 
 QString SetupRow::accessibleLabel(Step step, bool done, bool skipped, State intelligence)
 {
-    QString label = SetupStep::title(step);
+    const QString title = SetupStep::title(step);
     if (done)
-        label += QStringLiteral(", done");
-    else if (step == Step::onDeviceModel && intelligence == State::gettingReady)
-        label += QStringLiteral(", getting ready");
-    else if (skipped)
-        label += QStringLiteral(", skipped");
-    else if (Onboarding::isOptional(step))
-        label += QStringLiteral(", optional");
-    return label;
+        return tr("%1, done").arg(title);
+    if (step == Step::onDeviceModel && intelligence == State::gettingReady)
+        return tr("%1, getting ready").arg(title);
+    if (skipped)
+        return tr("%1, skipped").arg(title);
+    if (Onboarding::isOptional(step))
+        return tr("%1, optional").arg(title);
+    return title;
 }
 
 QString SetupRow::toolTipText(Step step)
 {
-    return SetupStep::title(step)
-        + (Onboarding::isOptional(step) ? QStringLiteral(" (optional)") : QString());
+    return Onboarding::isOptional(step) ? tr("%1 (optional)").arg(SetupStep::title(step))
+                                        : SetupStep::title(step);
 }
 
 SetupRow::SetupRow(Step step, bool done, bool skipped, State intelligence, Onboarding &onboarding,
@@ -171,8 +171,8 @@ QSize SetupRow::minimumSizeHint() const
 {
     // The detail gives way first, then the title is shortened with an ellipsis: the row never
     // asks for more than its mark and a few letters.
-    return QSize(markWidth + 8 + QFontMetrics(m_title->font()).horizontalAdvance(QStringLiteral("Bring…")),
-        sizeHint().height());
+    return QSize(
+        markWidth + 8 + QFontMetrics(m_title->font()).horizontalAdvance(tr("Bring…")), sizeHint().height());
 }
 
 bool SetupRow::showsDetail() const
@@ -281,7 +281,7 @@ SetupList::SetupList(Onboarding &onboarding, std::function<QList<Contact>()> peo
 
     auto *header = new QHBoxLayout();
     header->setSpacing(6);
-    auto *title = new QLabel(QStringLiteral("Get Set Up"), this);
+    auto *title = new QLabel(tr("Get Set Up"), this);
     title->setTextFormat(Qt::PlainText);
     setScaledFont(title, 11, QFont::DemiBold);
     applyTextStyle(title, TextStyle::secondary);
@@ -291,12 +291,13 @@ SetupList::SetupList(Onboarding &onboarding, std::function<QList<Contact>()> peo
     header->addWidget(m_count, 0, Qt::AlignBaseline);
     header->addStretch(1);
     auto *hide = new QPushButton(this);
+    hide->setObjectName(QStringLiteral("setupHide"));
     hide->setIcon(
         symbolIcon(QStringLiteral("xmark"), [hide] { return textColor(TextStyle::secondary, hide); }));
     hide->setIconSize(QSize(10, 10));
     makeBorderless(hide);
-    hide->setToolTip(QStringLiteral("Hide the setup list (Help → Get Set Up brings it back)"));
-    hide->setAccessibleName(QStringLiteral("Hide the setup list"));
+    hide->setToolTip(tr("Hide the setup list (Help → Get Set Up brings it back)"));
+    hide->setAccessibleName(tr("Hide the setup list"));
     connect(hide, &QPushButton::clicked, this, [this] { m_onboarding.setShowsList(false); });
     header->addWidget(hide);
     m_column->addLayout(header);
@@ -344,7 +345,7 @@ void SetupList::refresh()
         taken += done || isSkipped ? 1 : 0;
         shown << int(step) << int(done) << int(isSkipped);
     }
-    m_count->setText(QString::number(taken) + QStringLiteral(" of ") + QString::number(steps.size()));
+    m_count->setText(tr("%1 of %2").arg(taken).arg(steps.size()));
     if (shown == m_shown)
         return; // nothing a row shows has changed: an open card stays open
     m_shown = shown;

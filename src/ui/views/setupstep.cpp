@@ -29,25 +29,24 @@ QString SetupStep::title(Step step)
 {
     switch (step) {
     case Step::onDeviceModel:
-        return QStringLiteral("Turn on the on-device model");
+        return tr("Turn on the on-device model");
     case Step::people:
-        return QStringLiteral("Bring in your people");
+        return tr("Bring in your people");
     case Step::capture:
-        return QStringLiteral("Try Quick Capture");
+        return tr("Try Quick Capture");
     case Step::reminders:
-        return QStringLiteral("Morning reminders");
+        return tr("Morning reminders");
     case Step::messages:
-        return QStringLiteral("Messages history");
+        return tr("Messages history");
     case Step::aiApp:
-        return QStringLiteral("Connect an AI app");
+        return tr("Connect an AI app");
     }
     return {};
 }
 
 QString SetupStep::shortcutName(const QKeySequence &captureShortcut)
 {
-    return captureShortcut.isEmpty() ? QStringLiteral("the Quick Capture shortcut")
-                                     : shortcutText(captureShortcut);
+    return captureShortcut.isEmpty() ? tr("the Quick Capture shortcut") : shortcutText(captureShortcut);
 }
 
 QString SetupStep::explanation(
@@ -55,44 +54,36 @@ QString SetupStep::explanation(
 {
     switch (step) {
     case Step::people:
-        return QStringLiteral(
-            "From your computer’s Contacts, a LinkedIn export, or a list you paste. Velka reads "
-            "Contacts only when you choose to import from it, and the system asks you first.");
+        return tr("From your computer’s Contacts, a LinkedIn export, or a list you paste. Velka reads "
+                  "Contacts only when you choose to import from it, and the system asks you first.");
     case Step::capture:
         // No browser here asks whether Velka may control it, so that sentence is left out.
-        return QStringLiteral("Reading something good in Firefox or Chrome? Press ")
-            + shortcutName(captureShortcut)
-            + QStringLiteral(": a small window opens with the page and who’d like it. This step "
-                             "checks off the first time you use it from a browser.");
+        return tr("Reading something good in Firefox or Chrome? Press %1: a small window opens with "
+                  "the page and who’d like it. This step checks off the first time you use it from "
+                  "a browser.")
+            .arg(shortcutName(captureShortcut));
     case Step::reminders:
         if (!done && cantShow)
-            return QStringLiteral(
-                "Morning reminders are on, but this desktop has no notification service to show "
-                "them. This step checks off once one runs; or skip it.");
-        return QStringLiteral(
-            "Each weekday morning, a note about who’s going cold and what’s coming up. It shows "
-            "names and what to bring up, never your notes.");
+            return tr("Morning reminders are on, but this desktop has no notification service to show "
+                      "them. This step checks off once one runs; or skip it.");
+        return tr("Each weekday morning, a note about who’s going cold and what’s coming up. It shows "
+                  "names and what to bring up, never your notes.");
     case Step::messages:
-        return QStringLiteral(
-            "Velka sees when you last texted each person, never what was said, so Keep Warm knows "
-            "you’ve been in touch.");
+        return tr("Velka sees when you last texted each person, never what was said, so Keep Warm knows "
+                  "you’ve been in touch.");
     case Step::aiApp:
-        return QStringLiteral(
-            "Ask Claude or another AI app about the people in Velka, right in the chat. Whatever "
-            "it reads goes to the company behind that app, so you choose which apps, in Settings.");
+        return tr("Ask Claude or another AI app about the people in Velka, right in the chat. Whatever "
+                  "it reads goes to the company behind that app, so you choose which apps, in Settings.");
     case Step::onDeviceModel:
         if (done)
-            return QStringLiteral(
-                "Velka uses it to read your notes for follow-ups and to write a personal line when "
-                "you share. It runs on this computer; nothing leaves it.");
+            return tr("Velka uses it to read your notes for follow-ups and to write a personal line when "
+                      "you share. It runs on this computer; nothing leaves it.");
         if (intelligence == State::gettingReady)
-            return QStringLiteral(
-                "The system is downloading the on-device model. This step checks off by itself when "
-                "it’s ready; until then Velka uses its word patterns.");
-        return QStringLiteral(
-            "Velka uses it to read your notes for follow-ups and to write a personal line when you "
-            "share. It runs on this computer; nothing leaves it. The first time, the system "
-            "downloads it, which can take a while.");
+            return tr("The system is downloading the on-device model. This step checks off by itself when "
+                      "it’s ready; until then Velka uses its word patterns.");
+        return tr("Velka uses it to read your notes for follow-ups and to write a personal line when you "
+                  "share. It runs on this computer; nothing leaves it. The first time, the system "
+                  "downloads it, which can take a while.");
     }
     return {};
 }
@@ -104,19 +95,19 @@ std::optional<QString> SetupStep::actionTitle(Step step, bool done, State intell
         if (!done && intelligence == State::gettingReady)
             return std::nullopt;
         // Before: the system's settings for the model; after: Velka's own. Both read "Open Settings…" here.
-        return QStringLiteral("Open Settings…");
+        return tr("Open Settings…");
     case Step::people:
-        return done ? QStringLiteral("Import More…") : QStringLiteral("Import…");
+        return done ? tr("Import More…") : tr("Import…");
     case Step::capture:
-        return done ? QStringLiteral("Open Quick Capture") : QStringLiteral("Show Me");
+        return done ? tr("Open Quick Capture") : tr("Show Me");
     case Step::reminders:
         if (!done && cantShow)
-            return QStringLiteral("Check Again");
-        return done ? QStringLiteral("Open Settings…") : QStringLiteral("Turn On");
+            return tr("Check Again");
+        return done ? tr("Open Settings…") : tr("Turn On");
     case Step::messages:
-        return done ? QStringLiteral("Open Settings…") : QStringLiteral("Turn On…");
+        return done ? tr("Open Settings…") : tr("Turn On…");
     case Step::aiApp:
-        return done ? QStringLiteral("Open AI Apps…") : QStringLiteral("Choose an App…");
+        return done ? tr("Open AI Apps…") : tr("Choose an App…");
     }
     return std::nullopt;
 }
@@ -154,22 +145,24 @@ SetupStep::SetupStep(
     buttons->setContentsMargins(0, 2, 0, 0);
     buttons->setSpacing(8);
     if (const auto label = actionTitle(step, done, intelligence, cantShow)) {
-        m_action = new QPushButton(*label, this);
-        setScaledFont(m_action, 11);
-        m_action->setDefault(true);
-        makeProminent(m_action);
-        connect(m_action, &QPushButton::clicked, this, &SetupStep::runAction);
-        buttons->addWidget(m_action);
+        auto *action = new QPushButton(*label, this);
+        action->setObjectName(QStringLiteral("setupAction"));
+        setScaledFont(action, 11);
+        action->setDefault(true);
+        makeProminent(action);
+        connect(action, &QPushButton::clicked, this, &SetupStep::runAction);
+        buttons->addWidget(action);
     }
     if (!done) {
-        m_skip = new QPushButton(QStringLiteral("Skip"), this);
-        setScaledFont(m_skip, 11);
-        m_skip->setToolTip(QStringLiteral("Take it off the list. You can do it any time from Settings."));
-        connect(m_skip, &QPushButton::clicked, this, [this] {
+        auto *skip = new QPushButton(tr("Skip"), this);
+        skip->setObjectName(QStringLiteral("setupSkip"));
+        setScaledFont(skip, 11);
+        skip->setToolTip(tr("Take it off the list. You can do it any time from Settings."));
+        connect(skip, &QPushButton::clicked, this, [this] {
             m_onboarding.skip(m_step);
             Q_EMIT closeRequested();
         });
-        buttons->addWidget(m_skip);
+        buttons->addWidget(skip);
     }
     buttons->addStretch(1);
     column->addLayout(buttons);

@@ -70,9 +70,6 @@ public:
     // How the list names the quick-capture shortcut.
     static QString shortcutName(const QKeySequence &captureShortcut);
 
-    QPushButton *actionButton() const { return m_action; }
-    QPushButton *skipButton() const { return m_skip; }
-
 Q_SIGNALS:
     // A button has done or started its work: whoever shows the card closes it.
     void closeRequested();
@@ -84,6 +81,4 @@ private:
     bool m_done;
     Onboarding &m_onboarding;
     QPointer<SetupActions> m_actions;
-    QPushButton *m_action = nullptr;
-    QPushButton *m_skip = nullptr;
 };

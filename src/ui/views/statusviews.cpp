@@ -50,6 +50,7 @@ HistoryStatus::HistoryStatus(
         auto *row = new QHBoxLayout;
         row->addWidget(new MonoNums(historyUpdateLine(source, state.count, state.updatedAt, now), 11, this));
         auto *refresh = new QPushButton(tr("Update Now"), this);
+        refresh->setObjectName(QStringLiteral("updateNow"));
         connect(refresh, &QPushButton::clicked, this, &HistoryStatus::refreshRequested);
         row->addWidget(refresh);
         row->addStretch();

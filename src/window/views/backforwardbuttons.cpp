@@ -20,14 +20,13 @@ BackForwardButtons::BackForwardButtons(Workspace *workspace, QWidget *parent)
     tools->setSpacing(2);
     m_back->setIcon(
         symbolIcon(QStringLiteral("chevron.left"), [this] { return textColor(TextStyle::primary, this); }));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setToolTip(QStringLiteral("Back ") + shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)));
+    m_back->setAccessibleName(tr("Back"));
+    m_back->setToolTip(tr("Back %1").arg(shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft))));
     m_back->setAutoRaise(true);
     m_forward->setIcon(
         symbolIcon(QStringLiteral("chevron.right"), [this] { return textColor(TextStyle::primary, this); }));
-    m_forward->setAccessibleName(QStringLiteral("Forward"));
-    m_forward->setToolTip(
-        QStringLiteral("Forward ") + shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_BracketRight)));
+    m_forward->setAccessibleName(tr("Forward"));
+    m_forward->setToolTip(tr("Forward %1").arg(shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_BracketRight))));
     m_forward->setAutoRaise(true);
     tools->addWidget(m_back);
     tools->addWidget(m_forward);

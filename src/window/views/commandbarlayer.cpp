@@ -29,8 +29,8 @@ CommandBarLayer::CommandBarLayer(Workspace *workspace, QWidget *parent)
     auto *layout = new QVBoxLayout(m_bar);
     layout->setContentsMargins(16, 8, 16, 8);
     m_field = new QLineEdit(m_bar);
-    m_field->setPlaceholderText(QStringLiteral("Go to Anything"));
-    m_field->setAccessibleName(QStringLiteral("Go to Anything"));
+    m_field->setPlaceholderText(tr("Go to Anything"));
+    m_field->setAccessibleName(tr("Go to Anything"));
     m_field->setFrame(false);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     layout->addWidget(m_field);

@@ -23,7 +23,7 @@ DoneNotice::DoneNotice(Workspace *workspace, QWidget *parent)
     , m_announcing(Announcing::attach(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(QStringLiteral("Notice"));
+    setAccessibleName(tr("Notice"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 8, 14, 8);
     row->addWidget(m_label);

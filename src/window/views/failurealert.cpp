@@ -19,8 +19,7 @@ void FailureAlert::show()
     m_workspace->setFailureNotice(std::nullopt);
     if (m_alert)
         m_alert->close();
-    auto *alert = new QMessageBox(
-        QMessageBox::Warning, QStringLiteral("Velka"), *sentence, QMessageBox::Ok, m_window);
+    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Velka"), *sentence, QMessageBox::Ok, m_window);
     plainMessageBox(alert);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);

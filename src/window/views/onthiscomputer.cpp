@@ -25,14 +25,7 @@
 #include <QPushButton>
 #include <QUndoStack>
 
-namespace {
-
-QString peopleWord(qint64 count)
-{
-    return count == 1 ? QStringLiteral("person") : QStringLiteral("people");
-}
-
-} // namespace
+namespace { } // namespace
 
 OnThisComputer::OnThisComputer(Workspace *workspace, Store *store, QWidget *parent)
     : QWidget(parent)
@@ -55,45 +48,42 @@ bool OnThisComputer::sampleMode() const
 
 QString OnThisComputer::titleText() const
 {
-    return sampleMode() ? QStringLiteral("Sample network") : QStringLiteral("On this computer");
+    return sampleMode() ? tr("Sample network") : tr("On this computer");
 }
 
 QString OnThisComputer::detailText() const
 {
     if (activeAppName) {
         if (const auto name = activeAppName())
-            return *name + QStringLiteral(" is using Velka");
+            return tr("%1 is using Velka").arg(*name);
     }
     if (!m_store)
         return QString();
     const auto network = m_store->network();
     if (sampleMode()) {
         const qint64 samples = network->sampleCount();
-        return QString::number(samples) + QStringLiteral(" made-up ") + peopleWord(samples)
-            + QStringLiteral(" to try");
+        return tr("%n made-up people to try", nullptr, int(samples));
     }
     const qint64 people = network->contacts.size();
-    return QString::number(people) + u' ' + peopleWord(people) + QStringLiteral(" · encrypted");
+    return tr("%n people · encrypted", nullptr, int(people));
 }
 
 void OnThisComputer::refresh()
 {
     const bool sample = sampleMode();
-    setToolTip(sample
-            ? QStringLiteral("Made-up people so you can try everything. They go when you import your own.")
-            : QStringLiteral("Your people, notes, and history are in an encrypted file on this computer. "
-                             "No account, no server."));
+    setToolTip(sample ? tr("Made-up people so you can try everything. They go when you import your own.")
+                      : tr("Your people, notes, and history are in an encrypted file on this computer. "
+                           "No account, no server."));
     if (m_store) {
         const auto network = m_store->network();
-        setAccessibleName(sample ? QStringLiteral("Sample network, ")
-                    + QString::number(network->sampleCount()) + QStringLiteral(" made-up people")
-                                 : QStringLiteral("On this computer, ")
-                    + QString::number(network->contacts.size()) + QStringLiteral(" people, encrypted"));
+        setAccessibleName(sample
+                ? tr("Sample network, %n made-up people", nullptr, int(network->sampleCount()))
+                : tr("On this computer, %n people, encrypted", nullptr, int(network->contacts.size())));
     }
     QString appValue;
     if (activeAppName) {
         if (const auto name = activeAppName())
-            appValue = *name + QStringLiteral(" is using Velka");
+            appValue = tr("%1 is using Velka").arg(*name);
     }
     setAccessibleDescription(appValue);
     updateGeometry();
@@ -174,44 +164,44 @@ QMenu *OnThisComputer::buildMenu(QWidget *parent)
             workspace->setImporting(true);
     };
     if (sampleMode()) {
-        menu->addAction(QStringLiteral("Import Your People…"), importPeople);
-        menu->addAction(
-            QStringLiteral("Clear Sample Network"), this, &OnThisComputer::askToClearSampleNetwork);
+        menu->addAction(tr("Import Your People…"), importPeople);
+        menu->addAction(tr("Clear Sample Network"), this, &OnThisComputer::askToClearSampleNetwork)
+            ->setObjectName(QStringLiteral("clearSampleNetwork"));
     } else {
-        menu->addAction(QStringLiteral("Import Contacts…"), importPeople);
+        menu->addAction(tr("Import Contacts…"), importPeople);
     }
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Back Up…"), [workspace]() {
+    menu->addAction(tr("Back Up…"), [workspace]() {
         if (workspace)
             workspace->setBackupRequest(BackupRequest::backUp());
     });
-    menu->addAction(
-        QStringLiteral("Restore from Backup…"), [workspace]() { chooseBackupToRestore(workspace); });
+    menu->addAction(tr("Restore from Backup…"), [workspace]() { chooseBackupToRestore(workspace); });
     menu->addSeparator();
     if (m_offersFeedback)
-        menu->addAction(QStringLiteral("Send Feedback…"), this, &OnThisComputer::sendFeedbackRequested);
-    menu->addAction(QStringLiteral("Settings…"), this, &OnThisComputer::openSettingsRequested);
+        menu->addAction(tr("Send Feedback…"), this, &OnThisComputer::sendFeedbackRequested);
+    menu->addAction(tr("Settings…"), this, &OnThisComputer::openSettingsRequested);
     return menu;
 }
 
 QString OnThisComputer::clearTitle()
 {
-    return QStringLiteral("Clear the Sample Network?");
+    return tr("Clear the Sample Network?");
 }
 
 QString OnThisComputer::clearMessage(qint64 samples, const QString &undoKey)
 {
-    return QStringLiteral("The ") + QString::number(samples) + QStringLiteral(" made-up ")
-        + peopleWord(samples)
-        + QStringLiteral(" and their history go; your own people stay. You can undo this with ") + undoKey
-        + u'.';
+    return tr("The %n made-up people and their history go; your own people stay. You can undo this "
+              "with %1.",
+        nullptr, int(samples))
+        .arg(undoKey);
 }
 
 QString OnThisComputer::clearedNotice(qint64 samples, const QString &undoKey)
 {
-    return QStringLiteral("Cleared the sample network’s ") + QString::number(samples)
-        + QStringLiteral(" made-up ") + peopleWord(samples) + u'.'
-        + (undoKey.isEmpty() ? QString() : u' ' + undoKey + QStringLiteral(" undoes."));
+    if (undoKey.isEmpty())
+        return tr("Cleared the sample network’s %n made-up people.", nullptr, int(samples));
+    return tr("Cleared the sample network’s %n made-up people. %1 undoes.", nullptr, int(samples))
+        .arg(undoKey);
 }
 
 QMessageBox *OnThisComputer::askToClearSampleNetwork()
@@ -225,8 +215,8 @@ QMessageBox *OnThisComputer::askToClearSampleNetwork()
     fitTitle(box);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *confirm
-        = box->addButton(QStringLiteral("Clear Sample Network"), QMessageBox::DestructiveRole);
+    QPushButton *confirm = box->addButton(tr("Clear Sample Network"), QMessageBox::DestructiveRole);
+    confirm->setObjectName(QStringLiteral("confirmClear"));
     box->setDefaultButton(qobject_cast<QPushButton *>(box->button(QMessageBox::Cancel)));
     connect(confirm, &QPushButton::clicked, this, &OnThisComputer::clearSampleNetwork);
     box->open();
@@ -242,7 +232,7 @@ void OnThisComputer::clearSampleNetwork()
     const qint64 samples = store->network()->sampleCount();
     if (samples < 1)
         return;
-    const QString action = QStringLiteral("Clear Sample Network");
+    const QString action = tr("Clear Sample Network");
     QPointer<QUndoStack> stack = mainUndoStack();
     // A failure leaves the data as it was, and says so.
     const auto failed = [w](const QString &sentence) { w->setFailureNotice(sentence); };
@@ -258,7 +248,7 @@ void OnThisComputer::clearSampleNetwork()
                     },
                     [store, w, action]() {
                         if (store && w)
-                            w->reportFailure(store->loadSampleNetwork(), QStringLiteral("Undo ") + action);
+                            w->reportFailure(store->loadSampleNetwork(), tr("Undo %1").arg(action));
                     });
             }
             w->showDoneNotice(

@@ -25,7 +25,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return QStringLiteral("List width");
+            return PaneDivider::tr("List width");
         if (t == QAccessible::Value)
             return divider()->accessibleValue();
         return QAccessibleWidget::text(t);
@@ -83,7 +83,7 @@ double PaneDivider::clamped(double width)
 
 QString PaneDivider::accessibleValue() const
 {
-    return QString::number(static_cast<qint64>(std::trunc(listWidth()))) + QStringLiteral(" points");
+    return tr("%1 points").arg(static_cast<qint64>(std::trunc(listWidth())));
 }
 
 void PaneDivider::store(double value)

@@ -19,10 +19,12 @@ PlaceholderPane::PlaceholderPane(QWidget *parent)
     layout->setSpacing(8);
     layout->addStretch(1);
     layout->addWidget(m_symbol, 0, Qt::AlignHCenter);
+    m_title->setObjectName(QStringLiteral("placeholderTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     setScaledFont(m_title, 17, QFont::DemiBold);
     layout->addWidget(m_title);
+    m_description->setObjectName(QStringLiteral("placeholderDescription"));
     m_description->setTextFormat(Qt::PlainText);
     m_description->setAlignment(Qt::AlignCenter);
     m_description->setWordWrap(true);

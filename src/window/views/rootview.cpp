@@ -428,19 +428,19 @@ QString RootView::windowTitleText() const
     const std::optional<Destination> place = m_workspace ? m_workspace->destination() : std::nullopt;
     if (!place || place->is(Destination::Kind::Share) || place->is(Destination::Kind::Find)) {
         const QString title = m_sharePage->title();
-        return title.isEmpty() ? QStringLiteral("Velka") : title;
+        return title.isEmpty() ? tr("Velka") : title;
     }
     switch (place->kind()) {
     case Destination::Kind::KeepWarm:
     case Destination::Kind::Project:
-        return QStringLiteral("Keep Warm");
+        return tr("Keep Warm");
     case Destination::Kind::Sources:
-        return QStringLiteral("Sources");
+        return tr("Sources");
     case Destination::Kind::Circle:
         // The circle's name exactly as the person holds it.
         return place->text();
     default:
-        return QStringLiteral("Contacts");
+        return tr("Contacts");
     }
 }
 

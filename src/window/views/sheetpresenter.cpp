@@ -27,17 +27,17 @@ QString sheetTitle(SheetPresenter::Sheet sheet)
 {
     switch (sheet) {
     case SheetPresenter::Sheet::importSheet:
-        return QStringLiteral("Import");
+        return SheetPresenter::tr("Import");
     case SheetPresenter::Sheet::circleSheet:
-        return QStringLiteral("Circle");
+        return SheetPresenter::tr("Circle");
     case SheetPresenter::Sheet::projectSheet:
-        return QStringLiteral("Project");
+        return SheetPresenter::tr("Project");
     case SheetPresenter::Sheet::restoreSheet:
-        return QStringLiteral("Restore from Backup");
+        return SheetPresenter::tr("Restore from Backup");
     case SheetPresenter::Sheet::backupSheet:
-        return QStringLiteral("Back Up");
+        return SheetPresenter::tr("Back Up");
     case SheetPresenter::Sheet::welcomeSheet:
-        return QStringLiteral("Welcome to Velka");
+        return SheetPresenter::tr("Welcome to Velka");
     case SheetPresenter::Sheet::none:
         break;
     }

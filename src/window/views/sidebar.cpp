@@ -63,7 +63,7 @@ Sidebar::Sidebar(
     , m_footer(new OnThisComputer(workspace, store, this))
 {
     fitWidthRange();
-    setAccessibleName(QStringLiteral("Sidebar"));
+    setAccessibleName(tr("Sidebar"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
 
@@ -81,7 +81,7 @@ Sidebar::Sidebar(
         view->setFocusPolicy(Qt::NoFocus);
         view->setMouseTracking(true);
         view->setContextMenuPolicy(Qt::DefaultContextMenu);
-        view->setAccessibleName(QStringLiteral("Sidebar"));
+        view->setAccessibleName(tr("Sidebar"));
         view->viewport()->setAttribute(Qt::WA_Hover);
         view->viewport()->setAcceptDrops(true);
         view->viewport()->setAutoFillBackground(false);
@@ -91,7 +91,7 @@ Sidebar::Sidebar(
     }
     m_places->setSelectionModel(m_view->selectionModel());
     m_places->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_places->setAccessibleName(QStringLiteral("Places"));
+    m_places->setAccessibleName(tr("Places"));
     m_layout->addWidget(m_places);
     m_layout->addWidget(m_view, 1);
     m_layout->addWidget(m_footer);
@@ -210,7 +210,7 @@ void Sidebar::fitWidthRange()
 
 bool Sidebar::isPlaceRow(int row) const
 {
-    return m_model->entry(row).key.startsWith(QStringLiteral("place:"));
+    return m_model->entry(row).key.startsWith(tr("place:"));
 }
 
 void Sidebar::splitPlaces()
@@ -235,8 +235,8 @@ void Sidebar::placeSearchField()
         return;
     // The view owns the field while its line is there and deletes it with the line.
     auto *search = new QLineEdit;
-    search->setPlaceholderText(QStringLiteral("Search finds"));
-    search->setAccessibleName(QStringLiteral("Search Recent Finds"));
+    search->setPlaceholderText(tr("Search finds"));
+    search->setAccessibleName(tr("Search Recent Finds"));
     search->setClearButtonEnabled(false);
     search->setText(m_findQuery);
     connect(search, &QLineEdit::textEdited, this, &Sidebar::setFindQuery);
@@ -624,7 +624,7 @@ void Sidebar::shareWithCircle(const QString &name)
         const ShareSession::Snapshot after = session.snapshot();
         QPointer<ShareSession> weak(&session);
         pushTwoWayUndo(
-            stack, QStringLiteral("Share with ") + name,
+            stack, tr("Share with %1").arg(name),
             [weak, after]() {
                 if (weak)
                     weak->restore(after);
@@ -651,7 +651,7 @@ void Sidebar::deleteCircle(const QString &name)
     }
     if (w->destination() == std::optional(Destination::circle(name)))
         w->setDestination(Destination::contacts());
-    const QString action = QStringLiteral("Delete ") + name;
+    const QString action = tr("Delete %1").arg(name);
     if (QUndoStack *stack = mainUndoStack()) {
         pushTwoWayUndo(
             stack, action,
@@ -661,7 +661,7 @@ void Sidebar::deleteCircle(const QString &name)
             },
             [store, w, name, members, action]() {
                 if (store && w)
-                    w->reportFailure(store->joinCircle(name, members), QStringLiteral("Undo ") + action);
+                    w->reportFailure(store->joinCircle(name, members), tr("Undo %1").arg(action));
             });
     }
     w->reportFailure(store->deleteCircle(name), action);
@@ -673,7 +673,7 @@ void Sidebar::removeFromSaved(const SavedFind &saved)
     QPointer<Store> store = m_store;
     if (!store || !w || !saved.id)
         return;
-    const QString action = QStringLiteral("Remove from Saved");
+    const QString action = tr("Remove from Saved");
     if (QUndoStack *stack = mainUndoStack()) {
         pushTwoWayUndo(
             stack, action,
@@ -683,7 +683,7 @@ void Sidebar::removeFromSaved(const SavedFind &saved)
             },
             [store, w, saved, action]() {
                 if (store && w)
-                    w->reportFailure(store->putBackSavedFind(saved), QStringLiteral("Undo ") + action);
+                    w->reportFailure(store->putBackSavedFind(saved), tr("Undo %1").arg(action));
             });
     }
     w->reportFailure(store->deleteSavedFind(*saved.id), action);

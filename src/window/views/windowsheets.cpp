@@ -62,7 +62,7 @@ void installImport(SheetPresenter *sheets)
             content->setContentsMargins(0, 0, 0, 0);
             content->setSizeConstraint(QLayout::SetFixedSize);
             content->addWidget(sheet);
-            dialog->setWindowTitle(QStringLiteral("Import Contacts"));
+            dialog->setWindowTitle(ImportSheetView::tr("Import Contacts"));
             QObject::connect(sheet, &ImportSheetView::finished, dialog, &QDialog::accept);
             // A file dropped on the window or opened with Velka goes straight to its preview.
             sheet->takePendingImport();
