@@ -105,6 +105,16 @@
     </message>
 </context>
 <context>
+    <name>RecentFindTexts</name>
+    <message numerus="yes">
+        <source>%n waiting on your Send</source>
+        <translation>
+            <numerusform>1 waiting on your Send</numerusform>
+            <numerusform>%n waiting on your Send</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>StatusLines</name>
     <message numerus="yes">
         <source>Last texted for %n people · updated %1</source>

@@ -7,6 +7,7 @@
 #include "share/savedfinds.h"
 #include "share/sharesession.h"
 
+#include <QCoreApplication>
 #include <QHashFunctions>
 #include <QLocale>
 #include <QRegularExpression>
@@ -17,6 +18,12 @@
 #include <vector>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct RecentFindTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(RecentFindTexts)
+};
 
 const auto unicode = QRegularExpression::UseUnicodePropertiesOption;
 const QString sharedPrefix = QStringLiteral("Shared: ");
@@ -71,11 +78,12 @@ QString RecentFind::displayTitle(const QString &text, const QString &link)
     const QUrl url(link);
     const QString host = url.host(QUrl::FullyEncoded);
     if (url.isValid() && !host.isEmpty()) {
-        const QString bare = QString(host).remove(QStringLiteral("www."));
+        const QString bare
+            = QString(host).remove(QStringLiteral("www.")); // untranslated: a host name's prefix
         const QString path = trimmedOf(url.path(QUrl::FullyEncoded), QStringLiteral("/"));
         return path.isEmpty() ? bare : bare + u'/' + path;
     }
-    return link.isEmpty() ? QStringLiteral("A find") : link;
+    return link.isEmpty() ? RecentFindTexts::tr("A find") : link;
 }
 
 QString RecentFind::joinedContent(const QString &text, const QString &link)
@@ -90,15 +98,13 @@ QString RecentFind::statusLine() const
 {
     QStringList parts;
     if (savedId && people.isEmpty() && waiting == 0)
-        parts.append(QStringLiteral("Saved for later"));
+        parts.append(RecentFindTexts::tr("Saved for later"));
     if (!names.isEmpty())
-        parts.append(QStringLiteral("Sent to ") + QLocale().createSeparatedList(names));
+        parts.append(RecentFindTexts::tr("Sent to %1").arg(QLocale().createSeparatedList(names)));
     if (!replied.isEmpty())
-        parts.append(QLocale().createSeparatedList(replied) + QStringLiteral(" replied"));
-    if (waiting == 1)
-        parts.append(QStringLiteral("1 waiting on your Send"));
-    else if (waiting >= 2)
-        parts.append(QString::number(waiting) + QStringLiteral(" waiting on your Send"));
+        parts.append(RecentFindTexts::tr("%1 replied").arg(QLocale().createSeparatedList(replied)));
+    if (waiting >= 1)
+        parts.append(RecentFindTexts::tr("%n waiting on your Send", nullptr, waiting));
     parts.append(daysAgoText(date, Clock::now()));
     return parts.join(QStringLiteral(" · "));
 }

@@ -7,6 +7,18 @@
 #include "store/network.h"
 #include "store/tagwords.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct RecipientPromptTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(RecipientPromptTexts)
+};
+
+} // namespace
+
 std::optional<Contact> RecipientPrompt::recipient(const ShareSession &session, const Network &network)
 {
     if (!session.recipient() || !session.isBlank())
@@ -19,22 +31,24 @@ QList<RecipientPrompt::Line> RecipientPrompt::lines(
 {
     QList<Line> lines;
     if (!contact.tags.isEmpty())
-        lines.append(Line { QStringLiteral("Into"), TagWords::joined(contact.tags), std::nullopt });
+        lines.append(Line { RecipientPromptTexts::tr("Into"), TagWords::joined(contact.tags), std::nullopt });
     if (ideas && contact.id) {
         const Ideas::ForContact mine = ideas->forContact(contact.id);
         if (mine.followUp)
-            lines.append(Line { QStringLiteral("Last you heard"), mine.followUp->phrase, std::nullopt });
+            lines.append(
+                Line { RecipientPromptTexts::tr("Last you heard"), mine.followUp->phrase, std::nullopt });
         // Across projects in ascending project id: a fixed order, of which the first two show.
         for (const ProjectFit &fit : mine.fits.mid(0, 2))
-            lines.append(Line { QStringLiteral("Could help with"), fit.project->name, std::nullopt });
+            lines.append(
+                Line { RecipientPromptTexts::tr("Could help with"), fit.project->name, std::nullopt });
     }
     if (!contact.notes.isEmpty())
-        lines.append(Line { QStringLiteral("Your notes"), contact.notes, std::nullopt });
+        lines.append(Line { RecipientPromptTexts::tr("Your notes"), contact.notes, std::nullopt });
     if (contact.id) {
         for (const Interaction &touch : network.historyByContact.value(*contact.id)) {
             if (touch.kind != Interaction::Kind::sharedLink)
                 continue;
-            lines.append(Line { QStringLiteral("Last shared"),
+            lines.append(Line { RecipientPromptTexts::tr("Last shared"),
                 QString(touch.note).remove(QStringLiteral("Shared: ")), daysAgoText(touch.date, now) });
             break;
         }
@@ -44,6 +58,7 @@ QList<RecipientPrompt::Line> RecipientPrompt::lines(
 
 QString RecipientPrompt::instruction(const Contact &contact)
 {
-    return QStringLiteral("Paste a link above, or drop one anywhere in the window. It goes to ")
-        + callName(contact) + QStringLiteral(" alone, with a line written for them, and you press Send.");
+    return RecipientPromptTexts::tr("Paste a link above, or drop one anywhere in the window. It goes to %1 "
+                                    "alone, with a line written for them, and you press Send.")
+        .arg(callName(contact));
 }

@@ -12,7 +12,15 @@
 #include "store/table.h"
 #include "store/whencommitted.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// The texts a person reads, translated under this name.
+struct SavedFindTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SavedFindTexts)
+};
 
 // Runs a write whose result nobody waits for, telling of a failure.
 template <typename T> void quietly(QFuture<T> future, const ShareContext &context, const QString &what)
@@ -80,33 +88,33 @@ void SavedFinds::saveForLater(const ShareSession &session, const ShareContext &c
         if (done)
             done(std::nullopt);
     };
-    whenCommitted(write, context.store, &lcShare, QStringLiteral("Saving a find for later"), failed,
-        [context, done](const Saved &saved) {
-            if (saved.find.id && context.registerUndo) {
-                const Saved result = saved;
-                // Undo takes back only what the save did: the row it added, or the date it moved.
-                context.registerUndo(
-                    QStringLiteral("Save for Later"),
-                    [context, result] {
-                        if (context.store)
-                            quietly(putBack(*context.store, result.find), context,
-                                QStringLiteral("Saving a find again"));
-                    },
-                    [context, result] {
-                        if (!context.store)
-                            return;
-                        if (result.before)
-                            quietly(putBack(*context.store, *result.before), context,
-                                QStringLiteral("Putting a saved find's date back"));
-                        else
-                            quietly(context.store->deleteSavedFind(*result.find.id), context,
-                                QStringLiteral("Taking back a saved find"));
-                    },
-                    QString());
-            }
-            if (done)
-                done(std::optional<Saved>(saved));
-        });
+    const QString what = QStringLiteral("Saving a find for later"); // untranslated: logged
+    whenCommitted(write, context.store, &lcShare, what, failed, [context, done](const Saved &saved) {
+        if (saved.find.id && context.registerUndo) {
+            const Saved result = saved;
+            // Undo takes back only what the save did: the row it added, or the date it moved.
+            context.registerUndo(
+                SavedFindTexts::tr("Save for Later"),
+                [context, result] {
+                    if (context.store)
+                        quietly(putBack(*context.store, result.find), context,
+                            QStringLiteral("Saving a find again")); // untranslated: logged
+                },
+                [context, result] {
+                    if (!context.store)
+                        return;
+                    if (result.before)
+                        quietly(putBack(*context.store, *result.before), context,
+                            QStringLiteral("Putting a saved find's date back")); // untranslated: logged
+                    else
+                        quietly(context.store->deleteSavedFind(*result.find.id), context,
+                            QStringLiteral("Taking back a saved find")); // untranslated: logged
+                },
+                QString());
+        }
+        if (done)
+            done(std::optional<Saved>(saved));
+    });
 }
 
 void SavedFinds::remove(const SavedFind &find, const ShareContext &context)
@@ -115,20 +123,21 @@ void SavedFinds::remove(const SavedFind &find, const ShareContext &context)
         return;
     if (context.registerUndo) {
         context.registerUndo(
-            QStringLiteral("Remove from Saved"),
+            SavedFindTexts::tr("Remove from Saved"),
             [context, find] {
                 if (context.store)
                     quietly(context.store->deleteSavedFind(*find.id), context,
-                        QStringLiteral("Removing a saved find"));
+                        QStringLiteral("Removing a saved find")); // untranslated: logged
             },
             [context, find] {
                 if (context.store)
-                    quietly(
-                        putBack(*context.store, find), context, QStringLiteral("Putting back a saved find"));
+                    quietly(putBack(*context.store, find), context,
+                        QStringLiteral("Putting back a saved find")); // untranslated: logged
             },
             QString());
     }
-    quietly(context.store->deleteSavedFind(*find.id), context, QStringLiteral("Removing a saved find"));
+    quietly(context.store->deleteSavedFind(*find.id), context,
+        QStringLiteral("Removing a saved find")); // untranslated: logged
 }
 
 QString SavedFinds::keyOf(const QString &text, const QString &link)

@@ -14,7 +14,15 @@
 #include "store/store.h"
 #include "store/whencommitted.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// The texts a person reads, translated under this name.
+struct ShareSendTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ShareSendTexts)
+};
 
 bool isSentIn(const ShareSession &session, const Contact &contact)
 {
@@ -108,8 +116,7 @@ void recordShareSent(bool viaMessages, const ShareSend &send, ShareSession *sess
             Qt::QueuedConnection);
     }
     if (viaMessages && reach.announces)
-        announce(QStringLiteral("Messages shows it went to ") + callName(send.contact)
-            + QStringLiteral(". Logged."));
+        announce(ShareSendTexts::tr("Messages shows it went to %1. Logged.").arg(callName(send.contact)));
 }
 
 std::function<void(bool)> shareHandoffLog(const ShareSend &send, QPointer<ShareSession> session,
@@ -124,19 +131,20 @@ void logSharedTouch(const ShareSend &send, QPointer<ShareSession> session, const
 {
     if (!context.store || !send.contact.id)
         return;
-    whenCommitted(writeTouch(*context.store, send), context.store, &lcShare, QStringLiteral("Logging a send"),
+    whenCommitted(writeTouch(*context.store, send), context.store, &lcShare,
+        QStringLiteral("Logging a send"), // untranslated: logged
         context.failed, [send, session, context](qint64 id) {
             if (!context.registerUndo)
                 return;
             auto touch = std::make_shared<qint64>(id);
             const qint64 person = *send.contact.id;
             context.registerUndo(
-                QStringLiteral("Send to ") + callName(send.contact),
+                ShareSendTexts::tr("Send to %1").arg(callName(send.contact)),
                 [session, send, context, touch] { redoShareSend(session, send, context, touch); },
                 [session, send, context, touch, person] {
                     undoShareSend(session, send.findKey, person, context, touch);
                 },
-                QStringLiteral("Mark ") + callName(send.contact) + QStringLiteral(" as Sent"));
+                ShareSendTexts::tr("Mark %1 as Sent").arg(callName(send.contact)));
         });
 }
 
@@ -148,7 +156,7 @@ void undoShareSend(QPointer<ShareSession> session, const QString &findKey, qint6
     if (!context.store)
         return;
     whenFailed(context.store->deleteInteraction(*touch), context.store, &lcShare,
-        QStringLiteral("Taking back a logged send"), context.failed);
+        QStringLiteral("Taking back a logged send"), context.failed); // untranslated: logged
 }
 
 void redoShareSend(QPointer<ShareSession> session, const ShareSend &send, const ShareContext &context,
@@ -159,5 +167,6 @@ void redoShareSend(QPointer<ShareSession> session, const ShareSend &send, const 
     if (!context.store || !send.contact.id)
         return;
     whenCommitted(writeTouch(*context.store, send), context.store, &lcShare,
-        QStringLiteral("Logging a send again"), context.failed, [touch](qint64 id) { *touch = id; });
+        QStringLiteral("Logging a send again"), // untranslated: logged
+        context.failed, [touch](qint64 id) { *touch = id; });
 }

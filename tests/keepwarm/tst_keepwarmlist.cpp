@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QTest>
 #include <QToolButton>
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void selectsTheFirstItemAndFollowsTheWindow();
     void showAllOpensAndClosesASection();
     void coldRowMenuActs();
+    void aHandOffLeavesTheRowsWhereTheUserSeesThem();
     void foundRowMenuActs();
     void newProjectAsksForTheSheet();
     void emptyNetworkShowsTheEmptyState();
@@ -140,6 +142,71 @@ void TestKeepWarmList::coldRowMenuActs()
 
     // Headers have no menu.
     QVERIFY(!list.menuFor(0, nullptr));
+}
+
+// Send, Not Yet, Send again and Yes on a row half-way down: at each step the rows the user sees
+// stay where they were, the selection goes with the line to "Waiting on your Send" and comes back.
+void TestKeepWarmList::aHandOffLeavesTheRowsWhereTheUserSeesThem()
+{
+    KeepWarmPageFixture f;
+    QList<qint64> cold;
+    for (int i = 0; i < 6; ++i)
+        cold.append(*f.addPerson(QStringLiteral("Cold%1").arg(i), 30, 20 - i,
+                          QStringLiteral("c%1@example.com").arg(i))
+                         .id);
+    for (int i = 0; i < 4; ++i)
+        f.addPerson(QStringLiteral("Warm%1").arg(i), 30, -5 - i);
+    KeepWarmList list(&f.workspace, &f.store(), &f.source);
+    list.setOutreach([&f] { return f.outreach(); });
+    list.resize(320, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const KeepWarmItem sent = KeepWarmItem::cold(cold.at(4));
+    QVERIFY(f.settle([&] { return list.model()->rowOf(sent) > 0; }));
+    f.workspace.setKeepWarmSelection(sent);
+    QScrollBar *bar = list.view()->verticalScrollBar();
+    bar->setValue(150);
+    const auto top = [&](const KeepWarmItem &item) {
+        return list.view()->visualRect(list.model()->index(list.model()->rowOf(item))).top();
+    };
+    const int above = top(KeepWarmItem::cold(cold.at(3)));
+    const int at = top(sent);
+    const int below = top(KeepWarmItem::cold(cold.at(5)));
+    QVERIFY(above >= 0 && below < list.view()->viewport()->height());
+    const auto send = [&] {
+        std::unique_ptr<QMenu> menu(list.menuFor(list.model()->rowOf(sent), nullptr));
+        QCOMPARE(menu->actions().first()->text(), "Email");
+        menu->actions().first()->trigger();
+    };
+    const Handoffs::Place place = Handoffs::Place::keepWarm(sent);
+
+    send();
+    const std::optional<Handoffs::Handoff> waiting = f.handoffs.pendingAt(place);
+    QVERIFY(waiting);
+    const KeepWarmItem line = KeepWarmItem::waiting(waiting->id);
+    QVERIFY(f.settle([&] { return list.model()->rowOf(line) > 0 && list.model()->rowOf(sent) < 0; }));
+    QCOMPARE(f.workspace.keepWarmSelection(), std::optional(line));
+    QCOMPARE(list.view()->currentIndex().row(), list.model()->rowOf(line));
+    QCOMPARE(top(KeepWarmItem::cold(cold.at(3))), above);
+
+    f.outreach().notYet(place);
+    QVERIFY(f.settle([&] { return list.model()->rowOf(sent) > 0 && list.model()->rowOf(line) < 0; }));
+    QCOMPARE(f.workspace.keepWarmSelection(), std::optional(sent));
+    QCOMPARE(list.view()->currentIndex().row(), list.model()->rowOf(sent));
+    QCOMPARE(top(KeepWarmItem::cold(cold.at(3))), above);
+    QCOMPARE(top(sent), at);
+    QCOMPARE(top(KeepWarmItem::cold(cold.at(5))), below);
+
+    send();
+    QVERIFY(f.settle([&] { return list.model()->rowOf(sent) < 0; }));
+    f.outreach().confirmWaiting(place);
+    // Logged: the person is in good shape now, and the selection moves on past the waiting line,
+    // brought into view.
+    QVERIFY(f.settle([&] { return list.model()->rowOf(KeepWarmItem::healthy(cold.at(4))) > 0; }));
+    const std::optional<KeepWarmItem> next = f.workspace.keepWarmSelection();
+    QVERIFY(next && next->kind() == KeepWarmItem::Kind::cold);
+    QCOMPARE(list.view()->currentIndex().row(), list.model()->rowOf(*next));
+    QVERIFY(list.view()->visualRect(list.view()->currentIndex()).intersects(list.view()->viewport()->rect()));
 }
 
 // A followed feed's item that fits someone going cold is listed under "Found for you", and its

@@ -31,10 +31,13 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -175,9 +178,40 @@ void KeepWarmList::refresh()
         return;
     const KeepWarmBoard board = m_source->board();
     const bool loaded = m_store && m_store->isLoaded();
+    const BoardList list = BoardList::make(board, m_showAll, Clock::now(), loaded);
+
+    // The rows on screen stay where they are when lines come and go above them: the selected row
+    // if it shows and stays, otherwise the first one that does, keeps its place in the view.
+    QSet<QString> staying;
+    for (const Line &line : list.lines)
+        staying.insert(line.key);
+    std::optional<std::pair<QString, int>> anchor;
+    const QRect viewport = m_view->viewport()->rect();
+    const int selectedRow = m_view->currentIndex().isValid() ? m_view->currentIndex().row() : -1;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QRect rect = m_view->visualRect(m_model->index(row));
+        const QString &key = m_model->line(row).key;
+        if (!rect.intersects(viewport) || !staying.contains(key))
+            continue;
+        if (!anchor || row == selectedRow)
+            anchor = std::pair(key, rect.top());
+        if (row >= selectedRow)
+            break;
+    }
+
     m_showingSelection = true;
-    m_model->setList(BoardList::make(board, m_showAll, Clock::now(), loaded));
+    m_model->setList(list);
     m_showingSelection = false;
+    if (anchor) {
+        m_view->doItemsLayout();
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            if (m_model->line(row).key != anchor->first)
+                continue;
+            QScrollBar *bar = m_view->verticalScrollBar();
+            bar->setValue(bar->value() + m_view->visualRect(m_model->index(row)).top() - anchor->second);
+            break;
+        }
+    }
     m_empty->setVisible(m_model->list().showsEmptyState);
     m_empty->setGeometry(m_view->geometry());
     m_empty->raise();
@@ -221,6 +255,29 @@ void KeepWarmList::syncSelection(const KeepWarmBoard &board)
         items.isEmpty() ? std::nullopt : std::optional<KeepWarmItem>(items.at(0)));
 }
 
+bool KeepWarmList::handOffStep(const std::optional<KeepWarmItem> &selected)
+{
+    const std::optional<KeepWarmItem> from = std::exchange(m_sentFrom, std::nullopt);
+    if (!selected || !m_shown || !m_source)
+        return false;
+    // Coming back from waiting, to the row it was sent from or the one after it.
+    if (from && m_shown->kind() == KeepWarmItem::Kind::waiting
+        && selected->kind() != KeepWarmItem::Kind::waiting)
+        return true;
+    if (selected->kind() != KeepWarmItem::Kind::waiting || m_shown->kind() == KeepWarmItem::Kind::waiting)
+        return false;
+    const KeepWarmBoard board = m_source->board();
+    for (const Handoffs::Handoff &handoff : board.waiting) {
+        if (KeepWarmItem::waiting(handoff.id) != *selected)
+            continue;
+        if (keepWarmItem(handoff.place, board) != m_shown)
+            return false;
+        m_sentFrom = m_shown;
+        return true;
+    }
+    return false;
+}
+
 void KeepWarmList::showSelection()
 {
     if (!m_workspace)
@@ -230,7 +287,23 @@ void KeepWarmList::showSelection()
     m_showingSelection = true;
     if (row < 0) {
         m_view->selectionModel()->clear();
+    } else if (selected == m_shown || handOffStep(selected)) {
+        // The same item, or a step of a hand-off from the row the user was on: the rows stay
+        // where the user sees them, the selection follows the item. Setting the current row
+        // scrolls the view to it, so the scroll is put back.
+        m_shown = selected;
+        const QModelIndex index = m_model->index(row);
+        const int scrolled = m_view->verticalScrollBar()->value();
+        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        m_view->verticalScrollBar()->setValue(scrolled);
+        // Back from waiting on a row out of sight (a Yes moves on past the waiting line): it is
+        // brought into view, no further.
+        if (selected->kind() != KeepWarmItem::Kind::waiting
+            && !m_view->visualRect(index).intersects(m_view->viewport()->rect()))
+            m_view->scrollTo(index);
     } else {
+        m_shown = selected;
+        m_sentFrom.reset();
         const QModelIndex index = m_model->index(row);
         m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         // The first row of the list shows with its section's header above it.

@@ -62,6 +62,9 @@ protected:
 private:
     void scheduleRefresh();
     void showSelection();
+    // Whether moving the selection to `selected` is a step of a hand-off the user started from the
+    // row they were on: its line going to wait, or coming back from waiting.
+    bool handOffStep(const std::optional<KeepWarmItem> &selected);
     void userSelected();
     // Runs a menu entry that was chosen.
     void runMenuEntry(const Outreach &outreach, const KeepWarmMenu &menu, const KeepWarmMenu::Entry &entry);
@@ -79,6 +82,9 @@ private:
     QToolButton *m_newProject;
     BoardList::ShowAll m_showAll;
     KeepWarmOrder m_order;
+    // The selection the list last showed, and the row a line now waiting was sent from.
+    std::optional<KeepWarmItem> m_shown;
+    std::optional<KeepWarmItem> m_sentFrom;
     bool m_refreshQueued = false;
     bool m_showingSelection = false;
 };
