@@ -2,7 +2,7 @@
 
 // The table of a person's text fields: each field's column, how an import limits it, and whether
 // the people search and the AI apps see it. The places that treat every field alike (tidying, the
-// people search, the import limits, the AI apps' masking and their search, taking back an applied
+// people search, the length limits, the AI apps' masking and their search, taking back an applied
 // suggestion) loop over this table, so a new field is added here once and each of them follows.
 // The "contact" table's other columns are listed in otherColumns(); a test fails when the table
 // has a column in neither list.
@@ -13,7 +13,7 @@
 
 struct ContactField
 {
-    // How an imported value is held to a length.
+    // How a stored value is held to a length (ContactLimits).
     enum class Limit {
         OneLine, // line breaks and tabs become spaces; cut at the field length
         Context, // lines kept; cut at the how-met length

@@ -299,6 +299,7 @@ void PeopleListView::refresh()
     m_applyingSelection = false;
     selectShownRows();
     updateChrome();
+    Q_EMIT listedChanged();
 }
 
 void PeopleListView::updateChrome()
