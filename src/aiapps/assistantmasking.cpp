@@ -1,5 +1,6 @@
 #include "aiapps/assistantmasking.h"
 
+#include "store/contactfield.h"
 #include "store/network.h"
 
 #include <QDate>
@@ -291,26 +292,31 @@ bool holdsDetail(const QString &text)
 Contact masked(const Contact &contact)
 {
     Contact out = contact;
-    for (QString *text : { &out.firstName, &out.lastName, &out.company, &out.role, &out.city, &out.metEvent,
-             &out.metDate, &out.metContext, &out.notes })
-        *text = redact(*text);
-    out.tags = redact(contact.tags);
-    out.circles = redact(contact.circles);
-    out.links = redact(contact.links);
+    for (const ContactField &field : ContactField::all()) {
+        if (!field.shownToApps)
+            continue;
+        if (field.text)
+            out.*field.text = redact(contact.*field.text);
+        else
+            out.*field.list = redact(contact.*field.list);
+    }
     return out;
 }
 
 bool holdsDetail(const Contact &contact)
 {
-    for (const QString *text : { &contact.firstName, &contact.lastName, &contact.company, &contact.role,
-             &contact.city, &contact.metEvent, &contact.metDate, &contact.metContext, &contact.notes }) {
-        if (holdsDetail(*text))
-            return true;
-    }
-    for (const QStringList *texts : { &contact.tags, &contact.circles, &contact.links }) {
-        if (std::any_of(
-                texts->cbegin(), texts->cend(), [](const QString &text) { return holdsDetail(text); }))
-            return true;
+    for (const ContactField &field : ContactField::all()) {
+        if (!field.shownToApps)
+            continue;
+        if (field.text) {
+            if (holdsDetail(contact.*field.text))
+                return true;
+        } else {
+            const QStringList &texts = contact.*field.list;
+            if (std::any_of(
+                    texts.cbegin(), texts.cend(), [](const QString &text) { return holdsDetail(text); }))
+                return true;
+        }
     }
     return false;
 }
@@ -330,10 +336,15 @@ bool foundInMaskedText(const QString &query, const Contact &contact, const Netwo
     if (terms.isEmpty())
         return true;
     const Contact seen = masked(contact);
-    QStringList own { seen.firstName, seen.lastName, seen.company, seen.role, seen.city, seen.metEvent,
-        seen.metDate, seen.metContext, seen.notes };
-    own += seen.tags;
-    own += seen.circles;
+    QStringList own;
+    for (const ContactField &field : ContactField::all()) {
+        if (!field.searchedByApps)
+            continue;
+        if (field.text)
+            own.append(seen.*field.text);
+        else
+            own += seen.*field.list;
+    }
     if (everyTermBeginsAWord(terms, foldedWords(own.join(QLatin1Char(' ')))))
         return true;
     if (!contact.id)

@@ -1,5 +1,7 @@
 #include "store/contactlimits.h"
 
+#include "store/contactfield.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -69,25 +71,38 @@ bool ContactLimits::cut(QString &text, qsizetype length)
 bool ContactLimits::fit(Contact &c)
 {
     bool shortened = false;
-    for (QString *field : { &c.firstName, &c.lastName, &c.phone, &c.email, &c.company, &c.role, &c.city,
-             &c.metEvent, &c.metDate }) {
-        oneLine(*field);
-        shortened |= cut(*field, fieldLength);
-    }
-    manyLines(c.metContext);
-    shortened |= cut(c.metContext, contextLength);
-    manyLines(c.notes);
-    shortened |= cut(c.notes, noteLength);
-    for (QStringList *words : { &c.tags, &c.circles }) {
-        for (QString &word : *words) {
-            oneLine(word);
-            shortened |= cut(word, fieldLength);
+    const auto fitText = [&shortened](QString &text, ContactField::Limit limit) {
+        switch (limit) {
+        case ContactField::Limit::OneLine:
+            oneLine(text);
+            shortened |= cut(text, fieldLength);
+            break;
+        case ContactField::Limit::Context:
+            manyLines(text);
+            shortened |= cut(text, contextLength);
+            break;
+        case ContactField::Limit::Note:
+            manyLines(text);
+            shortened |= cut(text, noteLength);
+            break;
+        case ContactField::Limit::Link:
+            break;
+        }
+    };
+    for (const ContactField &field : ContactField::all()) {
+        if (field.text) {
+            fitText(c.*field.text, field.limit);
+        } else if (field.limit == ContactField::Limit::Link) {
+            QStringList &links = c.*field.list;
+            const qsizetype count = links.size();
+            links.removeIf([](const QString &link) {
+                return link.size() > linkLength || std::any_of(link.cbegin(), link.cend(), isControl);
+            });
+            shortened |= links.size() != count;
+        } else {
+            for (QString &word : c.*field.list)
+                fitText(word, field.limit);
         }
     }
-    const qsizetype links = c.links.size();
-    c.links.removeIf([](const QString &link) {
-        return link.size() > linkLength || std::any_of(link.cbegin(), link.cend(), isControl);
-    });
-    shortened |= c.links.size() != links;
     return shortened;
 }

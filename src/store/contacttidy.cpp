@@ -1,6 +1,7 @@
 #include "store/contacttidy.h"
 
 #include "store/circlenames.h"
+#include "store/contactfield.h"
 #include "store/linkforms.h"
 
 QStringList normalizedTags(const QStringList &tags)
@@ -18,9 +19,10 @@ QStringList normalizedTags(const QStringList &tags)
 Contact tidied(const Contact &contact)
 {
     Contact tidy = contact;
-    for (QString *text : { &tidy.firstName, &tidy.lastName, &tidy.phone, &tidy.email, &tidy.company,
-             &tidy.role, &tidy.city, &tidy.metEvent, &tidy.metDate, &tidy.metContext, &tidy.notes })
-        *text = text->trimmed();
+    for (const ContactField &field : ContactField::all()) {
+        if (field.text)
+            tidy.*field.text = (tidy.*field.text).trimmed();
+    }
 
     tidy.tags = normalizedTags(tidy.tags);
 

@@ -1,6 +1,7 @@
 #include "store/peoplesearch.h"
 
 #include "platform/whenfinished.h"
+#include "store/contactfield.h"
 #include "store/network.h"
 #include "store/storelog.h"
 
@@ -150,12 +151,14 @@ std::shared_ptr<const PeopleSearch> PeopleSearch::build(std::shared_ptr<const Ne
                 own.words.push_back(id);
             }
         };
-        for (const QString *field :
-            { &c.firstName, &c.lastName, &c.company, &c.role, &c.city, &c.metEvent, &c.metContext, &c.notes })
-            ownText(*field);
-        for (const QStringList *list : { &c.tags, &c.circles }) {
-            for (const QString &item : *list)
-                ownText(item);
+        for (const ContactField &field : ContactField::all()) {
+            if (!field.searched)
+                continue;
+            if (field.text)
+                ownText(c.*field.text);
+            else
+                for (const QString &item : c.*field.list)
+                    ownText(item);
         }
         own.offsets.push_back(int(own.words.size()));
         if (!c.id)

@@ -1,6 +1,7 @@
 #include "store/suggestionwrites.h"
 
 #include "platform/clock.h"
+#include "store/contactfield.h"
 #include "store/contacttidy.h"
 #include "store/historywrites.h"
 #include "store/sqllist.h"
@@ -21,19 +22,12 @@ Contact unapplied(const Contact &current, const Contact &before, const Contact &
         if (before.*member != after.*member && current.*member == after.*member)
             out.*member = before.*member;
     };
-    field(&Contact::firstName);
-    field(&Contact::lastName);
-    field(&Contact::phone);
-    field(&Contact::email);
-    field(&Contact::company);
-    field(&Contact::role);
-    field(&Contact::city);
-    field(&Contact::metEvent);
-    field(&Contact::metDate);
-    field(&Contact::metContext);
-    field(&Contact::notes);
-    field(&Contact::circles);
-    field(&Contact::links);
+    for (const ContactField &each : ContactField::all()) {
+        if (each.text)
+            field(each.text);
+        else if (each.list != &Contact::tags)
+            field(each.list);
+    }
     if (current.tags == after.tags) {
         out.tags = before.tags;
     } else {

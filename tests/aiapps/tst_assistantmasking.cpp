@@ -2,6 +2,8 @@
 // or a chat.
 
 #include "aiapps/assistantmasking.h"
+#include "store/contactfield.h"
+#include "store/network.h"
 #include "support/testmain.h"
 
 #include <QJsonArray>
@@ -22,6 +24,8 @@ private Q_SLOTS:
     void everyStringOfAnAnswer();
     void shareableLinks_data();
     void shareableLinks();
+    void everyFieldShownIsMasked_data();
+    void everyFieldShownIsMasked();
 };
 
 void TestAssistantMasking::redact_data()
@@ -246,6 +250,39 @@ void TestAssistantMasking::shareableLinks()
     QFETCH(QString, link);
     QFETCH(bool, shareable);
     QCOMPARE(Assistant::isShareableLink(link), shareable);
+}
+
+// Whatever field AI apps are shown has its details masked, and their search looks only at the
+// fields the table names; a field left out of the masking would reach them unmasked.
+void TestAssistantMasking::everyFieldShownIsMasked_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(ContactField::all().size()); ++i)
+        QTest::newRow(qPrintable(ContactField::all().at(size_t(i)).column)) << i;
+}
+
+void TestAssistantMasking::everyFieldShownIsMasked()
+{
+    QFETCH(int, index);
+    const ContactField &field = ContactField::all().at(size_t(index));
+    const QString detail = QStringLiteral("mailto:zebulonix@example.org");
+    Contact c;
+    if (field.text)
+        c.*field.text = detail;
+    else
+        c.*field.list = QStringList { detail };
+    const Contact seen = Assistant::masked(c);
+    const QString shown = field.text ? seen.*field.text : (seen.*field.list).join(QLatin1Char(' '));
+    QCOMPARE(shown.contains(QStringLiteral("zebulonix@example.org")), !field.shownToApps);
+    QCOMPARE(Assistant::holdsDetail(c), field.shownToApps);
+
+    Contact named;
+    if (field.text)
+        named.*field.text = QStringLiteral("Zebulonix");
+    else
+        named.*field.list = QStringList { QStringLiteral("Zebulonix") };
+    QCOMPARE(
+        Assistant::foundInMaskedText(QStringLiteral("zebulon"), named, Network {}), field.searchedByApps);
 }
 
 VELKA_TEST_APPLESS_MAIN(TestAssistantMasking)

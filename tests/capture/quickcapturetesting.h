@@ -11,24 +11,24 @@ class RecordingPanel : public QuickCapture::Panel
 {
 public:
     bool isShown() const override { return shown; }
-    bool isKey() const override { return key; }
+    bool isActive() const override { return active; }
     void place() override { ++placed; }
     void present() override
     {
         ++presented;
         shown = true;
-        key = true;
+        active = true;
     }
-    void orderOut() override
+    void dismiss() override
     {
-        ++orderedOut;
+        ++dismissed;
         shown = false;
-        key = false;
+        active = false;
     }
 
     bool shown = false;
-    bool key = false;
+    bool active = false;
     int placed = 0;
     int presented = 0;
-    int orderedOut = 0;
+    int dismissed = 0;
 };

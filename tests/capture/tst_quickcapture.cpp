@@ -381,13 +381,13 @@ void TestQuickCapture::toggle()
     // In front with the focus: the key hides it, the find stays.
     capture->session()->setContent(QStringLiteral("kayaks"));
     capture->toggle();
-    QCOMPARE(m_panel.orderedOut, 1);
+    QCOMPARE(m_panel.dismissed, 1);
     QVERIFY(!m_panel.shown);
     QCOMPARE(capture->session()->content(), QStringLiteral("kayaks"));
 
     // Up behind another window: it comes forward where it was, without a read.
     m_panel.shown = true;
-    m_panel.key = false;
+    m_panel.active = false;
     capture->toggle();
     QCOMPARE(m_panel.placed, 1);
     QCOMPARE(m_panel.presented, 2);
@@ -402,19 +402,19 @@ void TestQuickCapture::staysUpWhileSending()
     capture->show();
     capture->noteSendTarget(QUrl(QStringLiteral("sms:+15550100")));
     QCOMPARE(capture->sendTarget(), std::optional<QString>(QStringLiteral("sms")));
-    capture->panelResignedKey();
-    QCOMPARE(m_panel.orderedOut, 0);
+    capture->panelLostFocus();
+    QCOMPARE(m_panel.dismissed, 0);
     // Coming back to the panel ends the send.
     capture->panelGotFocus();
     QVERIFY(!capture->sendTarget());
-    capture->panelResignedKey();
-    QCOMPARE(m_panel.orderedOut, 1);
+    capture->panelLostFocus();
+    QCOMPARE(m_panel.dismissed, 1);
 
     capture->show();
     capture->noteSendTarget(QUrl(QStringLiteral("mailto:ada@example.com")));
     capture->hide();
     QVERIFY(!capture->sendTarget());
-    QCOMPARE(m_panel.orderedOut, 2);
+    QCOMPARE(m_panel.dismissed, 2);
     // Each showing forgets a send target.
     capture->noteSendTarget(QUrl());
     QCOMPARE(capture->sendTarget(), std::optional<QString>(QStringLiteral("unknown")));
@@ -431,21 +431,21 @@ void TestQuickCapture::aThirdProgramInFrontEndsTheSend()
     capture->noteSendTarget(QUrl(QStringLiteral("mailto:ada@example.com")));
     // The mail program opens and takes the focus: the panel stays up behind it.
     m_stage.window = ActiveWindow { QStringLiteral("Write: Kayaks"), QStringLiteral("thunderbird"), 5151 };
-    m_panel.key = false;
-    capture->panelResignedKey();
+    m_panel.active = false;
+    capture->panelLostFocus();
     m_timers.advance(QuickCapture::frontWatchInterval);
-    QCOMPARE(m_panel.orderedOut, 0);
+    QCOMPARE(m_panel.dismissed, 0);
     // Velka's own window and the mail program again change nothing.
     m_stage.velka();
     m_timers.advance(QuickCapture::frontWatchInterval);
     m_stage.window = ActiveWindow { QStringLiteral("Inbox"), QStringLiteral("thunderbird"), 5151 };
     m_timers.advance(QuickCapture::frontWatchInterval);
-    QCOMPARE(m_panel.orderedOut, 0);
+    QCOMPARE(m_panel.dismissed, 0);
     QVERIFY(capture->sendTarget());
     // A third program comes forward: the panel goes, and the watch with it.
     m_stage.browser(QStringLiteral("Kayaks — Mozilla Firefox"));
     m_timers.advance(QuickCapture::frontWatchInterval);
-    QCOMPARE(m_panel.orderedOut, 1);
+    QCOMPARE(m_panel.dismissed, 1);
     QVERIFY(!capture->sendTarget());
     m_timers.advance(QuickCapture::frontWatchInterval * 3);
     QVERIFY(m_timers.pending.isEmpty());
@@ -454,14 +454,14 @@ void TestQuickCapture::aThirdProgramInFrontEndsTheSend()
     m_stage.velka();
     capture->show();
     capture->noteSendTarget(QUrl(QStringLiteral("sms:+15550100")));
-    m_panel.key = false;
-    capture->panelResignedKey();
-    m_panel.key = true;
+    m_panel.active = false;
+    capture->panelLostFocus();
+    m_panel.active = true;
     capture->panelGotFocus();
-    m_panel.key = false;
+    m_panel.active = false;
     m_stage.otherProgram();
     m_timers.advance(QuickCapture::frontWatchInterval);
-    QCOMPARE(m_panel.orderedOut, 1);
+    QCOMPARE(m_panel.dismissed, 1);
 }
 
 void TestQuickCapture::openInMainWindow()
@@ -474,7 +474,7 @@ void TestQuickCapture::openInMainWindow()
     capture->openInMainWindow();
     QCOMPARE(m_opened, QList<QString> { pageLink });
     QVERIFY(!capture->sendTarget());
-    QCOMPARE(m_panel.orderedOut, 1);
+    QCOMPARE(m_panel.dismissed, 1);
     QCOMPARE(capture->session()->content(), pageLink);
 }
 
@@ -488,7 +488,7 @@ void TestQuickCapture::reset()
     capture->reset();
     QCOMPARE(capture->session()->content(), QString());
     QVERIFY(!capture->sendTarget());
-    QCOMPARE(m_panel.orderedOut, 1);
+    QCOMPARE(m_panel.dismissed, 1);
 }
 
 void TestQuickCapture::hotKeyFollowsTheSetting()

@@ -1,4 +1,5 @@
 #include "import/importlimits.h"
+#include "store/contactfield.h"
 #include "support/testmain.h"
 
 #include <QtTest>
@@ -130,6 +131,49 @@ private Q_SLOTS:
         QCOMPARE(row.contact.company, QStringLiteral("Acme Labs  East"));
         QCOMPARE(row.contact.notes, QStringLiteral("one\ntwo\nthree\tfour"));
         QVERIFY(row.contact.links.isEmpty());
+    }
+
+    // Every field of a person is held to the limit the field table gives it.
+    void everyFieldIsHeldToItsLimit_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(ContactField::all().size()); ++i)
+            QTest::newRow(qPrintable(ContactField::all().at(size_t(i)).column)) << i;
+    }
+
+    void everyFieldIsHeldToItsLimit()
+    {
+        QFETCH(int, index);
+        const ContactField &field = ContactField::all().at(size_t(index));
+        const QString tooLong = QStringLiteral("one\ntwo ") + QString(ImportLimits::noteLength, u'a');
+        Contact c;
+        if (field.text)
+            c.*field.text = tooLong;
+        else
+            c.*field.list = QStringList { tooLong };
+        QVERIFY(ImportLimits::fit(c));
+        if (field.limit == ContactField::Limit::Link) {
+            QVERIFY((c.*field.list).isEmpty());
+            return;
+        }
+        const QString fitted = field.text ? c.*field.text : (c.*field.list).value(0);
+        switch (field.limit) {
+        case ContactField::Limit::OneLine:
+            QCOMPARE(fitted.size(), ImportLimits::fieldLength);
+            QVERIFY(fitted.startsWith(QStringLiteral("one two ")));
+            break;
+        case ContactField::Limit::Context:
+            QCOMPARE(fitted.size(), ImportLimits::contextLength);
+            QVERIFY(fitted.startsWith(QStringLiteral("one\ntwo ")));
+            break;
+        case ContactField::Limit::Note:
+            QCOMPARE(fitted.size(), ImportLimits::noteLength);
+            QVERIFY(fitted.startsWith(QStringLiteral("one\ntwo ")));
+            break;
+        case ContactField::Limit::Link:
+            break;
+        }
+        QVERIFY(fitted.endsWith(QChar(0x2026)));
     }
 };
 

@@ -163,7 +163,7 @@ void QuickCapture::showShared(const std::optional<QString> &link, const std::opt
 void QuickCapture::toggle()
 {
     if (m_panel && m_panel->isShown()) {
-        if (m_panel->isKey()) {
+        if (m_panel->isActive()) {
             hide();
         } else {
             bringUp(false);
@@ -177,7 +177,7 @@ void QuickCapture::hide()
 {
     setSendTarget(std::nullopt);
     if (m_panel)
-        m_panel->orderOut();
+        m_panel->dismiss();
 }
 
 void QuickCapture::noteSendTarget(const QUrl &url)
@@ -216,7 +216,7 @@ void QuickCapture::watchFront(quint64 run)
 
 void QuickCapture::appActivated(const FrontTabReader::Front &front)
 {
-    if (!m_panel || !m_panel->isShown() || m_panel->isKey() || !m_sendTarget)
+    if (!m_panel || !m_panel->isShown() || m_panel->isActive() || !m_sendTarget)
         return;
     if (front.isOwn || front.program.isEmpty())
         return;
@@ -227,7 +227,7 @@ void QuickCapture::appActivated(const FrontTabReader::Front &front)
     if (front.program == *m_sendProgram)
         return;
     setSendTarget(std::nullopt);
-    m_panel->orderOut();
+    m_panel->dismiss();
 }
 
 void QuickCapture::openInMainWindow()
@@ -237,13 +237,13 @@ void QuickCapture::openInMainWindow()
     Q_EMIT openInMainWindowRequested(m_session);
     setSendTarget(std::nullopt);
     if (m_panel)
-        m_panel->orderOut();
+        m_panel->dismiss();
 }
 
-void QuickCapture::panelResignedKey()
+void QuickCapture::panelLostFocus()
 {
     if (!m_sendTarget && m_panel)
-        m_panel->orderOut();
+        m_panel->dismiss();
 }
 
 void QuickCapture::panelGotFocus()
@@ -256,7 +256,7 @@ void QuickCapture::reset()
     m_session->clear();
     setSendTarget(std::nullopt);
     if (m_panel)
-        m_panel->orderOut();
+        m_panel->dismiss();
 }
 
 void QuickCapture::bringUp(bool place)

@@ -47,12 +47,13 @@ public:
     public:
         virtual ~Panel() = default;
         virtual bool isShown() const = 0;
-        virtual bool isKey() const = 0;
+        virtual bool isActive() const = 0;
         // Centred on the screen under the pointer, its top a fifth of the way down.
         virtual void place() = 0;
         // Takes the keyboard focus and comes to the front.
         virtual void present() = 0;
-        virtual void orderOut() = 0;
+        // Goes away; its find stays.
+        virtual void dismiss() = 0;
     };
 
     using Later
@@ -105,7 +106,7 @@ public:
     // Ctrl+O: moves the find to the main window's share page; the panel's find stays as it is.
     void openInMainWindow();
     // The panel lost or took the keyboard focus.
-    void panelResignedKey();
+    void panelLostFocus();
     void panelGotFocus();
     // Another window came to the front while the panel was up behind it. The first program to come
     // forward after a send is the one the line went to; while it or Velka is in front the panel

@@ -33,7 +33,7 @@ bool QuickCapturePanel::isShown() const
     return isVisible();
 }
 
-bool QuickCapturePanel::isKey() const
+bool QuickCapturePanel::isActive() const
 {
     return isActiveWindow();
 }
@@ -58,7 +58,7 @@ void QuickCapturePanel::present()
     activateWindow();
 }
 
-void QuickCapturePanel::orderOut()
+void QuickCapturePanel::dismiss()
 {
     hide();
 }
@@ -69,7 +69,7 @@ void QuickCapturePanel::changeEvent(QEvent *event)
         if (isActiveWindow())
             m_capture->panelGotFocus();
         else if (isVisible())
-            m_capture->panelResignedKey();
+            m_capture->panelLostFocus();
     }
     QWidget::changeEvent(event);
 }

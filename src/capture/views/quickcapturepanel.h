@@ -23,10 +23,10 @@ public:
     QuickCaptureView *view() const { return m_view; }
 
     bool isShown() const override;
-    bool isKey() const override;
+    bool isActive() const override;
     void place() override;
     void present() override;
-    void orderOut() override;
+    void dismiss() override;
 
 protected:
     void changeEvent(QEvent *event) override;
