@@ -70,7 +70,7 @@ void TestOnThisComputer::cleanup()
 void TestOnThisComputer::isTranslatedWhole()
 {
     PseudoTranslation pseudo;
-    OnThisComputer footer(m_workspace.get(), m_store.get());
+    OnThisComputer footer(m_workspace.get(), m_store);
     QStringList unwrapped;
     for (const QString &text :
         { footer.titleText(), footer.detailText(), footer.toolTip(), footer.accessibleName() }) {
