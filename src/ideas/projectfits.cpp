@@ -43,6 +43,41 @@ bool comesBefore(const Placed &a, const Placed &b)
     return a.person < b.person;
 }
 
+// The fits in the order comesBefore() gives. A pass finds them in people order and scores span a
+// few dozen points, so a counting sort by (picked, score) keeps people order among equals without
+// comparing a pass's tens of thousands of fits with one another.
+void placeInOrder(std::vector<Placed> &fits)
+{
+    if (fits.size() < 2)
+        return;
+    qint32 low = fits.front().score;
+    qint32 high = low;
+    bool inPeopleOrder = true;
+    for (size_t at = 0; at < fits.size(); ++at) {
+        low = std::min(low, fits[at].score);
+        high = std::max(high, fits[at].score);
+        if (at > 0 && fits[at - 1].person >= fits[at].person)
+            inPeopleOrder = false;
+    }
+    const qint64 span = qint64(high) - low + 1;
+    if (!inPeopleOrder || span > 4096) {
+        std::sort(fits.begin(), fits.end(), comesBefore);
+        return;
+    }
+    // Picked fits take the first span of slots, the others the second; higher scores first in each.
+    const auto slot
+        = [high, span](const Placed &fit) { return size_t((fit.picked ? 0 : span) + (high - fit.score)); };
+    std::vector<size_t> starts(size_t(2 * span) + 1, 0);
+    for (const Placed &fit : fits)
+        ++starts[slot(fit) + 1];
+    for (size_t at = 1; at < starts.size(); ++at)
+        starts[at] += starts[at - 1];
+    std::vector<Placed> out(fits.size());
+    for (const Placed &fit : fits)
+        out[starts[slot(fit)]++] = fit;
+    fits = std::move(out);
+}
+
 std::vector<Placed> merged(const std::vector<Placed> &a, const std::vector<Placed> &b)
 {
     std::vector<Placed> out;
@@ -69,6 +104,25 @@ std::vector<Placed> withMoment(
         }
     }
     return due.empty() ? none : merged(none, due);
+}
+
+// The marks on one pass's fits ("ask:<project id>:<contact id>"), by contact id. A key is taken
+// only when it is the very text the pass would look up.
+QHash<qint64, const IdeaMark *> marksOf(
+    const QHash<QString, IdeaMark> &marks, ProjectFit::Kind kind, qint64 projectId)
+{
+    const QString prefix = ProjectFit::makeKey(kind, projectId, 0).chopped(1);
+    QHash<qint64, const IdeaMark *> result;
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
+        const QString &key = it.key();
+        if (!key.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const qint64 contactId = QStringView(key).sliced(prefix.size()).toLongLong(&ok);
+        if (ok && ProjectFit::makeKey(kind, projectId, contactId) == key)
+            result.insert(contactId, &it.value());
+    }
+    return result;
 }
 
 } // namespace
@@ -218,29 +272,30 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
         words->concepts, words->keywords, people.isEmpty() ? nullptr : people.first().words.get());
     shared->run = run;
     const OrderedMap &concepts = words->concepts;
-    const QStringList &keywords = words->keywords;
     const TextReading::Wanted &wanted = shared->wanted;
-    const qint64 projectId = *project.id;
+    // The marks on this pass's fits by person, read once instead of a key made for everyone.
+    const QHash<qint64, const IdeaMark *> passMarks = marksOf(marks, kind, *project.id);
 
     const auto read = [&](qsizetype index) {
         const PersonDigest &person = people[index];
         Outcome out;
-        const auto mark = marks.constFind(ProjectFit::makeKey(kind, projectId, person.id));
-        if (mark != marks.cend() && mark->state == IdeaMark::State::done) {
+        const auto mark = passMarks.constFind(person.id);
+        const bool marked = mark != passMarks.cend();
+        if (marked && mark.value()->state == IdeaMark::State::done) {
             out.score = doneFit;
             return out;
         }
-        if (mark != marks.cend() && mark->state == IdeaMark::State::picked) {
+        if (marked && mark.value()->state == IdeaMark::State::picked) {
             out.picked = true;
         } else {
             if (project.isSample && !person.contact.isSample)
                 return out;
             if (!project.isSample && person.contact.isSample && hasRealPeople)
                 return out;
-            if (mark != marks.cend())
+            if (marked)
                 return out;
         }
-        const int score = TextReading::offer(concepts, keywords, wanted, person).score;
+        const int score = TextReading::score(concepts, wanted, person);
         if (score >= 7 || out.picked)
             out.score = score;
         return out;
@@ -282,7 +337,7 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
             }
             for (Placed &fit : fresh)
                 fit.score += run->moments[fit.person].points();
-            std::sort(fresh.begin(), fresh.end(), comesBefore);
+            placeInOrder(fresh);
             ordered = merged(stayed, fresh);
         } else {
             // The last run's moment is taken off the scores of unchanged people, which leaves two
@@ -300,7 +355,7 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
                 (points ? wasDue : wasNot)
                     .push_back({ quint32(now), entry.score - points, qsizetype(at) < lastPicked });
             }
-            std::sort(fresh.begin(), fresh.end(), comesBefore);
+            placeInOrder(fresh);
             ordered = withMoment(merged(merged(wasNot, wasDue), fresh), run->moments);
         }
         std::vector<quint32> stayed;
@@ -312,7 +367,7 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
         std::merge(stayed.cbegin(), stayed.cend(), done.cbegin(), done.cend(), std::back_inserter(all));
         done = std::move(all);
     } else {
-        std::sort(fresh.begin(), fresh.end(), comesBefore);
+        placeInOrder(fresh);
         ordered = withMoment(fresh, run->moments);
     }
     fresh = {};

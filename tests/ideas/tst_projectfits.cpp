@@ -294,6 +294,9 @@ private Q_SLOTS:
         markIdea(network, "ask:3:2", IdeaMark::State::dismissed);
         markIdea(network, "ask:3:3", IdeaMark::State::done);
         markIdea(network, "ask:3:5", IdeaMark::State::asked);
+        // Keys that read as the same numbers but are not the fit's own key mark nothing.
+        markIdea(network, "ask:3:04", IdeaMark::State::dismissed);
+        markIdea(network, "ask:3: 4", IdeaMark::State::dismissed);
         const Ideas ideas = IdeaEngine::ideas(network, now);
         QCOMPARE(fitsText(ideas.fits.value(3)), (QStringList { "ask:3:1=0*", "ask:3:4=10" }));
         QCOMPARE(ideas.fits.value(3).first().reasons(), QStringList { "you added them" });
