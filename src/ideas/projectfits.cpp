@@ -522,8 +522,12 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
         std::merge(stayed.cbegin(), stayed.cend(), done.cbegin(), done.cend(), std::back_inserter(all));
         done = std::move(all);
     } else {
+        // Ordering the scores with what the moment adds is the same as merging the two groups:
+        // the order is one total order either way.
+        for (Placed &fit : fresh)
+            fit.score += run->moments[fit.person].points();
         placeInOrder(fresh);
-        ordered = withMoment(fresh, run->moments);
+        ordered = std::move(fresh);
     }
     fresh = {};
 
