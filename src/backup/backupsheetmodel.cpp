@@ -49,29 +49,28 @@ bool BackupSheetModel::showsMismatch() const
 std::optional<QString> BackupSheetModel::notice() const
 {
     if (showsMismatch())
-        return QStringLiteral("The passwords don’t match.");
+        return tr("The passwords don’t match.");
     return m_problem;
 }
 
 QString BackupSheetModel::description(const QDateTime &now) const
 {
     const auto network = m_store ? m_store->network() : std::make_shared<const Network>();
-    return QStringLiteral("Everyone in Velka — ") + BackupSummary::of(*network, now).phrase()
-        + QStringLiteral(" — in one file, locked with a password. Keep it somewhere safe, or restore it on "
-                         "another computer. Last-talked dates from ")
-        + readHere() + QStringLiteral(" stay on this computer.");
+    return tr(
+        "Everyone in Velka — %1 — in one file, locked with a password. Keep it somewhere safe, or restore "
+        "it on another computer. Last-talked dates from %2 stay on this computer.")
+        .arg(BackupSummary::of(*network, now).phrase(), readHere());
 }
 
 QString BackupSheetModel::readHere()
 {
-    return QFileInfo::exists(MessagesHistory::databasePath())
-        ? QStringLiteral("your calendars and text messages")
-        : QStringLiteral("your calendars");
+    return QFileInfo::exists(MessagesHistory::databasePath()) ? tr("your calendars and text messages")
+                                                              : tr("your calendars");
 }
 
 QString BackupSheetModel::placeholder()
 {
-    return QStringLiteral("At least %1 characters").arg(minimumPasswordLength);
+    return tr("At least %1 characters").arg(minimumPasswordLength);
 }
 
 void BackupSheetModel::save(const QString &path)
@@ -104,7 +103,7 @@ void BackupSheetModel::finish(
         m_saved = Saved { *summary, path };
     } else {
         qCWarning(lcBackup).noquote() << "The backup failed:" << failure;
-        m_problem = QStringLiteral("Couldn’t back up: ") + failure;
+        m_problem = tr("Couldn’t back up: %1").arg(failure);
     }
     m_working = false;
     Q_EMIT changed();
@@ -114,9 +113,8 @@ QStringList BackupSheetModel::doneLines() const
 {
     if (!m_saved)
         return {};
-    return { m_saved->summary.sentence() + QStringLiteral(", saved to ") + QFileInfo(m_saved->path).fileName()
-            + u'.',
-        QStringLiteral("To restore it, choose File → Restore from Backup… and type its password.") };
+    return { tr("%1, saved to %2.").arg(m_saved->summary.sentence(), QFileInfo(m_saved->path).fileName()),
+        tr("To restore it, choose File → Restore from Backup… and type its password.") };
 }
 
 #include "moc_backupsheetmodel.cpp"

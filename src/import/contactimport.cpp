@@ -54,27 +54,27 @@ QStringList keptLines(const QString &text)
     return kept;
 }
 
-QList<ParsedRow> parse(const QString &text)
+QList<ParsedRow> parse(const QString &text, LeftOut *leftOut)
 {
     if (text.contains(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive))
-        return parseVCards(text);
+        return parseVCards(text, leftOut);
     if (!hasCsvHeader(text)) {
         QList<ParsedRow> rows;
         for (const QString &line : keptLines(text))
             rows.append(pastedRow(line));
         return rows;
     }
-    return parseCSV(text);
+    return parseCSV(text, leftOut);
 }
 
 void parseInPieces(const QString &text, const std::function<void(qsizetype)> &expected,
-    const std::function<void(QList<ParsedRow> &&)> &take)
+    const std::function<void(QList<ParsedRow> &&)> &take, LeftOut *leftOut)
 {
     static const QString begin = QStringLiteral("BEGIN:VCARD");
     constexpr qsizetype aPiece = 1000;
     if (!text.contains(begin, Qt::CaseInsensitive)) {
         if (hasCsvHeader(text)) {
-            readCSV(text, expected, take);
+            readCSV(text, expected, take, leftOut);
             return;
         }
         const QStringList kept = keptLines(text);
@@ -98,7 +98,7 @@ void parseInPieces(const QString &text, const std::function<void(qsizetype)> &ex
         const qsizetype from = starts.at(first);
         const qsizetype next = first + aPiece;
         const qsizetype to = next < starts.size() ? starts.at(next) : text.size();
-        take(parseVCards(text.mid(from, to - from)));
+        take(parseVCards(text.mid(from, to - from), leftOut));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -70,13 +71,33 @@ struct Summary
     friend bool operator==(const Summary &, const Summary &) = default;
 };
 
-// The stored people by their matching keys (the later person wins a shared key).
+// The stored people by their matching keys (the later person wins a shared e-mail, phone or name
+// key). A link names a person only when it is their own profile: a company's website is on every
+// colleague's card, so a website counts only together with the name, and a link that several
+// people share (here, or among the rows being imported) names nobody.
 struct StoredIndex
 {
     QHash<QString, qint64> byEmail;
     QHash<QString, qint64> byPhone;
+    // Profiles of one person (a LinkedIn /in/ page, an X or GitHub account …), by link key.
     QHash<QString, qint64> byLink;
+    // Other links, by link key and the cleaned, lower-cased name.
+    QHash<QString, qint64> byLinkAndName;
     QHash<QString, qint64> byNameKey;
+    // Link keys that several of the rows being imported carry; the caller fills it.
+    QSet<QString> sharedByRows;
+};
+
+// How a stored person was recognised: by something only they have, or by their name alone (a
+// website with the name counts as the name).
+enum class MatchedBy { email, phone, link, name };
+
+struct StoredHit
+{
+    qint64 id = 0;
+    MatchedBy by = MatchedBy::name;
+
+    friend bool operator==(const StoredHit &, const StoredHit &) = default;
 };
 
 // --- Text ---------------------------------------------------------------------------------------
@@ -89,20 +110,30 @@ QStringList keptLines(const QString &text);
 // Spaces and tabs (the Unicode space separators and the tab) trimmed from both ends.
 QString trimmedSpaces(const QString &text);
 
+// What a reader passed over because it holds no name, e-mail or phone: cards of a vCard file, rows
+// of a CSV (rows with nothing in them are no one and are not counted).
+struct LeftOut
+{
+    qsizetype cards = 0;
+    qsizetype rows = 0;
+
+    friend bool operator==(const LeftOut &, const LeftOut &) = default;
+};
+
 // The people in an import text, whatever kind of text it is: vCards when "BEGIN:VCARD" occurs
 // anywhere; a CSV when a header row is found among its first ten records; else a pasted list.
 // Throws UnclosedQuote for a CSV whose quote never closes.
-QList<ParsedRow> parse(const QString &text);
+QList<ParsedRow> parse(const QString &text, LeftOut *leftOut = nullptr);
 // The same rows, handed to `take` a piece of about a thousand at a time, in order, so a caller that
 // turns them into something else never holds them all twice; `expected` is told first how many rows
 // there are at most.
 void parseInPieces(const QString &text, const std::function<void(qsizetype)> &expected,
-    const std::function<void(QList<ParsedRow> &&)> &take);
+    const std::function<void(QList<ParsedRow> &&)> &take, LeftOut *leftOut = nullptr);
 
 // --- vCards and pasted lists ---------------------------------------------------------------------
 
 // One row per card that has a name, phone or e-mail, in card order.
-QList<ParsedRow> parseVCards(const QString &text);
+QList<ParsedRow> parseVCards(const QString &text, LeftOut *leftOut = nullptr);
 // A card's content lines with folded lines joined (and quoted-printable soft breaks undone).
 QStringList unfoldedLines(const QString &card);
 // The lower-cased value of the first parameter "name=…" (name in lower case); empty when absent.
@@ -135,24 +166,29 @@ private:
     qsizetype m_line;
 };
 
-// The records of a CSV text that are not blank, in order. A record is one line, except that a
-// field opened with a double quote at its start runs on over line breaks to its closing quote;
-// throws UnclosedQuote when that quote never closes.
+// The records of a CSV text that are not blank, in order, in its own delimiter. A record is one line, except
+// that a field opened with a double quote at its start runs on over line breaks to its closing quote; throws
+// UnclosedQuote when that quote never closes.
 QStringList csvRecords(const QString &text);
 // The fields of one record, each trimmed of spaces and tabs (at least one).
-QStringList csvFields(const QString &record);
-// The index of the header among the first ten records, or none.
-std::optional<qsizetype> headerRowIndex(const QStringList &records);
+QStringList csvFields(const QString &record, QChar delimiter = u',');
+// The field delimiter of a CSV text: a comma, a semicolon or a tab, whichever splits its header
+// into columns (a comma when none does).
+QChar csvDelimiter(const QString &text);
+// The index of the header among the first ten records, or none: a record naming a name column and
+// a way to reach the person, else one naming a name column that is made of known column names or
+// splits into as many fields as every record after it.
+std::optional<qsizetype> headerRowIndex(const QStringList &records, QChar delimiter = u',');
 // Whether a header is found among the text's first ten records (a quote left open there is taken
 // to end with its line), so the text is read as a CSV.
 bool hasCsvHeader(const QString &text);
 // The leftmost lower-cased header cell that contains one of the keywords, or none.
 std::optional<qsizetype> columnIndex(const QStringList &keywords, const QStringList &headerCells);
 // Throws UnclosedQuote.
-QList<ParsedRow> parseCSV(const QString &text);
+QList<ParsedRow> parseCSV(const QString &text, LeftOut *leftOut = nullptr);
 // The same rows, a thousand at a time (see parseInPieces).
 void readCSV(const QString &text, const std::function<void(qsizetype)> &expected,
-    const std::function<void(QList<ParsedRow> &&)> &take);
+    const std::function<void(QList<ParsedRow> &&)> &take, LeftOut *leftOut = nullptr);
 // Whether the text is a LinkedIn connections export.
 bool isLinkedInExport(const QString &text);
 
@@ -166,8 +202,16 @@ std::optional<QString> nameKey(const Contact &contact);
 // Sample people and people without an id are left out.
 StoredIndex storedIndex(const QList<Contact> &people);
 // The stored person an imported one describes: by e-mail, then phone, then each profile link, then
-// name with met event and date; none when nothing matches.
+// name with met event and date (or a website with the name); none when nothing matches.
+std::optional<StoredHit> storedHit(const Contact &contact, const StoredIndex &index);
 std::optional<qint64> storedMatch(const Contact &contact, const StoredIndex &index);
+// The link keys that more than one of the lists holds (each list counted once per key).
+QSet<QString> sharedLinkKeys(const QList<QStringList> &linksOfEachRow);
+// Whether a link is one person's own profile rather than a website or a network's other pages.
+bool isOwnProfile(const QString &link);
+// Whether an imported person carries an e-mail address or a phone number that the stored one has
+// otherwise: then a name they share says little.
+bool reachDiffers(const Contact &imported, const Contact &stored);
 
 // --- Saving --------------------------------------------------------------------------------------
 

@@ -21,7 +21,7 @@ bool isBlank(QStringView text)
 
 // Where reading a record's line left its quoting: whether a quoted field that opened at the start of
 // its field is still open at the end of the line, so the record runs on into the next line.
-bool endsInsideQuotedField(QStringView line, bool inQuotes, bool openedAtStart)
+bool endsInsideQuotedField(QStringView line, bool inQuotes, bool openedAtStart, QChar delimiter)
 {
     bool fieldStarted = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
@@ -35,7 +35,7 @@ bool endsInsideQuotedField(QStringView line, bool inQuotes, bool openedAtStart)
             }
             inQuotes = false;
             fieldStarted = true;
-            if (i + 1 < line.size() && line.at(i + 1) == u',') {
+            if (i + 1 < line.size() && line.at(i + 1) == delimiter) {
                 ++i;
                 fieldStarted = false;
             }
@@ -45,7 +45,7 @@ bool endsInsideQuotedField(QStringView line, bool inQuotes, bool openedAtStart)
             inQuotes = true;
             openedAtStart = !fieldStarted;
             fieldStarted = true;
-        } else if (c == u',') {
+        } else if (c == delimiter) {
             fieldStarted = false;
         } else if (!isCsvSpace(c)) {
             fieldStarted = true;
@@ -58,11 +58,11 @@ bool endsInsideQuotedField(QStringView line, bool inQuotes, bool openedAtStart)
 // field runs over line breaks spans those lines. Strict: a quote still open at the end of the text
 // throws UnclosedQuote with the line its record starts on. Otherwise (to tell whether a text is a
 // CSV at all) such a record is cut at its own line and reading goes on after that line. At most
-// `limit` records when it is not negative.
-QList<QStringView> recordViews(QStringView text, qsizetype limit, bool strict)
+// `limit` records when it is not negative. A byte-order mark before the first record is no part of it.
+QList<QStringView> recordViews(QStringView text, qsizetype limit, bool strict, QChar delimiter)
 {
     QList<QStringView> records;
-    qsizetype at = 0;
+    qsizetype at = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
     qsizetype lineNumber = 0;
     while (at <= text.size() && (limit < 0 || records.size() < limit)) {
         bool open = false;
@@ -91,7 +91,7 @@ QList<QStringView> recordViews(QStringView text, qsizetype limit, bool strict)
                 resumeAt = following;
                 resumeLine = lineNumber;
             }
-            open = endsInsideQuotedField(line, open, open);
+            open = endsInsideQuotedField(line, open, open, delimiter);
             at = following;
             if (!open) {
                 records.append(text.sliced(recordStart, end - recordStart));
@@ -257,11 +257,11 @@ QString valueOf(const QStringList &fields, const QList<qsizetype> &columns, bool
     return QString();
 }
 
-QStringList fieldsOf(QStringView record);
+QStringList fieldsOf(QStringView record, QChar delimiter);
 
-QStringList lowerCells(QStringView record)
+QStringList lowerCells(QStringView record, QChar delimiter)
 {
-    QStringList cells = fieldsOf(record);
+    QStringList cells = fieldsOf(record, delimiter);
     for (QString &cell : cells)
         cell = cell.toLower();
     return cells;
@@ -269,7 +269,7 @@ QStringList lowerCells(QStringView record)
 
 // The fields of one record. A line break inside a quoted field is kept as a line feed. A field is
 // read no further than the longest text kept of it, so a field of megabytes is never copied whole.
-QStringList fieldsOf(QStringView record)
+QStringList fieldsOf(QStringView record, QChar delimiter)
 {
     constexpr qsizetype longest = ImportLimits::noteLength + 1;
     using ContactImport::trimmedSpaces;
@@ -283,7 +283,7 @@ QStringList fieldsOf(QStringView record)
             if (i + 1 < n && record.at(i + 1) == u'"') {
                 field.append(u'"');
                 ++i;
-            } else if (i + 1 < n && record.at(i + 1) == u',') {
+            } else if (i + 1 < n && record.at(i + 1) == delimiter) {
                 inQuotes = false;
                 fields.append(trimmedSpaces(field));
                 field.clear();
@@ -295,7 +295,7 @@ QStringList fieldsOf(QStringView record)
         }
         if (c == u'"') {
             inQuotes = true;
-        } else if (c == u',' && !inQuotes) {
+        } else if (c == delimiter && !inQuotes) {
             fields.append(trimmedSpaces(field));
             field.clear();
         } else if (c == u'\r' && i + 1 < n && record.at(i + 1) == u'\n') {
@@ -308,29 +308,101 @@ QStringList fieldsOf(QStringView record)
     return fields;
 }
 
-std::optional<qsizetype> headerIndexOf(const QList<QStringView> &records)
+// Whether the cells are a header by what they name: a name column beside a way to reach the person
+// or their work.
+bool namesKnownDetails(const QStringList &cells)
 {
     static const QRegularExpression nameCell(QStringLiteral("name|first"));
     static const QRegularExpression detailCell(
         QStringLiteral("phone|mobile|email|e-mail|company|organization|position|title|url|linkedin"));
-    for (qsizetype i = 0; i < std::min<qsizetype>(10, records.size()); ++i) {
-        const QStringList cells = lowerCells(records.at(i));
-        if (cells.size() < 2)
+    const auto has = [&cells](const QRegularExpression &pattern) {
+        return std::any_of(
+            cells.cbegin(), cells.cend(), [&pattern](const QString &cell) { return cell.contains(pattern); });
+    };
+    return has(nameCell) && has(detailCell);
+}
+
+// Whether the cells could be the header of a list of people at all: one of them names a name
+// column, and none holds what only a person's row holds.
+bool mayBeHeader(const QStringList &cells)
+{
+    static const QRegularExpression nameCell(QStringLiteral("name|first|given|surname|family"));
+    const bool names = std::any_of(
+        cells.cbegin(), cells.cend(), [](const QString &cell) { return cell.contains(nameCell); });
+    const bool personal = std::any_of(cells.cbegin(), cells.cend(),
+        [](const QString &cell) { return cell.contains(u'@') || cell.contains(QLatin1String("://")); });
+    return names && !personal;
+}
+
+// Whether every cell that is not empty is a column name address books and spreadsheets use.
+bool allKnownColumns(const QStringList &cells)
+{
+    static const QRegularExpression known(QStringLiteral(
+        "name|first|given|last|family|surname|middle|prefix|suffix|phone|mobile|tel|e-?mail|company|org|"
+        "title|role|job|position|department|city|town|country|region|address|street|zip|postal|note|url|"
+        "linkedin|twitter|website|web page|homepage|profile|instagram|github|birthday|met|tag|label|group|"
+        "connected|nickname"));
+    return std::all_of(cells.cbegin(), cells.cend(),
+        [](const QString &cell) { return cell.isEmpty() || cell.contains(known); });
+}
+
+// The header among the first ten records: the first that names a name column and a way to reach
+// the person; else the first that names a name column and is made only of known column names or
+// splits into as many fields as each record after it (a header Velka does not know is still a
+// header, and a file with one is no pasted list).
+std::optional<qsizetype> headerIndexOf(const QList<QStringView> &records, QChar delimiter)
+{
+    const qsizetype looked = std::min<qsizetype>(10, records.size());
+    QList<QStringList> cells;
+    cells.reserve(looked);
+    for (qsizetype i = 0; i < looked; ++i)
+        cells.append(lowerCells(records.at(i), delimiter));
+    for (qsizetype i = 0; i < looked; ++i) {
+        if (cells.at(i).size() >= 2 && namesKnownDetails(cells.at(i)))
+            return i;
+    }
+    for (qsizetype i = 0; i < looked; ++i) {
+        const QStringList &line = cells.at(i);
+        if (line.size() < 2 || !mayBeHeader(line))
             continue;
-        const auto has = [&cells](const QRegularExpression &pattern) {
-            return std::any_of(cells.cbegin(), cells.cend(),
-                [&pattern](const QString &cell) { return cell.contains(pattern); });
-        };
-        if (has(nameCell) && has(detailCell))
+        if (allKnownColumns(line))
+            return i;
+        const bool alike = i + 1 < looked
+            && std::all_of(cells.cbegin() + i + 1, cells.cend(),
+                [&line](const QStringList &next) { return next.size() == line.size(); });
+        if (alike)
             return i;
     }
     return std::nullopt;
 }
 
 // The first records, enough to find a header among them, read without refusing an open quote.
-QList<QStringView> headRecords(QStringView text)
+QList<QStringView> headRecords(QStringView text, QChar delimiter)
 {
-    return recordViews(text, 10, false);
+    return recordViews(text, 10, false, delimiter);
+}
+
+// The field delimiter of a CSV, chosen as spreadsheets do from its header: a comma, a semicolon
+// (what Excel and Outlook write in most European locales) or a tab, whichever gives a header; of
+// several, the one that splits it into the most columns. A comma when none does.
+QChar delimiterOf(QStringView text)
+{
+    QChar chosen = u',';
+    qsizetype bestIndex = -1;
+    qsizetype bestCells = 0;
+    for (const QChar delimiter : { QChar(u','), QChar(u';'), QChar(u'\t') }) {
+        const QList<QStringView> records = headRecords(text, delimiter);
+        const std::optional<qsizetype> header = headerIndexOf(records, delimiter);
+        if (!header)
+            continue;
+        const qsizetype count = fieldsOf(records.at(*header), delimiter).size();
+        if (bestIndex < 0 || *header < bestIndex || (*header == bestIndex && count > bestCells)) {
+            chosen = delimiter;
+            bestIndex = *header;
+            bestCells = count;
+        }
+    }
+    return chosen;
 }
 
 } // namespace
@@ -345,40 +417,46 @@ UnclosedQuote::UnclosedQuote(qsizetype line)
 QStringList csvRecords(const QString &text)
 {
     QStringList records;
-    for (const QStringView record : recordViews(text, -1, true))
+    for (const QStringView record : recordViews(text, -1, true, delimiterOf(text)))
         records.append(record.toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     return records;
 }
 
-QStringList csvFields(const QString &record)
+QStringList csvFields(const QString &record, QChar delimiter)
 {
-    return fieldsOf(record);
+    return fieldsOf(record, delimiter);
 }
 
-std::optional<qsizetype> headerRowIndex(const QStringList &records)
+QChar csvDelimiter(const QString &text)
+{
+    return delimiterOf(text);
+}
+
+std::optional<qsizetype> headerRowIndex(const QStringList &records, QChar delimiter)
 {
     QList<QStringView> views;
     views.reserve(records.size());
     for (const QString &record : records)
         views.append(record);
-    return headerIndexOf(views);
+    return headerIndexOf(views, delimiter);
 }
 
 bool hasCsvHeader(const QString &text)
 {
-    if (headerIndexOf(headRecords(text)))
+    const QChar delimiter = delimiterOf(text);
+    if (headerIndexOf(headRecords(text, delimiter), delimiter))
         return true;
     // A header whose quote never closes ("First Name,Email… with no closing quote) is still a
     // header: the text is a CSV, and reading it says where the quote is.
     QList<QStringView> lines;
     QList<QString> unquoted;
-    for (const QStringView record : headRecords(text)) {
+    for (const QStringView record : headRecords(text, delimiter)) {
         if (record.contains(u'"'))
             unquoted.append(record.toString().remove(u'"'));
     }
     for (const QString &line : std::as_const(unquoted))
         lines.append(line);
-    return !lines.isEmpty() && headerIndexOf(lines).has_value();
+    return !lines.isEmpty() && headerIndexOf(lines, delimiter).has_value();
 }
 
 std::optional<qsizetype> columnIndex(const QStringList &keywords, const QStringList &headerCells)
@@ -392,34 +470,36 @@ std::optional<qsizetype> columnIndex(const QStringList &keywords, const QStringL
     return std::nullopt;
 }
 
-QList<ParsedRow> parseCSV(const QString &text)
+QList<ParsedRow> parseCSV(const QString &text, LeftOut *leftOut)
 {
     QList<ParsedRow> rows;
     readCSV(
         text, [&rows](qsizetype most) { rows.reserve(most); },
-        [&rows](QList<ParsedRow> &&piece) { rows += piece; });
+        [&rows](QList<ParsedRow> &&piece) { rows += piece; }, leftOut);
     return rows;
 }
 
 void readCSV(const QString &text, const std::function<void(qsizetype)> &expected,
-    const std::function<void(QList<ParsedRow> &&)> &take)
+    const std::function<void(QList<ParsedRow> &&)> &take, LeftOut *leftOut)
 {
-    const QList<QStringView> records = recordViews(text, -1, true);
-    const qsizetype header = headerIndexOf(records).value_or(0);
+    const QChar delimiter = delimiterOf(text);
+    const QList<QStringView> records = recordViews(text, -1, true, delimiter);
+    const qsizetype header = headerIndexOf(records, delimiter).value_or(0);
     if (header >= records.size()) {
         expected(0);
         return;
     }
-    const QStringList cells = lowerCells(records.at(header));
+    const QStringList cells = lowerCells(records.at(header), delimiter);
     const Columns columns = exportColumns(cells).value_or(keywordColumns(cells));
     expected(records.size() - header - 1);
 
     constexpr qsizetype rowsAPiece = 1000;
     QList<ParsedRow> rows;
+    qsizetype skipped = 0;
     for (qsizetype r = header + 1; r < records.size(); ++r) {
         if (rows.size() >= rowsAPiece)
             take(std::exchange(rows, {}));
-        const QStringList fields = fieldsOf(records.at(r));
+        const QStringList fields = fieldsOf(records.at(r), delimiter);
         const auto value
             = [&](const QList<qsizetype> &field) { return valueOf(fields, field, columns.splitsValues); };
         Contact contact = ParsedRow::emptyContact();
@@ -437,32 +517,53 @@ void readCSV(const QString &text, const std::function<void(qsizetype)> &expected
                 contact.links = LinkForms::adding(link, contact.links);
         }
 
-        QString name = value(columns.fullName);
+        const QString fullName = value(columns.fullName);
+        const QString first = value(columns.first);
+        const QString last = value(columns.last);
+        QString name = fullName;
         if (name.isEmpty()) {
             QStringList parts;
-            for (const QString &part : { value(columns.first), value(columns.last) }) {
+            for (const QString &part : { first, last }) {
                 if (!part.isEmpty())
                     parts.append(part);
             }
             name = parts.join(u' ');
         }
-        if (name.isEmpty() && contact.phone.isEmpty() && contact.email.isEmpty())
+        if (name.isEmpty() && contact.phone.isEmpty() && contact.email.isEmpty()) {
+            // A row of empty cells (spreadsheets write them at the end) is nobody left out.
+            if (std::any_of(fields.cbegin(), fields.cend(), [](const QString &f) { return !f.isEmpty(); }))
+                ++skipped;
             continue;
-        rows.append(ParsedRow::finished(std::move(contact), name));
+        }
+        ParsedRow row = ParsedRow::finished(std::move(contact), name);
+        // Columns that hold the first and the last name say where one ends ("Ana María" and "Ruiz"),
+        // so they are kept as they stand unless the name holds where and when the person was met.
+        const bool sameName = fullName.isEmpty()
+            || fullName.simplified().compare(
+                   first.simplified() + u' ' + last.simplified(), Qt::CaseInsensitive)
+                == 0;
+        if (!row.conventionMatched && !first.isEmpty() && !last.isEmpty() && sameName) {
+            row.contact.firstName = ParsedRow::withoutSymbols(first);
+            row.contact.lastName = ParsedRow::withoutSymbols(last);
+        }
+        rows.append(std::move(row));
     }
     if (!rows.isEmpty())
         take(std::move(rows));
+    if (leftOut)
+        leftOut->rows += skipped;
 }
 
 bool isLinkedInExport(const QString &text)
 {
     if (text.contains(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive))
         return false;
-    const QList<QStringView> records = headRecords(text);
-    const std::optional<qsizetype> header = headerIndexOf(records);
+    const QChar delimiter = delimiterOf(text);
+    const QList<QStringView> records = headRecords(text, delimiter);
+    const std::optional<qsizetype> header = headerIndexOf(records, delimiter);
     if (!header)
         return false;
-    QStringList cells = lowerCells(records.at(*header));
+    QStringList cells = lowerCells(records.at(*header), delimiter);
     for (QString &cell : cells)
         cell = trimmedSpaces(cell);
     if (cells.contains(QStringLiteral("connected on")))

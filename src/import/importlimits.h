@@ -1,31 +1,23 @@
 #pragma once
 
-// How long a text read from an import may be once stored. A file can hold a "name" of megabytes
-// (a quote that never closes, a note pasted a thousand times); stored whole it would be laid out,
-// matched and searched on every page that shows that person. Longer values are cut, at a character
-// boundary, with an ellipsis, and the preview says so.
+// How long a text read from an import may be once stored: the limits every stored person keeps
+// (ContactLimits), applied to a read row; the preview says when something was cut.
 
 #include "import/parsedrow.h"
+#include "store/contactlimits.h"
 
 class ImportLimits
 {
 public:
-    // A name, where and when met, a company, a role, a city, a phone number or an e-mail address.
-    static constexpr qsizetype fieldLength = 300;
-    // How the user met the person, in a sentence or a few.
-    static constexpr qsizetype contextLength = 2000;
-    // A note: many pages of text.
-    static constexpr qsizetype noteLength = 100 * 1000;
-    // A link longer than this is no address anybody wrote; it is dropped, since a cut one is wrong.
-    static constexpr qsizetype linkLength = 2048;
+    static constexpr qsizetype fieldLength = ContactLimits::fieldLength;
+    static constexpr qsizetype contextLength = ContactLimits::contextLength;
+    static constexpr qsizetype noteLength = ContactLimits::noteLength;
+    static constexpr qsizetype linkLength = ContactLimits::linkLength;
 
     ImportLimits() = delete;
 
-    // Fits a read row into the limits, and takes out the control characters a value can't hold
-    // (line breaks and tabs become spaces, except in notes); whether anything was cut.
+    // Fits a read row into the limits; whether anything was cut.
     static bool fit(ParsedRow &row);
-    static bool fit(Contact &contact);
-    // The text cut to at most `length` code units, the last of them an ellipsis, never inside a
-    // character; whether it was cut.
-    static bool cut(QString &text, qsizetype length);
+    static bool fit(Contact &contact) { return ContactLimits::fit(contact); }
+    static bool cut(QString &text, qsizetype length) { return ContactLimits::cut(text, length); }
 };

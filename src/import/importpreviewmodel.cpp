@@ -1,5 +1,7 @@
 #include "import/importpreviewmodel.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString dash = QStringLiteral("\u2014");
@@ -10,6 +12,8 @@ ImportPreviewModel::Status statusOf(const ImportSheet::PreviewRow &row)
         return ImportPreviewModel::Status::newJob;
     if (row.existing)
         return ImportPreviewModel::Status::alreadyHere;
+    if (row.namesake)
+        return ImportPreviewModel::Status::sameName;
     if (row.shortened)
         return ImportPreviewModel::Status::shortened;
     if (!row.parsed.contact.links.isEmpty())
@@ -24,6 +28,8 @@ QString statusText(const ImportSheet::PreviewRow &row)
         return QStringLiteral("New job");
     case ImportPreviewModel::Status::alreadyHere:
         return QStringLiteral("Already here");
+    case ImportPreviewModel::Status::sameName:
+        return QCoreApplication::translate("ImportPreviewModel", "Same name?");
     case ImportPreviewModel::Status::shortened:
         return QStringLiteral("Shortened");
     case ImportPreviewModel::Status::links: {
@@ -43,6 +49,10 @@ QString statusTip(const ImportSheet::PreviewRow &row)
         return row.jobLine;
     case ImportPreviewModel::Status::alreadyHere:
         return QStringLiteral("Already in Velka as ") + row.existing.value_or(QString());
+    case ImportPreviewModel::Status::sameName:
+        return QCoreApplication::translate(
+            "ImportPreviewModel", "%1 Tick the row to add them as someone new.")
+            .arg(ImportSheet::namesakeQuestion(row.namesake.value_or(QString())));
     case ImportPreviewModel::Status::shortened:
         return QStringLiteral("Some of what the file holds for this person was too long to keep, and "
                               "was cut short.");

@@ -34,7 +34,7 @@ public:
         // For the status column: what it says (see Status).
         statusRole,
     };
-    enum class Status { none, newJob, alreadyHere, shortened, links };
+    enum class Status { none, newJob, alreadyHere, sameName, shortened, links };
 
     explicit ImportPreviewModel(ImportSheet *sheet, QObject *parent = nullptr);
 

@@ -210,6 +210,7 @@ struct ImportSheet::Reading
     QList<PreviewRow> rows;
     QHash<QUuid, qsizetype> positions;
     bool linkedIn = false;
+    ContactImport::LeftOut leftOut;
     std::optional<QString> problem;
 };
 
@@ -244,8 +245,6 @@ void ImportSheet::startReading(const std::optional<QUrl> &file, const QString &t
         }
         if (stale())
             return read;
-        const ContactImport::StoredIndex index = ContactImport::storedIndex(stored->contacts);
-        const StoredPeople people = storedPeople(*stored);
         read.linkedIn = ContactImport::isLinkedInExport(text);
         // Each piece of rows read becomes preview rows before the next is read.
         try {
@@ -255,14 +254,17 @@ void ImportSheet::startReading(const std::optional<QUrl> &file, const QString &t
                     if (stale())
                         return;
                     for (ParsedRow &row : parsed)
-                        read.rows.append(previewRow(std::move(row), index, people));
-                });
+                        read.rows.append(previewRow(std::move(row)));
+                },
+                &read.leftOut);
         } catch (const ContactImport::UnclosedQuote &open) {
             read.problem = unclosedQuote(name, open.line());
             return read;
         }
         if (stale())
             return Reading {};
+        // Once every row is read, so a link several of them share is known to name nobody.
+        matchStored(read.rows, *stored);
         if (read.rows.isEmpty()) {
             read.problem = noOneFound(name);
             return read;
@@ -290,7 +292,7 @@ void ImportSheet::startReading(const std::optional<QUrl> &file, const QString &t
             Q_EMIT changed();
             return;
         }
-        showRows(std::move(read.rows), std::move(read.positions), name, read.linkedIn);
+        showRows(std::move(read.rows), std::move(read.positions), name, read.linkedIn, read.leftOut);
     });
 }
 
@@ -316,20 +318,20 @@ QHash<QUuid, qsizetype> ImportSheet::positionsOf(const QList<PreviewRow> &rows)
 void ImportSheet::showPreview(const QList<ParsedRow> &parsed, const QString &name, bool linkedIn)
 {
     const std::shared_ptr<const Network> stored = network();
-    const ContactImport::StoredIndex index = ContactImport::storedIndex(stored->contacts);
     QList<PreviewRow> rows;
     rows.reserve(parsed.size());
-    const StoredPeople people = storedPeople(*stored);
     for (const ParsedRow &row : parsed)
-        rows.append(previewRow(row, index, people));
+        rows.append(previewRow(row));
+    matchStored(rows, *stored);
     QHash<QUuid, qsizetype> positions = positionsOf(rows);
-    showRows(std::move(rows), std::move(positions), name, linkedIn);
+    showRows(std::move(rows), std::move(positions), name, linkedIn, {});
 }
 
-void ImportSheet::showRows(
-    QList<PreviewRow> rows, QHash<QUuid, qsizetype> positions, const QString &name, bool linkedIn)
+void ImportSheet::showRows(QList<PreviewRow> rows, QHash<QUuid, qsizetype> positions, const QString &name,
+    bool linkedIn, const ContactImport::LeftOut &leftOut)
 {
     m_fromLinkedIn = linkedIn;
+    m_leftOut = leftOut;
     m_rows = std::move(rows);
     m_positions = std::move(positions);
     m_filter.clear();
@@ -353,41 +355,97 @@ ImportSheet::StoredPeople ImportSheet::storedPeople(const Network &network)
     // Made once a reading, so each matched row finds its person at once: a file of thousands read
     // again against the thousands it brought in never scans everyone for each.
     StoredPeople people;
-    people.reserve(network.contacts.size());
+    people.byId.reserve(network.contacts.size());
     for (const Contact &contact : network.contacts) {
         if (contact.id)
-            people.insert(*contact.id, &contact);
+            people.byId.insert(*contact.id, &contact);
     }
+    for (const ProfileChange &change : network.profileChanges)
+        people.changes[change.contactId].append(&change);
     return people;
 }
 
-ImportSheet::PreviewRow ImportSheet::previewRow(
-    ParsedRow read, const ContactImport::StoredIndex &index, const StoredPeople &people)
+ImportSheet::PreviewRow ImportSheet::previewRow(ParsedRow read)
 {
     PreviewRow row;
     row.id = QUuid::createUuid();
     row.shortened = ImportLimits::fit(read);
     row.parsed = std::move(read);
+    return row;
+}
+
+void ImportSheet::matchStored(QList<PreviewRow> &rows, const Network &network)
+{
+    ContactImport::StoredIndex index = ContactImport::storedIndex(network.contacts);
+    QList<QStringList> links;
+    links.reserve(rows.size());
+    for (const PreviewRow &row : std::as_const(rows))
+        links.append(row.parsed.contact.links);
+    index.sharedByRows = ContactImport::sharedLinkKeys(links);
+    const StoredPeople people = storedPeople(network);
+    for (PreviewRow &row : rows)
+        matchStored(row, index, people);
+}
+
+namespace {
+
+// Whether the person held this job before (a profile change recorded it as the old one): an older
+// file read again brings it back, and that is no new job.
+bool heldBefore(const QList<const ProfileChange *> &changes, const NewWork &work)
+{
+    Contact offered;
+    offered.company = work.company;
+    offered.role = work.role;
+    return std::any_of(changes.cbegin(), changes.cend(), [&offered](const ProfileChange *change) {
+        if (change->oldCompany.trimmed().isEmpty() && change->oldRole.trimmed().isEmpty())
+            return false;
+        Contact before;
+        before.company = change->oldCompany;
+        before.role = change->oldRole;
+        return !isJobChange(before, offered);
+    });
+}
+
+} // namespace
+
+void ImportSheet::matchStored(
+    PreviewRow &row, const ContactImport::StoredIndex &index, const StoredPeople &people)
+{
+    row.include = true;
+    row.existing.reset();
+    row.namesake.reset();
+    row.newJob.reset();
+    row.jobLine.clear();
     const ParsedRow &parsed = row.parsed;
-    const std::optional<qint64> match = ContactImport::storedMatch(parsed.contact, index);
-    if (!match) {
-        row.include = true;
-        return row;
-    }
+    const std::optional<ContactImport::StoredHit> match = ContactImport::storedHit(parsed.contact, index);
+    if (!match)
+        return;
     // Someone already here is left out unless the user ticks them.
     row.include = false;
-    const Contact *stored = people.value(*match);
+    const Contact *stored = people.byId.value(match->id);
     if (!stored)
-        return row;
+        return;
+    if (match->by == ContactImport::MatchedBy::name && ContactImport::reachDiffers(parsed.contact, *stored)) {
+        // Only the name is shared: the user says whether this is someone new, and nobody's job is
+        // touched.
+        row.namesake = stored->fullName();
+        return;
+    }
     row.existing = stored->fullName();
     Contact candidate = *stored;
     candidate.company = parsed.contact.company;
     candidate.role = parsed.contact.role;
     if (const std::optional<NewWork> work = isJobChange(*stored, candidate)) {
-        row.newJob = ContactImport::JobUpdate { *match, work->company, work->role };
+        if (heldBefore(people.changes.value(match->id), *work))
+            return;
+        row.newJob = ContactImport::JobUpdate { match->id, work->company, work->role };
         row.jobLine = jobLine(*stored, work->company, work->role);
     }
-    return row;
+}
+
+QString ImportSheet::namesakeQuestion(const QString &storedName)
+{
+    return QCoreApplication::translate("ImportSheet", "Same person as the %1 here?").arg(storedName);
 }
 
 void ImportSheet::takePendingImport(const QUrl &file)
@@ -560,6 +618,12 @@ int ImportSheet::storedCount() const
         m_rows.cbegin(), m_rows.cend(), [](const PreviewRow &r) { return r.existing.has_value(); }));
 }
 
+int ImportSheet::namesakeCount() const
+{
+    return int(std::count_if(
+        m_rows.cbegin(), m_rows.cend(), [](const PreviewRow &r) { return r.namesake.has_value(); }));
+}
+
 int ImportSheet::newJobCount() const
 {
     return int(std::count_if(
@@ -623,7 +687,28 @@ QString ImportSheet::summaryLine() const
         parts << QString::number(stored) + QStringLiteral(" already in Velka, left out");
     if (const int jobs = newJobCount(); jobs > 0)
         parts << QString::number(jobs) + QStringLiteral(" of them with a new job");
+    if (const int namesakes = namesakeCount(); namesakes > 0)
+        parts << QCoreApplication::translate("ImportSheet", "%1 named like someone here, not ticked")
+                     .arg(namesakes);
+    if (const QString leftOut = leftOutLine(m_leftOut); !leftOut.isEmpty())
+        parts << leftOut;
     return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QString ImportSheet::leftOutLine(const ContactImport::LeftOut &leftOut)
+{
+    QStringList lines;
+    if (leftOut.cards == 1)
+        lines << QCoreApplication::translate("ImportSheet", "1 card left out: no name, e-mail or phone");
+    else if (leftOut.cards > 1)
+        lines << QCoreApplication::translate("ImportSheet", "%1 cards left out: no name, e-mail or phone")
+                     .arg(leftOut.cards);
+    if (leftOut.rows == 1)
+        lines << QCoreApplication::translate("ImportSheet", "1 row left out: no name, e-mail or phone");
+    else if (leftOut.rows > 1)
+        lines << QCoreApplication::translate("ImportSheet", "%1 rows left out: no name, e-mail or phone")
+                     .arg(leftOut.rows);
+    return lines.join(QStringLiteral(" \u00B7 "));
 }
 
 QString ImportSheet::cadenceNote(int days, int ticked)

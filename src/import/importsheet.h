@@ -41,6 +41,9 @@ public:
         ParsedRow parsed;
         bool include = true;
         std::optional<QString> existing; // the stored person's full name
+        // The full name of a stored person who has only the name in common (their e-mail or phone
+        // is another): maybe the same person, maybe not, so the row waits for the user's tick.
+        std::optional<QString> namesake;
         std::optional<ContactImport::JobUpdate> newJob;
         QString jobLine;
         // Something read was too long to keep and was cut (see ImportLimits).
@@ -140,6 +143,7 @@ public:
     int decodedCount() const;
     int linkCount() const;
     int storedCount() const;
+    int namesakeCount() const;
     int newJobCount() const;
     QList<ContactImport::JobUpdate> jobUpdates() const;
     QList<PreviewRow> shownRows() const;
@@ -180,17 +184,29 @@ public:
     static QString unreadable(const QString &name);
     static QString unclosedQuote(const QString &name, qsizetype line);
     static QString cadenceNote(int days, int ticked);
+    // What the reader passed over and why; empty when it passed over nothing.
+    static QString leftOutLine(const ContactImport::LeftOut &leftOut);
     static QString resultTitle(const ContactImport::Summary &summary);
     static QStringList resultLines(const ContactImport::Summary &summary, int leftOut);
     static int leftOutCount(int rows, int people, int jobUpdates);
     static QString jobLine(const Contact &stored, const QString &company, const QString &role);
 
-    // The stored people by id, for previewRow.
-    using StoredPeople = QHash<qint64, const Contact *>;
+    // The stored people by id, and the jobs each had before (from their profile changes).
+    struct StoredPeople
+    {
+        QHash<qint64, const Contact *> byId;
+        QHash<qint64, QList<const ProfileChange *>> changes;
+    };
     static StoredPeople storedPeople(const Network &network);
-    // Builds one preview row against the stored people, fitted into the stored limits.
-    static PreviewRow previewRow(
-        ParsedRow parsed, const ContactImport::StoredIndex &index, const StoredPeople &people);
+    // One preview row of a read person, fitted into the stored limits, not yet compared with the
+    // people stored.
+    static PreviewRow previewRow(ParsedRow parsed);
+    // Compares every row with the people stored in the network: who is already here, who has a
+    // new job, who only shares a name. Links that several rows carry name none of them.
+    static void matchStored(QList<PreviewRow> &rows, const Network &network);
+    static void matchStored(
+        PreviewRow &row, const ContactImport::StoredIndex &index, const StoredPeople &people);
+    static QString namesakeQuestion(const QString &storedName);
 
 Q_SIGNALS:
     void changed();
@@ -212,8 +228,8 @@ private:
     void startReading(const std::optional<QUrl> &file, const QString &text, const QString &name);
     static QHash<QUuid, qsizetype> positionsOf(const QList<PreviewRow> &rows);
     // Shows the rows read from the source as the preview, every option at its start.
-    void showRows(
-        QList<PreviewRow> rows, QHash<QUuid, qsizetype> positions, const QString &name, bool linkedIn);
+    void showRows(QList<PreviewRow> rows, QHash<QUuid, qsizetype> positions, const QString &name,
+        bool linkedIn, const ContactImport::LeftOut &leftOut);
 
     QPointer<Store> m_store;
     Services m_services;
@@ -233,6 +249,8 @@ private:
     bool m_updateJobs = true;
     bool m_doneShowsKeepWarm = false;
     bool m_fromLinkedIn = false;
+    // What the reader of the previewed text passed over.
+    ContactImport::LeftOut m_leftOut;
     // A newer reading (of a file, a text or the address book) supersedes an older one.
     quint64 m_readGeneration = 0;
     // The generation being read, shared with the reading on the pool so a superseded or cancelled

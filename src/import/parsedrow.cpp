@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 Contact ParsedRow::emptyContact()
 {
     Contact contact;
@@ -70,9 +72,35 @@ QString lastNameWithoutSuffixes(const QString &lastName)
 
 } // namespace
 
+bool ParsedRow::isNameSuffix(const QString &word)
+{
+    return isSuffix(word);
+}
+
+QString ParsedRow::withoutSymbols(const QString &name)
+{
+    const auto isSymbol = [](char32_t u) {
+        // Pictographs and other symbols, and what joins or colours them into one emoji: the
+        // variation selectors, the zero-width joiner, the keycap, the skin tones and the tag letters.
+        return QChar::category(u) == QChar::Symbol_Other || u == 0xFE0E || u == 0xFE0F || u == 0x200D
+            || u == 0x20E3 || (u >= 0x1F3FB && u <= 0x1F3FF) || (u >= 0xE0020 && u <= 0xE007F);
+    };
+    const QList<uint> points = name.toUcs4();
+    if (std::none_of(points.cbegin(), points.cend(), isSymbol))
+        return name;
+    QString kept;
+    kept.reserve(name.size());
+    for (const uint u : points) {
+        const char32_t point = u;
+        if (!isSymbol(point))
+            kept.append(QString::fromUcs4(&point, 1));
+    }
+    return kept.simplified();
+}
+
 ParsedRow ParsedRow::finished(Contact contact, const QString &name)
 {
-    const NameConvention::Decoded decoded = NameConvention::decode(withoutTitles(name));
+    const NameConvention::Decoded decoded = NameConvention::decode(withoutTitles(withoutSymbols(name)));
     contact.firstName = decoded.firstName;
     contact.lastName = lastNameWithoutSuffixes(decoded.lastName);
     contact.metEvent = decoded.metEvent;

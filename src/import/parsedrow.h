@@ -23,7 +23,12 @@ struct ParsedRow
     // the convention matched. Honorifics before the name ("Mr.", "Dr.") and suffixes after it
     // ("Jr.", "PhD") become neither first nor last name. The reader's other fields stay as it set
     // them.
+    // Symbols and emoji written into a name ("Mia 🌸 Chen") are no part of any word of it.
     static ParsedRow finished(Contact contact, const QString &name);
+    // Whether a word is a generational or academic suffix written after a name ("Jr.", "PhD").
+    static bool isNameSuffix(const QString &word);
+    // The name text without its symbols and emoji, every run of spaces one space.
+    static QString withoutSymbols(const QString &name);
 
     friend bool operator==(const ParsedRow &, const ParsedRow &) = default;
 };

@@ -193,13 +193,13 @@ std::optional<ParsedRow> structuredRow(Contact contact, const QStringList &name)
     const QString text = given.isEmpty() ? family : family.isEmpty() ? given : given + u' ' + family;
     ParsedRow row = ParsedRow::finished(std::move(contact), text);
     if (!row.conventionMatched && !given.isEmpty() && !family.isEmpty()) {
-        row.contact.firstName = given;
-        row.contact.lastName = family;
+        row.contact.firstName = ParsedRow::withoutSymbols(given);
+        row.contact.lastName = ParsedRow::withoutSymbols(family);
     }
     return row;
 }
 
-enum class Property { fn, n, tel, email, org, title, adr, note, url, socialProfile, other };
+enum class Property { fn, n, tel, email, org, title, adr, note, url, socialProfile, showAs, other };
 
 Property propertyOf(const QString &name)
 {
@@ -214,6 +214,7 @@ Property propertyOf(const QString &name)
         { QStringLiteral("NOTE"), Property::note },
         { QStringLiteral("URL"), Property::url },
         { QStringLiteral("X-SOCIALPROFILE"), Property::socialProfile },
+        { QStringLiteral("X-ABSHOWAS"), Property::showAs },
     };
     return known.value(name, Property::other);
 }
@@ -227,6 +228,7 @@ std::optional<ParsedRow> cardRow(const QString &card)
     QStringList structuredName;
     int phoneChoice = -1;
     int emailChoice = -1;
+    bool showsAsCompany = false;
     for (const QString &line : ContactImport::unfoldedLines(card)) {
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0)
@@ -267,9 +269,13 @@ std::optional<ParsedRow> cardRow(const QString &card)
             break;
         }
         case Property::email: {
+            // vCard 4.0 may write the address as a "mailto:" URI (VALUE=uri).
+            static const QRegularExpression mailto(
+                QStringLiteral("^mailto:"), QRegularExpression::CaseInsensitiveOption);
+            const QString address = ContactImport::trimmedSpaces(QString(value).remove(mailto));
             const int rank = ContactImport::emailRank(parameters);
-            if (rank > emailChoice) {
-                contact.email = value;
+            if (rank > emailChoice && !address.isEmpty()) {
+                contact.email = address;
                 emailChoice = rank;
             }
             break;
@@ -298,17 +304,67 @@ std::optional<ParsedRow> cardRow(const QString &card)
             contact.links
                 = LinkForms::adding(ContactImport::socialProfileLink(parameters, value), contact.links);
             break;
+        case Property::showAs:
+            showsAsCompany = value.compare(QLatin1String("company"), Qt::CaseInsensitive) == 0;
+            break;
         case Property::other:
             break;
         }
     }
 
-    if (std::optional<ParsedRow> row = structuredRow(contact, structuredName))
+    const QString family = listedValues(structuredName.value(0));
+    const QString given = listedValues(structuredName.value(1));
+    const QString organisation = contact.company;
+    // A company's card is named by the organisation, whole ("Acme Inc."): the card says so, or the
+    // organisation is the only name it has.
+    const bool company = !organisation.isEmpty()
+        && (showsAsCompany
+            || (family.isEmpty() && given.isEmpty()
+                && (displayName.isEmpty() || displayName.simplified() == organisation.simplified())));
+    if (company && (showsAsCompany || !contact.phone.isEmpty() || !contact.email.isEmpty())) {
+        ParsedRow row = ParsedRow::finished(std::move(contact), QString());
+        row.contact.firstName = organisation;
+        row.rawName = organisation;
         return row;
-    // Without a structured name, the display name. Address books write it with honorifics, degrees
-    // and suffixes after a comma ("Ana Ruiz, PhD"), so a comma ends the name rather than beginning
-    // where the person was met.
-    const QString name = ContactImport::trimmedSpaces(displayName.left(displayName.indexOf(u',')));
+    }
+    // A family name alone ("van der Berg") is a last name, whatever its words.
+    if (given.isEmpty() && !family.isEmpty()
+        && (displayName.isEmpty() || displayName.simplified() == family.simplified())) {
+        ParsedRow row = ParsedRow::finished(std::move(contact), family);
+        if (!row.conventionMatched) {
+            row.contact.firstName.clear();
+            row.contact.lastName = ParsedRow::withoutSymbols(family);
+        }
+        return row;
+    }
+    if (!given.isEmpty() || displayName.isEmpty()) {
+        if (std::optional<ParsedRow> row = structuredRow(contact, structuredName))
+            return row;
+    }
+    // Without a structured name, the display name. Address books write honorifics, degrees and
+    // suffixes after a comma ("Ana Ruiz, PhD"), so a comma never begins where the person was met;
+    // and some write the family name first ("Doe, Jane").
+    QString name = ContactImport::trimmedSpaces(displayName);
+    if (const qsizetype comma = name.indexOf(u','); comma >= 0) {
+        const QString before = ContactImport::trimmedSpaces(name.left(comma));
+        const QString after = ContactImport::trimmedSpaces(name.mid(comma + 1));
+        const QStringList words = after.split(u' ', Qt::SkipEmptyParts);
+        const bool suffixes = std::all_of(words.cbegin(), words.cend(),
+            [](const QString &word) { return ParsedRow::isNameSuffix(word) || word.contains(u','); });
+        // The family name is one word or begins with a particle written in lower case ("van der").
+        const QString firstWord = before.section(u' ', 0, 0);
+        const bool familyFirst = !before.contains(u' ') || firstWord == firstWord.toLower();
+        if (!after.isEmpty() && !suffixes && familyFirst && !after.contains(u',')) {
+            ParsedRow row = ParsedRow::finished(std::move(contact), after + u' ' + before);
+            if (!row.conventionMatched) {
+                row.contact.firstName = ParsedRow::withoutSymbols(after);
+                row.contact.lastName = ParsedRow::withoutSymbols(before);
+            }
+            row.rawName = name;
+            return row;
+        }
+        name = before;
+    }
     if (name.isEmpty() && contact.phone.isEmpty() && contact.email.isEmpty())
         return std::nullopt;
     return ParsedRow::finished(std::move(contact), name);
@@ -406,7 +462,7 @@ QString socialProfileLink(const QStringList &parameters, const QString &value)
     return address + handle;
 }
 
-QList<ParsedRow> parseVCards(const QString &text)
+QList<ParsedRow> parseVCards(const QString &text, LeftOut *leftOut)
 {
     static const QString begin = QStringLiteral("BEGIN:VCARD");
     QList<ParsedRow> rows;
@@ -417,6 +473,8 @@ QList<ParsedRow> parseVCards(const QString &text)
         const QString card = text.mid(start, next < 0 ? -1 : next - start);
         if (std::optional<ParsedRow> row = cardRow(card))
             rows.append(std::move(*row));
+        else if (leftOut)
+            ++leftOut->cards;
         at = next;
     }
     return rows;

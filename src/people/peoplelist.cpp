@@ -1,7 +1,58 @@
 #include "people/peoplelist.h"
 
 #include "people/peopleselection.h"
+#include "store/foldedtext.h"
 #include "store/network.h"
+#include "store/peoplesearch.h"
+#include "store/splitwords.h"
+
+#include <algorithm>
+
+namespace {
+
+template <typename Word> int wordsBegun(const QList<Word> &terms, const QList<Word> &words)
+{
+    int begun = 0;
+    for (const Word &term : terms) {
+        if (std::any_of(
+                words.cbegin(), words.cend(), [&](const Word &word) { return word.startsWith(term); }))
+            ++begun;
+    }
+    return begun;
+}
+
+// How many of the query's words begin a word of the person's name, folded as the search folds them
+// (case and the accents of Latin letters aside), or as words are compared elsewhere.
+int nameWordsBegun(
+    const Contact &contact, const QList<QByteArray> &asciiTerms, const QStringList &foldedTerms)
+{
+    const QString name = contact.firstName + u' ' + contact.lastName;
+    return std::max(wordsBegun(asciiTerms, PeopleSearch::words(name)),
+        wordsBegun(foldedTerms, splitWords(foldedText(name))));
+}
+
+// The people the search found, those whose name holds more of the query's words first: searching a
+// name lists that person before those whose notes or history mention it. The order is otherwise kept.
+QList<Contact> namesFirst(const QList<Contact> &found, const QString &query)
+{
+    const QList<QByteArray> asciiTerms = PeopleSearch::words(query);
+    const QStringList foldedTerms = splitWords(foldedText(query));
+    if (asciiTerms.isEmpty() && foldedTerms.isEmpty())
+        return found;
+    QList<std::pair<int, qsizetype>> order;
+    order.reserve(found.size());
+    for (qsizetype i = 0; i < found.size(); ++i)
+        order.append({ -nameWordsBegun(found.at(i), asciiTerms, foldedTerms), i });
+    std::stable_sort(
+        order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<Contact> sorted;
+    sorted.reserve(found.size());
+    for (const auto &[begun, at] : std::as_const(order))
+        sorted.append(found.at(at));
+    return sorted;
+}
+
+} // namespace
 
 PeopleList::View PeopleList::compute(
     const Network &network, const QList<Contact> &results, const Inputs &inputs)
@@ -26,6 +77,9 @@ PeopleList::View PeopleList::compute(
         view.title = QStringLiteral("Contacts");
         view.newContactHelp = QStringLiteral("Add someone");
     }
+
+    if (!inputs.query.trimmed().isEmpty())
+        view.people = namesFirst(view.people, inputs.query);
 
     const qsizetype shown = view.people.size();
     if (!inputs.loaded) {

@@ -295,6 +295,12 @@ QString escapedGreeting(const Contact &contact)
     return escaped.isEmpty() ? PersonPage::greeting(contact) : escaped;
 }
 
+QString escapedSmsGreeting(const Contact &contact)
+{
+    const QString escaped = SendRoute::escapedSmsBody(PersonPage::greeting(contact));
+    return escaped.isEmpty() ? PersonPage::greeting(contact) : escaped;
+}
+
 std::optional<QUrl> strictUrl(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
@@ -310,7 +316,8 @@ std::optional<QUrl> PersonPage::helloMessageUrl(const Contact &contact)
     const QString digits = SendRoute::phoneDigits(contact.phone);
     if (digits.isEmpty())
         return std::nullopt;
-    return strictUrl(QStringLiteral("sms:") + digits + QStringLiteral("?body=") + escapedGreeting(contact));
+    return strictUrl(
+        QStringLiteral("sms:") + digits + QStringLiteral("?body=") + escapedSmsGreeting(contact));
 }
 
 std::optional<QUrl> PersonPage::helloMailUrl(const Contact &contact)

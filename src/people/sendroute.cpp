@@ -79,6 +79,15 @@ QString SendRoute::escaped(const QString &text)
     return QString::fromLatin1(encoded);
 }
 
+QString SendRoute::escapedSmsBody(const QString &text)
+{
+    // toPercentEncoding keeps exactly the unreserved characters when asked to keep nothing more.
+    const QByteArray encoded = QUrl::toPercentEncoding(text);
+    if (encoded.isNull())
+        return text;
+    return QString::fromLatin1(encoded);
+}
+
 QString SendRoute::escapedAddress(const QString &address)
 {
     return escaped(address).replace(QStringLiteral("%40"), QStringLiteral("@"));
@@ -198,7 +207,7 @@ QList<SendRoute> SendRoute::routes(
     if (!digits.isEmpty()) {
         // The standard form of a text-message link: the number, then the body as a query.
         if (const auto url
-            = parsedLink(QStringLiteral("sms:") + digits + QStringLiteral("?body=") + escaped(body)))
+            = parsedLink(QStringLiteral("sms:") + digits + QStringLiteral("?body=") + escapedSmsBody(body)))
             list.append({ Channel::messages, *url, false });
     }
 

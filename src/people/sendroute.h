@@ -61,6 +61,9 @@ struct SendRoute
     // The text percent-escaped for a link: every UTF-8 byte outside queryAllowed() becomes a
     // percent sign and two hexadecimal digits.
     static QString escaped(const QString &text);
+    // The body of an sms: link: a text message link's body holds only unreserved characters (ASCII
+    // letters and digits and -._~) and percent-escapes, so ! ' * ( ) are escaped there too.
+    static QString escapedSmsBody(const QString &text);
     // An e-mail address for a mailto link: escaped like the text, the "@" kept.
     static QString escapedAddress(const QString &address);
     // The characters that stay as they are inside a link: ASCII letters and digits and -_.!~*'()

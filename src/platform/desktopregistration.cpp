@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 const QString entryName = QStringLiteral("velka.desktop");
@@ -182,4 +184,92 @@ QStringList DesktopRegistration::registerForUser(const QByteArray &iconSvg) cons
         { QStringLiteral("default"), entryName, QStringLiteral("x-scheme-handler/velka"),
             QStringLiteral("application/x-velkabackup") });
     return problems;
+}
+
+QStringList DesktopRegistration::userFiles(const QString &dataHome)
+{
+    return { dataHome + QStringLiteral("/applications/velka.desktop"),
+        dataHome + QStringLiteral("/applications/velka-share.desktop"),
+        dataHome + QStringLiteral("/mime/packages/velka.xml"),
+        dataHome + QStringLiteral("/icons/hicolor/scalable/apps/velka.svg"),
+        dataHome + QStringLiteral("/krunner/dbusplugins/velka.desktop"),
+        dataHome + QStringLiteral("/velka/bin/velka") };
+}
+
+QStringList DesktopRegistration::defaultsLists(const QString &configHome, const QString &dataHome)
+{
+    return { configHome + QStringLiteral("/mimeapps.list"),
+        dataHome + QStringLiteral("/applications/mimeapps.list") };
+}
+
+bool DesktopRegistration::removeFromDefaults(const QString &listPath, bool *failed)
+{
+    if (failed)
+        *failed = false;
+    QFile list(listPath);
+    if (!list.exists())
+        return false;
+    if (!list.open(QIODevice::ReadOnly)) {
+        if (failed)
+            *failed = true;
+        return false;
+    }
+    static const QStringList ourTypes { QStringLiteral("x-scheme-handler/velka"),
+        QStringLiteral("application/x-velkabackup") };
+    static const QStringList ourEntries { entryName, QStringLiteral("velka-share.desktop") };
+    bool changed = false;
+    QList<QByteArray> kept;
+    for (const QByteArray &raw : list.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        const qsizetype equals = line.indexOf(u'=');
+        if (line.startsWith(u'[') || line.startsWith(u'#') || equals < 0) {
+            kept.append(raw);
+            continue;
+        }
+        if (ourTypes.contains(line.left(equals).trimmed())) {
+            changed = true;
+            continue;
+        }
+        QStringList entries = line.mid(equals + 1).split(u';');
+        const qsizetype before = entries.size();
+        entries.removeIf([](const QString &entry) { return ourEntries.contains(entry.trimmed()); });
+        if (entries.size() == before) {
+            kept.append(raw);
+            continue;
+        }
+        changed = true;
+        if (std::any_of(
+                entries.cbegin(), entries.cend(), [](const QString &e) { return !e.trimmed().isEmpty(); }))
+            kept.append((line.left(equals + 1) + entries.join(u';')).toUtf8());
+    }
+    list.close();
+    if (!changed)
+        return false;
+    QSaveFile out(listPath);
+    const QByteArray content = kept.join('\n');
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) {
+        qCWarning(lcPlatform) << "Couldn't take Velka out of" << listPath << ":" << out.errorString();
+        if (failed)
+            *failed = true;
+        return false;
+    }
+    return true;
+}
+
+void DesktopRegistration::refreshAfterRemoval(const QString &dataHome)
+{
+    const QString applications = dataHome + QStringLiteral("/applications");
+    if (QFile::exists(applications + QStringLiteral("/mimeinfo.cache")))
+        runTool(QStringLiteral("update-desktop-database"), { QStringLiteral("-q"), applications });
+    const QString mime = dataHome + QStringLiteral("/mime");
+    if (QFileInfo(mime).isDir()) {
+        const QDir packages(mime + QStringLiteral("/packages"));
+        if (packages.entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty())
+            QDir(mime).removeRecursively();
+        else
+            runTool(QStringLiteral("update-mime-database"), { mime });
+    }
+    // The folders the link to the program was kept in, once empty.
+    QDir().rmdir(dataHome + QStringLiteral("/velka/bin"));
+    QDir().rmdir(dataHome + QStringLiteral("/velka"));
 }

@@ -35,6 +35,20 @@ public:
     // though xdg-open alone does not). Exposed for its test.
     QString execProgram() const;
 
+    // The files a registration for this user writes into dataHome, whether there or not: the two
+    // entries, the file type, the icon, KRunner's entry and the link to a program at an awkward path.
+    static QStringList userFiles(const QString &dataHome);
+    // The user's list of default applications, in configHome (and where older desktops kept it).
+    static QStringList defaultsLists(const QString &configHome, const QString &dataHome);
+    // Takes Velka's entries out of a list of default applications: the lines for its link scheme
+    // and file type, and its entries from every other line; a line left empty goes. Whether the
+    // list changed; false with nothing changed when it can't be read or written (failed is set).
+    static bool removeFromDefaults(const QString &listPath, bool *failed = nullptr);
+    // Brings the desktop's caches of entries and file types up to date after Velka's files went
+    // from dataHome: only caches that are there are made again, and a file-type folder left with
+    // no type of anyone's is removed whole (it holds nothing but what was made from them).
+    static void refreshAfterRemoval(const QString &dataHome);
+
 private:
     QString m_program;
     Folders m_folders;

@@ -1,12 +1,15 @@
 #include "platform/urlopener.h"
+#include "platform/platformlog.h"
 #include "platform/sharedinstance.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 UrlOpener &UrlOpener::shared()
 {
@@ -21,11 +24,44 @@ void UrlOpener::setShared(std::shared_ptr<UrlOpener> opener)
     SharedInstance<UrlOpener>::install(std::move(opener));
 }
 
+SystemUrlOpener::SystemUrlOpener(std::chrono::milliseconds settle)
+    : m_settle(settle)
+{ }
+
 bool SystemUrlOpener::open(const QUrl &url)
 {
     if (!url.isValid())
         return false;
-    return QDesktopServices::openUrl(url);
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    // The desktop services start xdg-open detached and report that it started, not whether a
+    // program took the link, so a failing handler would read as a line that went.
+    // Owned by the application, so one still running when it quits is ended with it.
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProgram(opener);
+    process->setArguments({ url.toString(QUrl::FullyEncoded) });
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted(3000)) {
+        qCWarning(lcPlatform) << "xdg-open could not be started for a" << url.scheme() << "link";
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(int(m_settle.count()))) {
+        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        if (!opened)
+            qCWarning(lcPlatform) << "xdg-open opened no program for a" << url.scheme()
+                                  << "link; it exited with" << process->exitCode();
+        delete process;
+        return opened;
+    }
+    // Still running: the program it started took the link and runs on; the process object goes
+    // once it ends.
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
 }
 
 bool SystemUrlOpener::reveal(const QString &path)

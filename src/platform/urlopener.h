@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 // Opens addresses and files with the desktop's own programs. The application uses the shared opener;
@@ -28,11 +29,20 @@ public:
 class SystemUrlOpener : public UrlOpener
 {
 public:
+    // Opens a link with xdg-open and reads its answer: a link counts as opened only when xdg-open
+    // exits 0, or is still running after `settle` (it runs the program in the foreground on desktops
+    // without their own opener, so a running xdg-open is a program that took the link). A non-zero
+    // exit is a link nothing opened. Without xdg-open the desktop services are asked.
+    explicit SystemUrlOpener(std::chrono::milliseconds settle = std::chrono::milliseconds(1000));
+
     bool open(const QUrl &url) override;
     bool reveal(const QString &path) override;
 
     // Whether xdg-mime names a default program for folders.
     static bool opensFolders();
+
+private:
+    std::chrono::milliseconds m_settle;
 };
 
 // A test double: records every call and reports the given answer.

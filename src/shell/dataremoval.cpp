@@ -2,6 +2,7 @@
 
 #include "aiapps/aiappconnector.h"
 #include "platform/datafolder.h"
+#include "platform/desktopregistration.h"
 #include "platform/keychain.h"
 #include "platform/loginitem.h"
 #include "platform/whenfinished.h"
@@ -22,11 +23,13 @@ namespace {
 
 std::atomic_bool removing { false };
 
-bool removeTree(const QString &path)
+bool removeTree(const QString &path, QStringList *removed = nullptr)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return true;
+    if (removed)
+        removed->append(path);
     // A link is removed itself, never what it points to.
     if (info.isSymLink() || !info.isDir())
         return QFile::remove(path);
@@ -126,6 +129,14 @@ DataRemoval::Places DataRemoval::places(
     // Where the user placed the desktop widgets: a file beside the settings folder, named after it.
     if (const auto settings = folderFor(homes.configHome, id))
         places.files.append(*settings + QStringLiteral(".widgets.json"));
+    // What Velka's first start registered with the desktop for this user.
+    if (folderFor(homes.dataHome, id)) {
+        places.files.append(DesktopRegistration::userFiles(homes.dataHome));
+        places.defaultsLists = DesktopRegistration::defaultsLists(homes.configHome, homes.dataHome);
+        places.dataHome = homes.dataHome;
+    }
+    if (const auto marker = folderFor(homes.dataHome, id + QStringLiteral(".removing")))
+        places.marker = *marker;
     places.keychainService = DatabaseKey::service;
     places.keychainAccount = DatabaseKey::account;
     places.formerKeychainService = FormerName::keyService;
@@ -149,32 +160,86 @@ bool DataRemoval::isRemoving()
     return removing.load();
 }
 
-QStringList DataRemoval::removeFiles(const Places &places, Keychain &keychain)
+QStringList DataRemoval::removeFiles(const Places &places, Keychain &keychain, QStringList *removed)
 {
     QStringList leftovers;
+    QStringList gone;
     for (const QString &folder : places.folders) {
-        if (!removeTree(folder)) {
+        if (!removeTree(folder, &gone)) {
             qCWarning(lcShell) << "Couldn't remove" << folder;
+            gone.removeOne(folder);
             leftovers.append(folder);
         }
     }
+    bool registrationGone = false;
     for (const QString &file : places.files) {
-        if (!removeTree(file)) {
+        const qsizetype before = gone.size();
+        if (!removeTree(file, &gone)) {
             qCWarning(lcShell) << "Couldn't remove" << file;
+            gone.removeOne(file);
             leftovers.append(file);
         }
+        registrationGone |= gone.size() != before && file.startsWith(places.dataHome + u'/');
     }
+    for (const QString &list : places.defaultsLists) {
+        bool failed = false;
+        if (DesktopRegistration::removeFromDefaults(list, &failed))
+            gone.append(QStringLiteral("Velka’s entries in %1").arg(list));
+        if (failed)
+            leftovers.append(QStringLiteral("Velka’s entries in %1").arg(list));
+    }
+    if (registrationGone && !places.dataHome.isEmpty())
+        DesktopRegistration::refreshAfterRemoval(places.dataHome);
     // A missing item is no failure; a keyring that won't answer is.
+    const bool hadKey = [&] {
+        try {
+            return keychain.read(places.keychainService, places.keychainAccount).has_value();
+        } catch (const std::exception &) {
+            return false;
+        }
+    }();
     if (!DatabaseKey::remove(keychain, places.keychainService, places.keychainAccount))
         leftovers.append(keyItemText);
+    else if (hadKey)
+        gone.append(keyItemText);
     DatabaseKey::remove(keychain, places.formerKeychainService, places.formerKeychainAccount);
+    if (removed)
+        removed->append(gone);
     return leftovers;
+}
+
+bool DataRemoval::wasInterrupted(const Places &places)
+{
+    return !places.marker.isEmpty() && QFileInfo::exists(places.marker);
+}
+
+DataRemoval::Report DataRemoval::finishInterrupted(const Places &places, Keychain &keychain)
+{
+    removing.store(true);
+    Report report;
+    report.leftovers = removeFiles(places, keychain, &report.removed);
+    removeMarker(places);
+    return report;
+}
+
+void DataRemoval::removeMarker(const Places &places)
+{
+    if (!places.marker.isEmpty())
+        QFile::remove(places.marker);
 }
 
 QFuture<DataRemoval::Report> DataRemoval::removeEverything(
     const Places &places, Keychain &keychain, const AIAppEnvironment &apps, const Services &services)
 {
     removing.store(true);
+    // Before anything goes: a removal cut short from here on is finished by the next start, never
+    // taken for a first start.
+    if (!places.marker.isEmpty()) {
+        QDir().mkpath(QFileInfo(places.marker).absolutePath());
+        QFile marker(places.marker);
+        if (!marker.open(QIODevice::WriteOnly))
+            qCWarning(lcShell) << "Couldn't note that a removal started:" << marker.errorString();
+    }
     auto promise = std::make_shared<QPromise<Report>>();
     promise->start();
     QFuture<Report> result = promise->future();
@@ -186,7 +251,8 @@ QFuture<DataRemoval::Report> DataRemoval::removeEverything(
               if (services.closeDatabase)
                   services.closeDatabase();
               Report report;
-              report.leftovers = removeFiles(places, keychain);
+              report.leftovers = removeFiles(places, keychain, &report.removed);
+              removeMarker(places);
               report.failedApps = failed;
               promise->addResult(report);
               promise->finish();
@@ -205,4 +271,32 @@ QString DataRemoval::leftoversText(const Report &report)
     return QStringLiteral("Velka couldn’t remove ") + items.join(QStringLiteral(", "))
         + QStringLiteral(". You can delete ")
         + (items.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")) + QStringLiteral(" yourself.");
+}
+
+QString DataRemoval::removedText(const Report &report)
+{
+    if (report.removed.isEmpty())
+        return QString();
+    return QStringLiteral("Velka removed:\n") + report.removed.join(u'\n');
+}
+
+QString DataRemoval::summaryTitle(const Report &report)
+{
+    return report.isEmpty() ? QStringLiteral("Everything Velka kept on this computer is gone")
+                            : QStringLiteral("Most of it is gone, but not all");
+}
+
+QString DataRemoval::summaryText(const Report &report)
+{
+    QStringList parts;
+    if (!report.isEmpty())
+        parts.append(leftoversText(report));
+    if (!report.removed.isEmpty())
+        parts.append(removedText(report));
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString DataRemoval::finishedTitle()
+{
+    return QStringLiteral("Velka finished removing everything it kept");
 }

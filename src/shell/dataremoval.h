@@ -35,6 +35,13 @@ public:
     {
         QStringList folders; // removed with everything in them
         QStringList files;
+        // The lists of default applications Velka's own registration wrote itself into.
+        QStringList defaultsLists;
+        // Where the registration's files were, so the desktop's caches are brought up to date.
+        QString dataHome;
+        // Written when a removal starts and removed when it has ended: a start that finds it knows
+        // a removal was cut short (the process killed, the computer off) and finishes it first.
+        QString marker;
         QString keychainService;
         QString keychainAccount;
         QString formerKeychainService;
@@ -53,6 +60,7 @@ public:
     {
         QStringList leftovers; // paths, or the key item's description
         QStringList failedApps; // AI apps whose entry could not be taken out
+        QStringList removed; // what was there and is gone: paths, or the key item's description
 
         bool isEmpty() const { return leftovers.isEmpty() && failedApps.isEmpty(); }
     };
@@ -71,8 +79,17 @@ public:
     // Set once a removal has started in this process; never cleared.
     static bool isRemoving();
 
-    // Deletes the folders, files and the keyring item; returns what is left.
-    static QStringList removeFiles(const Places &places, Keychain &keychain);
+    // Deletes the folders, files and the keyring item and takes Velka out of the lists of default
+    // applications; returns what is left, and adds what was there and went to removed.
+    static QStringList removeFiles(const Places &places, Keychain &keychain, QStringList *removed = nullptr);
+
+    // Whether a removal was cut short before it ended (its marker is still there).
+    static bool wasInterrupted(const Places &places);
+    // Finishes a removal that was cut short: everything removeEverything removes once the services
+    // are stopped, then the marker. Only at start, before the data is opened.
+    static Report finishInterrupted(const Places &places, Keychain &keychain);
+    // Takes the marker away once a removal has ended.
+    static void removeMarker(const Places &places);
 
     // The whole removal: services stopped, AI apps disconnected (each awaited), database closed,
     // files, key and settings removed. Never fails; the report names what is left. Main thread.
@@ -82,4 +99,12 @@ public:
     // The final alert's text: "Velka couldn’t remove …. You can delete it yourself."; empty when
     // nothing is left.
     static QString leftoversText(const Report &report);
+    // What the removal took away, one place a line after "Velka removed:"; empty when nothing was
+    // there.
+    static QString removedText(const Report &report);
+    // The alert's heading and text after a removal, in full.
+    static QString summaryTitle(const Report &report);
+    static QString summaryText(const Report &report);
+    // The sentences a start that finished a cut-short removal says.
+    static QString finishedTitle();
 };

@@ -84,6 +84,7 @@ NudgeService::NudgeService(Store &store, Workspace &workspace, Defaults &default
         workspace, [&store] { return store.network(); }, [this] { Q_EMIT mainWindowRequested(); },
         [this](const Contact &person) { checkIn(person); }));
     m_nudges->watch(*m_events);
+    m_board->watch(*m_events);
     // A new day or a wake reads the calendar and Messages again; the plan follows their changes.
     connect(m_nudges.get(), &Nudges::todayChanged, this, [] { AutomaticHistory::refreshShared(); });
     connect(&store, &Store::networkChanged, m_nudges.get(), &Nudges::refresh);
@@ -144,7 +145,12 @@ void NudgeService::checkIn(const Contact &person)
         return;
     // The first way of reaching them that opens here, as the nudge's button named it.
     const RouteOpener opener(UrlOpener::shared(), *m_desktop.schemeHandlers);
-    const auto [routes, line] = TouchActions::checkInRoutes(person, 0);
+    auto [routes, line] = TouchActions::checkInRoutes(person, 0);
+    // A line the user wrote on their Keep Warm page is the one that goes.
+    if (const std::optional<KeepWarmLine> kept = m_workspace.keepWarmLine(KeepWarmItem::cold(*person.id))) {
+        line = kept->text;
+        routes = SendRoute::routes(person, line, TouchActions::checkInSubject(), SendRoute::localeRegion());
+    }
     const QList<SendRoute> offered = opener.offered(routes);
     if (offered.isEmpty())
         return;

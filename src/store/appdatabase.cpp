@@ -31,6 +31,11 @@ static const QStringList &countedTables()
 
 static std::runtime_error fileError(const QString &what, const QString &path)
 {
+    // A link that leads back to itself is said in words; the system's own text names no place.
+    if (errno == ELOOP)
+        return std::runtime_error(QStringLiteral("%1 %2: a link on the way there leads round in a circle.")
+                                      .arg(what, path)
+                                      .toStdString());
     return std::runtime_error(QStringLiteral("%1 %2 (%3).")
                                   .arg(what, path, QString::fromLocal8Bit(std::strerror(errno)))
                                   .toStdString());
@@ -116,6 +121,43 @@ void keepFolderToOwner(const QString &folder)
         qCWarning(lcStore) << "Couldn't make the data folder private:" << std::strerror(errno);
 }
 
+// Velka's files are never links: SQLite would follow one and keep the data (and its -wal and
+// -shm, made with the mode of what the link names) wherever it points, outside the private folder.
+void refuseLinks(const QString &file)
+{
+    for (const QString &path : withCompanions(file)) {
+        struct stat info
+        {
+        };
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            continue;
+        qCWarning(lcStore) << "The database file" << path << "is a link; it is not opened";
+        throw std::runtime_error(
+            QStringLiteral("Velka’s data file “%1” is a link to another place, and Velka keeps your data "
+                           "only in its own folder. Put the file itself there in place of the link, then "
+                           "open Velka again.")
+                .arg(path)
+                .toStdString());
+    }
+}
+
+// The sentence for a database the system wouldn't open, by SQLite's code; empty for the others.
+QString openingSentence(int code, const QString &file)
+{
+    switch (code & 0xff) {
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Velka couldn’t open its data file “%1”. Make sure its folder is yours and "
+                              "has room, then open Velka again.")
+            .arg(file);
+    case SQLITE_CORRUPT:
+        return QStringLiteral("Velka’s data file “%1” is damaged, so it can’t be opened. Move it out of "
+                              "the folder to start again without data, then restore a backup.")
+            .arg(file);
+    default:
+        return QString();
+    }
+}
+
 } // namespace
 
 AppDatabase::Environment AppDatabase::Environment::system()
@@ -163,6 +205,7 @@ AppDatabase AppDatabase::open(const Environment &environment)
         throw std::runtime_error(error.what());
     }
     keepFolderToOwner(dataFolder);
+    refuseLinks(file);
     // Before the key: a read-only folder must not get a new key for a file it
     // can't hold.
     checkWritable(file);
@@ -184,8 +227,13 @@ AppDatabase AppDatabase::open(const Environment &environment)
         // SQLCipher can only tell that the first page doesn't decrypt: the key
         // is another one, or the file is damaged. Either way it's the key that
         // doesn't open the data, not a fault of the user's keyring.
-        if ((error.code() & 0xff) != SQLITE_NOTADB)
-            throw;
+        if ((error.code() & 0xff) != SQLITE_NOTADB) {
+            const QString sentence = openingSentence(error.code(), file);
+            if (sentence.isEmpty())
+                throw;
+            qCWarning(lcStore) << "The database didn't open:" << error.message();
+            throw std::runtime_error(sentence.toStdString());
+        }
         qCWarning(lcStore) << "The keyring's key doesn't open" << file << ":" << error.message();
         throw DatabaseKey::KeyError::wrongKey();
     }
@@ -220,13 +268,37 @@ void AppDatabase::checkWritable(const QString &path)
     const QString folder = QFileInfo(path).absolutePath();
     // Asked with the effective ids and capabilities, the ones the writes use.
     if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0) {
-        qCWarning(lcStore) << "The data folder can't be written:" << std::strerror(errno);
+        const int code = errno;
+        qCWarning(lcStore) << "The data folder can't be written:" << std::strerror(code);
+        // Only a folder that is there and may not be written is read-only; one that is a link to
+        // nowhere (or round in a circle) isn't there at all.
+        if (code != EACCES && code != EPERM && code != EROFS)
+            throw std::runtime_error(QStringLiteral("Velka can’t use its data folder “%1”: it is a link "
+                                                    "that leads nowhere, or not a folder. Remove it, "
+                                                    "then open Velka again.")
+                                         .arg(folder)
+                                         .toStdString());
         throw ReadOnlyError(ReadOnlyError::Case::folder, folder);
     }
     for (const QString &file : withCompanions(path)) {
         const QByteArray name = QFile::encodeName(file);
-        if (::access(name.constData(), F_OK) == 0
-            && ::faccessat(AT_FDCWD, name.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
+        if (::access(name.constData(), F_OK) != 0)
+            continue;
+        if (::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0) {
+            qCWarning(lcStore) << "The database file" << file << "can't be read:" << std::strerror(errno);
+            struct stat info
+            {
+            };
+            const bool others = ::stat(name.constData(), &info) == 0 && info.st_uid != ::geteuid();
+            throw std::runtime_error(
+                (others ? QStringLiteral("Velka can’t read its data file “%1”: it belongs to another "
+                                         "account. Make it yours again, then open Velka again.")
+                        : QStringLiteral("Velka can’t read its data file “%1”. Let your account read and "
+                                         "write it, then open Velka again."))
+                    .arg(file)
+                    .toStdString());
+        }
+        if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0) {
             qCWarning(lcStore) << "The database file" << file << "can't be written:" << std::strerror(errno);
             throw ReadOnlyError(ReadOnlyError::Case::file, file);
         }

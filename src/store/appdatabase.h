@@ -168,6 +168,8 @@ private:
     // Throws wrongPassword when the key doesn't open the file; other errors are the caller's to
     // pass on.
     static void throwIfWrongKey(const db::DatabaseError &error);
+    // Throws damaged when the file's pages hold no sound database.
+    static void throwIfDamaged(const db::DatabaseError &error);
     // Opens a restore's working copy with key, checks it as openBackup does and gives a backup of an
     // older version the current schema. Returns the key that opened it: for a password, the raw key
     // derived from it once, so the copy is attached without deriving it again.

@@ -19,6 +19,8 @@ QString BackupError::description(Case kind)
     case Case::copyDidNotMatch:
         return QStringLiteral(
             "The backup didn’t check out after it was written, so nothing was saved. Try again.");
+    case Case::damaged:
+        return QStringLiteral("This backup is damaged, so Velka can’t restore it. Nothing was changed.");
     case Case::busy:
         return QStringLiteral("Velka is still busy with another backup or restore. Wait for it to finish, "
                               "then try again.");

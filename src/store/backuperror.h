@@ -15,6 +15,8 @@ public:
         notABackup,
         newerVersion,
         copyDidNotMatch,
+        // The file is damaged, or lacks data every backup has.
+        damaged,
         // Another backup, restore or undo of a restore is running; this one must wait for it.
         busy,
     };

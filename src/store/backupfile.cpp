@@ -4,6 +4,7 @@
 
 #include "store/backuperror.h"
 #include "store/backupscratch.h"
+#include "store/contactlimits.h"
 #include "store/db/codec.h"
 #include "store/db/connectionopener.h"
 #include "store/db/migrator.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -273,16 +275,113 @@ QList<std::pair<QString, QString>> indexesOf(db::Connection &connection, const Q
     return found;
 }
 
-QStringList columnsOf(db::Connection &connection, const QString &table)
+// One column of a table as the schema declares it.
+struct Column
 {
-    QStringList columns;
-    connection.forEachRow(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), { table },
-        [&](const db::Row &row) { columns.append(db::quoteIdentifier(row.value(0).toString())); });
+    QString name;
+    bool required = false; // NOT NULL, without a default and not the row's key
+};
+
+// The columns of the table in the schema (one of the fixed names "main" and "restored"), in order;
+// none when the schema has no such table.
+QList<Column> columnsOf(db::Connection &connection, const QString &table, const QString &schema)
+{
+    QList<Column> columns;
+    connection.forEachRow(QStringLiteral("SELECT name, \"notnull\", dflt_value IS NULL, pk FROM "
+                                         "pragma_table_info(?, ?)"),
+        { table, schema }, [&](const db::Row &row) {
+            columns.append(Column { row.value(0).toString(),
+                row.value(1).toLongLong() != 0 && row.value(2).toLongLong() != 0
+                    && row.value(3).toLongLong() == 0 });
+        });
     return columns;
 }
 
+// The longest a restored person's text may be, by column; nothing else is cut here.
+qsizetype contactLimitOf(const QString &column)
+{
+    static const QHash<QString, qsizetype> limits = [] {
+        QHash<QString, qsizetype> table;
+        for (const char *name :
+            { "firstName", "lastName", "phone", "email", "company", "role", "city", "metEvent", "metDate" })
+            table.insert(QString::fromLatin1(name), ContactLimits::fieldLength);
+        table.insert(QStringLiteral("metContext"), ContactLimits::contextLength);
+        table.insert(QStringLiteral("notes"), ContactLimits::noteLength);
+        return table;
+    }();
+    return limits.value(column, 0);
+}
+
+// The copy of one table's rows from the restored file: the columns both schemas have, by name, so
+// a column the file lacks takes the live table's default and one the live table lacks is left
+// behind. A file that lacks a column the live table can't do without is refused.
+QString copyStatement(db::Connection &connection, const QString &table)
+{
+    const QList<Column> restored = columnsOf(connection, table, QStringLiteral("restored"));
+    if (restored.isEmpty()) {
+        qCWarning(lcStore) << "The backup has no table" << table;
+        throw BackupError(BackupError::Case::damaged);
+    }
+    QStringList names;
+    QStringList values;
+    for (const Column &column : columnsOf(connection, table, QStringLiteral("main"))) {
+        const bool there = std::any_of(restored.cbegin(), restored.cend(),
+            [&](const Column &other) { return other.name.compare(column.name, Qt::CaseInsensitive) == 0; });
+        if (!there) {
+            if (column.required) {
+                qCWarning(lcStore) << "The backup's table" << table << "has no column" << column.name;
+                throw BackupError(BackupError::Case::damaged);
+            }
+            continue;
+        }
+        const QString name = db::quoteIdentifier(column.name);
+        names.append(name);
+        // A text far over its limit is not carried whole through the copy; what is kept of it is
+        // enough for the cut made afterwards (a character is at most two code units).
+        const qsizetype limit = table == QLatin1String("contact") ? contactLimitOf(column.name) : 0;
+        values.append(limit > 0 ? QStringLiteral("substr(%1, 1, %2)").arg(name).arg(limit + 64) : name);
+    }
+    return QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM restored.%1")
+        .arg(db::quoteIdentifier(table), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+}
+
+// Brings every restored person within the limits an imported one keeps.
+void fitRestoredPeople(db::Connection &connection)
+{
+    QStringList columns;
+    for (const QString &column : Contact::columnNames())
+        columns.append(db::quoteIdentifier(column));
+    QList<Contact> fitted;
+    try {
+        connection.forEachRow(
+            QStringLiteral("SELECT %1 FROM main.contact").arg(columns.join(QStringLiteral(", "))), {},
+            [&](const db::Row &row) {
+                Contact contact = Contact::decode(row);
+                const Contact before = contact;
+                ContactLimits::fit(contact);
+                if (!(contact == before))
+                    fitted.append(contact);
+            });
+    } catch (const db::DatabaseError &) {
+        throw;
+    } catch (const std::exception &error) {
+        qCWarning(lcStore) << "A restored person can't be read:" << error.what();
+        throw BackupError(BackupError::Case::damaged);
+    }
+    QStringList assignments;
+    for (const QString &column : columns.mid(1))
+        assignments.append(column + QStringLiteral(" = ?"));
+    const QString update = QStringLiteral("UPDATE main.contact SET %1 WHERE \"id\" = ?")
+                               .arg(assignments.join(QStringLiteral(", ")));
+    for (const Contact &contact : std::as_const(fitted)) {
+        db::Arguments values = contact.values();
+        values.append(values.takeFirst());
+        connection.execute(update, values);
+    }
+}
+
 void replaceLiveData(db::Connection &connection, const QString &workingCopy, const BackupKey &key,
-    AppDatabase::RestoreSource source, const std::function<void()> &beforeCommit)
+    AppDatabase::RestoreSource source, const std::function<void()> &beforeCommit, BackupSummary &summary)
 {
     // While the copy is attached, what its schema still holds (a generated column) calls no
     // function with side effects on the live connection.
@@ -360,12 +459,9 @@ void replaceLiveData(db::Connection &connection, const QString &workingCopy, con
             for (const auto &index : indexes)
                 connection.execute(
                     QStringLiteral("DROP INDEX main.%1").arg(db::quoteIdentifier(index.first)));
-            for (const QString &table : std::as_const(tables)) {
-                const QString columns = columnsOf(connection, table).join(QStringLiteral(", "));
-                const QString name = db::quoteIdentifier(table);
-                connection.execute(
-                    QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM restored.%1").arg(name, columns));
-            }
+            for (const QString &table : std::as_const(tables))
+                connection.execute(copyStatement(connection, table));
+            fitRestoredPeople(connection);
             for (const auto &index : indexes)
                 connection.execute(index.second);
             for (const FullTextSync &sync : synced) {
@@ -382,6 +478,12 @@ void replaceLiveData(db::Connection &connection, const QString &workingCopy, con
                 QStringLiteral("INSERT OR IGNORE INTO main.setting (key, value) VALUES (?, ?)"),
                 { QStringLiteral("sampleNetworkSeeded"),
                     QDateTime::currentDateTimeUtc().toString(Qt::ISODate) });
+            // What the restore brought, as the live tables now hold it.
+            const BackupSummary copied = summaryOf(connection, QStringLiteral("main"));
+            summary.people = copied.people;
+            summary.samplePeople = copied.samplePeople;
+            summary.entries = copied.entries;
+            summary.projects = copied.projects;
             // A restored row that points at nothing (a damaged or altered file) fails the restore.
             bool dangling = false;
             connection.forEachRow(QStringLiteral("PRAGMA main.foreign_key_check"), {},
@@ -438,6 +540,37 @@ db::Configuration backupConfiguration(const BackupKey &key, bool readOnly)
     configuration.passphrase = key.passphrase();
     configuration.label = QStringLiteral("Velka.backup");
     return configuration;
+}
+
+// Whether the raw key opens the file's pages after the first. SQLCipher tells a damaged first page
+// from a wrong key no better than it tells no database at all: both fail the first read. But only
+// the right key checks out on the other pages, each of which carries its own check.
+bool keyOpensTheRest(const QString &path, const QByteArray &rawKey)
+{
+    if (rawKey.isEmpty() || QFileInfo(path).size() < 2 * 4096)
+        return false;
+    sqlite3 *handle = nullptr;
+    const auto close = qScopeGuard([&] { sqlite3_close_v2(handle); });
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK)
+        return false;
+    const QByteArray keyStatement = "PRAGMA key = \"x'" + rawKey.toHex() + "'\"";
+    if (sqlite3_exec(handle, keyStatement.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_stmt *check = nullptr;
+    if (sqlite3_prepare_v2(handle, "PRAGMA cipher_integrity_check", -1, &check, nullptr) != SQLITE_OK)
+        return false;
+    // One row for each page whose check fails.
+    qint64 failed = 0;
+    bool firstFailed = false;
+    while (sqlite3_step(check) == SQLITE_ROW) {
+        ++failed;
+        const QByteArray row(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+        firstFailed |= row.endsWith(" page 1");
+    }
+    sqlite3_finalize(check);
+    const qint64 pages = QFileInfo(path).size() / 4096;
+    return firstFailed && failed < pages;
 }
 
 } // namespace
@@ -512,6 +645,15 @@ void AppDatabase::throwIfWrongKey(const db::DatabaseError &error)
         throw BackupError(BackupError::Case::wrongPassword);
 }
 
+void AppDatabase::throwIfDamaged(const db::DatabaseError &error)
+{
+    // Pages that decrypt but don't hold what a database holds: the file was changed or cut short.
+    if ((error.code() & 0xff) == SQLITE_CORRUPT) {
+        qCWarning(lcStore) << "The backup is damaged:" << error.message();
+        throw BackupError(BackupError::Case::damaged);
+    }
+}
+
 BackupSummary AppDatabase::openBackup(const QString &path, const BackupKey &key)
 {
     {
@@ -526,7 +668,15 @@ BackupSummary AppDatabase::openBackup(const QString &path, const BackupKey &key)
         const QueueCloser closer { *file };
         return file->read<BackupSummary>(&checkedSummary);
     } catch (const db::DatabaseError &error) {
+        if ((error.code() & 0xff) == SQLITE_NOTADB) {
+            const std::optional<QByteArray> raw = key.kind() == BackupKey::Kind::password
+                ? PasswordKey::derive(path, key.passphrase())
+                : std::optional<QByteArray>(key.rawBytes());
+            if (raw && keyOpensTheRest(path, *raw))
+                throw BackupError(BackupError::Case::damaged);
+        }
         throwIfWrongKey(error);
+        throwIfDamaged(error);
         throw;
     }
 }
@@ -556,6 +706,10 @@ BackupKey AppDatabase::prepareWorkingCopy(
                 } catch (const db::DatabaseError &error) {
                     if ((error.code() & 0xff) != SQLITE_NOTADB)
                         throw;
+                    if (keyOpensTheRest(workingCopy, *derived)) {
+                        qCWarning(lcStore) << "The backup's first page is damaged; the rest opens";
+                        throw BackupError(BackupError::Case::damaged);
+                    }
                     // The derived key doesn't open the file: SQLCipher's own derivation from the
                     // password says whether the password is wrong (it costs a second derivation,
                     // only when the file doesn't open).
@@ -565,6 +719,8 @@ BackupKey AppDatabase::prepareWorkingCopy(
         checkAndMigrate(key);
         return key;
     } catch (const db::DatabaseError &error) {
+        if ((error.code() & 0xff) == SQLITE_NOTADB && keyOpensTheRest(workingCopy, key.rawBytes()))
+            throw BackupError(BackupError::Case::damaged);
         throwIfWrongKey(error);
         throw;
     }
@@ -580,10 +736,15 @@ BackupSummary AppDatabase::restoreBackup(const QString &path, const BackupKey &k
         if (isPlainSQLite(workingCopy))
             throw BackupError(BackupError::Case::notABackup);
         BackupSummary summary;
-        const BackupKey opening = prepareWorkingCopy(workingCopy, key, summary);
-        m_writer->writeWithoutTransaction([&](db::Connection &connection) {
-            replaceLiveData(connection, workingCopy, opening, source, beforeCommit);
-        });
+        try {
+            const BackupKey opening = prepareWorkingCopy(workingCopy, key, summary);
+            m_writer->writeWithoutTransaction([&](db::Connection &connection) {
+                replaceLiveData(connection, workingCopy, opening, source, beforeCommit, summary);
+            });
+        } catch (const db::DatabaseError &error) {
+            throwIfDamaged(error);
+            throw;
+        }
         removeDatabaseFiles(workingCopy);
         return summary;
     } catch (...) {

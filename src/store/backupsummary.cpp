@@ -3,6 +3,18 @@
 #include "store/listphrase.h"
 #include "store/network.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The summary's texts are translated in the context "BackupSummary".
+struct BackupSummaryTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(BackupSummary)
+};
+
+} // namespace
+
 BackupSummary BackupSummary::of(const Network &network, const QDateTime &createdAt)
 {
     BackupSummary summary;
@@ -21,18 +33,13 @@ BackupSummary BackupSummary::of(const Network &network, const QDateTime &created
 QString BackupSummary::phrase() const
 {
     QStringList parts;
-    if (people == 1)
-        parts.append(QStringLiteral("1 person"));
-    else if (people >= 2 || samplePeople == 0)
-        parts.append(QString::number(people) + QStringLiteral(" people"));
+    if (people >= 1 || samplePeople == 0)
+        parts.append(BackupSummaryTexts::tr("%n people", nullptr, int(people)));
     if (samplePeople > 0)
-        parts.append(
-            QStringLiteral("the ") + QString::number(samplePeople) + QStringLiteral(" sample people"));
-    parts.append(entries == 1 ? QStringLiteral("1 history entry")
-                              : QString::number(entries) + QStringLiteral(" history entries"));
+        parts.append(BackupSummaryTexts::tr("the %n sample people", nullptr, int(samplePeople)));
+    parts.append(BackupSummaryTexts::tr("%n history entries", nullptr, int(entries)));
     if (projects > 0)
-        parts.append(projects == 1 ? QStringLiteral("1 project")
-                                   : QString::number(projects) + QStringLiteral(" projects"));
+        parts.append(BackupSummaryTexts::tr("%n projects", nullptr, int(projects)));
     return listPhrase(parts);
 }
 

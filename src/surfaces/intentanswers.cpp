@@ -134,7 +134,9 @@ Answer goingCold(const Network &network, const QDateTime &now)
     QStringList items;
     for (qsizetype i = 0; i < std::min(n, namedCold); ++i) {
         items.append(cold.at(i).contact.fullName() + QStringLiteral(", ")
-            + QString::number(cold.at(i).overdueBy) + QStringLiteral(" days over"));
+            + (cold.at(i).overdueBy == 1
+                    ? QStringLiteral("1 day over")
+                    : QString::number(cold.at(i).overdueBy) + QStringLiteral(" days over")));
     }
     // The items are joined by "; " (each holds a comma of its own); the rest is counted after ", and ".
     answer.dialog = lead + QStringLiteral(" going cold: ")

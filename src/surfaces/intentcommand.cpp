@@ -66,6 +66,26 @@ QList<Intents::PersonEntity> peopleOf(const QVariant &value)
     return people;
 }
 
+// What a failed call says: Velka's own sentence, or for the bus's errors (Velka quit or crashed
+// mid-call, took too long, or isn't there) a sentence of ours instead of the bus's text.
+QString callFailure(const QDBusConnection &connection, const QDBusMessage &reply)
+{
+    const QString name = reply.errorName();
+    if (name == IntentService::failureName && !reply.errorMessage().isEmpty())
+        return reply.errorMessage();
+    // The bus says "no reply" both when Velka took too long and when it went away mid-call.
+    const QDBusConnectionInterface *bus = connection.interface();
+    const bool gone
+        = !connection.isConnected() || !bus || !bus->isServiceRegistered(IntentService::serviceName);
+    if (gone)
+        return QStringLiteral("Velka quit before it answered. Start Velka, then try again.");
+    if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+        || name == QLatin1String("org.freedesktop.DBus.Error.Timeout")
+        || name == QLatin1String("org.freedesktop.DBus.Error.TimedOut"))
+        return QStringLiteral("Velka didn’t answer in time. Try again in a moment.");
+    return QStringLiteral("Velka couldn’t answer that. Try again in a moment.");
+}
+
 } // namespace
 
 IntentCommand::IntentCommand(QDBusConnection connection, Io io)
@@ -160,7 +180,7 @@ int IntentCommand::goingCold(bool notify)
             IntentService::interfaceName, QStringLiteral("GoingCold")),
         QDBus::BlockWithGui, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
-        return fail(reply.errorMessage());
+        return fail(callFailure(m_connection, reply));
     const QString dialog = reply.arguments().value(0).toString();
     if (notify) {
         QDBusMessage note = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
@@ -187,7 +207,7 @@ int IntentCommand::whoShouldGetThis(const QString &text)
             << text,
         QDBus::BlockWithGui, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
-        return fail(reply.errorMessage());
+        return fail(callFailure(m_connection, reply));
     writeLine(*m_io.out, reply.arguments().value(0).toString());
     for (const Intents::PersonEntity &person : peopleOf(reply.arguments().value(1)))
         writeLine(*m_io.out, personLine(person));
@@ -206,7 +226,7 @@ qint64 IntentCommand::resolvePerson(const QString &argument, QString &failure)
             << argument,
         QDBus::BlockWithGui, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        failure = reply.errorMessage();
+        failure = callFailure(m_connection, reply);
         return -1;
     }
     const QList<Intents::PersonEntity> found = peopleOf(reply.arguments().value(0));
@@ -265,7 +285,7 @@ int IntentCommand::logTouch(const QStringList &arguments)
                 << id << kind,
             QDBus::BlockWithGui, callTimeoutMs);
         if (question.type() != QDBusMessage::ReplyMessage)
-            return fail(question.errorMessage());
+            return fail(callFailure(m_connection, question));
         if (!m_io.confirm(escapedControls(question.arguments().value(0).toString())))
             return fail(QStringLiteral("Nothing was logged."));
     }
@@ -275,7 +295,7 @@ int IntentCommand::logTouch(const QStringList &arguments)
             << id << kind << note,
         QDBus::BlockWithGui, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
-        return fail(reply.errorMessage());
+        return fail(callFailure(m_connection, reply));
     writeLine(*m_io.out, reply.arguments().value(0).toString());
     return 0;
 }
@@ -292,7 +312,7 @@ int IntentCommand::open(const QString &person)
             << id,
         QDBus::BlockWithGui, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
-        return fail(reply.errorMessage());
+        return fail(callFailure(m_connection, reply));
     return 0;
 }
 
@@ -306,7 +326,7 @@ int IntentCommand::people(const QString &text)
         call << text;
     const QDBusMessage reply = m_connection.call(call, QDBus::BlockWithGui, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
-        return fail(reply.errorMessage());
+        return fail(callFailure(m_connection, reply));
     for (const Intents::PersonEntity &person : peopleOf(reply.arguments().value(0)))
         writeLine(*m_io.out, personLine(person));
     return 0;

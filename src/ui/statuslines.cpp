@@ -2,36 +2,42 @@
 
 #include "keepwarm/agetexts.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The status lines' texts are translated in the context "StatusLines".
+struct StatusLines
+{
+    Q_DECLARE_TR_FUNCTIONS(StatusLines)
+};
+
+} // namespace
+
 QString historyUpdateLine(
     ObservedTouch::Source source, qint64 count, const QDateTime &updatedAt, const QDateTime &now)
 {
-    QString line = source == ObservedTouch::Source::messages ? QStringLiteral("Last texted")
-                                                             : QStringLiteral("Last met");
-    line += QStringLiteral(" for ") + QString::number(count) + u' '
-        + (count == 1 ? QStringLiteral("person") : QStringLiteral("people"));
-    line += QStringLiteral(" · updated ");
     const QString age = daysAgoText(updatedAt, now);
-    line += age == QLatin1String("today") ? QStringLiteral("just now") : age;
-    return line;
+    const QString updated = age == QLatin1String("today") ? StatusLines::tr("just now") : age;
+    return source == ObservedTouch::Source::messages
+        ? StatusLines::tr("Last texted for %n people · updated %1", nullptr, int(count)).arg(updated)
+        : StatusLines::tr("Last met for %n people · updated %1", nullptr, int(count)).arg(updated);
 }
 
 QString historyWorkingText(ObservedTouch::Source source)
 {
-    return QStringLiteral("Reading ")
-        + (source == ObservedTouch::Source::messages ? QStringLiteral("Messages")
-                                                     : QStringLiteral("Calendar"))
-        + QStringLiteral("…");
+    return source == ObservedTouch::Source::messages ? StatusLines::tr("Reading Messages…")
+                                                     : StatusLines::tr("Reading Calendar…");
 }
 
 QString noteReaderUnavailableText(const QString &reason)
 {
-    return reason + QStringLiteral(" Velka uses its built-in word patterns instead.");
+    return StatusLines::tr("%1 Velka uses its built-in word patterns instead.").arg(reason);
 }
 
 QString noteReaderReadingText(qint64 done, qint64 of)
 {
-    return QStringLiteral("Reading notes — ") + QString::number(done) + QStringLiteral(" of ")
-        + QString::number(of);
+    return StatusLines::tr("Reading notes — %1 of %2").arg(done).arg(of);
 }
 
 qint64 noteReaderProgressTotal(qint64 of)
@@ -41,12 +47,10 @@ qint64 noteReaderProgressTotal(qint64 of)
 
 QString noteReaderUpToDateText(qint64 notes)
 {
-    if (notes == 1)
-        return QStringLiteral("Read your 1 note.");
-    return QStringLiteral("Read all ") + QString::number(notes) + QStringLiteral(" notes.");
+    return StatusLines::tr("Read all %n notes.", nullptr, int(notes));
 }
 
 QString noteReaderWaitingText()
 {
-    return QStringLiteral("Paused while Velka is in the background — it picks up when you open Velka.");
+    return StatusLines::tr("Paused while Velka is in the background — it picks up when you open Velka.");
 }

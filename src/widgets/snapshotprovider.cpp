@@ -1,5 +1,6 @@
 #include "widgets/snapshotprovider.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 SnapshotProvider::SnapshotProvider(std::optional<QString> file)
@@ -12,11 +13,15 @@ const WidgetSnapshot &SnapshotProvider::sample()
     static const WidgetSnapshot built = [] {
         WidgetSnapshot snapshot;
         snapshot.coldCount = 4;
-        snapshot.cold = { { 1, QStringLiteral("Theo Marsh"), QStringLiteral("TM"), 58 },
-            { 2, QStringLiteral("Jonas Weber"), QStringLiteral("JW"), 16 },
-            { 3, QStringLiteral("Sam Okafor"), QStringLiteral("SO"), 7 } };
-        snapshot.intro = WidgetSnapshot::Intro { QStringLiteral("intro:sample"), QStringLiteral("Maya"),
-            QStringLiteral("Lucia"), QStringLiteral("strong match") };
+        // The sample's people are made up, and their names stay as they are in every language.
+        snapshot.cold
+            = { { 1, QStringLiteral("Theo Marsh"), QStringLiteral("TM"), 58 }, // untranslated: a name
+                  { 2, QStringLiteral("Jonas Weber"), QStringLiteral("JW"), 16 }, // untranslated: a name
+                  { 3, QStringLiteral("Sam Okafor"), QStringLiteral("SO"), 7 } }; // untranslated: a name
+        snapshot.intro = WidgetSnapshot::Intro { QStringLiteral("intro:sample"),
+            QStringLiteral("Maya"), // untranslated: a name
+            QStringLiteral("Lucia"), // untranslated: a name
+            QCoreApplication::translate("SnapshotProvider", "strong match") };
         snapshot.isSample = true;
         snapshot.updated = WidgetSnapshot::secondsSinceReference(QDateTime::currentDateTimeUtc());
         return snapshot;

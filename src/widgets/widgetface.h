@@ -27,10 +27,10 @@ struct GoingColdFace
     QString message;
     bool showsSampleNote = false;
 
-    static inline const QString goingColdText = QStringLiteral("going cold");
-    static inline const QString noDataText = QStringLiteral("Open Velka to fill this in.");
-    static inline const QString nobodyText = QStringLiteral("Nobody’s past their target. Nice work.");
-    static inline const QString sampleText = QStringLiteral("Sample network");
+    static QString goingColdText(); // "going cold"
+    static QString noDataText(); // "Open Velka to fill this in."
+    static QString nobodyText(); // "Nobody’s past their target. Nice work."
+    static QString sampleText(); // "Sample network"
 
     // Two rows at most in the small size, three in the medium one.
     static GoingColdFace make(const std::optional<WidgetSnapshot> &snapshot, WidgetFamily family);
@@ -46,9 +46,9 @@ struct IntroFace
 
     bool showsIntro() const { return message.isEmpty(); }
 
-    static inline const QString titleText = QStringLiteral("Intro of the day");
-    static inline const QString footerText = QStringLiteral("Ask each first, in Velka");
-    static inline const QString noIntroText = QStringLiteral("No intros to make today.");
+    static QString titleText(); // "Intro of the day"
+    static QString footerText(); // "Ask each first, in Velka"
+    static QString noIntroText(); // "No intros to make today."
 
     static IntroFace make(const std::optional<WidgetSnapshot> &snapshot);
 };

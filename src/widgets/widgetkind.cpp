@@ -1,5 +1,17 @@
 #include "widgets/widgetkind.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The widgets' names and descriptions are translated in the context "WidgetKinds".
+struct WidgetKindTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(WidgetKinds)
+};
+
+} // namespace
+
 namespace WidgetKinds {
 
 QString id(WidgetKind kind)
@@ -18,14 +30,15 @@ std::optional<WidgetKind> fromId(const QString &id)
 
 QString displayName(WidgetKind kind)
 {
-    return kind == WidgetKind::goingCold ? QStringLiteral("Going Cold") : QStringLiteral("Intro of the Day");
+    return kind == WidgetKind::goingCold ? WidgetKindTexts::tr("Going Cold")
+                                         : WidgetKindTexts::tr("Intro of the Day");
 }
 
 QString description(WidgetKind kind)
 {
     return kind == WidgetKind::goingCold
-        ? QStringLiteral("Who’s past their stay-in-touch target, most overdue first.")
-        : QStringLiteral("Two people you know who should meet.");
+        ? WidgetKindTexts::tr("Who’s past their stay-in-touch target, most overdue first.")
+        : WidgetKindTexts::tr("Two people you know who should meet.");
 }
 
 QString familyId(WidgetFamily family)
@@ -44,7 +57,7 @@ std::optional<WidgetFamily> familyFromId(const QString &id)
 
 QString familyName(WidgetFamily family)
 {
-    return family == WidgetFamily::small ? QStringLiteral("Small") : QStringLiteral("Medium");
+    return family == WidgetFamily::small ? WidgetKindTexts::tr("Small") : WidgetKindTexts::tr("Medium");
 }
 
 std::optional<QUrl> introLink(const std::optional<WidgetSnapshot> &snapshot)

@@ -22,16 +22,6 @@ auto findIn(const List &list, Pred pred) -> std::optional<std::decay_t<decltype(
     return std::nullopt;
 }
 
-// The line the entry's page shows (reworded or edited) in place of the row's own draft.
-QString shownLine(const Outreach &outreach, const KeepWarmItem &item, const QString &drafted)
-{
-    if (Workspace *workspace = outreach.workspace()) {
-        if (const std::optional<KeepWarmLine> line = workspace->keepWarmLine(item))
-            return line->text;
-    }
-    return drafted;
-}
-
 qint64 idOr(const std::optional<qint64> &id)
 {
     return id.value_or(-1);
@@ -116,7 +106,8 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
         if (index < 0)
             return std::nullopt;
         const Contact contact = board.cold.at(index).contact;
-        const QString message = shownLine(outreach, item, reconnectLine(contact, index));
+        // The line their page shows: what the user wrote, or the page's own draft.
+        const QString message = outreach.shownLine(item).value_or(QString());
         add.routes(SendRoute::routes(contact, message, QStringLiteral("Checking in"), region),
             Action::checkIn, contact, message);
         add.copy(message);
@@ -132,7 +123,7 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
         if (!followUp)
             return std::nullopt;
         menu.followUp = followUp;
-        const QString message = shownLine(outreach, item, outreach.followUpOpener(*followUp, 0));
+        const QString message = outreach.shownLine(item).value_or(QString());
         add.routes(SendRoute::routes(followUp->contact, message, QStringLiteral("Checking in"), region),
             Action::followUp, followUp->contact, message);
         add.copy(message);
@@ -147,7 +138,7 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
         if (!idea)
             return std::nullopt;
         menu.jobChange = idea;
-        const QString message = shownLine(outreach, item, outreach.congratulationDraft(*idea, 0, true));
+        const QString message = outreach.shownLine(item).value_or(QString());
         add.routes(SendRoute::routes(idea->contact, message, QStringLiteral("Congrats!"), region),
             Action::congratulate, idea->contact, message);
         add.copy(message);

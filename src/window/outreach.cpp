@@ -2,6 +2,7 @@
 
 #include "history/automatichistory.h"
 #include "ideas/followupline.h"
+#include "ideas/textlines.h"
 #include "keepwarm/board/keepwarmboardsource.h"
 #include "keepwarm/linkedinreminder.h"
 #include "people/routeopener.h"
@@ -19,6 +20,20 @@
 #include <algorithm>
 
 using namespace OutreachSteps;
+
+namespace {
+
+// The person of a going-cold entry: in the board's going-cold section, or among everyone going cold.
+std::optional<Contact> coldPerson(const KeepWarmBoard &board, qint64 id)
+{
+    if (const qsizetype at = board.cold.indexOfPerson(id); at >= 0)
+        return board.cold.at(at).contact;
+    if (const qsizetype at = board.allCold.indexOfPerson(id); at >= 0)
+        return board.allCold.at(at).contact;
+    return std::nullopt;
+}
+
+} // namespace
 
 Outreach::Outreach(Environment environment, KeepWarmBoard board)
     : m_env(std::move(environment))
@@ -283,10 +298,14 @@ void Outreach::confirmWaiting(const Handoffs::Place &place) const
         return;
     const KeepWarmItem waiting = KeepWarmItem::waiting(handoff->id);
     // The selection moves on before the log runs, so the log finds it elsewhere and leaves it. An
-    // ask about an introduction goes back to the introduction, for the answer or the other side.
+    // ask about an introduction goes back to the introduction, for the answer or the other side; the
+    // introduction itself goes back to it too, and its log moves on from there, to the row beside
+    // it, where the user was, not to whatever follows the waiting line at the top of the board.
     std::optional<KeepWarmItem> target;
-    if (handoff->place.kind() == Handoffs::Place::Kind::introAsk)
-        target = keepWarmItem(handoff->place, m_board);
+    const std::optional<KeepWarmItem> origin = keepWarmItem(handoff->place, m_board);
+    if (handoff->place.kind() == Handoffs::Place::Kind::introAsk
+        || (origin && origin->kind() == KeepWarmItem::Kind::intro))
+        target = origin;
     if (!target)
         target = m_board.nextSelection(waiting);
     if (m_env.workspace && m_env.workspace->keepWarmSelection() == std::optional(waiting))
@@ -356,6 +375,106 @@ void Outreach::copyLine(const QString &text) const
     copy(text);
     if (m_env.workspace)
         m_env.workspace->setKeepWarmNotice(QStringLiteral("Copied."));
+}
+
+std::optional<QString> Outreach::shownLine(const KeepWarmItem &item) const
+{
+    if (Workspace *workspace = m_env.workspace) {
+        if (const std::optional<KeepWarmLine> line = workspace->keepWarmLine(item))
+            return line->text;
+    }
+    switch (item.kind()) {
+    case KeepWarmItem::Kind::cold: {
+        const qint64 id = item.number();
+        const std::optional<Contact> person = coldPerson(m_board, id);
+        if (!person)
+            return std::nullopt;
+        if (const auto followUp = m_board.coldFollowUp.constFind(id); followUp != m_board.coldFollowUp.cend())
+            return followUpOpener(*followUp, 0);
+        // The line rotates with the person's place among those going cold.
+        return reconnectLine(*person, std::max<qsizetype>(0, m_board.cold.indexOfPerson(id)));
+    }
+    case KeepWarmItem::Kind::followUp:
+        for (const FollowUp &followUp : m_board.followUps) {
+            if (followUp.key == item.text())
+                return followUpOpener(followUp, 0);
+        }
+        return std::nullopt;
+    case KeepWarmItem::Kind::jobChange:
+        for (const JobChangeIdea &idea : m_board.jobChanges) {
+            if (idea.id() == item.text())
+                return congratulationDraft(idea, 0, true);
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool Outreach::reachOutCold(const Contact &contact, const SendRoute &route, const QString &text) const
+{
+    const qint64 id = contact.id.value_or(-1);
+    if (const auto followUp = m_board.coldFollowUp.constFind(id); followUp != m_board.coldFollowUp.cend())
+        return this->followUp(*followUp, route, text, KeepWarmItem::cold(id));
+    return checkIn(contact, route, text);
+}
+
+void Outreach::copyCheckIn(const Contact &contact, const QString &text) const
+{
+    const qint64 id = contact.id.value_or(-1);
+    copyAndWait(HandOff { std::nullopt, text,
+                    { Store::Touch {
+                        id, Interaction::Kind::other, QStringLiteral("Reached out from keep-in-touch") } },
+                    KeepWarmItem::cold(id), std::nullopt, QStringLiteral("A check-in"),
+                    QStringLiteral("Keep Warm"), QStringLiteral("Reach Out to ") + callName(contact) },
+        contact);
+}
+
+void Outreach::copyFollowUp(
+    const FollowUp &followUp, const QString &text, const std::optional<KeepWarmItem> &item) const
+{
+    copyAndWait(HandOff { std::nullopt, text,
+                    { Store::Touch { followUp.contact.id.value_or(-1), Interaction::Kind::other,
+                        QStringLiteral("Followed up: ") + followUp.phrase } },
+                    item.value_or(KeepWarmItem::followUp(followUp.key)), std::nullopt,
+                    QStringLiteral("Asking how ") + followUp.phrase + QStringLiteral(" is going"),
+                    QStringLiteral("Keep Warm"),
+                    QStringLiteral("Follow Up with ") + callName(followUp.contact), followUp.key },
+        followUp.contact);
+}
+
+void Outreach::copyAndWait(HandOff request, const Contact &person) const
+{
+    copyLine(request.text);
+    if (!person.id)
+        return;
+    // Pasted by hand wherever the user talks to them: the touch is logged once they say it went.
+    request.status = QStringLiteral("Copied");
+    request.detail = QStringLiteral("Copied, to paste where you talk to ") + callName(person) + u'.';
+    handOff(request);
+}
+
+void Outreach::copyFor(const KeepWarmItem &item, const QString &text) const
+{
+    if (item.kind() == KeepWarmItem::Kind::cold) {
+        const qint64 id = item.number();
+        if (const std::optional<Contact> person = coldPerson(m_board, id)) {
+            if (const auto followUp = m_board.coldFollowUp.constFind(id);
+                followUp != m_board.coldFollowUp.cend())
+                copyFollowUp(*followUp, text, item);
+            else
+                copyCheckIn(*person, text);
+            return;
+        }
+    } else if (item.kind() == KeepWarmItem::Kind::followUp) {
+        for (const FollowUp &followUp : m_board.followUps) {
+            if (followUp.key == item.text()) {
+                copyFollowUp(followUp, text, item);
+                return;
+            }
+        }
+    }
+    copyLine(text);
 }
 
 bool Outreach::congratulate(const JobChangeIdea &idea, const SendRoute &route, const QString &text) const

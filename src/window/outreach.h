@@ -102,6 +102,23 @@ public:
     QString followUpOpener(const FollowUp &followUp, qint64 shift) const;
     // The congratulation line, with a recent find that fits the person when asked and there is one.
     QString congratulationDraft(const JobChangeIdea &idea, qint64 shift, bool withFind) const;
+    // The line the page of a going-cold person, a follow-up or a new job shows: what the user
+    // reworded it to or wrote over it (the workspace's KeepWarmLine), else the page's own first draft
+    // (for a going-cold person with something they were doing, the question about it). The page,
+    // the row's menu, the tray and the command bar all send and copy this line. None when the entry
+    // is not on the board or keeps no line.
+    std::optional<QString> shownLine(const KeepWarmItem &item) const;
+    // A going-cold person's line through the route, as their page sends it: a follow-up when the
+    // board has what they were doing, else a check-in.
+    bool reachOutCold(const Contact &contact, const SendRoute &route, const QString &text) const;
+    // Copy on a going-cold person or a follow-up: the line goes on the clipboard, "Copied." shows,
+    // and the line waits (selected on the board) until the user says it went, then its touch is
+    // logged, as a line handed to an app does. copyFor finds the entry on the board (a going-cold
+    // person with something they were doing is asked about it); other entries only copy.
+    void copyCheckIn(const Contact &contact, const QString &text) const;
+    void copyFollowUp(const FollowUp &followUp, const QString &text,
+        const std::optional<KeepWarmItem> &item = std::nullopt) const;
+    void copyFor(const KeepWarmItem &item, const QString &text) const;
     // "Already Caught Up": logs a touch at once.
     void caughtUp(const Contact &contact) const;
     // A page's Copy: the line goes on the clipboard as plain text and the notice says "Copied.".
@@ -189,6 +206,8 @@ private:
     };
 
     bool handOff(const HandOff &request) const;
+    // Copies the line and leaves it waiting as copied, to be pasted where the user talks to them.
+    void copyAndWait(HandOff request, const Contact &person) const;
     static void handoffLog(const std::shared_ptr<const Log> &log, bool confirmedByHistory);
     // Copies the line first for a copy-first route, then opens the route's link; false, with a
     // notice saying why, when nothing opened it.

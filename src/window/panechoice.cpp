@@ -3,7 +3,8 @@
 #include "store/network.h"
 #include "window/workspace.h"
 
-PaneChoice PaneChoice::of(const Workspace &workspace, const Network *network)
+PaneChoice PaneChoice::of(
+    const Workspace &workspace, const Network *network, const std::function<bool(qint64)> &hiddenBySearch)
 {
     PaneChoice choice;
     const std::optional<Destination> place = workspace.destination();
@@ -32,8 +33,11 @@ PaneChoice PaneChoice::of(const Workspace &workspace, const Network *network)
     }
 
     const QSet<qint64> selected = workspace.selectedContactIds();
-    if (selected.size() == 1 && network)
-        choice.person = network->contact(*selected.cbegin());
+    if (selected.size() == 1 && network) {
+        const qint64 id = *selected.cbegin();
+        if (keepWarm || !hiddenBySearch || !hiddenBySearch(id))
+            choice.person = network->contact(id);
+    }
 
     if (keepWarm) {
         choice.detailPane = DetailPane::keepWarmDetail;

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct Network;
@@ -38,6 +39,9 @@ struct PaneChoice
     // The one person selected, as `network` holds them.
     std::optional<Contact> person;
 
-    // `network` may be null (no store): nobody is then found for the selection.
-    static PaneChoice of(const Workspace &workspace, const Network *network);
+    // `network` may be null (no store): nobody is then found for the selection. `hiddenBySearch` tells
+    // whether the people list's search hides a person: one selected person it hides is not shown in
+    // the detail pane, which says nobody is selected until the search shows them again.
+    static PaneChoice of(const Workspace &workspace, const Network *network,
+        const std::function<bool(qint64)> &hiddenBySearch = {});
 };

@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace PeopleActions {
 
 PeopleSelection::Context context(Workspace *workspace, Store *store, QUndoStack *undoStack)
@@ -17,18 +19,29 @@ PeopleSelection::Context context(Workspace *workspace, Store *store, QUndoStack 
     context.store = store;
     QPointer<QUndoStack> stack(undoStack);
     const bool ownStack = undoStack != nullptr;
-    context.registerUndo
-        = [stack, ownStack](const QString &name, std::function<void()> redo, std::function<void()> undo) {
-              QUndoStack *target = ownStack ? stack.data() : mainUndoStack();
-              if (target)
-                  pushTwoWayUndo(target, name, std::move(redo), std::move(undo));
-          };
     QPointer<Workspace> w(workspace);
+    // What the operation said it did, just before it registers its step.
+    auto said = std::make_shared<QString>();
+    context.registerUndo = [stack, ownStack, w, said](
+                               const QString &name, std::function<void()> redo, std::function<void()> undo) {
+        QUndoStack *target = ownStack ? stack.data() : mainUndoStack();
+        if (!target)
+            return;
+        // Once undone, "Deleted Ada and Bo." no longer holds: the sentence goes, unless a newer
+        // one has taken its place.
+        const QString sentence = *said;
+        pushTwoWayUndo(target, name, std::move(redo), [w, sentence, undo = std::move(undo)] {
+            if (w && !sentence.isEmpty() && w->doneNotice() == sentence)
+                w->clearDoneNotice();
+            undo();
+        });
+    };
     context.failed = [w](const QString &sentence) {
         if (w)
             w->setFailureNotice(sentence);
     };
-    context.done = [w](const QString &sentence) {
+    context.done = [w, said](const QString &sentence) {
+        *said = sentence;
         if (w)
             w->showDoneNotice(sentence);
     };

@@ -35,7 +35,8 @@ QString ReviewActions::appliedNotice(
 }
 
 void ReviewActions::apply(const ReviewBatch &batch, const QList<Suggestion> &updates,
-    const QList<qint64> &leftOut, std::function<void(bool applied)> done) const
+    const QList<qint64> &leftOut, std::function<void(bool applied)> done,
+    const ReviewApply::Drafts &drafts) const
 {
     Store *store = m_env.store;
     if (!store) {
@@ -46,7 +47,8 @@ void ReviewActions::apply(const ReviewBatch &batch, const QList<Suggestion> &upd
     const std::optional<KeepWarmItem> next = m_board.nextSelection(item);
     const Environment env = m_env;
     OutreachSteps::afterWrite(store->applySuggestions(updates), store,
-        [env, item, next, updates, leftOut, done](QFuture<Store::Applied> write, std::exception_ptr error) {
+        [env, item, next, updates, leftOut, done, drafts](
+            QFuture<Store::Applied> write, std::exception_ptr error) {
             if (error) {
                 showFailure(env.workspace, QStringLiteral("Applying suggested updates"), error);
                 done(false);
@@ -56,7 +58,7 @@ void ReviewActions::apply(const ReviewBatch &batch, const QList<Suggestion> &upd
             // The left-out rows go once the apply has committed; should that fail, the apply still
             // stands and the rows simply stay pending.
             OutreachSteps::afterWrite(env.store->dismissSuggestions(leftOut), env.store.data(),
-                [env, item, next, updates, applied, done](
+                [env, item, next, updates, applied, done, drafts](
                     QFuture<QList<Suggestion>> dismissed, std::exception_ptr dismissError) {
                     QList<Suggestion> removed;
                     if (dismissError)
@@ -73,10 +75,12 @@ void ReviewActions::apply(const ReviewBatch &batch, const QList<Suggestion> &upd
                         const QPointer<Store> store = env.store;
                         const QPointer<Workspace> place = workspace;
                         registerUndo(QStringLiteral("Apply Updates"), *workspace,
-                            [store, place, applied, removed, item] {
+                            [store, place, applied, removed, item, drafts] {
                                 if (!store)
                                     return;
                                 if (place) {
+                                    // The batch's page comes back with the rows ticked as they were.
+                                    place->setReviewDrafts(item.text(), drafts);
                                     place->reportFailure(store->unapplySuggestions(applied),
                                         QStringLiteral("Undoing the applied updates"));
                                     place->reportFailure(store->putBackSuggestions(removed),

@@ -33,9 +33,10 @@ public:
     ReviewActions(Environment environment, KeepWarmBoard board);
 
     // Applies `updates` and then removes `leftOut`. `done` runs once the store has answered, with
-    // whether the apply went through, so the page can take its next Apply.
+    // whether the apply went through, so the page can take its next Apply. `drafts` are the page's
+    // ticks and edits, which an undo gives back to the batch's page.
     void apply(const ReviewBatch &batch, const QList<Suggestion> &updates, const QList<qint64> &leftOut,
-        std::function<void(bool applied)> done) const;
+        std::function<void(bool applied)> done, const ReviewApply::Drafts &drafts = {}) const;
     // Removes every suggestion of the batch.
     void setAside(const ReviewBatch &batch) const;
 

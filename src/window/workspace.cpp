@@ -359,6 +359,21 @@ void Workspace::keepKeepWarmLines(const std::function<bool(const KeepWarmItem &)
     m_keepWarmLines.removeIf([&](const auto &entry) { return !keep(entry.key()); });
 }
 
+void Workspace::setReviewDrafts(const QString &batchId, const ReviewApply::Drafts &drafts)
+{
+    m_reviewDrafts.insert(batchId, drafts);
+}
+
+std::optional<ReviewApply::Drafts> Workspace::takeReviewDrafts(const QString &batchId)
+{
+    const auto found = m_reviewDrafts.constFind(batchId);
+    if (found == m_reviewDrafts.cend())
+        return std::nullopt;
+    const ReviewApply::Drafts drafts = *found;
+    m_reviewDrafts.remove(batchId);
+    return drafts;
+}
+
 std::function<void()> Workspace::expireKeepWarmNotice(const QString &text)
 {
     auto cancelled = std::make_shared<bool>(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keepwarm/keepwarmitem.h"
+#include "notes/reviewapply.h"
 #include "store/contact.h"
 #include "store/store.h"
 #include "ui/undo.h"
@@ -134,6 +135,11 @@ public:
     void setKeepWarmLine(const KeepWarmItem &item, const std::optional<KeepWarmLine> &line);
     // Forgets the lines of entries `keep` turns down.
     void keepKeepWarmLines(const std::function<bool(const KeepWarmItem &)> &keep);
+
+    // The user's drafts (ticks and edits) of a review batch whose Apply was undone, taken once by
+    // the page shown next for that batch, so it comes back as the user had it.
+    void setReviewDrafts(const QString &batchId, const ReviewApply::Drafts &drafts);
+    std::optional<ReviewApply::Drafts> takeReviewDrafts(const QString &batchId);
 
     std::optional<QString> keepWarmNotice() const { return m_keepWarmNotice; }
     void setKeepWarmNotice(const std::optional<QString> &notice);
@@ -317,6 +323,7 @@ private:
     bool m_warmPulse = false;
     std::optional<QString> m_keepWarmNotice;
     QHash<KeepWarmItem, KeepWarmLine> m_keepWarmLines;
+    QHash<QString, ReviewApply::Drafts> m_reviewDrafts;
     std::optional<QString> m_doneNotice;
     quint64 m_doneNoticeGeneration = 0;
     QList<PendingUndo> m_pendingUndos;

@@ -3,6 +3,7 @@
 #include "backup/restorepointwriter.h"
 #include "store/appdatabase.h"
 #include "store/backuperror.h"
+#include "store/contactlimits.h"
 #include "store/db/codec.h"
 #include "store/db/databaseerror.h"
 #include "store/migrations.h"
@@ -366,7 +367,9 @@ private Q_SLOTS:
             << "newer"
             << "This backup is from a newer version of Velka. Update Velka, then restore it.";
         QTest::newRow("restore point with a password") << "restore point" << wrong;
-        QTest::newRow("first page tampered") << "tampered first page" << wrong;
+        // The password is right: only the first page doesn't check out.
+        QTest::newRow("first page tampered")
+            << "tampered first page" << BackupError::description(BackupError::Case::damaged);
         QTest::newRow("truncated to one page") << "truncated" << wrong;
     }
 
@@ -444,9 +447,19 @@ private Q_SLOTS:
             QStringList());
     }
 
-    // A file damaged past its first page fails the restore as a whole: the data stays as it was.
+    // A damaged file fails the restore as a whole, and says it is damaged: the data stays as it
+    // was. A damaged first page fails the key as a wrong password would, but the right password
+    // still opens the rest, so it is not called a wrong password.
+    void damagedFileRestoresNothing_data()
+    {
+        QTest::addColumn<bool>("firstPage");
+        QTest::newRow("past the first page") << false;
+        QTest::newRow("the first page") << true;
+    }
+
     void damagedFileRestoresNothing()
     {
+        QFETCH(bool, firstPage);
         EncryptedStore live;
         fill(*live.store, QStringLiteral("here"));
         const QTemporaryDir out;
@@ -455,16 +468,27 @@ private Q_SLOTS:
             good, BackupKey::password(password), QDateTime::currentDateTimeUtc());
         QByteArray bytes = readBytes(good);
         QVERIFY(bytes.size() > 8192);
-        // Every page but the first is damaged, so whatever the restore reads past the schema fails.
-        for (qsizetype page = 4096; page < bytes.size(); page += 4096)
-            bytes[page + 200] = char(bytes.at(page + 200) ^ 0x01);
+        // Every page but the first is damaged, so whatever the restore reads past the schema fails;
+        // or only the first, past the salt that opens it.
+        if (firstPage) {
+            bytes[200] = char(bytes.at(200) ^ 0x01);
+        } else {
+            for (qsizetype page = 4096; page < bytes.size(); page += 4096)
+                bytes[page + 200] = char(bytes.at(page + 200) ^ 0x01);
+        }
         const QString file = out.filePath(QStringLiteral("damaged.velkabackup"));
         writeBytes(file, bytes);
         const QString before = replacedRows(live.store->database());
         const QTemporaryDir work;
-        QVERIFY(!failure([&] {
+        QCOMPARE(failure([&] {
             await(Backups::restoreWithUndo(live.store->database(), file, password, work.path()));
-        }).isEmpty());
+        }),
+            BackupError::description(BackupError::Case::damaged));
+        QCOMPARE(failure([&] {
+            await(Backups::restoreWithUndo(
+                live.store->database(), file, QStringLiteral("not it"), work.path()));
+        }),
+            BackupError::description(BackupError::Case::wrongPassword));
         QCOMPARE(replacedRows(live.store->database()), before);
         QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList());
@@ -806,6 +830,133 @@ private Q_SLOTS:
         QCOMPARE(restored.summary.people, 2);
         QCOMPARE(restored.summary.samplePeople, 1);
         QVERIFY(!schemaOf(live.store->database()).contains(QStringLiteral("planted")));
+    }
+
+    // A file's tables are copied by the columns both sides have: a column the file lacks takes the
+    // live table's default (never its own name as a value), one only the file has is left behind,
+    // and a file without a column no row can do without, or without a whole table, is refused.
+    void restoreCopiesSharedColumns_data()
+    {
+        QTest::addColumn<QStringList>("alter");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("email");
+        const QString dropTriggers = QStringLiteral("DROP TRIGGER __contactFTS_ai; DROP TRIGGER "
+                                                    "__contactFTS_ad; DROP TRIGGER __contactFTS_au");
+        QTest::newRow("no e-mail and no city")
+            << QStringList { dropTriggers, QStringLiteral("ALTER TABLE contact DROP COLUMN email"),
+                   QStringLiteral("ALTER TABLE contact DROP COLUMN city") }
+            << QString() << QString();
+        QTest::newRow("a column of its own")
+            << QStringList { QStringLiteral("ALTER TABLE contact ADD COLUMN nickname TEXT DEFAULT 'x'") }
+            << QString() << QStringLiteral("ada@example.org");
+        QTest::newRow("no date a person needs")
+            << QStringList { dropTriggers, QStringLiteral("ALTER TABLE contact DROP COLUMN createdAt") }
+            << BackupError::description(BackupError::Case::damaged) << QString();
+        QTest::newRow("no table of idea marks")
+            << QStringList { QStringLiteral("DROP TABLE ideaMark") }
+            << BackupError::description(BackupError::Case::damaged) << QString();
+    }
+
+    void restoreCopiesSharedColumns()
+    {
+        QFETCH(QStringList, alter);
+        QFETCH(QString, sentence);
+        QFETCH(QString, email);
+        EncryptedStore there;
+        fill(*there.store, QStringLiteral("there"));
+        await(there.store->write<int>([](db::Connection &c) {
+            c.execute(QStringLiteral("UPDATE contact SET email = 'ada@example.org', city = 'Riga'"));
+            return 0;
+        }));
+        const QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("altered.velkabackup"));
+        there.store->database().writeBackup(
+            file, BackupKey::password(password), QDateTime::currentDateTimeUtc());
+        {
+            db::Configuration keyed;
+            keyed.passphrase = password.toUtf8();
+            const auto altered = db::DatabaseQueue::open(file, keyed);
+            altered->writeWithoutTransaction([&](db::Connection &c) {
+                for (const QString &statement : std::as_const(alter)) {
+                    for (const QString &one : statement.split(QStringLiteral("; ")))
+                        c.execute(one);
+                }
+            });
+            altered->close();
+        }
+        EncryptedStore live;
+        fill(*live.store, QStringLiteral("here"));
+        const QString before = replacedRows(live.store->database());
+        const QTemporaryDir work;
+        std::optional<Backups::Restored> restored;
+        QCOMPARE(failure([&] {
+            restored = await(Backups::restoreWithUndo(live.store->database(), file, password, work.path()));
+        }),
+            sentence);
+        if (!sentence.isEmpty()) {
+            QCOMPARE(replacedRows(live.store->database()), before);
+            return;
+        }
+        const AppDatabase &database = live.store->database();
+        QCOMPARE(count(database,
+                     QStringLiteral("SELECT COUNT(*) FROM contact WHERE lastName = 'there' AND email = '%1' "
+                                    "AND city = '%2'")
+                         .arg(email, email.isEmpty() ? QString() : QStringLiteral("Riga"))),
+            3);
+        // The summary says what the live tables hold now.
+        QCOMPARE(restored->summary.people,
+            count(database, QStringLiteral("SELECT COUNT(*) FROM contact WHERE isSample = 0")));
+        QCOMPARE(
+            restored->summary.entries, count(database, QStringLiteral("SELECT COUNT(*) FROM interaction")));
+        QCOMPARE(restored->summary.people, 2);
+    }
+
+    // A restored person is held to the limits an imported one is: a note or a name of megabytes is
+    // cut with an ellipsis, a line break in a name is a space, and an address no one wrote is
+    // dropped.
+    void restoredValuesKeepTheLimits()
+    {
+        EncryptedStore there;
+        fill(*there.store, QStringLiteral("there"));
+        const QString longNote = QString(ContactLimits::noteLength * 3, u'n');
+        const QString longName = QStringLiteral("Ada") + QString(ContactLimits::fieldLength * 4, u'a');
+        const QString longLink
+            = QStringLiteral("https://example.org/") + QString(ContactLimits::linkLength, u'l');
+        await(there.store->write<int>([&](db::Connection &c) {
+            c.execute(QStringLiteral(
+                          "UPDATE contact SET notes = ?, company = ?, links = ? WHERE firstName = 'Ada'"),
+                { longNote, longName,
+                    db::stringListValue({ longLink, QStringLiteral("https://example.org/ada") }) });
+            c.execute(
+                QStringLiteral("UPDATE contact SET role = 'Chief\nEngineer' WHERE firstName = 'Grace'"));
+            return 0;
+        }));
+        const QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("long.velkabackup"));
+        there.store->database().writeBackup(
+            file, BackupKey::password(password), QDateTime::currentDateTimeUtc());
+        EncryptedStore live;
+        const QTemporaryDir work;
+        await(Backups::restoreWithUndo(live.store->database(), file, password, work.path()));
+        const AppDatabase &database = live.store->database();
+        const auto text = [&](const QString &sql) {
+            return database.writer()->read<QString>(
+                [&](db::Connection &c) { return c.fetchValue(sql).toString(); });
+        };
+        const QString note = text(QStringLiteral("SELECT notes FROM contact WHERE firstName = 'Ada'"));
+        QCOMPARE(note.size(), ContactLimits::noteLength);
+        QVERIFY(note.endsWith(QChar(0x2026)));
+        const QString company = text(QStringLiteral("SELECT company FROM contact WHERE firstName = 'Ada'"));
+        QCOMPARE(company.size(), ContactLimits::fieldLength);
+        QVERIFY(company.startsWith(QStringLiteral("Adaaa")));
+        QCOMPARE(text(QStringLiteral("SELECT links FROM contact WHERE firstName = 'Ada'")),
+            db::stringListValue({ QStringLiteral("https://example.org/ada") }).toString());
+        QCOMPARE(text(QStringLiteral("SELECT role FROM contact WHERE firstName = 'Grace'")),
+            QStringLiteral("Chief Engineer"));
+        QCOMPARE(
+            count(database,
+                QStringLiteral("SELECT COUNT(*) FROM contactFTS WHERE contactFTS MATCH 'Chief Engineer'")),
+            1);
     }
 
     // One backup or restore at a time: another asked for meanwhile is told to wait.

@@ -3,6 +3,7 @@
 // where the user reads it, and the open panel that asks the window for the restore sheet.
 
 #include "support/encryptedstore.h"
+#include "support/pseudotranslation.h"
 #include "support/testmain.h"
 
 #include "backup/backups.h"
@@ -108,6 +109,17 @@ private Q_SLOTS:
         setMainUndoStack(nullptr);
         m_stack.clear();
         m_live.reset();
+    }
+
+    // Under a made-up translation, the backup sheet shows none of its texts in English.
+    void theBackupSheetIsTranslatedWhole()
+    {
+        PseudoTranslation pseudo;
+        BackupSheet sheet(m_live->store.get());
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const QStringList unwrapped = PseudoTranslation::unwrappedTexts(sheet);
+        QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
     }
 
     void backUpTypedAndSaved()

@@ -19,6 +19,7 @@
 #include <QPromise>
 #include <QTest>
 #include <QUndoStack>
+#include <QUrlQuery>
 
 Q_DECLARE_METATYPE(KeepWarmItem)
 
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void keepWarmRows_data();
     void keepWarmRows();
     void followUpTemplatesFollowThePosition();
+    void sendsAndCopiesTheLineThePageShows();
     void runningRows();
     void sectionsAndCurrentRow();
     void questionsGoToTheReader();
@@ -524,6 +526,40 @@ void TestCommandBar::followUpTemplatesFollowThePosition()
     // Position 5 takes the second template; a "{first}" in the phrase stays as it is.
     QCOMPARE(followUpLine(followUp, 5),
         QStringLiteral("Hi Ann, you were {first} moving last time we caught up. Any news?"));
+}
+
+// The route and copy rows of someone going cold hand on the line their page shows, edited there;
+// the copy then waits for the user to say it went.
+void TestCommandBar::sendsAndCopiesTheLineThePageShows()
+{
+    TouchStatus cold;
+    cold.contact = *s->store->network()->contact(m_ann);
+    cold.overdueBy = 4;
+    m_board.cold = { cold };
+    m_board.allCold = { cold };
+    const KeepWarmItem item = KeepWarmItem::cold(m_ann);
+    m_workspace->setDestination(Destination::keepWarm());
+    m_workspace->setKeepWarmSelection(item);
+    m_workspace->setKeepWarmLine(item,
+        KeepWarmLine {
+            0, QStringLiteral("checkIn"), QStringLiteral("Hey Ann!"), QStringLiteral("Ann! Crag day?") });
+    const QList<VelkaCommand> made = KeepWarmCommands::make(env());
+    const std::optional<VelkaCommand> email = rowWithId(made, QStringLiteral("keepWarm:route:Email"));
+    const std::optional<VelkaCommand> copy = rowWithId(made, QStringLiteral("keepWarm:copy"));
+    QVERIFY(email && copy);
+    email->run();
+    QCOMPARE(m_opener.opened.size(), 1);
+    QCOMPARE(QUrlQuery(m_opener.opened.first()).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+        QStringLiteral("Ann! Crag day?"));
+    m_handoffs->reset();
+    m_clipboard.copied.clear();
+    copy->run();
+    QCOMPARE(m_clipboard.copied, QStringList { QStringLiteral("Ann! Crag day?") });
+    const std::optional<Handoffs::Handoff> copied = m_handoffs->pendingAt(Handoffs::Place::keepWarm(item));
+    QVERIFY(copied);
+    QCOMPARE(copied->status, QStringLiteral("Copied"));
+    m_clipboard.copied.clear();
+    m_opener.opened.clear();
 }
 
 void TestCommandBar::runningRows()

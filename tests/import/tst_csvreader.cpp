@@ -33,9 +33,9 @@ private Q_SLOTS:
         QCOMPARE(maya.links, QStringList { "https://www.linkedin.com/in/mayalindqvist" });
         QVERIFY(maya.email.isEmpty());
         QCOMPARE(rows.at(1).contact.email, QStringLiteral("theo@brightline.dev"));
-        // Two given names: the first is the first name, the rest joins the last name.
-        QCOMPARE(rows.at(2).contact.firstName, QStringLiteral("Ana"));
-        QCOMPARE(rows.at(2).contact.lastName, QStringLiteral("María Suárez López"));
+        // The name columns are kept as they stand: two given names stay the first name.
+        QCOMPARE(rows.at(2).contact.firstName, QStringLiteral("Ana María"));
+        QCOMPARE(rows.at(2).contact.lastName, QStringLiteral("Suárez López"));
         QCOMPARE(rows.at(2).contact.company, QStringLiteral("Cedar Health, Inc."));
         QCOMPARE(rows.at(3).contact.role, QStringLiteral("Founder & CEO"));
     }
@@ -92,6 +92,38 @@ private Q_SLOTS:
 
         QCOMPARE(rows.at(2).contact.firstName, QStringLiteral("Lena"));
         QCOMPARE(rows.at(2).contact.phone, QStringLiteral("+1 555 010 2030"));
+    }
+
+    // Google's First, Middle and Last Name columns say where the first name ends: they are kept as
+    // they stand, as a card's structured name is, unless the name holds where the person was met.
+    void googleNameColumns_data()
+    {
+        QTest::addColumn<QString>("row"); // first, middle, last
+        QTest::addColumn<QStringList>("expected"); // first, last, where met, when met
+        QTest::newRow("two given names")
+            << QStringLiteral("Ana Mar\u00EDa,,Ruiz") << QStringList { "Ana Mar\u00EDa", "Ruiz", "", "" };
+        QTest::newRow("a middle name is neither")
+            << QStringLiteral("Ana,Mar\u00EDa,Ruiz") << QStringList { "Ana", "Ruiz", "", "" };
+        QTest::newRow("two family names") << QStringLiteral("Jos\u00E9,,Garc\u00EDa L\u00F3pez")
+                                          << QStringList { "Jos\u00E9", "Garc\u00EDa L\u00F3pez", "", "" };
+        QTest::newRow("an emoji after the first name")
+            << QStringLiteral("Mia \U0001F338,,Chen") << QStringList { "Mia", "Chen", "", "" };
+        QTest::newRow("where met in the first name") << QStringLiteral("Lena Startup Weekend 2023,,")
+                                                     << QStringList { "Lena", "", "Startup Weekend", "2023" };
+    }
+
+    void googleNameColumns()
+    {
+        QFETCH(QString, row);
+        const QString text
+            = QStringLiteral("First Name,Middle Name,Last Name,Organization Name,E-mail 1 - Label,"
+                             "E-mail 1 - Value\n")
+            + row + QStringLiteral(",Acme,* Work,someone@acme.example\n");
+        const QList<ParsedRow> rows = ContactImport::parse(text);
+        QCOMPARE(rows.size(), 1);
+        const Contact c = rows.first().contact;
+        QTEST((QStringList { c.firstName, c.lastName, c.metEvent, c.metDate }), "expected");
+        QCOMPARE(c.company, QStringLiteral("Acme"));
     }
 
     // Outlook's export, saved in Windows-1252: "Title" is Mr. or Ms., "Company Main Phone" and
@@ -179,6 +211,12 @@ private Q_SLOTS:
                                        << 1;
         QTest::newRow("after a closed one over lines")
             << QStringLiteral("Name,Email,Notes\nAnn,a@b.org,\"one\ntwo\"\nBob,b@c.org,\"three") << 4;
+        // A header Velka has no column for is still a header: the open quote refuses the file
+        // rather than making each line after it a person.
+        QTest::newRow("under a header of names only")
+            << QStringLiteral("First Name,Last Name\nAna,Ruiz\n\"xxxx\nxxxx\nxxxx\nxxxx") << 3;
+        QTest::newRow("under a header with an unknown column")
+            << QStringLiteral("First Name,Last Name,Where Met\nAna,Ruiz,Expo\nBob,Lee,\"Fair\nxxxx") << 3;
     }
 
     void anUnclosedQuoteRefusesTheFile()
@@ -216,8 +254,18 @@ private Q_SLOTS:
         QTest::newRow("example list")
             << QStringLiteral("Lena Startup Weekend 2023, +1 555 010 2030\nRosa Lind") << -1 << 2;
         QTest::newRow("one column") << QStringLiteral("Name\nAnn\nBob") << -1 << 3;
-        QTest::newRow("name and an unrelated cell")
-            << QStringLiteral("First Name,Birthday\nAnn,1990-01-01") << -1 << 2;
+        QTest::newRow("name and a birthday")
+            << QStringLiteral("First Name,Birthday\nAnn,1990-01-01") << 0 << 1;
+        QTest::newRow("names only") << QStringLiteral("First Name,Last Name\nAna,Ruiz\nBob,Lee") << 0 << 2;
+        QTest::newRow("where met") << QStringLiteral(
+            "First Name,Last Name,Where Met\nAna,Ruiz,Expo\nBob,Lee,Fair")
+                                   << 0 << 2;
+        QTest::newRow("an unknown column, as many fields as the rows")
+            << QStringLiteral("Given,Surname,Lieblingsfarbe\nAna,Ruiz,blau\nBob,Lee,rot") << 0 << 2;
+        QTest::newRow("an unknown column, rows of other lengths")
+            << QStringLiteral("Given,Surname,Lieblingsfarbe\nAna,Ruiz\nBob,Lee,rot,x") << -1 << 3;
+        QTest::newRow("a pasted list of names and companies")
+            << QStringLiteral("Jane Doe, Acme\nBob Roe, Beta\nAnn Lee, Gamma") << -1 << 3;
         QTest::newRow("header after notes")
             << QStringLiteral("Notes:\nsomething\n\nName,Email\nAnn,ann@x.dev") << 2 << 1;
         QTest::newRow("header on the eleventh line")
@@ -230,6 +278,46 @@ private Q_SLOTS:
         QFETCH(int, header);
         QCOMPARE(ContactImport::headerRowIndex(ContactImport::csvRecords(text)).value_or(-1), header);
         QTEST(int(ContactImport::parse(text).size()), "rows");
+    }
+
+    // The delimiter is the one that splits the header into its columns, as spreadsheets choose it:
+    // Excel and Outlook write semicolons in most European locales, often after a byte-order mark.
+    void delimiters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected"); // first, last, e-mail, company, met date of each row
+        QTest::newRow("semicolons after a byte-order mark") << QStringLiteral(
+            "\uFEFF\"Title\";\"First Name\";\"Middle Name\";\"Last Name\";\"Company\";\"Job Title\";"
+            "\"Business Phone\";\"E-mail Address\";\"Birthday\"\r\n"
+            "\"\";\"Jana\";\"\";\"Nov\u00E1kov\u00E1\";\"Acme; s.r.o.\";\"Sales\";\"+420 601 000 111\";"
+            "\"jana@acme.example\";\"3.4.1985\"\r\n"
+            "\"Dr.\";\"Piet\";\"\";\"Jansen\";\"\";\"\";\"\";\"piet@example.nl\";\"\"\r\n")
+                                                            << QStringList { "Jana", "Nov\u00E1kov\u00E1",
+                                                                   "jana@acme.example", "Acme; s.r.o.", "",
+                                                                   "Piet", "Jansen", "piet@example.nl", "",
+                                                                   "" };
+        QTest::newRow("a byte-order mark before Google's first column") << QStringLiteral(
+            "\uFEFFFirst Name,Last Name,E-mail 1 - Label,E-mail 1 - Value\nAna,Ruiz,* "
+            "Work,ana@ruiz.example\n") << QStringList { "Ana", "Ruiz", "ana@ruiz.example", "", "" };
+        QTest::newRow("semicolons, unquoted")
+            << QStringLiteral("Name;Email;Company\nAnn Lee;ann@lee.dev;Lee, Lee & Co\n")
+            << QStringList { "Ann", "Lee", "ann@lee.dev", "Lee, Lee & Co", "" };
+        QTest::newRow("tabs") << QStringLiteral("First Name\tLast Name\tEmail\nAnn\tLee\tann@lee.dev\n")
+                              << QStringList { "Ann", "Lee", "ann@lee.dev", "", "" };
+        QTest::newRow("commas with semicolons in a cell")
+            << QStringLiteral("Name,Email,Notes\nAnn Lee,ann@lee.dev,one; two; three\n")
+            << QStringList { "Ann", "Lee", "ann@lee.dev", "", "" };
+    }
+
+    void delimiters()
+    {
+        QFETCH(QString, text);
+        QStringList actual;
+        for (const ParsedRow &row : ContactImport::parse(text)) {
+            const Contact &c = row.contact;
+            actual << c.firstName << c.lastName << c.email << c.company << c.metDate;
+        }
+        QTEST(actual, "expected");
     }
 
     // Columns of any other CSV are found by words in their headers.

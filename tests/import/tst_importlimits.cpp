@@ -5,6 +5,28 @@
 
 namespace tst_importlimits {
 
+// The text of a row that the named field holds (a tag or circle is the row's one word of that kind).
+QString &fieldOf(ParsedRow &row, const QString &name)
+{
+    Contact &c = row.contact;
+    const QHash<QString, QString *> texts { { QStringLiteral("raw name"), &row.rawName },
+        { QStringLiteral("first name"), &c.firstName }, { QStringLiteral("last name"), &c.lastName },
+        { QStringLiteral("phone"), &c.phone }, { QStringLiteral("email"), &c.email },
+        { QStringLiteral("company"), &c.company }, { QStringLiteral("role"), &c.role },
+        { QStringLiteral("city"), &c.city }, { QStringLiteral("met event"), &c.metEvent },
+        { QStringLiteral("met date"), &c.metDate }, { QStringLiteral("met context"), &c.metContext },
+        { QStringLiteral("notes"), &c.notes } };
+    if (name == QLatin1String("tag")) {
+        c.tags.resize(1);
+        return c.tags.first();
+    }
+    if (name == QLatin1String("circle")) {
+        c.circles.resize(1);
+        return c.circles.first();
+    }
+    return *texts.value(name);
+}
+
 class TestImportLimits : public QObject
 {
     Q_OBJECT
@@ -55,6 +77,39 @@ private Q_SLOTS:
         fine.contact.notes = QString(ImportLimits::noteLength, u'x');
         QVERIFY(!ImportLimits::fit(fine));
         QCOMPARE(fine.contact.notes.size(), ImportLimits::noteLength);
+    }
+
+    // Every text of a read person has its limit and loses its control characters, each field on its
+    // own, so no field can fall out of the limits unnoticed.
+    void everyFieldHasItsLimit_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("oneLine"); // line breaks and tabs become spaces
+        for (const char *field : { "raw name", "first name", "last name", "phone", "email", "company", "role",
+                 "city", "met event", "met date", "tag", "circle" })
+            QTest::newRow(field) << QString::fromLatin1(field) << int(ImportLimits::fieldLength) << true;
+        QTest::newRow("met context") << QStringLiteral("met context") << int(ImportLimits::contextLength)
+                                     << false;
+        QTest::newRow("notes") << QStringLiteral("notes") << int(ImportLimits::noteLength) << false;
+    }
+
+    void everyFieldHasItsLimit()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, limit);
+        QFETCH(bool, oneLine);
+        ParsedRow longRow;
+        fieldOf(longRow, field) = QString(limit + 5000, u'a');
+        QVERIFY(ImportLimits::fit(longRow));
+        QCOMPARE(fieldOf(longRow, field).size(), limit);
+        QVERIFY(fieldOf(longRow, field).endsWith(QChar(0x2026)));
+
+        ParsedRow controls;
+        fieldOf(controls, field) = QStringLiteral("An\u0007n\u0000 L\u001Bee\tx\ny");
+        ImportLimits::fit(controls);
+        QCOMPARE(fieldOf(controls, field),
+            oneLine ? QStringLiteral("Ann Lee x y") : QStringLiteral("Ann Lee\tx\ny"));
     }
 
     // Control characters never reach a stored value: one-line values read them as spaces or drop

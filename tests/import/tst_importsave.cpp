@@ -268,6 +268,32 @@ private Q_SLOTS:
         } << with(0, [](Contact &c) {
             c.links = { QStringLiteral("https://m.LinkedIn.com/in/ann//") };
         }) << 0;
+        QTest::newRow("a company website alone names nobody") << QList<Contact> { with(1, [](Contact &c) {
+            c.firstName = QStringLiteral("Alice");
+            c.lastName = QStringLiteral("Smith");
+            c.links = { QStringLiteral("https://www.ibm.com") };
+        }) } << with(0, [](Contact &c) {
+            c.firstName = QStringLiteral("Bob");
+            c.lastName = QStringLiteral("Jones");
+            c.links = { QStringLiteral("http://www.ibm.com/") };
+        }) << -1;
+        QTest::newRow("a website with the name") << QList<Contact> { with(1, [](Contact &c) {
+            c.firstName = QStringLiteral("Alice");
+            c.lastName = QStringLiteral("Smith");
+            c.metEvent = QStringLiteral("Expo");
+            c.links = { QStringLiteral("https://alice.example.org") };
+        }) } << with(0, [](Contact &c) {
+            c.firstName = QStringLiteral("alice");
+            c.lastName = QStringLiteral("Smith");
+            c.links = { QStringLiteral("http://alice.example.org/") };
+        }) << 0;
+        QTest::newRow("a profile two people share names nobody") << QList<Contact> {
+            with(1, [](Contact &c) { c.links = { QStringLiteral("https://github.com/acme") }; }),
+            with(2, [](Contact &c) { c.links = { QStringLiteral("https://github.com/acme") }; }),
+            with(3, [](Contact &c) { c.links = { QStringLiteral("https://github.com/acme") }; })
+        } << with(0, [](Contact &c) {
+            c.links = { QStringLiteral("https://github.com/acme") };
+        }) << -1;
         QTest::newRow("name with event and date") << QList<Contact> { with(1, [](Contact &c) {
             c.firstName = QStringLiteral("Ann");
             c.lastName = QStringLiteral("Lee");

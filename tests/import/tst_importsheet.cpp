@@ -9,6 +9,7 @@
 #include "keepwarm/linkedinreminder.h"
 #include "support/encryptedstore.h"
 
+#include <QFile>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -524,6 +525,224 @@ private Q_SLOTS:
         QVERIFY(shown.jobLine.isEmpty());
         QCOMPARE(sheet.newJobCount(), 0);
         QVERIFY(sheet.jobUpdates().isEmpty());
+    }
+
+    // Colleagues' cards carry their company's website. Bob's card, read after Alice's, is Bob: the
+    // default button adds him and changes nothing of Alice.
+    void colleaguesWithOneCompanySiteStayTwoPeople()
+    {
+        const QString alice = QStringLiteral(
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Alice Smith\r\nN:Smith;Alice;;;\r\nORG:IBM\r\n"
+            "TITLE:Engineer\r\nEMAIL;TYPE=WORK:alice.smith@ibm.com\r\nURL;WORK:http://www.ibm.com\r\n"
+            "END:VCARD\r\n");
+        const QString bob = QStringLiteral(
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob Jones\r\nN:Jones;Bob;;;\r\nORG:IBM\r\n"
+            "TITLE:Account Manager\r\nEMAIL;TYPE=WORK:bob.jones@ibm.com\r\nURL;WORK:http://www.ibm.com\r\n"
+            "END:VCARD\r\n");
+        EncryptedStore data;
+        for (const QString &card : { alice, bob }) {
+            ImportSheet sheet(data.store.get());
+            sheet.load(card, QStringLiteral("card.vcf"));
+            QVERIFY(readingEnds(sheet));
+            QCOMPARE(sheet.rows().size(), 1);
+            const ImportSheet::PreviewRow row = sheet.rows().first();
+            QVERIFY(row.include);
+            QVERIFY(!row.existing);
+            QVERIFY(!row.newJob);
+            QVERIFY(sheet.summaryLine().isEmpty() || !sheet.summaryLine().contains(QLatin1String("already")));
+            QCOMPARE(sheet.primaryTitle(), QStringLiteral("Import 1 Person"));
+            sheet.startImport();
+            QVERIFY(settle([&] { return sheet.stage() == ImportSheet::Stage::done; }));
+            QVERIFY(data.catchUp());
+        }
+        const auto network = data.store->network();
+        QCOMPARE(network->contacts.size(), 2);
+        QVERIFY(network->profileChanges.isEmpty());
+        for (const Contact &c : network->contacts)
+            QCOMPARE(c.role,
+                c.firstName == QLatin1String("Alice") ? QStringLiteral("Engineer")
+                                                      : QStringLiteral("Account Manager"));
+    }
+
+    // A link identifies a stored person only when it is their own profile, and only when no other
+    // row of the file carries it too; a website counts together with the name.
+    void whichLinksRecogniseSomeone_data()
+    {
+        QTest::addColumn<QStringList>("storedLinks");
+        QTest::addColumn<QStringList>("rowLinks"); // one row each, named Ben Ode
+        QTest::addColumn<bool>("recognised"); // the first row
+        QTest::newRow("own profile") << QStringList { "https://www.linkedin.com/in/ann-lee" }
+                                     << QStringList { "http://linkedin.com/in/ann-lee/" } << true;
+        QTest::newRow("a profile two rows share")
+            << QStringList { "https://github.com/ann" }
+            << QStringList { "https://github.com/ann", "https://github.com/ann" } << false;
+        QTest::newRow("a company page") << QStringList { "https://www.linkedin.com/company/ibm" }
+                                        << QStringList { "https://www.linkedin.com/company/ibm" } << false;
+        QTest::newRow("a website without the name") << QStringList { "https://ann.example.org" }
+                                                    << QStringList { "https://ann.example.org" } << false;
+    }
+    void whichLinksRecogniseSomeone()
+    {
+        QFETCH(QStringList, storedLinks);
+        QFETCH(QStringList, rowLinks);
+        QFETCH(bool, recognised);
+        EncryptedStore data;
+        Contact ann = person(QStringLiteral("Ann"), QStringLiteral("Lee"));
+        ann.links = storedLinks;
+        data.add(ann);
+        QList<ParsedRow> rows;
+        for (const QString &link : rowLinks) {
+            ParsedRow row = parsed(QStringLiteral("Ben"), QStringLiteral("Ode"));
+            row.contact.links = { link };
+            rows << row;
+        }
+        ImportSheet sheet(data.store.get());
+        sheet.showPreview(rows, QStringLiteral("a.vcf"), false);
+        QCOMPARE(sheet.rows().first().existing.has_value(), recognised);
+        QCOMPARE(sheet.rows().first().include, !recognised);
+    }
+
+    // Someone who has only the name in common with a stored person (another e-mail, another phone)
+    // is not ticked and brings no new job: the row asks, and a tick adds them as someone new.
+    void aNameAloneIsNoNewJob_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("another e-mail and phone")
+            << QStringLiteral("ana.ruiz@initech.example") << QStringLiteral("+34 699 111 222") << true;
+        QTest::newRow("another phone") << QString() << QStringLiteral("+34 699 111 222") << true;
+        QTest::newRow("nothing but the name") << QString() << QString() << false;
+    }
+    void aNameAloneIsNoNewJob()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, phone);
+        QFETCH(bool, asks);
+        EncryptedStore data;
+        Contact ana = person(
+            QStringLiteral("Ana María"), QStringLiteral("Ruiz"), QStringLiteral("ana@globex.example"));
+        ana.phone = QStringLiteral("+34 600 000 001");
+        ana.company = QStringLiteral("Globex");
+        ana.role = QStringLiteral("Engineer");
+        data.add(ana);
+        ParsedRow row = parsed(QStringLiteral("Ana María"), QStringLiteral("Ruiz"), email);
+        row.contact.phone = phone;
+        row.contact.company = QStringLiteral("Initech");
+        row.contact.role = QStringLiteral("Director");
+        ImportSheet sheet(data.store.get());
+        sheet.showPreview({ row }, QStringLiteral("contacts.csv"), false);
+        const ImportSheet::PreviewRow shown = sheet.rows().first();
+        QVERIFY(!shown.include);
+        QCOMPARE(shown.namesake.has_value(), asks);
+        QCOMPARE(shown.existing.has_value(), !asks);
+        if (asks) {
+            QVERIFY(!shown.newJob);
+            QVERIFY(sheet.jobUpdates().isEmpty());
+            QVERIFY(!sheet.primaryEnabled());
+            QCOMPARE(sheet.summaryLine(), QStringLiteral("1 named like someone here, not ticked"));
+            QCOMPARE(ImportSheet::namesakeQuestion(*shown.namesake),
+                QStringLiteral("Same person as the Ana Mar\u00EDa Ruiz here?"));
+        } else {
+            QVERIFY(shown.newJob);
+        }
+    }
+
+    // An older file read again offers the job the person had before as new: the profile change
+    // that recorded the move says it is the old one.
+    void anOldJobIsNoNewJob()
+    {
+        EncryptedStore data;
+        Contact ana
+            = person(QStringLiteral("Ana"), QStringLiteral("Ruiz"), QStringLiteral("ana@ruiz.example"));
+        ana.company = QStringLiteral("Globex");
+        ana.role = QStringLiteral("Engineer");
+        const Contact stored = data.add(ana);
+        const QFuture<ContactImport::Summary> moved = ContactImport::importContacts(*data.store, {}, {},
+            { ContactImport::JobUpdate {
+                *stored.id, QStringLiteral("Initech"), QStringLiteral("Director") } });
+        QVERIFY(settle([&] { return moved.isFinished(); }));
+        QCOMPARE(moved.result().jobChanges, 1);
+        QVERIFY(data.catchUp());
+
+        ParsedRow old
+            = parsed(QStringLiteral("Ana"), QStringLiteral("Ruiz"), QStringLiteral("ana@ruiz.example"));
+        old.contact.company = QStringLiteral("Globex Inc.");
+        old.contact.role = QStringLiteral("engineer");
+        ParsedRow next = old;
+        next.contact.company = QStringLiteral("Umbrella");
+        ImportSheet sheet(data.store.get());
+        sheet.showPreview({ old }, QStringLiteral("old.csv"), false);
+        QVERIFY(sheet.rows().first().existing);
+        QVERIFY(!sheet.rows().first().newJob);
+        // A job the person never had is still news.
+        sheet.showPreview({ next }, QStringLiteral("new.csv"), false);
+        QVERIFY(sheet.rows().first().newJob);
+    }
+
+    // What the reader passed over is said in the preview, with why.
+    void whatIsLeftOutIsSaid_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("summary");
+        const auto card = [](const QString &body) {
+            return QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\n") + body
+                + QStringLiteral("\r\nEND:VCARD\r\n");
+        };
+        QTest::newRow("a card without a name, e-mail or phone")
+            << card(QStringLiteral("FN:Ann Lee")) + card(QStringLiteral("ORG:Acme\r\nTITLE:CEO"))
+                + card(QStringLiteral("EMAIL:bob@example.org"))
+            << QStringLiteral("2 people found")
+            << QStringLiteral("1 card left out: no name, e-mail or phone");
+        QTest::newRow("two such cards") << card(QStringLiteral("FN:Ann Lee"))
+                + card(QStringLiteral("NOTE:hi")) + card(QStringLiteral("TITLE:CEO"))
+                                        << QStringLiteral("1 person found")
+                                        << QStringLiteral("2 cards left out: no name, e-mail or phone");
+        QTest::newRow("a row of a CSV")
+            << QStringLiteral("Name,Email,Company\nAnn Lee,ann@example.org,\n,,Acme\n,,\n")
+            << QStringLiteral("1 person found") << QStringLiteral("1 row left out: no name, e-mail or phone");
+        QTest::newRow("nothing left out")
+            << card(QStringLiteral("FN:Ann Lee")) << QStringLiteral("1 person found") << QString();
+    }
+    void whatIsLeftOutIsSaid()
+    {
+        QFETCH(QString, text);
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get());
+        sheet.load(text, QStringLiteral("contacts"));
+        QVERIFY(readingEnds(sheet));
+        QCOMPARE(sheet.stage(), ImportSheet::Stage::preview);
+        QTEST(sheet.foundTitle(), "found");
+        QTEST(sheet.summaryLine(), "summary");
+    }
+
+    // A semicolon CSV with a byte-order mark, as Excel writes it in most European locales, is read
+    // as a CSV: its people, none made of its header, the birthday no day they met.
+    void aSemicolonFileIsACsv()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kontakte.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF\"Title\";\"First Name\";\"Last Name\";\"Company\";\"Job Title\";"
+                   "\"Mobile Phone\";\"E-mail Address\";\"Birthday\"\r\n"
+                   "\"\";\"J\xC3\xBCrgen\";\"M\xC3\xBCller\";\"Acme GmbH\";\"Einkauf\";\"+49 151 0000 0001\";"
+                   "\"juergen@acme.example\";\"1.2.1980\"\r\n"
+                   "\"\";\"Eva\";\"Schulz\";\"\";\"\";\"\";\"eva@example.de\";\"\"\r\n");
+        file.close();
+        EncryptedStore data;
+        ImportSheet sheet(data.store.get());
+        sheet.openFile(QUrl::fromLocalFile(path));
+        QVERIFY(readingEnds(sheet));
+        QCOMPARE(sheet.rows().size(), 2);
+        const Contact first = sheet.rows().first().parsed.contact;
+        QCOMPARE((QStringList { first.firstName, first.lastName, first.company, first.role, first.email,
+                     first.metDate }),
+            (QStringList { QStringLiteral("J\u00FCrgen"), QStringLiteral("M\u00FCller"),
+                QStringLiteral("Acme GmbH"), QStringLiteral("Einkauf"),
+                QStringLiteral("juergen@acme.example"), QString() }));
+        QCOMPARE(sheet.tickedCount(), 2);
     }
 
     // Back and another source: new rows, the filter cleared, job updates and the target preset again,

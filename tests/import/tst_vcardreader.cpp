@@ -54,8 +54,10 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1).contact.metDate, QStringLiteral("2023"));
         QVERIFY(rows.at(1).conventionMatched);
 
-        // A company's card without a name still brings its phone.
-        QCOMPARE(rows.at(2).rawName, QString());
+        // A company's card is named by the organisation, whole, and brings its phone.
+        QCOMPARE(rows.at(2).rawName, QStringLiteral("Cedar Health"));
+        QCOMPARE(rows.at(2).contact.firstName, QStringLiteral("Cedar Health"));
+        QVERIFY(rows.at(2).contact.lastName.isEmpty());
         QCOMPARE(rows.at(2).contact.phone, QStringLiteral("+1 555 010 7000"));
         QCOMPARE(rows.at(2).contact.company, QStringLiteral("Cedar Health"));
     }
@@ -241,8 +243,34 @@ private Q_SLOTS:
             << QStringLiteral("N:Ruiz;Ana María;;Dr.;PhD") << QStringList { "Ana María", "Ruiz", "", "" };
         QTest::newRow("listed values joined") << QStringLiteral("N:Stevenson;John,Paul;Philip;Dr.;Jr.")
                                               << QStringList { "John Paul", "Stevenson", "", "" };
+        // A family name alone is a last name, whatever its words.
         QTest::newRow("family name only")
-            << QStringLiteral("N:Cher;;;;") << QStringList { "Cher", "", "", "" };
+            << QStringLiteral("N:Cher;;;;") << QStringList { "", "Cher", "", "" };
+        QTest::newRow("family name with particles only")
+            << QStringLiteral("N:van der Berg;;;;") << QStringList { "", "van der Berg", "", "" };
+        QTest::newRow("family name first in the display name")
+            << QStringLiteral("FN:Doe\\, Jane\r\nN:;;;;") << QStringList { "Jane", "Doe", "", "" };
+        QTest::newRow("family name first, comma unescaped")
+            << QStringLiteral("FN:Doe, Jane") << QStringList { "Jane", "Doe", "", "" };
+        QTest::newRow("family name with a particle first")
+            << QStringLiteral("FN:van der Berg\\, Jan") << QStringList { "Jan", "van der Berg", "", "" };
+        // A company's card is named by the organisation, whole.
+        QTest::newRow("a card shown as a company") << QStringLiteral(
+            "FN:Acme Inc.\r\nN:;;;;\r\nORG:Acme Inc.;\r\nX-ABShowAs:COMPANY\r\nTEL:555 0100 100")
+                                                   << QStringList { "Acme Inc.", "", "", "" };
+        QTest::newRow("a card shown as a company, no display name")
+            << QStringLiteral("item1.X-ABShowAs:company\r\nORG:Acme Inc.\r\nEMAIL:hello@acme.example")
+            << QStringList { "Acme Inc.", "", "", "" };
+        QTest::newRow("only an organisation and a number")
+            << QStringLiteral("ORG:Startup Weekend 2023\r\nTEL:555 0100 100")
+            << QStringList { "Startup Weekend 2023", "", "", "" };
+        // Symbols and emoji are no name words.
+        QTest::newRow("an emoji between the names")
+            << QStringLiteral("FN:Mia \U0001F338 Chen") << QStringList { "Mia", "Chen", "", "" };
+        QTest::newRow("an emoji in the structured name") << QStringLiteral(
+            "N:Chen \u2764\uFE0F;Mia \U0001F338;;;") << QStringList { "Mia", "Chen", "", "" };
+        QTest::newRow("a flag and a pictograph before the name") << QStringLiteral(
+            "FN:\U0001F1EA\U0001F1F8 \u2615 Ana Ruiz") << QStringList { "Ana", "Ruiz", "", "" };
         QTest::newRow("where met stored in the given name, as phones do")
             << QStringLiteral("FN:Lena Startup Weekend 2023\r\nN:;Lena Startup Weekend 2023;;;")
             << QStringList { "Lena", "", "Startup Weekend", "2023" };
@@ -303,6 +331,9 @@ private Q_SLOTS:
         QTest::newRow("the preferred e-mail address")
             << QStringLiteral("EMAIL;TYPE=home:a@home.example\r\nEMAIL;TYPE=work,pref:a@work.example")
             << QString() << QStringLiteral("a@work.example");
+        QTest::newRow("an address written as a mailto URI")
+            << QStringLiteral("EMAIL;TYPE=work;VALUE=uri:MAILTO:wei@example.cn") << QString()
+            << QStringLiteral("wei@example.cn");
         QTest::newRow("otherwise the first e-mail address")
             << QStringLiteral("EMAIL;TYPE=home:a@home.example\r\nEMAIL;TYPE=work:a@work.example") << QString()
             << QStringLiteral("a@home.example");

@@ -75,7 +75,7 @@ private Q_SLOTS:
     void drawsItsModel();
     void keepsAnEditedDraftAcrossANewBoard();
     void sendsTheEditedLineAndAsksWhetherItWent();
-    void copiesTheLineWithoutLogging();
+    void copiesTheLineAndAsksWhetherItWent();
     void caughtUpLogsATouchAndTheEntryLeaves();
     void sharingLeadsWhileNothingWaits();
     void closesWhenThePersonIsDeleted();
@@ -178,7 +178,9 @@ void TestColdDetail::sendsTheEditedLineAndAsksWhetherItWent()
     QCOMPARE(p.f.data.historyOf(*p.ana.id).first().note, QStringLiteral("Reached out from keep-in-touch"));
 }
 
-void TestColdDetail::copiesTheLineWithoutLogging()
+// Copy asks whether the line went, as every app route does: the line waits as copied, and only
+// Yes logs its touch.
+void TestColdDetail::copiesTheLineAndAsksWhetherItWent()
 {
     Page p;
     QVERIFY(p.show());
@@ -187,8 +189,27 @@ void TestColdDetail::copiesTheLineWithoutLogging()
     QCOMPARE(p.f.clipboard.copied, QStringList { QStringLiteral("Ana! Coffee on Friday?") });
     QCOMPARE(p.f.workspace.keepWarmNotice(), std::optional(QStringLiteral("Copied.")));
     QVERIFY(p.f.opener.opened.isEmpty());
-    QVERIFY(p.f.handoffs.pending().isEmpty());
+    const Handoffs::Place place = Handoffs::Place::keepWarm(KeepWarmItem::cold(*p.ana.id));
+    const std::optional<Handoffs::Handoff> waiting = p.f.handoffs.pendingAt(place);
+    QVERIFY(waiting);
+    QCOMPARE(waiting->names, QStringLiteral("Ana"));
+    QCOMPARE(waiting->subject, QStringLiteral("A check-in"));
+    QCOMPARE(waiting->status, QStringLiteral("Copied"));
+    QCOMPARE(waiting->detail, QStringLiteral("Copied, to paste where you talk to Ana."));
+    QCOMPARE(p.f.workspace.keepWarmSelection(), std::optional(KeepWarmItem::waiting(waiting->id)));
     QVERIFY(p.f.data.historyOf(*p.ana.id).isEmpty());
+
+    // The page the waiting line comes back to asks.
+    ColdDetail again(KeepWarmItem::cold(*p.ana.id), p.f.context(), nullptr, ColdDetail::Lookup::anyCold);
+    QVERIFY(again.showBoard(p.f.source.board()));
+    QVERIFY(again.prompt());
+    QCOMPARE(again.prompt()->titleLabel()->text(), QStringLiteral("Sent to Ana?"));
+    p.f.clock.advanceSeconds(2);
+    again.prompt()->checkReady();
+    again.prompt()->yesButton()->click();
+    QVERIFY(KeepWarmPageFixture::settle([&] { return p.f.data.historyOf(*p.ana.id).size() == 1; }));
+    QCOMPARE(p.f.data.historyOf(*p.ana.id).first().note, QStringLiteral("Reached out from keep-in-touch"));
+    QCOMPARE(p.f.data.historyOf(*p.ana.id).first().kind, Interaction::Kind::other);
 }
 
 void TestColdDetail::caughtUpLogsATouchAndTheEntryLeaves()

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void drawsItsModel();
     void keepsAnEditedDraftAcrossANewBoard();
     void sendsAndAsksWhetherItWent();
+    void copyAsksWhetherItWent();
     void notNowSetsTheIdeaAside();
     void closesWhenTheFollowUpLeaves();
 };
@@ -146,6 +147,26 @@ void TestFollowUpDetail::sendsAndAsksWhetherItWent()
     QVERIFY(p.show());
     QVERIFY(!p.page->prompt());
     QVERIFY(p.page->sendBar()->leads());
+    QVERIFY(p.f.data.historyOf(*p.ana.id).isEmpty());
+}
+
+// Copy leaves the question waiting as copied, and the page asks whether it went.
+void TestFollowUpDetail::copyAsksWhetherItWent()
+{
+    Page p;
+    QVERIFY(p.show());
+    p.page->draft()->editor()->setPlainText(QStringLiteral("Ana! How’s the new job?"));
+    p.page->sendBar()->copyButton()->click();
+    QCOMPARE(p.f.clipboard.copied, QStringList { QStringLiteral("Ana! How’s the new job?") });
+    QVERIFY(p.f.opener.opened.isEmpty());
+    const Handoffs::Place place = Handoffs::Place::keepWarm(KeepWarmItem::followUp(p.job.key));
+    const std::optional<Handoffs::Handoff> waiting = p.f.handoffs.pendingAt(place);
+    QVERIFY(waiting);
+    QCOMPARE(waiting->subject, QStringLiteral("Asking how starting a new job is going"));
+    QCOMPARE(waiting->status, QStringLiteral("Copied"));
+    QVERIFY(p.show());
+    QVERIFY(p.page->prompt());
+    QCOMPARE(p.page->prompt()->titleLabel()->text(), QStringLiteral("Sent to Ana?"));
     QVERIFY(p.f.data.historyOf(*p.ana.id).isEmpty());
 }
 

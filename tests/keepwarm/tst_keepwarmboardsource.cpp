@@ -8,6 +8,7 @@
 #include "keepwarm/linkedinreminder.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/systemevents.h"
 #include "sources/feedfitsrecompute.h"
 
 #include <QSignalSpy>
@@ -176,6 +177,49 @@ private Q_SLOTS:
         board = m_source->board();
         QCOMPARE(m_source->builds(), 4u);
         QCOMPARE(idsOf(board.healthy), QList<qint64> { *ana.id });
+    }
+
+    // A clock set forward (or a wake, or a new day) tells readers at once that the board they
+    // hold is out of date: its own timer counts steady time, which the jump didn't move. A jump
+    // within the board's day tells nothing.
+    void clockEventsTellReaders_data()
+    {
+        QTest::addColumn<qint64>("jump");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("a day and a minute forward") << qint64(86460) << true;
+        QTest::newRow("an hour forward") << qint64(3600) << false;
+        QTest::newRow("a day back") << qint64(-86400) << true;
+    }
+
+    void clockEventsTellReaders()
+    {
+        QFETCH(qint64, jump);
+        QFETCH(bool, told);
+        // Ana is one day over her target; the steady clock stands still through the jump.
+        const Contact ana = addPerson(QStringLiteral("Ana"), 30, 1);
+        QCOMPARE(m_source->board().cold.first().overdueBy, 1);
+        qint64 steady = 0;
+        SystemEvents events(QDBusConnection(QStringLiteral("none")), QTimeZone::systemTimeZone(),
+            [&steady] { return steady; });
+        events.start();
+        m_source->watch(events);
+        QSignalSpy changed(m_source.get(), &KeepWarmBoardSource::boardChanged);
+        QSignalSpy jumped(&events, &SystemEvents::clockJumped);
+        m_clock->advanceSeconds(jump);
+        events.look();
+        QCOMPARE(jumped.count(), 1);
+        if (!told) {
+            QCoreApplication::processEvents();
+            QCOMPARE(changed.count(), 0);
+            return;
+        }
+        QVERIFY(changed.wait(30000));
+        const KeepWarmBoard board = m_source->board();
+        QCOMPARE(m_source->builds(), 2u);
+        if (jump > 0)
+            QCOMPARE(board.cold.first().overdueBy, 2);
+        else
+            QCOMPARE(idsOf(board.healthy), QList<qint64> { *ana.id });
     }
 
     void validUntil_data()

@@ -120,14 +120,16 @@ void TestKeepWarmList::coldRowMenuActs()
         QStringList(
             { "Copy Message", "Already Caught Up", "—", "Share Something with Ana", "Open Profile" }));
 
-    // Copy Message puts the line on the clipboard and says so.
-    auto clipboard = std::make_shared<RecordingClipboard>();
-    Clipboard::setShared(clipboard);
+    // Copy Message puts the line on the clipboard, says so, and asks whether it went.
     menu->actions().at(titles.indexOf("Copy Message"))->trigger();
-    Clipboard::setShared(nullptr);
-    QCOMPARE(clipboard->copied.size(), 1);
-    QVERIFY(clipboard->copied.first().contains("Ana"));
+    QCOMPARE(f.clipboard.copied.size(), 1);
+    QVERIFY(f.clipboard.copied.first().contains("Ana"));
     QCOMPARE(f.workspace.keepWarmNotice(), "Copied.");
+    const std::optional<Handoffs::Handoff> copied
+        = f.handoffs.pendingAt(Handoffs::Place::keepWarm(KeepWarmItem::cold(*ana.id)));
+    QVERIFY(copied);
+    QCOMPARE(copied->status, QStringLiteral("Copied"));
+    QCOMPARE(f.workspace.keepWarmSelection(), std::optional(KeepWarmItem::waiting(copied->id)));
 
     // Open Profile goes to the people list with the person selected.
     menu->actions().at(titles.indexOf("Open Profile"))->trigger();

@@ -113,6 +113,17 @@ private Q_SLOTS:
         QVERIFY(r.f.settle([&] { return r.now(*r.ana.id).role.isEmpty(); }));
         QVERIFY(r.f.store().network()->historyByContact.value(*r.ana.id).isEmpty());
         QCOMPARE(r.f.workspace.keepWarmSelection(), std::optional(KeepWarmItem::review(batchId)));
+
+        // The batch's page comes back as the user had it: Zoe left out, Ana's note as edited.
+        QVERIFY(r.f.settle([&] { return !r.f.source.board().reviews.isEmpty(); }));
+        const auto again = r.open();
+        QVERIFY(again);
+        QCOMPARE(again->cards().size(), 2);
+        QVERIFY(again->cards().at(0)->includeBox()->isChecked());
+        QVERIFY(!again->cards().at(1)->includeBox()->isChecked());
+        QCOMPARE(
+            again->cards().at(0)->noteField()->toPlainText(), QStringLiteral("Moving to design in June"));
+        QCOMPARE(again->applyButton()->text(), QStringLiteral("Apply 1 Update"));
     }
 
     // A failed apply shows its sentence, never the success notice, leaves nothing to undo and lets

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void keepsSelectionAndScrollAcrossASnapshot();
     void reportsTheUsersSelection();
     void searchFiltersAndShowsTheCount();
+    void aNameMatchIsListedBeforeNotesAndHistory_data();
+    void aNameMatchIsListedBeforeNotesAndHistory();
     void aChoiceFromElsewhereTheSearchHidesClearsIt_data();
     void aChoiceFromElsewhereTheSearchHidesClearsIt();
     void aChoiceFromElsewhereIsScrolledIntoView();
@@ -168,6 +170,49 @@ void TestPeopleListView::searchFiltersAndShowsTheCount()
     view.searchField()->clear();
     QCOMPARE(view.model()->rowCount(), 2);
     QCOMPARE(view.view().countLine, QStringLiteral("2 people"));
+}
+
+void TestPeopleListView::aNameMatchIsListedBeforeNotesAndHistory_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("listed");
+
+    // Chloé's notes and Ben's history mention Priya; in name order both come before her.
+    QTest::newRow("a first name") << "Priya" << QStringList { "Priya Raman", "Ben Adler", "Chloé Dubois" };
+    QTest::newRow("a name's beginning, any case")
+        << "pri" << QStringList { "Priya Raman", "Ben Adler", "Chloé Dubois" };
+    QTest::newRow("the whole name before one word of it")
+        << "priya raman" << QStringList { "Priya Raman", "Chloé Dubois" };
+    QTest::newRow("no name holds it: name order")
+        << "climbing" << QStringList { "Ben Adler", "Chloé Dubois" };
+}
+
+// Searching a name lists that person before those whose notes or history only mention it; among
+// equals the name order stays.
+void TestPeopleListView::aNameMatchIsListedBeforeNotesAndHistory()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, listed);
+    StoreFixture f;
+    const Contact ben = f.add(QStringLiteral("Ben"), QStringLiteral("Adler"));
+    Contact chloe;
+    chloe.firstName = QStringLiteral("Chloé");
+    chloe.lastName = QStringLiteral("Dubois");
+    chloe.notes = QStringLiteral("Climbing with Priya Raman on Sundays");
+    const qint64 chloeId = await(f.store->addContact(chloe));
+    f.add(QStringLiteral("Priya"), QStringLiteral("Raman"));
+    await(f.store->logTouches({ Store::Touch {
+        *ben.id, Interaction::Kind::call, QStringLiteral("Climbing gym; asked about Priya's new job") } }));
+    QVERIFY(StoreFixture::settle([&] {
+        const std::shared_ptr<const Network> network = f.store->network();
+        return network->contact(chloeId) && !network->historyByContact.value(*ben.id).isEmpty();
+    }));
+    PeopleListView view(f.store.get());
+    view.searchField()->setText(query);
+    QStringList shown;
+    for (int row = 0; row < view.model()->rowCount(); ++row)
+        shown.append(view.model()->contact(row).fullName());
+    QCOMPARE(shown, listed);
 }
 
 // The window selects someone from elsewhere (the command bar, a pin, Open Profile) while a search is

@@ -287,7 +287,7 @@ void TestPersonPage::helloLinks()
     c.phone = QStringLiteral("(555) 010-2030");
     c.email = QStringLiteral("  sam@example.com ");
     QCOMPARE(PersonPage::helloMessageUrl(c)->toString(QUrl::FullyEncoded),
-        QStringLiteral("sms:5550102030?body=Hey%20Sam!%20"));
+        QStringLiteral("sms:5550102030?body=Hey%20Sam%21%20"));
     QCOMPARE(PersonPage::helloMailUrl(c)->toString(QUrl::FullyEncoded),
         QStringLiteral("mailto:sam@example.com?body=Hey%20Sam!%20"));
 
@@ -304,7 +304,7 @@ void TestPersonPage::helloLinks()
     c.firstName.clear();
     QCOMPARE(PersonPage::greeting(c), QStringLiteral("Hey ") + c.lastName + QStringLiteral("! "));
     QCOMPARE(PersonPage::helloMessageUrl(c)->toString(QUrl::FullyEncoded),
-        QStringLiteral("sms:5550102030?body=Hey%20") + c.lastName + QStringLiteral("!%20"));
+        QStringLiteral("sms:5550102030?body=Hey%20") + c.lastName + QStringLiteral("%21%20"));
     c.firstName = QStringLiteral(" ");
     QCOMPARE(PersonPage::greeting(c), QStringLiteral("Hey ") + c.lastName + QStringLiteral("! "));
     c.lastName.clear();

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void isLinkedIn();
     void escaping_data();
     void escaping();
+    void smsBodyHoldsOnlyUnreservedCharacters_data();
+    void smsBodyHoldsOnlyUnreservedCharacters();
     void routesPerPerson_data();
     void routesPerPerson();
     void bodyNeverBreaksTheLinksQuery();
@@ -295,6 +297,34 @@ void TestSendRoute::bodyNeverBreaksTheLinksQuery()
         QStringLiteral("subject=A & B&body=Fish & chips? #1 + 2 = 3\nsee you \U0001F44B"));
     // Signal's link never carries the line.
     QCOMPARE(linkText(routes[3]), QStringLiteral("https://signal.me/#p/+14155550132"));
+}
+
+void TestSendRoute::smsBodyHoldsOnlyUnreservedCharacters_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("smsBody");
+    QTest::addColumn<QString>("mailBody");
+
+    // A text message link's body allows only unreserved characters; the other links keep the marks.
+    QTest::newRow("marks") << "Hey Ana! It's (finally) *done*"
+                           << "Hey%20Ana%21%20It%27s%20%28finally%29%20%2Adone%2A"
+                           << "Hey%20Ana!%20It's%20(finally)%20*done*";
+    QTest::newRow("unreserved stay") << "a-b_c.d~e"
+                                     << "a-b_c.d~e"
+                                     << "a-b_c.d~e";
+}
+
+void TestSendRoute::smsBodyHoldsOnlyUnreservedCharacters()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, smsBody);
+    QFETCH(QString, mailBody);
+    const auto routes
+        = SendRoute::routes(person("+14155550132", "ada@example.com"), body, QStringLiteral("Hi"), Region());
+    QCOMPARE(routes.size(), 4);
+    QCOMPARE(linkText(routes[0]), QStringLiteral("sms:+14155550132?body=") + smsBody);
+    QCOMPARE(routes[0].url.query(QUrl::FullyDecoded), QStringLiteral("body=") + body);
+    QCOMPARE(linkText(routes[1]), QStringLiteral("mailto:ada@example.com?subject=Hi&body=") + mailBody);
 }
 
 void TestSendRoute::anAddressIsEscapedInItsLink()

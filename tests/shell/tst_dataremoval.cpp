@@ -134,6 +134,20 @@ private Q_SLOTS:
             "[Desktop Entry]\nType=Application\nName=Cursor\nExec=cursor\n");
         writeFile(home.filePath(QStringLiteral(".cursor/mcp.json")),
             R"({"mcpServers": {"velka": {"command": "/opt/elsewhere/velka-mcp"}, "notes": {"command": "notes-mcp"}}})");
+        // What Velka's first start registered with the desktop, and the desktop's caches of it.
+        for (const QString &registered : { QStringLiteral(".local/share/applications/velka.desktop"),
+                 QStringLiteral(".local/share/applications/velka-share.desktop"),
+                 QStringLiteral(".local/share/mime/packages/velka.xml"),
+                 QStringLiteral(".local/share/mime/mime.cache"),
+                 QStringLiteral(".local/share/icons/hicolor/scalable/apps/velka.svg"),
+                 QStringLiteral(".local/share/krunner/dbusplugins/velka.desktop"),
+                 QStringLiteral(".local/share/velka/bin/velka") })
+            writeFile(home.filePath(registered), "velka");
+        writeFile(home.filePath(QStringLiteral(".config/mimeapps.list")),
+            "[Default Applications]\nx-scheme-handler/velka=velka.desktop\n"
+            "application/x-velkabackup=velka.desktop\ntext/html=firefox.desktop\n"
+            "[Added Associations]\ntext/uri-list=velka-share.desktop;firefox.desktop;\n"
+            "text/x-uri=velka-share.desktop;\n");
         // What isn't Velka's.
         for (const QString &other :
             { QStringLiteral(".local/share/other/file"), QStringLiteral(".config/other.conf"),
@@ -141,17 +155,19 @@ private Q_SLOTS:
             writeFile(home.filePath(other), "theirs");
 
         DataRemoval::Services services;
+        const DataRemoval::Places places
+            = DataRemoval::places(homes, data, AppDatabase::folderName, QStringLiteral("com.tavemoor.tolva"));
         services.stop = [&] {
-            // The services stop before the database closes.
+            // The services stop before the database closes; from the first step on, a start would
+            // know the removal was cut short.
             QVERIFY(!closed);
+            QVERIFY(DataRemoval::wasInterrupted(places));
             stopped = true;
         };
         services.closeDatabase = [&] {
             closed = true;
             database->writer()->close();
         };
-        const DataRemoval::Places places
-            = DataRemoval::places(homes, data, AppDatabase::folderName, QStringLiteral("com.tavemoor.tolva"));
         const DataRemoval::Report report = await(
             DataRemoval::removeEverything(places, keychain, AIAppEnvironment::inHome(home.path()), services));
         QVERIFY(DataRemoval::isRemoving());
@@ -159,9 +175,11 @@ private Q_SLOTS:
         QVERIFY(closed);
         QVERIFY2(report.isEmpty(), qPrintable(DataRemoval::leftoversText(report)));
 
+        QVERIFY(!DataRemoval::wasInterrupted(places));
         QCOMPARE(filesUnder(home.path()),
             QStringList({ QStringLiteral(".cache/other/c"), QStringLiteral(".config/autostart/other.desktop"),
-                QStringLiteral(".config/other.conf"), QStringLiteral(".cursor/mcp.json"),
+                QStringLiteral(".config/mimeapps.list"), QStringLiteral(".config/other.conf"),
+                QStringLiteral(".cursor/mcp.json"),
                 QStringLiteral(".local/share/applications/cursor.desktop"),
                 QStringLiteral(".local/share/other/file") }));
         QVERIFY(!keychain.item(DatabaseKey::service, DatabaseKey::account));
@@ -174,6 +192,57 @@ private Q_SLOTS:
                                         .value(QStringLiteral("mcpServers"))
                                         .toObject();
         QCOMPARE(servers.keys(), QStringList { QStringLiteral("notes") });
+        QFile defaults(home.filePath(QStringLiteral(".config/mimeapps.list")));
+        QVERIFY(defaults.open(QIODevice::ReadOnly));
+        QCOMPARE(defaults.readAll(),
+            QByteArray("[Default Applications]\ntext/html=firefox.desktop\n"
+                       "[Added Associations]\ntext/uri-list=firefox.desktop;\n"));
+
+        // The summary names what went.
+        for (const QString &gone :
+            { data, home.filePath(QStringLiteral(".local/share/applications/velka.desktop")),
+                home.filePath(QStringLiteral(".local/share/krunner/dbusplugins/velka.desktop")),
+                home.filePath(QStringLiteral(".local/share/mime/packages/velka.xml")),
+                QStringLiteral("Velka’s entries in ")
+                    + home.filePath(QStringLiteral(".config/mimeapps.list")),
+                DataRemoval::keyItemText })
+            QVERIFY2(report.removed.contains(gone), qPrintable(gone));
+        QVERIFY(!report.removed.contains(home.filePath(QStringLiteral(".config/other.conf"))));
+        QVERIFY(
+            DataRemoval::summaryText(report).startsWith(QStringLiteral("Velka removed:\n") + data + u'\n'));
+    }
+
+    // A removal cut short between its steps (the data folder gone, the settings, the cache and the
+    // key still there) is finished by the next start, which says what it removed, instead of
+    // opening a new database with the old key.
+    void interruptedRemovalIsFinished()
+    {
+        const QTemporaryDir home;
+        const DataRemoval::Homes homes { home.filePath(QStringLiteral(".local/share")),
+            home.filePath(QStringLiteral(".config")), home.filePath(QStringLiteral(".cache")),
+            home.filePath(QStringLiteral(".config/autostart")) };
+        const QString data = QDir(homes.dataHome).filePath(AppDatabase::folderName);
+        const DataRemoval::Places places
+            = DataRemoval::places(homes, data, AppDatabase::folderName, QStringLiteral("com.tavemoor.tolva"));
+        QVERIFY(!DataRemoval::wasInterrupted(places));
+        writeFile(places.marker, "");
+        const QString settings
+            = QDir(homes.configHome).filePath(QStringLiteral("com.tavemoor.velka/defaults.json"));
+        writeFile(settings, "{}");
+        MemoryKeychain keychain;
+        keychain.add(DatabaseKey::service, DatabaseKey::account, DatabaseKey::label, EncryptedStore::key());
+        QVERIFY(DataRemoval::wasInterrupted(places));
+
+        const DataRemoval::Report report = DataRemoval::finishInterrupted(places, keychain);
+        QVERIFY(report.isEmpty());
+        QCOMPARE(report.removed,
+            QStringList(
+                { QDir(homes.configHome).filePath(AppDatabase::folderName), DataRemoval::keyItemText }));
+        QVERIFY(!keychain.item(DatabaseKey::service, DatabaseKey::account));
+        QVERIFY(!DataRemoval::wasInterrupted(places));
+        QCOMPARE(filesUnder(home.path()), QStringList());
+        QCOMPARE(DataRemoval::summaryTitle(report),
+            QStringLiteral("Everything Velka kept on this computer is gone"));
     }
 
     // A keyring that won't remove the key is reported; a missing key is not.

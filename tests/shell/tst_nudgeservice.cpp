@@ -15,6 +15,7 @@
 #include "window/workspace.h"
 
 #include <QTest>
+#include <QUrlQuery>
 
 namespace tst_nudgeservice {
 
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void theSampleNetworksMorningNudge();
     void noTextMessagesOnThisComputer();
     void aCheckInThatDoesNotOpenSaysSo();
+    void aCheckInSendsTheLineThePageShows();
     void turningOnRemindersSaysWhenNothingShowsThem();
     void removingEverythingClosesWhatWasShown();
 };
@@ -386,6 +388,27 @@ void TestNudgeService::aCheckInThatDoesNotOpenSaysSo()
     QCOMPARE(desk.workspace.keepWarmSelection(), std::optional<KeepWarmItem>());
     desk.history.drain();
     QCOMPARE(desk.history.historyOf(desk.anaId).size(), touchesBefore);
+}
+
+// Reaching out from the notification sends the line the user wrote on the person's Keep Warm page.
+void TestNudgeService::aCheckInSendsTheLineThePageShows()
+{
+    Desk desk;
+    if (!desk.server)
+        QSKIP("dbus-daemon could not be started");
+    desk.workspace.setKeepWarmLine(KeepWarmItem::cold(desk.anaId),
+        KeepWarmLine {
+            0, QStringLiteral("checkIn"), QStringLiteral("Hey Ana!"), QStringLiteral("Ana! Tea & cake?") });
+    NudgeResponse act;
+    act.kind = QStringLiteral("goingCold");
+    act.action = QStringLiteral("act");
+    act.contactId = desk.anaId;
+    desk.nudges().respond(act);
+    QTRY_COMPARE(desk.opener->opened.size(), 1);
+    QCOMPARE(
+        QUrlQuery(desk.opener->opened.first()).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+        QStringLiteral("Ana! Tea & cake?"));
+    Handoffs::shared().reset();
 }
 
 // "Turn On" for morning reminders: with a notification server the step turns done without a word;

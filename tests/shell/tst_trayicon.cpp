@@ -3,7 +3,9 @@
 
 #include "history/handoffs.h"
 #include "people/schemehandlers.h"
+#include "platform/clipboard.h"
 #include "platform/defaults.h"
+#include "platform/urlopener.h"
 #include "shell/views/trayicon.h"
 #include "shell/views/traylabel.h"
 #include "support/encryptedstore.h"
@@ -11,8 +13,10 @@
 #include "window/workspace.h"
 
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
 
 Q_DECLARE_METATYPE(std::optional<KeepWarmItem>)
 
@@ -48,6 +52,7 @@ private Q_SLOTS:
     void rowsAndTheirActions();
     void nobodyGoingCold();
     void openingManyTimesKeepsNoOldRows();
+    void aRowSendsTheLineThePersonsPageShows();
     void labelText_data();
     void labelText();
     void labelIcon();
@@ -158,6 +163,65 @@ void TestTrayIcon::openingManyTimesKeepsNoOldRows()
         tray.fillMenu(&menu);
     QCOMPARE(menu.findChildren<QMenu *>().size(), submenus);
     QCOMPARE(menu.children().size(), children);
+}
+
+// The line the person's Keep Warm page shows, edited there, is the one the tray copies and sends;
+// a copy waits for the user to say it went, as a send does.
+void TestTrayIcon::aRowSendsTheLineThePersonsPageShows()
+{
+    SchemeHandlers::setShared(
+        std::make_shared<FixedSchemeHandlers>(QSet<QString> { QStringLiteral("mailto") }));
+    auto opener = std::make_shared<RecordingUrlOpener>();
+    auto clipboard = std::make_shared<RecordingClipboard>();
+    UrlOpener::setShared(opener);
+    Clipboard::setShared(clipboard);
+    Handoffs::shared().reset();
+    const auto restore = qScopeGuard([] {
+        Handoffs::shared().reset();
+        UrlOpener::setShared(nullptr);
+        Clipboard::setShared(nullptr);
+        SchemeHandlers::setShared(nullptr);
+    });
+    EncryptedStore s;
+    QVERIFY(s.loaded());
+    Contact hannah;
+    hannah.firstName = QStringLiteral("Hannah");
+    hannah.email = QStringLiteral("hannah@example.com");
+    hannah = s.add(hannah);
+    Workspace workspace;
+    Defaults defaults;
+    TouchStatus status;
+    status.contact = hannah;
+    status.overdueBy = 3;
+    KeepWarmBoard board;
+    board.network = *s.store->network();
+    board.cold = { status };
+    board.allCold = { status };
+    const KeepWarmItem item = KeepWarmItem::cold(*hannah.id);
+    workspace.setKeepWarmLine(item,
+        KeepWarmLine { 0, QStringLiteral("checkIn"), QStringLiteral("Hey Hannah!"),
+            QStringLiteral("Hannah! Still up for the climbing trip?") });
+
+    TrayIcon tray(false, defaults);
+    tray.attach(s.store.get(), &workspace, [&] { return board; });
+    QMenu menu;
+    tray.fillMenu(&menu);
+    QAction *row = find(&menu, QStringLiteral("Hannah · 3d over"));
+    QVERIFY(row && row->menu());
+
+    find(row->menu(), QStringLiteral("Email"))->trigger();
+    QCOMPARE(opener->opened.size(), 1);
+    QCOMPARE(QUrlQuery(opener->opened.first()).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+        QStringLiteral("Hannah! Still up for the climbing trip?"));
+    Handoffs::shared().reset();
+
+    find(row->menu(), QStringLiteral("Copy Message"))->trigger();
+    QCOMPARE(clipboard->copied, QStringList { QStringLiteral("Hannah! Still up for the climbing trip?") });
+    const std::optional<Handoffs::Handoff> copied
+        = Handoffs::shared().pendingAt(Handoffs::Place::keepWarm(item));
+    QVERIFY(copied);
+    QCOMPARE(copied->status, QStringLiteral("Copied"));
+    QCOMPARE(workspace.keepWarmSelection(), std::optional(KeepWarmItem::waiting(copied->id)));
 }
 
 void TestTrayIcon::labelText_data()

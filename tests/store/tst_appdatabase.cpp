@@ -516,6 +516,129 @@ private Q_SLOTS:
         setMode(readOnly, what == QLatin1String("file") ? 0600 : 0700);
     }
 
+    // A database file (or its -wal or -shm) that is a link is never followed: the data would be
+    // written wherever it points, with that place's mode. The opening stops with a sentence that
+    // names the link, before any key is made, and nothing appears where the link points.
+    void linkedDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("linked");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("to an empty file") << ""
+                                          << "empty";
+        QTest::newRow("to nothing") << ""
+                                    << "missing";
+        QTest::newRow("in a circle") << ""
+                                     << "loop";
+        QTest::newRow("its log") << "-wal"
+                                 << "missing";
+    }
+
+    void linkedDatabaseIsRefused()
+    {
+        QFETCH(QString, linked);
+        QFETCH(QString, target);
+        const QTemporaryDir elsewhere;
+        QDir().mkpath(dataFolder());
+        const QString link = databaseFile() + linked;
+        QString pointsTo = elsewhere.filePath(QStringLiteral("velka.sqlite"));
+        if (target == QLatin1String("empty")) {
+            QFile empty(pointsTo);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        } else if (target == QLatin1String("loop")) {
+            pointsTo = link;
+        }
+        QVERIFY(::symlink(QFile::encodeName(pointsTo).constData(), QFile::encodeName(link).constData()) == 0);
+        const QString expected = QStringLiteral("Velka’s data file “%1” is a link to another place, and "
+                                                "Velka keeps your data only in its own folder. Put the "
+                                                "file itself there in place of the link, then open Velka "
+                                                "again.")
+                                     .arg(link);
+        try {
+            AppDatabase::open(environment());
+            QFAIL("opening should fail");
+        } catch (const std::runtime_error &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), expected);
+        }
+        QCOMPARE(m_keychain->itemCount(), 0);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            target == QLatin1String("empty") ? QStringList { QStringLiteral("velka.sqlite") }
+                                             : QStringList());
+        QCOMPARE(QFileInfo(pointsTo).size(), 0);
+    }
+
+    // A data file the account may not read (another account's, say root's) is said to be so, not
+    // called read-only; a data folder that is a link leading nowhere is named as that.
+    void unreachableDataIsNamed()
+    {
+        {
+            const AppDatabase database = AppDatabase::open(environment());
+            database.writer()->close();
+        }
+        if (::geteuid() == 0) {
+            QVERIFY(::chown(QFile::encodeName(databaseFile()).constData(), 65534, 65534) == 0);
+            try {
+                AppDatabase::open(environment());
+                QFAIL("opening should fail");
+            } catch (const AppDatabase::ReadOnlyError &) {
+                QFAIL("an unreadable file is not read-only");
+            } catch (const std::runtime_error &error) {
+                QCOMPARE(QString::fromUtf8(error.what()),
+                    QStringLiteral("Velka can’t read its data file “%1”: it belongs to another account. Make "
+                                   "it yours again, then open Velka again.")
+                        .arg(databaseFile()));
+            }
+            QVERIFY(::chown(QFile::encodeName(databaseFile()).constData(), 0, 0) == 0);
+        }
+        setMode(databaseFile(), 0);
+        try {
+            AppDatabase::open(environment());
+            QFAIL("opening should fail");
+        } catch (const AppDatabase::ReadOnlyError &) {
+            QFAIL("an unreadable file is not read-only");
+        } catch (const std::runtime_error &error) {
+            QCOMPARE(QString::fromUtf8(error.what()),
+                QStringLiteral("Velka can’t read its data file “%1”. Let your account read and write it, "
+                               "then open Velka again.")
+                    .arg(databaseFile()));
+        }
+        setMode(databaseFile(), 0600);
+
+        QVERIFY(QDir(dataFolder()).removeRecursively());
+        QVERIFY(QFile::link(dataFolder(), dataFolder()));
+        try {
+            AppDatabase::open(environment());
+            QFAIL("opening should fail");
+        } catch (const AppDatabase::ReadOnlyError &) {
+            QFAIL("a folder that isn't there is not read-only");
+        } catch (const std::runtime_error &error) {
+            QCOMPARE(QString::fromUtf8(error.what()),
+                QStringLiteral("Velka can’t use its data folder “%1”: it is a link that leads nowhere, or "
+                               "not a folder. Remove it, then open Velka again.")
+                    .arg(dataFolder()));
+        }
+    }
+
+    // A database the system can't open says so in a sentence, not in SQLite's words.
+    void unopenableDatabaseIsNamed()
+    {
+        {
+            const AppDatabase database = AppDatabase::open(environment());
+            database.writer()->close();
+        }
+        // A folder where the file should be: the key is there, the file can't be opened.
+        QVERIFY(QFile::remove(databaseFile()));
+        QVERIFY(QDir().mkpath(databaseFile()));
+        try {
+            AppDatabase::open(environment());
+            QFAIL("opening should fail");
+        } catch (const std::runtime_error &error) {
+            QCOMPARE(QString::fromUtf8(error.what()),
+                QStringLiteral("Velka couldn’t open its data file “%1”. Make sure its folder is yours and "
+                               "has room, then open Velka again.")
+                    .arg(databaseFile()));
+        }
+    }
+
     // A file SQLite can only open for reading is refused by the pool itself,
     // instead of letting every later write fail.
     void poolRefusesAFileItCanOnlyRead()

@@ -6,6 +6,8 @@
 // one of the macros below instead of QTEST_MAIN and its kin; each makes the same application
 // object Qt's own macro makes.
 
+#include "lang/translations.h"
+
 #include <QtTest/QTest>
 
 #include <QCoreApplication>
@@ -50,6 +52,7 @@ QString currentName();
         QTest::Internal::callInitMain<TestObject>();                                                         \
         Application app(argc, argv);                                                                         \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        Translations::install(app);                                                                          \
         TestObject test;                                                                                     \
         return QTest::qExec(&test, argc, argv);                                                              \
     }                                                                                                        \
@@ -66,6 +69,7 @@ QString currentName();
     {                                                                                                        \
         QTest::Internal::callInitMain<TestObject>();                                                         \
         QCoreApplication app(argc, argv);                                                                    \
+        Translations::install(app);                                                                          \
         TestObject test;                                                                                     \
         return QTest::qExec(&test, argc, argv);                                                              \
     }                                                                                                        \

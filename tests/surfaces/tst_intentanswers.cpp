@@ -55,9 +55,9 @@ void TestIntentAnswers::goingColdSentence_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("dialog");
     QTest::newRow("nobody") << 0 << "Nobody’s going cold. You’re on top of it.";
-    QTest::newRow("one, one day") << 1 << "One person is going cold: P1 Cold, 1 days over.";
+    QTest::newRow("one, one day") << 1 << "One person is going cold: P1 Cold, 1 day over.";
     QTest::newRow("three: no tail")
-        << 3 << "3 people are going cold: P3 Cold, 3 days over; P2 Cold, 2 days over; P1 Cold, 1 days over.";
+        << 3 << "3 people are going cold: P3 Cold, 3 days over; P2 Cold, 2 days over; P1 Cold, 1 day over.";
     QTest::newRow("four: one more") << 4
                                     << "4 people are going cold: P4 Cold, 4 days over; P3 Cold, 3 days over; "
                                        "P2 Cold, 2 days over, and 1 more.";

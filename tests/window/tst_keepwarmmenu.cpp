@@ -1,6 +1,7 @@
 // The Keep Warm rows' context menus as entries, without widgets: what each kind of row offers, and
 // which ways of reaching someone are offered where.
 
+#include "keepwarm/pages/coldpagemodel.h"
 #include "outreachtesting.h"
 #include "support/testmain.h"
 #include "window/keepwarmmenu.h"
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void entriesPerRow();
     void aRouteCarriesItsPersonAndLine();
     void aFindNoLongerOnTheBoardHasNoMenu();
+    void aColdRowSendsTheLineItsPageShows();
 
 private:
     std::unique_ptr<OutreachFixture> f;
@@ -235,6 +237,36 @@ void TestKeepWarmMenu::aRouteCarriesItsPersonAndLine()
     // A row that is not on the board has no menu, nor does one of a kind without actions.
     QVERIFY(!KeepWarmMenu::make(KeepWarmItem::cold(m_ana + 100), f->outreach(m_board), std::nullopt));
     QVERIFY(!KeepWarmMenu::make(KeepWarmItem::found(1), f->outreach(m_board), std::nullopt));
+}
+
+// The row of someone going cold whose board knows what they were doing sends the page's question
+// about it, as a follow-up; a line the user wrote on the page goes instead, whichever it is.
+void TestKeepWarmMenu::aColdRowSendsTheLineItsPageShows()
+{
+    const KeepWarmItem item = KeepWarmItem::cold(m_ana);
+    KeepWarmBoard board = m_board;
+    board.allCold = board.cold;
+    board.coldFollowUp.insert(m_ana, board.followUps.first());
+    const std::optional<ColdPageModel> page = ColdPageModel::find(board, m_ana, {});
+    QVERIFY(page && page->followUp);
+    QVERIFY(page->message.contains(QStringLiteral("the launch")));
+    const auto sent = [&] {
+        const auto menu = KeepWarmMenu::make(item, f->outreach(board), std::nullopt);
+        return menu ? menu->entries.first().message : QStringLiteral("(no menu)");
+    };
+    QCOMPARE(sent(), page->message);
+
+    // Sent, it is the follow-up the page would send: asked about, at the row's own place.
+    const auto menu = KeepWarmMenu::make(item, f->outreach(board), std::nullopt);
+    QVERIFY(f->outreach(board).reachOutCold(
+        *menu->entries.first().person, *menu->entries.first().route, menu->entries.first().message));
+    const std::optional<Handoffs::Handoff> waiting = f->handoffs.pendingAt(Handoffs::Place::keepWarm(item));
+    QVERIFY(waiting);
+    QCOMPARE(waiting->subject, QStringLiteral("Asking how the launch is going"));
+
+    f->workspace.setKeepWarmLine(item,
+        KeepWarmLine { 0, QStringLiteral("checkIn"), page->message, QStringLiteral("Ana! Lunch soon?") });
+    QCOMPARE(sent(), QStringLiteral("Ana! Lunch soon?"));
 }
 
 VELKA_TEST_GUILESS_MAIN(TestKeepWarmMenu)

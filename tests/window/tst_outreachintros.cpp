@@ -24,6 +24,7 @@ private Q_SLOTS:
     void anAnswerReadsTheMark();
     void askingOneSideLogsOnceItWent();
     void yesOnAnAskGoesBackToTheIntroduction();
+    void theLastYesStaysWhereTheUserWas();
     void aYesIsKeptAndUndone();
     void aNoSetsTheIntroAsideAndUndoBringsItBack();
     void aFailedAnswerIsShownAndLeavesNothingToUndo_data();
@@ -183,6 +184,36 @@ void TestOutreachIntros::yesOnAnAskGoesBackToTheIntroduction()
     f->outreach(board).confirmWaiting(line->place);
     QCOMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::intro(intro.key)));
     QTRY_COMPARE(f->state(Outreach::askKey(intro.key, ben)), std::optional(IdeaMark::State::asked));
+}
+
+// The last "Yes", on the introduction itself, leaves the user beside the introduction on the
+// board: the next introduction, not whatever follows the waiting lines at the top.
+void TestOutreachIntros::theLastYesStaysWhereTheUserWas()
+{
+    const IntroIdea intro = idea();
+    const qint64 cy = f->add(person(QStringLiteral("Cy"), QStringLiteral("Poe")));
+    IntroIdea next = intro;
+    next.key = IntroIdea::makeKey(ben, cy);
+    next.a = std::make_shared<const Contact>(f->stored(ben));
+    next.b = std::make_shared<const Contact>(f->stored(cy));
+    f->workspace.setKeepWarmSelection(KeepWarmItem::intro(intro.key));
+    KeepWarmBoard before = f->board();
+    before.intros = IntroList { intro, next };
+    f->outreach(before).introduce(intro);
+    const auto line = f->handoffs.pendingAt(Handoffs::Place::keepWarm(KeepWarmItem::intro(intro.key)));
+    QVERIFY(line);
+    // Another line waits after the introduction.
+    f->handoffs.record(QUuid::createUuid(), Handoffs::Place::keepWarm(KeepWarmItem::cold(cy)), { cy },
+        QStringLiteral("Cy"), QStringLiteral("A check-in"), QStringLiteral("Keep Warm"), QString(),
+        Handoffs::Route {}, Clock::now(), [](bool) {});
+    KeepWarmBoard board = before;
+    board.waiting = f->handoffs.pending();
+    const KeepWarmItem waiting = KeepWarmItem::waiting(line->id);
+    QCOMPARE(f->workspace.keepWarmSelection(), std::optional(waiting));
+
+    f->outreach(board).confirmWaiting(line->place);
+    QTRY_COMPARE(f->state(intro.key), std::optional(IdeaMark::State::done));
+    QTRY_COMPARE(f->workspace.keepWarmSelection(), std::optional(KeepWarmItem::intro(next.key)));
 }
 
 void TestOutreachIntros::aYesIsKeptAndUndone()

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void editSavesFirstThenOpensThePerson();
     void editKeepsADraftThatFailsToSave();
     void failuresBecomeTheWindowsNotice();
+    void undoingADeleteTakesItsSentenceAway();
 
 private:
     qint64 add(const Contact &contact);
@@ -156,6 +157,8 @@ void TestPeopleActions::editSavesFirstThenOpensThePerson()
 void TestPeopleActions::editKeepsADraftThatFailsToSave()
 {
     Workspace &w = *m_workspace;
+    // The sentence never passes of itself here: only the undo can take it away.
+    w.neighbours().later = [](std::chrono::milliseconds, QObject *, std::function<void()>) {};
     const qint64 ada = add(person(QStringLiteral("Ada"), QStringLiteral("Lee")));
     const qint64 bo = add(person(QStringLiteral("Bo"), QStringLiteral("Kim")));
     const Contact stored = *m_store->network()->contact(ada);
@@ -186,6 +189,31 @@ void TestPeopleActions::failuresBecomeTheWindowsNotice()
     QCOMPARE(w.failureNotice(), QStringLiteral("The disk refused the change."));
     QCOMPARE(m_undo->count(), 0);
     QVERIFY(m_store->network()->contact(ada));
+}
+
+// Once a batch delete is undone, the foot of the window stops saying the people were deleted; a
+// newer sentence is left alone.
+void TestPeopleActions::undoingADeleteTakesItsSentenceAway()
+{
+    Workspace &w = *m_workspace;
+    // The sentence never passes of itself here: only the undo can take it away.
+    w.neighbours().later = [](std::chrono::milliseconds, QObject *, std::function<void()>) {};
+    const qint64 ada = add(person(QStringLiteral("Ada"), QStringLiteral("Lee")));
+    const qint64 bo = add(person(QStringLiteral("Bo"), QStringLiteral("Kim")));
+    PeopleSelection::deletePeople({ *m_store->network()->contact(ada), *m_store->network()->contact(bo) },
+        PeopleActions::context(&w, m_store.get(), m_undo.get()), PeopleActions::deleteHost(&w));
+    QTRY_COMPARE(m_undo->count(), 1);
+    QTRY_VERIFY(w.doneNotice() && w.doneNotice()->startsWith(QStringLiteral("Deleted ")));
+    m_undo->undo();
+    QTRY_VERIFY(!w.doneNotice());
+    QTRY_VERIFY(m_store->network()->contact(ada));
+
+    m_undo->redo();
+    QTRY_VERIFY(!m_store->network()->contact(ada));
+    w.showDoneNotice(QStringLiteral("Added Cy to Work."));
+    m_undo->undo();
+    QTRY_VERIFY(m_store->network()->contact(ada));
+    QCOMPARE(w.doneNotice(), std::optional(QStringLiteral("Added Cy to Work.")));
 }
 
 VELKA_TEST_GUI_MAIN(TestPeopleActions)

@@ -109,6 +109,7 @@ private Q_SLOTS:
     void commandBarDimsTheWholeWindow();
     void aPersonChosenElsewhereShowsThroughTheSearch_data();
     void aPersonChosenElsewhereShowsThroughTheSearch();
+    void aPersonTheSearchHidesLeavesTheDetailPane();
     void setupChecklistIsTheSecondSection();
     void quickCaptureStepShowsItAndNamesItsKeys();
     void peopleListFollowsThePlaceAndTheSelection();
@@ -659,6 +660,35 @@ void TestRootView::aPersonChosenElsewhereShowsThroughTheSearch()
     QCOMPARE(list->listView()->selectionModel()->selectedIndexes().size(), 1);
     QCOMPARE(m_view->detailPane(), RootView::DetailPane::contactDetail);
     QTRY_VERIFY(m_view->personPage() && m_view->personPage()->isVisible());
+    QCOMPARE(m_view->personPage()->contactId(), std::optional<qint64>(cy));
+}
+
+// The search hides the one person selected: their page goes and the pane says nobody is selected,
+// while the selection stays; shown again by the search, their page comes back.
+void TestRootView::aPersonTheSearchHidesLeavesTheDetailPane()
+{
+    const qint64 cy = m_people.at(2);
+    m_workspace->setDestination(Destination::contacts());
+    m_workspace->selectContact(cy);
+    runReactions();
+    QTRY_VERIFY(m_view->personPage() && m_view->personPage()->isVisible());
+    PeopleListView *list = m_view->peopleList();
+    list->searchField()->setFocus();
+    QTest::keyClicks(list->searchField(), QStringLiteral("ada"));
+    runReactions();
+    QCOMPARE(m_view->detailPane(), RootView::DetailPane::noSelection);
+    QVERIFY(!m_view->personPage()->isVisible());
+    QCOMPARE(m_view->detailPaneTitle(), QStringLiteral("No Selection"));
+    QCOMPARE(m_workspace->selectedContactIds(), QSet<qint64> { cy });
+    // A new snapshot changes nothing of that.
+    add(tester(QStringLiteral("Dee")));
+    runReactions();
+    QCOMPARE(m_view->detailPane(), RootView::DetailPane::noSelection);
+
+    list->searchField()->clear();
+    runReactions();
+    QCOMPARE(m_view->detailPane(), RootView::DetailPane::contactDetail);
+    QTRY_VERIFY(m_view->personPage()->isVisible());
     QCOMPARE(m_view->personPage()->contactId(), std::optional<qint64>(cy));
 }
 

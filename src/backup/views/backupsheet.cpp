@@ -34,8 +34,8 @@ BackupSheet::BackupSheet(Store *store, QWidget *parent)
     , m_confirm(new QLineEdit(this))
     , m_notice(new InlineNotice(this))
     , m_progress(new QProgressBar(this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
-    , m_backUp(new QPushButton(QStringLiteral("Back Up…"), this))
+    , m_cancel(new QPushButton(tr("Cancel"), this))
+    , m_backUp(new QPushButton(tr("Back Up…"), this))
     , m_form(new QWidget(this))
     , m_screens(new QStackedLayout(this))
 {
@@ -46,7 +46,7 @@ BackupSheet::BackupSheet(Store *store, QWidget *parent)
 
     auto *header = new QVBoxLayout;
     header->setSpacing(6);
-    header->addWidget(newPlainLabel(QStringLiteral("Back Up Velka"), 15, m_form, QFont::DemiBold));
+    header->addWidget(newPlainLabel(tr("Back Up Velka"), 15, m_form, QFont::DemiBold));
     m_description->setWordWrap(true);
     applyTextStyle(m_description, TextStyle::secondary);
     header->addWidget(m_description);
@@ -54,16 +54,16 @@ BackupSheet::BackupSheet(Store *store, QWidget *parent)
 
     auto *fields = new QVBoxLayout;
     fields->setSpacing(8);
-    fields->addWidget(newFieldHeading(QStringLiteral("Password"), m_form));
+    fields->addWidget(newFieldHeading(tr("Password"), m_form));
     for (QLineEdit *field : { m_password, m_confirm }) {
         field->setParent(m_form);
         field->setEchoMode(QLineEdit::Password);
-        field->setAccessibleName(QStringLiteral("Password"));
+        field->setAccessibleName(tr("Password"));
         fields->addWidget(field);
     }
     m_password->setPlaceholderText(BackupSheetModel::placeholder());
-    m_confirm->setPlaceholderText(QStringLiteral("Type it again"));
-    m_confirm->setAccessibleName(QStringLiteral("Type it again"));
+    m_confirm->setPlaceholderText(tr("Type it again"));
+    m_confirm->setAccessibleName(tr("Type it again"));
     m_notice->setParent(m_form);
     fields->addWidget(m_notice);
     form->addLayout(fields);
@@ -75,8 +75,8 @@ BackupSheet::BackupSheet(Store *store, QWidget *parent)
             QStringLiteral("key"), 11, [this] { return textColor(TextStyle::secondary, this); }, m_form),
         0, Qt::AlignTop);
     QLabel *noteText
-        = newPlainLabel(QStringLiteral("Velka can’t recover this password. Without it, nobody can open the "
-                                       "backup — you included. Keep it in your password manager."),
+        = newPlainLabel(tr("Velka can’t recover this password. Without it, nobody can open the backup — you "
+                           "included. Keep it in your password manager."),
             11, m_form);
     noteText->setWordWrap(true);
     applyTextStyle(noteText, TextStyle::secondary);
@@ -137,10 +137,10 @@ void BackupSheet::backUp()
 {
     if (!m_model.canBackUp())
         return;
-    QFileDialog panel(window(), QStringLiteral("Back Up Velka"));
+    QFileDialog panel(window(), tr("Back Up Velka"));
     panel.setAcceptMode(QFileDialog::AcceptSave);
     panel.setFileMode(QFileDialog::AnyFile);
-    panel.setNameFilter(QStringLiteral("Velka backups (*.velkabackup)"));
+    panel.setNameFilter(tr("Velka backups (*.velkabackup)"));
     panel.setDefaultSuffix(QStringLiteral("velkabackup"));
     panel.setDirectory(QDir::homePath());
     panel.selectFile(suggestedBackupName(QDateTime::currentDateTimeUtc()));
@@ -160,9 +160,9 @@ void BackupSheet::showDone()
     if (m_screens->count() > 1)
         return;
     const BackupSheetModel::Saved saved = *m_model.saved();
-    auto *done = new BackupDone(QStringLiteral("Backed Up"), m_model.doneLines(), this);
-    auto *show = new QPushButton(QStringLiteral("Show in Files"), done);
-    auto *finished = new QPushButton(QStringLiteral("Done"), done);
+    auto *done = new BackupDone(tr("Backed Up"), m_model.doneLines(), this);
+    auto *show = new QPushButton(tr("Show in Files"), done);
+    auto *finished = new QPushButton(tr("Done"), done);
     makeProminent(finished);
     finished->setDefault(true);
     done->actions()->addWidget(show);

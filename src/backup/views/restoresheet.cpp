@@ -63,7 +63,7 @@ void alertUndoFailed(const QString &informative)
 {
     QMessageBox box(QApplication::activeWindow());
     plainMessageBox(&box);
-    box.setText(QStringLiteral("Couldn’t Put Back What Was Here"));
+    box.setText(RestoreSheet::tr("Couldn’t Put Back What Was Here"));
     box.setInformativeText(informative);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
@@ -80,8 +80,8 @@ RestoreSheet::RestoreSheet(const QString &path, Store *store, Workspace *workspa
     , m_password(new QLineEdit(m_locked))
     , m_lockedNotice(new InlineNotice(m_locked))
     , m_lockedProgress(newProgress(m_locked))
-    , m_lockedCancel(new QPushButton(QStringLiteral("Cancel"), m_locked))
-    , m_open(new QPushButton(QStringLiteral("Open"), m_locked))
+    , m_lockedCancel(new QPushButton(tr("Cancel"), m_locked))
+    , m_open(new QPushButton(tr("Open"), m_locked))
 {
     setFixedWidth(480);
     m_model.setUndoStack(mainUndoStack());
@@ -91,10 +91,10 @@ RestoreSheet::RestoreSheet(const QString &path, Store *store, Workspace *workspa
     locked->addWidget(header(m_locked));
     auto *fields = new QVBoxLayout;
     fields->setSpacing(8);
-    fields->addWidget(newFieldHeading(QStringLiteral("Password"), m_locked));
+    fields->addWidget(newFieldHeading(tr("Password"), m_locked));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setPlaceholderText(QStringLiteral("The password it was saved with"));
-    m_password->setAccessibleName(QStringLiteral("Password"));
+    m_password->setPlaceholderText(tr("The password it was saved with"));
+    m_password->setAccessibleName(tr("Password"));
     fields->addWidget(m_password);
     fields->addWidget(m_lockedNotice);
     locked->addLayout(fields);
@@ -126,7 +126,7 @@ QWidget *RestoreSheet::header(QWidget *parent)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(newPlainLabel(QStringLiteral("Restore from Backup"), 15, box, QFont::DemiBold));
+    column->addWidget(newPlainLabel(tr("Restore from Backup"), 15, box, QFont::DemiBold));
     auto *file = new QHBoxLayout;
     file->setSpacing(4);
     file->addWidget(new SymbolView(
@@ -162,7 +162,7 @@ void RestoreSheet::refresh()
         auto *grid = new QGridLayout;
         grid->setHorizontalSpacing(16);
         grid->setVerticalSpacing(10);
-        QLabel *inBackup = newPlainLabel(QStringLiteral("In the backup"), 13, m_confirm);
+        QLabel *inBackup = newPlainLabel(tr("In the backup"), 13, m_confirm);
         applyTextStyle(inBackup, TextStyle::secondary);
         grid->addWidget(inBackup, 0, 0, Qt::AlignTop | Qt::AlignLeft);
         auto *backupColumn = new QVBoxLayout;
@@ -176,7 +176,7 @@ void RestoreSheet::refresh()
         divider->setFrameShape(QFrame::HLine);
         divider->setFrameShadow(QFrame::Plain);
         grid->addWidget(divider, 1, 0, 1, 2);
-        QLabel *inVelka = newPlainLabel(QStringLiteral("In Velka now"), 13, m_confirm);
+        QLabel *inVelka = newPlainLabel(tr("In Velka now"), 13, m_confirm);
         applyTextStyle(inVelka, TextStyle::secondary);
         grid->addWidget(inVelka, 2, 0, Qt::AlignTop | Qt::AlignLeft);
         m_inVelka = monoLine(13, m_confirm, false);
@@ -184,10 +184,10 @@ void RestoreSheet::refresh()
         grid->setColumnStretch(1, 1);
         column->addLayout(grid);
         QLabel *warning = newPlainLabel(
-            QStringLiteral(
-                "Restoring replaces everything in Velka with the backup. Until you quit Velka, Edit → Undo "
-                "puts back what’s here now. Last-talked dates from ")
-                + BackupSheetModel::readHere() + QStringLiteral(" are read again from this computer."),
+            tr("Restoring replaces everything in Velka with the backup. Until you quit Velka, Edit → Undo "
+               "puts "
+               "back what’s here now. Last-talked dates from %1 are read again from this computer.")
+                .arg(BackupSheetModel::readHere()),
             12, m_confirm);
         warning->setWordWrap(true);
         applyTextStyle(warning, TextStyle::secondary);
@@ -198,8 +198,8 @@ void RestoreSheet::refresh()
         m_confirmProgress = newProgress(m_confirm);
         buttons->addWidget(m_confirmProgress);
         buttons->addStretch();
-        m_confirmCancel = new QPushButton(QStringLiteral("Cancel"), m_confirm);
-        m_restore = new QPushButton(QStringLiteral("Restore"), m_confirm);
+        m_confirmCancel = new QPushButton(tr("Cancel"), m_confirm);
+        m_restore = new QPushButton(tr("Restore"), m_confirm);
         m_restore->setDefault(true);
         buttons->addWidget(m_confirmCancel);
         buttons->addWidget(m_restore);
@@ -227,9 +227,9 @@ void RestoreSheet::showDone()
 {
     if (m_done)
         return;
-    auto *done = new BackupDone(QStringLiteral("Restored"), m_model.doneLines(), this);
-    auto *contacts = new QPushButton(QStringLiteral("Show Contacts"), done);
-    auto *finished = new QPushButton(QStringLiteral("Done"), done);
+    auto *done = new BackupDone(tr("Restored"), m_model.doneLines(), this);
+    auto *contacts = new QPushButton(tr("Show Contacts"), done);
+    auto *finished = new QPushButton(tr("Done"), done);
     makeProminent(finished);
     finished->setDefault(true);
     done->actions()->addWidget(contacts);

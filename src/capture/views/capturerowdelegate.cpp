@@ -71,7 +71,7 @@ QSize CaptureRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
 QString CaptureRowDelegate::sendTitle(const ShareRows::Row &row)
 {
     if (row.isSent)
-        return QStringLiteral("Send Again");
+        return tr("Send Again");
     return row.routes.isEmpty() ? QString() : CapturePanel::channelTitle(row.routes.first().channel);
 }
 
@@ -85,8 +85,8 @@ CaptureRowDelegate::Controls CaptureRowDelegate::controls(const QRect &rect, con
     if (row.isSent && !row.isSelected) {
         return controls;
     } else if (row.waiting) {
-        const QSizeF notYet = pillSize(QStringLiteral("Not Yet"), font, 8);
-        const QSizeF yes = pillSize(QStringLiteral("Yes"), font, 10);
+        const QSizeF notYet = pillSize(tr("Not Yet"), font, 8);
+        const QSizeF yes = pillSize(tr("Yes"), font, 10);
         controls.notYet
             = QRectF(QPointF(right - notYet.width(), top + (lineHeight - notYet.height()) / 2), notYet);
         controls.yes = QRectF(
@@ -155,11 +155,11 @@ void CaptureRowDelegate::paint(
         painter->drawText(mark, Qt::AlignVCenter | Qt::AlignRight, sent);
         textRight = mark.left() - 8;
     } else if (row.waiting) {
-        drawPill(painter, at.yes, QStringLiteral("Yes"), smallBold, Theme::coralFill(), Qt::white);
+        drawPill(painter, at.yes, tr("Yes"), smallBold, Theme::coralFill(), Qt::white);
         QColor stroke = textColor(TextStyle::tertiary, widget);
-        drawPill(painter, at.notYet, QStringLiteral("Not Yet"), smallBold, Qt::transparent,
+        drawPill(painter, at.notYet, tr("Not Yet"), smallBold, Qt::transparent,
             textColor(TextStyle::primary, widget), stroke);
-        const QString asked = QStringLiteral("Sent?");
+        const QString asked = tr("Sent?");
         const double width = QFontMetricsF(uiFont(11)).horizontalAdvance(asked);
         const QRectF question(at.yes.left() - 8 - width, top, width, nameLineHeight());
         painter->setFont(uiFont(11));

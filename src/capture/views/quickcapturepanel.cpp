@@ -17,7 +17,7 @@ QuickCapturePanel::QuickCapturePanel(QuickCapture *capture, CapturePanel *panel,
     , m_capture(capture)
 {
     setObjectName(QStringLiteral("quickCapturePanel"));
-    setWindowTitle(QStringLiteral("Quick Capture"));
+    setWindowTitle(tr("Quick Capture"));
     // Rounded by a mask rather than by transparency, so the corners stay clear on a desktop
     // without a compositor.
     setAutoFillBackground(false);

@@ -155,7 +155,7 @@ QWidget *QuickCaptureView::makeHeader()
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     setScaledFont(m_field, 20);
-    m_field->setAccessibleName(QStringLiteral("Find"));
+    m_field->setAccessibleName(tr("Find"));
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (ShareSession *find = m_panel->session())
@@ -175,7 +175,7 @@ QWidget *QuickCaptureView::makePreview()
     outer->setContentsMargins(16, 0, 16, 12);
     auto *card = new QFrame(m_preview);
     card->setObjectName(QStringLiteral("linkPreview"));
-    card->setStyleSheet(QStringLiteral("QFrame#linkPreview { border: 1px solid %1; border-radius: 8px; }")
+    card->setStyleSheet(tr("QFrame#linkPreview { border: 1px solid %1; border-radius: 8px; }")
                             .arg(Theme::border().name(QColor::HexArgb)));
     auto *lines = new QVBoxLayout(card);
     lines->setContentsMargins(12, 8, 12, 8);
@@ -204,27 +204,23 @@ QWidget *QuickCaptureView::makeFooter()
     m_footerLayout->addLayout(m_buttonsLayout, 1);
     QHBoxLayout *row = m_buttonsLayout;
 
-    m_copy = new FooterAction(
-        QStringLiteral("Copy"), keysOf(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)), footer);
+    m_copy = new FooterAction(tr("Copy"), keysOf(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)), footer);
     connect(m_copy, &QAbstractButton::clicked, m_panel, &CapturePanel::copyCurrent);
     row->addWidget(m_copy);
 
-    m_newFind
-        = new FooterAction(QStringLiteral("New Find"), keysOf(QKeySequence(Qt::CTRL | Qt::Key_N)), footer);
-    m_newFind->setToolTip(QStringLiteral("Start over with a new find. ") + keysOf(QKeySequence::Undo)
-        + QStringLiteral(" brings this one back."));
+    m_newFind = new FooterAction(tr("New Find"), keysOf(QKeySequence(Qt::CTRL | Qt::Key_N)), footer);
+    m_newFind->setToolTip(
+        tr("Start over with a new find. %1 brings this one back.").arg(keysOf(QKeySequence::Undo)));
     connect(m_newFind, &QAbstractButton::clicked, m_panel, &CapturePanel::newFind);
     row->addWidget(m_newFind);
 
-    m_save = new FooterAction(
-        QStringLiteral("Save for Later"), keysOf(QKeySequence(Qt::CTRL | Qt::Key_S)), footer);
-    m_save->setToolTip(QStringLiteral("Keep it in Recent Finds to send when you have a minute"));
+    m_save = new FooterAction(tr("Save for Later"), keysOf(QKeySequence(Qt::CTRL | Qt::Key_S)), footer);
+    m_save->setToolTip(tr("Keep it in Recent Finds to send when you have a minute"));
     connect(m_save, &QAbstractButton::clicked, m_panel, &CapturePanel::saveForLater);
     row->addWidget(m_save);
 
-    m_open = new FooterAction(
-        QStringLiteral("Open in Velka"), keysOf(QKeySequence(Qt::CTRL | Qt::Key_O)), footer);
-    m_open->setToolTip(QStringLiteral("More room, tags, and circles in the main window"));
+    m_open = new FooterAction(tr("Open in Velka"), keysOf(QKeySequence(Qt::CTRL | Qt::Key_O)), footer);
+    m_open->setToolTip(tr("More room, tags, and circles in the main window"));
     connect(m_open, &QAbstractButton::clicked, m_panel, &CapturePanel::openInMainWindow);
     row->addWidget(m_open);
     return footer;
@@ -462,17 +458,14 @@ void QuickCaptureView::showRowMenu(int position, const QPoint &globalPosition)
             [this, row, route] { m_panel->send(row.match, route, row.message, row.hook); });
     }
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Copy Message"), this,
-        [this, person, row] { m_panel->copyLine(person, row.message, row.hook); });
+    menu.addAction(
+        tr("Copy Message"), this, [this, person, row] { m_panel->copyLine(person, row.message, row.hook); });
     if (row.hook)
-        menu.addAction(
-            QStringLiteral("Use the Usual Line"), this, [this, person] { m_panel->useUsualLine(person); });
+        menu.addAction(tr("Use the Usual Line"), this, [this, person] { m_panel->useUsualLine(person); });
     if (!row.isSent) {
-        menu.addAction(
-            QStringLiteral("Mark as Sent"), this, [this, row] { m_panel->markAsSent(row.match, row.hook); });
+        menu.addAction(tr("Mark as Sent"), this, [this, row] { m_panel->markAsSent(row.match, row.hook); });
         if (row.waiting)
-            menu.addAction(
-                QStringLiteral("Not Sent Yet"), this, [this, person] { m_panel->notSentYet(person); });
+            menu.addAction(tr("Not Sent Yet"), this, [this, person] { m_panel->notSentYet(person); });
     }
     menu.exec(globalPosition);
 }

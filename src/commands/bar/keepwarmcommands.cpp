@@ -120,25 +120,13 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
                 workspace->shareJustFor(id);
         };
         rows.append(share);
-        const qint64 id = person.id.value_or(-1);
-        if (board.coldFollowUp.contains(id)) {
-            const FollowUp followUp = board.coldFollowUp.value(id);
-            const QString message = outreach.followUpOpener(followUp, 0);
-            PersonCommands::routeCommands(
-                person, message, false,
-                [outreach, followUp, message, id](const SendRoute &route) {
-                    outreach.followUp(followUp, route, message, KeepWarmItem::cold(id));
-                },
-                outreach, env, rows);
-        } else {
-            const qsizetype position = std::max<qsizetype>(0, board.cold.indexOfPerson(id));
-            const QString message = reconnectLine(person, position);
-            PersonCommands::routeCommands(
-                person, message, false,
-                [outreach, person, message](
-                    const SendRoute &route) { outreach.checkIn(person, route, message); },
-                outreach, env, rows);
-        }
+        // The line their page shows, sent as their page sends it.
+        const QString message = outreach.shownLine(item).value_or(QString());
+        PersonCommands::routeCommands(
+            person, item, message, false,
+            [outreach, person, message](
+                const SendRoute &route) { outreach.reachOutCold(person, route, message); },
+            outreach, env, rows);
         VelkaCommand caughtUp = keepWarmRow(QStringLiteral("caughtUp"), QStringLiteral("Already Caught Up"),
             QStringLiteral("checkmark"),
             { QStringLiteral("done"), QStringLiteral("touch"), QStringLiteral("talked") });
@@ -173,9 +161,9 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
         if (position < 0)
             break;
         const FollowUp followUp = board.followUps.at(position);
-        const QString message = followUpLine(followUp, position);
+        const QString message = outreach.shownLine(item).value_or(followUpLine(followUp, position));
         PersonCommands::routeCommands(
-            followUp.contact, message, nothingPending,
+            followUp.contact, item, message, nothingPending,
             [outreach, followUp, message](
                 const SendRoute &route) { outreach.followUp(followUp, route, message); },
             outreach, env, rows);
@@ -197,10 +185,11 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
         }
         if (!idea)
             break;
-        const QString message = outreach.congratulationDraft(*idea, 0, true);
+        const QString message
+            = outreach.shownLine(item).value_or(outreach.congratulationDraft(*idea, 0, true));
         const JobChangeIdea change = *idea;
         PersonCommands::routeCommands(
-            change.contact, message, nothingPending,
+            change.contact, item, message, nothingPending,
             [outreach, change, message](
                 const SendRoute &route) { outreach.congratulate(change, route, message); },
             outreach, env, rows);

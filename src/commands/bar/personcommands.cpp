@@ -17,8 +17,8 @@ VelkaCommand selectionRow(const QString &id, const QString &title, const QString
 
 } // namespace
 
-void PersonCommands::routeCommands(const Contact &person, const QString &message, bool hintFirst,
-    const std::function<void(const SendRoute &)> &send, const Outreach &outreach,
+void PersonCommands::routeCommands(const Contact &person, const KeepWarmItem &item, const QString &message,
+    bool hintFirst, const std::function<void(const SendRoute &)> &send, const Outreach &outreach,
     const CommandEnvironment &env, QList<VelkaCommand> &rows)
 {
     const QString first = callName(person);
@@ -42,8 +42,9 @@ void PersonCommands::routeCommands(const Contact &person, const QString &message
         QStringLiteral("keepWarm:copy"), QStringLiteral("Copy Message"), QStringLiteral("doc.on.doc"));
     copy.shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
     copy.keywords = { first };
-    // The line goes on the clipboard and the board says "Copied."; nothing is logged.
-    copy.run = [outreach, message] { outreach.copyLine(message); };
+    // The line goes on the clipboard and the board says "Copied."; a check-in or a follow-up then
+    // waits for the user to say it went.
+    copy.run = [outreach, item, message] { outreach.copyFor(item, message); };
     rows.append(copy);
 }
 

@@ -39,7 +39,7 @@ CommandBarPanel::CommandBarPanel(CommandEnvironment env, QWidget *parent)
     }();
     Q_UNUSED(rowsReadAsButtons);
     setObjectName(QStringLiteral("commandBarPanel"));
-    setAccessibleName(QStringLiteral("Go to Anything"));
+    setAccessibleName(tr("Go to Anything"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -49,8 +49,8 @@ CommandBarPanel::CommandBarPanel(CommandEnvironment env, QWidget *parent)
     search->setSpacing(12);
     m_glass->setAccessibleName(QString());
     search->addWidget(m_glass, 0, Qt::AlignVCenter);
-    m_field->setPlaceholderText(QStringLiteral("Search people, places, and commands"));
-    m_field->setAccessibleName(QStringLiteral("Go to anything"));
+    m_field->setPlaceholderText(tr("Search people, places, and commands"));
+    m_field->setAccessibleName(tr("Go to anything"));
     m_field->setFrame(false);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     m_field->installEventFilter(this);
@@ -124,8 +124,8 @@ void CommandBarPanel::update()
     m_list->setVisible(!empty);
     m_empty->setVisible(empty);
     if (empty)
-        m_empty->setText(QStringLiteral("Nothing called “") + m_bar->query()
-            + QStringLiteral("”. Try a name, a circle, or what you want to do."));
+        m_empty->setText(
+            tr("Nothing called “%1”. Try a name, a circle, or what you want to do.").arg(m_bar->query()));
     m_list->setFixedHeight(std::min(maxListHeight + 8, listHeight()));
     // The current row stays in view as it moves; the first row brings its section's header along.
     if (const std::optional<VelkaCommand> current = m_bar->current()) {

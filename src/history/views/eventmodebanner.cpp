@@ -58,11 +58,11 @@ EventModeBanner::EventModeBanner(EventMode *mode, QWidget *parent)
     , m_promptLabel(new QLabel(m_prompt))
     , m_description(new QLabel(m_prompt))
     , m_field(new QLineEdit(m_prompt))
-    , m_notNow(new QPushButton(QStringLiteral("Not Now"), m_prompt))
-    , m_useIt(new QPushButton(QStringLiteral("Use It"), m_prompt))
+    , m_notNow(new QPushButton(tr("Not Now"), m_prompt))
+    , m_useIt(new QPushButton(tr("Use It"), m_prompt))
     , m_row(new QWidget(this))
     , m_modeLabel(new QLabel(m_row))
-    , m_turnOff(new TextAction(QStringLiteral("Turn Off"), 11, m_row))
+    , m_turnOff(new TextAction(tr("Turn Off"), 11, m_row))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 6, 10, 4);
@@ -82,9 +82,9 @@ EventModeBanner::EventModeBanner(EventMode *mode, QWidget *parent)
 
     m_description->setTextFormat(Qt::PlainText);
     m_description->setWordWrap(true);
-    m_description->setText(QStringLiteral("Your calendar says so. People you add get it as where you met."));
+    m_description->setText(tr("Your calendar says so. People you add get it as where you met."));
     m_description->setToolTip(
-        QStringLiteral("Where and when you met, and the event’s circle, for everyone you add while it’s on"));
+        tr("Where and when you met, and the event’s circle, for everyone you add while it’s on"));
     applyTextStyle(m_description, TextStyle::secondary);
     setScaledFont(m_description, 11);
     column->addWidget(m_description);
@@ -92,8 +92,8 @@ EventModeBanner::EventModeBanner(EventMode *mode, QWidget *parent)
     auto *controls = new QHBoxLayout;
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(8);
-    m_field->setPlaceholderText(QStringLiteral("What to call it"));
-    m_field->setAccessibleName(QStringLiteral("What to call it"));
+    m_field->setPlaceholderText(tr("What to call it"));
+    m_field->setAccessibleName(tr("What to call it"));
     setScaledFont(m_field, 11);
     controls->addWidget(m_field, 1);
     setScaledFont(m_notNow, 11);

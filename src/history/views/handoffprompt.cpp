@@ -131,11 +131,11 @@ HandoffPrompt::HandoffPrompt(
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     m_title = titleRow(this, row);
-    m_yes = newSmallButton(QStringLiteral("Yes"), this);
+    m_yes = newSmallButton(tr("Yes"), this);
     m_yesKeys = leadsWith(m_yes, leads, shortcut, this);
     m_yes->setEnabled(false);
     row->addWidget(m_yes, 0, Qt::AlignVCenter);
-    m_notYet = newSmallButton(QStringLiteral("Not Yet"), this);
+    m_notYet = newSmallButton(tr("Not Yet"), this);
     prominentWhen(m_notYet, false);
     row->addWidget(m_notYet, 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -261,10 +261,10 @@ StillWaiting::StillWaiting(const Handoffs::Handoff &handoff, Handoffs *handoffs,
     row->addWidget(m_subject, 1, Qt::AlignVCenter);
     row->addSpacing(8);
     // Both in the default look: the row is never the page's main question.
-    m_yes = newSmallButton(QStringLiteral("Yes"), this);
+    m_yes = newSmallButton(tr("Yes"), this);
     prominentWhen(m_yes, false);
     row->addWidget(m_yes, 0, Qt::AlignVCenter);
-    m_notYet = newSmallButton(QStringLiteral("Not Yet"), this);
+    m_notYet = newSmallButton(tr("Not Yet"), this);
     prominentWhen(m_notYet, false);
     row->addWidget(m_notYet, 0, Qt::AlignVCenter);
 

@@ -29,8 +29,8 @@ HistoryListView::HistoryListView(HistoryModel *model, HistoryEdits *edits, QWidg
     , m_list(new QListView(this))
     , m_editorRow(new QWidget(m_list->viewport()))
     , m_editor(new NoteEditor(HistoryEntry::editorPlaceholder(), 60, 140, m_editorRow))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), m_editorRow))
-    , m_save(new QPushButton(QStringLiteral("Save"), m_editorRow))
+    , m_cancel(new QPushButton(tr("Cancel"), m_editorRow))
+    , m_save(new QPushButton(tr("Save"), m_editorRow))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -50,14 +50,14 @@ QString VoiceControl::elapsedSpoken(qint64 seconds)
 VoiceControl::VoiceControl(VoiceNote *voice, QWidget *parent)
     : QWidget(parent)
     , m_voice(voice ? voice : new VoiceNote(this))
-    , m_record(newSmallButton(QStringLiteral("Record a Note"), this))
+    , m_record(newSmallButton(tr("Record a Note"), this))
     , m_recordingRow(new QWidget(this))
     , m_elapsed(new MonoNums(elapsedText(0), 11, m_recordingRow))
-    , m_cancel(newSmallButton(QStringLiteral("Cancel"), m_recordingRow))
-    , m_stop(newSmallButton(QStringLiteral("Stop"), m_recordingRow))
+    , m_cancel(newSmallButton(tr("Cancel"), m_recordingRow))
+    , m_stop(newSmallButton(tr("Stop"), m_recordingRow))
     , m_writingRow(new QWidget(this))
     , m_spinner(new QProgressBar(m_writingRow))
-    , m_writingText(new QLabel(QStringLiteral("Writing it down…"), m_writingRow))
+    , m_writingText(new QLabel(tr("Writing it down…"), m_writingRow))
     , m_timer(new QTimer(this))
 {
     auto *layout = row(this, 0);
@@ -66,16 +66,16 @@ VoiceControl::VoiceControl(VoiceNote *voice, QWidget *parent)
     const auto primary = [this] { return textColor(TextStyle::primary, this); };
 
     m_record->setIcon(symbolIcon(QStringLiteral("mic"), primary));
-    m_record->setToolTip(QStringLiteral(
-        "Say what you talked about. Velka writes it down on this computer and deletes the recording."));
+    m_record->setToolTip(
+        tr("Say what you talked about. Velka writes it down on this computer and deletes the recording."));
     layout->addWidget(m_record);
 
     auto *recording = row(m_recordingRow, 6);
     setScaledFont(m_elapsed, 11);
     applyTextStyle(m_elapsed, TextStyle::secondary);
-    m_cancel->setToolTip(QStringLiteral("Throw this recording away"));
+    m_cancel->setToolTip(tr("Throw this recording away"));
     m_stop->setIcon(symbolIcon(QStringLiteral("stop.circle.fill"), primary));
-    m_stop->setToolTip(QStringLiteral("Stop and write it down"));
+    m_stop->setToolTip(tr("Stop and write it down"));
     recording->addWidget(m_elapsed);
     recording->addWidget(m_cancel);
     recording->addWidget(m_stop);
@@ -84,7 +84,7 @@ VoiceControl::VoiceControl(VoiceNote *voice, QWidget *parent)
     auto *writing = row(m_writingRow, 6);
     m_spinner->setRange(0, 0);
     m_spinner->setTextVisible(false);
-    m_spinner->setAccessibleName(QStringLiteral("Writing it down"));
+    m_spinner->setAccessibleName(tr("Writing it down"));
     // The mini control size: a short busy bar as tall as the text beside it.
     m_spinner->setFixedSize(scaledPixelSize(28), scaledPixelSize(8));
     setScaledFont(m_writingText, 11);

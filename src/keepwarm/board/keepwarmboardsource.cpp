@@ -5,6 +5,7 @@
 #include "keepwarm/keepwarmlog.h"
 #include "keepwarm/linkedinreminder.h"
 #include "platform/clock.h"
+#include "platform/systemevents.h"
 #include "store/store.h"
 
 #include <QTimer>
@@ -77,6 +78,13 @@ KeepWarmBoardSource::KeepWarmBoardSource(
     connect(&handoffs, &Handoffs::allChanged, this, &KeepWarmBoardSource::inputsChanged);
     connect(&reminder, &LinkedInReminder::isOnChanged, this, &KeepWarmBoardSource::inputsChanged);
     connect(&reminder, &LinkedInReminder::snoozedUntilChanged, this, &KeepWarmBoardSource::inputsChanged);
+}
+
+void KeepWarmBoardSource::watch(SystemEvents &events)
+{
+    connect(&events, &SystemEvents::dayChanged, this, &KeepWarmBoardSource::expiryDue);
+    connect(&events, &SystemEvents::wokeUp, this, &KeepWarmBoardSource::expiryDue);
+    connect(&events, &SystemEvents::clockJumped, this, &KeepWarmBoardSource::expiryDue);
 }
 
 std::optional<QDateTime> KeepWarmBoardSource::validUntil() const

@@ -22,6 +22,7 @@ class Handoffs;
 class LinkedInReminder;
 class QTimer;
 class Store;
+class SystemEvents;
 
 class KeepWarmBoardSource : public QObject
 {
@@ -35,6 +36,11 @@ public:
     // The board for the data as it is now, built only when the last one is out of date. Cheap to
     // copy and keep: it never changes under its holder.
     KeepWarmBoard board();
+
+    // Follows the computer's time: a new day, a wake or a clock set tells readers to read again
+    // when the board built before is out of date (its own timer counts steady time, which a clock
+    // set or a sleep leaves behind).
+    void watch(SystemEvents &events);
 
     // Counts the changes of what the board is made from.
     quint64 generation() const { return m_generation; }

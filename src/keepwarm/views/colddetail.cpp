@@ -147,4 +147,12 @@ void ColdDetail::send(const SendRoute &route)
         outreach().checkIn(contact, edited, text);
 }
 
+void ColdDetail::copy(const QString &text)
+{
+    if (m_model.followUp)
+        outreach().copyFollowUp(*m_model.followUp, text, m_model.item);
+    else
+        outreach().copyCheckIn(m_model.contact(), text);
+}
+
 #include "moc_colddetail.cpp"

@@ -36,6 +36,7 @@ private:
     std::optional<ColdPageModel> lookUp(const KeepWarmBoard &board) const override;
     void draw() override;
     void send(const SendRoute &route) override;
+    void copy(const QString &text) override;
     QString lineIdea() const override;
     void drawWhyNow();
 

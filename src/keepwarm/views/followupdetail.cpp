@@ -66,4 +66,9 @@ void FollowUpDetail::send(const SendRoute &route)
     outreach().followUp(m_model.followUp, edited, text);
 }
 
+void FollowUpDetail::copy(const QString &text)
+{
+    outreach().copyFollowUp(m_model.followUp, text);
+}
+
 #include "moc_followupdetail.cpp"

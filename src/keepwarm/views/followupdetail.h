@@ -28,6 +28,7 @@ private:
     std::optional<FollowUpPageModel> lookUp(const KeepWarmBoard &board) const override;
     void draw() override;
     void send(const SendRoute &route) override;
+    void copy(const QString &text) override;
     QString lineIdea() const override;
 
     Lookup m_lookup;

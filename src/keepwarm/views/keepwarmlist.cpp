@@ -306,13 +306,6 @@ void KeepWarmList::openProfile(const Contact &contact)
         m_workspace->showPerson(contact.id);
 }
 
-void KeepWarmList::copyMessage(const QString &message)
-{
-    Clipboard::shared().setText(message);
-    if (m_workspace)
-        m_workspace->setKeepWarmNotice(QStringLiteral("Copied."));
-}
-
 void KeepWarmList::confirmDelete(const Project &project)
 {
     const QString name = Outreach::displayName(project.name);
@@ -365,7 +358,7 @@ void KeepWarmList::runMenuEntry(
         outreach.notYet(*menu.place);
         break;
     case Action::checkIn:
-        outreach.checkIn(*entry.person, *entry.route, entry.message);
+        outreach.reachOutCold(*entry.person, *entry.route, entry.message);
         break;
     case Action::followUp:
         outreach.followUp(*menu.followUp, *entry.route, entry.message);
@@ -374,7 +367,7 @@ void KeepWarmList::runMenuEntry(
         outreach.congratulate(*menu.jobChange, *entry.route, entry.message);
         break;
     case Action::copyMessage:
-        copyMessage(entry.message);
+        outreach.copyFor(*menu.item, entry.message);
         break;
     case Action::caughtUp:
         outreach.caughtUp(*entry.person);

@@ -67,7 +67,6 @@ private:
     void runMenuEntry(const Outreach &outreach, const KeepWarmMenu &menu, const KeepWarmMenu::Entry &entry);
     void confirmDelete(const Project &project);
     void openProfile(const Contact &contact);
-    void copyMessage(const QString &message);
 
     QPointer<Workspace> m_workspace;
     QPointer<Store> m_store;

@@ -70,7 +70,7 @@ protected:
         m_bar->setCanReword(true);
         m_bar->setCopyKey(true);
         m_bar->setOnSend([this](const SendRoute &route) { send(route); });
-        m_bar->setOnCopy([this] { outreach().copyLine(m_draft->text()); });
+        m_bar->setOnCopy([this] { copy(m_draft->text()); });
         m_bar->setOnReword([this] {
             ++m_shift;
             if (const std::optional<Model> model = lookUp(m_board)) {
@@ -96,6 +96,8 @@ protected:
     virtual std::optional<Model> lookUp(const KeepWarmBoard &board) const = 0;
     virtual void draw() = 0;
     virtual void send(const SendRoute &route) = 0;
+    // Copy: only copies, unless the page's line waits for the user to say it went.
+    virtual void copy(const QString &text) { outreach().copyLine(text); }
     // What the line is for: an edit comes back on a new page only for the same idea.
     virtual QString lineIdea() const = 0;
 

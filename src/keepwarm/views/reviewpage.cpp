@@ -79,6 +79,11 @@ ReviewPage::ReviewPage(KeepWarmItem item, KeepWarmPageContext context, QWidget *
     applyTextStyle(m_footer, TextStyle::secondary);
     m_frame->addSection(m_footer);
 
+    // After an undone Apply, the rows come back ticked and edited as the user left them.
+    if (Workspace *workspace = this->context().workspace) {
+        if (const std::optional<ReviewApply::Drafts> kept = workspace->takeReviewDrafts(this->item().text()))
+            m_model.drafts = *kept;
+    }
     connect(m_apply, &QPushButton::clicked, this, &ReviewPage::apply);
     connect(m_setAside, &QPushButton::clicked, this, &ReviewPage::setAside);
 }
@@ -158,12 +163,15 @@ void ReviewPage::apply()
     updateActions();
     const ReviewActions actions({ context().store, context().workspace }, m_board);
     QPointer<ReviewPage> self(this);
-    actions.apply(m_model.batch, m_model.updates(), m_model.leftOut(), [self](bool) {
-        if (!self)
-            return;
-        self->m_working = false;
-        self->updateActions();
-    });
+    actions.apply(
+        m_model.batch, m_model.updates(), m_model.leftOut(),
+        [self](bool) {
+            if (!self)
+                return;
+            self->m_working = false;
+            self->updateActions();
+        },
+        m_model.drafts);
 }
 
 void ReviewPage::setAside()

@@ -33,10 +33,10 @@ constexpr int sheetEditorMinHeight = 180;
 
 QString MeetingNotesSheet::explanation(const MeetingBrief &brief)
 {
-    return QStringLiteral(
-               "Paste your notes or a transcript. Velka reads them on this computer and suggests an "
-               "update for ")
-        + brief.names() + QStringLiteral(" and anyone else they mention.");
+    return tr(
+        "Paste your notes or a transcript. Velka reads them on this computer and suggests an update for %1 "
+        "and anyone else they mention.")
+        .arg(brief.names());
 }
 
 MeetingNotesSheet::MeetingNotesSheet(
@@ -46,15 +46,14 @@ MeetingNotesSheet::MeetingNotesSheet(
     , m_store(store)
     , m_workspace(workspace)
     , m_intake(intake)
-    , m_title(
-          newPlainLabel(QStringLiteral("Notes from ") + brief.meeting.title, 15, nullptr, QFont::DemiBold))
+    , m_title(newPlainLabel(tr("Notes from %1").arg(brief.meeting.title), 15, nullptr, QFont::DemiBold))
     , m_explanation(newPlainLabel(explanation(brief), 12, nullptr))
     , m_notes(new QPlainTextEdit)
     , m_notice(new InlineNotice)
     , m_spinner(new QProgressBar)
     , m_reading(new MonoNums(QString(), 11))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel")))
-    , m_update(new QPushButton(QStringLiteral("Update People")))
+    , m_cancel(new QPushButton(tr("Cancel")))
+    , m_update(new QPushButton(tr("Update People")))
 {
     setFixedWidth(int(std::lround(widthPoints * std::max(1.0, TextSize::shared().scale()))));
     auto *stack = new QVBoxLayout(this);
@@ -67,10 +66,9 @@ MeetingNotesSheet::MeetingNotesSheet(
     stack->addWidget(m_explanation);
     m_notes->setMinimumHeight(sheetEditorMinHeight);
     // A thin rounded border in the theme's hairline colour, as the phrasing editor has.
-    m_notes->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 6px; padding: 4px; }")
-            .arg(hairlineColor().name(QColor::HexArgb)));
-    m_notes->setAccessibleName(QStringLiteral("Notes"));
+    m_notes->setStyleSheet(tr("QPlainTextEdit { border: 1px solid %1; border-radius: 6px; padding: 4px; }")
+                               .arg(hairlineColor().name(QColor::HexArgb)));
+    m_notes->setAccessibleName(tr("Notes"));
     m_notes->setTabChangesFocus(true);
     setScaledFont(m_notes, 13);
     stack->addWidget(m_notes, 1);
@@ -149,8 +147,7 @@ void MeetingNotesSheet::updatePeople()
             case NotesReadingFlow::Outcome::Kind::nothingFound:
                 if (self)
                     self->m_notice->setNotice(
-                        QStringLiteral("Velka couldn’t tell who these are about. Name the "
-                                       "people in them and try again."),
+                        tr("Velka couldn’t tell who these are about. Name the people in them and try again."),
                         true);
                 break;
             case NotesReadingFlow::Outcome::Kind::failed:

@@ -59,7 +59,7 @@ NotesOfferView::NotesOfferView(Store *store, Workspace *workspace, NotesIntake &
     m_spinner->setRange(0, 0);
     m_spinner->setTextVisible(false);
     m_spinner->setFixedWidth(48);
-    m_spinner->setAccessibleName(QStringLiteral("Reading"));
+    m_spinner->setAccessibleName(tr("Reading"));
     bar->addWidget(m_spinner, 0, Qt::AlignVCenter);
     setScaledFont(m_reading, offerReadingPoints);
     applyTextStyle(m_reading, TextStyle::secondary);

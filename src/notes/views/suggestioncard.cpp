@@ -40,7 +40,7 @@ SuggestionCard::SuggestionCard(
     , m_include(new QCheckBox)
     , m_avatar(new Avatar(Contact(), cardAvatarSize))
     , m_name(newPlainLabel(QString(), 14, nullptr, QFont::DemiBold))
-    , m_badge(newPlainLabel(QStringLiteral("New to Velka"), 10, nullptr, QFont::DemiBold))
+    , m_badge(newPlainLabel(tr("New to Velka"), 10, nullptr, QFont::DemiBold))
     , m_workLine(newPlainLabel(QString(), 12, nullptr))
     , m_menuButton(new PopupButton)
     , m_details(new QWidget)
@@ -57,7 +57,7 @@ SuggestionCard::SuggestionCard(
 
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
-    m_include->setAccessibleName(QStringLiteral("Include"));
+    m_include->setAccessibleName(tr("Include"));
     // Its box is drawn at the text size: a font of its own makes it take the new size.
     setScaledFont(m_include, 13);
     top->addWidget(m_include, 0, Qt::AlignTop);
@@ -86,11 +86,11 @@ SuggestionCard::SuggestionCard(
     details->setContentsMargins(cardDetailIndent, 0, 0, 0);
     details->setSpacing(8);
     details->addWidget(m_label);
-    m_note->setPlaceholderText(QStringLiteral("What came up"));
+    m_note->setPlaceholderText(tr("What came up"));
     m_note->setTabChangesFocus(true);
     m_note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_note->setAccessibleName(QStringLiteral("Note"));
+    m_note->setAccessibleName(tr("Note"));
     setScaledFont(m_note, 13);
     details->addWidget(m_note);
     auto *toggles = new QHBoxLayout(m_toggles);

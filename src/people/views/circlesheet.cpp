@@ -85,7 +85,7 @@ public:
         if (member) {
             painter->setFont(uiFont(11));
             painter->setPen(secondary);
-            const QString already = QStringLiteral("Already in");
+            const QString already = CircleSheet::tr("Already in");
             const int w = QFontMetrics(painter->font()).horizontalAdvance(already);
             painter->drawText(
                 QRect(right - w, r.top(), w, r.height()), Qt::AlignVCenter | Qt::AlignRight, already);
@@ -158,10 +158,10 @@ CircleSheet::CircleSheet(
     if (m_model->isNewCircle()) {
         auto *nameSection = new QVBoxLayout;
         nameSection->setSpacing(8);
-        nameSection->addWidget(newFieldHeading(QStringLiteral("Name"), this));
+        nameSection->addWidget(newFieldHeading(tr("Name"), this));
         m_name = new QLineEdit(this);
-        m_name->setPlaceholderText(QStringLiteral("Fantasy league, SXSW crew, book club…"));
-        m_name->setAccessibleName(QStringLiteral("Name"));
+        m_name->setPlaceholderText(tr("Fantasy league, SXSW crew, book club…"));
+        m_name->setAccessibleName(tr("Name"));
         setScaledFont(m_name, 13);
         nameSection->addWidget(m_name);
         applyTextStyle(m_notice, TextStyle::secondary);
@@ -178,9 +178,9 @@ CircleSheet::CircleSheet(
 
     auto *peopleSection = new QVBoxLayout;
     peopleSection->setSpacing(8);
-    peopleSection->addWidget(newFieldHeading(QStringLiteral("Who’s in it"), this));
-    m_search->setPlaceholderText(QStringLiteral("Search people"));
-    m_search->setAccessibleName(QStringLiteral("Search people"));
+    peopleSection->addWidget(newFieldHeading(tr("Who’s in it"), this));
+    m_search->setPlaceholderText(tr("Search people"));
+    m_search->setAccessibleName(tr("Search people"));
     m_search->setClearButtonEnabled(true);
     setScaledFont(m_search, 13);
     peopleSection->addWidget(m_search);
@@ -189,7 +189,7 @@ CircleSheet::CircleSheet(
     m_list->setUniformItemSizes(false);
     m_list->setFixedHeight(280);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setAccessibleName(QStringLiteral("Who’s in it"));
+    m_list->setAccessibleName(tr("Who’s in it"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
     applyTextStyle(m_empty, TextStyle::secondary);
@@ -254,9 +254,8 @@ void CircleSheet::runSearch()
     const bool none = m_model->rowCount() == 0;
     m_empty->setVisible(none);
     if (none) {
-        m_empty->setText(query.trimmed().isEmpty()
-                ? QStringLiteral("No People")
-                : QStringLiteral("No Results for “") + query.left(200) + QStringLiteral("”"));
+        m_empty->setText(
+            query.trimmed().isEmpty() ? tr("No People") : tr("No Results for “%1”").arg(query.left(200)));
     }
 }
 

@@ -5,9 +5,20 @@
 #include "ui/views/controlstyle.h"
 #include "ui/views/plainmessagebox.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace {
+
+// The confirmation's texts are translated in the context "DeleteConfirmation".
+struct DeleteConfirmation
+{
+    Q_DECLARE_TR_FUNCTIONS(DeleteConfirmation)
+};
+
+} // namespace
 
 QMessageBox *confirmDeletePeople(QWidget *parent, const QList<Contact> &people, const Network &network,
     std::function<void(const QList<Contact> &people)> remove)
@@ -25,7 +36,7 @@ QMessageBox *confirmDeletePeople(QWidget *parent, const QList<Contact> &people, 
     box->setWindowModality(Qt::WindowModal);
     fitTitle(box);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *confirm = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    QPushButton *confirm = box->addButton(DeleteConfirmation::tr("Delete"), QMessageBox::DestructiveRole);
     box->setDefaultButton(qobject_cast<QPushButton *>(box->button(QMessageBox::Cancel)));
     QObject::connect(confirm, &QPushButton::clicked, box, [people, remove]() {
         if (remove)

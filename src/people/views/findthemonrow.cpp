@@ -49,7 +49,7 @@ void FindThemOnRow::setPerson(
     labelRow->addWidget(new SymbolView(
         QStringLiteral("magnifyingglass"), 11, [label]() { return textColor(TextStyle::secondary, label); },
         label));
-    auto *text = new QLabel(QStringLiteral("Find them on"), label);
+    auto *text = new QLabel(tr("Find them on"), label);
     setScaledFont(text, 11, QFont::Medium);
     applyTextStyle(text, TextStyle::secondary);
     labelRow->addWidget(text);

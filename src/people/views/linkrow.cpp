@@ -18,7 +18,7 @@
 LinkRow::LinkRow(const QString &url, QWidget *parent)
     : QWidget(parent)
     , m_url(url)
-    , m_remove(new QPushButton(QStringLiteral("Remove"), this))
+    , m_remove(new QPushButton(tr("Remove"), this))
 {
     const ProfileLink link(url);
     m_network = link.network;
@@ -70,7 +70,7 @@ QStringList LinkRow::menuTitles() const
     QStringList titles;
     if (opens())
         titles.append(QStringLiteral("Open ") + m_network);
-    titles << QStringLiteral("Copy Link") << QString() << QStringLiteral("Remove Link");
+    titles << tr("Copy Link") << QString() << tr("Remove Link");
     return titles;
 }
 
@@ -104,9 +104,9 @@ void LinkRow::contextMenuEvent(QContextMenuEvent *event)
     QMenu menu(this);
     if (opens())
         menu.addAction(QStringLiteral("Open ") + m_network, this, &LinkRow::open);
-    menu.addAction(QStringLiteral("Copy Link"), this, &LinkRow::copy);
+    menu.addAction(tr("Copy Link"), this, &LinkRow::copy);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Remove Link"), this, &LinkRow::removeRequested);
+    menu.addAction(tr("Remove Link"), this, &LinkRow::removeRequested);
     menu.exec(event->globalPos());
 }
 

@@ -69,12 +69,12 @@ PeopleListView::PeopleListView(Store *store, QWidget *parent)
     setScaledFont(m_search, 13);
     m_search->setPlaceholderText(QStringLiteral("People, events, notes"));
     m_search->setClearButtonEnabled(true);
-    m_search->setAccessibleName(QStringLiteral("Search people"));
+    m_search->setAccessibleName(tr("Search people"));
     top->addWidget(m_search, 1);
     m_newContact->setIcon(symbolIcon(
         QStringLiteral("person.badge.plus"), [this] { return textColor(TextStyle::primary, this); }));
-    m_newContact->setText(QStringLiteral("New Contact"));
-    m_newContact->setAccessibleName(QStringLiteral("New Contact"));
+    m_newContact->setText(tr("New Contact"));
+    m_newContact->setAccessibleName(tr("New Contact"));
     m_newContact->setAutoRaise(true);
     m_newContact->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     top->addWidget(m_newContact);
@@ -83,7 +83,7 @@ PeopleListView::PeopleListView(Store *store, QWidget *parent)
     auto *circleRow = new QHBoxLayout(m_circleBar);
     circleRow->setContentsMargins(10, 0, 10, 4);
     circleRow->setSpacing(6);
-    m_addPeople->setText(QStringLiteral("Add People…"));
+    m_addPeople->setText(tr("Add People…"));
     m_addPeople->setIcon(symbolIcon(
         QStringLiteral("person.2.badge.plus"), [this] { return textColor(TextStyle::primary, this); }));
     m_share->setIcon(
@@ -120,7 +120,7 @@ PeopleListView::PeopleListView(Store *store, QWidget *parent)
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setAccessibleName(QStringLiteral("People"));
+    m_list->setAccessibleName(tr("People"));
     layout->addWidget(m_list, 1);
 
     // The empty state sits over the list, centred.
@@ -300,6 +300,7 @@ void PeopleListView::refresh()
     m_applyingSelection = false;
     selectShownRows();
     updateChrome();
+    Q_EMIT listedChanged();
 }
 
 void PeopleListView::updateChrome()
@@ -310,14 +311,14 @@ void PeopleListView::updateChrome()
     m_newContact->setToolTip(m_view.newContactHelp + u' ' + shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_N)));
     m_circleBar->setVisible(bool(m_circle));
     if (m_circle) {
-        m_addPeople->setToolTip(QStringLiteral("Add people you already have to ") + *m_circle);
-        const QString share = QStringLiteral("Share with ") + *m_circle;
+        m_addPeople->setToolTip(tr("Add people you already have to %1").arg(*m_circle));
+        const QString share = tr("Share with %1").arg(*m_circle);
         // A long circle name is cut short: the button keeps to the pane's width.
         m_share->setText(
             m_share->fontMetrics()
                 .elidedText(PersonRowDelegate::boundedText(share), Qt::ElideRight, scaledPixelSize(13) * 16)
                 .replace(u'&', QStringLiteral("&&")));
-        m_share->setToolTip(QStringLiteral("Share something with everyone in ") + *m_circle);
+        m_share->setToolTip(tr("Share something with everyone in %1").arg(*m_circle));
         m_share->setAccessibleName(share);
     }
 
@@ -337,12 +338,12 @@ void PeopleListView::updateChrome()
         break;
     case PeopleList::EmptyState::noOneInCircle:
         m_emptySymbol->setSymbol(QStringLiteral("person.2"));
-        m_emptyFirst->setText(QStringLiteral("Add People…"));
+        m_emptyFirst->setText(tr("Add People…"));
         break;
     case PeopleList::EmptyState::noContactsYet:
         m_emptySymbol->setSymbol(QStringLiteral("person.crop.rectangle.stack"));
-        m_emptyFirst->setText(QStringLiteral("Import Contacts…"));
-        m_emptySecond->setText(QStringLiteral("Add Someone"));
+        m_emptyFirst->setText(tr("Import Contacts…"));
+        m_emptySecond->setText(tr("Add Someone"));
         break;
     case PeopleList::EmptyState::none:
         break;
@@ -428,7 +429,7 @@ QMenu *PeopleListView::contextMenuFor(const QSet<qint64> &ids)
     if (content.kind == PeopleMenu::Kind::one) {
         const Contact person = people.first();
         target = { *person.id };
-        menu->addAction(QStringLiteral("Edit"), this, [this, person]() { Q_EMIT editRequested(*person.id); });
+        menu->addAction(tr("Edit"), this, [this, person]() { Q_EMIT editRequested(*person.id); });
     }
     QMenu *circles = menu->addMenu(content.circleMenuTitle);
     for (const QString &name : content.circles)
@@ -436,11 +437,10 @@ QMenu *PeopleListView::contextMenuFor(const QSet<qint64> &ids)
             [this, target, name]() { Q_EMIT addToCircleRequested(target, name); });
     if (!content.circles.isEmpty())
         circles->addSeparator();
-    circles->addAction(
-        QStringLiteral("New Circle…"), this, [this, target]() { Q_EMIT newCircleRequested(target); });
+    circles->addAction(tr("New Circle…"), this, [this, target]() { Q_EMIT newCircleRequested(target); });
 
     if (content.offersStay) {
-        QMenu *stay = menu->addMenu(QStringLiteral("Stay in Touch"));
+        QMenu *stay = menu->addMenu(tr("Stay in Touch"));
         for (const int days : PeopleSelection::stayChoices())
             stay->addAction(PeopleSelection::stayChoiceTitle(days), this,
                 [this, target, days]() { Q_EMIT cadenceRequested(target, days); });

@@ -79,8 +79,13 @@ public:
     // What a drop of `mime` on the person `id` does; answers whether it was taken.
     bool dropOnPerson(const QMimeData *mime, qint64 id);
 
+    // Whether the search hides this person, who would be listed without it.
+    bool hidesBySearch(qint64 id) const { return hiddenBySearch({ id }); }
+
 Q_SIGNALS:
     void selectionEdited(const QSet<qint64> &ids);
+    // The rows shown changed: a new search, a new snapshot, another circle.
+    void listedChanged();
     // "New Contact": save what is open in the editor first, then start a person (in the circle).
     void newContactRequested(const std::optional<QString> &circle);
     void importRequested();

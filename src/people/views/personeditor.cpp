@@ -87,7 +87,7 @@ void PersonEditor::build()
     buildTouchSection(form);
     buildProfilesSection(form);
 
-    m_delete = new QPushButton(QStringLiteral("Delete Contact…"), content);
+    m_delete = new QPushButton(tr("Delete Contact…"), content);
     setScaledFont(m_delete, 11);
     connect(m_delete, &QPushButton::clicked, this, [this]() {
         if (m_draft)
@@ -107,8 +107,8 @@ void PersonEditor::buildBar(QVBoxLayout *outer)
     bar->setContentsMargins(28, 10, 28, 0);
     bar->setSpacing(8);
     bar->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setToolTip(QStringLiteral("Stop editing (Esc)"));
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel->setToolTip(tr("Stop editing (Esc)"));
     m_save = new QPushButton(PersonForm::saveTitle(true), this);
     makeProminent(m_save);
     m_save->setDefault(false);
@@ -213,9 +213,8 @@ void PersonEditor::buildHeader(QWidget *content, QVBoxLayout *form)
 // Met.
 void PersonEditor::buildMetSection(QVBoxLayout *form)
 {
-    m_context
-        = new NoteEditor(QStringLiteral("Shared a table at lunch; she’s rebranding her agency…"), 44, 140);
-    m_context->setAccessibleName(QStringLiteral("How you met"));
+    m_context = new NoteEditor(tr("Shared a table at lunch; she’s rebranding her agency…"), 44, 140);
+    m_context->setAccessibleName(tr("How you met"));
     connect(m_context, &QPlainTextEdit::textChanged, this, [this]() {
         if (!m_refreshing)
             edit([this](Contact &c) { c.metContext = m_context->toPlainText(); });
@@ -224,17 +223,16 @@ void PersonEditor::buildMetSection(QVBoxLayout *form)
     auto *metRows = new QVBoxLayout(met);
     metRows->setContentsMargins(0, 0, 0, 0);
     metRows->setSpacing(8);
-    metRows->addWidget(row(QStringLiteral("Where"), m_fields[PersonForm::Field::event], false));
-    metRows->addWidget(row(QStringLiteral("When"), m_fields[PersonForm::Field::date], false));
-    metRows->addWidget(row(QStringLiteral("How you met"), m_context, true));
-    form->addWidget(section(QStringLiteral("Met"), met));
+    metRows->addWidget(row(tr("Where"), m_fields[PersonForm::Field::event], false));
+    metRows->addWidget(row(tr("When"), m_fields[PersonForm::Field::date], false));
+    metRows->addWidget(row(tr("How you met"), m_context, true));
+    form->addWidget(section(tr("Met"), met));
 }
 
 // What they care about.
 void PersonEditor::buildCareSection(QVBoxLayout *form)
 {
-    m_notes = new NoteEditor(
-        QStringLiteral("Into AI tooling, training for a marathon, hiring designers…"), 44, 140);
+    m_notes = new NoteEditor(tr("Into AI tooling, training for a marathon, hiring designers…"), 44, 140);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this]() {
         if (!m_refreshing)
             edit([this](Contact &c) { c.notes = m_notes->toPlainText(); });
@@ -246,9 +244,9 @@ void PersonEditor::buildCareSection(QVBoxLayout *form)
     auto *careRows = new QVBoxLayout(care);
     careRows->setContentsMargins(0, 0, 0, 0);
     careRows->setSpacing(8);
-    careRows->addWidget(row(QStringLiteral("Notes"), m_notes, true));
-    careRows->addWidget(row(QStringLiteral("Tags"), m_tags, true));
-    form->addWidget(section(QStringLiteral("What they care about"), care));
+    careRows->addWidget(row(tr("Notes"), m_notes, true));
+    careRows->addWidget(row(tr("Tags"), m_tags, true));
+    form->addWidget(section(tr("What they care about"), care));
 }
 
 // Circles.
@@ -260,14 +258,14 @@ void PersonEditor::buildCirclesSection(QVBoxLayout *form)
     });
     connect(m_circles, &CirclesField::removeRequested, this,
         [this](const QString &name) { edit([&](Contact &c) { c.circles.removeAll(name); }); });
-    form->addWidget(section(QStringLiteral("Circles"), m_circles));
+    form->addWidget(section(tr("Circles"), m_circles));
 }
 
 // Keep in touch.
 void PersonEditor::buildTouchSection(QVBoxLayout *form)
 {
     m_target = new QComboBox;
-    m_target->setAccessibleName(QStringLiteral("Target"));
+    m_target->setAccessibleName(tr("Target"));
     WheelGuard::guard(m_target);
     m_target->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     setScaledFont(m_target, 13);
@@ -286,11 +284,11 @@ void PersonEditor::buildTouchSection(QVBoxLayout *form)
     targetRow->setContentsMargins(0, 0, 0, 0);
     targetRow->addWidget(m_target);
     targetRow->addStretch(1);
-    touchRows->addWidget(row(QStringLiteral("Target"), targetBox, false));
-    touchRows->addWidget(row(QStringLiteral("Phone"), m_fields[PersonForm::Field::phone], false));
-    touchRows->addWidget(row(QStringLiteral("Email"), m_fields[PersonForm::Field::email], false));
-    touchRows->addWidget(row(QStringLiteral("Based in"), m_fields[PersonForm::Field::city], false));
-    form->addWidget(section(QStringLiteral("Keep in touch"), touch));
+    touchRows->addWidget(row(tr("Target"), targetBox, false));
+    touchRows->addWidget(row(tr("Phone"), m_fields[PersonForm::Field::phone], false));
+    touchRows->addWidget(row(tr("Email"), m_fields[PersonForm::Field::email], false));
+    touchRows->addWidget(row(tr("Based in"), m_fields[PersonForm::Field::city], false));
+    form->addWidget(section(tr("Keep in touch"), touch));
 }
 
 // Profiles.
@@ -312,7 +310,7 @@ void PersonEditor::buildProfilesSection(QVBoxLayout *form)
     profileRows->addWidget(m_linkPaste);
     m_findThemOn = new FindThemOnRow(profiles);
     profileRows->addWidget(m_findThemOn);
-    form->addWidget(section(QStringLiteral("Profiles"), profiles));
+    form->addWidget(section(tr("Profiles"), profiles));
 }
 
 QWidget *PersonEditor::section(const QString &title, QWidget *content)
@@ -550,13 +548,13 @@ void PersonEditor::confirmDiscard()
         return;
     if (m_discardDialog)
         m_discardDialog->close();
-    auto *dialog = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Velka"),
+    auto *dialog = new QMessageBox(QMessageBox::NoIcon, tr("Velka"),
         PersonForm::discardTitle(*m_draft, m_isNew), QMessageBox::NoButton, this);
     plainMessageBox(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    QPushButton *discard = dialog->addButton(QStringLiteral("Discard Changes"), QMessageBox::DestructiveRole);
-    QPushButton *keep = dialog->addButton(QStringLiteral("Keep Editing"), QMessageBox::RejectRole);
+    QPushButton *discard = dialog->addButton(tr("Discard Changes"), QMessageBox::DestructiveRole);
+    QPushButton *keep = dialog->addButton(tr("Keep Editing"), QMessageBox::RejectRole);
     dialog->setDefaultButton(keep);
     dialog->setEscapeButton(keep);
     connect(discard, &QPushButton::clicked, this, &PersonEditor::discardRequested);
@@ -576,8 +574,8 @@ void PersonEditor::chooseCardPhoto()
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Scan a Card or Badge"), QString(),
-        QStringLiteral("Photos of a business card or a conference badge (%1)").arg(patterns.join(u' ')));
+    const QString path = QFileDialog::getOpenFileName(this, tr("Scan a Card or Badge"), QString(),
+        tr("Photos of a business card or a conference badge (%1)").arg(patterns.join(u' ')));
     if (path.isEmpty())
         return;
     readCard({ path, QImage() });

@@ -103,8 +103,8 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        setToolTip(QStringLiteral("Open in Keep Warm, with the message ready"));
-        setAccessibleName(idea.title + QStringLiteral(". ") + idea.detail.left(200));
+        setToolTip(PersonPageView::tr("Open in Keep Warm, with the message ready"));
+        setAccessibleName(PersonPageView::tr("%1. %2").arg(idea.title, idea.detail.left(200)));
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 8, 0, 8);
         row->setSpacing(10);
@@ -120,9 +120,9 @@ public:
         titleLine->addWidget(m_title, 1);
         if (idea.score) {
             const int score = *idea.score;
-            auto *strength = plainLabel(score >= 14 ? QStringLiteral("strong match")
-                    : score >= 8                    ? QStringLiteral("good match")
-                                                    : QStringLiteral("worth a shot"),
+            auto *strength = plainLabel(score >= 14 ? PersonPageView::tr("strong match")
+                    : score >= 8                    ? PersonPageView::tr("good match")
+                                                    : PersonPageView::tr("worth a shot"),
                 11, this, QFont::Medium);
             applyTextStyle(strength, score >= 14 ? TextStyle::primary : TextStyle::secondary);
             titleLine->addWidget(strength, 0);
@@ -203,7 +203,7 @@ PersonPageView::PersonPageView(QWidget *parent)
     , m_overdue(plainLabel(QString(), 11, m_column, QFont::Medium))
     , m_newIdea(new QWidget(m_column))
     , m_newIdeaText(plainLabel(QString(), 11, m_newIdea, QFont::Medium))
-    , m_newIdeaShow(newSmallButton(QStringLiteral("Show in Keep Warm"), m_newIdea))
+    , m_newIdeaShow(newSmallButton(tr("Show in Keep Warm"), m_newIdea))
     , m_actions(new QWidget(m_column))
     , m_actionsLayout(new FlowLayout(8, 8, m_actions))
     , m_more(new QToolButton(m_actions))
@@ -211,14 +211,14 @@ PersonPageView::PersonPageView(QWidget *parent)
     , m_promptBox(new QWidget(m_column))
     , m_noticeLabel(plainLabel(QString(), 12, m_column))
     , m_noticeTimer(new QTimer(this))
-    , m_met(new DetailSection(QStringLiteral("Met"), m_column))
-    , m_cares(new DetailSection(QStringLiteral("What they care about"), m_column))
-    , m_lands(new DetailSection(QStringLiteral("What lands"), m_column))
-    , m_circles(new DetailSection(QStringLiteral("Circles"), m_column))
-    , m_keep(new DetailSection(QStringLiteral("Keep in touch"), m_column))
-    , m_ideas(new DetailSection(QStringLiteral("Ideas"), m_column))
-    , m_profiles(new DetailSection(QStringLiteral("Profiles"), m_column))
-    , m_history(new DetailSection(QStringLiteral("History"), m_column))
+    , m_met(new DetailSection(tr("Met"), m_column))
+    , m_cares(new DetailSection(tr("What they care about"), m_column))
+    , m_lands(new DetailSection(tr("What lands"), m_column))
+    , m_circles(new DetailSection(tr("Circles"), m_column))
+    , m_keep(new DetailSection(tr("Keep in touch"), m_column))
+    , m_ideas(new DetailSection(tr("Ideas"), m_column))
+    , m_profiles(new DetailSection(tr("Profiles"), m_column))
+    , m_history(new DetailSection(tr("History"), m_column))
     , m_circleEntry(new QWidget(this))
     , m_circlesField(new CirclesField(
           false, [this](const QString &name) { Q_EMIT circleOpened(name); }, m_circleEntry))
@@ -296,8 +296,8 @@ PersonPageView::PersonPageView(QWidget *parent)
     headerColumn->addWidget(m_reachNote);
 
     m_more->setIcon(symbolIcon(QStringLiteral("ellipsis"), [] { return textColor(TextStyle::primary); }));
-    m_more->setToolTip(QStringLiteral("More"));
-    m_more->setAccessibleName(QStringLiteral("More"));
+    m_more->setToolTip(tr("More"));
+    m_more->setAccessibleName(tr("More"));
     m_more->setPopupMode(QToolButton::InstantPopup);
     m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     m_more->setMenu(new QMenu(m_more));
@@ -418,7 +418,7 @@ void PersonPageView::rebuildHeader()
     m_workLine->setVisible(!page.workLine.isEmpty());
     m_overdue->setVisible(page.overdueBy.has_value());
     if (page.overdueBy)
-        m_overdue->setText(QString::number(*page.overdueBy) + QStringLiteral("d overdue"));
+        m_overdue->setText(tr("%1d overdue").arg(*page.overdueBy));
     m_newIdea->setVisible(!page.newIdea.isEmpty());
     m_newIdeaText->setText(page.newIdea);
     m_newIdeaShow->setVisible(page.newIdeaTarget.has_value());
@@ -443,24 +443,24 @@ void PersonPageView::rebuildActions()
     m_actionsLayout->addWidget(share);
 
     if (page.messageUrl) {
-        auto *message = newSmallButton(QStringLiteral("Message"), m_actions);
-        message->setToolTip(QStringLiteral("Open ") + SendRoute::appName(SendRoute::Channel::messages)
-            + QStringLiteral(" with a hello — you press Send"));
+        auto *message = newSmallButton(tr("Message"), m_actions);
+        message->setToolTip(tr("Open %1 with a hello — you press Send")
+                                .arg(SendRoute::appName(SendRoute::Channel::messages)));
         const QUrl link = *page.messageUrl;
         connect(message, &QPushButton::clicked, this,
             [this, contact, link] { Q_EMIT helloRequested(contact, SendRoute::Channel::messages, link); });
         m_actionsLayout->addWidget(message);
     }
     if (page.mailUrl) {
-        auto *mail = newSmallButton(QStringLiteral("Email"), m_actions);
-        mail->setToolTip(QStringLiteral("Open ") + SendRoute::appName(SendRoute::Channel::email)
-            + QStringLiteral(" with a hello — you press Send"));
+        auto *mail = newSmallButton(tr("Email"), m_actions);
+        mail->setToolTip(
+            tr("Open %1 with a hello — you press Send").arg(SendRoute::appName(SendRoute::Channel::email)));
         const QUrl link = *page.mailUrl;
         connect(mail, &QPushButton::clicked, this,
             [this, contact, link] { Q_EMIT helloRequested(contact, SendRoute::Channel::email, link); });
         m_actionsLayout->addWidget(mail);
     }
-    auto *edit = newSmallButton(QStringLiteral("Edit"), m_actions);
+    auto *edit = newSmallButton(tr("Edit"), m_actions);
     edit->setToolTip(page.editHelp);
     edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(edit, &QPushButton::clicked, this, [this, contact] { Q_EMIT editRequested(contact); });
@@ -470,19 +470,17 @@ void PersonPageView::rebuildActions()
     menu->clear();
     if (page.pinned) {
         const bool pinned = *page.pinned;
-        menu->addAction(pinned ? QStringLiteral("Unpin from Sidebar") : QStringLiteral("Pin to Sidebar"),
-            this, [this, contact, pinned] { Q_EMIT pinRequested(contact, !pinned); });
+        menu->addAction(pinned ? tr("Unpin from Sidebar") : tr("Pin to Sidebar"), this,
+            [this, contact, pinned] { Q_EMIT pinRequested(contact, !pinned); });
         menu->addSeparator();
     }
     if (page.copyPhone)
-        menu->addAction(
-            QStringLiteral("Copy Phone"), this, [this, contact] { Q_EMIT copyRequested(contact.phone); });
+        menu->addAction(tr("Copy Phone"), this, [this, contact] { Q_EMIT copyRequested(contact.phone); });
     if (page.copyEmail)
-        menu->addAction(
-            QStringLiteral("Copy Email"), this, [this, contact] { Q_EMIT copyRequested(contact.email); });
+        menu->addAction(tr("Copy Email"), this, [this, contact] { Q_EMIT copyRequested(contact.email); });
     if (page.copyPhone || page.copyEmail)
         menu->addSeparator();
-    menu->addAction(QStringLiteral("Delete…"), this, [this, contact] { Q_EMIT deleteRequested(contact); });
+    menu->addAction(tr("Delete…"), this, [this, contact] { Q_EMIT deleteRequested(contact); });
     m_actionsLayout->addWidget(m_more);
 }
 
@@ -543,7 +541,7 @@ void PersonPageView::fillLands()
         headline->setWordWrap(true);
         setScaledFont(headline, 13);
         headline->setContentsMargins(0, 8, 0, 8);
-        headline->setText(page.landsName + QStringLiteral(" replied to ") + page.landsCount + page.landsTail);
+        headline->setText(tr("%1 replied to %2%3").arg(page.landsName, page.landsCount, page.landsTail));
         m_lands->addRow(headline);
         for (const PersonPage::LandedRow &landed : page.landed) {
             auto *row = new QWidget;
@@ -577,7 +575,7 @@ void PersonPageView::fillLands()
         symbol->setFrameWidth(18);
         line->addWidget(symbol, 0, Qt::AlignTop);
         line->addWidget(new WrappedText(offer.sentence, 13, QFont::Normal, row), 1);
-        auto *notNow = newSmallButton(QStringLiteral("Not Now"), row);
+        auto *notNow = newSmallButton(tr("Not Now"), row);
         makeBorderless(notNow);
         auto *add = newSmallButton(offer.addTitle, row);
         makeProminent(add);

@@ -83,9 +83,9 @@ SelectionSummaryView::SelectionSummaryView(Store *store, QWidget *parent)
     , m_faces(new Faces(this))
     , m_count(new MonoNums(QString(), 20, this))
     , m_names(new QLabel(this))
-    , m_circles(new QPushButton(QStringLiteral("Add to Circle"), this))
-    , m_stay(new QPushButton(QStringLiteral("Stay in Touch"), this))
-    , m_projects(new QPushButton(QStringLiteral("Add to Project"), this))
+    , m_circles(new QPushButton(tr("Add to Circle"), this))
+    , m_stay(new QPushButton(tr("Stay in Touch"), this))
+    , m_projects(new QPushButton(tr("Add to Project"), this))
     , m_remove(new QPushButton(this))
     , m_delete(new QPushButton(this))
 {
@@ -186,7 +186,7 @@ void SelectionSummaryView::rebuild()
     }
     if (!m_summary.offeredCircles.isEmpty())
         circles->addSeparator();
-    circles->addAction(QStringLiteral("New Circle…"), this, [this]() { Q_EMIT newCircleRequested(m_ids); });
+    circles->addAction(tr("New Circle…"), this, [this]() { Q_EMIT newCircleRequested(m_ids); });
 
     QMenu *projects = m_projects->menu();
     projects->clear();

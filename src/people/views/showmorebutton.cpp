@@ -3,7 +3,7 @@
 #include "people/views/wrappedtext.h"
 
 ShowMoreButton::ShowMoreButton(WrappedText *text, QWidget *parent)
-    : TextAction(QStringLiteral("Show more"), 12, parent)
+    : TextAction(tr("Show more"), 12, parent)
     , m_text(text)
 {
     setCursor(Qt::PointingHandCursor);

@@ -89,7 +89,7 @@ void TagsField::rebuild()
     clearLayout(m_suggestionLayout, ClearedWidgets::deletedLater);
     m_suggestionRow->setVisible(!m_suggestions.isEmpty());
     if (!m_suggestions.isEmpty()) {
-        auto *label = new QLabel(QStringLiteral("Suggested"), m_suggestionRow);
+        auto *label = new QLabel(tr("Suggested"), m_suggestionRow);
         setScaledFont(label, 11);
         applyTextStyle(label, TextStyle::secondary);
         m_suggestionLayout->addWidget(label);

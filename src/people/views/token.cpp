@@ -39,7 +39,7 @@ Token::Token(Kind kind, const QString &name, bool alwaysShowRemove, std::functio
         open->setFont(font);
         open->setAutoRaise(true);
         open->setCursor(Qt::PointingHandCursor);
-        open->setToolTip(QStringLiteral("Show everyone in ") + name);
+        open->setToolTip(tr("Show everyone in %1").arg(name));
         open->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
         connect(open, &QToolButton::clicked, this, [this]() { m_onOpen(); });
         row->addWidget(open);
@@ -57,10 +57,10 @@ Token::Token(Kind kind, const QString &name, bool alwaysShowRemove, std::functio
         m_remove->setFixedSize(12, 12);
         m_remove->setIconSize(QSize(scaledPixelSize(8), scaledPixelSize(8)));
         m_remove->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
-        m_remove->setToolTip(kind == Kind::circle ? QStringLiteral("Take them out of ") + name
-                                                  : QStringLiteral("Remove this tag"));
+        m_remove->setToolTip(
+            kind == Kind::circle ? tr("Take them out of %1").arg(name) : tr("Remove this tag"));
         m_remove->setAccessibleName(
-            kind == Kind::circle ? QStringLiteral("Remove from ") + name : QStringLiteral("Remove ") + name);
+            kind == Kind::circle ? tr("Remove from %1").arg(name) : tr("Remove %1").arg(name));
         connect(m_remove, &QToolButton::clicked, this, &Token::remove);
         row->addWidget(m_remove);
     }
@@ -81,8 +81,7 @@ QStringList Token::menuTitles() const
     QStringList titles;
     if (m_kind == Kind::circle && m_onOpen)
         titles.append(QStringLiteral("Show ") + m_name);
-    titles.append(
-        m_kind == Kind::circle ? QStringLiteral("Remove from Circle") : QStringLiteral("Remove Tag"));
+    titles.append(m_kind == Kind::circle ? tr("Remove from Circle") : tr("Remove Tag"));
     return titles;
 }
 
@@ -114,8 +113,7 @@ void Token::contextMenuEvent(QContextMenuEvent *event)
     if (m_kind == Kind::circle && m_onOpen)
         menu.addAction(QStringLiteral("Show ") + m_name, this, [this]() { m_onOpen(); });
     menu.addAction(
-        m_kind == Kind::circle ? QStringLiteral("Remove from Circle") : QStringLiteral("Remove Tag"), this,
-        &Token::remove);
+        m_kind == Kind::circle ? tr("Remove from Circle") : tr("Remove Tag"), this, &Token::remove);
     menu.exec(event->globalPos());
 }
 

@@ -26,7 +26,7 @@ QMessageBox *ConfirmProjectDelete::open(
     dialog->setText(ProjectPageModel::deleteTitle(project));
     dialog->setInformativeText(ProjectPageModel::deleteMessage(keys));
     fitTitle(dialog);
-    QPushButton *remove = dialog->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    QPushButton *remove = dialog->addButton(tr("Delete"), QMessageBox::DestructiveRole);
     remove->setProperty(deleteProperty, true);
     dialog->addButton(QMessageBox::Cancel);
     dialog->setDefaultButton(QMessageBox::Cancel);

@@ -7,6 +7,8 @@
 
 #include "store/project.h"
 
+#include <QCoreApplication>
+
 #include <functional>
 
 class QMessageBox;
@@ -15,6 +17,8 @@ class QWidget;
 
 class ConfirmProjectDelete
 {
+    Q_DECLARE_TR_FUNCTIONS(ConfirmProjectDelete)
+
 public:
     // Opens the window-modal dialog over `parent` and returns at once. `onDelete` runs on "Delete";
     // `closed` runs once when the dialog goes, after `onDelete` when it ran.

@@ -108,7 +108,7 @@ FitRow::FitRow(QWidget *parent)
     setScaledFont(m_name, 13, QFont::DemiBold);
     // As wide as the name while there is room, cut with an ellipsis once the controls need it.
     m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    m_sample = smallLabel(QStringLiteral("Sample"), nameLine);
+    m_sample = smallLabel(tr("Sample"), nameLine);
     m_strength = new StrengthWord(0, nameLine);
     names->addWidget(m_name, 0);
     names->addWidget(m_sample);
@@ -128,7 +128,7 @@ FitRow::FitRow(QWidget *parent)
     applyLabel(m_reword, rewordLabel());
     m_more = new QToolButton(m_controls);
     m_more->setIcon(routeIcon(QStringLiteral("ellipsis")));
-    m_more->setAccessibleName(QStringLiteral("More"));
+    m_more->setAccessibleName(tr("More"));
     m_more->setPopupMode(QToolButton::InstantPopup);
     m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     m_more->setMenu(new QMenu(m_more));
@@ -209,7 +209,7 @@ void FitRow::setRow(const FitRowModel::Input &input, const FitRowModel &look)
     m_copy->setToolTip(look.copyHelp);
     m_copy->setAccessibleName(look.copyAccessibleName);
     m_reword->setToolTip(look.rewordHelp);
-    m_more->setToolTip(QStringLiteral("More"));
+    m_more->setToolTip(tr("More"));
 
     m_status->setVisible(look.trailing == FitRowModel::Trailing::waitingStatus);
     m_statusText->setText(look.waitingStatus);

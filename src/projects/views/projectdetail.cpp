@@ -96,7 +96,7 @@ ProjectDetail::ProjectDetail(KeepWarmItem item, KeepWarmPageContext context, QWi
     setScaledFont(m_title, 20, QFont::DemiBold);
     m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_sample = new QLabel(QStringLiteral("Sample"));
+    m_sample = new QLabel(tr("Sample"));
     setScaledFont(m_sample, 11, QFont::Medium);
     applyTextStyle(m_sample, TextStyle::secondary);
     titleLine->addWidget(m_title, 0, Qt::AlignBaseline);
@@ -112,12 +112,12 @@ ProjectDetail::ProjectDetail(KeepWarmItem item, KeepWarmPageContext context, QWi
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 5, 0, 0);
     buttons->setSpacing(8);
-    m_edit = new QPushButton(QStringLiteral("Edit…"));
-    m_markDone = new QPushButton(QStringLiteral("Mark Done"));
+    m_edit = new QPushButton(tr("Edit…"));
+    m_markDone = new QPushButton(tr("Mark Done"));
     m_more = new QToolButton;
     m_more->setIcon(routeIcon(QStringLiteral("ellipsis")));
-    m_more->setToolTip(QStringLiteral("More"));
-    m_more->setAccessibleName(QStringLiteral("More"));
+    m_more->setToolTip(tr("More"));
+    m_more->setAccessibleName(tr("More"));
     m_more->setPopupMode(QToolButton::InstantPopup);
     m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     m_more->setMenu(new QMenu(m_more));
@@ -145,8 +145,8 @@ ProjectDetail::ProjectDetail(KeepWarmItem item, KeepWarmPageContext context, QWi
     auto *lists = new QVBoxLayout(m_lists);
     lists->setContentsMargins(0, 0, 0, 0);
     lists->setSpacing(24);
-    m_inviteSection = new DetailSection(QStringLiteral("Who to invite"));
-    m_askSection = new DetailSection(QStringLiteral("Who could help"));
+    m_inviteSection = new DetailSection(tr("Who to invite"));
+    m_askSection = new DetailSection(tr("Who could help"));
     lists->addWidget(m_inviteSection);
     lists->addWidget(m_askSection);
     m_inviteToggle = new TextAction(QString(), 11, m_lists);
@@ -369,7 +369,7 @@ void ProjectDetail::copy(const QString &key)
     // Copied to paste by hand: nothing is logged and nothing waits.
     Clipboard::shared().setText(row->message);
     if (Workspace *workspace = context().workspace)
-        workspace->setKeepWarmNotice(QStringLiteral("Copied."));
+        workspace->setKeepWarmNotice(tr("Copied."));
 }
 
 bool ProjectDetail::runLeadingAction()

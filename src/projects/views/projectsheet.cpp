@@ -34,13 +34,13 @@ ProjectSheet::ProjectSheet(const std::optional<Project> &project, ProjectSheetSa
     , m_model(project)
     , m_saving(std::move(saving))
     , m_title(newPlainLabel(QString(), 15, this, QFont::DemiBold))
-    , m_name(new EditField(QStringLiteral("a monthly founder meetup in Lansing"), 13, QFont::Normal, this))
-    , m_event(new QCheckBox(QStringLiteral("It’s an event: suggest who to invite"), this))
+    , m_name(new EditField(tr("a monthly founder meetup in Lansing"), 13, QFont::Normal, this))
+    , m_event(new QCheckBox(tr("It’s an event: suggest who to invite"), this))
     , m_audienceGroup(new QWidget(this))
-    , m_audience(new EditField(
-          QStringLiteral("founders and people starting companies around Lansing"), 13, QFont::Normal, this))
-    , m_need(new NoteEditor(
-          QStringLiteral("a venue, a sponsor or two, and some press to get the word out"), 60, 140, this))
+    , m_audience(
+          new EditField(tr("founders and people starting companies around Lansing"), 13, QFont::Normal, this))
+    , m_need(
+          new NoteEditor(tr("a venue, a sponsor or two, and some press to get the word out"), 60, 140, this))
     , m_help(newPlainLabel(QString(), 11, this))
     , m_footer(new SheetFooter(this))
 {
@@ -53,8 +53,8 @@ ProjectSheet::ProjectSheet(const std::optional<Project> &project, ProjectSheetSa
     stack->addWidget(m_title);
 
     QVBoxLayout *nameGroup = group();
-    nameGroup->addWidget(newFieldHeading(QStringLiteral("I’m working on…"), this));
-    m_name->setAccessibleName(QStringLiteral("I’m working on…"));
+    nameGroup->addWidget(newFieldHeading(tr("I’m working on…"), this));
+    m_name->setAccessibleName(tr("I’m working on…"));
     m_name->setText(m_model.name());
     nameGroup->addWidget(m_name);
     setScaledFont(m_event, 13);
@@ -63,8 +63,8 @@ ProjectSheet::ProjectSheet(const std::optional<Project> &project, ProjectSheetSa
     stack->addLayout(nameGroup);
 
     QVBoxLayout *audienceGroup = group();
-    audienceGroup->addWidget(newFieldHeading(QStringLiteral("Who’s it for?"), m_audienceGroup));
-    m_audience->setAccessibleName(QStringLiteral("Who’s it for?"));
+    audienceGroup->addWidget(newFieldHeading(tr("Who’s it for?"), m_audienceGroup));
+    m_audience->setAccessibleName(tr("Who’s it for?"));
     m_audience->setText(m_model.audience());
     m_audience->setParent(m_audienceGroup);
     audienceGroup->addWidget(m_audience);
@@ -72,7 +72,7 @@ ProjectSheet::ProjectSheet(const std::optional<Project> &project, ProjectSheetSa
     stack->addWidget(m_audienceGroup);
 
     QVBoxLayout *needGroup = group();
-    needGroup->addWidget(newFieldHeading(QStringLiteral("What would help?"), this));
+    needGroup->addWidget(newFieldHeading(tr("What would help?"), this));
     m_need->setPlainText(m_model.need());
     needGroup->addWidget(m_need);
     stack->addLayout(needGroup);

@@ -52,8 +52,8 @@ FindComposerView::FindComposerView(ShareSession *session, Store *store, QWidget 
     m_find->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     m_find->setTabChangesFocus(false);
     m_find->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_find->setAccessibleName(QStringLiteral("What did you find?"));
-    m_find->setAccessibleDescription(QStringLiteral(
+    m_find->setAccessibleName(tr("What did you find?"));
+    m_find->setAccessibleDescription(tr(
         "Paste a link or describe it. Tab goes to the comment. Control-N and Control-P choose who gets it."));
     m_find->installEventFilter(this);
     auto *findBox = new QHBoxLayout;
@@ -82,9 +82,9 @@ FindComposerView::FindComposerView(ShareSession *session, Store *store, QWidget 
     comment->addWidget(m_commentSymbol);
     m_comment->setFrame(false);
     m_comment->setPlaceholderText(FindComposerLook::commentPrompt());
-    m_comment->setAccessibleName(QStringLiteral("Add a comment"));
+    m_comment->setAccessibleName(tr("Add a comment"));
     m_comment->setAccessibleDescription(
-        QStringLiteral("Optional, added to every message. Up and down arrows choose who gets it."));
+        tr("Optional, added to every message. Up and down arrows choose who gets it."));
     m_comment->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     m_comment->installEventFilter(this);
     comment->addWidget(m_comment, 1);
@@ -96,8 +96,8 @@ FindComposerView::FindComposerView(ShareSession *session, Store *store, QWidget 
     auto *kinds = new QHBoxLayout(m_kindPicker);
     kinds->setContentsMargins(0, 0, 6, 0);
     kinds->setSpacing(0);
-    for (const auto &[title, kind] : { std::pair { QStringLiteral("Share"), ShareSession::Kind::share },
-             std::pair { QStringLiteral("Add Notes"), ShareSession::Kind::notes } }) {
+    for (const auto &[title, kind] : { std::pair { tr("Share"), ShareSession::Kind::share },
+             std::pair { tr("Add Notes"), ShareSession::Kind::notes } }) {
         auto *segment = new QToolButton(m_kindPicker);
         segment->setText(title);
         segment->setCheckable(true);
@@ -106,7 +106,7 @@ FindComposerView::FindComposerView(ShareSession *session, Store *store, QWidget 
         kinds->addWidget(segment);
     }
     m_kinds->setExclusive(true);
-    m_kindPicker->setAccessibleName(QStringLiteral("What this is"));
+    m_kindPicker->setAccessibleName(tr("What this is"));
     connect(m_kinds, &QButtonGroup::idClicked, this, [this](int id) {
         if (m_session)
             m_session->setChosenKind(ShareSession::Kind(id));
@@ -120,7 +120,7 @@ FindComposerView::FindComposerView(ShareSession *session, Store *store, QWidget 
         applyTextStyle(menu, TextStyle::secondary);
         options->addWidget(menu);
     }
-    m_tags->setToolTip(QStringLiteral("Also match everyone with these tags"));
+    m_tags->setToolTip(tr("Also match everyone with these tags"));
     connect(m_audience->menu(), &QMenu::aboutToShow, this, &FindComposerView::fillAudienceMenu);
     connect(m_tags->menu(), &QMenu::aboutToShow, this, &FindComposerView::fillTagsMenu);
     options->addStretch(1);
@@ -318,7 +318,7 @@ void FindComposerView::fillTagsMenu()
     }
     if (look.offersClearTags) {
         menu->addSeparator();
-        connect(menu->addAction(QStringLiteral("Clear Tags")), &QAction::triggered, this, [this]() {
+        connect(menu->addAction(tr("Clear Tags")), &QAction::triggered, this, [this]() {
             if (m_session)
                 m_session->setSelectedTags({});
         });

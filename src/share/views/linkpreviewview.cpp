@@ -94,7 +94,7 @@ LinkPreviewView::LinkPreviewView(ShareSession *session, int postLines, QWidget *
     applyTextStyle(m_handle, TextStyle::secondary);
     applyTextStyle(m_secondary, TextStyle::secondary);
     applyTextStyle(m_source, TextStyle::secondary);
-    setAccessibleName(QStringLiteral("Link preview"));
+    setAccessibleName(tr("Link preview"));
     connect(m_loader, &LinkPreviewLoader::changed, this, &LinkPreviewView::redraw);
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, &LinkPreviewView::redraw);
     redraw();

@@ -63,7 +63,7 @@ MatchListView::MatchListView(ShareSession *session, const ShareContext &context,
     m_title->setTextFormat(Qt::PlainText);
     // In a narrow column with large text the title wraps, so the count beside it is not cut off.
     m_title->setWordWrap(true);
-    m_title->setAccessibleName(QStringLiteral("Who should get this"));
+    m_title->setAccessibleName(tr("Who should get this"));
     m_count->setFont(uiFont(12));
     applyTextStyle(m_count, TextStyle::secondary);
     // Always whole: the title beside it wraps instead.
@@ -82,7 +82,7 @@ MatchListView::MatchListView(ShareSession *session, const ShareContext &context,
     m_list->setMouseTracking(true);
     m_list->setUniformItemSizes(false);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->setAccessibleName(QStringLiteral("Who should get this"));
+    m_list->setAccessibleName(tr("Who should get this"));
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
     m_list->viewport()->installEventFilter(this);

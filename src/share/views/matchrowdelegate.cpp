@@ -76,11 +76,11 @@ Layout layoutRow(const MatchRowLook &look, bool active, int width)
     const double buttonHeight = std::max(22.0, px(22));
     double barWidth = (buttonHeight + 6 + 6) * 2;
     if (look.rewordTooltip)
-        barWidth += buttonWidth(QStringLiteral("Reword"), true) + 6;
+        barWidth += buttonWidth(MatchRowDelegate::tr("Reword"), true) + 6;
     if (look.sendButton)
         barWidth += buttonWidth(look.sendButton->title, true) + 6;
     else if (look.barShowsSent)
-        barWidth += buttonWidth(QStringLiteral("Sent"), true) + 6;
+        barWidth += buttonWidth(MatchRowDelegate::tr("Sent"), true) + 6;
     double nameNeeds = QFontMetricsF(nameFont()).horizontalAdvance(look.name) + 8;
     if (look.strength)
         nameNeeds += QFontMetricsF(smallFont(QFont::Medium)).horizontalAdvance(look.strength->word) + 8;
@@ -96,12 +96,12 @@ Layout layoutRow(const MatchRowLook &look, bool active, int width)
         };
         layout.hit.more = place(buttonHeight + 6);
         if (look.rewordTooltip)
-            layout.hit.reword = place(buttonWidth(QStringLiteral("Reword"), true));
+            layout.hit.reword = place(buttonWidth(MatchRowDelegate::tr("Reword"), true));
         layout.hit.copy = place(buttonHeight + 6);
         if (look.sendButton)
             layout.hit.send = place(buttonWidth(look.sendButton->title, true));
         else if (look.barShowsSent)
-            place(buttonWidth(QStringLiteral("Sent"), true));
+            place(buttonWidth(MatchRowDelegate::tr("Sent"), true));
         layout.trailing = QRectF(end, barTop, right - end, barHeight);
     }
     y += nameHeight + 4;
@@ -121,8 +121,8 @@ Layout layoutRow(const MatchRowLook &look, bool active, int width)
         y += 6;
         const double height = std::max(26.0, px(26));
         layout.question = QRectF(x, y, contentWidth, height);
-        const double yes = buttonWidth(QStringLiteral("Yes"), false);
-        const double notYet = buttonWidth(QStringLiteral("Not Yet"), false);
+        const double yes = buttonWidth(MatchRowDelegate::tr("Yes"), false);
+        const double notYet = buttonWidth(MatchRowDelegate::tr("Not Yet"), false);
         layout.hit.notYet = QRectF(x + contentWidth - notYet, y + 2, notYet, height - 4);
         layout.hit.yes = QRectF(layout.hit.notYet.left() - 6 - yes, y + 2, yes, height - 4);
         y += height;
@@ -239,7 +239,7 @@ void MatchRowDelegate::paint(
         if (!layout.barWraps)
             trailingLeft = layout.trailing.left();
     } else if (rowLook.trailing == MatchRowLook::Trailing::sent) {
-        idleTrailing = QStringLiteral("Sent");
+        idleTrailing = tr("Sent");
         idleSymbol = QStringLiteral("checkmark");
         idleColour = accentInk();
     } else if (rowLook.trailing == MatchRowLook::Trailing::waiting) {
@@ -285,7 +285,7 @@ void MatchRowDelegate::paint(
         }
         drawButton(painter, layout.hit.copy, {}, QStringLiteral("doc.on.doc"), false, widget);
         if (rowLook.rewordTooltip)
-            drawButton(painter, layout.hit.reword, QStringLiteral("Reword"),
+            drawButton(painter, layout.hit.reword, tr("Reword"),
                 QStringLiteral("arrow.triangle.2.circlepath"), false, widget);
         drawButton(painter, layout.hit.more, {}, QStringLiteral("ellipsis"), false, widget);
     }
@@ -335,8 +335,8 @@ void MatchRowDelegate::paint(
             Qt::AlignVCenter, question.title);
         // The buttons read "Yes" and "Not Yet", the texts the layout measured; "Yes, sent to …"
         // names the people for a screen reader, never on the button.
-        drawButton(painter, layout.hit.yes, QStringLiteral("Yes"), {}, true, widget);
-        drawButton(painter, layout.hit.notYet, QStringLiteral("Not Yet"), {}, false, widget);
+        drawButton(painter, layout.hit.yes, tr("Yes"), {}, true, widget);
+        drawButton(painter, layout.hit.notYet, tr("Not Yet"), {}, false, widget);
     }
     if (rowLook.notice) {
         painter->setFont(smallFont());

@@ -20,7 +20,7 @@ PhrasingEditorDialog::PhrasingEditorDialog(Store *store, QWidget *parent)
     , m_editor(new QPlainTextEdit(this))
     , m_count(new MonoNums(QString(), 11, this))
     , m_restore(new QPushButton(PhrasingEditor::restoreTitle(), this))
-    , m_save(new QPushButton(QStringLiteral("Save"), this))
+    , m_save(new QPushButton(tr("Save"), this))
 {
     setWindowTitle(PhrasingEditor::title());
     setFixedWidth(560);
@@ -39,9 +39,8 @@ PhrasingEditorDialog::PhrasingEditorDialog(Store *store, QWidget *parent)
     m_editor->setFont(uiFont(13));
     m_editor->setMinimumHeight(220);
     m_editor->setPlainText(m_model.text());
-    m_editor->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 8px; padding: 6px; }")
-            .arg(hairlineColor().name(QColor::HexArgb)));
+    m_editor->setStyleSheet(tr("QPlainTextEdit { border: 1px solid %1; border-radius: 8px; padding: 6px; }")
+                                .arg(hairlineColor().name(QColor::HexArgb)));
     column->addWidget(m_editor, 1);
     auto *row = new QHBoxLayout;
     m_count->setFont(uiFont(11));
@@ -49,7 +48,7 @@ PhrasingEditorDialog::PhrasingEditorDialog(Store *store, QWidget *parent)
     row->addWidget(m_count);
     row->addStretch(1);
     row->addWidget(m_restore);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto *cancel = new QPushButton(tr("Cancel"), this);
     row->addWidget(cancel);
     row->addWidget(m_save);
     m_save->setDefault(true);

@@ -71,7 +71,7 @@ SharePage::SharePage(ShareSession *session, const ShareContext &context, QWidget
     tools->addStretch(1);
     tools->addWidget(m_save);
     tools->addWidget(m_newFind);
-    m_newFind->setText(QStringLiteral("New Find"));
+    m_newFind->setText(tr("New Find"));
     m_newFind->setToolTip(SharePageLook::newFindHelp(
         shortcutText(QKeySequence(Qt::CTRL | Qt::Key_N)), shortcutText(QKeySequence::Undo)));
     column->addWidget(m_toolbar);

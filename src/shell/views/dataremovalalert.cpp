@@ -34,11 +34,12 @@ void confirmDataRemoval(QWidget *parent, Workspace &workspace, const std::functi
     }
 }
 
-void showRemovalLeftovers(const QString &text)
+void showRemovalSummary(const QString &title, const QString &text)
 {
     QMessageBox box;
+    box.setObjectName(QStringLiteral("removalSummary"));
     plainMessageBox(&box);
-    box.setText(QStringLiteral("Most of it is gone, but not all"));
+    box.setText(title);
     box.setInformativeText(text);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();

@@ -11,5 +11,5 @@ class Workspace;
 // First…" (the back-up sheet on the main window, nothing removed) and "Cancel".
 void confirmDataRemoval(QWidget *parent, Workspace &workspace, const std::function<void()> &removeEverything);
 
-// After a removal that left something behind: what it was, before Velka quits.
-void showRemovalLeftovers(const QString &text);
+// After a removal, before Velka quits: what it took away, and what it left behind.
+void showRemovalSummary(const QString &title, const QString &text);

@@ -1,3 +1,5 @@
+#include "lang/translations.h"
+#include "platform/quitsignals.h"
 #include "platform/testharness.h"
 #include "shell/views/velkaapp.h"
 #include "surfaces/intentcommand.h"
@@ -19,6 +21,7 @@ namespace {
 int runIntent(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    Translations::install(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
     IntentCommand::Io io;
@@ -34,10 +37,17 @@ int runIntent(int argc, char *argv[])
         };
     }
     io.startVelka = []() -> std::optional<qint64> {
-        // Started as at login: in the background, without its window.
+        // Started as at login: in the background, without its window, and with standard streams
+        // of its own, so a script reading this command's output is not held open by that Velka
+        // (nor given its warnings) for as long as it runs.
+        QProcess velka;
+        velka.setProgram(QCoreApplication::applicationFilePath());
+        velka.setArguments({ QStringLiteral("--login") });
+        velka.setStandardInputFile(QProcess::nullDevice());
+        velka.setStandardOutputFile(QProcess::nullDevice());
+        velka.setStandardErrorFile(QProcess::nullDevice());
         qint64 pid = 0;
-        if (!QProcess::startDetached(
-                QCoreApplication::applicationFilePath(), { QStringLiteral("--login") }, QString(), &pid))
+        if (!velka.startDetached(&pid))
             return std::nullopt;
         return pid;
     };
@@ -58,6 +68,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    Translations::install(app);
     QApplication::setApplicationName(QStringLiteral("Velka"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velka"));
     QApplication::setApplicationVersion(QStringLiteral(VELKA_VERSION));
@@ -93,6 +104,9 @@ int main(int argc, char *argv[])
             addresses.append(arguments[i]);
     }
 
+    // A logout's SIGTERM and a terminal's Ctrl+C quit as Quit does; one that comes while Velka
+    // starts is acted on once it runs.
+    const QuitSignals quitSignals([] { QApplication::quit(); });
     VelkaApp velka(addresses, QDir::currentPath(), asLoginItem);
     velka.setSharing(share > 0);
     if (!velka.init())

@@ -15,6 +15,8 @@
 #include "store/callname.h"
 #include "store/store.h"
 #include "ui/shortcuttext.h"
+#include "ui/undo.h"
+#include "window/outreach.h"
 #include "window/touchactions.h"
 #include "window/workspace.h"
 
@@ -162,19 +164,25 @@ void TrayIcon::fillMenu(QMenu *menu)
             menu->addAction(QStringLiteral("Nobody’s going cold. You’re on top of it."))->setEnabled(false);
         } else if (!board.cold.isEmpty()) {
             section(QStringLiteral("Going cold"));
+            const Outreach outreach = this->outreach(board);
             for (qsizetype i = 0; i < board.cold.size() && i < 5; ++i) {
                 const TouchStatus status = board.cold.at(i);
                 const Contact contact = status.contact;
                 QMenu *row = menu->addMenu(
                     contact.fullName() + QStringLiteral(" · ") + OverduePill::text(int(status.overdueBy)));
-                // The line follows the row's position, so the five rows do not all read alike.
-                const auto [routes, line] = TouchActions::checkInRoutes(contact, i);
+                // The line their Keep Warm page shows, reworded or edited there; without a page, its
+                // first draft, which follows the row's position so the five rows do not all read alike.
+                const KeepWarmItem item = KeepWarmItem::cold(contact.id.value_or(-1));
+                const QString line
+                    = outreach.shownLine(item).value_or(TouchActions::checkInRoutes(contact, i).second);
+                const QList<SendRoute> routes = SendRoute::routes(
+                    contact, line, TouchActions::checkInSubject(), SendRoute::localeRegion());
                 for (const SendRoute &route : RouteOpener::offeredHere(routes)) {
                     connect(row->addAction(SendRoute::label(route.channel)), &QAction::triggered, this,
-                        [this, contact, route, line = line] { reachOut(contact, route, line); });
+                        [this, contact, route, line] { reachOut(contact, route, line); });
                 }
                 connect(row->addAction(QStringLiteral("Copy Message")), &QAction::triggered, this,
-                    [line = line] { Clipboard::shared().setText(line); });
+                    [outreach, item, line] { outreach.copyFor(item, line); });
                 connect(row->addAction(QStringLiteral("Already Caught Up")), &QAction::triggered, this,
                     [this, contact] {
                         TouchActions::markCaughtUp(
@@ -203,6 +211,17 @@ void TrayIcon::fillMenu(QMenu *menu)
     menu->addSeparator();
     connect(
         menu->addAction(QStringLiteral("Quit Velka")), &QAction::triggered, this, &TrayIcon::quitRequested);
+}
+
+Outreach TrayIcon::outreach(const KeepWarmBoard &board) const
+{
+    Outreach::Environment env;
+    env.store = m_store;
+    env.undoStack = mainUndoStack();
+    env.workspace = m_workspace;
+    env.handoffs = &Handoffs::shared();
+    env.currentBoard = m_board;
+    return Outreach(std::move(env), board);
 }
 
 void TrayIcon::reachOut(const Contact &contact, const SendRoute &route, const QString &line)

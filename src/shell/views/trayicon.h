@@ -3,6 +3,7 @@
 #include "keepwarm/board/keepwarmboard.h"
 #include "people/sendroute.h"
 #include "shell/views/traylabel.h"
+#include "window/outreach.h"
 
 #include <QObject>
 #include <QPointer>
@@ -56,6 +57,8 @@ private:
     void refresh();
     void showLabel(const TrayLabel &label);
     void reachOut(const Contact &contact, const SendRoute &route, const QString &line);
+    // The Keep Warm actions on the board the menu shows, in the application's window.
+    Outreach outreach(const KeepWarmBoard &board) const;
 
     bool m_readyLaunch;
     Defaults &m_defaults;

@@ -209,9 +209,13 @@ void VelkaApp::tearDown()
     m_launch = Launch();
     m_instance.reset();
     m_shared.reset();
-    // Settings written while quitting don't outlive a removal of everything.
-    if (DataRemoval::isRemoving())
-        DataRemoval::removeFiles(DataRemoval::places(), *AppDatabase::Environment::system().keychain);
+    // Settings written while quitting don't outlive a removal of everything; with that the
+    // removal has ended.
+    if (DataRemoval::isRemoving() && !isRunningTests()) {
+        const DataRemoval::Places places = DataRemoval::places();
+        DataRemoval::removeFiles(places, *AppDatabase::Environment::system().keychain);
+        DataRemoval::removeMarker(places);
+    }
 }
 
 void VelkaApp::confirmRemoval(QWidget *parent)
@@ -244,11 +248,11 @@ void VelkaApp::removeEverything()
     QFuture<DataRemoval::Report> removal = DataRemoval::removeEverything(
         DataRemoval::places(), keychain, AIAppEnvironment::system(), services);
     whenFinished(removal, this, [](QFuture<DataRemoval::Report> finished) {
-        const QString text = DataRemoval::leftoversText(finished.result());
-        if (!text.isEmpty()) {
-            qCWarning(lcShell).noquote() << text;
-            showRemovalLeftovers(text);
-        }
+        const DataRemoval::Report report = finished.result();
+        if (!report.isEmpty())
+            qCWarning(lcShell).noquote() << DataRemoval::leftoversText(report);
+        qCInfo(lcShell).noquote() << DataRemoval::removedText(report);
+        showRemovalSummary(DataRemoval::summaryTitle(report), DataRemoval::summaryText(report));
         quitVelka();
     });
 }
@@ -290,6 +294,25 @@ bool VelkaApp::init()
                     showMainWindow();
                 route(addresses, workingFolder);
             });
+    }
+
+    // A removal of everything that was cut short is finished, never taken for a first run.
+    if (!isRunningTests()) {
+        const DataRemoval::Places places = DataRemoval::places();
+        if (DataRemoval::wasInterrupted(places)) {
+            const DataRemoval::Report report
+                = DataRemoval::finishInterrupted(places, *AppDatabase::Environment::system().keychain);
+            const QString text = DataRemoval::summaryText(report);
+            qCWarning(lcShell).noquote()
+                << "A removal of everything was cut short; it is finished now." << text;
+            const QString title
+                = report.isEmpty() ? DataRemoval::finishedTitle() : DataRemoval::summaryTitle(report);
+            const QByteArray message = (title + u'\n' + text + u'\n').toUtf8();
+            std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
+            std::fflush(stderr);
+            showRemovalSummary(title, text);
+            return false;
+        }
     }
 
     // Open the data; a first run seeds the sample network as it opens.

@@ -59,9 +59,9 @@ FeedItemDetail::FeedItemDetail(const FeedItem &item, const std::optional<FeedSou
     , m_bodyLayout(new QVBoxLayout(m_body))
     , m_matches(new MatchListView(FeedItemShares::shared().session(item), context))
     , m_actions(new FlowLayout(10, 10))
-    , m_share(new QPushButton(QStringLiteral("Open in Share")))
+    , m_share(new QPushButton(tr("Open in Share")))
     , m_save(new QPushButton)
-    , m_browser(new QPushButton(QStringLiteral("Read in Browser")))
+    , m_browser(new QPushButton(tr("Read in Browser")))
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -105,7 +105,7 @@ FeedItemDetail::FeedItemDetail(const FeedItem &item, const std::optional<FeedSou
     matchesBox->addWidget(m_matches);
     column->addLayout(matchesBox);
 
-    m_share->setToolTip(QStringLiteral("Share, with tags, circles, and a comment for everyone"));
+    m_share->setToolTip(tr("Share, with tags, circles, and a comment for everyone"));
     for (QPushButton *button : { m_share, m_save, m_browser }) {
         button->setAutoDefault(false);
         setScaledFont(button, actionPoints);

@@ -20,7 +20,7 @@ void present(Store &store, SourcesReader &reader, QWidget *window)
     auto *dialog = new QDialog(window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    dialog->setWindowTitle(QStringLiteral("Sources"));
+    dialog->setWindowTitle(ManageSourcesSheet::tr("Sources"));
     auto *content = new QVBoxLayout(dialog);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSizeConstraint(QLayout::SetFixedSize);

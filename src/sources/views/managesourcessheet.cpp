@@ -29,13 +29,13 @@ ManageSourcesSheet::ManageSourcesSheet(
     , m_undoStack(undoStack)
     , m_sources(new SourceListModel(&store, this))
     , m_address(new QLineEdit(this))
-    , m_add(new QPushButton(QStringLiteral("Add"), this))
+    , m_add(new QPushButton(tr("Add"), this))
     , m_spinner(new QProgressBar(this))
     , m_notice(new InlineNotice(this))
-    , m_import(new TextAction(QStringLiteral("Import from a Feed Reader…"), 11, this))
+    , m_import(new TextAction(tr("Import from a Feed Reader…"), 11, this))
     , m_list(new QListView(this))
-    , m_noneYet(new QLabel(QStringLiteral("None yet"), m_list))
-    , m_done(new QPushButton(QStringLiteral("Done"), this))
+    , m_noneYet(new QLabel(tr("None yet"), m_list))
+    , m_done(new QPushButton(tr("Done"), this))
 {
     setFixedSize(sheetWidth, sheetHeight);
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, &ManageSourcesSheet::fitHeight,
@@ -44,13 +44,13 @@ ManageSourcesSheet::ManageSourcesSheet(
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(14);
 
-    auto *title = new QLabel(QStringLiteral("Sources"), this);
+    auto *title = new QLabel(tr("Sources"), this);
     setScaledFont(title, 17, QFont::DemiBold);
     stack->addWidget(title);
-    auto *about
-        = new QLabel(QStringLiteral("Velka reads these every few hours while it’s open, straight from each "
-                                    "site, and marks what fits people you know. Nothing is sent anywhere."),
-            this);
+    auto *about = new QLabel(
+        tr("Velka reads these every few hours while it’s open, straight from each site, and marks "
+           "what fits people you know. Nothing is sent anywhere."),
+        this);
     about->setWordWrap(true);
     setScaledFont(about, 12);
     applyTextStyle(about, TextStyle::secondary);
@@ -58,7 +58,7 @@ ManageSourcesSheet::ManageSourcesSheet(
 
     auto *addRow = new QHBoxLayout;
     m_address->setPlaceholderText(ManageSourcesModel::placeholder());
-    m_address->setAccessibleName(QStringLiteral("Site or feed address"));
+    m_address->setAccessibleName(tr("Site or feed address"));
     m_address->setClearButtonEnabled(true);
     m_address->installEventFilter(this);
     addRow->addWidget(m_address, 1);
@@ -72,7 +72,7 @@ ManageSourcesSheet::ManageSourcesSheet(
     m_spinner->setRange(0, 0);
     m_spinner->setTextVisible(false);
     m_spinner->setFixedWidth(48);
-    m_spinner->setAccessibleName(QStringLiteral("Adding"));
+    m_spinner->setAccessibleName(tr("Adding"));
     statusRow->addWidget(m_spinner);
     // Beside the import action the notice is narrow, so it takes the height its wrapped lines need.
     QSizePolicy noticePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
@@ -92,7 +92,7 @@ ManageSourcesSheet::ManageSourcesSheet(
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
-    m_list->setAccessibleName(QStringLiteral("Sources"));
+    m_list->setAccessibleName(tr("Sources"));
     setScaledFont(m_noneYet, 13);
     applyTextStyle(m_noneYet, TextStyle::secondary);
     m_noneYet->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -149,15 +149,15 @@ void ManageSourcesSheet::importFromFeedReader()
 {
     if (m_model.state().adding)
         return;
-    auto *panel = new QFileDialog(this, QStringLiteral("Import Sources"));
+    auto *panel = new QFileDialog(this, tr("Import Sources"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setWindowModality(Qt::ApplicationModal);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setFileMode(QFileDialog::ExistingFile);
-    panel->setNameFilters({ QStringLiteral("OPML files (*.opml)"), QStringLiteral("XML files (*.xml)") });
+    panel->setNameFilters({ tr("OPML files (*.opml)"), tr("XML files (*.xml)") });
     panel->setDirectory(QDir::homePath());
     // The panel has no line of its own for it; its tooltip carries the hint.
-    panel->setToolTip(QStringLiteral("Choose the OPML file your feed reader exports."));
+    panel->setToolTip(tr("Choose the OPML file your feed reader exports."));
     const QPointer<ManageSourcesModel> model(&m_model);
     connect(panel, &QFileDialog::fileSelected, this, [model](const QString &path) {
         if (model && !path.isEmpty())

@@ -29,7 +29,7 @@ SourceRowDelegate::SourceRowDelegate(QObject *parent)
 
 QString SourceRowDelegate::removeTitle()
 {
-    return QStringLiteral("Remove");
+    return tr("Remove");
 }
 
 QRect SourceRowDelegate::removeRect(const QRect &rect)

@@ -55,11 +55,12 @@ QWidget *nothingSelected(QWidget *parent)
         QStringLiteral("dot.radiowaves.up.forward"), 36,
         [pane] { return textColor(TextStyle::tertiary, pane); }, pane);
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto *title = new QLabel(QStringLiteral("Nothing Selected"), pane);
+    auto *title = new QLabel(SourcesPage::tr("Nothing Selected"), pane);
     setScaledFont(title, 17, QFont::DemiBold);
     applyTextStyle(title, TextStyle::secondary);
     layout->addWidget(title, 0, Qt::AlignHCenter);
-    auto *description = new QLabel(QStringLiteral("Pick something to see who it fits, then share it."), pane);
+    auto *description
+        = new QLabel(SourcesPage::tr("Pick something to see who it fits, then share it."), pane);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignCenter);
     setScaledFont(description, 13);
@@ -76,11 +77,10 @@ SourcesPage::SourcesPage(Workspace *workspace, Store *store, const ShareContext 
     , m_workspace(workspace)
     , m_store(store)
     , m_context(context)
-    , m_filter(toolButton(QStringLiteral("Fits Someone"), QStringLiteral("line.3.horizontal.decrease"), this))
-    , m_refresh(toolButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), this))
-    , m_suggestions(
-          toolButton(QStringLiteral("Suggestions"), QStringLiteral("sparkles.rectangle.stack"), this))
-    , m_manage(toolButton(QStringLiteral("Sources"), QStringLiteral("plus"), this))
+    , m_filter(toolButton(tr("Fits Someone"), QStringLiteral("line.3.horizontal.decrease"), this))
+    , m_refresh(toolButton(tr("Refresh"), QStringLiteral("arrow.clockwise"), this))
+    , m_suggestions(toolButton(tr("Suggestions"), QStringLiteral("sparkles.rectangle.stack"), this))
+    , m_manage(toolButton(tr("Sources"), QStringLiteral("plus"), this))
     , m_screens(new QStackedWidget(this))
     , m_feed(new QWidget(m_screens))
     , m_catalogueSlot(new QWidget(m_screens))
@@ -103,15 +103,15 @@ SourcesPage::SourcesPage(Workspace *workspace, Store *store, const ShareContext 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(12, 6, 12, 6);
     bar->setSpacing(4);
-    auto *title = new QLabel(QStringLiteral("Sources"), this);
+    auto *title = new QLabel(tr("Sources"), this);
     setScaledFont(title, 13, QFont::DemiBold);
     bar->addWidget(title);
     bar->addStretch(1);
     m_filter->setCheckable(true);
     const QKeySequence refreshKey(Qt::CTRL | Qt::Key_R);
     const QKeySequence manageKey(Qt::CTRL | Qt::Key_N);
-    m_refresh->setToolTip(QStringLiteral("Read every source again now (%1)").arg(shortcutText(refreshKey)));
-    m_manage->setToolTip(QStringLiteral("Add or remove sources (%1)").arg(shortcutText(manageKey)));
+    m_refresh->setToolTip(tr("Read every source again now (%1)").arg(shortcutText(refreshKey)));
+    m_manage->setToolTip(tr("Add or remove sources (%1)").arg(shortcutText(manageKey)));
     for (QToolButton *button : { m_filter, m_refresh, m_suggestions, m_manage })
         bar->addWidget(button);
     layout->addLayout(bar);
@@ -146,7 +146,7 @@ SourcesPage::SourcesPage(Workspace *workspace, Store *store, const ShareContext 
     // The column is narrow and the text can be large: the status wraps beside "Manage…".
     m_status->setWordWrap(true);
     header->addWidget(m_status, 1);
-    auto *manageLink = new QPushButton(QStringLiteral("Manage…"), m_header);
+    auto *manageLink = new QPushButton(tr("Manage…"), m_header);
     manageLink->setFlat(true);
     manageLink->setCursor(Qt::PointingHandCursor);
     manageLink->setAutoDefault(false);
@@ -167,7 +167,7 @@ SourcesPage::SourcesPage(Workspace *workspace, Store *store, const ShareContext 
     m_list->setResizeMode(QListView::Adjust);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->setAccessibleName(QStringLiteral("Items"));
+    m_list->setAccessibleName(tr("Items"));
     m_list->installEventFilter(this);
     column->addWidget(m_list, 1);
     feed->addWidget(m_listColumn);
@@ -449,8 +449,8 @@ void SourcesPage::saveForLater(qint64 id)
     const std::optional<FeedItem> item = SourcesPageState::item(*m_store->network(), id);
     if (!item)
         return;
-    whenFailed(SavedFinds::saveFeedItem(*m_store, *item), this, lcSources,
-        QStringLiteral("Saving a feed item for later"), [this, id](const QString &sentence) {
+    whenFailed(SavedFinds::saveFeedItem(*m_store, *item), this, lcSources, tr("Saving a feed item for later"),
+        [this, id](const QString &sentence) {
             if (m_context.failed)
                 m_context.failed(sentence);
             // Nothing was saved: the detail's "Saved" must not be the last word.
@@ -463,9 +463,9 @@ QStringList SourcesPage::rowMenuTitles(int position) const
 {
     if (position < 0 || position >= m_model->rowCount())
         return {};
-    QStringList titles { QStringLiteral("Share…"), QStringLiteral("Save for Later") };
+    QStringList titles { tr("Share…"), tr("Save for Later") };
     if (SourcesPageState::webAddress(m_model->row(position).item.link))
-        titles << QString() << QStringLiteral("Open in Browser") << QStringLiteral("Copy Link");
+        titles << QString() << tr("Open in Browser") << tr("Copy Link");
     return titles;
 }
 
@@ -475,16 +475,16 @@ QMenu *SourcesPage::rowMenu(int position)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const FeedItem item = m_model->row(position).item;
     const qint64 id = item.id.value_or(-1);
-    menu->addAction(QStringLiteral("Share…"), this, [this, id] { share(id); });
-    menu->addAction(QStringLiteral("Save for Later"), this, [this, id] { saveForLater(id); });
+    menu->addAction(tr("Share…"), this, [this, id] { share(id); });
+    menu->addAction(tr("Save for Later"), this, [this, id] { saveForLater(id); });
     if (const std::optional<QUrl> address = SourcesPageState::webAddress(item.link)) {
         menu->addSeparator();
-        menu->addAction(QStringLiteral("Open in Browser"), this, [address] {
+        menu->addAction(tr("Open in Browser"), this, [address] {
             if (!UrlOpener::shared().open(*address))
                 qCWarning(lcSources) << "the browser did not take a feed item's link";
         });
         const QString link = item.link;
-        menu->addAction(QStringLiteral("Copy Link"), this, [link] { Clipboard::shared().setText(link); });
+        menu->addAction(tr("Copy Link"), this, [link] { Clipboard::shared().setText(link); });
     }
     return menu;
 }

@@ -30,7 +30,7 @@ StarterRow::StarterRow(const StarterSource &entry, QWidget *parent)
     , m_lineLabel(new QLabel(this))
     , m_added(new QWidget(this))
     , m_spinner(new QProgressBar(this))
-    , m_add(newSmallButton(QStringLiteral("Add"), this))
+    , m_add(newSmallButton(tr("Add"), this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 8, 0, 8);
@@ -54,7 +54,7 @@ StarterRow::StarterRow(const StarterSource &entry, QWidget *parent)
     added->setSpacing(3);
     added->addWidget(new SymbolView(
         QStringLiteral("checkmark"), 11, [this] { return textColor(TextStyle::secondary, this); }, m_added));
-    auto *addedText = new QLabel(QStringLiteral("Added"), m_added);
+    auto *addedText = new QLabel(tr("Added"), m_added);
     setScaledFont(addedText, 11, QFont::Medium);
     applyTextStyle(addedText, TextStyle::secondary);
     added->addWidget(addedText);
@@ -63,7 +63,7 @@ StarterRow::StarterRow(const StarterSource &entry, QWidget *parent)
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setFixedWidth(32);
-    spinner->setAccessibleName(QStringLiteral("Adding"));
+    spinner->setAccessibleName(tr("Adding"));
     row->addWidget(m_spinner);
     m_add->setToolTip(StarterCatalogModel::addHelp(entry));
     m_add->setAccessibleDescription(StarterCatalogModel::addHelp(entry));
@@ -102,9 +102,9 @@ StarterCatalogView::StarterCatalogView(Store &store, SourcesReader &reader, QWid
     , m_store(&store)
     , m_model(store, reader)
     , m_title(new QLabel)
-    , m_showFeed(new QPushButton(QStringLiteral("Show My Feed")))
+    , m_showFeed(new QPushButton(tr("Show My Feed")))
     , m_count(new MonoNums(QString(), 11))
-    , m_addOwn(new TextAction(QStringLiteral("Add Your Own…"), 12))
+    , m_addOwn(new TextAction(tr("Add Your Own…"), 12))
     , m_column(new QVBoxLayout)
 {
     setWidgetResizable(true);

@@ -11,9 +11,9 @@
 #include <cmath>
 
 namespace {
-const QString uiFamily = QStringLiteral("Inter");
+const QString uiFamily = QStringLiteral("Inter"); // untranslated: a typeface
 // Inter with its tabular figures as the default digits, carried by the program.
-const QString tabularFamily = QStringLiteral("Inter Tabular");
+const QString tabularFamily = QStringLiteral("Inter Tabular"); // untranslated: a typeface
 constexpr double bodyPoints = 13;
 } // namespace
 

@@ -61,7 +61,7 @@ void IntelligenceStatus::rebuild()
         m_row->setSpacing(4);
         m_row->addWidget(new SymbolView(
             QStringLiteral("checkmark"), 11, [] { return Theme::coral(); }, this));
-        auto *label = plainLabel(QStringLiteral("On"), this);
+        auto *label = plainLabel(tr("On"), this);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Theme::coral());
         label->setPalette(palette);
@@ -70,12 +70,12 @@ void IntelligenceStatus::rebuild()
     }
     case State::off: {
         m_row->setSpacing(8);
-        auto *label = plainLabel(QStringLiteral("It’s off on this computer."), this);
+        auto *label = plainLabel(tr("It’s off on this computer."), this);
         applyTextStyle(label, TextStyle::secondary);
         m_row->addWidget(label);
-        auto *button = new QPushButton(QStringLiteral("Turn On…"), this);
+        auto *button = new QPushButton(tr("Turn On…"), this);
         setScaledFont(button, 11);
-        button->setToolTip(QStringLiteral("Opens the on-device model’s settings"));
+        button->setToolTip(tr("Opens the on-device model’s settings"));
         // The shown state changes only when the state is read again.
         connect(button, &QPushButton::clicked, this, [] { OnDeviceModel::openSettings(); });
         m_row->addWidget(button);
@@ -84,8 +84,7 @@ void IntelligenceStatus::rebuild()
     case State::gettingReady: {
         m_row->setSpacing(6);
         m_row->addWidget(spinner(this));
-        auto *label
-            = plainLabel(QStringLiteral("Getting ready. Velka starts using it when it’s done."), this);
+        auto *label = plainLabel(tr("Getting ready. Velka starts using it when it’s done."), this);
         applyTextStyle(label, TextStyle::secondary);
         m_row->addWidget(label);
         break;

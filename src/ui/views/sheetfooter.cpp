@@ -15,7 +15,7 @@ SheetFooter::SheetFooter(QWidget *parent)
     : QWidget(parent)
     , m_failure(newPlainLabel(QString(), 11, this))
     , m_bar(new QHBoxLayout)
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_cancel(new QPushButton(tr("Cancel"), this))
     , m_primary(new QPushButton(this))
 {
     // The same gap as between the sheet's other parts; a hidden failure leaves none.

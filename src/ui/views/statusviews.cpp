@@ -49,7 +49,7 @@ HistoryStatus::HistoryStatus(
     case HistoryState::Kind::updated: {
         auto *row = new QHBoxLayout;
         row->addWidget(new MonoNums(historyUpdateLine(source, state.count, state.updatedAt, now), 11, this));
-        auto *refresh = new QPushButton(QStringLiteral("Update Now"), this);
+        auto *refresh = new QPushButton(tr("Update Now"), this);
         connect(refresh, &QPushButton::clicked, this, &HistoryStatus::refreshRequested);
         row->addWidget(refresh);
         row->addStretch();

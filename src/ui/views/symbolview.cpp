@@ -26,9 +26,9 @@ QIcon themedIcon(const QString &name)
         }
         QIcon::setThemeSearchPaths(paths);
         if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
-            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita")); // untranslated: an icon theme
         if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-            QIcon::setThemeName(QStringLiteral("Adwaita"));
+            QIcon::setThemeName(QStringLiteral("Adwaita")); // untranslated: an icon theme
         return true;
     }();
     Q_UNUSED(themeReady);

@@ -70,7 +70,7 @@ WelcomePoint::WelcomePoint(
     wordsColumn->addWidget(textLabel(title, 13, QFont::DemiBold, words));
     wordsColumn->addWidget(textLabel(text, 12, QFont::Normal, words, TextStyle::secondary));
     // Screen readers read the title and the text as one element.
-    words->setAccessibleName(title + QStringLiteral(", ") + text);
+    words->setAccessibleName(tr("%1, %2").arg(title, text));
     column->addWidget(words);
     if (accessory)
         column->addWidget(accessory);
@@ -85,7 +85,7 @@ WelcomeSheet::WelcomeSheet(Onboarding &onboarding, int sampleCount, std::functio
     , m_readIntelligence(std::move(readIntelligence))
     , m_intelligence(m_readIntelligence())
 {
-    setWindowTitle(QStringLiteral("Welcome to Velka"));
+    setWindowTitle(tr("Welcome to Velka"));
     setModal(true);
     setFixedWidth(sheetWidth);
 
@@ -101,13 +101,12 @@ WelcomeSheet::WelcomeSheet(Onboarding &onboarding, int sampleCount, std::functio
     flame->setAlignment(Qt::AlignHCenter);
     flame->setContentsMargins(0, 0, 0, 4);
     header->addWidget(flame);
-    auto *title = textLabel(QStringLiteral("Welcome to Velka"), 20, QFont::DemiBold, this);
+    auto *title = textLabel(tr("Welcome to Velka"), 20, QFont::DemiBold, this);
     title->setAlignment(Qt::AlignHCenter);
     header->addWidget(title);
-    auto *line
-        = textLabel(QStringLiteral("Share what you find with the people who’d like it, and see who’s going "
-                                   "quiet before they go cold."),
-            13, QFont::Normal, this, TextStyle::secondary);
+    auto *line = textLabel(tr("Share what you find with the people who’d like it, and see who’s going "
+                              "quiet before they go cold."),
+        13, QFont::Normal, this, TextStyle::secondary);
     line->setAlignment(Qt::AlignHCenter);
     header->addWidget(line);
     column->addLayout(header);
@@ -124,9 +123,9 @@ WelcomeSheet::WelcomeSheet(Onboarding &onboarding, int sampleCount, std::functio
     auto *buttons = new QHBoxLayout();
     buttons->setSpacing(10);
     buttons->addStretch(1);
-    m_lookAround = new QPushButton(QStringLiteral("Look Around First"), this);
+    m_lookAround = new QPushButton(tr("Look Around First"), this);
     m_lookAround->setAutoDefault(false);
-    m_bringIn = new QPushButton(QStringLiteral("Bring In My People…"), this);
+    m_bringIn = new QPushButton(tr("Bring In My People…"), this);
     m_bringIn->setDefault(true);
     makeProminent(m_bringIn);
     for (QPushButton *button : { m_lookAround, m_bringIn }) {
@@ -169,10 +168,10 @@ WelcomeSheet::WelcomeSheet(Onboarding &onboarding, int sampleCount, std::functio
 
 void WelcomeSheet::setSampleCount(int sampleCount)
 {
-    // No singular: the sample network is never a single person.
-    m_sampleLine->setText(QString::number(sampleCount)
-        + QStringLiteral(" made-up people are here so you can try everything. They go "
-                         "when you import your own."));
+    // No singular in English: the sample network is never a single person.
+    m_sampleLine->setText(
+        tr("%n made-up people are here so you can try everything. They go when you import your own.", nullptr,
+            sampleCount));
     m_sampleLine->setVisible(sampleCount >= 1);
     fitHeight();
 }
@@ -192,26 +191,25 @@ void WelcomeSheet::fitHeight()
 void WelcomeSheet::buildPoints()
 {
     clearLayout(m_points, ClearedWidgets::deletedNow);
-    m_points->addWidget(new WelcomePoint(QStringLiteral("paperplane"), QStringLiteral("Paste a link"),
-        QStringLiteral("Velka ranks who should get it, says why, and writes each of "
-                       "them a different line. You press Send."),
+    m_points->addWidget(new WelcomePoint(QStringLiteral("paperplane"), tr("Paste a link"),
+        tr("Velka ranks who should get it, says why, and writes each of them a different line. You press "
+           "Send."),
         nullptr, this));
-    m_points->addWidget(new WelcomePoint(QStringLiteral("flame"), QStringLiteral("Keep warm"),
-        QStringLiteral("Who’s going cold, what to follow up on, and intros worth "
-                       "making, each with its message written."),
+    m_points->addWidget(new WelcomePoint(QStringLiteral("flame"), tr("Keep warm"),
+        tr("Who’s going cold, what to follow up on, and intros worth making, each with its message written."),
         nullptr, this));
     if (m_intelligence != OnDeviceModel::State::unsupported) {
-        m_points->addWidget(new WelcomePoint(QStringLiteral("sparkles"),
-            QStringLiteral("The on-device model, on this computer"),
-            QStringLiteral("Reads your notes for what people are in the middle of, "
-                           "and finds what a link means to each of them."),
-            new IntelligenceStatus(m_intelligence, this), this));
+        m_points->addWidget(
+            new WelcomePoint(QStringLiteral("sparkles"), tr("The on-device model, on this computer"),
+                tr("Reads your notes for what people are in the middle of, and finds what a link means to "
+                   "each of "
+                   "them."),
+                new IntelligenceStatus(m_intelligence, this), this));
     }
-    m_points->addWidget(
-        new WelcomePoint(QStringLiteral("lock.shield"), QStringLiteral("Yours, on this computer"),
-            QStringLiteral("Encrypted, with no account and no server. Nothing about "
-                           "anyone leaves unless you send it or connect an AI app."),
-            nullptr, this));
+    m_points->addWidget(new WelcomePoint(QStringLiteral("lock.shield"), tr("Yours, on this computer"),
+        tr("Encrypted, with no account and no server. Nothing about anyone leaves unless you send it or "
+           "connect an AI app."),
+        nullptr, this));
 }
 
 void WelcomeSheet::refreshIntelligence()

@@ -11,6 +11,11 @@
 #include <QScreen>
 #include <QTimer>
 
+QString WidgetsProgram::alreadyRunningText()
+{
+    return tr("velka-widgets is already running.");
+}
+
 WidgetsProgram::WidgetsProgram(
     std::optional<QString> snapshotFile, Placements placements, QDBusConnection bus, QObject *parent)
     : QObject(parent)

@@ -32,7 +32,7 @@ public:
         QObject *parent = nullptr);
     ~WidgetsProgram() override;
 
-    static inline const QString alreadyRunningText = QStringLiteral("velka-widgets is already running.");
+    static QString alreadyRunningText(); // "velka-widgets is already running."
 
     // Shows the remembered widgets (the Going Cold widget when none is remembered) and takes the
     // name; false when another copy holds it.

@@ -142,7 +142,7 @@ void WidgetWindow::paintGoingCold(QPainter &painter, const QRect &area)
     painter.setPen(level(colours, 1));
     painter.drawText(QPoint(x, baseline),
         QFontMetrics(labelFont).elidedText(
-            GoingColdFace::goingColdText, Qt::ElideRight, std::max(0, area.right() - x)));
+            GoingColdFace::goingColdText(), Qt::ElideRight, std::max(0, area.right() - x)));
 
     int y = area.top() + countMetrics.height() + spacing;
     const QFont nameFont = textFont(12);
@@ -172,7 +172,8 @@ void WidgetWindow::paintGoingCold(QPainter &painter, const QRect &area)
         const QFont noteFont = textFont(10);
         painter.setFont(noteFont);
         painter.setPen(level(colours, 2));
-        painter.drawText(QPoint(area.left(), y + QFontMetrics(noteFont).ascent()), GoingColdFace::sampleText);
+        painter.drawText(
+            QPoint(area.left(), y + QFontMetrics(noteFont).ascent()), GoingColdFace::sampleText());
     }
 }
 
@@ -196,7 +197,7 @@ void WidgetWindow::paintIntro(QPainter &painter, const QRect &area)
     painter.setFont(titleFont);
     painter.setPen(secondary);
     painter.drawText(
-        QPoint(area.left() + iconSize + 4, area.top() + titleMetrics.ascent()), IntroFace::titleText);
+        QPoint(area.left() + iconSize + 4, area.top() + titleMetrics.ascent()), IntroFace::titleText());
     int y = area.top() + titleMetrics.height() + spacing;
 
     if (!face.showsIntro()) {
@@ -218,7 +219,7 @@ void WidgetWindow::paintIntro(QPainter &painter, const QRect &area)
     painter.setFont(footerFont);
     painter.setPen(level(colours, 2));
     painter.drawText(QPoint(area.left(), area.bottom() - footerMetrics.descent()),
-        footerMetrics.elidedText(IntroFace::footerText, Qt::ElideRight, area.width()));
+        footerMetrics.elidedText(IntroFace::footerText(), Qt::ElideRight, area.width()));
 }
 
 void WidgetWindow::mousePressEvent(QMouseEvent *event)
@@ -258,16 +259,16 @@ void WidgetWindow::mouseReleaseEvent(QMouseEvent *event)
 void WidgetWindow::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
-    QMenu *add = menu.addMenu(QStringLiteral("Add Widget"));
+    QMenu *add = menu.addMenu(tr("Add Widget"));
     for (WidgetKind kind : { WidgetKind::goingCold, WidgetKind::intro }) {
         for (WidgetFamily family : { WidgetFamily::small, WidgetFamily::medium }) {
-            add->addAction(QStringLiteral("%1 (%2)").arg(
-                               WidgetKinds::displayName(kind), WidgetKinds::familyName(family)),
+            add->addAction(tr("%1 (%2)", "a widget and its size")
+                               .arg(WidgetKinds::displayName(kind), WidgetKinds::familyName(family)),
                 this, [this, kind, family] { Q_EMIT addRequested(kind, family); });
         }
     }
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Remove Widget"), this, &WidgetWindow::removeRequested);
+    menu.addAction(tr("Remove Widget"), this, &WidgetWindow::removeRequested);
     menu.exec(event->globalPos());
 }
 

@@ -127,6 +127,13 @@ RootView::RootView(Workspace *workspace, Store *store, KeepWarmBoardSource *boar
     three->addWidget(m_detailStack, 1);
     setUpEventMode();
     m_peopleRequests->serve(m_peopleList);
+    // A search that hides the one person selected takes their page away, and showing them again
+    // brings it back.
+    connect(m_peopleList, &PeopleListView::listedChanged, this, [this] {
+        if (m_body == Body::threePane && m_listPane == ListPane::contactsList
+            && selectedHiddenBySearch() != m_selectedHidden)
+            updatePanes();
+    });
     m_peopleRequests->serve(m_selectionSummary);
     // The person form and the person page take the detail pane's place while they show.
     auto *editor = new PersonEditor(m_threePane);
@@ -306,7 +313,7 @@ void RootView::resizeEvent(QResizeEvent *event)
 void RootView::updatePanes()
 {
     m_personEditor->update();
-    const PaneChoice choice = PaneChoice::of(*m_workspace, m_store ? m_store->network().get() : nullptr);
+    PaneChoice choice = PaneChoice::of(*m_workspace, m_store ? m_store->network().get() : nullptr);
     m_body = choice.body;
     if (m_body == Body::sharePage) {
         showPersonPage(std::nullopt);
@@ -332,6 +339,11 @@ void RootView::updatePanes()
         m_peopleList->setCircle(m_listCircle);
         m_peopleList->setSelectedIds(m_workspace->selectedContactIds());
     }
+    // The list may have cleared its search for someone chosen elsewhere: whom it hides is read now.
+    m_selectedHidden = !keepWarm && selectedHiddenBySearch();
+    if (m_selectedHidden)
+        choice = PaneChoice::of(*m_workspace, m_store ? m_store->network().get() : nullptr,
+            [this](qint64 id) { return m_peopleList->hidesBySearch(id); });
 
     m_detailPane = choice.detailPane;
     m_detailPlaceholder->setContent(choice.detail.symbol, choice.detail.title, choice.detail.description);
@@ -353,6 +365,12 @@ void RootView::updatePanes()
         m_detailStack->show();
     }
     showPersonPage(m_detailPane == DetailPane::contactDetail ? choice.person : std::nullopt);
+}
+
+bool RootView::selectedHiddenBySearch() const
+{
+    const QSet<qint64> selected = m_workspace->selectedContactIds();
+    return selected.size() == 1 && m_peopleList->hidesBySearch(*selected.cbegin());
 }
 
 void RootView::showPersonPage(const std::optional<Contact> &person)

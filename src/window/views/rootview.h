@@ -145,6 +145,7 @@ private:
     void fitPaneMinimums();
     void setUpEventMode();
     void showPersonPage(const std::optional<Contact> &person);
+    bool selectedHiddenBySearch() const;
     void refreshPersonPage();
 
     QPointer<Workspace> m_workspace;
@@ -183,5 +184,7 @@ private:
     Body m_body = Body::sharePage;
     ListPane m_listPane = ListPane::contactsList;
     DetailPane m_detailPane = DetailPane::noSelection;
+    // The one person selected is hidden by the people list's search, so no page shows them.
+    bool m_selectedHidden = false;
     std::optional<QString> m_listCircle;
 };
