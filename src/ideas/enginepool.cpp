@@ -1,7 +1,5 @@
 #include "ideas/enginepool.h"
 
-#include "platform/backgroundthread.h"
-
 #include <QList>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -35,8 +33,6 @@ void parallelFor(qsizetype count, const std::function<void(qsizetype)> &body)
     for (qsizetype start = 0; start < count; start += size)
         starts.append(start);
     QtConcurrent::blockingMap(enginePool(), starts, [&](qsizetype start) {
-        // The engine's threads yield to the window's.
-        BackgroundThread::lower();
         const qsizetype end = std::min(count, start + size);
         for (qsizetype i = start; i < end; ++i)
             body(i);

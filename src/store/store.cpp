@@ -1,6 +1,5 @@
 #include "store/store.h"
 
-#include "platform/backgroundthread.h"
 #include "platform/freedmemory.h"
 #include "platform/whenfinished.h"
 
@@ -212,8 +211,6 @@ void Store::startRecompute()
     };
     QFuture<std::optional<Derived>> run = QtConcurrent::run(QThreadPool::globalInstance(),
         [recompute, snapshot, previous, cancelled, early = std::move(early)]() {
-            // A run yields to the window's thread; the pool's threads only ever run background work.
-            BackgroundThread::lower();
             try {
                 return std::optional<Derived>(recompute(snapshot, previous, RecomputeRun(*cancelled, early)));
             } catch (...) {
