@@ -164,10 +164,14 @@ class Velka:
     def wait_idle(self, quiet, limit):
         """Waits until the process used no CPU for `quiet` seconds; when its quiet began."""
         start = time.monotonic()
+        if self.process.poll() is not None:
+            return None
         last = self.cpu_ticks()
         still_since = time.monotonic()
         while time.monotonic() - start < limit:
             time.sleep(0.25)
+            if self.process.poll() is not None:
+                return None
             ticks = self.cpu_ticks()
             if ticks != last:
                 last = ticks
