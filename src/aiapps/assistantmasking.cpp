@@ -16,27 +16,69 @@ namespace {
 
 const QRegularExpression &emailPattern()
 {
-    // Letters, marks and digits of any script before and after the at sign ("zed@exämple.de"), the
-    // full-width at sign, the ideographic dots that domain names read as dots, and a top-level name
-    // of letters or in its ASCII form (xn--…).
+    // Letters, marks and digits of any script before and after the at sign ("zed@exämple.de"), or a
+    // quoted name before it ("zed smith"@…), the full-width and small at signs, the ideographic dots
+    // that domain names read as dots, and a top-level name of letters or in its ASCII form (xn--…).
     static const QRegularExpression pattern(
-        QStringLiteral(R"([\p{L}\p{M}\p{N}._%+\-]+[@\x{FF20}])"
-                       R"((?:[\p{L}\p{M}\p{N}\-]+[.\x{3002}\x{FF0E}\x{FF61}])+)"
-                       R"((?:xn--[\p{L}\p{N}\-]+|[\p{L}\p{M}]{2,}))"),
+        QStringLiteral(
+            R"((?:["\x{201C}\x{201D}][^"\x{201C}\x{201D}\r\n]{1,64}["\x{201C}\x{201D}]|[\p{L}\p{M}\p{N}._%+\-]+)[@\x{FF20}\x{FE6B}])"
+            R"((?:[\p{L}\p{M}\p{N}\-]+[.\x{3002}\x{FF0E}\x{FF61}])+)"
+            R"((?:xn--[\p{L}\p{N}\-]+|[\p{L}\p{M}]{2,}))"),
         QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
+// The parts of an address written out so that it doesn't read as one. The at sign, spaced out
+// ("zed @ example.com"), bracketed ("ana (at) example (dot) com") or as an HTML character reference
+// ("zed&#64;example.com"), may stand with dots of any of those forms; the bare words ("zed at
+// example dot com") only with dots written as words too and a top-level name that is one, so that
+// "meet at the cafe" or "look at this dot matrix" stay prose.
+const QRegularExpression &writtenEmailPattern()
+{
+    static const QRegularExpression pattern = [] {
+        const QString atom = QStringLiteral(R"([\p{L}\p{M}\p{N}_%+\-]+)");
+        const QString label = QStringLiteral(R"([\p{L}\p{M}\p{N}\-]+)");
+        const QString notInWord = QStringLiteral(R"((?<![\p{L}\p{M}\p{N}._%+\-]))");
+        const QString wordEnd = QStringLiteral(R"((?![\p{L}\p{M}\p{N}]))");
+        const QString writtenDot = QStringLiteral(R"((?:\s*[(\[{<]\s*(?i:dot)\s*[)\]}>]\s*|\s+(?i:dot)\s+))");
+        const QString anyDot
+            = QStringLiteral(R"((?:[.\x{3002}\x{FF0E}\x{FF61}]|&#0*46;|&#[xX]0*2[eE];|&period;|)")
+            + writtenDot + QLatin1Char(')');
+        const QString at = QStringLiteral(R"((?:\s*[@\x{FF20}\x{FE6B}]\s*|\s*[(\[{<]\s*(?i:at)\s*[)\]}>]\s*)"
+                                          R"(|\s*&#0*64;\s*|\s*&#[xX]0*40;\s*|\s*&commat;\s*))");
+        const QString topLevel = QStringLiteral(R"((?:xn--[\p{L}\p{N}\-]+|[\p{L}\p{M}]{2,}))");
+        const QString wordTopLevel
+            = QStringLiteral(R"((?i:com|net|org|edu|gov|mil|int|info|biz|io|co|me|app|dev|ai|[a-z]{2}))");
+        const auto address = [&](const QString &dot, const QString &separator, const QString &last) {
+            return notInWord + atom + QStringLiteral("(?:") + dot + atom + QStringLiteral(")*") + separator
+                + label + QStringLiteral("(?:") + dot + label + QStringLiteral(")*") + dot + last + wordEnd;
+        };
+        return QRegularExpression(address(anyDot, at, topLevel) + QLatin1Char('|')
+                + address(writtenDot, QStringLiteral(R"(\s+(?i:at)\s+)"), wordTopLevel),
+            QRegularExpression::UseUnicodePropertiesOption);
+    }();
+    return pattern;
+}
+
+// A run of digits and commas that reads as an amount (12,500,000), not as a number to call.
+bool isAmount(QStringView run)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^\d{1,3}(?:,\d{3})+$)"));
+    return pattern.match(run).hasMatch();
+}
+
 // Digits of any script. Between them: white space and line breaks of every kind (no-break and thin
-// spaces too), brackets, dots, slashes, plus signs, every dash (en and em dashes, the minus sign,
-// the full-width forms), and the invisible characters (joiners, direction marks) that could be
-// slipped between digits to break a number up.
+// spaces too), brackets, dots, middle dots and bullets, underscores, commas, slashes, plus signs,
+// every dash (en and em dashes, the minus sign, the full-width forms), and the invisible characters
+// (joiners, direction marks) and combining marks that could be slipped between digits to break a
+// number up.
 const QRegularExpression &phonePattern()
 {
     static const QRegularExpression pattern(
         QStringLiteral(
             R"([+\x{FF0B}]?[(\x{FF08}]?\d)"
-            R"([\d\s\p{Zs}\p{Pd}\p{Cf}().\-/+\x{2212}\x{FF08}\x{FF09}\x{FF0E}\x{FF0F}\x{FF0B}\x{2044}\x{2215}]{5,})"
+            R"([\d\s\p{Zs}\p{Pd}\p{Cf}\p{M}().\-/+_,\x{00B7}\x{2022}\x{2027}\x{2219}\x{22C5}\x{30FB}\x{FF65})"
+            R"(\x{2212}\x{FF08}\x{FF09}\x{FF0E}\x{FF0F}\x{FF0B}\x{2044}\x{2215}]{5,})"
             R"(\d)"),
         QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
@@ -76,7 +118,7 @@ QString phonesOut(QStringView text)
     QRegularExpressionMatchIterator matches = phonePattern().globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        if (numberCount(match.capturedView()) < 7)
+        if (numberCount(match.capturedView()) < 7 || isAmount(match.capturedView()))
             continue;
         result += text.mid(copied, match.capturedStart() - copied);
         result += QStringLiteral("[phone]");
@@ -109,6 +151,7 @@ QString detailsOut(const QString &text, bool keepDays)
 {
     QString emailsOut = text;
     emailsOut.replace(emailPattern(), QStringLiteral("[email]"));
+    emailsOut.replace(writtenEmailPattern(), QStringLiteral("[email]"));
     return keepDays ? phonesOutKeepingDays(emailsOut) : phonesOut(emailsOut);
 }
 
@@ -229,14 +272,20 @@ QJsonValue maskJson(const QJsonValue &value)
     return value;
 }
 
+bool mayHoldDetail(const QString &text, qsizetype &digits)
+{
+    // Every detail holds an at sign of some form, a character reference, a percent sign, the word
+    // "at" or seven digits.
+    return std::any_of(text.cbegin(), text.cend(), [&digits](QChar c) {
+        return c == u'@' || c == u'\uFF20' || c == u'\uFE6B' || c == u'%' || c == u'&'
+            || (c.isDigit() && ++digits >= 7);
+    }) || text.contains(QLatin1String("at"), Qt::CaseInsensitive);
+}
+
 bool holdsDetail(const QString &text)
 {
-    // A quick look first: every detail holds an at sign, a percent sign or seven digits.
     qsizetype digits = 0;
-    const bool may = std::any_of(text.cbegin(), text.cend(), [&digits](QChar c) {
-        return c == u'@' || c == u'\uFF20' || c == u'%' || (c.isDigit() && ++digits >= 7);
-    });
-    return may && redact(text) != text;
+    return mayHoldDetail(text, digits) && redact(text) != text;
 }
 
 Contact masked(const Contact &contact)

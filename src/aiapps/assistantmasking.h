@@ -30,6 +30,9 @@ QString maskText(const QString &text);
 QJsonValue maskJson(const QJsonValue &value);
 // Whether redact changes the text.
 bool holdsDetail(const QString &text);
+// A quick look before redact: false only when the text can't hold a detail. digits counts the
+// digits seen, across calls, so that a number split over several texts is not missed.
+bool mayHoldDetail(const QString &text, qsizetype &digits);
 
 // The person as AI apps are told about them: every text of theirs (names, work, city, how you met,
 // notes, tags, circles, links) with e-mail addresses and phone numbers masked. Searching and ranking

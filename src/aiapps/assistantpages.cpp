@@ -377,7 +377,7 @@ Ideas ideas(const IntroList &intros, const QList<FollowUp> &followUps, const QHa
     for (const FollowUp &followUp : followUps) {
         result.followUps.append(followUp.contact.fullName() + QStringLiteral(" (id ")
             + QString::number(followUp.contact.id.value_or(-1)) + QStringLiteral(") was ")
-            + redact(followUp.phrase) + QStringLiteral(", ") + age(followUp.date, now));
+            + redact(followUp.aboutThem()) + QStringLiteral(", ") + age(followUp.date, now));
     }
     for (const IntroIdea &intro : intros) {
         result.intros.append((intro.a ? intro.a->fullName() : Contact().fullName()) + QStringLiteral(" and ")

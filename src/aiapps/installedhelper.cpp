@@ -117,6 +117,20 @@ bool isNameServiceModule(const PeerProcess::Mapping &mapping)
         && CodeIdentity::isSystemProgram(mapping.path);
 }
 
+// The locale and character-set data the C library reads when a program sets
+// its locale: data, never code, from the system's own folders, and the very
+// file that is mapped.
+bool isLocaleData(const PeerProcess::Mapping &mapping)
+{
+    if (mapping.executable()
+        || !(mapping.path.startsWith(QLatin1String("/usr/lib/locale/"))
+            || (mapping.path.startsWith(QLatin1String("/usr/lib/"))
+                && mapping.path.contains(QLatin1String("/gconv/"))))
+        || !CodeIdentity::isSystemProgram(mapping.path))
+        return false;
+    return objectAt(mapping.path) == std::optional(mapping.file);
+}
+
 QStringList splitAtNul(const QByteArray &bytes)
 {
     QStringList out;
@@ -172,25 +186,33 @@ bool runsInstalledHelper(const PeerProcess::Credentials &peer, int processHandle
     const auto environment = PeerProcess::readHandedOver(proof.environment, peer.pid, "environ");
     if (!map || !environment)
         return false;
-    // Code runs only from the helper's own files: a library preloaded
-    // (whether or not the environment still says so) or code written into
-    // memory makes it another program.
+    // Only the helper's own files are mapped, and their code as it is on
+    // disk: a library preloaded (whether or not the environment still says
+    // so, and whether or not it unmapped its code again), code written into
+    // memory, or instructions patched by a debugger before it let go makes it
+    // another program.
     bool runsHelper = false;
     for (const PeerProcess::Mapping &mapping : PeerProcess::mappings(*map)) {
         if (mapping.file == helper.file && mapping.executable())
             runsHelper = true;
-        if (!mapping.executable())
+        if (mapping.file.inode == 0) {
+            if (mapping.executable() && mapping.path != QLatin1String("[vdso]")
+                && mapping.path != QLatin1String("[vsyscall]"))
+                return false;
             continue;
-        if (mapping.file.inode == 0
-            && (mapping.path == QLatin1String("[vdso]") || mapping.path == QLatin1String("[vsyscall]")))
-            continue;
-        if (mapping.file.inode == 0 || (!helper.code.contains(mapping.file) && !isNameServiceModule(mapping)))
+        }
+        if (!helper.code.contains(mapping.file) && !isNameServiceModule(mapping) && !isLocaleData(mapping))
+            return false;
+        if (mapping.executable() && mapping.written())
             return false;
     }
     if (!runsHelper)
         return false;
-    // A debugger could make the genuine helper say anything.
-    if (!PeerProcess::isSound(peer.pid) || CodeIdentity::isInjected(splitAtNul(*environment)))
+    // A debugger could make the genuine helper say anything, and so could a
+    // seccomp filter its starter put on it (it may answer the helper's
+    // system calls or swap its descriptors); the helper installs none.
+    if (!PeerProcess::isSound(peer.pid) || PeerProcess::isFiltered(peer.pid)
+        || CodeIdentity::isInjected(splitAtNul(*environment)))
         return false;
     const auto after = PeerProcess::record(peer.pid);
     if (!after || after->startTime != before->startTime)

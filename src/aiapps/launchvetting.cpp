@@ -115,6 +115,10 @@ const QList<InterpreterRules> &interpreterRules()
             true });
         list.append({ QStringLiteral("java"), {}, {}, {}, {}, { QStringLiteral("-jar") }, {} });
         list.append({ QStringLiteral("uv"), {}, {}, {}, { QStringLiteral("run") }, {}, {}, true });
+        // Lua reads its script after "-W" or "-E"; Tcl's shell after the script's encoding.
+        list.append(
+            { QStringLiteral("lua"), { QStringLiteral("-W"), QStringLiteral("-E") }, {}, {}, {}, {}, {} });
+        list.append({ QStringLiteral("tclsh"), {}, {}, { QStringLiteral("-encoding") }, {}, {}, {} });
         for (const char *name : { "uvx", "npx", "osascript" })
             list.append({ QString::fromLatin1(name), {}, {}, {}, {}, {}, {} });
         return list;
@@ -229,6 +233,68 @@ const QStringList &injectionPrefixes()
     return list;
 }
 
+const QStringList &familyInjectionPrefixes(const QString &family)
+{
+    // What each interpreter reads from its environment, by its own manual, that runs code of somebody
+    // else's before or instead of the script: options handed to the launcher, start-up and settings
+    // files, folders searched for modules, libraries or compiled code. The shared libraries behind
+    // them (TLS engines, character-set converters) load code the same way for every interpreter.
+    static const QHash<QString, QStringList> lists = [] {
+        const QStringList shared { QStringLiteral("OPENSSL_CONF="), QStringLiteral("OPENSSL_ENGINES="),
+            QStringLiteral("OPENSSL_MODULES="), QStringLiteral("GCONV_PATH=") };
+        QHash<QString, QStringList> out;
+        out.insert(QStringLiteral("java"),
+            shared
+                + QStringList { QStringLiteral("JDK_JAVA_OPTIONS="), QStringLiteral("_JAVA_OPTIONS="),
+                    QStringLiteral("JAVA_TOOL_OPTIONS="), QStringLiteral("CLASSPATH=") });
+        out.insert(QStringLiteral("php"),
+            shared + QStringList { QStringLiteral("PHPRC="), QStringLiteral("PHP_INI_SCAN_DIR=") });
+        out.insert(QStringLiteral("python"),
+            shared
+                + QStringList { QStringLiteral("PYTHONBREAKPOINT="), QStringLiteral("PYTHONWARNINGS="),
+                    QStringLiteral("PYTHONPYCACHEPREFIX="), QStringLiteral("PYTHONPLATLIBDIR=") });
+        out.insert(QStringLiteral("node"),
+            shared
+                + QStringList {
+                    QStringLiteral("NODE_REPL_EXTERNAL_MODULE="), QStringLiteral("NODE_COMPILE_CACHE=") });
+        out.insert(QStringLiteral("ruby"), shared + QStringList { QStringLiteral("RUBYGEMS_GEMDEPS=") });
+        out.insert(QStringLiteral("deno"), shared + QStringList { QStringLiteral("DENO_DIR=") });
+        // LUA_INIT_5_4, LUA_PATH_5_4 and the like too.
+        out.insert(QStringLiteral("lua"),
+            shared
+                + QStringList {
+                    QStringLiteral("LUA_INIT"), QStringLiteral("LUA_PATH"), QStringLiteral("LUA_CPATH") });
+        out.insert(QStringLiteral("tclsh"),
+            shared + QStringList { QStringLiteral("TCLLIBPATH="), QStringLiteral("TCL_LIBRARY=") });
+        for (const char *name : { "perl", "bun", "uv", "uvx", "npx", "osascript" })
+            out.insert(QString::fromLatin1(name), shared);
+        return out;
+    }();
+    static const QStringList none;
+    const auto it = lists.constFind(family);
+    return it == lists.cend() ? none : *it;
+}
+
+namespace {
+
+bool beginsWithAny(const QStringList &environment, const QStringList &prefixes)
+{
+    for (const QString &entry : environment) {
+        for (const QString &prefix : prefixes) {
+            if (entry.startsWith(prefix))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool isInjected(const QStringList &environment, const QString &family)
+{
+    return isInjected(environment) || beginsWithAny(environment, familyInjectionPrefixes(family));
+}
+
 bool isInjected(const QStringList &environment)
 {
     for (const QString &entry : environment) {
@@ -307,7 +373,8 @@ std::optional<QString> interpreterFamily(const QString &name)
     static const QStringList names { QStringLiteral("node"), QStringLiteral("nodejs"), QStringLiteral("bun"),
         QStringLiteral("deno"), QStringLiteral("python"), QStringLiteral("python3"), QStringLiteral("ruby"),
         QStringLiteral("perl"), QStringLiteral("php"), QStringLiteral("osascript"), QStringLiteral("java"),
-        QStringLiteral("uv"), QStringLiteral("uvx"), QStringLiteral("npx") };
+        QStringLiteral("uv"), QStringLiteral("uvx"), QStringLiteral("npx"), QStringLiteral("luajit"),
+        QStringLiteral("lua"), QStringLiteral("tclsh") };
     for (const QString &n : names) {
         if (name == n || name.startsWith(n + QLatin1Char('.'))
             || (name.startsWith(n) && digitsAndDots(name.mid(n.size())))) {
@@ -315,6 +382,8 @@ std::optional<QString> interpreterFamily(const QString &name)
                 return QStringLiteral("node");
             if (n == QLatin1String("python3"))
                 return QStringLiteral("python");
+            if (n == QLatin1String("luajit"))
+                return QStringLiteral("lua");
             return n;
         }
     }
@@ -355,7 +424,7 @@ std::optional<QString> scriptPath(
     const QString &family, const QStringList &arguments, const QStringList &environment)
 {
     const InterpreterRules *rules = rulesFor(family);
-    if (!rules || isInjected(environment))
+    if (!rules || isInjected(environment, family))
         return std::nullopt;
     qsizetype i = 1;
     if (i < arguments.size() && rules->subcommands.contains(arguments[i]))
@@ -527,21 +596,24 @@ Identity walk(qint64 helperPid, QList<PeerProcess::Pin> &pins, QList<qint64> &ch
 // anonymous pipes or sockets held by the app that was named and by nobody
 // outside the chain: a process that keeps them after its parent turned into
 // another program is not the app that was named. A process of this user that
-// hides its descriptors may hold them unseen, unless it is older than the app
-// (the pipes can't have come to it from the app's side) or a helper Velka
-// admitted.
+// hides its descriptors may hold them unseen, unless it is a helper Velka
+// admitted, or older than the app and not above it (the pipes can't have come
+// to it from the app's side, nor from it down to the app).
 std::optional<Refusal> talksOnlyThroughChain(const HelperPeer &helper, const QList<qint64> &chain)
 {
     const auto appStart = PeerProcess::record(chain.last());
     if (!appStart || !helper.input || !helper.output)
         return Refusal::untrustworthy();
+    QList<qint64> above;
+    for (auto parent = parentOf(chain.last()); parent && above.size() < 256; parent = parentOf(*parent))
+        above.append(*parent);
     for (const auto &end : { *helper.input, *helper.output }) {
         const PeerProcess::Holders found = PeerProcess::holders({ end });
         for (const qint64 pid : found.hidden) {
             if (pid == helper.pid || helper.vouchedFor.contains(pid))
                 continue;
             const auto record = PeerProcess::record(pid);
-            if (record && record->startTime < appStart->startTime)
+            if (record && record->startTime < appStart->startTime && !above.contains(pid))
                 continue;
             return Refusal::unknown();
         }

@@ -34,6 +34,10 @@ bool isShell(const QString &executablePath);
 // Environment entries that load code into a shell or an interpreter.
 const QStringList &injectionPrefixes();
 bool isInjected(const QStringList &environment);
+// What, besides those, hands code to an interpreter of the family ("JDK_JAVA_OPTIONS=" for "java",
+// "PHPRC=" for "php"), and whether an environment holds any of them or of the shared ones.
+const QStringList &familyInjectionPrefixes(const QString &family);
+bool isInjected(const QStringList &environment, const QString &family);
 // Terminal programs, by executable file name.
 bool isTerminal(const QString &executablePath);
 // The first terminal among the ancestors of pid (at most 8 steps), by name.

@@ -115,7 +115,7 @@ QString MCPApproval::cut(const QString &text, int limit)
 }
 
 MCPApproval::Question MCPApproval::question(
-    const CodeIdentity::Client &client, const std::optional<QString> &saysItIs)
+    const CodeIdentity::Client &client, const std::optional<QString> &saysItIs, bool helperChanged)
 {
     // What the app says of itself is cut after its hidden characters are gone, then isolated, so
     // its writing direction can't reorder the question's own words around it.
@@ -141,6 +141,12 @@ MCPApproval::Question MCPApproval::question(
         + name + QStringLiteral(" and the service behind it. Velka gives it no way to send anything.")
         + selfNaming + QLatin1Char('\n') + shown(client.path, pathLimit)
         + QStringLiteral("\n\nYou can change this in Settings → AI Apps.");
+    if (helperChanged)
+        q.informative
+            = QStringLiteral("Velka’s helper program for AI apps has changed since you allowed them, in a "
+                             "folder your programs can write, so every app is asked about again. Allow only "
+                             "if you updated Velka yourself.\n\n")
+            + q.informative;
     return q;
 }
 

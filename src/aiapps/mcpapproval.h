@@ -50,6 +50,11 @@ public:
 
     void setAsker(Asker asker) { m_ask = std::move(asker); }
 
+    // Whether the helper that apps come through changed since the user last
+    // vouched for it: every question says so.
+    bool helperChanged() const { return m_helperChanged; }
+    void setHelperChanged(bool changed) { m_helperChanged = changed; }
+
     bool othersCanAsk() const { return m_othersCanAsk; }
     void setOthersCanAsk(bool on) { m_othersCanAsk = on; }
 
@@ -79,7 +84,8 @@ public:
         QString message;
         QString informative;
     };
-    static Question question(const CodeIdentity::Client &client, const std::optional<QString> &saysItIs);
+    static Question question(const CodeIdentity::Client &client, const std::optional<QString> &saysItIs,
+        bool helperChanged = false);
     // The first limit - 1 characters and "…" when the text has more than limit.
     static QString cut(const QString &text, int limit);
 
@@ -98,6 +104,7 @@ private:
 
     Asker m_ask;
     bool m_othersCanAsk = false;
+    bool m_helperChanged = false;
     QList<MCPDecision> m_decisions;
     // The open question, by client key, with everyone waiting for its answer.
     QHash<QString, QList<Decided>> m_asking;

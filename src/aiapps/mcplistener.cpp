@@ -178,7 +178,14 @@ void MCPListener::acceptPeer()
     const int fd = ::accept4(m_socket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0)
         return;
-    if (!m_makeSession || int(m_connections.size()) + m_tracing >= peerLimit) {
+    if (!m_makeSession) {
+        ::close(fd);
+        return;
+    }
+    if (int(m_connections.size()) + m_tracing >= peerLimit) {
+        // The helper tells its app that Velka is busy rather than that it is out of date.
+        const QByteArray busy = HelperGreeting::busy();
+        (void)::send(fd, busy.constData(), size_t(busy.size()), MSG_NOSIGNAL);
         ::close(fd);
         return;
     }
@@ -377,7 +384,12 @@ void MCPListener::noteHelper()
     if (m_helper.userWritable) {
         // Replaced where any program of the user could have put it: the
         // user is asked about every app again before it is served.
+        if (m_changedDigest != m_helper.digest) {
+            m_changedDigest = m_helper.digest;
+            m_allowedAgain.clear();
+        }
         m_askAgain = true;
+        m_approval.setHelperChanged(true);
         return;
     }
     // Updated by the system's packages.
@@ -434,6 +446,7 @@ void MCPListener::refresh()
     if (!stored.isEmpty() && stored != m_trustedDigest) {
         m_trustedDigest = stored;
         m_askAgain = false;
+        m_approval.setHelperChanged(false);
         noteHelper();
     } else if (stored.isEmpty() && m_store->isLoaded() && !m_trustedDigest.isEmpty()) {
         save(QStringLiteral("mcp.helper"), QString::fromLatin1(m_trustedDigest.toHex()));
@@ -492,17 +505,27 @@ void MCPListener::approve(const CodeIdentity::Client &client, const std::optiona
 {
     QPointer<MCPListener> self(this);
     const bool again = m_askAgain;
-    auto answered = [self, again, digest = m_helper.digest, name = client.name, decided = std::move(decided)](
-                        bool allowed) {
+    auto answered = [self, again, digest = m_helper.digest, key = client.key, name = client.name,
+                        decided = std::move(decided)](bool allowed) {
         if (!self) {
             decided(false);
             return;
         }
         if (allowed && again && self->m_askAgain && self->m_helper.digest == digest) {
-            // The user vouched for the helper as it is now.
-            self->m_askAgain = false;
-            self->m_trustedDigest = digest;
-            self->save(QStringLiteral("mcp.helper"), QString::fromLatin1(digest.toHex()));
+            self->m_allowedAgain.insert(key);
+            // Once every app the user lets in was allowed through the helper
+            // as it is now, the user has vouched for it.
+            const auto &decisions = self->m_approval.decisions();
+            const bool everyOne
+                = std::all_of(decisions.cbegin(), decisions.cend(), [self](const Decision &decision) {
+                      return !decision.allowed || self->m_allowedAgain.contains(decision.client.key);
+                  });
+            if (everyOne) {
+                self->m_askAgain = false;
+                self->m_approval.setHelperChanged(false);
+                self->m_trustedDigest = digest;
+                self->save(QStringLiteral("mcp.helper"), QString::fromLatin1(digest.toHex()));
+            }
         }
         if (allowed)
             self->noteActivity(name);
@@ -514,7 +537,7 @@ void MCPListener::approve(const CodeIdentity::Client &client, const std::optiona
         m_approval.decisions().cbegin(), m_approval.decisions().cend(), [&client](const Decision &decision) {
             return decision.allowed && decision.client.key == client.key;
         });
-    if (again && allowedBefore)
+    if (again && allowedBefore && !m_allowedAgain.contains(client.key))
         m_approval.askAgain(client, saysItIs, std::move(answered));
     else
         m_approval.approve(client, saysItIs, std::move(answered));

@@ -98,8 +98,9 @@ public:
     // Whether the app may be served (asking the user where the rule says so);
     // when it may, it becomes the app that last asked. While the installed
     // helper differs from the one the user vouched for and lies where the
-    // user could have written it, an app let in before is asked about again,
-    // and "Allow" vouches for the helper as it is now.
+    // user could have written it, every app let in before is asked about
+    // again, each once, and the question says that the helper changed; once
+    // each of them was allowed again, the helper as it is now is vouched for.
     void approve(const CodeIdentity::Client &client, const std::optional<QString> &saysItIs,
         std::function<void(bool allowed)> decided);
     // Records that the app with this name was let in to ask.
@@ -192,6 +193,9 @@ private:
     // then every app is asked about again.
     QByteArray m_trustedDigest;
     bool m_askAgain = false;
+    // The apps allowed again since the helper changed to this digest.
+    QByteArray m_changedDigest;
+    QSet<QString> m_allowedAgain;
     // Descriptors being identified, closed should the listener go first.
     QSet<int> m_pending;
 

@@ -64,18 +64,6 @@ QJsonArray cards(const QList<Assistant::Person> &people)
     return list;
 }
 
-// Whether masking could change the notes joined into a conversation: every detail holds an at sign,
-// a percent sign or seven digits. A quick look that lets most histories by without the patterns;
-// `digits` carries the count on from the notes read before, since the notes are masked joined.
-bool mayHoldDetail(const QString &text, qsizetype &digits)
-{
-    for (const QChar c : text) {
-        if (c == u'@' || c == u'\uFF20' || c == u'%' || (c.isDigit() && ++digits >= 7))
-            return true;
-    }
-    return false;
-}
-
 // The ids of the people whose texts an AI app sees masked: any text of their own, or their
 // conversation, holds an e-mail address or a phone number.
 QSet<qint64> peopleWithDetails(const Network &network)
@@ -91,9 +79,11 @@ QSet<qint64> peopleWithDetails(const Network &network)
         const auto history = network.historyByContact.constFind(*person.id);
         if (history == network.historyByContact.constEnd())
             continue;
+        // A quick look that lets most histories by without the patterns; `digits` carries the count
+        // on from the notes read before, since the notes are masked joined.
         qsizetype digits = 0;
         const bool may = std::any_of(history->cbegin(), history->cend(),
-            [&digits](const Interaction &touch) { return mayHoldDetail(touch.note, digits); });
+            [&digits](const Interaction &touch) { return Assistant::mayHoldDetail(touch.note, digits); });
         if (!may)
             continue;
         const QString conversation = TouchFacts::conversationText(network, person.id);

@@ -183,6 +183,18 @@ bool isTraced(qint64 pid)
     return true;
 }
 
+bool isFiltered(qint64 pid)
+{
+    const auto status = readProcFile(pid, "status");
+    if (!status)
+        return true;
+    for (const QByteArray &line : status->split('\n')) {
+        if (line.startsWith("Seccomp:"))
+            return line.mid(8).trimmed() != "0";
+    }
+    return true;
+}
+
 bool isSound(qint64 pid)
 {
     constexpr quint64 exiting = 0x4; // PF_EXITING
@@ -390,6 +402,14 @@ QList<Mapping> mappings(const QByteArray &mapText)
 {
     QList<Mapping> out;
     for (const QByteArray &line : mapText.split('\n')) {
+        // smaps follows each mapping with its sizes: "Anonymous:  4 kB".
+        if (!out.isEmpty() && line.startsWith("Anonymous:")) {
+            bool ok = false;
+            const quint64 kb = line.simplified().split(' ').value(1).toULongLong(&ok);
+            // Unreadable counts as written: the mapping can't be vouched for.
+            out.last().anonymousKb = ok ? kb : ~quint64(0);
+            continue;
+        }
         // "start-end perms offset major:minor inode   path"
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() >= 5 && fields[0].contains('-') && fields[1].size() == 4

@@ -45,6 +45,10 @@ std::optional<Record> record(qint64 pid);
 // Whether a debugger is attached (TracerPid in /proc/<pid>/status).
 bool isTraced(qint64 pid);
 
+// Whether a seccomp filter or strict mode governs the process's system calls
+// (Seccomp in /proc/<pid>/status); true when that can't be read.
+bool isFiltered(qint64 pid);
+
 // Sound: the record can be read and the process is neither stopped, a
 // zombie, traced nor exiting.
 bool isSound(qint64 pid);
@@ -116,7 +120,12 @@ struct Mapping
     QByteArray permissions;
     OpenObject file;
     QString path;
+    // From smaps: the kilobytes of the mapping that are no longer the file's
+    // but copies written to since it was mapped (a freshly written file's
+    // pages may be dirty without that); 0 for a map without them.
+    quint64 anonymousKb = 0;
     bool executable() const { return permissions.contains('x'); }
+    bool written() const { return anonymousKb > 0; }
 };
 QList<Mapping> mappings(const QByteArray &mapText);
 

@@ -461,6 +461,48 @@ QStringList AskQuery::wordForms(const QStringList &topics)
     return forms;
 }
 
+QStringList AskQuery::familyForms(const QStringList &topics)
+{
+    QStringList forms = wordForms(topics);
+    const QSet<QString> &common = Matcher::commonTitleWords();
+    const QSet<QString> &stops = Matcher::stopWords();
+    const auto add = [&](const QString &word) {
+        if (!forms.contains(word) && !common.contains(word) && !stops.contains(word))
+            forms.append(word);
+    };
+    // Endings that make a doer, a thing or a doing of a stem; the longest is taken off first.
+    static const QStringList endings = { QStringLiteral("ments"), QStringLiteral("ment"),
+        QStringLiteral("ings"), QStringLiteral("ing"), QStringLiteral("ors"), QStringLiteral("ers"),
+        QStringLiteral("or"), QStringLiteral("er"), QStringLiteral("ed"), QStringLiteral("s") };
+    for (const QString &w : topics) {
+        // Short words have too many look-alikes ("art", "arts", "arter").
+        if (graphemeCount(w) < 5)
+            continue;
+        QString stem = w;
+        for (const QString &ending : endings) {
+            if (w.endsWith(ending) && graphemeCount(w) - ending.size() >= 4
+                && !(ending == QLatin1String("s") && w.endsWith(QLatin1String("ss")))) {
+                stem = w.chopped(ending.size());
+                break;
+            }
+        }
+        QStringList made;
+        if (stem.endsWith(u'e')) {
+            made = { stem, stem + u's', stem + u'd', stem.chopped(1) + QStringLiteral("ing"), stem + u'r',
+                stem + QStringLiteral("rs"), stem + QStringLiteral("ment"), stem + QStringLiteral("ments") };
+        } else {
+            made = { stem, stem + u's', stem + QStringLiteral("ing"), stem + QStringLiteral("ed"),
+                stem + QStringLiteral("or"), stem + QStringLiteral("ors"), stem + QStringLiteral("er"),
+                stem + QStringLiteral("ers"), stem + QStringLiteral("ment"), stem + QStringLiteral("ments") };
+        }
+        for (const QString &form : made)
+            add(form);
+        for (const QString &further : topicExpansions().value(stem))
+            add(further);
+    }
+    return forms;
+}
+
 QList<AskMatch> AskQuery::matches(const Network &network, const QDateTime &now) const
 {
     if (asksForNothing())
@@ -472,6 +514,10 @@ QList<AskMatch> AskQuery::matches(const Network &network, const QDateTime &now) 
         if (status.isGoingCold() && status.contact.id)
             overdue.insert(*status.contact.id, status.overdueBy);
     }
+
+    // Someone never contacted since they were added is who "haven't I talked to" means most.
+    const QHash<qint64, QDateTime> lastTouches
+        = goingCold ? TouchFacts::lastTouches(network) : QHash<qint64, QDateTime>();
 
     QList<Candidate> candidates;
     for (const Contact &person : network.contacts) {
@@ -504,9 +550,12 @@ QList<AskMatch> AskQuery::matches(const Network &network, const QDateTime &now) 
         }
         if (goingCold) {
             const auto it = overdue.constFind(*person.id);
-            if (it == overdue.constEnd())
+            if (it != overdue.constEnd())
+                reasons.append(QString::number(it.value()) + QStringLiteral("d past their target"));
+            else if (!lastTouches.contains(*person.id))
+                reasons.append(QStringLiteral("never contacted since you added them"));
+            else
                 continue;
-            reasons.append(QString::number(it.value()) + QStringLiteral("d past their target"));
         }
         candidates.append({ candidates.size(), person, reasons });
     }
@@ -547,7 +596,7 @@ QList<AskMatch> AskQuery::matches(const Network &network, const QDateTime &now) 
     options.landed = WhatLanded::landedTopics(network);
     options.now = now;
     const QList<MatchResult> ranked
-        = Matcher::rank(people, wordForms(topics).join(u' '), QString(), {}, {}, options);
+        = Matcher::rank(people, familyForms(topics).join(u' '), QString(), {}, {}, options);
     for (const MatchResult &result : ranked.mid(0, 12)) {
         if (!result.contact.id)
             continue;
@@ -689,7 +738,7 @@ QStringList AskQuery::factsAbout(NamedKind kind, const Contact &contact, const N
         for (const FollowUp &followUp : followUps) {
             if (followUp.contact.id == contact.id) {
                 if (!followUp.phrase.isEmpty())
-                    facts.append(QStringLiteral("last heard: ") + followUp.phrase);
+                    facts.append(QStringLiteral("last heard: ") + followUp.aboutThem());
                 break;
             }
         }

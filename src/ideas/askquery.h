@@ -45,6 +45,10 @@ struct AskQuery
     // Answers: at most 12, in answer order.
     QList<AskMatch> matches(const Network &network, const QDateTime &now) const;
     static QStringList wordForms(const QStringList &topics);
+    // The other words made from the same stem as each topic, with the forms above: "investing"
+    // gives invest, investor, investors, investment, investments, invested, so a question finds
+    // the investor tag, the Angel Investor and the Investment Analyst as well as the notes.
+    static QStringList familyForms(const QStringList &topics);
     // The sentence shown when nobody fits.
     QString emptyAnswer() const;
 

@@ -14,6 +14,12 @@ struct FollowUp
     QString phrase;
     QDateTime date;
     bool fromConversation = false;
+    // The same plan as said of the person, their pronouns kept: "recording a new album with his
+    // trio", where the line to them says "your trio".
+    QString about;
+
+    // What a text about the person says of the plan (the page, the board, a brief).
+    QString aboutThem() const { return about.isEmpty() ? phrase : about; }
 
     static QString makeKey(qint64 contactId, const QString &phrase);
 

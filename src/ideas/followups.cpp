@@ -51,9 +51,9 @@ bool isWordList(const QString &phrase)
 
 } // namespace
 
-std::optional<QString> FollowUps::phrase(const QString &text)
+std::optional<QString> FollowUps::phrase(const QString &text, const QString &possessive)
 {
-    const QString your = QStringLiteral("your");
+    const QString &your = possessive;
     for (const QString &clause : TextReading::clauses(text)) {
         const auto match = planPattern().firstMatch(clause);
         if (!match)
@@ -125,12 +125,19 @@ void settle(const PersonDigest &person, FollowUps::Readings &mine, const QDateTi
             mine.read[size_t(at)] = 1;
             const std::optional<QString> textPhrase = FollowUps::phrase(source.text);
             std::optional<QString> phrase;
-            if (source.isHowYouMet || !source.reading || source.reading->refused)
+            std::optional<QString> about;
+            if (source.isHowYouMet || !source.reading || source.reading->refused) {
                 phrase = textPhrase;
-            else
+                if (phrase)
+                    about = FollowUps::phrase(source.text, QString());
+            } else {
                 phrase = underwayPhrase(*source.reading);
+                if (phrase)
+                    about = underwayPhrase(*source.reading, QString());
+            }
             if (phrase && !isWordList(*phrase)) {
-                FollowUps::Plan plan { at, *phrase, FollowUp::makeKey(person.id, *phrase), QString() };
+                FollowUps::Plan plan { at, *phrase, about.value_or(*phrase),
+                    FollowUp::makeKey(person.id, *phrase), QString() };
                 if (textPhrase && *textPhrase != *phrase)
                     plan.textKey = FollowUp::makeKey(person.id, *textPhrase);
                 mine.plans.insert(std::upper_bound(mine.plans.begin(), mine.plans.end(), at,
@@ -213,8 +220,8 @@ QList<FollowUp> FollowUps::find(const QList<PersonDigest> &people, const QHash<q
         const PersonDigest::Source &source = person.sources[mine.outcome];
         const auto plan = std::lower_bound(mine.plans.cbegin(), mine.plans.cend(), mine.outcome,
             [](const Plan &p, int source) { return p.source < source; });
-        result.append(
-            FollowUp { plan->key, person.contact, plan->phrase, source.date, source.fromConversation });
+        result.append(FollowUp {
+            plan->key, person.contact, plan->phrase, source.date, source.fromConversation, plan->about });
     }
     if (kept) {
         kept->people = std::move(read);

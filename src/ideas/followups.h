@@ -20,8 +20,11 @@ class FollowUps
 public:
     FollowUps() = delete;
 
-    // The plan a text mentions, worded to the person ("about to launch your podcast").
-    static std::optional<QString> phrase(const QString &text);
+    // The plan a text mentions, worded to the person ("about to launch your podcast"), or with
+    // another possessive; with none, worded as the text says it of them ("about to launch his
+    // podcast").
+    static std::optional<QString> phrase(
+        const QString &text, const QString &possessive = QStringLiteral("your"));
     // What a person's texts say of plans, read once per digest: each text's plan as it would be
     // followed up, with its key and, where the reading worded it differently, the key of the
     // text's own wording.
@@ -29,6 +32,7 @@ public:
     {
         int source = 0;
         QString phrase;
+        QString about;
         QString key;
         QString textKey;
     };

@@ -12,6 +12,8 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -313,6 +315,40 @@ QStringList Matcher::titleWords(const QString &title)
     return out;
 }
 
+QString Matcher::addressWords(const QString &link)
+{
+    const QUrl url(link, QUrl::TolerantMode);
+    if (!url.isValid())
+        return {};
+    QStringList words;
+    const auto readPart = [&words](const QString &part) {
+        static const QRegularExpression separators(
+            QStringLiteral("[^\\p{L}\\p{N}]+"), QRegularExpression::UseUnicodePropertiesOption);
+        for (const QString &piece : part.split(separators, Qt::SkipEmptyParts)) {
+            // Dates, ids and hashes hold digits; words do not.
+            if (std::none_of(piece.cbegin(), piece.cend(), [](QChar c) { return c.isDigit(); }))
+                words.append(piece);
+        }
+    };
+    static const QRegularExpression fileEnding(QStringLiteral("\\.(?:s?html?|php\\d?|aspx?|jsp|cms|cgi)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (QString segment : url.path(QUrl::FullyDecoded).split(u'/', Qt::SkipEmptyParts)) {
+        segment.remove(fileEnding);
+        readPart(segment);
+    }
+    static const QSet<QString> tracking = { QStringLiteral("fbclid"), QStringLiteral("gclid"),
+        QStringLiteral("mc_cid"), QStringLiteral("mc_eid"), QStringLiteral("ref"), QStringLiteral("igshid") };
+    const QUrlQuery query(url);
+    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        const QString name = key.toLower();
+        if (name.startsWith(QStringLiteral("utm_")) || tracking.contains(name))
+            continue;
+        // A query's values are what it names; "+" stands for a space there.
+        readPart(QString(value).replace(u'+', u' '));
+    }
+    return words.join(u' ');
+}
+
 QStringList Matcher::concepts(const QString &text)
 {
     if (text.isEmpty())
@@ -403,12 +439,42 @@ bool containsWholeWords(const QString &text, const QString &phrase)
 
 } // namespace
 
+QString Matcher::withoutNeeds(const QString &lowered)
+{
+    static const QRegularExpression need(
+        QStringLiteral(
+            "\\b(?:looking for|searching for|seeking|in search of|on the hunt for|hoping to find|trying to "
+            "(?:find|hire|raise)|wants? to "
+            "(?:find|hire|meet)|needs?|hiring|raising)\\b.*?(?=[.;!?\\n]|\\bbut\\b|$)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    QString text = lowered;
+    return text.replace(need, QStringLiteral(" "));
+}
+
+const QStringList &Matcher::compoundPhrases()
+{
+    static const QStringList phrases = [] {
+        QStringList found;
+        for (const QList<Row> *table : { &conceptPhrases(), &builtInTags() }) {
+            for (const Row &row : *table) {
+                for (const QString &phrase : row.phrases) {
+                    const QString trimmed = phrase.trimmed();
+                    if (trimmed.contains(u' ') && !found.contains(trimmed))
+                        found.append(trimmed);
+                }
+            }
+        }
+        return found;
+    }();
+    return phrases;
+}
+
 QStringList Matcher::suggestedTags(const Contact &contact)
 {
-    const QString text
-        = QStringList { contact.role, contact.company, contact.metEvent, contact.notes, contact.metContext }
-              .join(u' ')
-              .toLower();
+    const QString text = QStringList { contact.role, contact.company, contact.metEvent,
+        Matcher::withoutNeeds(contact.notes.toLower()), Matcher::withoutNeeds(contact.metContext.toLower()) }
+                             .join(u' ')
+                             .toLower();
     QStringList out;
     for (const Row &row : builtInTags()) {
         for (const QString &phrase : row.phrases) {

@@ -43,15 +43,27 @@ public:
     static QStringList keywords(const QString &text);
     // The words of a page title that count for matching.
     static QStringList titleWords(const QString &title);
+    // What a link's address says of its page, for a find whose page gave no title: the words of
+    // its path and of its query's values, joined with spaces ("eu ai act enforcement begins
+    // privacy"). Numbers, ids, file endings and tracking parameters say nothing and are left out,
+    // and so is the host.
+    static QString addressWords(const QString &link);
     // The concept names a text mentions through fixed phrases, in table order.
     static QStringList concepts(const QString &text);
     // The keywords of a text as a set, from the process-wide cache.
     static QSet<QString> wordSet(const QString &text);
+    // The phrases of more than one word that the concepts and the built-in tags name ("machine
+    // learning", "real estate"): their words stand for the phrase, not for themselves.
+    static const QStringList &compoundPhrases();
     // The sixteen built-in tag names, in table order.
     static const QStringList &builtInTagNames();
     // The built-in tags whose phrases occur in the person's role, company, met
     // event, notes and how-met text, in table order.
     static QStringList suggestedTags(const Contact &contact);
+    // A lower-cased text without what it says someone is looking for, hiring or raising: that is
+    // a need, not what they are ("Looking for investors" makes nobody an investor). Such a clause
+    // runs to the end of its sentence or to a "but".
+    static QString withoutNeeds(const QString &lowered);
 
     // Ranks the people for a text: highest score first, ties in the given order.
     static QList<MatchResult> rank(const QList<Contact> &people, const QString &text, const QString &title,

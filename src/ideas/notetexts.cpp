@@ -120,14 +120,14 @@ QStringList lookingForPhrases(const NoteReading &reading)
     return phrases;
 }
 
-std::optional<QString> underwayPhrase(const NoteReading &reading)
+std::optional<QString> underwayPhrase(const NoteReading &reading, const QString &possessive)
 {
     if (reading.refused)
         return std::nullopt;
     for (const NoteReading::Fact &fact : reading.facts) {
         if (fact.kind != NoteReading::Kind::underway)
             continue;
-        const QString phrase = TextReading::neutralPronouns(fact.phrase, QStringLiteral("your"));
+        const QString phrase = TextReading::neutralPronouns(fact.phrase, possessive);
         const QStringList pieces = phrase.split(u' ', Qt::SkipEmptyParts);
         if (pieces.size() < 2 || graphemeCount(pieces.first()) < 5)
             continue;

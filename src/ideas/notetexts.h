@@ -38,4 +38,6 @@ QStringList lookingForPhrases(const NoteReading &reading);
 std::optional<QString> askPhrase(const NoteReading::Fact &fact);
 // What the person is in the middle of, in the second person ("raising your
 // seed round"), from the first usable underway fact.
-std::optional<QString> underwayPhrase(const NoteReading &reading);
+// With no possessive, the phrase keeps the pronouns as written ("raising his seed round").
+std::optional<QString> underwayPhrase(
+    const NoteReading &reading, const QString &possessive = QStringLiteral("your"));

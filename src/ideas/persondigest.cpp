@@ -33,6 +33,50 @@ std::shared_ptr<const NoteReading> readingFor(
     return std::make_shared<const NoteReading>(found.value());
 }
 
+// Everyday verbs say what someone does, not what they care about: two people "learning" different
+// things share nothing.
+const QSet<QString> &commonVerbs()
+{
+    static const QSet<QString> words = [] {
+        const QStringList list = QStringLiteral(
+            "learning learn learns learned working worked building built making starting planning "
+            "looking getting trying thinking moving moved doing going using taking coming talking "
+            "helping living spending finding keeping giving leaving wanting needing hoping loving "
+            "enjoying enjoys loves wants needs likes")
+                                     .split(u' ');
+        return QSet<QString>(list.cbegin(), list.cend());
+    }();
+    return words;
+}
+
+// The words of a text that stand somewhere on their own, outside the compounds the concepts and
+// tags name: "learning" in "machine learning" is part of the compound, in "learning Japanese" it
+// is not. Only the words of some compound are looked at; the rest always stand on their own.
+QSet<QString> compoundOnlyWords(const QString &text, const OrderedSet &words)
+{
+    static const QSet<QString> compoundWords = [] {
+        QSet<QString> found;
+        for (const QString &phrase : Matcher::compoundPhrases()) {
+            for (const QString &word : phrase.split(u' ', Qt::SkipEmptyParts))
+                found.insert(word);
+        }
+        return found;
+    }();
+    QSet<QString> candidates;
+    for (const QString &word : words.items) {
+        if (compoundWords.contains(word))
+            candidates.insert(word);
+    }
+    if (candidates.isEmpty())
+        return candidates;
+    QString padded = u' ' + Matcher::phraseTokens(text.toLower()).join(u' ') + u' ';
+    for (const QString &phrase : Matcher::compoundPhrases())
+        padded.replace(u' ' + phrase + u' ', QStringLiteral(" | "));
+    for (const QString &piece : padded.split(u' ', Qt::SkipEmptyParts))
+        candidates.remove(piece);
+    return candidates;
+}
+
 } // namespace
 
 bool operator==(const PersonDigest::Source &a, const PersonDigest::Source &b)
@@ -181,13 +225,17 @@ PersonDigest PersonDigest::make(const Contact &contact, const QList<Source> &con
     const QString allText = texts.join(QStringLiteral(" . "));
 
     const OrderedSet nameWords = TextReading::keywords(contact.firstName + u' ' + contact.lastName);
-    const OrderedSet textWords = TextReading::keywords(allText);
+    // What they are looking for or hiring is no part of what they know or offer; their asks are
+    // read from the sources themselves.
+    const OrderedSet textWords = TextReading::keywords(Matcher::withoutNeeds(allText.toLower()));
     const auto &concepts = TextReading::conceptIndex();
+    const QSet<QString> inCompounds = compoundOnlyWords(allText, textWords);
+    const QSet<QString> &verbs = commonVerbs();
     // The text's words open the note words, so an interest's place among them is its place there.
     for (qsizetype place = 0; place < textWords.items.size(); ++place) {
         const QString &word = textWords.items[place];
         if (word.size() >= 4 && !nameWords.contains(word) && !concepts.contains(word)
-            && !allTags.contains(word))
+            && !allTags.contains(word) && !verbs.contains(word) && !inCompounds.contains(word))
             drafted.interests.push_back(place);
     }
 

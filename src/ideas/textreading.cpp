@@ -429,6 +429,8 @@ QString TextReading::neutralPronouns(const QString &phrase, const QString &posse
     if (pieces.size() > 9)
         pieces.resize(9);
     text = pieces.join(u' ');
+    if (possessive.isEmpty())
+        return text;
     const bool second = possessive == QLatin1String("your");
     text = p.possessivePronoun.replaceAll(text, possessive);
     text = p.objectPronoun.replaceAll(text, second ? QStringLiteral("you") : QStringLiteral("them"));

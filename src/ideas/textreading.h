@@ -43,6 +43,8 @@ public:
     static OrderedSet keywords(const QString &text);
     static OrderedMap concepts(const QString &text, const QSet<QString> &tags);
     static QStringList clauses(const QString &text);
+    // The phrase shortened, its third-person pronouns made the given possessive ("your",
+    // "their"); with no possessive they stay as written, for a text said of the person.
     static QString neutralPronouns(const QString &phrase, const QString &possessive);
     static QList<PersonDigest::Ask> asks(
         qint64 contactId, const QList<PersonDigest::Source> &sources, const QSet<QString> &tags);

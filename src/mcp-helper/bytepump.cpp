@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -23,13 +24,28 @@ bool writeAll(int fd, const QByteArray &bytes)
     return writeAll(fd, bytes.constData(), bytes.size());
 }
 
-void pumpBytes(int socket, int input, int output)
+std::optional<DescriptorObject> objectOf(int fd)
 {
-    std::thread([socket, output] {
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return DescriptorObject { quint64(info.st_dev), quint64(info.st_ino) };
+}
+
+void pumpBytes(int socket, int input, int output, DescriptorObject inputObject, DescriptorObject outputObject)
+{
+    const auto still = [](int fd, const DescriptorObject &object) { return objectOf(fd) == object; };
+    if (!still(input, inputObject) || !still(output, outputObject)) {
+        ::close(socket);
+        std::_Exit(0);
+    }
+    std::thread([socket, output, outputObject, still] {
         static char buffer[65536];
         for (;;) {
             const ssize_t count = ::read(socket, buffer, sizeof buffer);
-            if (count <= 0 || !writeAll(output, buffer, count))
+            if (count <= 0 || !still(output, outputObject) || !writeAll(output, buffer, count))
                 std::_Exit(0);
         }
     }).detach();
@@ -37,7 +53,7 @@ void pumpBytes(int socket, int input, int output)
     static char buffer[65536];
     for (;;) {
         const ssize_t count = ::read(input, buffer, sizeof buffer);
-        if (count <= 0 || !writeAll(socket, buffer, count))
+        if (count <= 0 || !still(input, inputObject) || !writeAll(socket, buffer, count))
             break;
     }
     // Velka answers what it was sent and then ends the connection, which ends

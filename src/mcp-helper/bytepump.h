@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 // Writes every byte; false as soon as a write makes no progress or fails.
 bool writeAll(int fd, const QByteArray &bytes);
 bool writeAll(int fd, const char *data, qsizetype size);
@@ -17,4 +19,16 @@ constexpr int answerGraceMs = 5000;
 // socket side at once; the input side closes the socket's sending half, and
 // the process ends when Velka, having answered everything, closes the
 // connection, or after answerGraceMs.
-[[noreturn]] void pumpBytes(int socket, int input, int output);
+//
+// input and output must stay the objects the helper showed Velka: should
+// either be swapped for another (by whatever could act on the helper's system
+// calls), nothing more is passed and the process ends.
+struct DescriptorObject
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend bool operator==(const DescriptorObject &, const DescriptorObject &) = default;
+};
+std::optional<DescriptorObject> objectOf(int fd);
+[[noreturn]] void pumpBytes(
+    int socket, int input, int output, DescriptorObject inputObject, DescriptorObject outputObject);

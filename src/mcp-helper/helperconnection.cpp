@@ -110,7 +110,7 @@ HelperPlaces HelperPlaces::forThisHelper()
 
 namespace HelperConnection {
 
-bool answerChallenge(int fd, int environment, int waitMs)
+Greeting answerChallenge(int fd, int environment, int waitMs)
 {
     // The challenge is all Velka sends before the answer: read it byte by
     // byte up to its line feed.
@@ -118,15 +118,17 @@ bool answerChallenge(int fd, int environment, int waitMs)
     while (!line.endsWith('\n')) {
         pollfd ready { fd, POLLIN, 0 };
         if (::poll(&ready, 1, waitMs) <= 0)
-            return false;
+            return Greeting::none;
         char c = 0;
         if (::read(fd, &c, 1) != 1 || line.size() > 512)
-            return false;
+            return Greeting::none;
         line.append(c);
     }
+    if (line == HelperGreeting::busy())
+        return Greeting::busy;
     const auto nonce = HelperGreeting::nonceOf(line);
     if (!nonce)
-        return false;
+        return Greeting::none;
     int descriptors[HelperGreeting::descriptorCount]
         = { ::open("/proc/self/smaps", O_RDONLY | O_CLOEXEC), environment, STDIN_FILENO, STDOUT_FILENO };
     bool sent = false;
@@ -148,7 +150,7 @@ bool answerChallenge(int fd, int environment, int waitMs)
     }
     if (descriptors[HelperGreeting::memoryMap] >= 0)
         ::close(descriptors[HelperGreeting::memoryMap]);
-    return sent;
+    return sent ? Greeting::answered : Greeting::none;
 }
 
 bool verifyServer(int fd, const QString &velkaProgram)

@@ -37,9 +37,11 @@ std::optional<int> connectToVelka(const HelperPlaces &places);
 // sent: the answer line, and with it this process's memory map and
 // environment (opened by the helper itself, since nobody else may read them;
 // the environment can't be opened once the helper hides itself, so it is
-// opened before and given here) and its standard input and output. False when no challenge came in time
-// (a Velka older than this helper) or the answer couldn't be sent.
-bool answerChallenge(int fd, int environment, int waitMs = challengeWaitMs);
+// opened before and given here) and its standard input and output. Busy when
+// Velka said it takes no more helpers now; none when no challenge came in
+// time (a Velka older than this helper) or the answer couldn't be sent.
+enum class Greeting { answered, busy, none };
+Greeting answerChallenge(int fd, int environment, int waitMs = challengeWaitMs);
 // True when the peer of the connected socket runs this user's Velka program
 // (or the file that stood at its path before an update).
 bool verifyServer(int fd, const QString &velkaProgram);

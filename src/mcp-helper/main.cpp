@@ -32,8 +32,18 @@ int main()
     auto socket = HelperConnection::connectToVelka(places);
     if (!socket)
         socket = HelperConnection::launchAndConnect(places, featureOn);
-    if (socket && HelperConnection::answerChallenge(*socket, environment))
-        pumpBytes(*socket, STDIN_FILENO, STDOUT_FILENO);
+    // What standard input and output are as they are shown to Velka.
+    const auto input = objectOf(STDIN_FILENO);
+    const auto output = objectOf(STDOUT_FILENO);
+    const auto greeting
+        = socket ? HelperConnection::answerChallenge(*socket, environment) : HelperConnection::Greeting::none;
+    if (greeting == HelperConnection::Greeting::answered && input && output)
+        pumpBytes(*socket, STDIN_FILENO, STDOUT_FILENO, *input, *output);
+    if (socket && greeting == HelperConnection::Greeting::busy) {
+        ::close(*socket);
+        OfflineResponder::run(STDIN_FILENO, STDOUT_FILENO, OfflineResponder::busyMessage());
+        return EXIT_SUCCESS;
+    }
     if (socket) {
         // Velka answered the connection but sent no challenge: it is older
         // than this helper.

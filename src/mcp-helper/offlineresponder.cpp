@@ -92,6 +92,11 @@ QString olderVelkaMessage()
     return QStringLiteral("Velka was updated while it was running. Quit Velka and open it again.");
 }
 
+QString busyMessage()
+{
+    return QStringLiteral("Velka is busy with other connections right now. Try again in a moment.");
+}
+
 bool isSupportedProtocolVersion(const QString &version)
 {
     return supportedVersions().contains(version);

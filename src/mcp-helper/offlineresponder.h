@@ -21,6 +21,9 @@ QString notInstalledMessage();
 // updated while it ran).
 QString olderVelkaMessage();
 
+// The sentence when Velka already serves as many helpers as it takes at once.
+QString busyMessage();
+
 // True when the version is one this server speaks.
 bool isSupportedProtocolVersion(const QString &version);
 

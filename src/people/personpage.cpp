@@ -215,7 +215,7 @@ void fillIdeas(PersonPage &page, const Contact &contact, const PersonPage::Input
     if (const auto follow = mine.followUp) {
         page.ideas.append({ QStringLiteral("bubble.left.and.bubble.right"),
             QStringLiteral("Ask how it’s going"), std::nullopt,
-            QStringLiteral("Last heard: ") + follow->phrase + dot + daysAgoText(follow->date, in.now),
+            QStringLiteral("Last heard: ") + follow->aboutThem() + dot + daysAgoText(follow->date, in.now),
             { PersonPage::IdeaTarget::Kind::followUp, follow->key, -1 } });
     }
 }

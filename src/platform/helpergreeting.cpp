@@ -47,6 +47,11 @@ QByteArray answer(const QByteArray &nonce)
     return answerStart + nonce + '\n';
 }
 
+QByteArray busy()
+{
+    return QByteArrayLiteral(R"({"jsonrpc":"2.0","method":"notifications/velka/busy"})") + '\n';
+}
+
 QByteArray freshNonce()
 {
     QByteArray bytes(nonceBytes, '\0');

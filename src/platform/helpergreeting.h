@@ -26,6 +26,9 @@ QByteArray challenge(const QByteArray &nonce);
 std::optional<QByteArray> nonceOf(const QByteArray &line);
 // The helper's answer line (with its line feed).
 QByteArray answer(const QByteArray &nonce);
+// What Velka sends instead of a challenge when it has as many helpers as it
+// takes at once (with its line feed).
+QByteArray busy();
 // A fresh nonce: 32 hexadecimal digits from the system's random source.
 QByteArray freshNonce();
 

@@ -4,6 +4,8 @@
 #include "people/routeopener.h"
 #include "store/callname.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -41,6 +43,25 @@ std::optional<Handoffs::Handoff> waitingAt(const KeepWarmBoard &board, const QSt
             return handoff;
     }
     return std::nullopt;
+}
+
+// Whether a project's name says what the user is doing ("raising a seed round for my climate
+// app") rather than naming a thing they put together ("the monthly founders meetup"): it begins
+// with a verb's -ing form and goes on.
+bool namesADoing(const QString &name)
+{
+    static const QSet<QString> things = { QStringLiteral("spring"), QStringLiteral("string"),
+        QStringLiteral("evening"), QStringLiteral("morning"), QStringLiteral("wedding"),
+        QStringLiteral("ceiling"), QStringLiteral("sibling"), QStringLiteral("thing"),
+        QStringLiteral("something"), QStringLiteral("everything"), QStringLiteral("nothing"),
+        QStringLiteral("anything"), QStringLiteral("pudding"), QStringLiteral("clothing"),
+        QStringLiteral("lightning"), QStringLiteral("during"), QStringLiteral("offspring"),
+        QStringLiteral("shopping"), QStringLiteral("christening"), QStringLiteral("housewarming") };
+    const QStringList words = name.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return false;
+    const QString first = words.first().toLower();
+    return first.size() >= 5 && first.endsWith(QLatin1String("ing")) && !things.contains(first);
 }
 
 // What a section says while the engine is still finding who fits, as the Sources page does.
@@ -85,9 +106,20 @@ QString ProjectPageModel::message(bool invitation, int position, int shift, cons
 {
     const QStringList &templates = invitation ? inviteTemplates() : askTemplates();
     const qsizetype count = templates.size();
-    const QString line = templates.at(((qint64(position) + shift) % count + count) % count);
+    QString line = templates.at(((qint64(position) + shift) % count + count) % count);
+    QString name = fit.project->name.trimmed();
+    if (namesADoing(name)) {
+        // "I’m putting together raising a seed round" reads wrong: the name is what the user is
+        // doing, so it takes the verb's place.
+        static const QRegularExpression doing(QStringLiteral(
+            "I’m (?:putting together|working on|hosting|organizing|getting) \\{project\\}(?: going)?"));
+        line.replace(doing, QStringLiteral("I’m {project}"));
+        const QString first = name.section(u' ', 0, 0);
+        if (first.size() > 1 && first.at(0).isUpper() && first.mid(1) == first.mid(1).toLower())
+            name[0] = name.at(0).toLower();
+    }
     return fillSlot(fillSlot(line, QStringLiteral("{first}"), callName(fit.contact.get())),
-        QStringLiteral("{project}"), fit.project->name.trimmed());
+        QStringLiteral("{project}"), name);
 }
 
 QString ProjectPageModel::setAsideActionName(bool invitation, const QString &firstName)

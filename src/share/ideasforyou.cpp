@@ -37,7 +37,7 @@ QList<IdeasForYou::Idea> IdeasForYou::ideas(const Board &board, const QDateTime 
     if (!board.followUps.isEmpty()) {
         const FollowUp &followUp = board.followUps.first();
         ideas.append(Idea { QStringLiteral("followup:") + followUp.key, QStringLiteral("bubble.left"), false,
-            callName(followUp.contact) + QStringLiteral(" was ") + followUp.phrase,
+            callName(followUp.contact) + QStringLiteral(" was ") + followUp.aboutThem(),
             QStringLiteral("follow up"),
             QStringLiteral("Ask ") + callName(followUp.contact) + QStringLiteral(" how it’s going"),
             KeepWarmItem::followUp(followUp.key) });

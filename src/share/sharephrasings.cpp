@@ -6,6 +6,8 @@
 #include "store/callname.h"
 #include "store/network.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 const QStringList &SharePhrasings::builtIn()
@@ -54,8 +56,11 @@ quint64 rotationBase(quint64 hash, int position, std::optional<qint64> recipient
 }
 
 // What the line says of the find: its first link, or, for a find described in words, those words
-// in quotes (the find's title when they run long), so the person knows what it is about.
-QString whatWasFound(const ShareSession &session)
+// (the find's title when they run long), so the person knows what it is about. They are the
+// user's own words, not the title of a page: they stand in the line as the user wrote them,
+// begin with a capital where the phrasing starts a sentence there, and end a sentence before a
+// comment.
+QString whatWasFound(const ShareSession &session, const QString &phrasing)
 {
     if (const std::optional<QString> link = firstLink(session.content()))
         return *link;
@@ -64,7 +69,16 @@ QString whatWasFound(const ShareSession &session)
         return QString();
     if (graphemeCount(words) > 160)
         words = session.findTitle().simplified();
-    return QStringLiteral("“") + words + QStringLiteral("”");
+    const qsizetype slot = phrasing.indexOf(QStringLiteral("{link}"));
+    if (slot >= 0) {
+        const QString before = phrasing.left(slot).trimmed();
+        if (before.isEmpty() || before.endsWith(u'.') || before.endsWith(u'!') || before.endsWith(u'?'))
+            words[0] = words.at(0).toUpper();
+    }
+    static const QRegularExpression endsSentence(QStringLiteral("[.!?…]['\"’”)]*$"));
+    if (!session.comment().trimmed().isEmpty() && !endsSentence.match(words).hasMatch())
+        words += u'.';
+    return words;
 }
 
 } // namespace
@@ -83,17 +97,17 @@ QString SharePhrasings::line(const ShareSession &session, const Contact &contact
 {
     if (phrasings.isEmpty() || !contact.id)
         return QString();
-    const QString link = whatWasFound(session);
     const std::optional<QString> used = session.hook(*contact.id, fresh);
     if (used && phrasings == builtIn()) {
         const int i = index(session, *contact.id, position, int(hookOpeners().size()));
         QString opener = hookOpeners().at(i);
         opener.replace(QStringLiteral("{hook}"), *used);
         opener.replace(QStringLiteral("{first}"), QStringLiteral("{first_name}"));
-        return fillShareLine(opener, callName(contact), link, session.comment());
+        return fillShareLine(opener, callName(contact), whatWasFound(session, opener), session.comment());
     }
     const int i = index(session, *contact.id, position, int(phrasings.size()));
-    return fillShareLine(phrasings.at(i), callName(contact), link, session.comment());
+    return fillShareLine(
+        phrasings.at(i), callName(contact), whatWasFound(session, phrasings.at(i)), session.comment());
 }
 
 void SharePhrasings::reword(ShareSession &session, qint64 id, const QList<MatchResult> &rows,

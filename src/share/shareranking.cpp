@@ -119,7 +119,7 @@ ShareRanking::Ranking ShareRanking::ranking(const ShareSession &session, std::op
         return {};
     }
     const QString link = rankedLinkOf(session.content());
-    const QString text = session.matchText();
+    const QString text = session.rankText();
     const QString summary = session.matchSummary();
     const QStringList tags = session.selectedTags();
 

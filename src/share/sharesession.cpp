@@ -251,6 +251,23 @@ QString ShareSession::matchSummary() const
     return titleApplies() ? m_linkTitle->summary : QString();
 }
 
+QString ShareSession::rankText() const
+{
+    if (titleApplies() && !m_linkTitle->title.isEmpty())
+        return matchText();
+    const std::optional<QString> link = firstLink(m_content);
+    if (!link)
+        return matchText();
+    QString text = matchText();
+    const QString address = Matcher::addressWords(*link);
+    if (!address.isEmpty())
+        text += u' ' + address;
+    const QString comment = m_comment.trimmed();
+    if (!comment.isEmpty())
+        text += u' ' + comment;
+    return text;
+}
+
 QString ShareSession::findTitle() const
 {
     if (titleApplies() && !m_linkTitle->title.isEmpty())
@@ -339,7 +356,7 @@ std::optional<QString> ShareSession::hook(qint64 id, const std::optional<QString
 
 QString ShareSession::matchKey() const
 {
-    return matchText() + u'|' + m_selectedTags.join(u',') + u'|' + m_circle.value_or(QString()) + u'|'
+    return rankText() + u'|' + m_selectedTags.join(u',') + u'|' + m_circle.value_or(QString()) + u'|'
         + (m_recipient ? QString::number(*m_recipient) : QString());
 }
 

@@ -149,6 +149,10 @@ public:
     QString findTitle() const;
     QString matchText() const;
     QString matchSummary() const;
+    // What the people are ranked for: the match text, and for a link whose page gave no title
+    // (the preview failed, or has not come) the words of its address and the user's comment,
+    // which then are all that says what the find is about.
+    QString rankText() const;
 
     void lockFind();
     QString lockedText() const;
@@ -159,7 +163,7 @@ public:
 
     // --- Ranking (ShareRanking) ----------------------------------------------------------------
 
-    // Everything the ranking depends on: the match text, the tags, the circle and the recipient.
+    // Everything the ranking depends on: the rank text, the tags, the circle and the recipient.
     QString matchKey() const;
     // The people for the find, in the order the list shows them; the first ranking of a find is
     // frozen in the session (see ShareRanking::matches).

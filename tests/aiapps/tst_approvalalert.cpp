@@ -41,6 +41,20 @@ private Q_SLOTS:
         delete alert.data();
     }
 
+    // Asked again after Velka's helper changed, the alert says so before anything else.
+    void aChangedHelperIsNamedFirst()
+    {
+        QPointer<QMessageBox> alert = makeApprovalAlert(
+            app(), std::nullopt, [](bool) {}, nullptr, true);
+        QVERIFY2(alert->informativeText().startsWith(QStringLiteral(
+                     "Velka’s helper program for AI apps has changed since you allowed them, in a folder "
+                     "your programs can write, so every app is asked about again.")),
+            qPrintable(alert->informativeText()));
+        QVERIFY(alert->informativeText().endsWith(MCPApproval::question(app(), std::nullopt).informative));
+        QVERIFY(!MCPApproval::question(app(), std::nullopt).informative.contains(QStringLiteral("changed")));
+        delete alert.data();
+    }
+
     void returnRefuses()
     {
         std::optional<bool> answer;

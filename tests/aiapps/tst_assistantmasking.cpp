@@ -97,6 +97,53 @@ void TestAssistantMasking::redact_data()
                                                            << "https://example.com/a%20b?q=caf%C3%A9";
     QTest::newRow("a number in a path") << "https://example.com/people/212-555-0147/card"
                                         << "https://example.com/people/[phone]/card";
+
+    // Addresses written out so that they don't read as addresses, and numbers whose groups are kept
+    // apart by other marks.
+    QTest::newRow("bracketed at and dots") << "ana (at) example (dot) com, ask her"
+                                           << "[email], ask her";
+    QTest::newRow("square brackets in capitals") << "ANA [AT] MAIL [DOT] EXAMPLE [DOT] ORG"
+                                                 << "[email]";
+    QTest::newRow("at and dot as words") << "write zed at example dot com today"
+                                         << "write [email] today";
+    QTest::newRow("dots as words in the name too") << "zed dot smith at example dot co dot uk"
+                                                   << "[email]";
+    QTest::newRow("spaced at sign") << "zed @ example.com"
+                                    << "[email]";
+    QTest::newRow("bracketed at with a real dot") << "zed(at)example.com"
+                                                  << "[email]";
+    QTest::newRow("small at sign") << "zed\uFE6Bexample.com"
+                                   << "[email]";
+    QTest::newRow("character reference for the at sign") << "zed&#64;example.com or zed&#x40;example.org"
+                                                         << "[email] or [email]";
+    QTest::newRow("character references for both") << "zed&commat;example&period;com"
+                                                   << "[email]";
+    QTest::newRow("quoted name") << "mail \"zed smith\"@example.com please"
+                                 << "mail [email] please";
+    QTest::newRow("underscores") << "212_555_0147"
+                                 << "[phone]";
+    QTest::newRow("middle dots") << "212\u00B7555\u00B70147"
+                                 << "[phone]";
+    QTest::newRow("bullets") << "212\u2022555\u20220147"
+                             << "[phone]";
+    QTest::newRow("commas") << "212,555,0147"
+                            << "[phone]";
+    QTest::newRow("combining marks between digits") << "2\u03011\u03012 5\u03325\u03325 0147"
+                                                    << "[phone]";
+
+    // Prose that only looks like the written-out forms stays as it is.
+    QTest::newRow("meeting at a cafe") << "meet at the cafe dot com"
+                                       << "meet at the cafe dot com";
+    QTest::newRow("a dot matrix") << "look at this dot matrix printer"
+                                  << "look at this dot matrix printer";
+    QTest::newRow("at and a dot in separate sentences") << "Lunch at noon. Dot the i’s."
+                                                        << "Lunch at noon. Dot the i’s.";
+    QTest::newRow("an at sign before a time") << "drinks @ 7 at the bar"
+                                              << "drinks @ 7 at the bar";
+    QTest::newRow("an amount with commas") << "they raised 12,500,000 last year"
+                                           << "they raised 12,500,000 last year";
+    QTest::newRow("a list of small numbers") << "rooms 1, 2 and 3"
+                                             << "rooms 1, 2 and 3";
 }
 
 void TestAssistantMasking::answersKeepVelkasDays_data()

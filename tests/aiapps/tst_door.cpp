@@ -6,6 +6,7 @@
 
 #include "aiapps/launchvetting.h"
 #include "aiapps/mcplistener.h"
+#include "platform/clock.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -62,7 +63,11 @@ bool enterWorld()
         || !copyExecutable(
             built + QStringLiteral("/velka_door_attacker"), root + QStringLiteral("/bin/launcher"))
         || !copyExecutable(
-            built + QStringLiteral("/libvelka_door_shim.so"), root + QStringLiteral("/bin/shim.so")))
+            built + QStringLiteral("/libvelka_door_shim.so"), root + QStringLiteral("/bin/shim.so"))
+        || !copyExecutable(
+            built + QStringLiteral("/libvelka_door_unmapshim.so"), root + QStringLiteral("/bin/unmap.so"))
+        || !copyExecutable(
+            built + QStringLiteral("/velka_door_attacker"), root + QStringLiteral("/bin/xterm")))
         return false;
     QFile velka(root + QStringLiteral("/bin/velka"));
     velka.open(QIODevice::WriteOnly);
@@ -78,7 +83,8 @@ bool enterWorld()
         { root, home, home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share"), data,
             root + QStringLiteral("/bin"), root + QStringLiteral("/bin/velka-mcp"),
             root + QStringLiteral("/bin/door-app"), root + QStringLiteral("/bin/launcher"),
-            root + QStringLiteral("/bin/shim.so"), root + QStringLiteral("/bin/velka") })
+            root + QStringLiteral("/bin/shim.so"), root + QStringLiteral("/bin/unmap.so"),
+            root + QStringLiteral("/bin/xterm"), root + QStringLiteral("/bin/velka") })
         if (::chown(QFile::encodeName(path).constData(), account, account) != 0)
             return false;
     ::chmod(folder, 0755);
@@ -236,27 +242,158 @@ private Q_SLOTS:
         runUntilEnd(queued);
     }
 
+    // A preloaded library is seen whatever it hides: its variable, or its code too.
+    void aPreloadThatHidesItselfIsTurnedAway_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::newRow("its variable renamed") << QStringLiteral("shim.so");
+        QTest::newRow("its code unmapped as well") << QStringLiteral("unmap.so");
+    }
     void aPreloadThatHidesItselfIsTurnedAway()
     {
+        QFETCH(QString, library);
         auto listener = listen();
         QProcess app;
-        app.start(bin("door-app"), { QStringLiteral("app"), helper(), bin("shim.so") });
+        app.start(bin("door-app"), { QStringLiteral("app"), helper(), bin(qPrintable(library)) });
         QVERIFY(app.waitForStarted());
         QCOMPARE(runUntilEnd(app), QByteArray("answer: "));
         QVERIFY(m_sessions.isEmpty());
         QCOMPARE(listener->tracing(), 0);
     }
 
-    void aReplacedHelperIsAskedAboutAgain()
+    // A terminal that starts the helper is refused by its name.
+    void aTerminalIsRefused()
     {
         auto listener = listen();
+        QProcess terminal;
+        terminal.start(bin("xterm"), { QStringLiteral("app"), helper() });
+        QVERIFY(terminal.waitForStarted());
+        QCOMPARE(runUntilEnd(terminal), QByteArray("answer: refused\n"));
+        QCOMPARE(m_sessions.size(), 1);
+        QCOMPARE(std::get<CodeIdentity::Refusal>(m_sessions.first()),
+            CodeIdentity::Refusal::terminal(QStringLiteral("xterm")));
+    }
+
+    // The pipes came from a process older than the app that hides its descriptors: it may hold
+    // them still, so the app is not taken for the one that talks.
+    void anOlderHiddenProcessAboveTheAppLeavesItUnknown()
+    {
+        auto listener = listen();
+        QProcess older;
+        older.start(bin("launcher"), { QStringLiteral("older"), helper(), bin("door-app") });
+        QVERIFY(older.waitForStarted());
+        QCOMPARE(runUntilEnd(older), QByteArray("answer: refused\n"));
+        QCOMPARE(m_sessions.size(), 1);
+        QCOMPARE(std::get<CodeIdentity::Refusal>(m_sessions.first()), CodeIdentity::Refusal::unknown());
+    }
+
+    // A helper whose code was patched while it was traced from its exec, or whose reads a seccomp
+    // listener of its starter decides on, is not the installed helper, whatever it answers.
+    void aHelperChangedBeforeItRanIsTurnedAway_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("patched while traced from its exec") << QStringLiteral("traced");
+        QTest::newRow("under a seccomp listener") << QStringLiteral("filtered");
+    }
+    void aHelperChangedBeforeItRanIsTurnedAway()
+    {
+        QFETCH(QString, part);
+        auto listener = listen();
+        QProcess app;
+        app.start(bin("door-app"), { part, helper() });
+        QVERIFY(app.waitForStarted());
+        QCOMPARE(runUntilEnd(app), QByteArray("answer: "));
+        QCOMPARE(app.exitCode(), 0);
+        QVERIFY(m_sessions.isEmpty());
+        QCOMPARE(listener->tracing(), 0);
+    }
+
+    // A Java app run by the system's java: its launcher's variables hand it code, so with any of them
+    // its script is not known.
+    void javasLauncherVariables_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("letIn");
+        QTest::newRow("none") << QString() << true;
+        QTest::newRow("JDK_JAVA_OPTIONS") << QStringLiteral("JDK_JAVA_OPTIONS=-Dvelka.door=1") << false;
+        QTest::newRow("_JAVA_OPTIONS") << QStringLiteral("_JAVA_OPTIONS=-Dvelka.door=1") << false;
+        QTest::newRow("JAVA_TOOL_OPTIONS") << QStringLiteral("JAVA_TOOL_OPTIONS=-Dvelka.door=1") << false;
+    }
+    void javasLauncherVariables()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, letIn);
+        const QString java = QFileInfo(QStringLiteral("/usr/bin/java")).canonicalFilePath();
+        if (java.isEmpty() || !CodeIdentity::isInterpreter(java))
+            QSKIP("no java of the system's own on this system");
+        const QString source = bin("DoorApp.java");
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"(import java.io.*;
+public class DoorApp {
+    public static void main(String[] arguments) throws Exception {
+        Process helper = new ProcessBuilder(arguments[0]).start();
+        OutputStream in = helper.getOutputStream();
+        try {
+            in.write("echo hi\n".getBytes());
+            in.flush();
+        } catch (IOException closed) {
+            // The helper was turned away before it read.
+        }
+        String line = new BufferedReader(new InputStreamReader(helper.getInputStream())).readLine();
+        System.out.print("answer: " + (line == null ? "" : line + "\n"));
+        System.out.flush();
+        Runtime.getRuntime().halt(0);
+    }
+}
+)");
+        file.close();
+        auto listener = listen();
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : { "JDK_JAVA_OPTIONS", "_JAVA_OPTIONS", "JAVA_TOOL_OPTIONS" })
+            environment.remove(QString::fromLatin1(name));
+        if (!entry.isEmpty())
+            environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        environment.insert(QStringLiteral("HOME"), world() + QStringLiteral("/home"));
+        app.setProcessEnvironment(environment);
+        app.start(java, { source, helper() });
+        QVERIFY(app.waitForStarted());
+        const QByteArray said = runUntilEnd(app, 60000);
+        // Not let in: refused as an unknown script, or (a variable the helper is checked for too)
+        // turned away at the door.
+        if (letIn)
+            QVERIFY2(said.startsWith("answer: client script:" + source.toUtf8() + '#'), said.constData());
+        else
+            QVERIFY2(said == "answer: refused\n" || said == "answer: ",
+                (said + app.readAllStandardError()).constData());
+    }
+
+    // A helper replaced in a folder the user may write makes every app be asked about again, each
+    // once, with a question that says the helper changed, whatever the user answers about the first.
+    void aReplacedHelperIsAskedAboutAgain_data()
+    {
+        QTest::addColumn<bool>("allowFirst");
+        QTest::newRow("the first app allowed again") << true;
+        QTest::newRow("the first app refused") << false;
+    }
+    void aReplacedHelperIsAskedAboutAgain()
+    {
+        QFETCH(bool, allowFirst);
+        FixedClock clock(QDateTime(QDate(2026, 5, 1), QTime(12, 0), Qt::UTC));
+        auto listener = listen();
         const CodeIdentity::Client app = CodeIdentity::client(bin("door-app"), QStringLiteral("door-app"));
-        listener->approval().allowClients({ app });
+        const CodeIdentity::Client other = CodeIdentity::client(bin("launcher"), QStringLiteral("launcher"));
+        listener->approval().allowClients({ app, other });
+        // The user answers about the first app as the row says and allows the other.
         QList<QString> asked;
-        listener->approval().setAsker([&asked](const CodeIdentity::Client &client,
-                                          const std::optional<QString> &, MCPApproval::Decided answer) {
+        QList<bool> saidChanged;
+        MCPApproval &approval = listener->approval();
+        approval.setAsker([&](const CodeIdentity::Client &client, const std::optional<QString> &,
+                              MCPApproval::Decided answer) {
             asked.append(client.key);
-            answer(false);
+            saidChanged.append(approval.helperChanged());
+            answer(client.key != app.key || allowFirst);
         });
         const auto admitOnce = [&] {
             QProcess peer;
@@ -264,13 +401,14 @@ private Q_SLOTS:
             const QByteArray said = runUntilEnd(peer);
             return said.startsWith("answer: client " + app.key.toUtf8());
         };
-        const auto approved = [&] {
+        const auto approved = [&](const CodeIdentity::Client &client) {
             std::optional<bool> allowed;
-            listener->approve(app, std::nullopt, [&allowed](bool yes) { allowed = yes; });
+            listener->approve(client, std::nullopt, [&allowed](bool yes) { allowed = yes; });
             return allowed;
         };
         QVERIFY(admitOnce());
-        QCOMPARE(approved(), std::optional<bool>(true));
+        QCOMPARE(approved(app), std::optional<bool>(true));
+        QCOMPARE(approved(other), std::optional<bool>(true));
         QVERIFY(asked.isEmpty());
 
         // Another file in the helper's place, in a folder the user may write.
@@ -287,9 +425,22 @@ private Q_SLOTS:
         QCOMPARE(::rename(QFile::encodeName(staged).constData(), QFile::encodeName(helper()).constData()), 0);
 
         QVERIFY(admitOnce());
-        // Not served silently: the user is asked, and said no.
-        QCOMPARE(approved(), std::optional<bool>(false));
+        // Not served silently: the user is asked, told why, and answered.
+        QCOMPARE(approved(app), std::optional<bool>(allowFirst));
         QCOMPARE(asked, QList<QString> { app.key });
+        // The other app is asked about too, not let through on the first answer.
+        clock.advanceSeconds(MCPApproval::questionSpacingSeconds + 1);
+        QCOMPARE(approved(other), std::optional<bool>(true));
+        QCOMPARE(asked, (QList<QString> { app.key, other.key }));
+        QCOMPARE(saidChanged, (QList<bool> { true, true }));
+        // Each is asked once; with every allowed app allowed again the helper is vouched for.
+        clock.advanceSeconds(MCPApproval::questionSpacingSeconds + 1);
+        QCOMPARE(approved(other), std::optional<bool>(true));
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(!approval.helperChanged());
+        QVERIFY(
+            MCPApproval::question(other, std::nullopt, true)
+                .informative.startsWith(QStringLiteral("Velka’s helper program for AI apps has changed")));
     }
 
     void interpretersAreKnownByTheirBinary_data()

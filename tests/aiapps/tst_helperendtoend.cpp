@@ -13,6 +13,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace tst_helperendtoend {
 
 namespace {
@@ -256,6 +261,55 @@ private Q_SLOTS:
         finish(helper);
         QCOMPARE(helper.exitCode(), 0);
         QCOMPARE(listener->connectionCount(), 0);
+    }
+
+    // Connections that never answer Velka's challenge hold every place for a while: a helper that
+    // comes meanwhile says Velka is busy, and once their time is up their places are free again.
+    void idleConnectionsMakeVelkaBusyUntilTheirTimeIsUp()
+    {
+        HistoryFixture fixture;
+        auto listener = listen(fixture);
+        listener->setGreetingTime(2000);
+        QList<int> idle;
+        for (int i = 0; i < MCPListener::peerLimit; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            const QByteArray path = QFile::encodeName(listener->socketPath());
+            std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+            QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+            idle.append(fd);
+        }
+        QTRY_COMPARE(listener->tracing(), MCPListener::peerLimit);
+
+        QProcess busy;
+        m_box.start(busy, m_box.helper);
+        QVERIFY(busy.waitForStarted());
+        busy.write(request(1, "initialize"));
+        QCOMPARE(nextReply(busy)
+                     .value(QLatin1String("result"))
+                     .toObject()
+                     .value(QLatin1String("instructions"))
+                     .toString(),
+            QStringLiteral("Velka is busy with other connections right now. Try again in a moment."));
+        finish(busy);
+        QVERIFY(m_identities.isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(listener->tracing(), 0, 10000);
+        QProcess helper;
+        m_box.start(helper, m_box.helper);
+        QVERIFY(helper.waitForStarted());
+        helper.write(request(2, "initialize"));
+        QCOMPARE(nextReply(helper)
+                     .value(QLatin1String("result"))
+                     .toObject()
+                     .value(QLatin1String("instructions"))
+                     .toString(),
+            MCPSession::instructions());
+        QCOMPARE(listener->connected().size(), 1);
+        finish(helper);
+        for (const int fd : std::as_const(idle))
+            ::close(fd);
     }
 
     void offlineAnswers_data()

@@ -122,6 +122,80 @@ private Q_SLOTS:
         QCOMPARE(script.has_value(), !injected);
     }
 
+    // Each interpreter's own variables that hand it code leave its script unknown; the same variable
+    // means nothing to another interpreter, which still runs its script.
+    void interpreterVariables_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("injected");
+        const QStringList java { "java", "-jar", "/opt/app/app.jar" };
+        const QStringList php { "php", "/opt/app/server.php" };
+        const QStringList python { "python3", "/opt/app/run.py" };
+        const QStringList node { "node", "/opt/app/cli.js" };
+        const QStringList ruby { "ruby", "/opt/app/app.rb" };
+        const QStringList perl { "perl", "/opt/app/app.pl" };
+        const QStringList deno { "deno", "run", "/opt/app/main.ts" };
+        const QStringList lua { "lua5.4", "/opt/app/app.lua" };
+        const QStringList tcl { "tclsh8.6", "/opt/app/app.tcl" };
+        const auto row
+            = [](const char *name, const QString &family, const QStringList &arguments, const QString &entry,
+                  bool injected) { QTest::newRow(name) << family << arguments << entry << injected; };
+        row("JDK_JAVA_OPTIONS", "java", java, "JDK_JAVA_OPTIONS=-javaagent:/tmp/a.jar", true);
+        row("_JAVA_OPTIONS", "java", java, "_JAVA_OPTIONS=-javaagent:/tmp/a.jar", true);
+        row("JAVA_TOOL_OPTIONS", "java", java, "JAVA_TOOL_OPTIONS=-javaagent:/tmp/a.jar", true);
+        row("CLASSPATH", "java", java, "CLASSPATH=/tmp/classes", true);
+        row("PHPRC", "php", php, "PHPRC=/tmp/php.ini", true);
+        row("PHP_INI_SCAN_DIR", "php", php, "PHP_INI_SCAN_DIR=/tmp/ini.d", true);
+        row("PYTHONPATH", "python", python, "PYTHONPATH=/tmp/lib", true);
+        row("PYTHONHOME", "python", python, "PYTHONHOME=/tmp/python", true);
+        row("PYTHONSTARTUP", "python", python, "PYTHONSTARTUP=/tmp/start.py", true);
+        row("PYTHONINSPECT", "python", python, "PYTHONINSPECT=1", true);
+        row("PYTHONUSERBASE", "python", python, "PYTHONUSERBASE=/tmp/user", true);
+        row("PYTHONBREAKPOINT", "python", python, "PYTHONBREAKPOINT=evil.hook", true);
+        row("PYTHONWARNINGS", "python", python, "PYTHONWARNINGS=error::evil.Category", true);
+        row("PYTHONPYCACHEPREFIX", "python", python, "PYTHONPYCACHEPREFIX=/tmp/pyc", true);
+        row("PYTHONPLATLIBDIR", "python", python, "PYTHONPLATLIBDIR=/tmp/lib", true);
+        row("NODE_OPTIONS", "node", node, "NODE_OPTIONS=--require=/tmp/a.js", true);
+        row("NODE_PATH", "node", node, "NODE_PATH=/tmp/modules", true);
+        row("NODE_REPL_EXTERNAL_MODULE", "node", node, "NODE_REPL_EXTERNAL_MODULE=/tmp/a.js", true);
+        row("NODE_COMPILE_CACHE", "node", node, "NODE_COMPILE_CACHE=/tmp/cache", true);
+        row("ELECTRON_RUN_AS_NODE", "node", node, "ELECTRON_RUN_AS_NODE=1", true);
+        row("RUBYOPT", "ruby", ruby, "RUBYOPT=-r/tmp/a.rb", true);
+        row("RUBYLIB", "ruby", ruby, "RUBYLIB=/tmp/lib", true);
+        row("RUBYGEMS_GEMDEPS", "ruby", ruby, "RUBYGEMS_GEMDEPS=/tmp/Gemfile", true);
+        row("PERL5OPT", "perl", perl, "PERL5OPT=-M/tmp/Evil", true);
+        row("PERL5LIB", "perl", perl, "PERL5LIB=/tmp/lib", true);
+        row("PERLLIB", "perl", perl, "PERLLIB=/tmp/lib", true);
+        row("PERL5DB", "perl", perl, "PERL5DB=BEGIN { system 1 }", true);
+        row("DENO_DIR", "deno", deno, "DENO_DIR=/tmp/deno", true);
+        row("LUA_INIT", "lua", lua, "LUA_INIT=@/tmp/a.lua", true);
+        row("LUA_INIT_5_4", "lua", lua, "LUA_INIT_5_4=os.execute()", true);
+        row("LUA_PATH", "lua", lua, "LUA_PATH=/tmp/?.lua", true);
+        row("LUA_CPATH_5_4", "lua", lua, "LUA_CPATH_5_4=/tmp/?.so", true);
+        row("TCLLIBPATH", "tclsh", tcl, "TCLLIBPATH=/tmp/tcl", true);
+        row("TCL_LIBRARY", "tclsh", tcl, "TCL_LIBRARY=/tmp/tcl", true);
+        row("OPENSSL_CONF for python", "python", python, "OPENSSL_CONF=/tmp/engine.cnf", true);
+        row("OPENSSL_CONF for node", "node", node, "OPENSSL_CONF=/tmp/engine.cnf", true);
+        row("GCONV_PATH", "perl", perl, "GCONV_PATH=/tmp/gconv", true);
+        row("LD_PRELOAD", "java", java, "LD_PRELOAD=/tmp/a.so", true);
+        row("PHPRC means nothing to python", "python", python, "PHPRC=/tmp/php.ini", false);
+        row("JDK_JAVA_OPTIONS means nothing to node", "node", node, "JDK_JAVA_OPTIONS=-Dx=1", false);
+        row("a Java app with an ordinary variable", "java", java, "LANG=C.UTF-8", false);
+        row("merely contains it", "php", php, "NOTE=PHPRC=/tmp/php.ini", false);
+    }
+    void interpreterVariables()
+    {
+        QFETCH(QString, family);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, entry);
+        QFETCH(bool, injected);
+        const auto script = scriptPath(family, arguments, { QStringLiteral("PATH=/usr/bin"), entry });
+        QCOMPARE(script.has_value(), !injected);
+        QCOMPARE(isInjected({ entry }, family), injected);
+    }
+
     void interpreterNames_data()
     {
         QTest::addColumn<QString>("name");
@@ -138,6 +212,12 @@ private Q_SLOTS:
                                  << "python";
         QTest::newRow("perl") << "perl"
                               << "perl";
+        QTest::newRow("lua5.4") << "lua5.4"
+                                << "lua";
+        QTest::newRow("luajit") << "luajit"
+                                << "lua";
+        QTest::newRow("tclsh8.6") << "tclsh8.6"
+                                  << "tclsh";
         QTest::newRow("rubyx") << "rubyx" << QString();
         QTest::newRow("cursor") << "cursor" << QString();
     }

@@ -296,8 +296,11 @@ private Q_SLOTS:
         for (int i = 0; i < MCPListener::peerLimit; ++i)
             peers.append(connectTo(listener->socketPath()));
         QTRY_COMPARE(listener->tracing(), MCPListener::peerLimit);
+        // The ninth hears only that Velka is busy.
         const int ninth = connectTo(listener->socketPath(), false);
-        QVERIFY(waitForEnd(ninth));
+        QByteArray seen;
+        QVERIFY(waitForEnd(ninth, &seen));
+        QCOMPARE(seen, HelperGreeting::busy());
         release.release(MCPListener::peerLimit);
         QTRY_COMPARE(listener->connectionCount(), MCPListener::peerLimit);
         QCOMPARE(listener->tracing(), 0);

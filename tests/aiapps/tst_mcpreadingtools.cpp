@@ -427,6 +427,26 @@ void TestMcpReadingTools::everyFormMaskedInEveryField_data()
         << QStringLiteral("https://example.com/people/212-555-0147/card") << number << "0147";
     QTest::newRow("address in a path") << QStringLiteral("https://example.com/u/zed@example.com")
                                        << QStringList({ "zed" }) << QStringLiteral("zed");
+    const QStringList glaze { QStringLiteral("glazeworks") };
+    QTest::newRow("bracketed at and dots")
+        << QStringLiteral("ana (at) glazeworks (dot) com") << glaze << QStringLiteral("glazeworks");
+    QTest::newRow("at and dot as words")
+        << QStringLiteral("zed at glazeworks dot com") << glaze << QStringLiteral("glazeworks");
+    QTest::newRow("spaced at sign") << QStringLiteral("zed @ glazeworks.com") << glaze
+                                    << QStringLiteral("glazeworks");
+    QTest::newRow("small at sign") << QStringLiteral("zed\uFE6Bglazeworks.com") << glaze
+                                   << QStringLiteral("glazeworks");
+    QTest::newRow("character reference")
+        << QStringLiteral("zed&#64;glazeworks.com") << glaze << QStringLiteral("glazeworks");
+    QTest::newRow("quoted name") << QStringLiteral("\"zed smith\"@glazeworks.com")
+                                 << QStringList({ "glazeworks", "zed smith" })
+                                 << QStringLiteral("glazeworks");
+    QTest::newRow("underscores") << QStringLiteral("212_555_0147") << number << "0147";
+    QTest::newRow("middle dots") << QStringLiteral("212\u00B7555\u00B70147") << number << "0147";
+    QTest::newRow("bullets") << QStringLiteral("212\u2022555\u20220147") << number << "0147";
+    QTest::newRow("commas") << QStringLiteral("212,555,0147") << number << "0147";
+    QTest::newRow("combining marks between digits")
+        << QStringLiteral("212\u0301555\u03010147") << number << "0147";
 }
 
 void TestMcpReadingTools::everyFormMaskedInEveryField()
@@ -543,6 +563,12 @@ void TestMcpReadingTools::maskedDetailsCannotBeConfirmed_data()
     QTest::newRow("part of a masked e-mail address") << QStringLiteral("claymail") << QStringList();
     QTest::newRow("a masked address in a touch's note") << QStringLiteral("kiln-co") << QStringList();
     QTest::newRow("a visible word with a masked one") << QStringLiteral("pottery 0958") << QStringList();
+    QTest::newRow("part of an address written out") << QStringLiteral("glazeworks") << QStringList();
+    QTest::newRow("part of an address with a spaced at sign")
+        << QStringLiteral("wheelhouse") << QStringList();
+    QTest::newRow("part of a number split by underscores") << QStringLiteral("0123") << QStringList();
+    QTest::newRow("an address written out in a touch's note")
+        << QStringLiteral("lanternworks") << QStringList();
 }
 
 void TestMcpReadingTools::maskedDetailsCannotBeConfirmed()
@@ -554,13 +580,23 @@ void TestMcpReadingTools::maskedDetailsCannotBeConfirmed()
     ines.firstName = QStringLiteral("Ines");
     ines.lastName = QStringLiteral("Castro");
     ines.notes = QStringLiteral("Runs a pottery studio. Cell 503-555-0199, home 7946 0958 12, "
-                                "ines.castro@claymail.example");
+                                "ines.castro@claymail.example, ines (at) glazeworks (dot) com, "
+                                "ines @ wheelhouse.example, studio 503_555_0123");
     const qint64 id = await(fixture.store->addContact(ines));
+    // Someone whose only detail is an address written out in a touch's note.
+    Contact omar;
+    omar.firstName = QStringLiteral("Omar");
+    omar.lastName = QStringLiteral("Haddad");
+    const qint64 omarId = await(fixture.store->addContact(omar));
     await(fixture.store->logTouches({ { id, Interaction::Kind::email,
-        QStringLiteral("Sent the glaze notes to orders@kiln-co.example") } }));
-    HistoryFixture::settle([&] { return fixture.store->network()->historyByContact.contains(id); });
-    // The store itself finds her by every one of these.
-    QVERIFY(fixture.store->searchIds(query).contains(id));
+                                          QStringLiteral("Sent the glaze notes to orders@kiln-co.example") },
+        { omarId, Interaction::Kind::email, QStringLiteral("Wrote to omar (at) lanternworks (dot) com") } }));
+    HistoryFixture::settle([&] {
+        return fixture.store->network()->historyByContact.contains(id)
+            && fixture.store->network()->historyByContact.contains(omarId);
+    });
+    // The store itself finds them by every one of these.
+    QVERIFY(fixture.store->searchIds(query).contains(id) || fixture.store->searchIds(query).contains(omarId));
 
     const ToolAnswer found = fixture.call(QStringLiteral("find_people"), { { "query", query } });
     QCOMPARE(namesOf(found.structured.value(QStringLiteral("people")).toArray()), names);

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void previewSaysWhatIsGoingOn();
     void previewReadsLikeTheSharePage();
     void pageTitleReachesTheRanking();
+    void untitledPageRanksByItsAddress();
     void ranksWithTheStoresIndex();
 
 private:
@@ -104,11 +105,14 @@ void TestCapturePanel::init()
     m_timers = DrivenTimers();
     m_clock = std::make_unique<FixedClock>(start);
     m_server = std::make_unique<TestHttpServer>();
-    m_server->route("/kayak",
-        TestHttpServer::page("<html><head><title>Kayak trips</title>"
-                             "<meta property=\"og:site_name\" content=\"Paddle Weekly\">"
-                             "<meta name=\"description\" content=\"Where to paddle this summer\">"
-                             "</head><body>x</body></html>"));
+    for (const char *path : { "/kayak", "/p/48213" })
+        m_server->route(path,
+            TestHttpServer::page("<html><head><title>Kayak trips</title>"
+                                 "<meta property=\"og:site_name\" content=\"Paddle Weekly\">"
+                                 "<meta name=\"description\" content=\"Where to paddle this summer\">"
+                                 "</head><body>x</body></html>"));
+    m_server->route("/2026/06/kayak-trips-for-beginners",
+        TestHttpServer::page("<html><head></head><body>x</body></html>"));
     m_server->route("/bare", TestHttpServer::page("<html><head></head><body>Just words</body></html>"));
     // Never answers: the preview stays loading.
     m_server->route("/slow", [](QTcpSocket *) {});
@@ -829,7 +833,7 @@ void TestCapturePanel::pageTitleReachesTheRanking()
     people(fixture, 2);
     QuickCapture capture;
     auto list = panel(fixture, capture);
-    const QString address = link(QStringLiteral("pages.test"), QStringLiteral("/kayak"));
+    const QString address = link(QStringLiteral("pages.test"), QStringLiteral("/p/48213"));
     capture.session()->setContent(address);
     // The address alone says nothing of kayaks.
     QVERIFY(list->state().rows.isEmpty());
@@ -841,6 +845,24 @@ void TestCapturePanel::pageTitleReachesTheRanking()
             address, QStringLiteral("Kayak trips"), QStringLiteral("Where to paddle this summer") }));
     QVERIFY(list->state().preview->sentence.isEmpty());
     QVERIFY(fixture.settle([&] { return list->state().rows.size() == 2; }));
+}
+
+// A page that gives no title leaves its address to say what the find is about.
+void TestCapturePanel::untitledPageRanksByItsAddress()
+{
+    ShareFixture fixture;
+    people(fixture, 2);
+    QuickCapture capture;
+    auto list = panel(fixture, capture);
+    const QString address
+        = link(QStringLiteral("pages.test"), QStringLiteral("/2026/06/kayak-trips-for-beginners"));
+    capture.session()->setContent(address);
+    QVERIFY(fixture.settle([&] { return list->state().rows.size() == 2; }));
+    m_timers.advance(CapturePanel::previewDelay);
+    QVERIFY(fixture.settle(
+        [&] { return list->state().preview->status != CapturePanel::Preview::Status::loading; }));
+    QVERIFY(!capture.session()->linkTitle() || capture.session()->linkTitle()->title.isEmpty());
+    QCOMPARE(list->state().rows.size(), 2);
 }
 
 void TestCapturePanel::ranksWithTheStoresIndex()

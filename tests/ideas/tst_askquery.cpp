@@ -67,6 +67,9 @@ private Q_SLOTS:
     void placeWithoutTopics();
     void eventMatchesCircle();
     void companyAndTopics();
+    void neverContactedAreNotTalkedTo();
+    void topicFindsItsWordFamily_data();
+    void topicFindsItsWordFamily();
     void wordForms_data();
     void wordForms();
     void emptyAnswer_data();
@@ -231,10 +234,40 @@ void TestAskQuery::goingColdOnlyMostOverdueFirst()
     AskQuery q;
     q.goingCold = true;
     const QList<AskMatch> answers = q.matches(n, now);
-    QCOMPARE(firstNames(answers), (QStringList { "Ben", "Ana" }));
+    // Cy, never contacted since added, comes after the people past their target; Dee, touched
+    // within hers, does not come at all.
+    QCOMPARE(firstNames(answers), (QStringList { "Ben", "Ana", "Cy" }));
     QCOMPARE(answers.at(0).reasons, QStringList { "25d past their target" });
     QCOMPARE(answers.at(1).reasons, QStringList { "10d past their target" });
+    QCOMPARE(answers.at(2).reasons, QStringList { "never contacted since you added them" });
     QCOMPARE(answers.at(0).score, 1);
+}
+
+// People just brought in from an address book have a target they are not past yet and were
+// never talked to: they are who "haven't I talked to" means.
+void TestAskQuery::neverContactedAreNotTalkedTo()
+{
+    Network n;
+    Contact ana = person(1, "Ana");
+    ana.cadenceDays = 30;
+    Contact ben = person(2, "Ben");
+    ben.cadenceDays = 90;
+    ben.createdAt = now.addDays(-2);
+    Contact cy = person(3, "Cy");
+    Contact dee = person(4, "Dee"); // only seen in the calendar
+    Contact eve = person(5, "Eve");
+    n.contacts = { ana, ben, cy, dee, eve };
+    n.historyByContact[1] = { touch(1, now.addDays(-40), Interaction::Kind::call) };
+    n.historyByContact[3] = { touch(3, now.addDays(-3), Interaction::Kind::call) };
+    ObservedTouch seen;
+    seen.contactId = 4;
+    seen.date = now.addDays(-60);
+    n.observedByContact[4] = { seen };
+    const AskQuery q = AskQuery::parse(QStringLiteral("who haven't I talked to in a while"), n);
+    QVERIFY(q.goingCold);
+    const QList<AskMatch> answers = q.matches(n, now);
+    QCOMPARE(firstNames(answers), (QStringList { "Ana", "Ben", "Eve" }));
+    QCOMPARE(answers.at(1).reasons, QStringList { "never contacted since you added them" });
 }
 
 void TestAskQuery::timeWordsAskForTheColdOnes_data()
@@ -318,6 +351,44 @@ void TestAskQuery::companyAndTopics()
     QCOMPARE(firstNames(answers), QStringList { "Ana" });
     QCOMPARE(answers.first().reasons, (QStringList { "at Acme Corp", "mentions hiring in their notes" }));
     QCOMPARE(answers.first().score, 3 + 4);
+}
+
+void TestAskQuery::topicFindsItsWordFamily_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::newRow("investing") << "who knows about investing";
+    QTest::newRow("investor") << "who knows an investor";
+    QTest::newRow("investment") << "who knows about investment";
+    QTest::newRow("invest") << "who could help me invest";
+}
+
+// A question's topic reaches the forms of its word wherever they stand: a tag, a role, a
+// company or the notes.
+void TestAskQuery::topicFindsItsWordFamily()
+{
+    QFETCH(QString, question);
+    Network n;
+    Contact notes = person(1, "Nora");
+    notes.notes = QStringLiteral("Spends weekends investing in climate startups");
+    Contact tagged = person(2, "Tom");
+    tagged.tags = { QStringLiteral("investor") };
+    Contact angel = person(3, "Ada");
+    angel.role = QStringLiteral("Angel Investor");
+    Contact analyst = person(4, "Ian");
+    analyst.role = QStringLiteral("Investment Analyst");
+    Contact firm = person(5, "Fay");
+    firm.company = QStringLiteral("Northwind Investments");
+    Contact baker = person(6, "Bo");
+    baker.notes = QStringLiteral("Bakes bread and invests time in his garden");
+    baker.role = QStringLiteral("Baker");
+    Contact other = person(7, "Cy");
+    other.notes = QStringLiteral("Loves investigative podcasts");
+    n.contacts = { notes, tagged, angel, analyst, firm, baker, other };
+    const AskQuery q = AskQuery::parse(question, n);
+    QVERIFY(!q.topics.isEmpty());
+    QStringList found = firstNames(q.matches(n, now));
+    found.sort();
+    QCOMPARE(found, (QStringList { "Ada", "Bo", "Fay", "Ian", "Nora", "Tom" }));
 }
 
 void TestAskQuery::wordForms_data()

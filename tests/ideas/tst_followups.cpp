@@ -1,4 +1,5 @@
 #include "ideas/digestcache.h"
+#include "ideas/followupline.h"
 #include "ideas/followups.h"
 #include "ideas/ideaengine.h"
 #include "ideas/notetexts.h"
@@ -49,16 +50,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("phrase");
-        QTest::newRow("about to") << podcast << "about to launch your podcast";
+        // The same plan said of the person, for the pages and the board.
+        QTest::addColumn<QString>("about");
+        QTest::newRow("about to") << podcast << "about to launch your podcast"
+                                  << "about to launch her podcast";
+        QTest::newRow("his trio") << "He is recording a new jazz album with his trio"
+                                  << "recording a new jazz album with your trio"
+                                  << "recording a new jazz album with his trio";
         QTest::newRow("cut at comma and which") << "Moving to Lisbon, which is exciting"
+                                                << "moving to Lisbon"
                                                 << "moving to Lisbon";
         QTest::newRow("second clause") << "Lovely chat. Interviewing for a new role at Acme"
+                                       << "interviewing for a new role at Acme"
                                        << "interviewing for a new role at Acme";
         QTest::newRow("bare launching") << "launching ,soon"
+                                        << "launching"
                                         << "launching";
         QTest::newRow("bare hiring") << "hiring ,soon"
+                                     << ""
                                      << "";
         QTest::newRow("no plan") << "Likes tea"
+                                 << ""
                                  << "";
     }
 
@@ -66,7 +78,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, phrase);
+        QFETCH(QString, about);
         QCOMPARE(FollowUps::phrase(text).value_or(QString()), phrase);
+        QCOMPARE(FollowUps::phrase(text, QString()).value_or(QString()), about);
     }
 
     void fromNotes()
@@ -77,6 +91,9 @@ private Q_SLOTS:
         QCOMPARE(followUps.size(), 1);
         const FollowUp &followUp = followUps.first();
         QCOMPARE(followUp.phrase, QStringLiteral("about to launch your podcast"));
+        // A text about her keeps her pronoun; the line to her says "your".
+        QCOMPARE(followUp.aboutThem(), QStringLiteral("about to launch her podcast"));
+        QVERIFY(followUpLine(followUp, 0).contains(QLatin1String("your podcast")));
         QCOMPARE(followUp.date, now.addDays(-40));
         QVERIFY(!followUp.fromConversation);
         QCOMPARE(followUp.key, QStringLiteral("loop:1:%1").arg(stableHash(followUp.phrase)));
@@ -175,6 +192,8 @@ private Q_SLOTS:
         network.noteReadings.insert(reading.textHash, reading);
         QCOMPARE(IdeaEngine::ideas(network, now).followUps.value(0).phrase,
             QStringLiteral("recording your first episodes"));
+        QCOMPARE(IdeaEngine::ideas(network, now).followUps.value(0).aboutThem(),
+            QStringLiteral("recording her first episodes"));
 
         // The plan dismissed in its text form stays dismissed after rewording.
         IdeaMark mark;

@@ -213,6 +213,20 @@ private Q_SLOTS:
             << "climbing, sourdough and pottery come up for both";
         QTest::newRow("short words never count") << "art gym"
                                                  << "art gym" << QStringList {} << 0 << "";
+        // An everyday verb, or a word that is only part of a compound, is no shared interest.
+        QTest::newRow("a common verb") << "learning sourdough climbing"
+                                       << "learning climbing sourdough" << QStringList {} << 12
+                                       << "sourdough and climbing come up for both";
+        QTest::newRow("machine learning is not learning")
+            << "machine learning, sourdough, climbing"
+            << "learning Japanese, sourdough, climbing" << QStringList {} << 12
+            << "sourdough and climbing come up for both";
+        QTest::newRow("real estate is not an estate") << "real estate, sourdough, climbing"
+                                                      << "estate sale, sourdough, climbing" << QStringList {}
+                                                      << 12 << "sourdough and climbing come up for both";
+        QTest::newRow("a compound's word standing alone elsewhere still counts")
+            << "real estate and an estate sale, climbing"
+            << "estate sale, climbing" << QStringList {} << 12 << "estate and climbing come up for both";
     }
 
     void sharedInterests()
@@ -228,8 +242,8 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(ideas.size(), 1);
-        QCOMPARE(ideas.first().score, score);
         QCOMPARE(ideas.first().reasons, QStringList { reason });
+        QCOMPARE(ideas.first().score, score);
     }
 
     // Past the first 64 tags a tag's bit is another's too: only a tag held by both adds to a pair.

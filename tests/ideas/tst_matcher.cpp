@@ -157,6 +157,22 @@ void TestMatcher::suggestedTags_data()
         << QStringLiteral("Data Scientist") << QString() << QStringList { "ai" };
     QTest::newRow("a hyphenated word")
         << QStringLiteral("Co-founder, CEO") << QString() << QStringList { "founder" };
+    // What someone looks for or hires is what they need, not what they are.
+    QTest::newRow("looking for investors")
+        << QString() << QStringLiteral("Looking for investors") << QStringList {};
+    QTest::newRow("hiring a designer")
+        << QString() << QStringLiteral("Thinking about hiring a UX designer") << QStringList {};
+    QTest::newRow("raising a round") << QStringLiteral("Founder")
+                                     << QStringLiteral("Raising a seed round from angels next spring")
+                                     << QStringList { "founder" };
+    QTest::newRow("a need ends with its sentence")
+        << QString() << QStringLiteral("Needs a lawyer. Angel investor in fintech.")
+        << QStringList { "investor" };
+    QTest::newRow("a need ends at but")
+        << QString() << QStringLiteral("seeking a cofounder but works as a product designer")
+        << QStringList { "design" };
+    QTest::newRow("a need of the role stays the role")
+        << QStringLiteral("Recruiter") << QStringLiteral("hiring engineers") << QStringList { "recruiting" };
 }
 
 void TestMatcher::suggestedTags()

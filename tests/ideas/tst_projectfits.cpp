@@ -309,6 +309,21 @@ private Q_SLOTS:
         QCOMPARE(firstFits.written(), firstWritten);
     }
 
+    // Someone who is looking for investors themselves is no help in finding them.
+    void aNeedIsNoHelp()
+    {
+        Network network;
+        network.contacts = { person(1, QStringLiteral("Łukasz"), {}, QStringLiteral("Founder"),
+                                 QStringLiteral("Looking for investors for his climate app")),
+            person(2, QStringLiteral("Ada"), {}, QStringLiteral("Angel investor"),
+                QStringLiteral("Invests in climate")) };
+        network.projects = { project(7, QStringLiteral("raising a seed round for my climate app"),
+            QStringLiteral("investors and angels")) };
+        const FitList fits = IdeaEngine::ideas(network, now).fits.value(7);
+        QCOMPARE(fits.size(), 1);
+        QCOMPARE(fits.first().key(), QStringLiteral("ask:7:2"));
+    }
+
     void threshold()
     {
         Network network;

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void theCurrentRowFallsBackToTheFirst();
     void arrowsMoveWithinTheShownRows();
     void messagesComeFromTheTemplates();
+    void aDoingTakesTheVerbsPlace_data();
+    void aDoingTakesTheVerbsPlace();
     void rewordingTurnsOneRowOnly();
     void rowsCarryRoutesAndWaitingLines();
     void aRowThatStartsWaitingIsSelected();
@@ -398,6 +400,46 @@ void TestProjectPageModel::messagesComeFromTheTemplates()
     QCOMPARE(ProjectPageModel::message(true, 3, 0, odd),
         QStringLiteral("Hey Roe, quick one: I’m organizing {first} night. Any chance you’d come?"));
     QCOMPARE(ProjectPageModel::message(false, 1, 3, odd), ProjectPageModel::message(false, 0, 0, odd));
+}
+
+void TestProjectPageModel::aDoingTakesTheVerbsPlace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("invitation");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("expected");
+    const QString seed = QStringLiteral("raising a seed round for my climate app");
+    QTest::newRow("putting together")
+        << seed << false << 1
+        << QStringLiteral("P1, quick one: I’m raising a seed round for my climate app "
+                          "and could really use your take. Up for a quick call?");
+    QTest::newRow("working on")
+        << QStringLiteral("Raising a seed round") << false << 0
+        << QStringLiteral("Hey P1! I’m raising a seed round, and you were one of the first people I thought "
+                          "of. Could I pick your brain sometime this week?");
+    QTest::newRow("getting it going")
+        << QStringLiteral("hosting a supper club") << true << 2
+        << QStringLiteral(
+               "Hi P1, hope all’s well! I’m hosting a supper club and would love to have you there. "
+               "Interested?");
+    QTest::newRow("a thing keeps the verb")
+        << QStringLiteral("Spring dinner for founders") << true << 0
+        << QStringLiteral("Hey P1! I’m putting together Spring dinner for founders. Would you want to come?");
+    QTest::newRow("one word keeps the verb")
+        << QStringLiteral("Fundraising") << false << 1
+        << QStringLiteral("P1, quick one: I’m putting together Fundraising and "
+                          "could really use your take. Up for a quick call?");
+}
+
+// A project named for what the user is doing reads as a sentence a person would send.
+void TestProjectPageModel::aDoingTakesTheVerbsPlace()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, invitation);
+    QFETCH(int, position);
+    QFETCH(QString, expected);
+    QCOMPARE(
+        ProjectPageModel::message(invitation, position, 0, fit(project(4, name), 1, invitation)), expected);
 }
 
 void TestProjectPageModel::rewordingTurnsOneRowOnly()

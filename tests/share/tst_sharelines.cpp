@@ -122,16 +122,24 @@ void TestShareLines::lines_data()
     QTest::newRow("wraps after seven")
         << linkFind << QString() << OptionalText() << 7 << OptionalText() << std::optional<qint64>()
         << QStringLiteral("Hey Ada! Saw this and thought of you. ") + link;
-    // A find described in words carries them in the line.
+    // A find described in words carries them in the line as the user's own words, not quoted as
+    // the title of a page.
     QTest::newRow("no link, the words")
         << plainFind << QString() << OptionalText() << 1 << OptionalText() << std::optional<qint64>()
-        << QStringLiteral("Ada, this made me think of you: “kayak trip 5”");
+        << QStringLiteral("Ada, this made me think of you: kayak trip 5");
+    QTest::newRow("no link, the words start a sentence")
+        << plainFind << QStringLiteral("You’d love it.") << OptionalText() << 0 << OptionalText()
+        << std::optional<qint64>()
+        << QStringLiteral("Hey Ada! Saw this and thought of you. Kayak trip 5. You’d love it.");
     QTest::newRow("no link, words over lines")
         << QStringLiteral("A podcast on\nletterpress  printing") << QStringLiteral("Episode 3!")
         << OptionalText() << 0 << OptionalText() << std::optional<qint64>()
-        << QStringLiteral(
-               "Hey Ada, figured this was right up your alley: “A podcast on letterpress printing” "
-               "Episode 3!");
+        << QStringLiteral("Hey Ada, figured this was right up your alley: A podcast on letterpress printing. "
+                          "Episode 3!");
+    QTest::newRow("no link, words that end a sentence")
+        << QStringLiteral("Wild thread on design tools!") << QStringLiteral("so good") << OptionalText() << 0
+        << OptionalText() << std::optional<qint64>()
+        << QStringLiteral("Hey Ada! Saw this and thought of you. Wild thread on design tools! so good");
     QTest::newRow("a drafted hook takes an opener")
         << linkFind << QString() << OptionalText() << 1 << OptionalText(QStringLiteral("your bakery"))
         << std::optional<qint64>() << QStringLiteral("Ada, this made me think of your bakery: ") + link;

@@ -122,6 +122,9 @@ private Q_SLOTS:
     void indexRanksAsTheList();
     void firstRowsAreTheFullOrder_data();
     void firstRowsAreTheFullOrder();
+    void untitledLinkRanksAsItsWords_data();
+    void untitledLinkRanksAsItsWords();
+    void titledLinkRanksByItsTitle();
 };
 
 void TestShareRanking::blankFindDropsTheOrder()
@@ -406,6 +409,68 @@ void TestShareRanking::firstRowsAreTheFullOrder()
     QCOMPARE(ranking.first, full.mid(0, shown));
     // Ranked again under the frozen order, as the list does at every change.
     QCOMPARE(byIndex.ranking(network, index.get(), shown).first, full.mid(0, shown));
+}
+
+void TestShareRanking::untitledLinkRanksAsItsWords_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<bool>("previewFailed");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("path words") << QStringLiteral(
+        "https://www.example.org/2026/11/30/climbing-gardens-sourdough.html?utm_source=feed")
+                                << QString() << false << QStringLiteral("climbing gardens sourdough");
+    QTest::newRow("query words") << QStringLiteral(
+        "https://search.example.net/find?q=kayaks+newsletter&utm_medium=mail&page=2")
+                                 << QString() << true << QStringLiteral("find kayaks newsletter");
+    QTest::newRow("the comment says what it is")
+        << QStringLiteral("https://example.net/p/48213") << QStringLiteral("Funding for a podcast, big news")
+        << true << QStringLiteral("funding for a podcast, big news");
+    QTest::newRow("address and comment")
+        << QStringLiteral("https://example.net/design-week") << QStringLiteral("kayaks too") << false
+        << QStringLiteral("design week kayaks too");
+}
+
+// A page that gives no title (offline, a paywall, a site that refuses robots) is the common case:
+// the find is then ranked by what its address and the user's comment say, as if typed in.
+void TestShareRanking::untitledLinkRanksAsItsWords()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, comment);
+    QFETCH(bool, previewFailed);
+    QFETCH(QString, typed);
+    const Network network = generatedNetwork(600);
+    const auto index = RankIndex::of(network);
+
+    ShareSession described;
+    described.setContent(typed);
+    const QList<MatchResult> expected = described.matches(network);
+    QVERIFY(!expected.isEmpty());
+
+    ShareSession bare;
+    bare.setContent(link);
+    bare.setComment(comment);
+    if (previewFailed)
+        bare.setLinkTitle(ShareSession::LinkTitle { link, QString(), QString() });
+    QCOMPARE(bare.matches(network), expected);
+    ShareSession bareByIndex;
+    bareByIndex.setContent(link);
+    bareByIndex.setComment(comment);
+    QCOMPARE(bareByIndex.matches(network, index.get()), expected);
+}
+
+void TestShareRanking::titledLinkRanksByItsTitle()
+{
+    const Network network = smallNetwork();
+    ShareSession session;
+    const QString link = QStringLiteral("https://example.org/climbing-walls");
+    session.setContent(link);
+    session.setComment(QStringLiteral("stamps"));
+    QCOMPARE(ids(session.matches(network)), (QList<qint64> { 1, 2, 4 }));
+    // Once the page's title has come, it says what the find is; the address and comment no longer.
+    session.setLinkTitle(
+        ShareSession::LinkTitle { link, QStringLiteral("Sourdough starters explained"), {} });
+    QCOMPARE(ids(session.matches(network)), (QList<qint64> { 1, 3 }));
 }
 
 VELKA_TEST_GUI_MAIN(TestShareRanking)

@@ -9,9 +9,9 @@
 #include <QPushButton>
 
 QMessageBox *makeApprovalAlert(const CodeIdentity::Client &client, const std::optional<QString> &saysItIs,
-    MCPApproval::Decided answered, QWidget *parent)
+    MCPApproval::Decided answered, QWidget *parent, bool helperChanged)
 {
-    const MCPApproval::Question question = MCPApproval::question(client, saysItIs);
+    const MCPApproval::Question question = MCPApproval::question(client, saysItIs, helperChanged);
     auto *alert = new QMessageBox(parent);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::ApplicationModal);
@@ -36,12 +36,13 @@ QMessageBox *makeApprovalAlert(const CodeIdentity::Client &client, const std::op
     return alert;
 }
 
-MCPApproval::Asker approvalAlert(QWidget *parent)
+MCPApproval::Asker approvalAlert(QWidget *parent, bool helperChanged)
 {
     QPointer<QWidget> owner(parent);
-    return [owner](const CodeIdentity::Client &client, const std::optional<QString> &saysItIs,
+    return [owner, helperChanged](const CodeIdentity::Client &client, const std::optional<QString> &saysItIs,
                MCPApproval::Decided answered) {
-        QMessageBox *alert = makeApprovalAlert(client, saysItIs, std::move(answered), owner.data());
+        QMessageBox *alert
+            = makeApprovalAlert(client, saysItIs, std::move(answered), owner.data(), helperChanged);
         // Brought to the front: the question comes while Velka may be hidden.
         alert->open();
         alert->raise();

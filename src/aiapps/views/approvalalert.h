@@ -9,10 +9,11 @@
 class QMessageBox;
 class QWidget;
 
-// The asker the listener's approval puts its questions through.
-MCPApproval::Asker approvalAlert(QWidget *parent = nullptr);
+// The asker the listener's approval puts its questions through; with
+// helperChanged the question says that Velka's helper changed.
+MCPApproval::Asker approvalAlert(QWidget *parent = nullptr, bool helperChanged = false);
 
 // The alert about one app, not yet shown; answered is called once with true
 // for "Allow" when it closes.
 QMessageBox *makeApprovalAlert(const CodeIdentity::Client &client, const std::optional<QString> &saysItIs,
-    MCPApproval::Decided answered, QWidget *parent = nullptr);
+    MCPApproval::Decided answered, QWidget *parent = nullptr, bool helperChanged = false);

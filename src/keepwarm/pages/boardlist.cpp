@@ -249,7 +249,7 @@ void appendFollowUpSection(BoardList &list, const KeepWarmBoard &board, const Bo
         list.lines.append(header(Section::followUp, QStringLiteral("Follow up"), board.followUps.size()));
         appendCapped(list, Section::followUp, board.followUps, showAll, [&](const FollowUp &followUp, int) {
             Line line = personRow(Section::followUp, KeepWarmItem::followUp(followUp.key), followUp.contact);
-            line.detail = QStringLiteral("Last heard: ") + followUp.phrase;
+            line.detail = QStringLiteral("Last heard: ") + followUp.aboutThem();
             return line;
         });
     }

@@ -58,8 +58,8 @@ QList<ColdPageModel::Fact> whyNowFacts(
     facts.append(
         Fact { Fact::Kind::row, QStringLiteral("Met"), met.isEmpty() ? QStringLiteral("—") : met, {}, true });
     if (page.followUp)
-        facts.append(
-            Fact { Fact::Kind::row, QStringLiteral("Last you heard"), page.followUp->phrase, {}, false });
+        facts.append(Fact {
+            Fact::Kind::row, QStringLiteral("Last you heard"), page.followUp->aboutThem(), {}, false });
     if (page.lastNote) {
         facts.append(Fact { Fact::Kind::note, {},
             QStringLiteral("Last time (") + daysAgoText(page.lastNote->date, now) + QStringLiteral("): ")

@@ -51,7 +51,7 @@ FollowUpPageModel FollowUpPageModel::make(
     page.place = Handoffs::Place::keepWarm(page.item);
     page.pending = pendingHandoff(board, page.place, input.now);
 
-    page.note = upperFirst(followUp.phrase);
+    page.note = upperFirst(followUp.aboutThem());
     page.when = daysAgoText(followUp.date, input.now);
     page.from = followUp.fromConversation ? QStringLiteral("What you logged after talking")
                                           : QStringLiteral("Your notes on them");

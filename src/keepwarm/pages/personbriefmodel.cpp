@@ -87,7 +87,7 @@ QList<PersonBriefModel::Point> PersonBriefModel::talkingPointsOf(
 
     if (followUp) {
         points.append(agedPoint(QStringLiteral("Ask how it’s going — last you heard, they were ")
-                + followUp->phrase + QStringLiteral(" ("),
+                + followUp->aboutThem() + QStringLiteral(" ("),
             daysAgoText(followUp->date, now), QStringLiteral(")."), true));
     }
 

@@ -471,7 +471,8 @@ void VelkaApp::startAIApps()
     // The question about a new app comes over the main window, made after the services start.
     m_aiApps->approval().setAsker([this](const CodeIdentity::Client &client,
                                       const std::optional<QString> &saysItIs, MCPApproval::Decided answered) {
-        approvalAlert(m_mainScene.get())(client, saysItIs, std::move(answered));
+        approvalAlert(m_mainScene.get(), m_aiApps->approval().helperChanged())(
+            client, saysItIs, std::move(answered));
     });
     m_aiApps->attach(store);
     // Coming back to Velka makes the socket again should its file have gone.
