@@ -16,11 +16,35 @@ Ideas::ForContact Ideas::forContact(std::optional<qint64> contactId) const
     }
     QList<qint64> projectIds = fits.keys();
     std::sort(projectIds.begin(), projectIds.end());
+    // A run's lists name their people by place among the run's people: the person's places are
+    // found once per run, and each list's entries are compared by place, without reading the
+    // record of every fit.
+    const FitList::Run *placesOf = nullptr;
+    std::vector<quint32> places;
     for (qint64 projectId : projectIds) {
         const FitList list = fits.value(projectId);
-        for (qsizetype index = 0; index < list.size(); ++index) {
-            if (list.contactId(index) == contactId)
-                result.fits.append(list.at(index));
+        const std::shared_ptr<const FitList::Pass> &pass = list.pass();
+        if (!pass) {
+            for (qsizetype index = 0; index < list.size(); ++index) {
+                if (list.contactId(index) == contactId)
+                    result.fits.append(list.at(index));
+            }
+            continue;
+        }
+        if (pass->run.get() != placesOf) {
+            placesOf = pass->run.get();
+            places.clear();
+            for (qsizetype place = 0; place < placesOf->people.size(); ++place) {
+                if (placesOf->people[place].contact.id == contactId)
+                    places.push_back(quint32(place));
+            }
+        }
+        if (places.empty())
+            continue;
+        const std::vector<FitList::Entry> &entries = list.entries();
+        for (size_t index = 0; index < entries.size(); ++index) {
+            if (std::find(places.cbegin(), places.cend(), entries[index].person) != places.cend())
+                result.fits.append(list.at(qsizetype(index)));
         }
     }
     for (const FollowUp &followUp : followUps) {

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -43,6 +44,41 @@ bool comesBefore(const Placed &a, const Placed &b)
     return a.person < b.person;
 }
 
+// The fits in the order comesBefore() gives. A pass finds them in people order and scores span a
+// few dozen points, so a counting sort by (picked, score) keeps people order among equals without
+// comparing a pass's tens of thousands of fits with one another.
+void placeInOrder(std::vector<Placed> &fits)
+{
+    if (fits.size() < 2)
+        return;
+    qint32 low = fits.front().score;
+    qint32 high = low;
+    bool inPeopleOrder = true;
+    for (size_t at = 0; at < fits.size(); ++at) {
+        low = std::min(low, fits[at].score);
+        high = std::max(high, fits[at].score);
+        if (at > 0 && fits[at - 1].person >= fits[at].person)
+            inPeopleOrder = false;
+    }
+    const qint64 span = qint64(high) - low + 1;
+    if (!inPeopleOrder || span > 4096) {
+        std::sort(fits.begin(), fits.end(), comesBefore);
+        return;
+    }
+    // Picked fits take the first span of slots, the others the second; higher scores first in each.
+    const auto slot
+        = [high, span](const Placed &fit) { return size_t((fit.picked ? 0 : span) + (high - fit.score)); };
+    std::vector<size_t> starts(size_t(2 * span) + 1, 0);
+    for (const Placed &fit : fits)
+        ++starts[slot(fit) + 1];
+    for (size_t at = 1; at < starts.size(); ++at)
+        starts[at] += starts[at - 1];
+    std::vector<Placed> out(fits.size());
+    for (const Placed &fit : fits)
+        out[starts[slot(fit)]++] = fit;
+    fits = std::move(out);
+}
+
 std::vector<Placed> merged(const std::vector<Placed> &a, const std::vector<Placed> &b)
 {
     std::vector<Placed> out;
@@ -71,7 +107,134 @@ std::vector<Placed> withMoment(
     return due.empty() ? none : merged(none, due);
 }
 
+QString askTextOf(const Project &project)
+{
+    return project.isEvent && !project.need.isEmpty() ? project.need : project.name + u' ' + project.need;
+}
+
+QString inviteTextOf(const Project &project)
+{
+    return project.name + u' ' + project.audience;
+}
+
+// Which of a pass's words (concepts first, then keywords, by their place) one person holds, one
+// bit a word: a pass with more words than bits reads each person's sets instead.
+struct HeldWords
+{
+    quint32 tags = 0;
+    quint32 inferred = 0;
+    quint32 role = 0;
+    quint32 note = 0;
+};
+constexpr qsizetype bitsInHeld = 32;
+
+// The offer score of TextReading::score() from the words a person holds.
+int scoreOf(const HeldWords &held)
+{
+    int score = 10 * std::popcount(held.tags) + 7 * std::popcount(held.inferred & ~held.tags);
+    int matched = 0;
+    for (quint32 left = held.role | held.note; left != 0; left &= left - 1) {
+        const quint32 bit = left & (~left + 1);
+        if (held.role & bit) {
+            score += 4;
+            ++matched;
+        } else if (matched < 3) {
+            score += 3;
+            ++matched;
+        }
+    }
+    return score;
+}
+
+// The marks on one pass's fits ("ask:<project id>:<contact id>"), by contact id. A key is taken
+// only when it is the very text the pass would look up.
+QHash<qint64, const IdeaMark *> marksOf(
+    const QHash<QString, IdeaMark> &marks, ProjectFit::Kind kind, qint64 projectId)
+{
+    const QString prefix = ProjectFit::makeKey(kind, projectId, 0).chopped(1);
+    QHash<qint64, const IdeaMark *> result;
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
+        const QString &key = it.key();
+        if (!key.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const qint64 contactId = QStringView(key).sliced(prefix.size()).toLongLong(&ok);
+        if (ok && ProjectFit::makeKey(kind, projectId, contactId) == key)
+            result.insert(contactId, &it.value());
+    }
+    return result;
+}
+
 } // namespace
+
+struct ProjectFits::Holders
+{
+    // What the lists are gathered from, when a pass first asks for them.
+    const QList<PersonDigest> *people = nullptr;
+    const QList<Project> *projects = nullptr;
+    const QSet<QString> *allTags = nullptr;
+
+    bool gathered = false;
+    const WordTable *table = nullptr;
+    std::vector<qint32> slots; // by word id: the word's place in the lists below, or -1
+    // By slot, the places of the people who hold the word, ascending.
+    std::vector<std::vector<quint32>> tags, inferred, role, note;
+
+    // Gathers the lists once: one walk over every person's words for all the projects' words.
+    void gather()
+    {
+        if (gathered)
+            return;
+        gathered = true;
+        table = people->isEmpty() ? nullptr : people->first().words.get();
+        if (!table)
+            return;
+        slots.assign(size_t(table->size()), -1);
+        qint32 count = 0;
+        const auto want = [&](const QString &word) {
+            const WordTable::Id id = table->id(word);
+            if (id != WordTable::none && slots[id] < 0)
+                slots[id] = count++;
+        };
+        const auto wantText = [&](const QString &text) {
+            for (const QString &key : TextReading::concepts(text, *allTags).keys)
+                want(key);
+            for (const QString &word : TextReading::keywords(text).items)
+                want(word);
+        };
+        for (const Project &project : *projects) {
+            if (project.status != Project::Status::active || !project.id)
+                continue;
+            wantText(askTextOf(project));
+            if (project.isEvent)
+                wantText(inviteTextOf(project));
+        }
+        for (auto *lists : { &tags, &inferred, &role, &note })
+            lists->resize(size_t(count));
+        for (qsizetype index = 0; index < people->size(); ++index) {
+            const PersonDigest &person = (*people)[index];
+            if (person.words.get() != table)
+                continue;
+            const auto hold = [&](const WordSet &set, std::vector<std::vector<quint32>> &lists) {
+                for (const WordTable::Id id : set) {
+                    if (id < slots.size() && slots[id] >= 0)
+                        lists[size_t(slots[id])].push_back(quint32(index));
+                }
+            };
+            hold(person.tagWords, tags);
+            hold(person.inferred, inferred);
+            hold(person.roleWords, role);
+            hold(person.noteWords, note);
+        }
+    }
+
+    const std::vector<quint32> *of(const std::vector<std::vector<quint32>> &lists, WordTable::Id id) const
+    {
+        if (id == WordTable::none || id >= slots.size() || slots[id] < 0)
+            return nullptr;
+        return &lists[size_t(slots[id])];
+    }
+};
 
 ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QList<Project> &projects,
     const QHash<qint64, QDateTime> &lastTouch, const QHash<QString, IdeaMark> &marks,
@@ -147,24 +310,27 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
                 since->samePoints = false;
         }
     }
+    Holders holders;
+    holders.people = &run->people;
+    holders.projects = &projects;
+    holders.allTags = &allTags;
     for (const Project &project : projects) {
         if (project.status != Project::Status::active || !project.id)
             continue;
         const qint64 id = *project.id;
         const SharedRecord<Project> sharedProject(project);
-        const QString askText
-            = project.isEvent && !project.need.isEmpty() ? project.need : project.name + u' ' + project.need;
+        const QString askText = askTextOf(project);
         const auto keptPass = [kept, id](const QString &prefix) {
             return kept ? &kept->passes[prefix + QString::number(id)] : nullptr;
         };
         const Since *changes = since ? &*since : nullptr;
         Pass asks = forProject(sharedProject, askText, allTags, run, marks, hasRealPeople,
-            ProjectFit::Kind::ask, keptPass(QStringLiteral("ask:")), changes);
+            ProjectFit::Kind::ask, keptPass(QStringLiteral("ask:")), changes, &holders);
         result.asked.insert(id, asks.done);
         if (project.isEvent) {
             const Pass invites
-                = forProject(sharedProject, project.name + u' ' + project.audience, allTags, run, marks,
-                    hasRealPeople, ProjectFit::Kind::invite, keptPass(QStringLiteral("invite:")), changes);
+                = forProject(sharedProject, inviteTextOf(project), allTags, run, marks, hasRealPeople,
+                    ProjectFit::Kind::invite, keptPass(QStringLiteral("invite:")), changes, &holders);
             result.invites.insert(id, invites.fits);
             result.invited.insert(id, invites.done);
             QSet<qint64> invitees;
@@ -191,7 +357,7 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
 ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedProject, const QString &text,
     const QSet<QString> &allTags, const std::shared_ptr<const FitList::Run> &run,
     const QHash<QString, IdeaMark> &marks, bool hasRealPeople, ProjectFit::Kind kind, KeptPass *kept,
-    const Since *since)
+    const Since *since, Holders *holders)
 {
     const Project &project = sharedProject.get();
     const QList<PersonDigest> &people = run->people;
@@ -218,29 +384,30 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
         words->concepts, words->keywords, people.isEmpty() ? nullptr : people.first().words.get());
     shared->run = run;
     const OrderedMap &concepts = words->concepts;
-    const QStringList &keywords = words->keywords;
     const TextReading::Wanted &wanted = shared->wanted;
-    const qint64 projectId = *project.id;
+    // The marks on this pass's fits by person, read once instead of a key made for everyone.
+    const QHash<qint64, const IdeaMark *> passMarks = marksOf(marks, kind, *project.id);
 
-    const auto read = [&](qsizetype index) {
+    const auto read = [&](qsizetype index, const HeldWords *held) {
         const PersonDigest &person = people[index];
         Outcome out;
-        const auto mark = marks.constFind(ProjectFit::makeKey(kind, projectId, person.id));
-        if (mark != marks.cend() && mark->state == IdeaMark::State::done) {
+        const auto mark = passMarks.constFind(person.id);
+        const bool marked = mark != passMarks.cend();
+        if (marked && mark.value()->state == IdeaMark::State::done) {
             out.score = doneFit;
             return out;
         }
-        if (mark != marks.cend() && mark->state == IdeaMark::State::picked) {
+        if (marked && mark.value()->state == IdeaMark::State::picked) {
             out.picked = true;
         } else {
             if (project.isSample && !person.contact.isSample)
                 return out;
             if (!project.isSample && person.contact.isSample && hasRealPeople)
                 return out;
-            if (mark != marks.cend())
+            if (marked)
                 return out;
         }
-        const int score = TextReading::offer(concepts, keywords, wanted, person).score;
+        const int score = held ? scoreOf(*held) : TextReading::score(concepts, wanted, person);
         if (score >= 7 || out.picked)
             out.score = score;
         return out;
@@ -251,7 +418,50 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
     const qsizetype toRead = sameInputs ? qsizetype(since->changed.size()) : people.size();
     const auto personAt = [&](qsizetype k) { return sameInputs ? since->changed[size_t(k)] : k; };
     std::vector<Outcome> outcomes(static_cast<size_t>(toRead));
-    parallelFor(toRead, [&](qsizetype k) { outcomes[size_t(k)] = read(personAt(k)); });
+    // A pass that reads everyone (or most) walks the lists of the people who hold its words, in
+    // stretches of people, instead of looking each word up in each person's sets.
+    const bool byHolders = holders && !sameInputs && concepts.count() <= bitsInHeld
+        && qsizetype(wanted.words.size()) <= bitsInHeld;
+    if (byHolders)
+        holders->gather();
+    const auto listsHold = [&](const std::vector<WordTable::Id> &ids) {
+        return std::all_of(ids.cbegin(), ids.cend(),
+            [&](WordTable::Id id) { return id == WordTable::none || holders->of(holders->note, id); });
+    };
+    if (byHolders && holders->table && !people.isEmpty() && holders->table == people.first().words.get()
+        && listsHold(wanted.concepts) && listsHold(wanted.words)) {
+        constexpr qsizetype stretch = 2048;
+        const qsizetype stretches = (toRead + stretch - 1) / stretch;
+        parallelFor(stretches, [&](qsizetype s) {
+            const auto begin = quint32(s * stretch);
+            const auto end = quint32(std::min(toRead, (s + 1) * stretch));
+            std::vector<HeldWords> held(end - begin);
+            const auto mark = [&](const std::vector<quint32> *list, quint32 HeldWords::*field, quint32 bit) {
+                if (!list)
+                    return;
+                for (auto at = std::lower_bound(list->cbegin(), list->cend(), begin);
+                     at != list->cend() && *at < end; ++at)
+                    held[*at - begin].*field |= bit;
+            };
+            for (size_t i = 0; i < wanted.concepts.size(); ++i) {
+                const quint32 bit = quint32(1) << i;
+                mark(holders->of(holders->tags, wanted.concepts[i]), &HeldWords::tags, bit);
+                mark(holders->of(holders->inferred, wanted.concepts[i]), &HeldWords::inferred, bit);
+            }
+            for (size_t i = 0; i < wanted.words.size(); ++i) {
+                const quint32 bit = quint32(1) << i;
+                mark(holders->of(holders->role, wanted.words[i]), &HeldWords::role, bit);
+                mark(holders->of(holders->note, wanted.words[i]), &HeldWords::note, bit);
+            }
+            for (quint32 index = begin; index < end; ++index) {
+                // A person of another table is in no list: their own sets are read.
+                const bool listed = people[index].words.get() == holders->table;
+                outcomes[index] = read(index, listed ? &held[index - begin] : nullptr);
+            }
+        });
+    } else {
+        parallelFor(toRead, [&](qsizetype k) { outcomes[size_t(k)] = read(personAt(k), nullptr); });
+    }
 
     std::vector<Placed> fresh;
     std::vector<quint32> done;
@@ -282,7 +492,7 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
             }
             for (Placed &fit : fresh)
                 fit.score += run->moments[fit.person].points();
-            std::sort(fresh.begin(), fresh.end(), comesBefore);
+            placeInOrder(fresh);
             ordered = merged(stayed, fresh);
         } else {
             // The last run's moment is taken off the scores of unchanged people, which leaves two
@@ -300,7 +510,7 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
                 (points ? wasDue : wasNot)
                     .push_back({ quint32(now), entry.score - points, qsizetype(at) < lastPicked });
             }
-            std::sort(fresh.begin(), fresh.end(), comesBefore);
+            placeInOrder(fresh);
             ordered = withMoment(merged(merged(wasNot, wasDue), fresh), run->moments);
         }
         std::vector<quint32> stayed;
@@ -312,8 +522,12 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
         std::merge(stayed.cbegin(), stayed.cend(), done.cbegin(), done.cend(), std::back_inserter(all));
         done = std::move(all);
     } else {
-        std::sort(fresh.begin(), fresh.end(), comesBefore);
-        ordered = withMoment(fresh, run->moments);
+        // Ordering the scores with what the moment adds is the same as merging the two groups:
+        // the order is one total order either way.
+        for (Placed &fit : fresh)
+            fit.score += run->moments[fit.person].points();
+        placeInOrder(fresh);
+        ordered = std::move(fresh);
     }
     fresh = {};
 

@@ -79,6 +79,10 @@ public:
         bool samePoints = false;
     };
 
+    // Who among the run's people holds each word the run's projects look for, gathered once for
+    // every pass that reads everyone.
+    struct Holders;
+
     static Found find(const QList<PersonDigest> &people, const QList<Project> &projects,
         const QHash<qint64, QDateTime> &lastTouch, const QHash<QString, IdeaMark> &marks,
         const DaysSince &daysSince, Kept *kept = nullptr);
@@ -87,5 +91,5 @@ public:
     static Pass forProject(const SharedRecord<Project> &project, const QString &text,
         const QSet<QString> &allTags, const std::shared_ptr<const FitList::Run> &run,
         const QHash<QString, IdeaMark> &marks, bool hasRealPeople, ProjectFit::Kind kind,
-        KeptPass *kept = nullptr, const Since *since = nullptr);
+        KeptPass *kept = nullptr, const Since *since = nullptr, Holders *holders = nullptr);
 };

@@ -567,3 +567,30 @@ TextReading::Offer TextReading::offer(
     }
     return result;
 }
+
+int TextReading::score(const OrderedMap &concepts, const Wanted &wanted, const PersonDigest &person)
+{
+    int score = 0;
+    for (size_t i = 0; i < wanted.concepts.size(); ++i) {
+        const WordTable::Id id = wanted.concepts[i];
+        // A person's tags are words of their table, so a concept the table does not hold is none
+        // of their tags; a digest without a table is read by its texts.
+        const bool isTag
+            = person.words ? person.tagWords.contains(id) : person.tags.contains(concepts.keys[qsizetype(i)]);
+        if (isTag)
+            score += 10;
+        else if (person.inferred.contains(id))
+            score += 7;
+    }
+    int matched = 0;
+    for (const WordTable::Id id : wanted.words) {
+        if (person.roleWords.contains(id)) {
+            score += 4;
+            ++matched;
+        } else if (matched < 3 && person.noteWords.contains(id)) {
+            score += 3;
+            ++matched;
+        }
+    }
+    return score;
+}

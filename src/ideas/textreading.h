@@ -60,6 +60,9 @@ public:
     // The same with the ids looked up once for many people, all of the table they are of.
     static Offer offer(const OrderedMap &concepts, const QStringList &words, const Wanted &wanted,
         const PersonDigest &person);
+    // Only the score of the same, without the hits and words that make it: what a pass over
+    // everyone reads for each person.
+    static int score(const OrderedMap &concepts, const Wanted &wanted, const PersonDigest &person);
     // The singular concept keywords and the concepts each raises.
     static const QHash<QString, QStringList> &conceptIndex();
     static const QSet<QString> &stopWords();

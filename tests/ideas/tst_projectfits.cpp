@@ -95,6 +95,43 @@ private Q_SLOTS:
         QVERIFY(!ideas.invites.contains(7));
     }
 
+    // A pass's score: ten for a tag the need names, four for each role word, three for each
+    // note word while fewer than three words have matched.
+    void scores_data()
+    {
+        QTest::addColumn<QStringList>("tags");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("need");
+        QTest::addColumn<int>("score");
+        QTest::newRow("three note words count")
+            << QStringList() << QString() << "harbor willow copper lantern"
+            << "harbor willow copper lantern" << 9;
+        QTest::newRow("a role word after three note words") << QStringList() << "Lantern"
+                                                            << "harbor willow copper"
+                                                            << "harbor willow copper lantern" << 13;
+        QTest::newRow("a role word counts among the three") << QStringList() << "Lantern"
+                                                            << "harbor willow copper"
+                                                            << "lantern harbor willow copper" << 10;
+        QTest::newRow("a tag") << QStringList { "media" } << QString() << QString() << "a podcast" << 10;
+        QTest::newRow("a tag and a role word")
+            << QStringList { "media" } << "Editor" << QString() << "a podcast editor" << 14;
+    }
+
+    void scores()
+    {
+        QFETCH(QStringList, tags);
+        QFETCH(QString, role);
+        QFETCH(QString, notes);
+        QFETCH(QString, need);
+        QFETCH(int, score);
+        Network network;
+        network.contacts = { person(1, "Fits", tags, role, notes), person(2, "Other") };
+        network.projects = { project(3, "Plan", need) };
+        const Ideas ideas = IdeaEngine::ideas(network, now);
+        QCOMPARE(fitsText(ideas.fits.value(3)), QStringList { "ask:3:1=" + QString::number(score) });
+    }
+
     // A fit's record is the person as the run read them, made when the fit is read: editing one
     // fit's copy leaves the other fit and the list as they were.
     void fitsShareTheirRecords()
@@ -309,6 +346,9 @@ private Q_SLOTS:
         markIdea(network, "ask:3:2", IdeaMark::State::dismissed);
         markIdea(network, "ask:3:3", IdeaMark::State::done);
         markIdea(network, "ask:3:5", IdeaMark::State::asked);
+        // Keys that read as the same numbers but are not the fit's own key mark nothing.
+        markIdea(network, "ask:3:04", IdeaMark::State::dismissed);
+        markIdea(network, "ask:3: 4", IdeaMark::State::dismissed);
         const Ideas ideas = IdeaEngine::ideas(network, now);
         QCOMPARE(fitsText(ideas.fits.value(3)), (QStringList { "ask:3:1=0*", "ask:3:4=10" }));
         QCOMPARE(ideas.fits.value(3).first().reasons(), QStringList { "you added them" });

@@ -233,14 +233,24 @@ private Q_SLOTS:
         person.noteWords = WordSet::of(*table,
             { QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma"),
                 QStringLiteral("delta") });
+        person.tagWords = WordSet::of(*table, person.tags);
         person.words = table;
         OrderedMap concepts;
         concepts.set(QStringLiteral("design"), QStringLiteral("designer"));
         concepts.set(QStringLiteral("investor"), QStringLiteral("seed"));
         concepts.set(QStringLiteral("legal"), QStringLiteral("lawyer"));
-        const auto offer
-            = TextReading::offer(concepts, { "alpha", "figma", "beta", "gamma", "sketch", "delta" }, person);
+        const QStringList words { "alpha", "figma", "beta", "gamma", "sketch", "delta" };
+        const auto offer = TextReading::offer(concepts, words, person);
         QCOMPARE(offer.score, 10 + 7 + 3 + 4 + 3 + 4);
+        // The score alone, as a pass over everyone reads it, is the offer's, by the table's ids or,
+        // for a digest without a table, by its tags' texts.
+        QCOMPARE(TextReading::score(concepts, TextReading::wanted(concepts, words, table.get()), person),
+            offer.score);
+        PersonDigest untabled;
+        untabled.tags = person.tags;
+        QCOMPARE(TextReading::score(concepts, TextReading::wanted(concepts, words, nullptr), untabled),
+            TextReading::offer(concepts, words, untabled).score);
+        QCOMPARE(TextReading::score(concepts, TextReading::wanted(concepts, words, nullptr), untabled), 10);
         QCOMPARE(offer.matched, (QStringList { "alpha", "figma", "beta", "sketch" }));
         QCOMPARE(offer.hits.size(), 2);
         QVERIFY(offer.hits[0].byTag);

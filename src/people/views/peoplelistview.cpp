@@ -3,6 +3,7 @@
 #include "ideas/ideas.h"
 #include "people/peopledrag.h"
 #include "people/peoplelistmodel.h"
+#include "people/peoplelog.h"
 #include "people/peoplemenu.h"
 #include "people/peopleselection.h"
 #include "people/views/deleteconfirmation.h"
@@ -304,6 +305,8 @@ void PeopleListView::refresh()
 
 void PeopleListView::updateChrome()
 {
+    if (m_view.countLine != m_count->text() && m_count->isVisible())
+        qCInfo(lcPeopleTiming).noquote() << "people count shown:" << m_view.countLine;
     m_count->setText(m_view.countLine);
     m_newContact->setToolTip(m_view.newContactHelp + u' ' + shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_N)));
     m_circleBar->setVisible(bool(m_circle));
@@ -514,6 +517,24 @@ void PeopleListView::prepareSearch()
         m_store->prepareSearch();
 }
 
+void PeopleListView::logRowsPainted()
+{
+    // Once for each number of rows: the first paint of the rows, and where the first row stands on
+    // the screen and how far apart the rows are, for a click from outside.
+    const int rows = m_model->rowCount();
+    if (rows == 0 || rows == m_rowsLogged || !m_list->isVisible())
+        return;
+    m_rowsLogged = rows;
+    const QRect first = m_list->visualRect(m_model->index(0));
+    const QPoint at = m_list->viewport()->mapToGlobal(first.center());
+    qCInfo(lcPeopleTiming).noquote() << QStringLiteral(
+        "people rows painted: %1, first row at %2,%3, %4 apart")
+                                            .arg(rows)
+                                            .arg(at.x())
+                                            .arg(at.y())
+                                            .arg(first.height());
+}
+
 bool PeopleListView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_search && event->type() == QEvent::FocusIn)
@@ -523,6 +544,8 @@ bool PeopleListView::eventFilter(QObject *watched, QEvent *event)
         m_empty->setGeometry(m_list->geometry());
     if (watched != m_list->viewport())
         return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Paint && lcPeopleTiming().isInfoEnabled())
+        logRowsPainted();
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *press = static_cast<QMouseEvent *>(event);

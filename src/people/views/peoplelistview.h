@@ -113,6 +113,7 @@ private:
     void userSelectionChanged();
     void updateChrome();
     void startDrag(const QModelIndex &index);
+    void logRowsPainted();
 
     QPointer<Store> m_store;
     std::optional<QString> m_circle;
@@ -122,6 +123,7 @@ private:
     std::function<bool(const QUrl &)> m_openImport;
     std::function<void(const QUrl &, qint64)> m_shareLink;
     PeopleList::View m_view;
+    int m_rowsLogged = 0; // the number of rows the timing log last told painted
 
     QLineEdit *m_search;
     QToolButton *m_newContact;

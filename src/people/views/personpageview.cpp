@@ -1,5 +1,7 @@
 #include "people/views/personpageview.h"
 
+#include "people/peoplelog.h"
+
 #include "people/views/circlesfield.h"
 #include "people/views/detailnote.h"
 #include "people/views/detailrow.h"
@@ -403,6 +405,7 @@ void PersonPageView::setPage(const PersonPage &page)
         });
     } else {
         m_scroll->verticalScrollBar()->setValue(0);
+        qCInfo(lcPeopleTiming).noquote() << "person page shown:" << page.contact.id.value_or(0);
     }
 }
 

@@ -4,9 +4,11 @@
 #include "shell/shelllog.h"
 #include "ui/undo.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QUndoStack>
@@ -34,6 +36,16 @@ MainScene::MainScene(Defaults *defaults, QWidget *parent)
     winId();
     if (QWindow *handle = windowHandle())
         handle->setObjectName(QStringLiteral("main"));
+    if (lcShellTiming().isInfoEnabled())
+        startPointerLog();
+}
+
+void MainScene::startPointerLog()
+{
+    // Every pointer move that reaches one of the application's windows is told: a probe from
+    // outside that moves the pointer reads, from when the move is told, how long the window
+    // took to answer it.
+    qApp->installEventFilter(this);
 }
 
 MainScene::~MainScene()
@@ -73,6 +85,10 @@ bool MainScene::event(QEvent *event)
 
 bool MainScene::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseMove && watched->isWindowType()) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        qCInfo(lcShellTiming).noquote() << QStringLiteral("pointer moved: %1,%2").arg(at.x()).arg(at.y());
+    }
     if (watched == centralWidget() && event->type() == QEvent::LayoutRequest) {
         fitContentMinimum(centralWidget());
         // Larger text widens the panes' least widths: the window grows to hold them, within its

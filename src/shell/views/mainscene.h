@@ -49,6 +49,8 @@ protected:
 
 private:
     void restoreSavedGeometry();
+    // Tells the timing log of each pointer move (on only while the log is).
+    void startPointerLog();
     void growToContent();
     void fitContentMinimum(QWidget *content);
 
