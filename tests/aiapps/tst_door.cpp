@@ -26,7 +26,9 @@ namespace tst_door {
 
 namespace {
 
-constexpr uid_t account = 47123;
+// An account of this run's own: every helper of the account counts as one of the user's programs,
+// so two runs of this test side by side (two build folders on one machine) must not share it.
+const uid_t account = 40000 + uid_t(::getpid()) % 20000;
 
 // The account's world, or empty when this system can't make it.
 QString &world()
@@ -399,6 +401,8 @@ public class DoorApp {
             QProcess peer;
             peer.start(bin("door-app"), { QStringLiteral("app"), helper() });
             const QByteArray said = runUntilEnd(peer);
+            if (!said.startsWith("answer: client " + app.key.toUtf8()))
+                qWarning("the app was not let in: %s", said.constData());
             return said.startsWith("answer: client " + app.key.toUtf8());
         };
         const auto approved = [&](const CodeIdentity::Client &client) {
