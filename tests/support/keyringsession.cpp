@@ -38,6 +38,13 @@ bool runCopy(KeyringSession::Keyring keyring)
     environment.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Under the sanitizers, allocations made inside the keyring's libraries are recorded with their
+    // whole stack, so the leak suppressions that name a frame of those libraries can match (the
+    // quick unwinder stops at the first library built without frame pointers).
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=0"));
+    }
 
     // Unlocked: the daemon makes its login collection with a throw-away password. Started by hand:
     // it has none. Then this same test program runs only the current test function inside.
