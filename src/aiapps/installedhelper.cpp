@@ -125,7 +125,11 @@ bool isLocaleData(const PeerProcess::Mapping &mapping)
     if (mapping.executable()
         || !(mapping.path.startsWith(QLatin1String("/usr/lib/locale/"))
             || (mapping.path.startsWith(QLatin1String("/usr/lib/"))
-                && mapping.path.contains(QLatin1String("/gconv/"))))
+                && mapping.path.contains(QLatin1String("/gconv/")))
+            // The C library's own messages in the user's language (a helper started in German
+            // maps libc.mo once it names an error).
+            || (mapping.path.startsWith(QLatin1String("/usr/share/locale/"))
+                && mapping.path.endsWith(QLatin1String(".mo"))))
         || !CodeIdentity::isSystemProgram(mapping.path))
         return false;
     return objectAt(mapping.path) == std::optional(mapping.file);
