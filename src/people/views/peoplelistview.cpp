@@ -527,6 +527,7 @@ void PeopleListView::logRowsPainted()
     m_rowsLogged = rows;
     const QRect first = m_list->visualRect(m_model->index(0));
     const QPoint at = m_list->viewport()->mapToGlobal(first.center());
+    // untranslated: a line of the timing log
     qCInfo(lcPeopleTiming).noquote() << QStringLiteral(
         "people rows painted: %1, first row at %2,%3, %4 apart")
                                             .arg(rows)
