@@ -232,18 +232,30 @@ void SecretServiceKeychain::add(
         throw KeychainError(QStringLiteral("The keyring did not store the item."));
 }
 
-void SecretServiceKeychain::update(const QString &service, const QString &account, const QByteArray &data)
+namespace {
+
+// The keyring's items of one service and account (a list the caller frees); throws what the
+// keyring says when the search fails.
+GList *searchItems(const QString &service, const QString &account, SecretSearchFlags flags)
 {
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
     GHashTable *attributes = secret_attributes_build(
         genericSchema(), "service", serviceText.constData(), "account", accountText.constData(), nullptr);
     GError *error = nullptr;
-    GList *items = secret_service_search_sync(
-        nullptr, genericSchema(), attributes, SECRET_SEARCH_UNLOCK, nullptr, &error);
+    GList *items = secret_service_search_sync(nullptr, genericSchema(), attributes, flags, nullptr, &error);
     g_hash_table_unref(attributes);
     if (error)
         throwError(error);
+    return items;
+}
+
+} // namespace
+
+void SecretServiceKeychain::update(const QString &service, const QString &account, const QByteArray &data)
+{
+    GList *items = searchItems(service, account, SECRET_SEARCH_UNLOCK);
+    GError *error = nullptr;
     if (!items) {
         throw KeychainError(QStringLiteral("The item could not be found in the keyring."));
     }
@@ -269,17 +281,8 @@ void SecretServiceKeychain::remove(const QString &service, const QString &accoun
 
 bool SecretServiceKeychain::contains(const QString &service, const QString &account)
 {
-    const QByteArray serviceText = service.toUtf8();
-    const QByteArray accountText = account.toUtf8();
-    GHashTable *attributes = secret_attributes_build(
-        genericSchema(), "service", serviceText.constData(), "account", accountText.constData(), nullptr);
-    GError *error = nullptr;
     // Neither unlocking nor loading: a locked item is there all the same.
-    GList *items = secret_service_search_sync(
-        nullptr, genericSchema(), attributes, SECRET_SEARCH_NONE, nullptr, &error);
-    g_hash_table_unref(attributes);
-    if (error)
-        throwError(error);
+    GList *items = searchItems(service, account, SECRET_SEARCH_NONE);
     const bool found = items != nullptr;
     g_list_free_full(items, g_object_unref);
     return found;
