@@ -32,7 +32,9 @@ IdeasListView::IdeasListView(PersonIdeasModel *model, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setUniformItemSizes(false);
-    setResizeMode(QListView::Adjust);
+    // The rows are laid out again for a new width only (below): the list's own re-layout after
+    // every change of its height would measure every row again a moment later.
+    setResizeMode(QListView::Fixed);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     viewport()->setAutoFillBackground(false);
@@ -40,22 +42,39 @@ IdeasListView::IdeasListView(PersonIdeasModel *model, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     viewport()->setCursor(Qt::PointingHandCursor);
 
-    // Every change of the rows (and of the text size) changes the list's height.
+    // Every change of the rows (and of the text size) changes the list's height. A new page changes
+    // them a row at a time: they are measured once, after all of them (or when the page asks).
     for (auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
-        connect(model, signal, this, [this] { relayout(); });
-    connect(model, &QAbstractItemModel::rowsMoved, this, [this] { relayout(); });
+        connect(model, signal, this, &IdeasListView::relayoutLater);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &IdeasListView::relayoutLater);
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         m_hoveredKey.clear();
-        relayout();
+        relayoutLater();
     });
-    connect(model, &QAbstractItemModel::dataChanged, this, [this] { relayout(); });
-    connect(&TextSize::shared(), &TextSize::scaleChanged, this, [this] { relayout(); });
+    connect(model, &QAbstractItemModel::dataChanged, this, &IdeasListView::relayoutLater);
+    connect(&TextSize::shared(), &TextSize::scaleChanged, this, &IdeasListView::relayout);
     connect(&Appearance::shared(), &Appearance::changed, viewport(), qOverload<>(&QWidget::update));
     relayout();
 }
 
+void IdeasListView::relayoutLater()
+{
+    if (m_relayoutPending)
+        return;
+    m_relayoutPending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { settle(); }, Qt::QueuedConnection);
+}
+
+void IdeasListView::settle()
+{
+    if (m_relayoutPending)
+        relayout();
+}
+
 void IdeasListView::relayout()
 {
+    m_relayoutPending = false;
     // The rows are measured at the list's width: a new width measures them again.
     m_laidOutWidth = viewport()->width();
     doItemsLayout();

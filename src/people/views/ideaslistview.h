@@ -25,6 +25,9 @@ public:
     IdeaRowDelegate *delegate() const { return m_delegate; }
     // The key of the row under the pointer, or empty.
     QString hoveredKey() const { return m_hoveredKey; }
+    // Measures the rows changed since the last time now, not on the next turn, so the page's next
+    // paint has them.
+    void settle();
 
 Q_SIGNALS:
     void ideaActivated(const PersonPage::IdeaTarget &target);
@@ -42,6 +45,7 @@ protected:
 
 private:
     void relayout();
+    void relayoutLater();
     void setHovered(const QString &key);
     void activate(const QModelIndex &index);
     void moveTo(int row);
@@ -52,4 +56,5 @@ private:
     IdeaRowDelegate *m_delegate;
     QString m_hoveredKey;
     int m_laidOutWidth = -1;
+    bool m_relayoutPending = false;
 };

@@ -525,6 +525,7 @@ void PersonPageView::fillIdeas()
     // A person can fit every project: a hundred rows or more, drawn by one list that lays out only
     // their texts, and kept in place while the page shows the same kind of rows.
     m_ideasModel->setIdeas(page.ideas);
+    m_ideasList->settle();
     const bool listed = !page.ideas.isEmpty();
     if (!page.ideasNote && listed && m_ideas->rows() == QList<QWidget *> { m_ideasList })
         return;
