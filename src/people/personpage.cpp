@@ -265,7 +265,7 @@ PersonPage PersonPage::make(const Contact &contact, const Network &network, cons
     fillLands(page, contact, network, inputs);
 
     page.circles = contact.circles;
-    page.knownCircles = knownCirclesOf(network);
+    page.knownCircles = inputs.knownCircles ? *inputs.knownCircles : knownCirclesOf(network);
     page.suggestedCircles = suggestedCirclesFor(contact, page.knownCircles);
 
     fillKeepInTouch(page, contact, network, inputs);
