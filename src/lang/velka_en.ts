@@ -33,12 +33,53 @@
     </message>
 </context>
 <context>
+    <name>FindComposerLookTexts</name>
+    <message numerus="yes">
+        <source>%n phrasings</source>
+        <translation>
+            <numerusform>1 phrasing</numerusform>
+            <numerusform>%n phrasings</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n ways of saying it, in rotation, so nobody gets a copy-paste. Click to edit them.</source>
+        <translation>
+            <numerusform>%n ways of saying it, in rotation, so nobody gets a copy-paste. Click to edit them.</numerusform>
+            <numerusform>%n ways of saying it, in rotation, so nobody gets a copy-paste. Click to edit them.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n phrasings. Edit phrasings</source>
+        <translation>
+            <numerusform>1 phrasing. Edit phrasings</numerusform>
+            <numerusform>%n phrasings. Edit phrasings</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ImportPreviewPage</name>
     <message numerus="yes">
         <source>Update %n new jobs</source>
         <translation>
             <numerusform>Update %n new job</numerusform>
             <numerusform>Update %n new jobs</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MatchRowLookTexts</name>
+    <message numerus="yes">
+        <source>%n matches</source>
+        <translation>
+            <numerusform>1 match</numerusform>
+            <numerusform>%n matches</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people in this circle</source>
+        <translation>
+            <numerusform>1 person in this circle</numerusform>
+            <numerusform>%n people in this circle</numerusform>
         </translation>
     </message>
 </context>
@@ -105,12 +146,39 @@
     </message>
 </context>
 <context>
+    <name>PhrasingEditorTexts</name>
+    <message numerus="yes">
+        <source>%n phrasings in rotation</source>
+        <translation>
+            <numerusform>1 phrasing in rotation</numerusform>
+            <numerusform>%n phrasings in rotation</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>RecentFindTexts</name>
     <message numerus="yes">
         <source>%n waiting on your Send</source>
         <translation>
             <numerusform>1 waiting on your Send</numerusform>
             <numerusform>%n waiting on your Send</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ShareMatches</name>
+    <message numerus="yes">
+        <source>%n thoughtful touches sent — your network just got warmer.</source>
+        <translation>
+            <numerusform>1 thoughtful touch sent — your network just got warmer.</numerusform>
+            <numerusform>%n thoughtful touches sent — your network just got warmer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Show %n More</source>
+        <translation>
+            <numerusform>Show %n More</numerusform>
+            <numerusform>Show %n More</numerusform>
         </translation>
     </message>
 </context>
