@@ -67,6 +67,65 @@
     </message>
 </context>
 <context>
+    <name>ManageSourcesModel</name>
+    <message numerus="yes">
+        <source>Added %n sources.</source>
+        <translation>
+            <numerusform>Added 1 source.</numerusform>
+            <numerusform>Added %n sources.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 and %n more</numerusform>
+            <numerusform>%1 and %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n couldn’t be reached: %1.</source>
+        <translation>
+            <numerusform>%n couldn’t be reached: %1.</numerusform>
+            <numerusform>%n couldn’t be reached: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n had no feed: %1.</source>
+        <translation>
+            <numerusform>%n had no feed: %1.</numerusform>
+            <numerusform>%n had no feed: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n sent a feed too large to read: %1.</source>
+        <translation>
+            <numerusform>%n sent a feed too large to read: %1.</numerusform>
+            <numerusform>%n sent a feed too large to read: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n were already in your sources.</source>
+        <translation>
+            <numerusform>1 was already in your sources.</numerusform>
+            <numerusform>%n were already in your sources.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n couldn’t be saved.</source>
+        <translation>
+            <numerusform>%n couldn’t be saved.</numerusform>
+            <numerusform>%n couldn’t be saved.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You’re offline, so %n couldn’t be read. Try again when you’re connected.</source>
+        <translation>
+            <numerusform>You’re offline, so %n couldn’t be read. Try again when you’re connected.</numerusform>
+            <numerusform>You’re offline, so %n couldn’t be read. Try again when you’re connected.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>MatchRowLookTexts</name>
     <message numerus="yes">
         <source>%n matches</source>
@@ -179,6 +238,40 @@
         <translation>
             <numerusform>Show %n More</numerusform>
             <numerusform>Show %n More</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SourcesPageStateTexts</name>
+    <message numerus="yes">
+        <source>Reading %n sites</source>
+        <translation>
+            <numerusform>Reading 1 site</numerusform>
+            <numerusform>Reading %n sites</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n couldn’t be read</source>
+        <translation>
+            <numerusform>%n couldn’t be read</numerusform>
+            <numerusform>%n couldn’t be read</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>StarterCatalogModel</name>
+    <message numerus="yes">
+        <source>%n sites added</source>
+        <translation>
+            <numerusform>1 site added</numerusform>
+            <numerusform>%n sites added</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  ·  %n of your people</source>
+        <translation>
+            <numerusform>%1  ·  %n of your people</numerusform>
+            <numerusform>%1  ·  %n of your people</numerusform>
         </translation>
     </message>
 </context>
