@@ -57,12 +57,165 @@
     </message>
 </context>
 <context>
+    <name>ImportPreviewModel</name>
+    <message numerus="yes">
+        <source>%n links</source>
+        <translation>
+            <numerusform>1 link</numerusform>
+            <numerusform>%n links</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ImportPreviewPage</name>
     <message numerus="yes">
         <source>Update %n new jobs</source>
         <translation>
             <numerusform>Update %n new job</numerusform>
             <numerusform>Update %n new jobs</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ImportSheet</name>
+    <message numerus="yes">
+        <source>Every %n days</source>
+        <translation>
+            <numerusform>Every %n days</numerusform>
+            <numerusform>Every %n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n names decoded</source>
+        <translation>
+            <numerusform>1 name decoded</numerusform>
+            <numerusform>%n names decoded</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n with profile links</source>
+        <translation>
+            <numerusform>%n with profile links</numerusform>
+            <numerusform>%n with profile links</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n already in Velka, left out</source>
+        <translation>
+            <numerusform>%n already in Velka, left out</numerusform>
+            <numerusform>%n already in Velka, left out</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them with a new job</source>
+        <translation>
+            <numerusform>%n of them with a new job</numerusform>
+            <numerusform>%n of them with a new job</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n named like someone here, not ticked</source>
+        <translation>
+            <numerusform>%n named like someone here, not ticked</numerusform>
+            <numerusform>%n named like someone here, not ticked</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards left out: no name, e-mail or phone</source>
+        <translation>
+            <numerusform>1 card left out: no name, e-mail or phone</numerusform>
+            <numerusform>%n cards left out: no name, e-mail or phone</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows left out: no name, e-mail or phone</source>
+        <translation>
+            <numerusform>1 row left out: no name, e-mail or phone</numerusform>
+            <numerusform>%n rows left out: no name, e-mail or phone</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Keep Warm will remind you when it’s been %n days.</source>
+        <translation>
+            <numerusform>Keep Warm will remind you when it’s been %n days.</numerusform>
+            <numerusform>Keep Warm will remind you when it’s been %n days.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>First reminders start in %1 days, spread over %n days, not all on one morning.</source>
+        <translation>
+            <numerusform>First reminders start in %1 days, spread over 1 day, not all on one morning.</numerusform>
+            <numerusform>First reminders start in %1 days, spread over %n days, not all on one morning.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>With %n people, choose who to keep warm afterwards: select them in Contacts and use Stay in Touch.</source>
+        <translation>
+            <numerusform>With %n people, choose who to keep warm afterwards: select them in Contacts and use Stay in Touch.</numerusform>
+            <numerusform>With %n people, choose who to keep warm afterwards: select them in Contacts and use Stay in Touch.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Update %n People</source>
+        <translation>
+            <numerusform>Update 1 Person</numerusform>
+            <numerusform>Update %n People</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Import %n People</source>
+        <translation>
+            <numerusform>Import 1 Person</numerusform>
+            <numerusform>Import %n People</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people found</source>
+        <translation>
+            <numerusform>1 person found</numerusform>
+            <numerusform>%n people found</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Brought in %n new jobs</source>
+        <translation>
+            <numerusform>Brought in 1 new job</numerusform>
+            <numerusform>Brought in %n new jobs</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Added %n people</source>
+        <translation>
+            <numerusform>Added 1 person</numerusform>
+            <numerusform>Added %n people</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Brought in %n new jobs for people already here.</source>
+        <translation>
+            <numerusform>Brought in 1 new job for people already here.</numerusform>
+            <numerusform>Brought in %n new jobs for people already here.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Keep Warm has a congratulations ready for each of them.</source>
+        <translation>
+            <numerusform>Keep Warm has a congratulations ready for them.</numerusform>
+            <numerusform>Keep Warm has a congratulations ready for each of them.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n left out, as you chose.</source>
+        <translation>
+            <numerusform>%n left out, as you chose.</numerusform>
+            <numerusform>%n left out, as you chose.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n company websites added from work emails.</source>
+        <translation>
+            <numerusform>1 company website added from work emails.</numerusform>
+            <numerusform>%n company websites added from work emails.</numerusform>
         </translation>
     </message>
 </context>
@@ -323,6 +476,37 @@
         <translation>
             <numerusform>Velka, %n going cold</numerusform>
             <numerusform>Velka, %n going cold</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>WebBackupImportSummaryTexts</name>
+    <message numerus="yes">
+        <source>%n people</source>
+        <translation>
+            <numerusform>%n person</numerusform>
+            <numerusform>%n people</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n history entries</source>
+        <translation>
+            <numerusform>1 history entry</numerusform>
+            <numerusform>%n history entries</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Added %n projects.</source>
+        <translation>
+            <numerusform>Added 1 project.</numerusform>
+            <numerusform>Added %n projects.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n were already here, so they were left as they are.</source>
+        <translation>
+            <numerusform>%n were already here, so they were left as they are.</numerusform>
+            <numerusform>%n were already here, so they were left as they are.</numerusform>
         </translation>
     </message>
 </context>
