@@ -33,6 +33,33 @@
     </message>
 </context>
 <context>
+    <name>CommandBar</name>
+    <message numerus="yes">
+        <source>%n people</source>
+        <translation>
+            <numerusform>%n person</numerusform>
+            <numerusform>%n people</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CommandCatalogueTexts</name>
+    <message numerus="yes">
+        <source>%n people</source>
+        <translation>
+            <numerusform>%n person</numerusform>
+            <numerusform>%n people</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people selected</source>
+        <translation>
+            <numerusform>%n people selected</numerusform>
+            <numerusform>%n people selected</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>FindComposerLookTexts</name>
     <message numerus="yes">
         <source>%n phrasings</source>
@@ -378,6 +405,37 @@
     </message>
 </context>
 <context>
+    <name>SelectionCommandsTexts</name>
+    <message numerus="yes">
+        <source>Add %n People to %1</source>
+        <translation>
+            <numerusform>Add %n People to %1</numerusform>
+            <numerusform>Add %n People to %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>New Circle with These %n…</source>
+        <translation>
+            <numerusform>New Circle with These %n…</numerusform>
+            <numerusform>New Circle with These %n…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove %n People from %1</source>
+        <translation>
+            <numerusform>Remove %n People from %1</numerusform>
+            <numerusform>Remove %n People from %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n People…</source>
+        <translation>
+            <numerusform>Delete %n People…</numerusform>
+            <numerusform>Delete %n People…</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ShareMatches</name>
     <message numerus="yes">
         <source>%n thoughtful touches sent — your network just got warmer.</source>
@@ -476,6 +534,16 @@
         <translation>
             <numerusform>Velka, %n going cold</numerusform>
             <numerusform>Velka, %n going cold</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VelkaCommandTexts</name>
+    <message numerus="yes">
+        <source>%n days over</source>
+        <translation>
+            <numerusform>%n day over</numerusform>
+            <numerusform>%n days over</numerusform>
         </translation>
     </message>
 </context>
