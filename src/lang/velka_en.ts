@@ -247,6 +247,23 @@
     </message>
 </context>
 <context>
+    <name>IntentAnswersTexts</name>
+    <message numerus="yes">
+        <source>%1, %n days over</source>
+        <translation>
+            <numerusform>%1, 1 day over</numerusform>
+            <numerusform>%1, %n days over</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people are going cold: %1.</source>
+        <translation>
+            <numerusform>%n people are going cold: %1.</numerusform>
+            <numerusform>%n people are going cold: %1.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ManageSourcesModel</name>
     <message numerus="yes">
         <source>Added %n sources.</source>
