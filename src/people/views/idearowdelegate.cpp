@@ -38,26 +38,11 @@ int textFlags(const QString &text, int extra = 0)
         | (direction == Qt::LeftToRight ? int(Qt::TextForceLeftToRight) : int(Qt::TextForceRightToLeft));
 }
 
-// The size a label gives its line of text: the text's bounds, set at its leading edge.
-QSize textSize(const QFontMetrics &metrics, const QString &text, int width)
+// The size a label gives its text: the text's bounds at the width, set at its leading edge.
+QSize textSize(const QFontMetrics &metrics, const QString &text, int width, int extra = 0)
 {
-    const int flags = textFlags(text) & ~int(Qt::AlignVCenter | Qt::AlignHCenter);
+    const int flags = textFlags(text, extra) & ~int(Qt::AlignVCenter | Qt::AlignHCenter);
     return metrics.boundingRect(QRect(0, 0, width, 2000), flags, text).size();
-}
-
-// The height a wrapping label asks for when it is not told its width: it tries a width of 80
-// average characters, then half and a quarter of it for a short text. The page's rows have always
-// given a reason that much room, its lines centred in it.
-int wrappedHintHeight(const QFontMetrics &metrics, const QString &text)
-{
-    const int flags = textFlags(text, Qt::TextWordWrap) & ~int(Qt::AlignVCenter | Qt::AlignHCenter);
-    const int width = metrics.averageCharWidth() * 80;
-    QRect bounds = metrics.boundingRect(QRect(0, 0, width, 2000), flags, text);
-    if (bounds.height() < 4 * metrics.lineSpacing() && bounds.width() > width / 2)
-        bounds = metrics.boundingRect(QRect(0, 0, width / 2, 2000), flags, text);
-    if (bounds.height() < 2 * metrics.lineSpacing() && bounds.width() > width / 4)
-        bounds = metrics.boundingRect(QRect(0, 0, width / 4, 2000), flags, text);
-    return bounds.height();
 }
 
 QString titleLine(const QString &title)
@@ -137,7 +122,8 @@ IdeaRowDelegate::Layout IdeaRowDelegate::layout(const QModelIndex &index, const 
     if (!out.detailText.isEmpty()) {
         // At most two lines: the rest is cut at the end of the second.
         const int most = detailMetrics.lineSpacing() * 2 + 1;
-        const int height = std::min(most, wrappedHintHeight(detailMetrics, out.detailText));
+        const int height
+            = std::min(most, textSize(detailMetrics, out.detailText, linesWidth, Qt::TextWordWrap).height());
         out.detail = QRect(linesLeft, top + rowPadding + lineHeight + lineGap, linesWidth, height);
         linesHeight += lineGap + height;
     }
