@@ -5,6 +5,7 @@
 #include "people/views/personpageview.h"
 #include "support/testmain.h"
 #include "ui/textsize.h"
+#include "ui/views/appfonts.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -81,6 +83,8 @@ private Q_SLOTS:
     void otherKeysAndTheWheelAreThePages();
     void thePageMakesNoWidgetPerIdea();
     void heightFollowsWidthAndTextSize();
+    void aLineIsAsTallAsItsText_data();
+    void aLineIsAsTallAsItsText();
 };
 
 void TestIdeasListView::rowsFollowTheirKeys_data()
@@ -278,6 +282,39 @@ void TestIdeasListView::heightFollowsWidthAndTextSize()
     QCOMPARE(list->height(), bottom());
     TextSize::shared().setScale(scale);
     QTRY_COMPARE(list->height(), narrow);
+}
+
+void TestIdeasListView::aLineIsAsTallAsItsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a title") << QStringLiteral("Introduce to Ben Ortiz");
+    QTest::newRow("cut") << QStringLiteral("Could help with Project 12 and what it needs\u2026");
+    QTest::newRow("accents") << QStringLiteral("Carla Núñez, Ärger, e\u0301");
+    QTest::newRow("descenders only") << QStringLiteral("gjpqy");
+    QTest::newRow("another script") << QStringLiteral("Could help with שלום עולם");
+    QTest::newRow("an emoji") << QStringLiteral("Introduce to Ben 🙂");
+    QTest::newRow("a tab") << QStringLiteral("a\tb");
+}
+
+void TestIdeasListView::aLineIsAsTallAsItsText()
+{
+    // A row's line height is measured once per font for texts in the face alone: it is the height a
+    // label gives the text itself, whatever the text.
+    QFETCH(QString, text);
+    const double scale = TextSize::shared().scale();
+    for (const double size : { 1.0, 1.5 }) {
+        TextSize::shared().setScale(size);
+        for (const QFont &font : { uiFont(13, QFont::Medium), uiFont(11), uiFont(11, QFont::Medium) }) {
+            const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+            const int flags
+                = int(QStyle::visualAlignment(direction, Qt::Alignment(Qt::AlignLeft | Qt::TextExpandTabs)))
+                | (direction == Qt::LeftToRight ? int(Qt::TextForceLeftToRight)
+                                                : int(Qt::TextForceRightToLeft));
+            const int label = QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), flags, text).height();
+            QCOMPARE(IdeaRowDelegate::lineHeight(font, text), label);
+        }
+    }
+    TextSize::shared().setScale(scale);
 }
 
 VELKA_TEST_WIDGETS_MAIN(TestIdeasListView)

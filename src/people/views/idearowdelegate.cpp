@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHash>
 #include <QHelpEvent>
 #include <QListView>
 #include <QPainter>
@@ -45,11 +46,38 @@ QSize textSize(const QFontMetrics &metrics, const QString &text, int width, int 
     return metrics.boundingRect(QRect(0, 0, width, 2000), flags, text).size();
 }
 
+// The size of a line that is always one of a few texts (how strong a match is), measured once per
+// font.
+QSize cachedTextSize(const QFont &font, const QString &text)
+{
+    static QHash<QString, QSize> sizes;
+    const QString key = font.key() + u'\n' + text;
+    const auto found = sizes.constFind(key);
+    if (found != sizes.constEnd())
+        return *found;
+    const QSize size = textSize(QFontMetrics(font), text, 2000);
+    sizes.insert(key, size);
+    return size;
+}
+
 QString titleLine(const QString &title)
 {
     QString line = title.left(2000);
     line.replace(u'\n', u' ');
     return line;
+}
+
+// Whether every character of the text is drawn in the font's own face, on one line.
+bool inFaceAlone(const QFontMetrics &metrics, const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar ch : text) {
+        if (ch.isSurrogate() || ch.unicode() < 0x20 || ch.category() == QChar::Separator_Line
+            || ch.category() == QChar::Separator_Paragraph || !metrics.inFont(ch))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -81,7 +109,24 @@ QString IdeaRowDelegate::strengthText(int score)
                        : QCoreApplication::translate("PersonPageView", "worth a shot");
 }
 
-IdeaRowDelegate::Layout IdeaRowDelegate::layout(const QModelIndex &index, const QRect &rect) const
+int IdeaRowDelegate::lineHeight(const QFont &font, const QString &text)
+{
+    // A line is as tall as the faces its characters are set in: a line in this face alone is as
+    // tall as any other, so it is measured once per font instead of being shaped for every row.
+    const QFontMetrics metrics(font);
+    if (!inFaceAlone(metrics, text))
+        return textSize(metrics, text, 2000).height();
+    static QHash<QString, int> heights;
+    const QString key = font.key();
+    const auto found = heights.constFind(key);
+    if (found != heights.constEnd())
+        return *found;
+    const int height = textSize(metrics, QStringLiteral("X"), 2000).height();
+    heights.insert(key, height);
+    return height;
+}
+
+IdeaRowDelegate::Layout IdeaRowDelegate::layout(const QModelIndex &index, const QRect &rect, bool elide) const
 {
     Layout out;
     const int width = rect.width() > 0 ? rect.width() : std::max(120, m_view->viewport()->width());
@@ -93,38 +138,42 @@ IdeaRowDelegate::Layout IdeaRowDelegate::layout(const QModelIndex &index, const 
     const int linesLeft = left + symbolWidth + gap;
     const int linesWidth = std::max(0, width - symbolWidth - gap - chevronSpace - gap - chevronPixels);
 
-    const QFontMetrics titleMetrics(uiFont(13, QFont::Medium));
-    const QFontMetrics smallMetrics(uiFont(11, QFont::Medium));
+    const QFont titleFont = uiFont(13, QFont::Medium);
     const QFontMetrics detailMetrics(uiFont(11));
 
     const QVariant score = index.data(PersonIdeasModel::ScoreRole);
     int strengthWidth = 0;
-    int lineHeight = 0;
+    int line = 0;
     if (score.isValid()) {
         out.strengthText = strengthText(score.toInt());
         out.strong = score.toInt() >= 14;
-        const QSize size = textSize(smallMetrics, out.strengthText, 2000);
+        const QSize size = cachedTextSize(uiFont(11, QFont::Medium), out.strengthText);
         strengthWidth = size.width();
-        lineHeight = size.height();
+        line = size.height();
     }
     // The title takes what the strength leaves, and is cut with an ellipsis when it does not fit.
     const int titleWidth = std::max(0, linesWidth - (score.isValid() ? titleGap + strengthWidth : 0));
-    out.elidedTitle = titleMetrics.elidedText(
-        titleLine(index.data(PersonIdeasModel::TitleRole).toString()), Qt::ElideRight, titleWidth);
-    lineHeight = std::max(lineHeight, textSize(titleMetrics, out.elidedTitle, 2000).height());
-    out.title = QRect(linesLeft, top + rowPadding, titleWidth, lineHeight);
+    const QString title = titleLine(index.data(PersonIdeasModel::TitleRole).toString());
+    const QFontMetrics titleMetrics(titleFont);
+    // The line is as tall as its text once cut; a title in the face alone (the ellipsis too) is as
+    // tall cut or not, so a row measured for its height is not cut.
+    const bool faceAlone = titleWidth > 2 * titleMetrics.horizontalAdvance(QChar(0x2026))
+        && inFaceAlone(titleMetrics, title + QChar(0x2026));
+    if (elide || !faceAlone)
+        out.elidedTitle = titleMetrics.elidedText(title, Qt::ElideRight, titleWidth);
+    line = std::max(line, lineHeight(titleFont, faceAlone ? title : out.elidedTitle));
+    out.title = QRect(linesLeft, top + rowPadding, titleWidth, line);
     if (score.isValid())
-        out.strength
-            = QRect(linesLeft + linesWidth - strengthWidth, top + rowPadding, strengthWidth, lineHeight);
+        out.strength = QRect(linesLeft + linesWidth - strengthWidth, top + rowPadding, strengthWidth, line);
 
-    int linesHeight = lineHeight;
+    int linesHeight = line;
     out.detailText = index.data(PersonIdeasModel::DetailRole).toString().left(400);
     if (!out.detailText.isEmpty()) {
         // At most two lines: the rest is cut at the end of the second.
         const int most = detailMetrics.lineSpacing() * 2 + 1;
         const int height
             = std::min(most, textSize(detailMetrics, out.detailText, linesWidth, Qt::TextWordWrap).height());
-        out.detail = QRect(linesLeft, top + rowPadding + lineHeight + lineGap, linesWidth, height);
+        out.detail = QRect(linesLeft, top + rowPadding + line + lineGap, linesWidth, height);
         linesHeight += lineGap + height;
     }
     const int content = std::max({ symbolPixels, linesHeight, chevronPixels });
@@ -138,7 +187,7 @@ IdeaRowDelegate::Layout IdeaRowDelegate::layout(const QModelIndex &index, const 
 QSize IdeaRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const int width = std::max(120, m_view->viewport()->width());
-    const Layout parts = layout(index, QRect(0, 0, width, 0));
+    const Layout parts = layout(index, QRect(0, 0, width, 0), false);
     // The hairline under the row is part of it, but for the last row's: the section draws that one.
     const bool last = index.row() + 1 >= index.model()->rowCount();
     return QSize(width, parts.height + (last ? 0 : 1));
@@ -146,13 +195,13 @@ QSize IdeaRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex 
 
 QRect IdeaRowDelegate::titleRect(const QModelIndex &index, const QRect &rect) const
 {
-    return layout(index, rect).title;
+    return layout(index, rect, false).title;
 }
 
 void IdeaRowDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const Layout parts = layout(index, option.rect);
+    const Layout parts = layout(index, option.rect, true);
     painter->save();
     const QColor secondary = textColor(TextStyle::secondary, m_view);
     symbolIcon(index.data(PersonIdeasModel::SymbolRole).toString(), secondary).paint(painter, parts.symbol);
@@ -192,7 +241,7 @@ bool IdeaRowDelegate::helpEvent(
     if (!event || !index.isValid())
         return false;
     // Over the title its whole text, elsewhere what a click does.
-    const QString tip = layout(index, option.rect).title.contains(event->pos())
+    const QString tip = layout(index, option.rect, false).title.contains(event->pos())
         ? index.data(PersonIdeasModel::TitleRole).toString().left(500)
         : index.data(Qt::ToolTipRole).toString();
     QToolTip::showText(event->globalPos(), tip, view);

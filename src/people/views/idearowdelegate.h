@@ -35,9 +35,13 @@ public:
     // Where the title sits in a row drawn in `rect` (its tooltip is the whole title).
     QRect titleRect(const QModelIndex &index, const QRect &rect) const;
 
+    // The height a label gives one line of the text in the font.
+    static int lineHeight(const QFont &font, const QString &text);
+
 private:
     struct Layout;
-    Layout layout(const QModelIndex &index, const QRect &rect) const;
+    // With `elide`, the title as drawn, cut to its width; a row only measured may leave it out.
+    Layout layout(const QModelIndex &index, const QRect &rect, bool elide) const;
 
     QListView *m_view;
     Underlined m_underlined;
