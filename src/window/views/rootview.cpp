@@ -274,6 +274,15 @@ int RootView::detailMinimumWidth(double scale)
     return static_cast<int>(std::lround(detailMinimum * std::clamp(scale, 1.0, 4.0 / 3.0)));
 }
 
+QSize RootView::minimumSizeHint() const
+{
+    const double scale = TextSize::shared().scale();
+    const int list = qRound(m_workspace ? m_workspace->listWidth() : Workspace::standardListWidth);
+    const int width = Sidebar::leastWidth(scale) + m_split->handleWidth() + list + m_divider->minimumWidth()
+        + detailMinimumWidth(scale);
+    return QSize(width, leastHeight);
+}
+
 void RootView::fitPaneMinimums()
 {
     // The detail column keeps room for its text at any text size; the window grows to hold it.
