@@ -115,7 +115,7 @@ private Q_SLOTS:
         QFETCH(double, scale);
         TextSize::shared().setScale(scale);
         const auto restore = qScopeGuard([] { TextSize::shared().setScale(1.0); });
-        const QString address = QStringLiteral("ada.lovelace@engines.example");
+        const QString address = QStringLiteral("ada@engines.example");
         QString csv = QStringLiteral("First Name,Last Name,Company,Position,Email Address,Notes,City\n"
                                      "Ada,Lovelace,Analytical Engines,Mathematician,%1,,London\n")
                           .arg(address);

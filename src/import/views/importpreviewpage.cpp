@@ -266,14 +266,14 @@ ImportPreviewPage::ColumnWidths ImportPreviewPage::columnWidths(int room, int re
         double least;
         double ideal;
     };
-    const int reachIdeal = std::clamp(reach, px(120), px(240));
+    const int reachIdeal = std::clamp(reach, px(120), px(200));
     const QList<Column> flexible { { M::savedAsColumn, 120, 170 }, { M::nameColumn, 100, 130 },
         { M::workColumn, 100, 150 }, { M::whereColumn, 100, 150 } };
     ColumnWidths widths(M::statusColumn + 1, 0);
     widths[M::includeColumn] = px(24);
     widths[M::whenColumn] = px(56);
-    // The last column stretches over what is left, at least its least width.
-    widths[M::statusColumn] = px(60);
+    // The last column stretches over what is left, with room for "Already here".
+    widths[M::statusColumn] = px(76);
     const int fixed = widths[M::includeColumn] + widths[M::whenColumn] + widths[M::statusColumn];
     int least = px(90);
     int ideal = reachIdeal;
