@@ -28,7 +28,7 @@ public:
         int content = fontMetrics().horizontalAdvance(QString(text()).remove(u'&'));
         if (!icon().isNull())
             content += iconSize().width() + 4;
-        const int hugging = content + 2 * scaledPixelSize(10);
+        const int hugging = content + 2 * scaledPixelSize(12);
         return QSize(std::min(full.width(), std::max(hugging, full.height())), full.height());
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
