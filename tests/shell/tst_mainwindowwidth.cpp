@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -114,10 +115,15 @@ void TestMainWindowWidth::staysPutThroughAnImport()
     QTRY_VERIFY(root->sheets()->dialog());
     auto *sheet = root->sheets()->dialog()->findChild<ImportSheetView *>();
     QVERIFY(sheet);
-    QTRY_COMPARE(sheet->currentPage(), static_cast<QWidget *>(sheet->previewPage()));
+    auto *pages = sheet->findChild<QStackedWidget *>(QStringLiteral("importPages"));
+    auto *preview = sheet->findChild<ImportPreviewPage *>(QStringLiteral("importPreview"));
+    QVERIFY(pages && preview);
+    QTRY_COMPARE(pages->currentWidget(), static_cast<QWidget *>(preview));
     keepsItsWidth("the preview");
 
-    sheet->previewPage()->primaryButton()->click();
+    auto *primary = preview->findChild<QPushButton *>(QStringLiteral("importPrimary"));
+    QVERIFY(primary);
+    primary->click();
     QTRY_VERIFY_WITH_TIMEOUT(data.store->network()->contacts.size() >= 40, 20000);
     keepsItsWidth("the import landed");
     root->sheets()->dialog()->reject();
