@@ -29,7 +29,8 @@ public:
         if (!icon().isNull())
             content += iconSize().width() + 4;
         const int hugging = content + 2 * scaledPixelSize(12);
-        return QSize(std::min(full.width(), std::max(hugging, full.height())), full.height());
+        // The same room on every button, whatever the style would give a long label or a short one.
+        return QSize(std::max(hugging, full.height()), full.height());
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
