@@ -33,6 +33,78 @@
     </message>
 </context>
 <context>
+    <name>BoardListTexts</name>
+    <message numerus="yes">
+        <source>Show All %n</source>
+        <translation>
+            <numerusform>Show All %n</numerusform>
+            <numerusform>Show All %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n could help</source>
+        <translation>
+            <numerusform>%n could help</numerusform>
+            <numerusform>%n could help</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · asked %n</source>
+        <translation>
+            <numerusform>%1 · asked %n</numerusform>
+            <numerusform>%1 · asked %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n to invite</source>
+        <translation>
+            <numerusform>%n to invite</numerusform>
+            <numerusform>%n to invite</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>invited %n</source>
+        <translation>
+            <numerusform>invited %n</numerusform>
+            <numerusform>invited %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>due in %nd</source>
+        <translation>
+            <numerusform>due in %nd</numerusform>
+            <numerusform>due in %nd</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ColdPageTexts</name>
+    <message numerus="yes">
+        <source>every %nd</source>
+        <translation>
+            <numerusform>every %nd</numerusform>
+            <numerusform>every %nd</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>HealthyDetailTexts</name>
+    <message numerus="yes">
+        <source>every %nd</source>
+        <translation>
+            <numerusform>every %nd</numerusform>
+            <numerusform>every %nd</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>in %nd</source>
+        <translation>
+            <numerusform>in %nd</numerusform>
+            <numerusform>in %nd</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ImportPreviewPage</name>
     <message numerus="yes">
         <source>Update %n new jobs</source>
