@@ -2,6 +2,58 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>AgeTexts</name>
+    <message numerus="yes">
+        <source>%n months</source>
+        <translation>
+            <numerusform>%n month</numerusform>
+            <numerusform>%n months</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n days</source>
+        <translation>
+            <numerusform>%n day</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n years</source>
+        <translation>
+            <numerusform>%n year</numerusform>
+            <numerusform>%n years</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nd ago</source>
+        <translation>
+            <numerusform>%nd ago</numerusform>
+            <numerusform>%nd ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nmo ago</source>
+        <translation>
+            <numerusform>%nmo ago</numerusform>
+            <numerusform>%nmo ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%ny ago</source>
+        <translation>
+            <numerusform>%ny ago</numerusform>
+            <numerusform>%ny ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n min ago</source>
+        <translation>
+            <numerusform>%n min ago</numerusform>
+            <numerusform>%n min ago</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>BackupSummary</name>
     <message numerus="yes">
         <source>%n people</source>
@@ -111,6 +163,44 @@
         <translation>
             <numerusform>Update %n new job</numerusform>
             <numerusform>Update %n new jobs</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>KeepWarmBoardTexts</name>
+    <message numerus="yes">
+        <source>%n going cold</source>
+        <translation>
+            <numerusform>%n going cold</numerusform>
+            <numerusform>%n going cold</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n you’re meeting soon</source>
+        <translation>
+            <numerusform>%n you’re meeting soon</numerusform>
+            <numerusform>%n you’re meeting soon</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n waiting on your Send</source>
+        <translation>
+            <numerusform>1 waiting on your Send</numerusform>
+            <numerusform>%n waiting on your Send</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n to review</source>
+        <translation>
+            <numerusform>%n to review</numerusform>
+            <numerusform>%n to review</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n with a new job</source>
+        <translation>
+            <numerusform>%n with a new job</numerusform>
+            <numerusform>%n with a new job</numerusform>
         </translation>
     </message>
 </context>
