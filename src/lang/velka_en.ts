@@ -130,6 +130,16 @@
     </message>
 </context>
 <context>
+    <name>CircleSheetModel</name>
+    <message numerus="yes">
+        <source>%n picked</source>
+        <translation>
+            <numerusform>%n picked</numerusform>
+            <numerusform>%n picked</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ColdPageTexts</name>
     <message numerus="yes">
         <source>every %nd</source>
@@ -267,12 +277,163 @@
     </message>
 </context>
 <context>
+    <name>PeopleListTexts</name>
+    <message numerus="yes">
+        <source>%1 of %n</source>
+        <translation>
+            <numerusform>%1 of %n</numerusform>
+            <numerusform>%1 of %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people</source>
+        <translation>
+            <numerusform>%n person</numerusform>
+            <numerusform>%n people</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PeopleMenuTexts</name>
+    <message numerus="yes">
+        <source>Add %n People to Circle</source>
+        <translation>
+            <numerusform>Add %n People to Circle</numerusform>
+            <numerusform>Add %n People to Circle</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Add %n People to Project</source>
+        <translation>
+            <numerusform>Add %n People to Project</numerusform>
+            <numerusform>Add %n People to Project</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove %n People from %1</source>
+        <translation>
+            <numerusform>Remove %n People from %1</numerusform>
+            <numerusform>Remove %n People from %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n People…</source>
+        <translation>
+            <numerusform>Delete %n People…</numerusform>
+            <numerusform>Delete %n People…</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PeopleSelectionTexts</name>
+    <message numerus="yes">
+        <source>Every %n Days</source>
+        <translation>
+            <numerusform>Every %n Days</numerusform>
+            <numerusform>Every %n Days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stay in Touch Every %n Days</source>
+        <translation>
+            <numerusform>Stay in Touch Every %n Days</numerusform>
+            <numerusform>Stay in Touch Every %n Days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stay in touch with %1 every %n days.</source>
+        <translation>
+            <numerusform>Stay in touch with %1 every %n days.</numerusform>
+            <numerusform>Stay in touch with %1 every %n days.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n People?</source>
+        <translation>
+            <numerusform>Delete %n People?</numerusform>
+            <numerusform>Delete %n People?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Their %n history entries go with them.</source>
+        <translation>
+            <numerusform>Their %n history entry goes with them.</numerusform>
+            <numerusform>Their %n history entries go with them.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n People</source>
+        <translation>
+            <numerusform>Delete %n People</numerusform>
+            <numerusform>Delete %n People</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PersonFormTexts</name>
+    <message numerus="yes">
+        <source>Every %n days</source>
+        <translation>
+            <numerusform>Every %n days</numerusform>
+            <numerusform>Every %n days</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PersonPageTexts</name>
+    <message numerus="yes">
+        <source>%1 of %n</source>
+        <translation>
+            <numerusform>%1 of %n</numerusform>
+            <numerusform>%1 of %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 replied to %n %2 finds. Add the tag?</source>
+        <translation>
+            <numerusform>%1 replied to %n %2 finds. Add the tag?</numerusform>
+            <numerusform>%1 replied to %n %2 finds. Add the tag?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>every %nd</source>
+        <translation>
+            <numerusform>every %nd</numerusform>
+            <numerusform>every %nd</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>New idea: %1 (and %n more).</source>
+        <translation>
+            <numerusform>New idea: %1 (and %n more).</numerusform>
+            <numerusform>New idea: %1 (and %n more).</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>RecentFindTexts</name>
     <message numerus="yes">
         <source>%n waiting on your Send</source>
         <translation>
             <numerusform>1 waiting on your Send</numerusform>
             <numerusform>%n waiting on your Send</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SelectionSummaryTexts</name>
+    <message numerus="yes">
+        <source>%n people selected</source>
+        <translation>
+            <numerusform>%n people selected</numerusform>
+            <numerusform>%n people selected</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n People…</source>
+        <translation>
+            <numerusform>Delete %n People…</numerusform>
+            <numerusform>Delete %n People…</numerusform>
         </translation>
     </message>
 </context>
