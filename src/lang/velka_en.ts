@@ -411,6 +411,30 @@
     </message>
 </context>
 <context>
+    <name>ProjectPageTexts</name>
+    <message numerus="yes">
+        <source>Invited %n: %1</source>
+        <translation>
+            <numerusform>Invited %n: %1</numerusform>
+            <numerusform>Invited %n: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Asked %n: %1</source>
+        <translation>
+            <numerusform>Asked %n: %1</numerusform>
+            <numerusform>Asked %n: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Show %n More</source>
+        <translation>
+            <numerusform>Show %n More</numerusform>
+            <numerusform>Show %n More</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>RecentFindTexts</name>
     <message numerus="yes">
         <source>%n waiting on your Send</source>
