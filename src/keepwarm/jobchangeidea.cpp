@@ -4,19 +4,12 @@
 #include "store/network.h"
 #include "store/splitwords.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <array>
 
 namespace {
-
-// The texts a person reads, translated under this name.
-struct JobChangeTexts
-{
-    Q_DECLARE_TR_FUNCTIONS(JobChangeTexts)
-};
 
 const QSet<QString> &companyWords()
 {
@@ -107,8 +100,8 @@ QString JobChangeIdea::draft(qint64 seed, const std::optional<QString> &findLink
 QString JobChangeIdea::congratulationPhrase() const
 {
     if (movedCompany(change) && !change.newCompany.trimmed().isEmpty())
-        return JobChangeTexts::tr("the move to %1").arg(change.newCompany);
-    return JobChangeTexts::tr("the new title");
+        return QStringLiteral("the move to ") + change.newCompany; // untranslated: in a stored note
+    return QStringLiteral("the new title"); // untranslated: in a stored note
 }
 
 size_t qHash(const JobChangeIdea &idea, size_t seed)

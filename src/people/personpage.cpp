@@ -353,11 +353,11 @@ PersonPage::Hello PersonPage::hello(SendRoute::Channel channel, const Contact &c
     hello.channel = channel;
     hello.kind = SendRoute::touchKind(channel);
     if (channel == SendRoute::Channel::email) {
-        hello.note = PersonPageTexts::tr("Emailed from their page");
+        hello.note = QStringLiteral("Emailed from their page"); // untranslated: an automatic note, stored
         hello.subject = PersonPageTexts::tr("An email");
         hello.undoName = PersonPageTexts::tr("Email %1").arg(callName(contact));
     } else {
-        hello.note = PersonPageTexts::tr("Messaged from their page");
+        hello.note = QStringLiteral("Messaged from their page"); // untranslated: an automatic note, stored
         hello.subject = PersonPageTexts::tr("A message");
         hello.undoName = PersonPageTexts::tr("Message %1").arg(callName(contact));
     }
