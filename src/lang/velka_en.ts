@@ -411,6 +411,44 @@
     </message>
 </context>
 <context>
+    <name>PlannedNudgeTexts</name>
+    <message numerus="yes">
+        <source>%1 (%nd)</source>
+        <translation>
+            <numerusform>%1 (%nd)</numerusform>
+            <numerusform>%1 (%nd)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You have %n finds saved for later.</source>
+        <translation>
+            <numerusform>You have %n finds saved for later.</numerusform>
+            <numerusform>You have %n finds saved for later.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your sources found %n things that fit people you know.</source>
+        <translation>
+            <numerusform>Your sources found %n things that fit people you know.</numerusform>
+            <numerusform>Your sources found %n things that fit people you know.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people are going cold</source>
+        <translation>
+            <numerusform>%n people are going cold</numerusform>
+            <numerusform>%n people are going cold</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (and %n more): %2</source>
+        <translation>
+            <numerusform>%1 (and %n more): %2</numerusform>
+            <numerusform>%1 (and %n more): %2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ProjectPageTexts</name>
     <message numerus="yes">
         <source>Invited %n: %1</source>
