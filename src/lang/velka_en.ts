@@ -277,6 +277,16 @@
     </message>
 </context>
 <context>
+    <name>PaneChoiceTexts</name>
+    <message numerus="yes">
+        <source>%n People</source>
+        <translation>
+            <numerusform>%n People</numerusform>
+            <numerusform>%n People</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>PeopleListTexts</name>
     <message numerus="yes">
         <source>%1 of %n</source>
@@ -496,6 +506,44 @@
         <translation>
             <numerusform>Delete %n People…</numerusform>
             <numerusform>Delete %n People…</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SidebarRowsTexts</name>
+    <message numerus="yes">
+        <source>%n people</source>
+        <translation>
+            <numerusform>%n person</numerusform>
+            <numerusform>%n people</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n to invite</source>
+        <translation>
+            <numerusform>%n to invite</numerusform>
+            <numerusform>%n to invite</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n could help</source>
+        <translation>
+            <numerusform>%n could help</numerusform>
+            <numerusform>%n could help</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n days past your stay-in-touch target</source>
+        <translation>
+            <numerusform>%n day past your stay-in-touch target</numerusform>
+            <numerusform>%n days past your stay-in-touch target</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lately fit someone you know</source>
+        <translation>
+            <numerusform>%n lately fits someone you know</numerusform>
+            <numerusform>%n lately fit someone you know</numerusform>
         </translation>
     </message>
 </context>
