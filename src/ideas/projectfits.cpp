@@ -25,6 +25,57 @@ std::vector<Placed> merged(const std::vector<Placed> &a, const std::vector<Place
     return out;
 }
 
+// The first `n` fits in the order comesBefore() gives, from fits among which those of one score
+// (and of the user's picking or not) come in people order: a count of the scores finds the lowest
+// score kept, and only the fits kept are ordered.
+void keepBest(std::vector<Placed> &fits, qsizetype n)
+{
+    if (qsizetype(fits.size()) <= n) {
+        std::sort(fits.begin(), fits.end(), FitList::comesBefore);
+        return;
+    }
+    qint32 high = 0;
+    qsizetype pickedCount = 0;
+    for (const Placed &fit : fits) {
+        if (fit.picked)
+            ++pickedCount;
+        else
+            high = std::max(high, fit.score);
+    }
+    std::vector<Placed> kept;
+    kept.reserve(size_t(n) + size_t(pickedCount));
+    const qsizetype others = n - pickedCount;
+    if (others <= 0) {
+        std::copy_if(fits.cbegin(), fits.cend(), std::back_inserter(kept),
+            [](const Placed &fit) { return fit.picked; });
+    } else {
+        std::vector<qsizetype> counts(size_t(high) + 1, 0);
+        for (const Placed &fit : fits) {
+            if (!fit.picked && fit.score >= 0)
+                ++counts[size_t(fit.score)];
+        }
+        qint32 lowest = high;
+        qsizetype above = 0; // fits scored above `lowest`
+        while (lowest > 0 && above + counts[size_t(lowest)] < others) {
+            above += counts[size_t(lowest)];
+            --lowest;
+        }
+        qsizetype atLowest = others - above;
+        for (const Placed &fit : fits) {
+            if (fit.picked || fit.score > lowest)
+                kept.push_back(fit);
+            else if (fit.score == lowest && atLowest > 0) {
+                kept.push_back(fit);
+                --atLowest;
+            }
+        }
+    }
+    std::sort(kept.begin(), kept.end(), FitList::comesBefore);
+    if (qsizetype(kept.size()) > n)
+        kept.resize(size_t(n));
+    fits = std::move(kept);
+}
+
 QString askTextOf(const Project &project)
 {
     return project.isEvent && !project.need.isEmpty() ? project.need : project.name + u' ' + project.need;
@@ -92,11 +143,17 @@ struct ProjectFits::Holders
     const QList<Project> *projects = nullptr;
     const QSet<QString> *allTags = nullptr;
 
+    const std::vector<FitList::Moment> *moments = nullptr;
+
     bool gathered = false;
     const WordTable *table = nullptr;
     std::vector<qint32> slots; // by word id: the word's place in the lists below, or -1
     // By slot, the places of the people who hold the word, ascending.
     std::vector<std::vector<quint32>> tags, inferred, role, note;
+    // By place, what a pass reads of everyone who is not marked, kept small so that a pass over
+    // 50,000 people does not walk their digests: whether they are in the lists (of the table),
+    // whether they are a sample person, and the points the moment gives them.
+    std::vector<quint8> listed, sample, points;
 
     // Gathers the lists once: one walk over every person's words for all the projects' words.
     void gather()
@@ -129,10 +186,16 @@ struct ProjectFits::Holders
         }
         for (auto *lists : { &tags, &inferred, &role, &note })
             lists->resize(size_t(count));
+        listed.assign(size_t(people->size()), 0);
+        sample.assign(size_t(people->size()), 0);
+        points.assign(size_t(people->size()), 0);
         for (qsizetype index = 0; index < people->size(); ++index) {
             const PersonDigest &person = (*people)[index];
+            sample[size_t(index)] = person.contact.isSample ? 1 : 0;
+            points[size_t(index)] = quint8((*moments)[size_t(index)].points());
             if (person.words.get() != table)
                 continue;
+            listed[size_t(index)] = 1;
             const auto hold = [&](const WordSet &set, std::vector<std::vector<quint32>> &lists) {
                 for (const WordTable::Id id : set) {
                     if (id < slots.size() && slots[id] >= 0)
@@ -244,6 +307,7 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
     }
     Holders holders;
     holders.people = &run->people;
+    holders.moments = &run->moments;
     holders.projects = &projects;
     holders.allTags = &allTags;
     for (const Project &project : projects) {
@@ -443,6 +507,24 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
         const bool walkHolders = byHolders && holders->table && !people.isEmpty()
             && holders->table == people.first().words.get() && listsHold(wanted.concepts)
             && listsHold(wanted.words);
+        // With the people in id order, the few marked people are found by place and read in
+        // full; everyone else is read from the holders' small lists.
+        const std::vector<quint8> *leftOutFitting
+            = leftOut && leftOut->fitting && leftOut->fitting->size() == size_t(people.size())
+            ? leftOut->fitting
+            : nullptr;
+        std::vector<quint32> markedPlaces;
+        const bool quick = walkHolders && run->inIdOrder && holders->listed.size() == size_t(people.size())
+            && (!leftOut || leftOutFitting);
+        if (quick) {
+            for (auto it = shared->marks.cbegin(); it != shared->marks.cend(); ++it) {
+                const auto at = std::lower_bound(people.cbegin(), people.cend(), it.key(),
+                    [](const PersonDigest &person, qint64 id) { return person.id < id; });
+                if (at != people.cend() && at->id == it.key())
+                    markedPlaces.push_back(quint32(at - people.cbegin()));
+            }
+            std::sort(markedPlaces.begin(), markedPlaces.end());
+        }
         struct Stretch
         {
             std::vector<Placed> best;
@@ -479,7 +561,26 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
             }
             Stretch &part = stretches[size_t(s)];
             std::vector<Placed> fits;
+            auto mark = std::lower_bound(markedPlaces.cbegin(), markedPlaces.cend(), begin);
             for (quint32 place = begin; place < end; ++place) {
+                const bool marked = mark != markedPlaces.cend() && *mark == place;
+                if (marked)
+                    ++mark;
+                if (quick && !marked && holders->listed[place]) {
+                    // Neither marked nor of another table: what read() decides, from the small
+                    // lists alone.
+                    const bool sampled = holders->sample[place] != 0;
+                    if (project.isSample ? !sampled : sampled && hasRealPeople)
+                        continue;
+                    const int score = scoreOf(held[place - begin]);
+                    if (score < 7 || (leftOutFitting && (*leftOutFitting)[place]))
+                        continue;
+                    fits.push_back({ place, score + holders->points[place], false });
+                    ++part.count;
+                    if (keepFitting)
+                        fitting[place] = 1;
+                    continue;
+                }
                 // A person of another table is in no list: their own sets are read.
                 const bool listed = walkHolders && people[place].words.get() == holders->table;
                 const FitList::Outcome out = outcomeAt(place, listed ? &held[place - begin] : nullptr);
@@ -493,9 +594,7 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
                         fitting[place] = 1;
                 }
             }
-            FitList::placeInOrder(fits);
-            if (qsizetype(fits.size()) > bestKept)
-                fits.resize(size_t(bestKept));
+            keepBest(fits, bestKept);
             part.best = std::move(fits);
         });
         std::vector<Placed> all;
@@ -505,8 +604,9 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
             all.insert(all.end(), part.best.cbegin(), part.best.cend());
             done.insert(done.end(), part.done.cbegin(), part.done.cend());
         }
-        std::sort(all.begin(), all.end(), FitList::comesBefore);
-        keep(all, std::min(qsizetype(all.size()), bestKept));
+        // Each stretch's best come in order and the stretches in people order.
+        keepBest(all, bestKept);
+        keep(all, qsizetype(all.size()));
     }
 
     Pass pass;
