@@ -177,6 +177,16 @@
     </message>
 </context>
 <context>
+    <name>DataRemovalTexts</name>
+    <message numerus="yes">
+        <source>Velka couldn’t remove %1. You can delete them yourself.</source>
+        <translation>
+            <numerusform>Velka couldn’t remove %1. You can delete it yourself.</numerusform>
+            <numerusform>Velka couldn’t remove %1. You can delete them yourself.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>FindComposerLookTexts</name>
     <message numerus="yes">
         <source>%n phrasings</source>
