@@ -54,6 +54,16 @@
     </message>
 </context>
 <context>
+    <name>ArticleTextTexts</name>
+    <message numerus="yes">
+        <source>%n min read</source>
+        <translation>
+            <numerusform>%n min read</numerusform>
+            <numerusform>%n min read</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>BackupSummary</name>
     <message numerus="yes">
         <source>%n people</source>
