@@ -41,8 +41,10 @@ QString ReviewBatch::title() const
 QString ReviewBatch::subtitle() const
 {
     QString people;
-    if (suggestions.size() == 1 && !suggestions.first().contactId)
-        people = suggestions.first().firstName;
+    // One person is counted in words of its own, so the count reads right without a translator.
+    if (suggestions.size() == 1)
+        people = suggestions.first().contactId ? ReviewBatchTexts::tr("1 person")
+                                               : suggestions.first().firstName;
     else
         people = ReviewBatchTexts::tr("%n people", nullptr, int(suggestions.size()));
     return source.isEmpty() ? ReviewBatchTexts::tr("Your notes · %1").arg(people)
