@@ -96,6 +96,8 @@ private Q_SLOTS:
     void actionsFitOneRowAtTheDefaultWidth();
     void numbersAndLinksFollowTheTextSize_data();
     void numbersAndLinksFollowTheTextSize();
+    void theMenuButtonIsAsTallAsTheActions_data();
+    void theMenuButtonIsAsTallAsTheActions();
 };
 
 void TestPersonPageView::drawsTheSections()
@@ -544,6 +546,35 @@ void TestPersonPageView::numbersAndLinksFollowTheTextSize()
     const QPushButton *address = link.findChild<QPushButton *>(QStringLiteral("linkAddress"));
     QVERIFY(address);
     QCOMPARE(address->font().pixelSize(), words);
+}
+
+void TestPersonPageView::theMenuButtonIsAsTallAsTheActions_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("150%") << 1.5;
+    QTest::newRow("3x") << 3.0;
+}
+
+// The "•••" button stands as tall as Edit beside it, also after the text grows under an open page.
+void TestPersonPageView::theMenuButtonIsAsTallAsTheActions()
+{
+    QFETCH(double, scale);
+    const auto restore = qScopeGuard([] { TextSize::shared().setScale(1.0); });
+    PersonPageView view;
+    view.resize(700, 700);
+    view.setPage(pageOf(ada()));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    TextSize::shared().setScale(scale);
+    QPushButton *edit = nullptr;
+    for (QPushButton *button : view.moreButton()->parentWidget()->findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Edit"))
+            edit = button;
+    }
+    QVERIFY(edit);
+    QTRY_COMPARE(view.moreButton()->height(), edit->height());
+    QVERIFY(view.moreButton()->width() >= view.moreButton()->height());
 }
 
 void TestPersonPageView::wheelOverATextScrollsThePage_data()

@@ -35,11 +35,25 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <cmath>
 
 namespace {
+// The menu button keeps the height of the labelled buttons beside it at every text size; its icon
+// alone would leave it a size smaller once the text grows. Queued, so the labelled button has its
+// new font when the text size changes.
+void matchMoreButton(QToolButton *more, QPushButton *labelled)
+{
+    const auto match = [more, labelled] {
+        const int height = labelled->sizeHint().height();
+        more->setFixedSize(std::max(height, more->iconSize().width() + height / 2), height);
+    };
+    match();
+    QObject::connect(&TextSize::shared(), &TextSize::scaleChanged, labelled, match, Qt::QueuedConnection);
+}
 
 constexpr double columnPoints = 640;
 
@@ -465,6 +479,7 @@ void PersonPageView::rebuildActions()
     edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(edit, &QPushButton::clicked, this, [this, contact] { Q_EMIT editRequested(contact); });
     m_actionsLayout->addWidget(edit);
+    matchMoreButton(m_more, edit);
 
     QMenu *menu = m_more->menu();
     menu->clear();
