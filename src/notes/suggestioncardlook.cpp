@@ -55,9 +55,10 @@ SuggestionCardLook SuggestionCardLook::make(const Suggestion &suggestion, const 
                                     : SuggestionCardTexts::tr("Include %1").arg(first);
     look.menuTitle = SuggestionCardTexts::tr("Not %1?").arg(first);
 
+    // "Meeting · 12/05/2026": the kind of touch and its day.
     look.label = look.isNew ? SuggestionCardTexts::tr("How you met")
-                            : Interaction::label(suggestion.kind) + QStringLiteral(" · ")
-            + locale.toString(suggestion.date.toLocalTime().date(), QLocale::ShortFormat);
+                            : SuggestionCardTexts::tr("%1 · %2").arg(Interaction::label(suggestion.kind),
+                                locale.toString(suggestion.date.toLocalTime().date(), QLocale::ShortFormat));
 
     if (!suggestion.role.isEmpty())
         look.toggles.append({ Toggle::Kind::role,
