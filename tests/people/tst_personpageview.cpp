@@ -4,6 +4,7 @@
 #include "people/views/detailrow.h"
 #include "people/views/detailsection.h"
 #include "people/views/findthemonrow.h"
+#include "people/views/ideaslistview.h"
 #include "people/views/inlinenotice.h"
 #include "people/views/linkpasterow.h"
 #include "people/views/linkrow.h"
@@ -131,8 +132,8 @@ void TestPersonPageView::drawsTheSections()
 
 void TestPersonPageView::manyIdeasShowInTheirSection()
 {
-    // A person can fit every project. The rows are added to the shown section in one pass (it is
-    // hidden meanwhile): it is shown again with every row shown and laid out in order.
+    // A person can fit every project. The rows are one list in the shown section: every row is
+    // there, laid out in order, and the list is as tall as its rows (the page scrolls, not the list).
     PersonPageView view;
     view.resize(700, 900);
     view.setPage(pageOf(ada()));
@@ -148,12 +149,17 @@ void TestPersonPageView::manyIdeasShowInTheirSection()
     view.setPage(page);
     DetailSection *ideas = view.section(QStringLiteral("Ideas"));
     QVERIFY(ideas->isVisible());
-    QCOMPARE(ideas->rowCount(), 120);
-    for (int i = 0; i < ideas->rowCount(); ++i) {
-        QVERIFY(ideas->rows().at(i)->isVisible());
+    IdeasListView *list = view.ideasList();
+    QCOMPARE(ideas->rows(), QList<QWidget *> { list });
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->model()->rowCount(), 120);
+    for (int i = 0; i < 120; ++i) {
+        const QModelIndex index = list->model()->index(i, 0);
+        QCOMPARE(index.data().toString(), QStringLiteral("Could help with Project %1").arg(i));
         if (i > 0)
-            QVERIFY(ideas->rows().at(i)->y() > ideas->rows().at(i - 1)->y());
+            QVERIFY(list->visualRect(index).y() > list->visualRect(list->model()->index(i - 1, 0)).y());
     }
+    QTRY_COMPARE(list->visualRect(list->model()->index(119, 0)).bottom() + 1, list->height());
 }
 
 void TestPersonPageView::actionsAndMenuFollowTheData()
