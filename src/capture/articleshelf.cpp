@@ -118,7 +118,8 @@ void ArticleShelf::loadIcon(const FeedSource &source)
         page = QUrl(QStringLiteral("https://") + feed.host(QUrl::FullyEncoded) + QLatin1Char('/'));
     }
     whenFinished(m_fetch.head(page), this, [this, id](const QFuture<std::optional<PageMetadata>> &future) {
-        const std::optional<std::optional<PageMetadata>> metadata = resultOf(future, "site head");
+        const std::optional<std::optional<PageMetadata>> metadata
+            = resultOf(future, "site head"); // untranslated: a log line's words
         if (!metadata || !*metadata || !(*metadata)->iconURL)
             return;
         whenFinished(m_fetch.image(*(*metadata)->iconURL), this,

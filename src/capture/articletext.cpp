@@ -4,6 +4,7 @@
 #include "fetch/pagemetadata.h"
 #include "platform/graphemes.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <gumbo.h>
@@ -11,6 +12,12 @@
 #include <cmath>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct ArticleTextTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ArticleTextTexts)
+};
 
 // Elements that never hold the article: scripts, styles, navigation, page chrome, forms.
 bool isRemoved(const GumboNode *node)
@@ -105,6 +112,7 @@ Stretch articleStretch(const HtmlDocument &document)
 
 bool isBoilerplate(const QString &body)
 {
+    // untranslated: the words of a page's own boilerplate, looked for in its English text
     static const QRegularExpression boilerplate(
         QStringLiteral(
             "^(subscribe|sign up|sign in|log in|share this|follow us|advertisement|related|read more|"
@@ -211,5 +219,5 @@ bool ArticleText::isReadable() const
 QString ArticleText::readingTime() const
 {
     const int minutes = qMax(1, int(std::lround(double(words) / 230.0)));
-    return QString::number(minutes) + QStringLiteral(" min read");
+    return ArticleTextTexts::tr("%n min read", nullptr, minutes);
 }

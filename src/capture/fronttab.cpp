@@ -2,11 +2,29 @@
 
 #include "store/linkforms.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QUrl>
 
+namespace {
+
+// The texts a person reads, translated under this name.
+struct FrontTabTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(FrontTabTexts)
+};
+
+} // namespace
+
+QString FrontTab::clipboardSource()
+{
+    return FrontTabTexts::tr("the clipboard");
+}
+
 const QList<FrontTab::Browser> &FrontTab::browsers()
 {
+    // untranslated: the browsers' own names, and the suffixes their window titles end with
+
     static const QList<Browser> known {
         { { QStringLiteral("firefox"), QStringLiteral("firefox-esr"), QStringLiteral("navigator") },
             QStringLiteral("Firefox"),

@@ -74,5 +74,6 @@ struct FrontTab
     // The link the clipboard holds: its whole text, trimmed, when that is one http or https address
     // with a host and without white space inside; none otherwise.
     static std::optional<QString> clipboardLink(const QString &text);
-    static QString clipboardSource() { return QStringLiteral("the clipboard"); }
+    // Where a page taken from the clipboard came from, as the hints name it.
+    static QString clipboardSource();
 };

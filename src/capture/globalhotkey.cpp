@@ -77,20 +77,19 @@ QString GlobalHotKey::settingsWarning() const
 
 QString GlobalHotKey::takenText()
 {
-    return QStringLiteral("Another program already uses this shortcut. Pick another one.");
+    return tr("Another program already uses this shortcut. Pick another one.");
 }
 
 QString GlobalHotKey::waylandText()
 {
-    return QStringLiteral(
-        "This desktop doesn’t let programs take a shortcut for the whole session, so the shortcut "
-        "can’t work here. Open Quick Capture from the tray icon, or give it a shortcut in the "
-        "desktop’s own keyboard settings with the command “velka velka://capture”.");
+    return tr("This desktop doesn’t let programs take a shortcut for the whole session, so the shortcut "
+              "can’t work here. Open Quick Capture from the tray icon, or give it a shortcut in the "
+              "desktop’s own keyboard settings with the command “velka velka://capture”.");
 }
 
 QString GlobalHotKey::noDisplayText()
 {
-    return QStringLiteral("The shortcut needs an X11 desktop session, and there is none.");
+    return tr("The shortcut needs an X11 desktop session, and there is none.");
 }
 
 void GlobalHotKey::setTaken(bool taken)

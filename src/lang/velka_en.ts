@@ -54,6 +54,16 @@
     </message>
 </context>
 <context>
+    <name>ArticleTextTexts</name>
+    <message numerus="yes">
+        <source>%n min read</source>
+        <translation>
+            <numerusform>%n min read</numerusform>
+            <numerusform>%n min read</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>BackupSummary</name>
     <message numerus="yes">
         <source>%n people</source>
@@ -173,6 +183,16 @@
         <translation>
             <numerusform>%n people selected</numerusform>
             <numerusform>%n people selected</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>DataRemovalTexts</name>
+    <message numerus="yes">
+        <source>Velka couldn’t remove %1. You can delete them yourself.</source>
+        <translation>
+            <numerusform>Velka couldn’t remove %1. You can delete it yourself.</numerusform>
+            <numerusform>Velka couldn’t remove %1. You can delete them yourself.</numerusform>
         </translation>
     </message>
 </context>
@@ -512,6 +532,23 @@
     </message>
 </context>
 <context>
+    <name>NotesOfferTexts</name>
+    <message numerus="yes">
+        <source>%n more</source>
+        <translation>
+            <numerusform>%n more</numerusform>
+            <numerusform>%n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new people</source>
+        <translation>
+            <numerusform>%n new person</numerusform>
+            <numerusform>%n new people</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>OnThisComputer</name>
     <message numerus="yes">
         <source>%n made-up people to try</source>
@@ -796,6 +833,26 @@
         <translation>
             <numerusform>1 waiting on your Send</numerusform>
             <numerusform>%n waiting on your Send</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ReviewApplyTexts</name>
+    <message numerus="yes">
+        <source>Apply %n Updates</source>
+        <translation>
+            <numerusform>Apply %n Update</numerusform>
+            <numerusform>Apply %n Updates</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ReviewBatchTexts</name>
+    <message numerus="yes">
+        <source>%n people</source>
+        <translation>
+            <numerusform>%n person</numerusform>
+            <numerusform>%n people</numerusform>
         </translation>
     </message>
 </context>

@@ -65,6 +65,7 @@ QJsonObject MeetingNotesReader::Update::toContent() const
 
 QString MeetingNotesReader::instructions()
 {
+    // untranslated: the model's instructions, written and answered in English
     return QStringLiteral(
         "You help someone keep notes on the people they know. You're given what their meeting notes say "
         "about "
@@ -78,6 +79,7 @@ QString MeetingNotesReader::instructions()
 const AnswerShape &MeetingNotesReader::schema()
 {
     using Type = GeneratedProperty::Type;
+    // untranslated: the answer's shape, described to the model in English
     static const AnswerShape schema { QStringLiteral("Update"), QString(),
         { GeneratedProperty::make(QStringLiteral("note"), Type::text,
               QStringLiteral(
@@ -99,7 +101,9 @@ const AnswerShape &MeetingNotesReader::schema()
 QString MeetingNotesReader::prompt(
     const QString &name, const QString &excerpt, const std::optional<Contact> &person)
 {
+    // untranslated: the model's prompt
     QString prompt = QStringLiteral("What the notes say about ") + name;
+    // untranslated: the model's prompt
     if (person && !person->workLine().isEmpty())
         prompt += QStringLiteral(" (") + person->workLine() + QStringLiteral(", as far as you knew)");
     return prompt + QStringLiteral(":\n") + excerpt;

@@ -115,13 +115,13 @@ QString NoteReader::unavailableSentence(int state)
 {
     switch (LanguageModel::State(state)) {
     case LanguageModel::State::unsupported:
-        return QStringLiteral("This computer can’t run the on-device model.");
+        return tr("This computer can’t run the on-device model.");
     case LanguageModel::State::off:
-        return QStringLiteral("The on-device model is off on this computer.");
+        return tr("The on-device model is off on this computer.");
     case LanguageModel::State::gettingReady:
-        return QStringLiteral("The on-device model is still getting ready on this computer.");
+        return tr("The on-device model is still getting ready on this computer.");
     default:
-        return QStringLiteral("The on-device model isn’t available right now.");
+        return tr("The on-device model isn’t available right now.");
     }
 }
 
@@ -295,6 +295,7 @@ void NoteReader::save(const QList<NoteReading> &readings)
         } catch (...) {
             for (const QString &fingerprint : fingerprints)
                 m_saving.remove(fingerprint);
+            // untranslated: a log line
             qCWarning(lcNotes).noquote()
                 << "Saving what was read in notes failed:" << failureSentence(std::current_exception());
         }
@@ -303,6 +304,7 @@ void NoteReader::save(const QList<NoteReading> &readings)
 
 QString NoteReader::instructions()
 {
+    // untranslated: the model's instructions, written and answered in English
     return QStringLiteral(
         "You read short notes someone keeps about people in their network. List each separate thing a note "
         "says about the person, and label it:\n"
@@ -317,6 +319,7 @@ QString NoteReader::instructions()
 
 QString NoteReader::prompt(const NoteText &text)
 {
+    // untranslated: the model's prompt
     return QStringLiteral("A note about ") + text.firstName + QStringLiteral(":\n")
         + graphemePrefix(text.text, promptLimit);
 }
@@ -324,13 +327,16 @@ QString NoteReader::prompt(const NoteText &text)
 const AnswerShape &NoteReader::readingSchema()
 {
     static const AnswerShape schema = [] {
+        // untranslated: the answer's shape, described to the model in English
         QJsonObject kind { { QStringLiteral("type"), QStringLiteral("string") },
             { QStringLiteral("enum"),
                 QJsonArray { QStringLiteral("underway"), QStringLiteral("lookingFor"),
                     QStringLiteral("canOffer"), QStringLiteral("background") } },
             { QStringLiteral("description"), QStringLiteral("What kind of thing this is") } };
+        // untranslated: the answer's shape
         QJsonObject phrase { { QStringLiteral("type"), QStringLiteral("string") },
             { QStringLiteral("description"), QStringLiteral("A few words, close to the note's own") } };
+        // untranslated: the answer's shape
         QJsonObject fact { { QStringLiteral("title"), QStringLiteral("Fact") },
             { QStringLiteral("type"), QStringLiteral("object") },
             { QStringLiteral("properties"),
@@ -338,10 +344,12 @@ const AnswerShape &NoteReader::readingSchema()
             { QStringLiteral("required"), QJsonArray { QStringLiteral("kind"), QStringLiteral("phrase") } },
             { QStringLiteral("x-order"), QJsonArray { QStringLiteral("kind"), QStringLiteral("phrase") } },
             { QStringLiteral("additionalProperties"), false } };
+        // untranslated: the answer's shape
         GeneratedProperty facts
             = GeneratedProperty::make(QStringLiteral("facts"), GeneratedProperty::Type::objectList,
                 QStringLiteral("Each separate thing the note says about the person"), 5);
         facts.items = fact;
+        // untranslated: the answer's shape
         return AnswerShape { QStringLiteral("Reading"), QString(), { facts } };
     }();
     return schema;
@@ -355,7 +363,7 @@ QList<NoteReading::Fact> NoteReader::decodeFacts(const QJsonObject &content)
             = NoteReading::kindFromStoredValue(generatedText(item, QStringLiteral("kind")));
         if (!kind)
             throw LanguageModelError(
-                LanguageModelError::Kind::decodingFailure, QStringLiteral("A fact has an unknown kind."));
+                LanguageModelError::Kind::decodingFailure, tr("A fact has an unknown kind."));
         facts.append({ *kind, generatedText(item, QStringLiteral("phrase")) });
     }
     return facts;

@@ -27,8 +27,8 @@ void NotesIntake::setReading(std::optional<Progress> reading)
 QString NotesIntake::label(const Progress &progress)
 {
     if (progress.of < 1)
-        return QStringLiteral("Reading");
-    return QStringLiteral("Reading %1 of %2").arg(std::min(progress.done + 1, progress.of)).arg(progress.of);
+        return tr("Reading");
+    return tr("Reading %1 of %2").arg(std::min(progress.done + 1, progress.of)).arg(progress.of);
 }
 
 #include "moc_notesintake.cpp"

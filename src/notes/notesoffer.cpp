@@ -3,9 +3,20 @@
 #include "platform/graphemes.h"
 #include "store/listphrase.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTimeZone>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct NotesOfferTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(NotesOfferTexts)
+};
+
+} // namespace
 
 QString NotesOffer::headline(const QList<MeetingNotes::Person> &people, const Network &network)
 {
@@ -25,12 +36,10 @@ QString NotesOffer::headline(const QList<MeetingNotes::Person> &people, const Ne
     }
     QStringList items = names;
     if (names.size() >= 5)
-        items = names.mid(0, 4) << QString::number(names.size() - 4) + QStringLiteral(" more");
-    if (newPeople == 1)
-        items.append(QStringLiteral("1 new person"));
-    else if (newPeople > 1)
-        items.append(QString::number(newPeople) + QStringLiteral(" new people"));
-    return QStringLiteral("Looks like notes about ") + listPhrase(items);
+        items = names.mid(0, 4) << NotesOfferTexts::tr("%n more", nullptr, int(names.size() - 4));
+    if (newPeople > 0)
+        items.append(NotesOfferTexts::tr("%n new people", nullptr, newPeople));
+    return NotesOfferTexts::tr("Looks like notes about %1").arg(listPhrase(items));
 }
 
 QString NotesOffer::pastedNotesAbout(const QString &text)
@@ -56,7 +65,7 @@ QString NotesOffer::pastedNotesAbout(const QString &text)
     const qsizetype words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
     if (graphemeCount(line) <= 60 && words <= 8)
         return line;
-    return QStringLiteral("Notes you pasted");
+    return NotesOfferTexts::tr("Notes you pasted");
 }
 
 QDateTime NotesOffer::pastedNotesDate(const QString &text, const QDateTime &now)
@@ -64,6 +73,7 @@ QDateTime NotesOffer::pastedNotesDate(const QString &text, const QDateTime &now)
     static const QRegularExpression breaks(QStringLiteral("[\\n\\x{0B}\\f\\r\\x{85}\\x{2028}\\x{2029}]"));
     const QStringList lines = text.split(breaks, Qt::SkipEmptyParts);
     const QString first = lines.isEmpty() ? QString() : lines.first().toLower();
+    // untranslated: the days the first line of English notes may name
     static const QRegularExpression day(
         QStringLiteral("(?:\\b(next|this coming|coming)\\s+)?\\b(yesterday|monday|tuesday|wednesday|"
                        "thursday|friday|saturday|sunday)\\b"),
@@ -91,11 +101,17 @@ QDateTime NotesOffer::pastedNotesDate(const QString &text, const QDateTime &now)
 
 QString NotesOffer::nobodyNamedText()
 {
-    return QStringLiteral("No one’s named in these yet. Name the people, and Velka finds who they are.");
+    return NotesOfferTexts::tr("No one’s named in these yet. Name the people, and Velka finds who they are.");
 }
 
 QString NotesOffer::updatePeopleHelp()
 {
-    return QStringLiteral("Velka reads these notes on this computer and suggests an update for each person. "
-                          "Nothing changes until you apply it.");
+    return NotesOfferTexts::tr(
+        "Velka reads these notes on this computer and suggests an update for each person. "
+        "Nothing changes until you apply it.");
+}
+
+QString NotesOffer::updatePeopleTitle()
+{
+    return NotesOfferTexts::tr("Update People");
 }

@@ -26,6 +26,6 @@ public:
     static QDateTime pastedNotesDate(const QString &text, const QDateTime &now);
 
     static QString nobodyNamedText();
-    static QString updatePeopleTitle() { return QStringLiteral("Update People"); }
+    static QString updatePeopleTitle();
     static QString updatePeopleHelp();
 };

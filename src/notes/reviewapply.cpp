@@ -3,6 +3,7 @@
 #include "store/listphrase.h"
 #include "ui/shortcuttext.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 ReviewDraft ReviewApply::draft(const Drafts &drafts, const Suggestion &suggestion)
@@ -67,25 +68,33 @@ QStringList ReviewApply::updatedNames(
     return names;
 }
 
+namespace {
+
+// The texts a person reads, translated under this name.
+struct ReviewApplyTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ReviewApplyTexts)
+};
+
+} // namespace
+
 QString ReviewApply::appliedNotice(const QStringList &names)
 {
     // Nobody left to name (each one deleted meanwhile): the apply still happened.
-    const QString updated
-        = names.isEmpty() ? QStringLiteral("Updated") : QStringLiteral("Updated ") + listPhrase(names);
-    return updated + QStringLiteral(". ") + shortcutText(QKeySequence::Undo) + QStringLiteral(" undoes.");
+    const QString undo = shortcutText(QKeySequence::Undo);
+    if (names.isEmpty())
+        return ReviewApplyTexts::tr("Updated. %1 undoes.").arg(undo);
+    return ReviewApplyTexts::tr("Updated %1. %2 undoes.").arg(listPhrase(names), undo);
 }
 
 QString ReviewApply::setAsideNotice()
 {
-    return QStringLiteral("Set aside. ") + shortcutText(QKeySequence::Undo)
-        + QStringLiteral(" brings them back.");
+    return ReviewApplyTexts::tr("Set aside. %1 brings them back.").arg(shortcutText(QKeySequence::Undo));
 }
 
 QString ReviewApply::applyTitle(qsizetype chosen)
 {
     if (chosen == 0)
-        return QStringLiteral("Apply");
-    if (chosen == 1)
-        return QStringLiteral("Apply 1 Update");
-    return QStringLiteral("Apply ") + QString::number(chosen) + QStringLiteral(" Updates");
+        return ReviewApplyTexts::tr("Apply");
+    return ReviewApplyTexts::tr("Apply %n Updates", nullptr, int(chosen));
 }

@@ -1,6 +1,17 @@
 #include "notes/reviewbatch.h"
 
+#include <QCoreApplication>
 #include <QHash>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct ReviewBatchTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ReviewBatchTexts)
+};
+
+} // namespace
 
 QList<ReviewBatch> ReviewBatch::pending(const QList<Suggestion> &suggestions)
 {
@@ -23,19 +34,21 @@ QString ReviewBatch::title() const
     if (!about.isEmpty())
         return about;
     if (!source.isEmpty())
-        return QStringLiteral("From ") + source;
-    return QStringLiteral("Your notes");
+        return ReviewBatchTexts::tr("From %1").arg(source);
+    return ReviewBatchTexts::tr("Your notes");
 }
 
 QString ReviewBatch::subtitle() const
 {
     QString people;
+    // One person is counted in words of its own, so the count reads right without a translator.
     if (suggestions.size() == 1)
-        people = suggestions.first().contactId ? QStringLiteral("1 person") : suggestions.first().firstName;
+        people = suggestions.first().contactId ? ReviewBatchTexts::tr("1 person")
+                                               : suggestions.first().firstName;
     else
-        people = QString::number(suggestions.size()) + QStringLiteral(" people");
-    return (source.isEmpty() ? QStringLiteral("Your notes") : QStringLiteral("From ") + source)
-        + QStringLiteral(" · ") + people;
+        people = ReviewBatchTexts::tr("%n people", nullptr, int(suggestions.size()));
+    return source.isEmpty() ? ReviewBatchTexts::tr("Your notes · %1").arg(people)
+                            : ReviewBatchTexts::tr("From %1 · %2").arg(source, people);
 }
 
 size_t qHash(const ReviewBatch &batch, size_t seed)

@@ -2,9 +2,16 @@
 
 #include "store/interaction.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct SuggestionCardTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SuggestionCardTexts)
+};
 
 // Someone named in notes who is not (or no longer) among the user's people: shown with the names
 // the suggestion gives, never stored.
@@ -16,12 +23,13 @@ Contact placeholder(const Suggestion &suggestion)
     return person;
 }
 
-QString changeLabel(const QString &what, const QString &current, const QString &suggested)
+// "Role: Designer", or "Role: Student → Designer" when it changes what is kept.
+QString changeLabel(
+    const char *newOnly, const char *changed, const QString &current, const QString &suggested)
 {
-    QString label = what;
-    if (!current.isEmpty())
-        label += current + QStringLiteral(" → ");
-    return label + suggested;
+    if (current.isEmpty())
+        return SuggestionCardTexts::tr(newOnly).arg(suggested);
+    return SuggestionCardTexts::tr(changed).arg(current, suggested);
 }
 
 } // namespace
@@ -43,30 +51,35 @@ SuggestionCardLook SuggestionCardLook::make(const Suggestion &suggestion, const 
         look.workLine = stored->workLine();
     look.included = draft.included;
     const QString first = look.person.firstName;
-    look.checkHelp = draft.included ? QStringLiteral("Leave ") + first + QStringLiteral(" out")
-                                    : QStringLiteral("Include ") + first;
-    look.menuTitle = QStringLiteral("Not ") + first + u'?';
+    look.checkHelp = draft.included ? SuggestionCardTexts::tr("Leave %1 out").arg(first)
+                                    : SuggestionCardTexts::tr("Include %1").arg(first);
+    look.menuTitle = SuggestionCardTexts::tr("Not %1?").arg(first);
 
-    look.label = look.isNew ? QStringLiteral("How you met")
-                            : Interaction::label(suggestion.kind) + QStringLiteral(" · ")
-            + locale.toString(suggestion.date.toLocalTime().date(), QLocale::ShortFormat);
+    // "Meeting · 12/05/2026": the kind of touch and its day.
+    look.label = look.isNew ? SuggestionCardTexts::tr("How you met")
+                            : SuggestionCardTexts::tr("%1 · %2").arg(Interaction::label(suggestion.kind),
+                                locale.toString(suggestion.date.toLocalTime().date(), QLocale::ShortFormat));
 
     if (!suggestion.role.isEmpty())
         look.toggles.append({ Toggle::Kind::role,
-            changeLabel(QStringLiteral("Role: "), stored ? stored->role : QString(), suggestion.role),
+            changeLabel(QT_TRANSLATE_NOOP("SuggestionCardTexts", "Role: %1"),
+                QT_TRANSLATE_NOOP("SuggestionCardTexts", "Role: %1 → %2"), stored ? stored->role : QString(),
+                suggestion.role),
             draft.role, {} });
     if (!suggestion.company.isEmpty())
         look.toggles.append({ Toggle::Kind::company,
-            changeLabel(
-                QStringLiteral("Company: "), stored ? stored->company : QString(), suggestion.company),
+            changeLabel(QT_TRANSLATE_NOOP("SuggestionCardTexts", "Company: %1"),
+                QT_TRANSLATE_NOOP("SuggestionCardTexts", "Company: %1 → %2"),
+                stored ? stored->company : QString(), suggestion.company),
             draft.company, {} });
     for (const QString &tag : suggestion.addTags)
-        look.toggles.append(
-            { Toggle::Kind::tag, QStringLiteral("Tag: ") + tag, draft.tags.contains(tag), tag });
+        look.toggles.append({ Toggle::Kind::tag, SuggestionCardTexts::tr("Tag: %1").arg(tag),
+            draft.tags.contains(tag), tag });
 
     if (!suggestion.excerpt.isEmpty() && suggestion.excerpt != draft.note)
-        look.excerpt = (fromApp ? QStringLiteral("From the notes") : QStringLiteral("From your notes"))
-            + QStringLiteral(": “") + suggestion.excerpt + QStringLiteral("”");
+        look.excerpt = (fromApp ? SuggestionCardTexts::tr("From the notes: “%1”")
+                                : SuggestionCardTexts::tr("From your notes: “%1”"))
+                           .arg(suggestion.excerpt);
 
     // The namesakes share the first name of the person the suggestion itself names; the draft's
     // choice plays no part, so choosing one keeps the others on offer.
@@ -85,9 +98,9 @@ SuggestionCardLook SuggestionCardLook::make(const Suggestion &suggestion, const 
         look.menu.append({ MenuItem::Kind::namesake, title, contact.id.value_or(-1) });
     }
     if (!suggestion.contactId && draft.person)
-        look.menu.append(
-            { MenuItem::Kind::someoneNew, QStringLiteral("Someone New: ") + suggestion.name(), -1 });
-    look.menu.append({ MenuItem::Kind::leaveOut, QStringLiteral("Leave Them Out"), -1 });
+        look.menu.append({ MenuItem::Kind::someoneNew,
+            SuggestionCardTexts::tr("Someone New: %1").arg(suggestion.name()), -1 });
+    look.menu.append({ MenuItem::Kind::leaveOut, SuggestionCardTexts::tr("Leave Them Out"), -1 });
     return look;
 }
 

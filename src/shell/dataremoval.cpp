@@ -11,6 +11,7 @@
 #include "store/databasekey.h"
 #include "store/formername.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPromise>
@@ -20,6 +21,12 @@
 #include <memory>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct DataRemovalTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(DataRemovalTexts)
+};
 
 std::atomic_bool removing { false };
 
@@ -184,9 +191,9 @@ QStringList DataRemoval::removeFiles(const Places &places, Keychain &keychain, Q
     for (const QString &list : places.defaultsLists) {
         bool failed = false;
         if (DesktopRegistration::removeFromDefaults(list, &failed))
-            gone.append(QStringLiteral("Velka’s entries in %1").arg(list));
+            gone.append(DataRemovalTexts::tr("Velka’s entries in %1").arg(list));
         if (failed)
-            leftovers.append(QStringLiteral("Velka’s entries in %1").arg(list));
+            leftovers.append(DataRemovalTexts::tr("Velka’s entries in %1").arg(list));
     }
     if (registrationGone && !places.dataHome.isEmpty())
         DesktopRegistration::refreshAfterRemoval(places.dataHome);
@@ -199,9 +206,9 @@ QStringList DataRemoval::removeFiles(const Places &places, Keychain &keychain, Q
         }
     }();
     if (!DatabaseKey::remove(keychain, places.keychainService, places.keychainAccount))
-        leftovers.append(keyItemText);
+        leftovers.append(keyItemText());
     else if (hadKey)
-        gone.append(keyItemText);
+        gone.append(keyItemText());
     DatabaseKey::remove(keychain, places.formerKeychainService, places.formerKeychainAccount);
     if (removed)
         removed->append(gone);
@@ -265,25 +272,25 @@ QString DataRemoval::leftoversText(const Report &report)
 {
     QStringList items = report.leftovers;
     for (const QString &app : report.failedApps)
-        items.append(QStringLiteral("Velka’s entry in ") + app + QStringLiteral("’s settings"));
+        items.append(DataRemovalTexts::tr("Velka’s entry in %1’s settings").arg(app));
     if (items.isEmpty())
         return QString();
-    return QStringLiteral("Velka couldn’t remove ") + items.join(QStringLiteral(", "))
-        + QStringLiteral(". You can delete ")
-        + (items.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")) + QStringLiteral(" yourself.");
+    return DataRemovalTexts::tr(
+        "Velka couldn’t remove %1. You can delete them yourself.", nullptr, int(items.size()))
+        .arg(items.join(DataRemovalTexts::tr(", ", "between the things that are left")));
 }
 
 QString DataRemoval::removedText(const Report &report)
 {
     if (report.removed.isEmpty())
         return QString();
-    return QStringLiteral("Velka removed:\n") + report.removed.join(u'\n');
+    return DataRemovalTexts::tr("Velka removed:\n%1").arg(report.removed.join(u'\n'));
 }
 
 QString DataRemoval::summaryTitle(const Report &report)
 {
-    return report.isEmpty() ? QStringLiteral("Everything Velka kept on this computer is gone")
-                            : QStringLiteral("Most of it is gone, but not all");
+    return report.isEmpty() ? DataRemovalTexts::tr("Everything Velka kept on this computer is gone")
+                            : DataRemovalTexts::tr("Most of it is gone, but not all");
 }
 
 QString DataRemoval::summaryText(const Report &report)
@@ -296,7 +303,12 @@ QString DataRemoval::summaryText(const Report &report)
     return parts.join(QStringLiteral("\n\n"));
 }
 
+QString DataRemoval::keyItemText()
+{
+    return DataRemovalTexts::tr("the “Velka database key” item in your keyring");
+}
+
 QString DataRemoval::finishedTitle()
 {
-    return QStringLiteral("Velka finished removing everything it kept");
+    return DataRemovalTexts::tr("Velka finished removing everything it kept");
 }

@@ -65,7 +65,8 @@ public:
         bool isEmpty() const { return leftovers.isEmpty() && failedApps.isEmpty(); }
     };
 
-    static inline const QString keyItemText = QStringLiteral("the “Velka database key” item in your keyring");
+    // How the database key's keyring item is named in the removal's sentences.
+    static QString keyItemText();
 
     // A folder named id inside base, or none for an id that is empty, names no folder of its own
     // ("." or "..") or holds a "/": no id may point a removal anywhere else.

@@ -4,6 +4,7 @@
 #include "platform/defaults.h"
 #include "platform/urlopener.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,12 @@
 #endif
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct FeedbackTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(FeedbackTexts)
+};
 
 constexpr qint64 reportMaximumAge = 604800; // 7 days in seconds
 
@@ -100,13 +107,11 @@ QString feedbackBody(const QString &body, const std::optional<CrashReport> &repo
     QString text = body + QStringLiteral("\n\n\n\n---\n") + feedbackFacts() + u'\n';
     if (report) {
         const QLocale locale;
-        text += QStringLiteral("Velka crashed ")
-            + locale.toString(report->modified.toLocalTime(),
-                locale.dateFormat(QLocale::ShortFormat) + u' ' + ShortTime::format(locale))
-            + QStringLiteral(". The system's report of it is attached: ")
-            + QStringLiteral(
-                "what the app was doing when it stopped, not anyone's names or notes. Remove it if "
-                "you'd rather not send it.\n");
+        text += FeedbackTexts::tr("Velka crashed %1. The system's report of it is attached: what the app "
+                                  "was doing when it stopped, not anyone's names or notes. Remove it if "
+                                  "you'd rather not send it.\n")
+                    .arg(locale.toString(report->modified.toLocalTime(),
+                        locale.dateFormat(QLocale::ShortFormat) + u' ' + ShortTime::format(locale)));
     }
     return text;
 }
@@ -114,6 +119,7 @@ QString feedbackBody(const QString &body, const std::optional<CrashReport> &repo
 QUrl feedbackMailtoUrl(const QString &address, const QString &subject, const QString &body)
 {
     // Every part is percent-encoded whole, so nothing in the texts can add query items of its own.
+    // untranslated: a URL scheme
     const QByteArray encoded = QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(address, "@")
         + QByteArrayLiteral("?subject=") + QUrl::toPercentEncoding(subject) + QByteArrayLiteral("&body=")
         + QUrl::toPercentEncoding(body);
@@ -144,7 +150,8 @@ bool composeFeedbackMail(
 void sendFeedback()
 {
     composeFeedbackMail(newestCrashReport(crashReportsFolder(), QDateTime::currentDateTimeUtc()),
-        QStringLiteral("Velka feedback"), QStringLiteral("What happened, or what you'd like Velka to do:"));
+        FeedbackTexts::tr("Velka feedback"),
+        FeedbackTexts::tr("What happened, or what you'd like Velka to do:"));
 }
 
 void offerCrashReport(
@@ -161,6 +168,6 @@ void offerCrashReport(
         return;
     defaults.setString(QStringLiteral("feedback.crashAsked"), name);
     if (ask && ask())
-        composeFeedbackMail(report, QStringLiteral("Velka crash report"),
-            QStringLiteral("What were you doing when Velka quit? (If you remember.)"));
+        composeFeedbackMail(report, FeedbackTexts::tr("Velka crash report"),
+            FeedbackTexts::tr("What were you doing when Velka quit? (If you remember.)"));
 }

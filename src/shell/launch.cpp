@@ -12,12 +12,19 @@
 #include "store/samplenetwork.h"
 #include "store/store.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <exception>
 #include <optional>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct LaunchTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(LaunchTexts)
+};
 
 bool firstRun = false;
 
@@ -92,7 +99,7 @@ Launch Launch::open(const Options &options)
         return failed(message);
     } catch (...) {
         qCWarning(lcShell) << "Opening the data failed with an unknown error";
-        return failed(QStringLiteral("Velka couldn’t open your data."));
+        return failed(LaunchTexts::tr("Velka couldn’t open your data."));
     }
 }
 

@@ -115,8 +115,7 @@ void NudgeService::start()
 
 QString NudgeService::noNotificationsSentence()
 {
-    return QStringLiteral("Velka can’t show morning reminders: no notification service is running on this "
-                          "desktop.");
+    return tr("Velka can’t show morning reminders: no notification service is running on this desktop.");
 }
 
 void NudgeService::turnOnReminders(std::function<void()> finished)
@@ -169,9 +168,8 @@ void NudgeService::checkIn(const Contact &person)
     QPointer<Workspace> workspace(&m_workspace);
     const QUuid handoffId = QUuid::createUuid();
     Handoffs::shared().record(handoffId, Handoffs::Place::keepWarm(KeepWarmItem::cold(*person.id)),
-        { *person.id }, callName(person), QStringLiteral("A check-in"), QStringLiteral("a notification"),
-        QString(), Handoffs::Route::of(route), Clock::now(),
-        [contact, sent, store, workspace, handoffId](bool) {
+        { *person.id }, callName(person), tr("A check-in"), tr("a notification"), QString(),
+        Handoffs::Route::of(route), Clock::now(), [contact, sent, store, workspace, handoffId](bool) {
             TouchActions::reachOut(
                 contact, sent, store.data(), workspace.data(), &Handoffs::shared(), handoffId);
         });

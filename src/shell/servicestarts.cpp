@@ -17,9 +17,9 @@ QString ServiceStarts::name(Service service)
     case Service::automaticHistory:
         return QStringLiteral("AutomaticHistory");
     case Service::handoffs:
-        return QStringLiteral("Handoffs");
+        return QStringLiteral("Handoffs"); // untranslated: a service's name in the log
     case Service::nudges:
-        return QStringLiteral("Nudges");
+        return QStringLiteral("Nudges"); // untranslated: a service's name in the log
     case Service::noteReader:
         return QStringLiteral("NoteReader");
     case Service::sourcesReader:

@@ -111,6 +111,7 @@ QString SingleInstance::defaultSocketPath()
         qCWarning(lcShell) << "Can't make the folder for the instance socket" << folder << ::strerror(errno);
     if (isPrivateFolder(folder))
         return QDir(folder).filePath(socketName);
+    // untranslated: a log line
     qCWarning(lcShell) << "No private folder for the instance socket;" << folder
                        << "is not this user's alone. Copies of Velka won't find each other.";
     return {};
@@ -123,7 +124,7 @@ QString SingleInstance::lockPath() const
 
 QString SingleInstance::alreadyRunningMessage(qint64 pid)
 {
-    return QStringLiteral("Velka is already running (pid %1); bringing it forward instead.").arg(pid);
+    return tr("Velka is already running (pid %1); bringing it forward instead.").arg(pid);
 }
 
 bool SingleInstance::lockIsHeldElsewhere() const

@@ -120,7 +120,7 @@ UrlRoute UrlRoute::parse(const QString &address, const QString &workingFolder)
     } else if (host == QLatin1String("intro")) {
         route.kind = Kind::intro;
         const std::optional<QString> key = firstQueryValue(address, QStringLiteral("key"));
-        if (key && key->startsWith(QLatin1String("intro:")))
+        if (key && key->startsWith(QLatin1String("intro:"))) // untranslated: a key's prefix
             route.introKey = key;
     } else if (host == QLatin1String("capture")) {
         route.kind = Kind::capture;

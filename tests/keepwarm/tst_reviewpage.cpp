@@ -3,6 +3,7 @@
 
 #include "keepwarmpagetesting.h"
 #include "notes/views/suggestioncard.h"
+#include "support/pseudotranslation.h"
 #include "support/refusedwrites.h"
 #include "ui/undo.h"
 
@@ -124,6 +125,23 @@ private Q_SLOTS:
         QCOMPARE(
             again->cards().at(0)->noteField()->toPlainText(), QStringLiteral("Moving to design in June"));
         QCOMPARE(again->applyButton()->text(), QStringLiteral("Apply 1 Update"));
+    }
+
+    // Under a made-up translation the suggestion cards and the apply button show only translated
+    // texts, apart from the names the notes gave.
+    void cardsAreTranslatedWhole()
+    {
+        PseudoTranslation pseudo;
+        Review r;
+        const auto page = r.open();
+        QVERIFY(page);
+        QStringList unwrapped;
+        for (const SuggestionCard *card : page->cards())
+            unwrapped << PseudoTranslation::unwrappedTexts(*card);
+        unwrapped.removeAll(QStringLiteral("Ana Lind"));
+        unwrapped.removeAll(QStringLiteral("Zoe"));
+        QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
+        QVERIFY(PseudoTranslation::isWrapped(page->applyButton()->text()));
     }
 
     // A failed apply shows its sentence, never the success notice, leaves nothing to undo and lets

@@ -82,7 +82,7 @@ private Q_SLOTS:
         QTest::newRow("one folder") << QStringList { "/h/a" } << QStringList()
                                     << "Velka couldn’t remove /h/a. You can delete it yourself.";
         QTest::newRow("a folder and the key")
-            << QStringList { "/h/a", DataRemoval::keyItemText } << QStringList()
+            << QStringList { "/h/a", DataRemoval::keyItemText() } << QStringList()
             << "Velka couldn’t remove /h/a, the “Velka database key” item in your keyring. You can delete "
                "them "
                "yourself.";
@@ -209,7 +209,7 @@ private Q_SLOTS:
                 home.filePath(QStringLiteral(".local/share/mime/packages/velka.xml")),
                 QStringLiteral("Velka’s entries in ")
                     + home.filePath(QStringLiteral(".config/mimeapps.list")),
-                DataRemoval::keyItemText })
+                DataRemoval::keyItemText() })
             QVERIFY2(report.removed.contains(gone), qPrintable(gone));
         QVERIFY(!report.removed.contains(home.filePath(QStringLiteral(".config/other.conf"))));
         QVERIFY(
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QVERIFY(report.isEmpty());
         QCOMPARE(report.removed,
             QStringList(
-                { QDir(homes.configHome).filePath(AppDatabase::folderName), DataRemoval::keyItemText }));
+                { QDir(homes.configHome).filePath(AppDatabase::folderName), DataRemoval::keyItemText() }));
         QVERIFY(!keychain.item(DatabaseKey::service, DatabaseKey::account));
         QVERIFY(!DataRemoval::wasInterrupted(places));
         QCOMPARE(filesUnder(home.path()), QStringList());
@@ -259,7 +259,7 @@ private Q_SLOTS:
         MemoryKeychain keychain;
         QCOMPARE(DataRemoval::removeFiles(places, keychain), QStringList());
         keychain.failNextRemove(QStringLiteral("locked"));
-        QCOMPARE(DataRemoval::removeFiles(places, keychain), QStringList { DataRemoval::keyItemText });
+        QCOMPARE(DataRemoval::removeFiles(places, keychain), QStringList { DataRemoval::keyItemText() });
     }
 };
 
