@@ -156,9 +156,10 @@ void TestDefaults::scratchStoreNeverTouchesDisk()
     QVERIFY(scratch.isScratch());
     scratch.setBool(QStringLiteral("setup.showsList"), true);
     QCOMPARE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-    // Under the harness the standard store is a scratch store too.
-    QVERIFY(qEnvironmentVariableIsSet("VELKA_TEST_HARNESS"));
+    // Kept in memory, the standard store is a scratch store too; asking again once it is made
+    // answers that it is.
     QVERIFY(Defaults::standard().isScratch());
+    QVERIFY(Defaults::keepStandardInMemory());
 }
 
 void TestDefaults::unreadableFileStartsEmpty()
@@ -284,8 +285,8 @@ void TestDefaults::setValueRefusesOtherTypes()
 
 static int runDefaultsTests(int argc, char *argv[])
 {
-    // The test harness marker: the standard store must be a scratch store.
-    qputenv("VELKA_TEST_HARNESS", "");
+    // Kept in memory before first use: the standard store must be a scratch store.
+    Defaults::keepStandardInMemory();
     QCoreApplication app(argc, argv);
     TestDefaults test;
     return QTest::qExec(&test, argc, argv);

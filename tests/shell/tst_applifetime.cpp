@@ -1,4 +1,5 @@
 #include "history/automatichistory.h"
+#include "platform/defaults.h"
 #include "shell/launch.h"
 #include "shell/views/launchfailure.h"
 #include "shell/views/mainscene.h"
@@ -20,13 +21,13 @@ namespace tst_applifetime {
 
 // The application object makes what it shares in a fixed order and destroys it in the reverse order:
 // no view outlives the Store or the Workspace, the published globals are cleared, and the shared
-// instances go last. Runs under the test harness (in-memory data, no single-instance socket).
+// instances go last. Runs contained (in-memory data and settings, no single-instance socket).
 class TestAppLifetime : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { qputenv("VELKA_TEST_HARNESS", ""); }
+    void initTestCase() { Defaults::keepStandardInMemory(); }
     void tearsDownInReverseOrder_data();
     void tearsDownInReverseOrder();
     void tryAgainOpensTheWindow();
@@ -59,7 +60,7 @@ void TestAppLifetime::tearsDownInReverseOrder()
     QPointer<Workspace> workspace;
     QPointer<MainScene> scene;
     {
-        VelkaApp app({}, QString(), asLoginItem);
+        VelkaApp app({}, QString(), asLoginItem, StartOptions::contained());
         // The application's own instances stand in for the ones made outside it.
         QVERIFY(&TextSize::shared() != outsideTextSize);
         QVERIFY(&Onboarding::shared() != outsideOnboarding);
@@ -104,7 +105,7 @@ void TestAppLifetime::tearsDownInReverseOrder()
 void TestAppLifetime::tryAgainOpensTheWindow()
 {
     int opens = 0;
-    VelkaApp app({}, QString(), false);
+    VelkaApp app({}, QString(), false, StartOptions::contained());
     app.setOpening([&opens] {
         ++opens;
         if (opens < 3)

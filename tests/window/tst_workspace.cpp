@@ -369,7 +369,7 @@ void TestWorkspace::rememberPlace()
     Defaults defaults;
     Workspace w;
     w.setSelectedContactIds({ 1 });
-    w.rememberPlace(defaults); // under the test harness the memory is off
+    w.rememberPlace(defaults); // before a restore the memory is off
     QVERIFY(!defaults.contains("lastPlace"));
 
     w.restore(defaults);

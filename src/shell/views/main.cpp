@@ -1,6 +1,6 @@
 #include "lang/translations.h"
 #include "platform/quitsignals.h"
-#include "platform/testharness.h"
+#include "shell/startoptions.h"
 #include "shell/views/velkaapp.h"
 #include "surfaces/intentcommand.h"
 #include "surfaces/sharehandoff.h"
@@ -102,6 +102,7 @@ int main(int argc, char *argv[])
     // Closing the last window keeps Velka running for the tray icon and its services.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const StartOptions start = StartOptions::fromEnvironment();
     bool asLoginItem = false;
     QStringList addresses;
     const QStringList arguments = QApplication::arguments();
@@ -115,7 +116,7 @@ int main(int argc, char *argv[])
             const QByteArray message = (refused.sentence() + u'\n').toUtf8();
             std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
             // Started from a file manager or a browser, nobody reads standard error: say it in a window.
-            if (!::isatty(STDERR_FILENO) && !isRunningTests()) {
+            if (!::isatty(STDERR_FILENO) && start.reachesTheDesktop) {
                 QMessageBox box(
                     QMessageBox::Warning, MainText::tr("Velka"), refused.sentence(), QMessageBox::Ok);
                 plainMessageBox(&box)->exec();
@@ -133,7 +134,7 @@ int main(int argc, char *argv[])
     // A logout's SIGTERM and a terminal's Ctrl+C quit as Quit does; one that comes while Velka
     // starts is acted on once it runs.
     const QuitSignals quitSignals([] { QApplication::quit(); });
-    VelkaApp velka(addresses, QDir::currentPath(), asLoginItem);
+    VelkaApp velka(addresses, QDir::currentPath(), asLoginItem, start);
     velka.setSharing(share > 0);
     if (!velka.init())
         return velka.exitStatus();

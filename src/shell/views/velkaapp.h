@@ -2,6 +2,7 @@
 
 #include "shell/launch.h"
 #include "shell/servicestarts.h"
+#include "shell/startoptions.h"
 #include "shell/urlrouter.h"
 
 #include <QObject>
@@ -42,9 +43,9 @@ class VelkaApp : public QObject
 
 public:
     // `addresses` are the URLs and files this copy was started with; `asLoginItem` is the autostart
-    // entry's "--login".
+    // entry's "--login"; `start` says what the run may reach beyond its window.
     VelkaApp(const QStringList &addresses, const QString &workingFolder, bool asLoginItem,
-        QObject *parent = nullptr);
+        const StartOptions &start, QObject *parent = nullptr);
     ~VelkaApp() override;
 
     // Returns false when the process should end with exitStatus(): another copy runs (status 0: the
@@ -100,6 +101,7 @@ private:
     int m_exitStatus = 0;
     bool m_asLoginItem = false;
     bool m_sharing = false;
+    StartOptions m_start;
 
     // In the order they are made; tearDown() destroys them in the reverse order.
     struct SharedInstances;
