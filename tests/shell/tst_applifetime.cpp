@@ -35,7 +35,7 @@ private Q_SLOTS:
 
 void TestAppLifetime::tearsDownInReverseOrder_data()
 {
-    QTest::addColumn<bool>("asLoginItem");
+    QTest::addColumn<bool>("atLogin");
     // Twice in one process: a second application starts from a clean slate.
     QTest::newRow("window shown") << false;
     QTest::newRow("started at login, window closed") << true;
@@ -43,7 +43,7 @@ void TestAppLifetime::tearsDownInReverseOrder_data()
 
 void TestAppLifetime::tearsDownInReverseOrder()
 {
-    QFETCH(bool, asLoginItem);
+    QFETCH(bool, atLogin);
     TextSize *outsideTextSize = &TextSize::shared();
     Onboarding *outsideOnboarding = &Onboarding::shared();
     AutomaticHistory *outsideHistory = &AutomaticHistory::shared();
@@ -60,7 +60,7 @@ void TestAppLifetime::tearsDownInReverseOrder()
     QPointer<Workspace> workspace;
     QPointer<MainScene> scene;
     {
-        VelkaApp app({}, QString(), asLoginItem, StartOptions::contained());
+        VelkaApp app({}, QString(), atLogin, StartOptions::contained());
         // The application's own instances stand in for the ones made outside it.
         QVERIFY(&TextSize::shared() != outsideTextSize);
         QVERIFY(&Onboarding::shared() != outsideOnboarding);
@@ -77,7 +77,7 @@ void TestAppLifetime::tearsDownInReverseOrder()
         store = currentStore();
         workspace = currentWorkspace();
         scene = app.mainScene();
-        QCOMPARE(scene->isVisible(), !asLoginItem);
+        QCOMPARE(scene->isVisible(), !atLogin);
 
         watch(scene, QStringLiteral("main window"));
         watch(workspace, QStringLiteral("workspace"));

@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     const StartOptions start = StartOptions::fromEnvironment();
-    bool asLoginItem = false;
+    bool atLogin = false;
     QStringList addresses;
     const QStringList arguments = QApplication::arguments();
     // `velka --share …` (the "Send to Velka" entry): what follows is handed to quick capture.
@@ -126,7 +126,7 @@ int main(int argc, char *argv[])
     }
     for (qsizetype i = 1; i < (share > 0 ? share : arguments.size()); ++i) {
         if (arguments[i] == QLatin1String("--login"))
-            asLoginItem = true;
+            atLogin = true;
         else if (!arguments[i].startsWith(QLatin1String("--")))
             addresses.append(arguments[i]);
     }
@@ -134,10 +134,10 @@ int main(int argc, char *argv[])
     // A logout's SIGTERM and a terminal's Ctrl+C quit as Quit does; one that comes while Velka
     // starts is acted on once it runs.
     const QuitSignals quitSignals([] { QApplication::quit(); });
-    VelkaApp velka(addresses, QDir::currentPath(), asLoginItem, start);
+    VelkaApp velka(addresses, QDir::currentPath(), atLogin, start);
     velka.setSharing(share > 0);
     if (!velka.init())
         return velka.exitStatus();
-    velka.didFinishLaunching();
+    velka.afterStart();
     return QApplication::exec();
 }

@@ -159,12 +159,12 @@ struct VelkaApp::SharedInstances
     SharedInstances() { globalHotKey->useSessionKeys(); }
 };
 
-VelkaApp::VelkaApp(const QStringList &addresses, const QString &workingFolder, bool asLoginItem,
+VelkaApp::VelkaApp(const QStringList &addresses, const QString &workingFolder, bool atLogin,
     const StartOptions &start, QObject *parent)
     : QObject(parent)
     , m_addresses(addresses)
     , m_workingFolder(workingFolder)
-    , m_asLoginItem(asLoginItem)
+    , m_atLogin(atLogin)
     , m_start(start)
 {
     // Before the shared instances, which read the settings as they are made.
@@ -270,7 +270,7 @@ bool VelkaApp::init()
 {
     Defaults &defaults = Defaults::standard();
 
-    // The start-up runs in this order. The delegate's work lives in this object; "menuBar.show" is
+    // The start-up runs in this order. Its work lives in this object; "menuBar.show" is
     // read live by the tray icon; the fonts are registered before any window exists.
     registerAppFonts();
     useAppFont();
@@ -326,7 +326,7 @@ bool VelkaApp::init()
 
     // Open the data; a first run seeds the sample network as it opens.
     m_launch = m_opening ? m_opening() : Launch::open(m_start.throwawayData);
-    if (!m_launch.isReady() && m_asLoginItem && m_start.reachesTheDesktop) {
+    if (!m_launch.isReady() && m_atLogin && m_start.reachesTheDesktop) {
         const QByteArray message
             = (tr("Velka couldn’t open your data. %1").arg(LaunchFailure::descriptionText(m_launch.message()))
                 + u'\n')
@@ -629,7 +629,7 @@ void VelkaApp::buildScenes()
     });
 
     // A launch by the session's autostart leaves the window closed.
-    if (!m_asLoginItem)
+    if (!m_atLogin)
         m_mainScene->bringForward();
 }
 
@@ -767,7 +767,7 @@ void VelkaApp::route(const QStringList &addresses, const QString &workingFolder)
         m_router.route(address, workingFolder);
 }
 
-void VelkaApp::didFinishLaunching()
+void VelkaApp::afterStart()
 {
     // The restore points of runs that have ended, and of this one, have no use any more; nor have
     // the scratch folders of backups killed on the way (off this thread: one may be on a slow drive).
@@ -775,7 +775,7 @@ void VelkaApp::didFinishLaunching()
         RestorePoint::removeLeftovers();
         QThreadPool::globalInstance()->start([] { BackupScratch::removeLeftovers(); });
     }
-    if (!m_asLoginItem) {
+    if (!m_atLogin) {
         Onboarding::shared().showWelcomeIfPending();
         if (m_start.reachesTheDesktop) {
             QTimer::singleShot(1500, this, [this] {
