@@ -65,7 +65,7 @@ void NoteReader::start(Store &store)
 
 bool NoteReader::isEnabled() const
 {
-    return m_defaults.kind(enabledKey) != Defaults::Kind::Bool || m_defaults.boolValue(enabledKey, true);
+    return m_defaults.kind(enabledKey) != Defaults::Kind::boolean || m_defaults.boolValue(enabledKey, true);
 }
 
 void NoteReader::setEnabled(bool on)

@@ -155,17 +155,17 @@ Defaults::Kind Defaults::kind(const QString &key) const
     const QVariant stored = value(key);
     switch (stored.typeId()) {
     case QMetaType::Bool:
-        return Kind::Bool;
+        return Kind::boolean;
     case QMetaType::LongLong:
-        return Kind::Int;
+        return Kind::integer;
     case QMetaType::Double:
-        return Kind::Double;
+        return Kind::number;
     case QMetaType::QString:
-        return Kind::Text;
+        return Kind::text;
     case QMetaType::QStringList:
-        return Kind::TextList;
+        return Kind::textList;
     default:
-        return Kind::Missing;
+        return Kind::missing;
     }
 }
 

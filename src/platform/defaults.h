@@ -29,7 +29,7 @@ class Defaults : public QObject
     Q_OBJECT
 
 public:
-    enum class Kind { Missing, Bool, Int, Double, Text, TextList };
+    enum class Kind { missing, boolean, integer, number, text, textList };
 
     // A scratch store when `filePath` is empty; otherwise the values stored in that file (a missing or
     // unreadable file starts empty; an unreadable file is left alone until the first write). Entries

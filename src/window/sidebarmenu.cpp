@@ -28,7 +28,7 @@ std::optional<SidebarMenu> SidebarMenu::make(
     menu.place = place;
     menu.pinned = line.key.startsWith(pinPrefix);
 
-    if (place.is(Destination::Kind::Circle)) {
+    if (place.is(Destination::Kind::circle)) {
         const QString name = place.text();
         add(QStringLiteral("Share Something with ") + name, Action::shareWithCircle);
         add(QStringLiteral("Add People…"), Action::addPeopleToCircle);
@@ -37,7 +37,7 @@ std::optional<SidebarMenu> SidebarMenu::make(
             isPinnableCircleName(name));
         separator();
         add(QStringLiteral("Delete Circle"), Action::deleteCircle);
-    } else if (place.is(Destination::Kind::Project)) {
+    } else if (place.is(Destination::Kind::project)) {
         for (const Project &p : network.projects) {
             if (p.id == place.number())
                 menu.project = p;
@@ -47,14 +47,14 @@ std::optional<SidebarMenu> SidebarMenu::make(
         add(QStringLiteral("Edit…"), Action::editProject);
         separator();
         add(menu.pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to Sidebar"), Action::togglePin);
-    } else if (place.is(Destination::Kind::Person)) {
+    } else if (place.is(Destination::Kind::person)) {
         menu.person = line.person;
         if (!menu.person)
             return menu;
         add(QStringLiteral("Share Something with ") + callName(*menu.person), Action::shareWithPerson);
         separator();
         add(QStringLiteral("Unpin"), Action::togglePin);
-    } else if (place.is(Destination::Kind::Find)) {
+    } else if (place.is(Destination::Kind::find)) {
         for (const RecentFind &find : recents) {
             if (find.key != place.text())
                 continue;

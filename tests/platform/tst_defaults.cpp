@@ -52,13 +52,13 @@ void TestDefaults::valuesKeepTheirKindAcrossTheFile()
         QFileDevice::Permissions());
 
     const Defaults reread(path);
-    QCOMPARE(reread.kind(QStringLiteral("menuBar.show")), Defaults::Kind::Bool);
+    QCOMPARE(reread.kind(QStringLiteral("menuBar.show")), Defaults::Kind::boolean);
     QCOMPARE(reread.boolValue(QStringLiteral("menuBar.show"), true), false);
-    QCOMPARE(reread.kind(QStringLiteral("nudge.hour")), Defaults::Kind::Int);
+    QCOMPARE(reread.kind(QStringLiteral("nudge.hour")), Defaults::Kind::integer);
     QCOMPARE(reread.intValue(QStringLiteral("nudge.hour")), 9);
     QCOMPARE(reread.intValue(QStringLiteral("big")), std::numeric_limits<qint64>::max());
     // 1.0 stays a double, not an integer, so a reader that wants exactly a double finds one.
-    QCOMPARE(reread.kind(QStringLiteral("textSize")), Defaults::Kind::Double);
+    QCOMPARE(reread.kind(QStringLiteral("textSize")), Defaults::Kind::number);
     QCOMPARE(reread.value(QStringLiteral("textSize")).typeId(), int(QMetaType::Double));
     QCOMPARE(reread.doubleValue(QStringLiteral("backup.last")), 787078811.123456789);
     QCOMPARE(reread.stringValue(QStringLiteral("lastPlace")), QStringLiteral("circle:Friends — “old”"));
@@ -280,7 +280,7 @@ void TestDefaults::setValueRefusesOtherTypes()
     QVERIFY(!defaults.setValue(QStringLiteral("k"), QVariant::fromValue(QPoint(1, 2))));
     QVERIFY(!defaults.contains(QStringLiteral("k")));
     QVERIFY(defaults.setValue(QStringLiteral("k"), QVariant(int(3))));
-    QCOMPARE(defaults.kind(QStringLiteral("k")), Defaults::Kind::Int);
+    QCOMPARE(defaults.kind(QStringLiteral("k")), Defaults::Kind::integer);
 }
 
 static int runDefaultsTests(int argc, char *argv[])

@@ -309,14 +309,14 @@ void TestMainMenu::newContactAndProjectFromTheFileMenu()
     QCOMPARE(contact->text(), QStringLiteral("New Contact"));
 
     contact->trigger();
-    QVERIFY(workspace->destination() && workspace->destination()->is(Destination::Kind::Contacts));
+    QVERIFY(workspace->destination() && workspace->destination()->is(Destination::Kind::contacts));
     QVERIFY(workspace->personDraft().draft().has_value());
     QCOMPARE(contact->text(), QStringLiteral("New Contact\tCtrl+N"));
     QCOMPARE(project->text(), QStringLiteral("New Project…"));
     workspace->personDraft().clear();
 
     project->trigger();
-    QVERIFY(workspace->destination() && workspace->destination()->is(Destination::Kind::KeepWarm));
+    QVERIFY(workspace->destination() && workspace->destination()->is(Destination::Kind::keepWarm));
     QVERIFY(workspace->projectRequest().has_value());
     workspace->setProjectRequest(std::nullopt);
 }

@@ -357,7 +357,7 @@ void TestWorkspace::sidebarFlagsAreWrittenOnChange()
     w.restore(defaults);
     w.setCirclesOpen(false);
     w.setListWidth(400);
-    QCOMPARE(defaults.kind("sidebar.circlesOpen"), Defaults::Kind::Bool);
+    QCOMPARE(defaults.kind("sidebar.circlesOpen"), Defaults::Kind::boolean);
     QCOMPARE(defaults.boolValue("sidebar.circlesOpen", true), false);
     QCOMPARE(defaults.doubleValue("layout.listWidth"), 400.0);
     w.setListWidth(std::nan(""));
