@@ -186,10 +186,10 @@ QString MeetingBrief::Person::fitText(const ProjectFit &fit)
 {
     const QString opening = QStringLiteral("They could help with ") + fit.project->name;
     const QStringList reasons = fit.reasons();
-    const auto reason = std::find_if(reasons.cbegin(), reasons.cend(), [](const QString &reason) {
+    const auto reason = std::find_if(reasons.cbegin(), reasons.cend(), [](const QString &line) {
         // Silence is why the person is worth asking, not why they fit.
-        return !reason.startsWith(QStringLiteral("no touch in"))
-            && !reason.startsWith(QStringLiteral("never contacted"));
+        return !line.startsWith(QStringLiteral("no touch in"))
+            && !line.startsWith(QStringLiteral("never contacted"));
     });
     if (reason == reasons.cend())
         return opening + u'.';
