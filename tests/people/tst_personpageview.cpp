@@ -13,18 +13,23 @@
 #include "platform/urlopener.h"
 #include "support/encryptedstore.h"
 #include "support/testmain.h"
+#include "ui/textsize.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace tst_personpageview {
 
@@ -88,6 +93,9 @@ private Q_SLOTS:
     void longNoteWrapsWithoutWidening();
     void aStoredTwentyMegabyteValueOpens();
     void noteGrowsWhenItsWidthShrinks();
+    void actionsFitOneRowAtTheDefaultWidth();
+    void numbersAndLinksFollowTheTextSize_data();
+    void numbersAndLinksFollowTheTextSize();
 };
 
 void TestPersonPageView::drawsTheSections()
@@ -475,6 +483,67 @@ void TestPersonPageView::noteGrowsWhenItsWidthShrinks()
                            .arg(text->height())
                            .arg(text->document()->size().height())));
     }
+}
+
+// Share, Message, Email, Edit and the menu fit one row in the detail pane of a window at its first
+// size (1180 wide: the person page gets 600); a narrower page wraps them.
+void TestPersonPageView::actionsFitOneRowAtTheDefaultWidth()
+{
+    PersonPageView view;
+    view.resize(600, 700);
+    view.setPage(pageOf(ada()));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QPushButton *share = nullptr;
+    QStringList shown;
+    for (QPushButton *button : view.moreButton()->parentWidget()->findChildren<QPushButton *>()) {
+        if (!button->isVisible())
+            continue;
+        shown << button->text();
+        if (button->text().startsWith(QStringLiteral("Share")))
+            share = button;
+    }
+    QVERIFY2(shown.contains(QStringLiteral("Message")) && shown.contains(QStringLiteral("Email")),
+        qPrintable(shown.join(u',')));
+    QVERIFY(share);
+    QTRY_COMPARE(view.moreButton()->geometry().center().y(), share->geometry().center().y());
+}
+
+// The digits of a fact ("5mo ago", "every 90d") are as large as the words beside them at any text
+// size, and a profile link's address grows with the text like the network's name beside it.
+void TestPersonPageView::numbersAndLinksFollowTheTextSize_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("150%") << 1.5;
+    QTest::newRow("3x") << 3.0;
+}
+
+void TestPersonPageView::numbersAndLinksFollowTheTextSize()
+{
+    QFETCH(double, scale);
+    const auto restore = qScopeGuard([] { TextSize::shared().setScale(1.0); });
+    // Built at the usual size, then the text grows: what the window does when the user changes it.
+    DetailRow last(QStringLiteral("Last touch"), QStringLiteral("5mo ago"), true);
+    DetailRow target(QStringLiteral("Target"), QStringLiteral("every 90d"), true);
+    LinkRow link(QStringLiteral("https://www.linkedin.com/in/adalee"));
+    TextSize::shared().setScale(scale);
+    const int words = int(std::lround(13 * scale));
+    for (const DetailRow *row : { &last, &target }) {
+        const WrappedText *value = row->findChild<WrappedText *>();
+        QVERIFY(value);
+        QList<int> sizes;
+        for (QTextBlock block = value->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                sizes << it.fragment().charFormat().font().pixelSize();
+        }
+        QVERIFY2(sizes.size() >= 2, qPrintable(row->value()));
+        for (const int size : std::as_const(sizes))
+            QCOMPARE(size, words);
+    }
+    const QPushButton *address = link.findChild<QPushButton *>(QStringLiteral("linkAddress"));
+    QVERIFY(address);
+    QCOMPARE(address->font().pixelSize(), words);
 }
 
 void TestPersonPageView::wheelOverATextScrollsThePage_data()
