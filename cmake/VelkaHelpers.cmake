@@ -79,3 +79,23 @@ function(_velka_add_test_program)
         add_dependencies(${program} ${programs})
     endif()
 endfunction()
+
+# velka_strict(<target> ...)
+# Qt's strict string macros (no implicit conversion between QString and 8-bit text), typed
+# connections that don't narrow, no API Qt 6.4 or earlier deprecated (Qt 6.4 names the switch
+# QT_DISABLE_DEPRECATED_BEFORE; later versions read QT_DISABLE_DEPRECATED_UP_TO), a local that
+# shadows another name is a warning, and so is a brace list that misses a member without a default.
+set(VELKA_STRICT_DEFINITIONS
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_DISABLE_DEPRECATED_BEFORE=0x060500
+    QT_DISABLE_DEPRECATED_UP_TO=0x060400)
+set(VELKA_STRICT_OPTIONS -Wshadow -Wmissing-field-initializers)
+function(velka_strict)
+    foreach(target IN LISTS ARGN)
+        target_compile_definitions(${target} PRIVATE ${VELKA_STRICT_DEFINITIONS})
+        target_compile_options(${target} PRIVATE ${VELKA_STRICT_OPTIONS})
+    endforeach()
+endfunction()

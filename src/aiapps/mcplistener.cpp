@@ -39,7 +39,7 @@ MCPListener::MCPListener(const QString &dataFolder, const InstalledHelper &helpe
     : QObject(parent)
     , m_folder(dataFolder)
     , m_helper(helper)
-    , m_identify([](const CodeIdentity::HelperPeer &helper) { return CodeIdentity::identify(helper); })
+    , m_identify([](const CodeIdentity::HelperPeer &peer) { return CodeIdentity::identify(peer); })
     , m_trustedDigest(helper.digest)
 {
     m_activityClear.setSingleShot(true);
@@ -314,25 +314,24 @@ void MCPListener::identify(
     });
     const QList<qint64> vouchedFor = m_helpers.values();
     watcher->setFuture(QtConcurrent::run([identify = m_identify, helper = m_helper, peer, processHandle,
-                                             handed = handedOver, vouchedFor]() -> Identification {
-        QList<int> handedOver = handed;
-        const HelperProof proof { handedOver[HelperGreeting::memoryMap],
-            handedOver[HelperGreeting::environment] };
+                                             handedCopy = handedOver, vouchedFor]() -> Identification {
+        QList<int> pipes = handedCopy;
+        const HelperProof proof { pipes[HelperGreeting::memoryMap], pipes[HelperGreeting::environment] };
         Identification out { CodeIdentity::Refusal::untrustworthy(), false };
         if (runsInstalledHelper(peer, processHandle, helper, proof)) {
             const CodeIdentity::HelperPeer helperPeer { peer.pid,
-                PeerProcess::farEndOf(handedOver[HelperGreeting::input]),
-                PeerProcess::farEndOf(handedOver[HelperGreeting::output]), vouchedFor };
+                PeerProcess::farEndOf(pipes[HelperGreeting::input]),
+                PeerProcess::farEndOf(pipes[HelperGreeting::output]), vouchedFor };
             // Velka holds no pipe of the helper while its holders are sought.
-            ::close(handedOver[HelperGreeting::input]);
-            ::close(handedOver[HelperGreeting::output]);
-            handedOver.remove(HelperGreeting::input, 2);
+            ::close(pipes[HelperGreeting::input]);
+            ::close(pipes[HelperGreeting::output]);
+            pipes.remove(HelperGreeting::input, 2);
             out.identity = identify(helperPeer);
             // The walk took time: the helper must still be the same process.
             out.stillHelper = runsInstalledHelper(peer, processHandle, helper, proof);
         }
-        for (const int handed : handedOver)
-            ::close(handed);
+        for (const int end : pipes)
+            ::close(end);
         return out;
     }));
 }

@@ -65,12 +65,12 @@ void ArticleShelf::load(const QString &link)
     if (m_order.size() >= capacity)
         m_articles.remove(m_order.takeFirst());
     m_order.append(link);
-    setArticle(link, Article { Article::State::Loading, {} });
+    setArticle(link, Article { Article::State::loading, {} });
 
     whenFinished(m_fetch.page(*url), this, [this, link](const QFuture<FetchedPage> &future) {
         const std::optional<FetchedPage> page = resultOf(future, "article");
         if (!page) {
-            setArticle(link, Article { Article::State::Unavailable, {} });
+            setArticle(link, Article { Article::State::unavailable, {} });
             return;
         }
         read(link, page->text, page->finalUrl);
@@ -83,7 +83,7 @@ void ArticleShelf::read(const QString &link, const QString &html, const QUrl &fi
         [this, link](const QFuture<ArticleText> &future) {
             const ArticleText text = future.result();
             // Written even when the link was evicted meanwhile; it then has no place in the order.
-            setArticle(link, Article { Article::State::Ready, text });
+            setArticle(link, Article { Article::State::ready, text });
             if (text.imageURL)
                 loadImage(*text.imageURL);
         });

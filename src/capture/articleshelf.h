@@ -26,8 +26,8 @@ class ArticleShelf : public QObject
 public:
     struct Article
     {
-        enum class State { Ready, Loading, Unavailable };
-        State state = State::Loading;
+        enum class State { ready, loading, unavailable };
+        State state = State::loading;
         ArticleText text; // when ready
         friend bool operator==(const Article &, const Article &) = default;
     };

@@ -51,13 +51,13 @@ std::optional<ArticleText::Kind> blockKind(const GumboNode *node)
     case GUMBO_TAG_H2:
     case GUMBO_TAG_H3:
     case GUMBO_TAG_H4:
-        return ArticleText::Kind::Heading;
+        return ArticleText::Kind::heading;
     case GUMBO_TAG_P:
-        return ArticleText::Kind::Paragraph;
+        return ArticleText::Kind::paragraph;
     case GUMBO_TAG_LI:
-        return ArticleText::Kind::Item;
+        return ArticleText::Kind::item;
     case GUMBO_TAG_PRE:
-        return ArticleText::Kind::Code;
+        return ArticleText::Kind::code;
     default:
         return std::nullopt;
     }
@@ -77,13 +77,13 @@ Stretch articleStretch(const HtmlDocument &document)
         Stretch stretch;
         document.walk([&](const GumboNode *node) {
             if (isRemoved(node))
-                return HtmlDocument::Visit::Skip;
+                return HtmlDocument::Visit::skip;
             if (HtmlDocument::isElement(node, tag)) {
                 if (!stretch.first)
                     stretch.first = node;
                 stretch.last = node;
             }
-            return HtmlDocument::Visit::Descend;
+            return HtmlDocument::Visit::descend;
         });
         if (!stretch.first)
             continue;
@@ -93,12 +93,12 @@ Stretch articleStretch(const HtmlDocument &document)
         document.walk(
             [&](const GumboNode *node) {
                 if (done || isRemoved(node))
-                    return HtmlDocument::Visit::Skip;
+                    return HtmlDocument::Visit::skip;
                 if (node == stretch.first)
                     inside = true;
                 if (inside && HtmlDocument::isElement(node, GUMBO_TAG_P))
                     ++paragraphs;
-                return HtmlDocument::Visit::Descend;
+                return HtmlDocument::Visit::descend;
             },
             [&](const GumboNode *node) {
                 if (node == stretch.last)
@@ -151,55 +151,55 @@ ArticleText ArticleText::parse(const QString &html, const QUrl &url)
     document.walk(
         [&](const GumboNode *node) {
             if (done || isRemoved(node))
-                return HtmlDocument::Visit::Skip;
+                return HtmlDocument::Visit::skip;
             if (node == stretch.first)
                 inside = true;
             const std::optional<Kind> kind = blockKind(node);
             if (!inside || !kind)
-                return HtmlDocument::Visit::Descend;
+                return HtmlDocument::Visit::descend;
             if (article.blocks.size() >= maxBlocks || total >= characterBudget) {
                 done = true;
-                return HtmlDocument::Visit::Skip;
+                return HtmlDocument::Visit::skip;
             }
             const QString body = HtmlDocument::plainText(node, isRemoved);
             if (body.isEmpty() || isBoilerplate(body))
-                return HtmlDocument::Visit::Skip;
+                return HtmlDocument::Visit::skip;
             const qsizetype length = graphemeCount(body);
             switch (*kind) {
-            case Kind::Heading:
+            case Kind::heading:
                 if (length < 3 || length > 140)
-                    return HtmlDocument::Visit::Skip;
+                    return HtmlDocument::Visit::skip;
                 if (article.blocks.isEmpty() && metadata
                     && (body.toLower() == metadata->title.toLower()
                         || body.toLower() == metadata->siteName.toLower()))
-                    return HtmlDocument::Visit::Skip;
+                    return HtmlDocument::Visit::skip;
                 break;
-            case Kind::Item:
+            case Kind::item:
                 if (length < 20)
-                    return HtmlDocument::Visit::Skip;
+                    return HtmlDocument::Visit::skip;
                 break;
-            case Kind::Code:
+            case Kind::code:
                 if (length < 3)
-                    return HtmlDocument::Visit::Skip;
+                    return HtmlDocument::Visit::skip;
                 break;
-            case Kind::Paragraph:
+            case Kind::paragraph:
                 if (length < 40)
-                    return HtmlDocument::Visit::Skip;
+                    return HtmlDocument::Visit::skip;
                 break;
             }
             article.blocks.append({ *kind, cutBlock(body, length), int(article.blocks.size()) });
             total += length;
-            return HtmlDocument::Visit::Skip;
+            return HtmlDocument::Visit::skip;
         },
         [&](const GumboNode *node) {
             if (node == stretch.last && stretch.last)
                 done = true;
         });
 
-    while (!article.blocks.isEmpty() && article.blocks.constLast().kind == Kind::Heading)
+    while (!article.blocks.isEmpty() && article.blocks.constLast().kind == Kind::heading)
         article.blocks.removeLast();
     for (const Block &block : std::as_const(article.blocks)) {
-        if (block.kind != Kind::Heading)
+        if (block.kind != Kind::heading)
             article.words += int(block.text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
     }
     if (metadata) {
@@ -212,7 +212,7 @@ ArticleText ArticleText::parse(const QString &html, const QUrl &url)
 bool ArticleText::isReadable() const
 {
     const auto paragraphs = std::count_if(
-        blocks.cbegin(), blocks.cend(), [](const Block &block) { return block.kind == Kind::Paragraph; });
+        blocks.cbegin(), blocks.cend(), [](const Block &block) { return block.kind == Kind::paragraph; });
     return words >= 120 && paragraphs > 2;
 }
 

@@ -13,11 +13,11 @@
 
 struct ArticleText
 {
-    enum class Kind { Heading, Paragraph, Item, Code };
+    enum class Kind { heading, paragraph, item, code };
 
     struct Block
     {
-        Kind kind = Kind::Paragraph;
+        Kind kind = Kind::paragraph;
         QString text;
         int id = 0; // also the block's index in `blocks`
         friend bool operator==(const Block &, const Block &) = default;

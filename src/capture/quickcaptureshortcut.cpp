@@ -56,7 +56,7 @@ std::optional<QuickCaptureShortcut::Choice> QuickCaptureShortcut::fromStoredValu
 
 QuickCaptureShortcut::Choice QuickCaptureShortcut::current(const Defaults &defaults)
 {
-    if (defaults.kind(settingsKey()) != Defaults::Kind::Text)
+    if (defaults.kind(settingsKey()) != Defaults::Kind::text)
         return Choice::controlOptionE;
     return fromStoredValue(defaults.stringValue(settingsKey())).value_or(Choice::controlOptionE);
 }

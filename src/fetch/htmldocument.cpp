@@ -155,7 +155,7 @@ void HtmlDocument::walk(const std::function<Visit(const GumboNode *)> &enter,
     };
     std::vector<Frame> stack;
     const auto push = [&](const GumboNode *node) {
-        if (enter(node) == Visit::Descend && childrenOf(node))
+        if (enter(node) == Visit::descend && childrenOf(node))
             stack.push_back({ node, 0 });
         else if (leave && childrenOf(node))
             leave(node);

@@ -20,7 +20,7 @@ public:
     HtmlDocument(const HtmlDocument &) = delete;
     HtmlDocument &operator=(const HtmlDocument &) = delete;
 
-    enum class Visit { Descend, Skip };
+    enum class Visit { descend, skip };
     // Every node in document order; `leave` runs after an element's children (also when they
     // were skipped).
     void walk(const std::function<Visit(const GumboNode *)> &enter,

@@ -43,12 +43,12 @@ bool isHtml(const QByteArray &mediaType)
 bool acceptedMediaType(PageFetch::Kind kind, const QByteArray &mediaType)
 {
     switch (kind) {
-    case PageFetch::Kind::Page:
-    case PageFetch::Kind::Head:
+    case PageFetch::Kind::page:
+    case PageFetch::Kind::head:
         return isHtml(mediaType);
-    case PageFetch::Kind::Image:
+    case PageFetch::Kind::image:
         return mediaType.startsWith("image/");
-    case PageFetch::Kind::Feed:
+    case PageFetch::Kind::feed:
         return isHtml(mediaType) || mediaType.contains("xml") || mediaType.contains("rss")
             || mediaType.contains("atom") || mediaType == "text/plain";
     }
@@ -58,31 +58,31 @@ bool acceptedMediaType(PageFetch::Kind kind, const QByteArray &mediaType)
 qint64 limitOf(PageFetch::Kind kind)
 {
     switch (kind) {
-    case PageFetch::Kind::Page:
+    case PageFetch::Kind::page:
         return PageFetch::pageLimit;
-    case PageFetch::Kind::Head:
+    case PageFetch::Kind::head:
         return PageFetch::headLimit;
-    case PageFetch::Kind::Image:
+    case PageFetch::Kind::image:
         return PageFetch::imageLimit;
-    case PageFetch::Kind::Feed:
+    case PageFetch::Kind::feed:
         return PageFetch::feedLimit;
     }
     return 0;
 }
 
 // Where a transfer stopped before its body ended.
-enum class Stop { None, Enough, NotSuccess, NotAccepted, TooLarge };
+enum class Stop { none, enough, notSuccess, notAccepted, tooLarge };
 
 struct Transfer
 {
-    PageFetch::Kind kind = PageFetch::Kind::Page;
+    PageFetch::Kind kind = PageFetch::Kind::page;
     CURL *curl = nullptr;
     QList<QHostAddress> allowed;
     std::function<bool()> cancelled;
     QByteArray bytes;
     QByteArray location;
     bool responseChecked = false;
-    Stop stop = Stop::None;
+    Stop stop = Stop::none;
     bool refusedAddress = false;
     bool answeredHtml = false; // the answer was an HTML page, once its type is checked
 };
@@ -104,22 +104,22 @@ bool checkResponse(Transfer &transfer)
     long status = 0;
     curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) {
-        transfer.stop = Stop::NotSuccess;
+        transfer.stop = Stop::notSuccess;
         return false;
     }
     char *contentType = nullptr;
     curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_TYPE, &contentType);
     const QByteArray mediaType = contentType ? mediaTypeOfContentType(contentType) : QByteArray();
     if (!contentType || !acceptedMediaType(transfer.kind, mediaType)) {
-        transfer.stop = Stop::NotAccepted;
+        transfer.stop = Stop::notAccepted;
         return false;
     }
     transfer.answeredHtml = isHtml(mediaType);
-    if (transfer.kind == PageFetch::Kind::Image || transfer.kind == PageFetch::Kind::Feed) {
+    if (transfer.kind == PageFetch::Kind::image || transfer.kind == PageFetch::Kind::feed) {
         curl_off_t announced = -1;
         curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         if (announced > limitOf(transfer.kind)) {
-            transfer.stop = Stop::TooLarge;
+            transfer.stop = Stop::tooLarge;
             return false;
         }
     }
@@ -150,28 +150,28 @@ size_t onWrite(char *data, size_t size, size_t count, void *user)
     }
     const qint64 limit = limitOf(transfer->kind);
     switch (transfer->kind) {
-    case PageFetch::Kind::Page:
-    case PageFetch::Kind::Head: {
+    case PageFetch::Kind::page:
+    case PageFetch::Kind::head: {
         const qsizetype before = transfer->bytes.size();
         transfer->bytes.append(data, qsizetype(qMin(total, limit - before)));
-        if (transfer->kind == PageFetch::Kind::Head) {
+        if (transfer->kind == PageFetch::Kind::head) {
             const qsizetype end = headEnd(transfer->bytes, before - 6);
             if (end >= 0) {
                 transfer->bytes.truncate(end);
-                transfer->stop = Stop::Enough;
+                transfer->stop = Stop::enough;
                 return 0;
             }
         }
         if (transfer->bytes.size() >= limit) {
-            transfer->stop = Stop::Enough;
+            transfer->stop = Stop::enough;
             return 0;
         }
         return size * count;
     }
-    case PageFetch::Kind::Image:
-    case PageFetch::Kind::Feed:
+    case PageFetch::Kind::image:
+    case PageFetch::Kind::feed:
         if (transfer->bytes.size() + total > limit) {
-            transfer->stop = Stop::TooLarge;
+            transfer->stop = Stop::tooLarge;
             return 0;
         }
         transfer->bytes.append(data, qsizetype(total));
@@ -216,7 +216,7 @@ struct CurlList
 };
 
 [[noreturn]] void fail(PageFetchFailure::Kind kind, const QString &detail,
-    PageFetchFailure::Cause cause = PageFetchFailure::Cause::Unknown)
+    PageFetchFailure::Cause cause = PageFetchFailure::Cause::unknown)
 {
     throw PageFetchFailure(kind, detail, cause);
 }
@@ -266,22 +266,22 @@ PageFetch::Body PageFetch::fetch(const QUrl &start, Kind kind, const std::functi
     QUrl url = start;
     for (int hop = 0;; ++hop) {
         // A refused first address is a refusal; a refused redirect only means no page came.
-        const auto refusal = hop == 0 ? PageFetchFailure::Kind::Refused : PageFetchFailure::Kind::NotAPage;
+        const auto refusal = hop == 0 ? PageFetchFailure::Kind::refused : PageFetchFailure::Kind::notAPage;
         const auto left = [&deadline] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
         };
         if (left().count() <= 0)
-            fail(PageFetchFailure::Kind::Transfer, QStringLiteral("deadline"),
-                PageFetchFailure::Cause::TimedOut);
+            fail(PageFetchFailure::Kind::transfer, QStringLiteral("deadline"),
+                PageFetchFailure::Cause::timedOut);
         bool unresolved = false;
         const QList<QHostAddress> allowed = m_guard.checkedAddresses(url, left(), &unresolved);
         const auto remaining = left().count();
         if (allowed.isEmpty() && remaining > 0)
             fail(refusal, url.host(),
-                unresolved ? PageFetchFailure::Cause::HostNotFound : PageFetchFailure::Cause::Unknown);
+                unresolved ? PageFetchFailure::Cause::hostNotFound : PageFetchFailure::Cause::unknown);
         if (remaining <= 0)
-            fail(PageFetchFailure::Kind::Transfer, QStringLiteral("deadline"),
-                PageFetchFailure::Cause::TimedOut);
+            fail(PageFetchFailure::Kind::transfer, QStringLiteral("deadline"),
+                PageFetchFailure::Cause::timedOut);
 
         const QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
         const int port = url.port(url.scheme().toLower() == QLatin1String("http") ? 80 : 443);
@@ -290,9 +290,9 @@ PageFetch::Body PageFetch::fetch(const QUrl &start, Kind kind, const std::functi
         if (host.endsWith('.'))
             resolve.append(resolveEntry(host.chopped(1), port, allowed));
         CurlList headers;
-        if (kind == Kind::Page || kind == Kind::Head)
+        if (kind == Kind::page || kind == Kind::head)
             headers.append(pageAccept);
-        else if (kind == Kind::Feed)
+        else if (kind == Kind::feed)
             headers.append(feedAccept);
         if (!acceptLanguageHeader().isEmpty())
             headers.append(acceptLanguageHeader());
@@ -303,7 +303,7 @@ PageFetch::Body PageFetch::fetch(const QUrl &start, Kind kind, const std::functi
         transfer.cancelled = cancelled;
         std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
         if (!curl)
-            fail(PageFetchFailure::Kind::Transfer, QStringLiteral("no handle"));
+            fail(PageFetchFailure::Kind::transfer, QStringLiteral("no handle"));
         transfer.curl = curl.get();
         CURL *c = curl.get();
         const QByteArray encoded = url.toEncoded(QUrl::RemoveFragment);
@@ -329,50 +329,50 @@ PageFetch::Body PageFetch::fetch(const QUrl &start, Kind kind, const std::functi
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        if (kind == Kind::Page || kind == Kind::Head)
-            transfer.bytes.reserve(kind == Kind::Page ? 262144 : 65536);
-        else if (kind == Kind::Feed)
+        if (kind == Kind::page || kind == Kind::head)
+            transfer.bytes.reserve(kind == Kind::page ? 262144 : 65536);
+        else if (kind == Kind::feed)
             transfer.bytes.reserve(131072);
 
         const CURLcode result = curl_easy_perform(c);
         if (result == CURLE_ABORTED_BY_CALLBACK)
-            fail(PageFetchFailure::Kind::Cancelled, {});
+            fail(PageFetchFailure::Kind::cancelled, {});
         if (transfer.refusedAddress)
-            fail(PageFetchFailure::Kind::Refused, QStringLiteral("connection to an unchecked address"));
-        if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && transfer.stop != Stop::None)) {
+            fail(PageFetchFailure::Kind::refused, QStringLiteral("connection to an unchecked address"));
+        if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && transfer.stop != Stop::none)) {
             if (result == CURLE_FILESIZE_EXCEEDED)
-                fail(PageFetchFailure::Kind::NotAPage, QStringLiteral("too large"),
-                    PageFetchFailure::Cause::TooLarge);
-            fail(PageFetchFailure::Kind::Transfer, QString::fromUtf8(curl_easy_strerror(result)),
-                result == CURLE_OPERATION_TIMEDOUT ? PageFetchFailure::Cause::TimedOut
-                                                   : PageFetchFailure::Cause::Unknown);
+                fail(PageFetchFailure::Kind::notAPage, QStringLiteral("too large"),
+                    PageFetchFailure::Cause::tooLarge);
+            fail(PageFetchFailure::Kind::transfer, QString::fromUtf8(curl_easy_strerror(result)),
+                result == CURLE_OPERATION_TIMEDOUT ? PageFetchFailure::Cause::timedOut
+                                                   : PageFetchFailure::Cause::unknown);
         }
         // A body-less answer never reached the write callback.
-        if (!transfer.responseChecked && transfer.stop == Stop::None) {
+        if (!transfer.responseChecked && transfer.stop == Stop::none) {
             transfer.responseChecked = true;
             checkResponse(transfer);
         }
         switch (transfer.stop) {
-        case Stop::None:
-        case Stop::Enough:
+        case Stop::none:
+        case Stop::enough:
             break;
-        case Stop::NotSuccess: {
+        case Stop::notSuccess: {
             long status = 0;
             curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
             if (status >= 300 && status <= 399 && !transfer.location.isEmpty()) {
                 if (hop >= redirectLimit)
-                    fail(PageFetchFailure::Kind::NotAPage, QStringLiteral("too many redirects"));
+                    fail(PageFetchFailure::Kind::notAPage, QStringLiteral("too many redirects"));
                 url = url.resolved(QUrl::fromEncoded(transfer.location));
                 continue;
             }
-            fail(PageFetchFailure::Kind::NotAPage, QStringLiteral("status %1").arg(status));
+            fail(PageFetchFailure::Kind::notAPage, QStringLiteral("status %1").arg(status));
         }
-        case Stop::NotAccepted:
-            fail(PageFetchFailure::Kind::NotAPage, QStringLiteral("media type"));
-        case Stop::TooLarge:
+        case Stop::notAccepted:
+            fail(PageFetchFailure::Kind::notAPage, QStringLiteral("media type"));
+        case Stop::tooLarge:
             // A page too large to search for feed links is still a page, not a feed too large.
-            fail(PageFetchFailure::Kind::NotAPage, QStringLiteral("too large"),
-                transfer.answeredHtml ? PageFetchFailure::Cause::Unknown : PageFetchFailure::Cause::TooLarge);
+            fail(PageFetchFailure::Kind::notAPage, QStringLiteral("too large"),
+                transfer.answeredHtml ? PageFetchFailure::Cause::unknown : PageFetchFailure::Cause::tooLarge);
         }
         char *contentType = nullptr;
         curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType);
@@ -388,7 +388,7 @@ PageFetch::Body PageFetch::fetch(const QUrl &start, Kind kind, const std::functi
 std::optional<QImage> PageFetch::imageNow(const QUrl &url) const
 {
     try {
-        const Body body = fetch(url, Kind::Image);
+        const Body body = fetch(url, Kind::image);
         QImage image = QImage::fromData(body.bytes);
         if (image.isNull() || image.width() < 1 || image.height() < 1)
             return std::nullopt;
@@ -407,7 +407,7 @@ QFuture<bool> PageFetch::isAllowed(const QUrl &url)
 QFuture<FetchedPage> PageFetch::page(const QUrl &url)
 {
     return QtConcurrent::run(&m_pool, [this, url](QPromise<FetchedPage> &promise) {
-        const Body body = fetch(url, Kind::Page, [&promise] { return promise.isCanceled(); });
+        const Body body = fetch(url, Kind::page, [&promise] { return promise.isCanceled(); });
         promise.addResult(FetchedPage { decodePageText(body.bytes, body.charset), body.finalUrl });
     });
 }
@@ -415,7 +415,7 @@ QFuture<FetchedPage> PageFetch::page(const QUrl &url)
 QFuture<std::optional<PageMetadata>> PageFetch::head(const QUrl &url)
 {
     return QtConcurrent::run(&m_pool, [this, url](QPromise<std::optional<PageMetadata>> &promise) {
-        const Body body = fetch(url, Kind::Head, [&promise] { return promise.isCanceled(); });
+        const Body body = fetch(url, Kind::head, [&promise] { return promise.isCanceled(); });
         promise.addResult(PageMetadata::parse(decodePageText(body.bytes, body.charset), body.finalUrl));
     });
 }
@@ -428,7 +428,7 @@ QFuture<std::optional<QImage>> PageFetch::image(const QUrl &url)
 QFuture<FetchedFeed> PageFetch::feed(const QUrl &url)
 {
     return QtConcurrent::run(&m_pool, [this, url](QPromise<FetchedFeed> &promise) {
-        Body body = fetch(url, Kind::Feed, [&promise] { return promise.isCanceled(); });
+        Body body = fetch(url, Kind::feed, [&promise] { return promise.isCanceled(); });
         promise.addResult(FetchedFeed { body.finalUrl, std::move(body.bytes), isHtml(body.mediaType) });
     });
 }

@@ -25,22 +25,22 @@ class PageFetchFailure : public QException
 {
 public:
     enum class Kind {
-        Refused, // the address or its host did not pass the guard
-        NotAPage, // not a success, not an accepted type, too large, or a refused redirect
-        Transfer, // no connection, the deadline, a broken answer
-        Cancelled,
+        refused, // the address or its host did not pass the guard
+        notAPage, // not a success, not an accepted type, too large, or a refused redirect
+        transfer, // no connection, the deadline, a broken answer
+        cancelled,
     };
 
     // What lies behind a refusal, a failed transfer or an answer that is not a page, where it is
     // known.
     enum class Cause {
-        Unknown,
-        HostNotFound, // the host gave no address (no such name, or no network to ask)
-        TimedOut, // the deadline passed
-        TooLarge, // the body, not an HTML page, was over the size limit
+        unknown,
+        hostNotFound, // the host gave no address (no such name, or no network to ask)
+        timedOut, // the deadline passed
+        tooLarge, // the body, not an HTML page, was over the size limit
     };
 
-    explicit PageFetchFailure(Kind kind, QString detail = {}, Cause cause = Cause::Unknown);
+    explicit PageFetchFailure(Kind kind, QString detail = {}, Cause cause = Cause::unknown);
     Kind kind() const { return m_kind; }
     Cause cause() const { return m_cause; }
     // For the log, never for the user.
@@ -106,7 +106,7 @@ public:
     // The same picture, blocking the calling thread (for work that already runs off the GUI thread).
     std::optional<QImage> imageNow(const QUrl &url) const;
 
-    enum class Kind { Page, Head, Image, Feed };
+    enum class Kind { page, head, image, feed };
     struct Body
     {
         QUrl finalUrl;

@@ -43,7 +43,7 @@ std::optional<QUrl> findIcon(const HtmlDocument &document, const QUrl &base)
             else if (rel.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QLatin1String("icon")))
                 candidates.append({ 1, href });
         }
-        return HtmlDocument::Visit::Descend;
+        return HtmlDocument::Visit::descend;
     });
     std::stable_sort(candidates.begin(), candidates.end(),
         [](const Candidate &a, const Candidate &b) { return a.rank < b.rank; });
@@ -80,7 +80,7 @@ std::optional<PageMetadata> PageMetadata::parse(const HtmlDocument &document, co
         } else if (!titleElement && HtmlDocument::isElement(node, GUMBO_TAG_TITLE)) {
             titleElement = node;
         }
-        return HtmlDocument::Visit::Descend;
+        return HtmlDocument::Visit::descend;
     });
 
     QString title = firstValue({ "og:title", "twitter:title" }, meta);

@@ -18,7 +18,7 @@ QString decodeWindows1252(const QByteArray &bytes)
     QChar *out = text.data();
     for (const char byte : bytes) {
         const auto value = quint8(byte);
-        *out++ = (value >= 0x80 && value <= 0x9f) ? QChar(high[value - 0x80]) : QChar(value);
+        *out++ = (value >= 0x80 && value <= 0x9f) ? QChar(high[value - 0x80]) : QChar(ushort(value));
     }
     return text;
 }

@@ -321,10 +321,10 @@ QFuture<void> AutomaticHistory::refreshCalendar()
             setHappening(calendar.happening);
             const auto latest = m_sources.latestMeetings;
             const QList<ObservedHistory::Meeting> past = calendar.past;
-            const QDateTime now = Clock::now();
+            const QDateTime readAt = Clock::now();
             const QFuture<int> write = m_store->replaceObservedTouches(
-                ObservedTouch::Source::calendar, [latest, past, now](const QList<Contact> &people) {
-                    return latest ? latest(past, people, now) : QHash<qint64, QDateTime>();
+                ObservedTouch::Source::calendar, [latest, past, readAt](const QList<Contact> &people) {
+                    return latest ? latest(past, people, readAt) : QHash<qint64, QDateTime>();
                 });
             const QList<UpcomingMeeting> upcoming = calendar.upcoming;
             whenFinished(write, this, [this, run, promise, upcoming](const QFuture<int> &written) {

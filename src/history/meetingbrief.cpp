@@ -198,10 +198,10 @@ QString MeetingBrief::Person::fitText(const ProjectFit &fit)
     const QString &project = fit.project->name;
     const QStringList reasons = fit.reasons();
     // The reasons are read as the matcher writes them.
-    const auto reason = std::find_if(reasons.cbegin(), reasons.cend(), [](const QString &reason) {
+    const auto reason = std::find_if(reasons.cbegin(), reasons.cend(), [](const QString &line) {
         // Silence is why the person is worth asking, not why they fit.
-        return !reason.startsWith(QStringLiteral("no touch in")) // untranslated: the matcher's words
-            && !reason.startsWith(QStringLiteral("never contacted")); // untranslated: the matcher's words
+        return !line.startsWith(QStringLiteral("no touch in")) // untranslated: the matcher's words
+            && !line.startsWith(QStringLiteral("never contacted")); // untranslated: the matcher's words
     });
     if (reason == reasons.cend())
         return MeetingBriefTexts::tr("They could help with %1.").arg(project);

@@ -236,14 +236,25 @@ const QSet<QString> &AskQuery::wordNames()
 const QHash<QString, QStringList> &AskQuery::topicExpansions()
 {
     static const QHash<QString, QStringList> table = {
-        { QStringLiteral("money"), { "raising", "fundraising", "investor", "fund", "round", "seed" } },
-        { QStringLiteral("raise"), { "raising", "fundraising", "round", "seed", "investor" } },
-        { QStringLiteral("funding"), { "raising", "fundraising", "investor", "fund", "round" } },
-        { QStringLiteral("invest"), { "investor", "investing", "fund", "angel" } },
-        { QStringLiteral("hire"), { "hiring", "recruiting", "recruiter" } },
-        { QStringLiteral("job"), { "hiring", "recruiting" } },
-        { QStringLiteral("press"), { "media", "journalist", "reporter", "writer" } },
-        { QStringLiteral("intro"), { "intros", "introductions" } },
+        { QStringLiteral("money"),
+            { QStringLiteral("raising"), QStringLiteral("fundraising"), QStringLiteral("investor"),
+                QStringLiteral("fund"), QStringLiteral("round"), QStringLiteral("seed") } },
+        { QStringLiteral("raise"),
+            { QStringLiteral("raising"), QStringLiteral("fundraising"), QStringLiteral("round"),
+                QStringLiteral("seed"), QStringLiteral("investor") } },
+        { QStringLiteral("funding"),
+            { QStringLiteral("raising"), QStringLiteral("fundraising"), QStringLiteral("investor"),
+                QStringLiteral("fund"), QStringLiteral("round") } },
+        { QStringLiteral("invest"),
+            { QStringLiteral("investor"), QStringLiteral("investing"), QStringLiteral("fund"),
+                QStringLiteral("angel") } },
+        { QStringLiteral("hire"),
+            { QStringLiteral("hiring"), QStringLiteral("recruiting"), QStringLiteral("recruiter") } },
+        { QStringLiteral("job"), { QStringLiteral("hiring"), QStringLiteral("recruiting") } },
+        { QStringLiteral("press"),
+            { QStringLiteral("media"), QStringLiteral("journalist"), QStringLiteral("reporter"),
+                QStringLiteral("writer") } },
+        { QStringLiteral("intro"), { QStringLiteral("intros"), QStringLiteral("introductions") } },
     };
     return table;
 }

@@ -33,8 +33,8 @@ QString CompactIntros::offered(int asker, const HelperOutcome &outcome) const
 
 IntroIdea CompactIntros::at(qsizetype index) const
 {
-    const Kept kept = entry(index);
-    const KeptPair &idea = *kept.pair;
+    const Kept chosen = entry(index);
+    const KeptPair &idea = *chosen.pair;
     const qint64 low = std::min(ids[size_t(idea.a)], ids[size_t(idea.b)]);
     const qint64 high = std::max(ids[size_t(idea.a)], ids[size_t(idea.b)]);
     char digits[64];
@@ -43,9 +43,10 @@ IntroIdea CompactIntros::at(qsizetype index) const
     const QString key = QString::fromLatin1(digits, length);
     const std::shared_ptr<const Contact> &a = contacts[size_t(idea.a)];
     const std::shared_ptr<const Contact> &b = contacts[size_t(idea.b)];
-    if (kept.firstAsk < 0 && idea.count == 1) {
+    if (chosen.firstAsk < 0 && idea.count == 1) {
         const QString &word = words->text(WordTable::Id(idea.words[0]));
-        return IntroIdea { key, a, b, kept.score, QStringList { word + QStringLiteral(" comes up for both") },
+        return IntroIdea { key, a, b, chosen.score,
+            QStringList { word + QStringLiteral(" comes up for both") },
             word + QStringLiteral(" comes up with both of you") };
     }
     QStringList reasons;
@@ -54,7 +55,7 @@ IntroIdea CompactIntros::at(qsizetype index) const
         if (!list.contains(text))
             list.append(text);
     };
-    for (int ref = kept.firstAsk; ref >= 0; ref = askRefs[size_t(ref)].next) {
+    for (int ref = chosen.firstAsk; ref >= 0; ref = askRefs[size_t(ref)].next) {
         const AskRef &at = askRefs[size_t(ref)];
         const int asker = askers[size_t(at.slot)];
         const HelperOutcome &outcome = outcomes[at.slot][at.index];
@@ -72,7 +73,7 @@ IntroIdea CompactIntros::at(qsizetype index) const
                 one ? QStringView(u" comes up with both of you")
                     : QStringView(u" come up with both of you")));
     }
-    return IntroIdea { key, a, b, kept.score, reasons,
+    return IntroIdea { key, a, b, chosen.score, reasons,
         why.size() == 1 ? why.first() : why.join(QStringLiteral(", and ")) };
 }
 

@@ -125,7 +125,7 @@ qsizetype DigestCache::placeOf(qint64 id) const
 {
     // The last of equal ids, as a record read later takes the place of an earlier one.
     auto after = std::upper_bound(m_places.cbegin(), m_places.cend(), id,
-        [](qint64 id, const std::pair<qint64, qsizetype> &place) { return id < place.first; });
+        [](qint64 wanted, const std::pair<qint64, qsizetype> &place) { return wanted < place.first; });
     if (after == m_places.cbegin() || std::prev(after)->first != id)
         return -1;
     return std::prev(after)->second;

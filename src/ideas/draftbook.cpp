@@ -28,7 +28,8 @@ DraftBook::DraftBook(Defaults *defaults, QObject *parent)
     m_isAvailable = [] { return LanguageModel::shared()->isAvailable(); };
     m_enabled = [this] {
         // On unless the user turned it off: a missing or non-Boolean value counts as on.
-        return m_defaults->kind(draftsKey) == Defaults::Kind::Bool ? m_defaults->boolValue(draftsKey) : true;
+        return m_defaults->kind(draftsKey) == Defaults::Kind::boolean ? m_defaults->boolValue(draftsKey)
+                                                                      : true;
     };
 
     // Coming back to the application picks up drafts a failing model left waiting.

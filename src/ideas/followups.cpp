@@ -141,12 +141,12 @@ void settle(const PersonDigest &person, FollowUps::Readings &mine, const QDateTi
                 if (textPhrase && *textPhrase != *phrase)
                     plan.textKey = FollowUp::makeKey(person.id, *textPhrase);
                 mine.plans.insert(std::upper_bound(mine.plans.begin(), mine.plans.end(), at,
-                                      [](int source, const FollowUps::Plan &p) { return source < p.source; }),
+                                      [](int wanted, const FollowUps::Plan &p) { return wanted < p.source; }),
                     plan);
             }
         }
         const auto plan = std::lower_bound(mine.plans.cbegin(), mine.plans.cend(), at,
-            [](const FollowUps::Plan &p, int source) { return p.source < source; });
+            [](const FollowUps::Plan &p, int wanted) { return p.source < wanted; });
         if (plan == mine.plans.cend() || plan->source != at)
             continue;
         if (marks.contains(plan->key))
@@ -219,7 +219,7 @@ QList<FollowUp> FollowUps::find(const QList<PersonDigest> &people, const QHash<q
         const PersonDigest &person = people[index];
         const PersonDigest::Source &source = person.sources[mine.outcome];
         const auto plan = std::lower_bound(mine.plans.cbegin(), mine.plans.cend(), mine.outcome,
-            [](const Plan &p, int source) { return p.source < source; });
+            [](const Plan &p, int wanted) { return p.source < wanted; });
         result.append(FollowUp {
             plan->key, person.contact, plan->phrase, source.date, source.fromConversation, plan->about });
     }

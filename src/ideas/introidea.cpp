@@ -59,17 +59,17 @@ QString IntroIdea::askMessage(const Contact &person) const
 
 IntroIdea::Message IntroIdea::introMessage() const
 {
-    const Contact &a = orBlank(this->a);
-    const Contact &b = orBlank(this->b);
-    const QString aName = callName(a);
-    const QString bName = callName(b);
+    const Contact &first = orBlank(a);
+    const Contact &second = orBlank(b);
+    const QString aName = callName(first);
+    const QString bName = callName(second);
     Message message;
     message.subject = aName + QStringLiteral(" <> ") + bName;
     const QStringList paragraphs = {
         QStringLiteral("Hi ") + aName + QStringLiteral(" and ") + bName + u'!',
         QStringLiteral("You both said you’d like to meet, so here you are."),
-        aName + QStringLiteral(", meet ") + bName + workAside(b) + QStringLiteral(". ") + bName
-            + QStringLiteral(", meet ") + aName + workAside(a) + u'.',
+        aName + QStringLiteral(", meet ") + bName + workAside(second) + QStringLiteral(". ") + bName
+            + QStringLiteral(", meet ") + aName + workAside(first) + u'.',
         QStringLiteral("I’ll let you take it from here!"),
     };
     message.body = paragraphs.join(QStringLiteral("\n\n"));

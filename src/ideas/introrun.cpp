@@ -16,14 +16,14 @@ std::shared_ptr<const WordTable> tableOf(const QList<PersonDigest> &people)
 
 } // namespace
 
-IntroRun::IntroRun(const QList<PersonDigest> &people, const QHash<QString, IdeaMark> &marks, int limit,
-    IntroCache::State &state, const std::atomic_bool *cancelled)
-    : people(people)
-    , words(tableOf(people))
-    , marks(marks)
-    , limit(limit)
-    , state(state)
-    , cancelled(cancelled)
+IntroRun::IntroRun(const QList<PersonDigest> &digests, const QHash<QString, IdeaMark> &ideaMarks, int most,
+    IntroCache::State &cacheState, const std::atomic_bool *stop)
+    : people(digests)
+    , words(tableOf(digests))
+    , marks(ideaMarks)
+    , limit(most)
+    , state(cacheState)
+    , cancelled(stop)
 { }
 
 void IntroRun::readChanges()

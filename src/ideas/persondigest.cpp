@@ -291,14 +291,14 @@ void PersonDigest::reintern(const WordTable &from, WordTable &to)
     const auto moved = [&from, &to](const WordSet &set) {
         std::vector<WordTable::Id> ids;
         ids.reserve(size_t(set.count()));
-        for (const WordTable::Id id : set)
-            ids.push_back(to.intern(from.text(id)));
+        for (const WordTable::Id word : set)
+            ids.push_back(to.intern(from.text(word)));
         return WordSet::of(std::move(ids));
     };
     tagWords = moved(tagWords);
     inferred = moved(inferred);
     roleWords = moved(roleWords);
     noteWords = moved(noteWords);
-    for (WordTable::Id &id : interests)
-        id = to.intern(from.text(id));
+    for (WordTable::Id &interest : interests)
+        interest = to.intern(from.text(interest));
 }

@@ -60,8 +60,8 @@ struct PersonDigest
 
     PersonDigest() = default;
     // A digest begun from its person's record: copied, as a blank record reads the clock.
-    explicit PersonDigest(const Contact &contact)
-        : contact(contact)
+    explicit PersonDigest(const Contact &record)
+        : contact(record)
     { }
 
     Contact contact;

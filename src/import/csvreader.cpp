@@ -524,9 +524,9 @@ void readCSV(const QString &text, const std::function<void(qsizetype)> &expected
         contact.city = value(columns.city);
         contact.notes = value(columns.notes);
         for (qsizetype column : columns.links) {
-            const QString value = fields.value(column);
+            const QString cell = fields.value(column);
             const QStringList links
-                = columns.splitsValues ? value.split(QStringLiteral(" ::: ")) : QStringList { value };
+                = columns.splitsValues ? cell.split(QStringLiteral(" ::: ")) : QStringList { cell };
             for (const QString &link : links)
                 contact.links = LinkForms::adding(link, contact.links);
         }

@@ -231,22 +231,22 @@ void ImportSheet::startReading(const std::optional<QUrl> &file, const QString &t
     const auto stale = [current, generation] { return current->load() != generation; };
     QFuture<Reading> reading = QtConcurrent::run([file, pasted = text, name, stored, readFile, stale]() {
         Reading read;
-        QString text = pasted;
+        QString source = pasted;
         if (file) {
             ImportFileText got = readFile(*file);
             if (!got.text) {
                 read.problem = got.problem.isEmpty() ? unreadable(name) : got.problem;
                 return read;
             }
-            text = std::move(*got.text);
+            source = std::move(*got.text);
         }
         if (stale())
             return read;
-        read.linkedIn = ContactImport::isLinkedInExport(text);
+        read.linkedIn = ContactImport::isLinkedInExport(source);
         // Each piece of rows read becomes preview rows before the next is read.
         try {
             ContactImport::parseInPieces(
-                text, [&read](qsizetype most) { read.rows.reserve(most); },
+                source, [&read](qsizetype most) { read.rows.reserve(most); },
                 [&](QList<ParsedRow> &&parsed) {
                     if (stale())
                         return;

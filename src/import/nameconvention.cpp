@@ -55,9 +55,9 @@ NameConvention::Decoded NameConvention::decode(const QString &name)
         decoded.metDate = year.captured(1);
         text.remove(year.capturedStart(), year.capturedLength());
         removed = true;
-    } else if (const QRegularExpressionMatch year = shortYear().match(text); year.hasMatch()) {
-        decoded.metDate = QStringLiteral("20") + year.captured(1);
-        text.remove(year.capturedStart(), year.capturedLength());
+    } else if (const QRegularExpressionMatch shortMatch = shortYear().match(text); shortMatch.hasMatch()) {
+        decoded.metDate = QStringLiteral("20") + shortMatch.captured(1);
+        text.remove(shortMatch.capturedStart(), shortMatch.capturedLength());
         removed = true;
     }
     if (removed)

@@ -83,7 +83,7 @@ void LinkedInReminder::readOn()
 void LinkedInReminder::readSnoozedUntil()
 {
     std::optional<QDateTime> until;
-    if (m_defaults.kind(snoozedUntilKey) == Defaults::Kind::Text) {
+    if (m_defaults.kind(snoozedUntilKey) == Defaults::Kind::text) {
         const QString text = m_defaults.stringValue(snoozedUntilKey);
         const QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);
         if (date.isValid())

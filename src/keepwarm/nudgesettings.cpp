@@ -37,7 +37,7 @@ NudgeSettings NudgeSettings::read(const Defaults &defaults)
 
 int NudgeSettings::nudgeHour(const Defaults &defaults)
 {
-    if (defaults.kind(hourKey) != Defaults::Kind::Int)
+    if (defaults.kind(hourKey) != Defaults::Kind::integer)
         return defaultHour;
     return int(qBound(qint64(0), defaults.intValue(hourKey, defaultHour), qint64(23)));
 }
@@ -45,7 +45,7 @@ int NudgeSettings::nudgeHour(const Defaults &defaults)
 std::optional<QDateTime> NudgeSettings::storedRemindAt(const Defaults &defaults)
 {
     const Defaults::Kind kind = defaults.kind(remindAtKey);
-    if (kind != Defaults::Kind::Double && kind != Defaults::Kind::Int)
+    if (kind != Defaults::Kind::number && kind != Defaults::Kind::integer)
         return std::nullopt;
     const double seconds = defaults.doubleValue(remindAtKey, 0);
     if (!std::isfinite(seconds) || std::abs(seconds) > farthestSeconds)

@@ -65,7 +65,7 @@ void NoteReader::start(Store &store)
 
 bool NoteReader::isEnabled() const
 {
-    return m_defaults.kind(enabledKey) != Defaults::Kind::Bool || m_defaults.boolValue(enabledKey, true);
+    return m_defaults.kind(enabledKey) != Defaults::Kind::boolean || m_defaults.boolValue(enabledKey, true);
 }
 
 void NoteReader::setEnabled(bool on)
@@ -212,17 +212,17 @@ void NoteReader::readNext()
     whenFinished(QtConcurrent::run(ask), this, [this, text](QFuture<Answer> answered) {
         if (!m_pass)
             return;
-        Pass &pass = *m_pass;
-        if (pass.cancelled) {
+        Pass &current = *m_pass;
+        if (current.cancelled) {
             // Switched off meanwhile: what was read before stays, this answer is not waited for.
-            save(pass.batch);
+            save(current.batch);
             endPass();
             return;
         }
         const Answer answer
             = answered.resultCount() ? answered.result() : Answer { {}, LanguageModelError::Kind::other, {} };
         if (answer.reading) {
-            pass.batch.append(*answer.reading);
+            current.batch.append(*answer.reading);
         } else if (LanguageModelError(*answer.error).isFinal()) {
             // Not sent again while the text stays the same.
             NoteReading refused;
@@ -230,16 +230,16 @@ void NoteReader::readNext()
             refused.version = readingVersion;
             refused.refused = true;
             refused.readAt = Clock::now();
-            pass.batch.append(refused);
+            current.batch.append(refused);
         } else {
             stopWaiting(answer.message);
             return;
         }
-        if (pass.batch.size() >= saveBatch) {
-            save(pass.batch);
-            pass.batch.clear();
+        if (current.batch.size() >= saveBatch) {
+            save(current.batch);
+            current.batch.clear();
         }
-        ++pass.index;
+        ++current.index;
         readNext();
     });
 }

@@ -1,7 +1,6 @@
 #include "platform/defaults.h"
 
 #include "platform/platformlog.h"
-#include "platform/testharness.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,11 +117,25 @@ Defaults::Defaults(const QString &filePath, QObject *parent)
         load();
 }
 
+namespace {
+
+// Set by a run that leaves the settings file alone, before the standard store is made.
+bool standardInMemory = false;
+Defaults *standardInstance = nullptr;
+
+} // namespace
+
 Defaults &Defaults::standard()
 {
-    static Defaults *instance
-        = new Defaults(isRunningTests() ? QString() : standardFilePath()); // lives until the process ends
-    return *instance;
+    if (!standardInstance) // lives until the process ends
+        standardInstance = new Defaults(standardInMemory ? QString() : standardFilePath());
+    return *standardInstance;
+}
+
+bool Defaults::keepStandardInMemory()
+{
+    standardInMemory = true;
+    return !standardInstance || standardInstance->isScratch();
 }
 
 QString Defaults::standardFilePath()
@@ -142,17 +155,17 @@ Defaults::Kind Defaults::kind(const QString &key) const
     const QVariant stored = value(key);
     switch (stored.typeId()) {
     case QMetaType::Bool:
-        return Kind::Bool;
+        return Kind::boolean;
     case QMetaType::LongLong:
-        return Kind::Int;
+        return Kind::integer;
     case QMetaType::Double:
-        return Kind::Double;
+        return Kind::number;
     case QMetaType::QString:
-        return Kind::Text;
+        return Kind::text;
     case QMetaType::QStringList:
-        return Kind::TextList;
+        return Kind::textList;
     default:
-        return Kind::Missing;
+        return Kind::missing;
     }
 }
 

@@ -15,8 +15,9 @@
 //
 // One typed key-value store: each value keeps its kind exactly (bool, 64-bit integer, double, text,
 // list of texts). The standard store lives in a JSON file in the XDG config home and is rewritten
-// atomically after every change; under the test harness it is an in-memory scratch store that never
-// touches the disk. Every real change emits `changed(key)`; storing an equal value is silent.
+// atomically after every change; in a run that leaves the settings file alone it is an in-memory
+// scratch store that never touches the disk. Every real change emits `changed(key)`; storing an equal value
+// is silent.
 //
 // Readers pass their own default, which is never written (a missing key reads as that default).
 // Reads are lenient across number kinds the way the system's defaults are (an integer read as a
@@ -28,7 +29,7 @@ class Defaults : public QObject
     Q_OBJECT
 
 public:
-    enum class Kind { Missing, Bool, Int, Double, Text, TextList };
+    enum class Kind { missing, boolean, integer, number, text, textList };
 
     // A scratch store when `filePath` is empty; otherwise the values stored in that file (a missing or
     // unreadable file starts empty; an unreadable file is left alone until the first write). Entries
@@ -36,9 +37,13 @@ public:
     // them back as they were, until this store sets or removes their key.
     explicit Defaults(const QString &filePath = QString(), QObject *parent = nullptr);
 
-    // The process's one store: the file under the XDG config home, or a scratch store under the test
-    // harness ("VELKA_TEST_HARNESS" present). Made on first use, on the main thread.
+    // The process's one store: the file under the XDG config home, or a scratch store once
+    // keepStandardInMemory() was called. Made on first use, on the main thread.
     static Defaults &standard();
+    // Keeps the process's standard store in memory, for a run that must leave the settings file
+    // alone. Called before anything reads the standard store; false when it was already made over
+    // the file (it then stays so).
+    static bool keepStandardInMemory();
     // Where the standard store keeps its file.
     static QString standardFilePath();
 

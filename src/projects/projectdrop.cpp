@@ -30,8 +30,8 @@ int addPeopleToProject(const QSet<qint64> &ids, const Project &project, Store *s
         const QString sentence = PeopleSelection::addedToProjectNotice(
             added, project, shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z)));
         if (w->destination()
-            && (w->destination()->is(Destination::Kind::Project)
-                || w->destination()->is(Destination::Kind::KeepWarm)))
+            && (w->destination()->is(Destination::Kind::project)
+                || w->destination()->is(Destination::Kind::keepWarm)))
             w->setKeepWarmNotice(sentence);
         else if (undoable)
             // Elsewhere (a people list) the window's foot says it.

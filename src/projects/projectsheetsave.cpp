@@ -66,9 +66,9 @@ void ProjectSheetSave::run(
                     if (!safe)
                         return;
                     afterWrite(safe->saveProject(project), safe.data(),
-                        [window, what](QFuture<void>, const std::exception_ptr &error) {
-                            if (error)
-                                reportStepFailure(window, what, error);
+                        [window, what](QFuture<void>, const std::exception_ptr &failure) {
+                            if (failure)
+                                reportStepFailure(window, what, failure);
                         });
                 };
                 push(
@@ -105,11 +105,12 @@ void ProjectSheetSave::run(
                 QFuture<std::optional<Project>> removal = safe->write<std::optional<Project>>(
                     [id](db::Connection &connection) { return Store::removeProject(connection, id); });
                 afterWrite(removal, safe.data(),
-                    [window, box](QFuture<std::optional<Project>> removed, const std::exception_ptr &error) {
-                        if (error) {
+                    [window, box](
+                        QFuture<std::optional<Project>> removed, const std::exception_ptr &failure) {
+                        if (failure) {
                             box->reset();
                             // untranslated: logged
-                            reportStepFailure(window, QStringLiteral("Taking back a new project"), error);
+                            reportStepFailure(window, QStringLiteral("Taking back a new project"), failure);
                             return;
                         }
                         *box = removed.result();
@@ -119,10 +120,10 @@ void ProjectSheetSave::run(
                 if (!safe || !*box)
                     return;
                 afterWrite(safe->putBackProject(**box), safe.data(),
-                    [window](QFuture<void>, const std::exception_ptr &error) {
-                        if (error)
+                    [window](QFuture<void>, const std::exception_ptr &failure) {
+                        if (failure)
                             // untranslated: logged
-                            reportStepFailure(window, QStringLiteral("Adding a project again"), error);
+                            reportStepFailure(window, QStringLiteral("Adding a project again"), failure);
                     });
             };
             push(stack, ProjectSheetSaveTexts::tr("Add Project"), QString(), redo, undo);

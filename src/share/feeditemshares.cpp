@@ -58,7 +58,7 @@ QString FeedItemShares::articleSummary(const ArticleText &article, const FeedIte
     for (const ArticleText::Block &block : article.blocks) {
         if (paragraphs.size() == 3)
             break;
-        if (block.kind == ArticleText::Kind::Paragraph && !block.text.trimmed().isEmpty())
+        if (block.kind == ArticleText::Kind::paragraph && !block.text.trimmed().isEmpty())
             paragraphs.append(block.text);
     }
     QStringList parts;

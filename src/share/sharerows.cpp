@@ -24,8 +24,8 @@ ShareRows::ShareRows(ShareSession *session, ShareContext context, Manner manner,
     , m_manner(std::move(manner))
     , m_region(SendRoute::localeRegion())
 {
-    m_later = [](std::chrono::milliseconds delay, QObject *context, std::function<void()> action) {
-        QTimer::singleShot(delay, context, std::move(action));
+    m_later = [](std::chrono::milliseconds delay, QObject *receiver, std::function<void()> action) {
+        QTimer::singleShot(delay, receiver, std::move(action));
     };
     if (session) {
         m_matchKey = session->matchKey();

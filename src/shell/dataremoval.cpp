@@ -1,10 +1,10 @@
 #include "shell/dataremoval.h"
 
 #include "aiapps/aiappconnector.h"
+#include "platform/autostartentry.h"
 #include "platform/datafolder.h"
 #include "platform/desktopregistration.h"
 #include "platform/keychain.h"
-#include "platform/loginitem.h"
 #include "platform/whenfinished.h"
 #include "shell/shelllog.h"
 #include "store/appdatabase.h"
@@ -105,7 +105,7 @@ DataRemoval::Homes DataRemoval::Homes::system()
     homes.dataHome = QFileInfo(dataFolder()).absolutePath();
     homes.configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     homes.cacheHome = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    homes.autostartFolder = LoginItem::defaultAutostartFolder();
+    homes.autostartFolder = AutostartEntry::defaultAutostartFolder();
     return homes;
 }
 
@@ -132,7 +132,7 @@ DataRemoval::Places DataRemoval::places(
             places.folders.append(*folder);
     }
     places.folders.removeDuplicates();
-    places.files.append(LoginItem(homes.autostartFolder).entryPath());
+    places.files.append(AutostartEntry(homes.autostartFolder).entryPath());
     // Where the user placed the desktop widgets: a file beside the settings folder, named after it.
     if (const auto settings = folderFor(homes.configHome, id))
         places.files.append(*settings + QStringLiteral(".widgets.json"));

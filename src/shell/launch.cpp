@@ -4,7 +4,6 @@
 #include "ideas/ideas.h"
 #include "ideas/matcher.h"
 #include "platform/datafolder.h"
-#include "platform/testharness.h"
 #include "shell/shelllog.h"
 #include "sources/feedfitsrecompute.h"
 #include "store/appdatabase.h"
@@ -62,9 +61,10 @@ Launch Launch::failed(const QString &message)
     return launch;
 }
 
-Launch Launch::open()
+Launch Launch::open(bool throwaway)
 {
     Options options;
+    options.throwaway = throwaway;
     options.seedIfNeeded = &SampleNetwork::seedIfNeeded;
     return open(options);
 }
@@ -72,7 +72,7 @@ Launch Launch::open()
 Launch Launch::open(const Options &options)
 {
     try {
-        const bool inMemory = options.throwaway || isRunningTests();
+        const bool inMemory = options.throwaway;
         std::optional<AppDatabase> database;
         if (inMemory)
             database.emplace(options.openInMemory ? options.openInMemory() : AppDatabase::inMemory());
@@ -85,8 +85,8 @@ Launch Launch::open(const Options &options)
             markerWasAbsent = database->writer()->write<bool>(
                 [seed](db::Connection &connection) { return seed(connection); });
         }
-        // Only a real first run owes the welcome; the harness is asked only when it matters.
-        firstRun = markerWasAbsent && !options.throwaway && !isRunningTests();
+        // Only a real first run owes the welcome.
+        firstRun = markerWasAbsent && !options.throwaway;
 
         auto store = std::make_shared<Store>(std::move(*database));
         // The idea engine and the feed fits rerun off the main thread after every new snapshot.

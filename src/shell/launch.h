@@ -21,7 +21,7 @@ public:
     // What opening uses; the defaults are the real ones.
     struct Options
     {
-        // A run that must leave no trace: the in-memory database, as under the test harness.
+        // A run that must leave no trace (a contained run): the in-memory database.
         bool throwaway = false;
         // Opens the stored database (AppDatabase::open unless replaced).
         std::function<AppDatabase()> openDatabase;
@@ -36,9 +36,9 @@ public:
     static Launch ready(std::shared_ptr<Store> store);
     static Launch failed(const QString &message);
 
-    // Opens the data once: in memory under the test harness or for a throwaway run, else the encrypted
-    // database; seeds the sample network the first time; makes the Store. Main thread.
-    static Launch open();
+    // Opens the data once: in memory for a throwaway run, else the encrypted database; seeds the
+    // sample network the first time; makes the Store. Main thread.
+    static Launch open(bool throwaway = false);
     static Launch open(const Options &options);
 
     bool isReady() const { return bool(m_store); }
@@ -46,8 +46,8 @@ public:
     std::shared_ptr<Store> sharedStore() const { return m_store; }
     QString message() const { return m_message; }
 
-    // True when this launch opened a database without the sample-network marker, outside the test
-    // harness and a throwaway run: the welcome is then owed. Written only by open().
+    // True when this launch opened a database without the sample-network marker, outside a throwaway
+    // run: the welcome is then owed. Written only by open().
     static bool isFirstRun();
     static bool sampleJustSeeded() { return isFirstRun(); }
     // For tests of the start-up sequence.

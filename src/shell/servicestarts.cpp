@@ -1,7 +1,5 @@
 #include "shell/servicestarts.h"
 
-#include "platform/testharness.h"
-
 QList<ServiceStarts::Service> ServiceStarts::order()
 {
     return { Service::quickCapture, Service::automaticHistory, Service::handoffs, Service::nudges,
@@ -57,7 +55,7 @@ bool ServiceStarts::isInstalled(Service service) const
 QList<ServiceStarts::Service> ServiceStarts::startAll() const
 {
     QList<Service> started;
-    if (isRunningTests())
+    if (!m_starting)
         return started;
     for (Service service : order()) {
         for (const auto &entry : m_starters) {

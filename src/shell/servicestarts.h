@@ -7,7 +7,8 @@
 
 // The long-lived services a ready launch starts, in their fixed order (the MCP listener last). The
 // entry installs a starter for each service that exists; starting runs the installed ones in table
-// order — whatever order they were installed in — and none at all under the test harness.
+// order — whatever order they were installed in — and none at all when starting is turned off (a
+// contained run).
 class ServiceStarts
 {
 public:
@@ -29,10 +30,11 @@ public:
     void install(Service service, std::function<void()> start);
     bool isInstalled(Service service) const;
 
-    // Runs the installed starters in order unless under the test harness; returns the services it
-    // started.
+    // Runs the installed starters in order unless turned off; returns the services it started.
     QList<Service> startAll() const;
+    void setStarting(bool starting) { m_starting = starting; }
 
 private:
+    bool m_starting = true;
     QList<std::pair<Service, std::function<void()>>> m_starters;
 };

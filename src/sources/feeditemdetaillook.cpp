@@ -22,7 +22,7 @@ FeedItemDetailLook FeedItemDetailLook::make(const FeedItem &item, const std::opt
     FeedItemDetailLook look;
     look.title = item.title;
     look.sourceLine = SourceItemRowLook::sourceLineOf(item, source, now);
-    const bool ready = article && article->state == ArticleShelf::Article::State::Ready;
+    const bool ready = article && article->state == ArticleShelf::Article::State::ready;
     const ArticleText *text = ready ? &article->text : nullptr;
     if (text) {
         look.imageURL = text->imageURL;
@@ -39,7 +39,7 @@ FeedItemDetailLook FeedItemDetailLook::make(const FeedItem &item, const std::opt
     look.browserLink = ProfileLink::webURL(item.link);
     if (!look.showsArticle) {
         look.summary = Feeds::tidySummary(item.summary, item.title);
-        if (!article || article->state == ArticleShelf::Article::State::Loading) {
+        if (!article || article->state == ArticleShelf::Article::State::loading) {
             // A link the shelf will never read (no web address) would wait for good: it says nothing.
             if (look.browserLink) {
                 look.status = Status::reading;

@@ -296,22 +296,22 @@ QString SourcesReader::problemText(const std::exception_ptr &error, bool hasNetw
         std::rethrow_exception(error);
     } catch (const PageFetchFailure &failure) {
         switch (failure.kind()) {
-        case PageFetchFailure::Kind::NotAPage:
-            if (failure.cause() == PageFetchFailure::Cause::TooLarge)
+        case PageFetchFailure::Kind::notAPage:
+            if (failure.cause() == PageFetchFailure::Cause::tooLarge)
                 return tooLargeText();
             return tr("Didn’t send a feed");
-        case PageFetchFailure::Kind::Refused:
+        case PageFetchFailure::Kind::refused:
             // A host that gave no address is not a refusal of where it points.
-            if (failure.cause() == PageFetchFailure::Cause::HostNotFound)
+            if (failure.cause() == PageFetchFailure::Cause::hostNotFound)
                 return hasNetwork ? unreachable : offline;
             return tr("Can’t be read safely");
-        case PageFetchFailure::Kind::Transfer:
+        case PageFetchFailure::Kind::transfer:
             if (!hasNetwork)
                 return offline;
-            if (failure.cause() == PageFetchFailure::Cause::TimedOut)
+            if (failure.cause() == PageFetchFailure::Cause::timedOut)
                 return tr("Took too long");
             return unreachable;
-        case PageFetchFailure::Kind::Cancelled:
+        case PageFetchFailure::Kind::cancelled:
             return unreachable;
         }
     } catch (...) { }
@@ -348,9 +348,9 @@ void SourcesReader::tryCandidate(const std::shared_ptr<Adding> &adding)
             } catch (const std::exception &error) {
                 // A bad status, a wrong type or a body too large is an answer: the site was reached.
                 const auto *failure = dynamic_cast<const PageFetchFailure *>(&error);
-                if (failure && failure->kind() == PageFetchFailure::Kind::NotAPage) {
+                if (failure && failure->kind() == PageFetchFailure::Kind::notAPage) {
                     adding->reached = true;
-                    if (failure->cause() == PageFetchFailure::Cause::TooLarge)
+                    if (failure->cause() == PageFetchFailure::Cause::tooLarge)
                         adding->tooLarge = true;
                 }
                 qCDebug(lcSources) << "candidate not read:" << error.what();

@@ -1,8 +1,8 @@
 #pragma once
 
 // The owner of the open database: one encrypted SQLCipher file in the data
-// folder, opened with the keyring's key, or an in-memory database under the
-// test harness. Everything that reads or writes the data goes through writer.
+// folder, opened with the keyring's key, or an in-memory database in a
+// contained run. Everything that reads or writes the data goes through writer.
 
 #include "store/backupkey.h"
 #include "store/backupsummary.h"

@@ -759,7 +759,7 @@ void AppDatabase::writeRestorePoint(
     try {
         // Made before the snapshot, so a point that can't be made stops a restore before its work.
         std::unique_ptr<db::Connection> file = db::ConnectionOpener::open(
-            point.path, backupConfiguration(point.key, false), db::ConnectionRole::Single);
+            point.path, backupConfiguration(point.key, false), db::ConnectionRole::single);
         // Its writes don't wait for the disk one by one: the finished file is flushed once, whole.
         file->execute(QStringLiteral("PRAGMA synchronous = OFF"));
         m_writer->read<void>([&](db::Connection &live) {

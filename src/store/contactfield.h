@@ -15,17 +15,17 @@ struct ContactField
 {
     // How a stored value is held to a length (ContactLimits).
     enum class Limit {
-        OneLine, // line breaks and tabs become spaces; cut at the field length
-        Context, // lines kept; cut at the how-met length
-        Note, // lines kept; cut at the note length
-        Link, // a link too long or holding a control character is dropped
+        oneLine, // line breaks and tabs become spaces; cut at the field length
+        context, // lines kept; cut at the how-met length
+        note, // lines kept; cut at the note length
+        link, // a link too long or holding a control character is dropped
     };
 
     QString column;
     // A field is either one text or a list of texts; the other member is null.
     QString Contact::*text = nullptr;
     QStringList Contact::*list = nullptr;
-    Limit limit = Limit::OneLine;
+    Limit limit = Limit::oneLine;
     // Its words are found by the people search (and the full-text index holds it).
     bool searched = false;
     // AI apps may be shown it, so the details in it (phone numbers, e-mail addresses) are masked

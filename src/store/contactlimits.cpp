@@ -73,26 +73,26 @@ bool ContactLimits::fit(Contact &c)
     bool shortened = false;
     const auto fitText = [&shortened](QString &text, ContactField::Limit limit) {
         switch (limit) {
-        case ContactField::Limit::OneLine:
+        case ContactField::Limit::oneLine:
             oneLine(text);
             shortened |= cut(text, fieldLength);
             break;
-        case ContactField::Limit::Context:
+        case ContactField::Limit::context:
             manyLines(text);
             shortened |= cut(text, contextLength);
             break;
-        case ContactField::Limit::Note:
+        case ContactField::Limit::note:
             manyLines(text);
             shortened |= cut(text, noteLength);
             break;
-        case ContactField::Limit::Link:
+        case ContactField::Limit::link:
             break;
         }
     };
     for (const ContactField &field : ContactField::all()) {
         if (field.text) {
             fitText(c.*field.text, field.limit);
-        } else if (field.limit == ContactField::Limit::Link) {
+        } else if (field.limit == ContactField::Limit::link) {
             QStringList &links = c.*field.list;
             const qsizetype count = links.size();
             links.removeIf([](const QString &link) {

@@ -2,7 +2,6 @@
 
 #include "platform/defaults.h"
 #include "platform/sharedinstance.h"
-#include "platform/testharness.h"
 #include "store/contact.h"
 
 #include <algorithm>

@@ -73,8 +73,7 @@ public:
     explicit Onboarding(
         std::shared_ptr<SetupMemory> memory, Defaults *settings = nullptr, QObject *parent = nullptr);
 
-    // The one instance, made on first use: the standard Defaults, or a new empty scratch memory under
-    // the test harness.
+    // The one instance, made on first use over SetupMemory::forThisRun().
     static Onboarding &shared();
 
     bool showsWelcome() const { return m_showsWelcome; }

@@ -1,11 +1,11 @@
 #include "ui/setupmemory.h"
 
 #include "platform/defaults.h"
-#include "platform/testharness.h"
 
 std::shared_ptr<SetupMemory> SetupMemory::forThisRun()
 {
-    if (isRunningTests())
+    // A run whose settings stay in memory keeps the first-run and display state in memory too.
+    if (Defaults::standard().isScratch())
         return std::make_shared<ScratchSetupMemory>();
     return std::make_shared<DefaultsSetupMemory>(Defaults::standard());
 }

@@ -11,8 +11,8 @@
 class Defaults;
 
 // The small key-value store of first-run and display state (the onboarding flags, the text size).
-// In a normal run it is the standard Defaults; under the test harness a ScratchSetupMemory that
-// keeps everything in memory.
+// In a normal run it is the standard Defaults; in a run whose settings stay in memory a
+// ScratchSetupMemory that keeps everything in memory.
 class SetupMemory
 {
 public:
@@ -27,8 +27,8 @@ public:
     // Stores a value under the key; an invalid QVariant removes the key.
     virtual void setValue(const QString &key, const QVariant &value) = 0;
 
-    // The memory for this run: the standard Defaults, or a new empty scratch memory under the
-    // test harness.
+    // The memory for this run: the standard Defaults, or a new empty scratch memory when the
+    // standard Defaults are kept in memory.
     static std::shared_ptr<SetupMemory> forThisRun();
 };
 

@@ -48,7 +48,7 @@ void Composer::setDraftFind(const std::optional<ShareSession::Snapshot> &snapsho
 
 void Composer::go(const Destination &place, const QSet<QString> &recentKeys)
 {
-    if (!place.is(Destination::Kind::Share)) {
+    if (!place.is(Destination::Kind::share)) {
         m_workspace.setDestination(place);
         return;
     }

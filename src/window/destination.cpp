@@ -15,28 +15,28 @@ const QString findPrefix = QStringLiteral("find:"); // untranslated: a stored ke
 
 Destination Destination::circle(const QString &name)
 {
-    Destination d(Kind::Circle);
+    Destination d(Kind::circle);
     d.m_text = name;
     return d;
 }
 
 Destination Destination::project(qint64 id)
 {
-    Destination d(Kind::Project);
+    Destination d(Kind::project);
     d.m_number = id;
     return d;
 }
 
 Destination Destination::person(qint64 id)
 {
-    Destination d(Kind::Person);
+    Destination d(Kind::person);
     d.m_number = id;
     return d;
 }
 
 Destination Destination::find(const QString &key)
 {
-    Destination d(Kind::Find);
+    Destination d(Kind::find);
     d.m_text = key;
     return d;
 }
@@ -44,21 +44,21 @@ Destination Destination::find(const QString &key)
 QString Destination::id() const
 {
     switch (m_kind) {
-    case Kind::Share:
+    case Kind::share:
         return QStringLiteral("share");
-    case Kind::KeepWarm:
+    case Kind::keepWarm:
         return QStringLiteral("keepWarm");
-    case Kind::Contacts:
+    case Kind::contacts:
         return QStringLiteral("contacts");
-    case Kind::Sources:
+    case Kind::sources:
         return QStringLiteral("sources");
-    case Kind::Circle:
+    case Kind::circle:
         return circlePrefix + m_text;
-    case Kind::Project:
+    case Kind::project:
         return projectPrefix + QString::number(m_number);
-    case Kind::Person:
+    case Kind::person:
         return personPrefix + QString::number(m_number);
-    case Kind::Find:
+    case Kind::find:
         return findPrefix + m_text;
     }
     return QString();
@@ -97,12 +97,12 @@ size_t qHash(const Destination &destination, size_t seed)
     QtPrivate::QHashCombine combine;
     seed = combine(seed, static_cast<int>(destination.kind()));
     switch (destination.kind()) {
-    case Destination::Kind::Circle:
-    case Destination::Kind::Find:
+    case Destination::Kind::circle:
+    case Destination::Kind::find:
         seed = combine(seed, destination.text());
         break;
-    case Destination::Kind::Project:
-    case Destination::Kind::Person:
+    case Destination::Kind::project:
+    case Destination::Kind::person:
         seed = combine(seed, destination.number());
         break;
     default:

@@ -11,15 +11,15 @@ class Destination
 {
 public:
     // Declaration order is also the case number fed to the hash.
-    enum class Kind { Share, KeepWarm, Contacts, Sources, Circle, Project, Person, Find };
+    enum class Kind { share, keepWarm, contacts, sources, circle, project, person, find };
 
     // The share composer; also what a default-made value is.
     Destination() = default;
 
-    static Destination share() { return Destination(Kind::Share); }
-    static Destination keepWarm() { return Destination(Kind::KeepWarm); }
-    static Destination contacts() { return Destination(Kind::Contacts); }
-    static Destination sources() { return Destination(Kind::Sources); }
+    static Destination share() { return Destination(Kind::share); }
+    static Destination keepWarm() { return Destination(Kind::keepWarm); }
+    static Destination contacts() { return Destination(Kind::contacts); }
+    static Destination sources() { return Destination(Kind::sources); }
     static Destination circle(const QString &name);
     static Destination project(qint64 id);
     static Destination person(qint64 id);
@@ -49,7 +49,7 @@ private:
         : m_kind(kind)
     { }
 
-    Kind m_kind = Kind::Share;
+    Kind m_kind = Kind::share;
     QString m_text;
     qint64 m_number = 0;
 };

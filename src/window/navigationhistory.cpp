@@ -7,8 +7,8 @@ namespace {
 
 bool keepsPerson(const Destination &destination)
 {
-    return destination.is(Destination::Kind::Circle) || destination.is(Destination::Kind::Person)
-        || destination.is(Destination::Kind::Contacts);
+    return destination.is(Destination::Kind::circle) || destination.is(Destination::Kind::person)
+        || destination.is(Destination::Kind::contacts);
 }
 
 } // namespace
@@ -141,7 +141,7 @@ void NavigationHistory::followComposer(const QSet<QString> &recentKeys)
     const std::optional<Destination> destination = m_workspace.destination();
     if (!destination)
         return;
-    if (!destination->is(Destination::Kind::Share) && !destination->is(Destination::Kind::Find))
+    if (!destination->is(Destination::Kind::share) && !destination->is(Destination::Kind::find))
         return;
     const Destination wanted = m_workspace.composer().findIsRecent(recentKeys)
         ? Destination::find(Composer::recentFindKey(m_workspace.share().content()))
@@ -158,14 +158,14 @@ void NavigationHistory::followSelection(const QSet<qint64> &pinnedPeople)
     if (!destination)
         return;
     const QSet<qint64> selected = m_workspace.selectedContactIds();
-    if (destination->is(Destination::Kind::Person)) {
+    if (destination->is(Destination::Kind::person)) {
         if (selected != QSet<qint64> { destination->number() }) {
             m_refining = true;
             m_workspace.setDestination(Destination::contacts());
         }
         return;
     }
-    if (destination->is(Destination::Kind::Contacts) && selected.size() == 1) {
+    if (destination->is(Destination::Kind::contacts) && selected.size() == 1) {
         const qint64 id = *selected.cbegin();
         if (pinnedPeople.contains(id) && *destination != Destination::person(id)) {
             m_refining = true;

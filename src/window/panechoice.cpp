@@ -22,23 +22,23 @@ PaneChoice PaneChoice::of(
     const std::optional<Destination> place = workspace.destination();
     const auto is = [&](Destination::Kind kind) { return place && place->is(kind); };
 
-    if (!place || is(Destination::Kind::Share) || is(Destination::Kind::Find)) {
+    if (!place || is(Destination::Kind::share) || is(Destination::Kind::find)) {
         choice.body = Body::sharePage;
         return choice;
     }
-    if (is(Destination::Kind::Sources)) {
+    if (is(Destination::Kind::sources)) {
         choice.body = Body::sourcesPage;
         return choice;
     }
     choice.body = Body::threePane;
 
-    const bool keepWarm = is(Destination::Kind::KeepWarm) || is(Destination::Kind::Project);
+    const bool keepWarm = is(Destination::Kind::keepWarm) || is(Destination::Kind::project);
     if (keepWarm) {
         choice.listPane = ListPane::keepWarmList;
         choice.list = { QStringLiteral("flame"), PaneChoiceTexts::tr("Keep Warm"), QString() };
     } else {
         choice.listPane = ListPane::contactsList;
-        if (is(Destination::Kind::Circle))
+        if (is(Destination::Kind::circle))
             choice.listCircle = place->text();
         choice.list = { QStringLiteral("person.crop.rectangle.stack"),
             choice.listCircle ? *choice.listCircle : PaneChoiceTexts::tr("Contacts"), QString() };

@@ -125,12 +125,12 @@ void RootReactions::placeChanged(const std::optional<Destination> &old, const st
         return;
     }
 
-    if (now->is(Destination::Kind::Share) && move == Workspace::MoveKind::travelled
+    if (now->is(Destination::Kind::share) && move == Workspace::MoveKind::travelled
         && w->composer().findIsRecent(keys)) {
         w->composer().replaceFind(tr("New Find"), true);
         w->setDestination(Destination::share());
         w->setListWantsFocus(true);
-    } else if (now->is(Destination::Kind::Find)) {
+    } else if (now->is(Destination::Kind::find)) {
         const auto match = std::find_if(
             finds.cbegin(), finds.cend(), [&](const RecentFind &find) { return find.key == now->text(); });
         if (match != finds.cend())
@@ -139,7 +139,7 @@ void RootReactions::placeChanged(const std::optional<Destination> &old, const st
 
     w->history().followComposer(keys);
     // A pinned person's place shows them even when a Contacts search hides them.
-    if (now->is(Destination::Kind::Person) && !w->draft())
+    if (now->is(Destination::Kind::person) && !w->draft())
         w->revealPerson(now->number());
 
     if (!m_store)
@@ -147,7 +147,7 @@ void RootReactions::placeChanged(const std::optional<Destination> &old, const st
     const std::shared_ptr<const Network> network = m_store->network();
     const QList<Pin> pins = pinnedItems(*network);
 
-    if (now->is(Destination::Kind::Project)) {
+    if (now->is(Destination::Kind::project)) {
         const bool pinned = std::any_of(pins.cbegin(), pins.cend(),
             [&](const Pin &pin) { return pin.kind() == Pin::Kind::project && pin.id() == now->number(); });
         if (!pinned)
@@ -156,7 +156,7 @@ void RootReactions::placeChanged(const std::optional<Destination> &old, const st
         if (w->keepWarmSelection() != std::optional(entry))
             w->setKeepWarmSelection(entry);
     }
-    if (now->is(Destination::Kind::Circle)) {
+    if (now->is(Destination::Kind::circle)) {
         const bool pinned = std::any_of(pins.cbegin(), pins.cend(),
             [&](const Pin &pin) { return pin.kind() == Pin::Kind::circle && pin.name() == now->text(); });
         if (!pinned)
@@ -181,7 +181,7 @@ void RootReactions::keepWarmSelectionChanged()
 {
     Workspace *w = m_workspace;
     const std::optional<Destination> place = w->destination();
-    if (!place || !(place->is(Destination::Kind::KeepWarm) || place->is(Destination::Kind::Project)))
+    if (!place || !(place->is(Destination::Kind::keepWarm) || place->is(Destination::Kind::project)))
         return;
     const std::optional<KeepWarmItem> item = w->keepWarmSelection();
     if (!item)
@@ -194,7 +194,7 @@ void RootReactions::keepWarmSelectionChanged()
         }
         return;
     }
-    if (!place->is(Destination::Kind::KeepWarm)) {
+    if (!place->is(Destination::Kind::keepWarm)) {
         w->history().setRefining(true);
         w->setDestination(Destination::keepWarm());
     }
@@ -209,12 +209,12 @@ void RootReactions::dataLoaded(bool loaded)
     if (!place)
         return;
     const std::shared_ptr<const Network> network = m_store->network();
-    if (place->is(Destination::Kind::Circle)) {
+    if (place->is(Destination::Kind::circle)) {
         const bool someone = std::any_of(network->contacts.cbegin(), network->contacts.cend(),
             [&](const Contact &c) { return c.circles.contains(place->text()); });
         if (!someone)
             w->setDestination(Destination::contacts());
-    } else if (place->is(Destination::Kind::Person)) {
+    } else if (place->is(Destination::Kind::person)) {
         if (network->contact(place->number()))
             w->selectContact(place->number());
         else
@@ -227,7 +227,7 @@ void RootReactions::projectsChanged()
     if (!m_store || !m_store->isLoaded())
         return;
     const std::optional<Destination> place = m_workspace->destination();
-    if (!place || !place->is(Destination::Kind::Project))
+    if (!place || !place->is(Destination::Kind::project))
         return;
     const QList<Project> &projects = m_store->network()->projects;
     const bool active = std::any_of(projects.cbegin(), projects.cend(),

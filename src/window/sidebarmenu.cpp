@@ -40,7 +40,7 @@ std::optional<SidebarMenu> SidebarMenu::make(
     menu.place = place;
     menu.pinned = line.key.startsWith(pinPrefix);
 
-    if (place.is(Destination::Kind::Circle)) {
+    if (place.is(Destination::Kind::circle)) {
         const QString name = place.text();
         add(SidebarMenuTexts::tr("Share Something with %1").arg(name), Action::shareWithCircle);
         add(SidebarMenuTexts::tr("Add People…"), Action::addPeopleToCircle);
@@ -49,7 +49,7 @@ std::optional<SidebarMenu> SidebarMenu::make(
             Action::togglePin, isPinnableCircleName(name));
         separator();
         add(SidebarMenuTexts::tr("Delete Circle"), Action::deleteCircle);
-    } else if (place.is(Destination::Kind::Project)) {
+    } else if (place.is(Destination::Kind::project)) {
         for (const Project &p : network.projects) {
             if (p.id == place.number())
                 menu.project = p;
@@ -60,7 +60,7 @@ std::optional<SidebarMenu> SidebarMenu::make(
         separator();
         add(menu.pinned ? SidebarMenuTexts::tr("Unpin") : SidebarMenuTexts::tr("Pin to Sidebar"),
             Action::togglePin);
-    } else if (place.is(Destination::Kind::Person)) {
+    } else if (place.is(Destination::Kind::person)) {
         menu.person = line.person;
         if (!menu.person)
             return menu;
@@ -68,7 +68,7 @@ std::optional<SidebarMenu> SidebarMenu::make(
             Action::shareWithPerson);
         separator();
         add(SidebarMenuTexts::tr("Unpin"), Action::togglePin);
-    } else if (place.is(Destination::Kind::Find)) {
+    } else if (place.is(Destination::Kind::find)) {
         for (const RecentFind &find : recents) {
             if (find.key != place.text())
                 continue;

@@ -28,9 +28,9 @@ void defaultLater(std::chrono::milliseconds delay, QObject *context, std::functi
 std::optional<double> finiteNumber(const Defaults &defaults, const QString &key)
 {
     switch (defaults.kind(key)) {
-    case Defaults::Kind::Int:
+    case Defaults::Kind::integer:
         return static_cast<double>(defaults.intValue(key));
-    case Defaults::Kind::Double: {
+    case Defaults::Kind::number: {
         const double value = defaults.doubleValue(key);
         if (std::isfinite(value))
             return value;
@@ -44,9 +44,9 @@ std::optional<double> finiteNumber(const Defaults &defaults, const QString &key)
 std::optional<qint64> wholeNumber(const Defaults &defaults, const QString &key)
 {
     switch (defaults.kind(key)) {
-    case Defaults::Kind::Int:
+    case Defaults::Kind::integer:
         return defaults.intValue(key);
-    case Defaults::Kind::Double: {
+    case Defaults::Kind::number: {
         const double value = defaults.doubleValue(key);
         // 2^63 itself is out of range; every double below it converts exactly.
         constexpr double limit = 9223372036854775808.0;
@@ -261,14 +261,14 @@ void Workspace::reset()
     m_sheets->untickCircleSheet(); // an open circle sheet stays open
     if (m_destination) {
         switch (m_destination->kind()) {
-        case Destination::Kind::Circle:
-        case Destination::Kind::Person:
+        case Destination::Kind::circle:
+        case Destination::Kind::person:
             setDestination(Destination::contacts());
             break;
-        case Destination::Kind::Project:
+        case Destination::Kind::project:
             setDestination(Destination::keepWarm());
             break;
-        case Destination::Kind::Find:
+        case Destination::Kind::find:
             setDestination(Destination::share());
             break;
         default:
@@ -393,7 +393,7 @@ void Workspace::restore(Defaults &defaults)
 {
     m_remembersPlace = true;
 
-    if (defaults.kind(lastPlaceKey) == Defaults::Kind::Text) {
+    if (defaults.kind(lastPlaceKey) == Defaults::Kind::text) {
         if (const auto place = Destination::fromId(defaults.stringValue(lastPlaceKey)))
             setDestination(*place);
     }
@@ -401,9 +401,10 @@ void Workspace::restore(Defaults &defaults)
     m_placeMemory = &defaults;
 
     setCirclesOpen(
-        defaults.kind(circlesOpenKey) == Defaults::Kind::Bool ? defaults.boolValue(circlesOpenKey) : true);
-    setProjectsOpen(
-        defaults.kind(projectsOpenKey) == Defaults::Kind::Bool ? defaults.boolValue(projectsOpenKey) : true);
+        defaults.kind(circlesOpenKey) == Defaults::Kind::boolean ? defaults.boolValue(circlesOpenKey) : true);
+    setProjectsOpen(defaults.kind(projectsOpenKey) == Defaults::Kind::boolean
+            ? defaults.boolValue(projectsOpenKey)
+            : true);
     if (const auto width = finiteNumber(defaults, listWidthKey))
         setListWidth(std::clamp(*width, minListWidth, maxListWidth));
 

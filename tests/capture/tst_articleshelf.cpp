@@ -26,7 +26,7 @@ bool settles(const ArticleShelf &shelf, const QString &link)
 {
     return settle([&] {
         const auto article = shelf.article(link);
-        return article && article->state != State::Loading;
+        return article && article->state != State::loading;
     });
 }
 
@@ -113,11 +113,11 @@ void TestArticleShelf::loadsOnce()
     });
     QSignalSpy changes(m_shelf.get(), &ArticleShelf::articlesChanged);
     m_shelf->load(link("/story"));
-    QCOMPARE(m_shelf->article(link("/story"))->state, State::Loading);
+    QCOMPARE(m_shelf->article(link("/story"))->state, State::loading);
     m_shelf->load(link("/story"));
     QVERIFY(settles(*m_shelf, link("/story")));
     const ArticleShelf::Article article = *m_shelf->article(link("/story"));
-    QCOMPARE(article.state, State::Ready);
+    QCOMPARE(article.state, State::ready);
     QCOMPARE(article.text.blocks.size(), 3);
     m_shelf->load(link("/story"));
     QCOMPARE(changes.count(), 2);
@@ -131,7 +131,7 @@ void TestArticleShelf::failureIsRemembered()
 {
     m_shelf->load(link("/missing"));
     QVERIFY(settles(*m_shelf, link("/missing")));
-    QCOMPARE(m_shelf->article(link("/missing"))->state, State::Unavailable);
+    QCOMPARE(m_shelf->article(link("/missing"))->state, State::unavailable);
     m_shelf->load(link("/missing"));
     loadSentinel();
     QCOMPARE(m_server->requests(), QByteArrayList({ "/missing", "/sentinel" }));
@@ -144,7 +144,7 @@ void TestArticleShelf::refusedAndInvalidLinks()
     const QString http = QStringLiteral("http://example.com/story");
     shelf.load(http);
     QVERIFY(settles(shelf, http));
-    QCOMPARE(shelf.article(http)->state, State::Unavailable);
+    QCOMPARE(shelf.article(http)->state, State::unavailable);
     for (const QString &bad : { QStringLiteral("example.com/story"), QStringLiteral("ftp://example.com/a"),
              QStringLiteral("https:///nohost"), QString() }) {
         shelf.load(bad);

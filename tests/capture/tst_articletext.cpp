@@ -101,8 +101,8 @@ void TestArticleText::blogPost()
             QStringLiteral("2024-04-02 sowed peas, bed 3"),
         }));
     QCOMPARE(kinds(article),
-        QList<Kind>({ Kind::Paragraph, Kind::Heading, Kind::Paragraph, Kind::Item, Kind::Item,
-            Kind::Paragraph, Kind::Code }));
+        QList<Kind>({ Kind::paragraph, Kind::heading, Kind::paragraph, Kind::item, Kind::item,
+            Kind::paragraph, Kind::code }));
     for (int i = 0; i < article.blocks.size(); ++i)
         QCOMPARE(article.blocks.at(i).id, i);
     QCOMPARE(article.imageURL.value_or(QUrl()).toString(),
@@ -115,7 +115,7 @@ void TestArticleText::blogPost()
 void TestArticleText::newsPageInWindows1252()
 {
     const ArticleText article = ArticleText::parse(fixture("news-main.html"), pageUrl);
-    QCOMPARE(kinds(article), QList<Kind>({ Kind::Paragraph, Kind::Paragraph, Kind::Paragraph }));
+    QCOMPARE(kinds(article), QList<Kind>({ Kind::paragraph, Kind::paragraph, Kind::paragraph }));
     QVERIFY(article.blocks.at(1).text.contains(QStringLiteral("bridge\u2019s")));
     QVERIFY(!article.iconURL);
 }
@@ -190,11 +190,11 @@ void TestArticleText::firstHeadingLikeTheTitle()
     const QString paragraph = QStringLiteral("<p>%1</p>").arg(sentence(50));
     const ArticleText first
         = ArticleText::parse(QStringLiteral("<title>Big News</title><h1>BIG NEWS</h1>") + paragraph, pageUrl);
-    QCOMPARE(kinds(first), QList<Kind>({ Kind::Paragraph }));
+    QCOMPARE(kinds(first), QList<Kind>({ Kind::paragraph }));
     const ArticleText later = ArticleText::parse(QStringLiteral("<title>Big News</title>") + paragraph
             + QStringLiteral("<h2>Big News</h2>") + paragraph,
         pageUrl);
-    QCOMPARE(kinds(later), QList<Kind>({ Kind::Paragraph, Kind::Heading, Kind::Paragraph }));
+    QCOMPARE(kinds(later), QList<Kind>({ Kind::paragraph, Kind::heading, Kind::paragraph }));
 }
 
 void TestArticleText::longParagraphIsCut()
@@ -258,7 +258,7 @@ void TestArticleText::noTitleNoComparison()
                                                                   "<h1>Heading</h1><p>%1</p>")
                                                        .arg(sentence(50)),
         pageUrl);
-    QCOMPARE(kinds(article), QList<Kind>({ Kind::Heading, Kind::Paragraph }));
+    QCOMPARE(kinds(article), QList<Kind>({ Kind::heading, Kind::paragraph }));
     QVERIFY(!article.imageURL);
 }
 
@@ -307,8 +307,8 @@ void TestArticleText::readable()
     ArticleText article;
     article.words = words;
     for (int i = 0; i < paragraphs; ++i)
-        article.blocks.append({ Kind::Paragraph, QStringLiteral("p"), i });
-    article.blocks.append({ Kind::Item, QStringLiteral("i"), paragraphs });
+        article.blocks.append({ Kind::paragraph, QStringLiteral("p"), i });
+    article.blocks.append({ Kind::item, QStringLiteral("i"), paragraphs });
     QCOMPARE(article.isReadable(), readable);
 }
 

@@ -103,7 +103,7 @@ private:
     PageFetch::Body headBody(const QUrl &url)
     {
         return awaitFuture(
-            QtConcurrent::run([this, url] { return m_fetch->fetch(url, PageFetch::Kind::Head); }));
+            QtConcurrent::run([this, url] { return m_fetch->fetch(url, PageFetch::Kind::head); }));
     }
 
     std::unique_ptr<TestHttpServer> m_server;
@@ -156,9 +156,9 @@ void TestPageFetch::productionGuardRefusesWithoutAsking()
 {
     QFETCH(QString, url);
     PageFetch production(FetchGuard::production());
-    QCOMPARE(failureOf([&] { awaitFuture(production.page(QUrl(url))); }), PageFetchFailure::Kind::Refused);
-    QCOMPARE(failureOf([&] { awaitFuture(production.head(QUrl(url))); }), PageFetchFailure::Kind::Refused);
-    QCOMPARE(failureOf([&] { awaitFuture(production.feed(QUrl(url))); }), PageFetchFailure::Kind::Refused);
+    QCOMPARE(failureOf([&] { awaitFuture(production.page(QUrl(url))); }), PageFetchFailure::Kind::refused);
+    QCOMPARE(failureOf([&] { awaitFuture(production.head(QUrl(url))); }), PageFetchFailure::Kind::refused);
+    QCOMPARE(failureOf([&] { awaitFuture(production.feed(QUrl(url))); }), PageFetchFailure::Kind::refused);
     QVERIFY(!awaitFuture(production.image(QUrl(url))));
     QVERIFY(!awaitFuture(production.isAllowed(QUrl(url))));
 }
@@ -168,11 +168,11 @@ void TestPageFetch::refusedHostSendsNothing()
     m_server->route("/a", TestHttpServer::page("<title>x</title>"));
     m_resolver->set(QStringLiteral("private.example.com"), { "10.1.2.3" });
     const QUrl url(QStringLiteral("http://private.example.com:%1/a").arg(m_server->port()));
-    QCOMPARE(failureOf([&] { awaitFuture(fetcher().page(url)); }), PageFetchFailure::Kind::Refused);
+    QCOMPARE(failureOf([&] { awaitFuture(fetcher().page(url)); }), PageFetchFailure::Kind::refused);
     QCOMPARE(
-        failureOf([&] { awaitFuture(fetcher().page(at("/a?token=1"))); }), PageFetchFailure::Kind::Refused);
+        failureOf([&] { awaitFuture(fetcher().page(at("/a?token=1"))); }), PageFetchFailure::Kind::refused);
     const QUrl unknown(QStringLiteral("http://nowhere.example.com:%1/a").arg(m_server->port()));
-    QCOMPARE(failureOf([&] { awaitFuture(fetcher().page(unknown)); }), PageFetchFailure::Kind::Refused);
+    QCOMPARE(failureOf([&] { awaitFuture(fetcher().page(unknown)); }), PageFetchFailure::Kind::refused);
     QVERIFY(m_server->requests().isEmpty());
 }
 
@@ -210,7 +210,7 @@ void TestPageFetch::redirectToPrivateAddressIsNotFollowed()
     target.replace("/admin", ":" + QByteArray::number(m_server->port()) + "/admin");
     m_server->route("/go", TestHttpServer::redirect(target));
     m_server->route("/admin", TestHttpServer::page("<title>secret</title>"));
-    QCOMPARE(failureOf([&] { awaitFuture(fetcher().page(at("/go"))); }), PageFetchFailure::Kind::NotAPage);
+    QCOMPARE(failureOf([&] { awaitFuture(fetcher().page(at("/go"))); }), PageFetchFailure::Kind::notAPage);
     QVERIFY(!awaitFuture(fetcher().image(at("/go"))));
     QVERIFY(!m_server->requests().contains("/admin"));
 }
@@ -218,7 +218,7 @@ void TestPageFetch::redirectToPrivateAddressIsNotFollowed()
 void TestPageFetch::endlessRedirects()
 {
     m_server->route("/loop", TestHttpServer::redirect("/loop"));
-    QCOMPARE(failureOf([&] { awaitFuture(fetcher().page(at("/loop"))); }), PageFetchFailure::Kind::NotAPage);
+    QCOMPARE(failureOf([&] { awaitFuture(fetcher().page(at("/loop"))); }), PageFetchFailure::Kind::notAPage);
     QCOMPARE(m_server->requests().size(), PageFetch::redirectLimit + 1);
 }
 
@@ -236,7 +236,7 @@ void TestPageFetch::rebindingCannotSwapTheAddress()
     QCOMPARE(m_resolver->count(rebind), 1);
     QVERIFY(m_server->lastRequest().contains("Host: rebind.example.com:"));
     // The next fetch resolves again and gets the private answer.
-    QCOMPARE(failureOf([&] { awaitFuture(fetcher().page(url)); }), PageFetchFailure::Kind::Refused);
+    QCOMPARE(failureOf([&] { awaitFuture(fetcher().page(url)); }), PageFetchFailure::Kind::refused);
 }
 
 void TestPageFetch::oneBadAnswerRefusesTheHost()
@@ -245,7 +245,7 @@ void TestPageFetch::oneBadAnswerRefusesTheHost()
     m_resolver->set(both, { "127.0.0.1", "fd00::1" });
     m_server->route("/b", TestHttpServer::page("<title>b</title>"));
     const QUrl url(QStringLiteral("http://%1:%2/b").arg(both).arg(m_server->port()));
-    QCOMPARE(failureOf([&] { awaitFuture(fetcher().page(url)); }), PageFetchFailure::Kind::Refused);
+    QCOMPARE(failureOf([&] { awaitFuture(fetcher().page(url)); }), PageFetchFailure::Kind::refused);
     QVERIFY(!awaitFuture(fetcher().isAllowed(url)));
     QVERIFY(m_server->requests().isEmpty());
 }
@@ -292,8 +292,8 @@ void TestPageFetch::statusAndMediaType()
     if (isPage) {
         QCOMPARE(awaitFuture(fetcher().page(at("/s"))).text, QStringLiteral("<title>t</title>"));
     } else {
-        QCOMPARE(failureOf([&] { awaitFuture(fetcher().page(at("/s"))); }), PageFetchFailure::Kind::NotAPage);
-        QCOMPARE(failureOf([&] { awaitFuture(fetcher().head(at("/s"))); }), PageFetchFailure::Kind::NotAPage);
+        QCOMPARE(failureOf([&] { awaitFuture(fetcher().page(at("/s"))); }), PageFetchFailure::Kind::notAPage);
+        QCOMPARE(failureOf([&] { awaitFuture(fetcher().head(at("/s"))); }), PageFetchFailure::Kind::notAPage);
     }
 }
 
@@ -342,7 +342,7 @@ void TestPageFetch::compressionBombIsCutAtTheDecodedLimit()
             socket, "200 OK", "Content-Type: application/rss+xml\r\nContent-Encoding: deflate\r\n", bomb);
     });
     QCOMPARE(
-        failureOf([&] { awaitFuture(fetcher().feed(at("/bomb.xml"))); }), PageFetchFailure::Kind::NotAPage);
+        failureOf([&] { awaitFuture(fetcher().feed(at("/bomb.xml"))); }), PageFetchFailure::Kind::notAPage);
 }
 
 void TestPageFetch::headStopsAfterItsEnd()
@@ -387,7 +387,7 @@ void TestPageFetch::slowServerMeetsTheDeadline()
     });
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(failureOf([&] { awaitFuture(quick.page(at("/slow"))); }), PageFetchFailure::Kind::Transfer);
+    QCOMPARE(failureOf([&] { awaitFuture(quick.page(at("/slow"))); }), PageFetchFailure::Kind::transfer);
     QVERIFY(!awaitFuture(quick.image(at("/slow"))));
     QVERIFY2(timer.elapsed() < 3000, QByteArray::number(timer.elapsed()).constData());
 }
@@ -402,20 +402,20 @@ void TestPageFetch::failuresSayWhy()
         } catch (const PageFetchFailure &failure) {
             return std::make_pair(failure.kind(), failure.cause());
         }
-        return std::make_pair(PageFetchFailure::Kind(-1), PageFetchFailure::Cause::Unknown);
+        return std::make_pair(PageFetchFailure::Kind(-1), PageFetchFailure::Cause::unknown);
     };
     m_resolver->set(QStringLiteral("private.example.com"), { "10.1.2.3" });
     const QUrl unknown(QStringLiteral("http://nowhere.example.com:%1/a").arg(m_server->port()));
     const QUrl refused(QStringLiteral("http://private.example.com:%1/a").arg(m_server->port()));
     QCOMPARE(causeOf([&] { awaitFuture(fetcher().feed(unknown)); }),
-        std::make_pair(PageFetchFailure::Kind::Refused, PageFetchFailure::Cause::HostNotFound));
+        std::make_pair(PageFetchFailure::Kind::refused, PageFetchFailure::Cause::hostNotFound));
     QCOMPARE(causeOf([&] { awaitFuture(fetcher().feed(refused)); }),
-        std::make_pair(PageFetchFailure::Kind::Refused, PageFetchFailure::Cause::Unknown));
+        std::make_pair(PageFetchFailure::Kind::refused, PageFetchFailure::Cause::unknown));
 
     PageFetch quick(loopbackGuard(*m_resolver, 400ms));
     m_server->route("/silent", [](QTcpSocket *) {});
     QCOMPARE(causeOf([&] { awaitFuture(quick.feed(at("/silent"))); }),
-        std::make_pair(PageFetchFailure::Kind::Transfer, PageFetchFailure::Cause::TimedOut));
+        std::make_pair(PageFetchFailure::Kind::transfer, PageFetchFailure::Cause::timedOut));
 }
 
 void TestPageFetch::deadlineCoversTheWholeRedirectChain()
@@ -433,7 +433,7 @@ void TestPageFetch::deadlineCoversTheWholeRedirectChain()
     m_server->route("/chain4", TestHttpServer::page("<title>end</title>"));
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(failureOf([&] { awaitFuture(quick.page(at("/chain0"))); }), PageFetchFailure::Kind::Transfer);
+    QCOMPARE(failureOf([&] { awaitFuture(quick.page(at("/chain0"))); }), PageFetchFailure::Kind::transfer);
     QVERIFY(timer.elapsed() < 2000);
     QVERIFY(!m_server->requests().contains("/chain4"));
 }
@@ -448,7 +448,7 @@ void TestPageFetch::deadlineCoversTheLookup()
     };
     PageFetch slowLookup(guard);
     m_server->route("/a", TestHttpServer::page("<title>a</title>"));
-    QCOMPARE(failureOf([&] { awaitFuture(slowLookup.page(at("/a"))); }), PageFetchFailure::Kind::Transfer);
+    QCOMPARE(failureOf([&] { awaitFuture(slowLookup.page(at("/a"))); }), PageFetchFailure::Kind::transfer);
     QVERIFY(m_server->requests().isEmpty());
 }
 
@@ -510,22 +510,22 @@ void TestPageFetch::feeds()
     QVERIFY(!plain.isPage);
     QVERIFY(awaitFuture(fetcher().feed(at("/xhtml"))).isPage);
     QVERIFY(!awaitFuture(fetcher().feed(at("/atom"))).isPage);
-    QCOMPARE(failureOf([&] { awaitFuture(fetcher().feed(at("/json"))); }), PageFetchFailure::Kind::NotAPage);
+    QCOMPARE(failureOf([&] { awaitFuture(fetcher().feed(at("/json"))); }), PageFetchFailure::Kind::notAPage);
     QCOMPARE(awaitFuture(fetcher().feed(at("/exact"))).bytes.size(), PageFetch::feedLimit);
     QCOMPARE(
-        failureOf([&] { awaitFuture(fetcher().feed(at("/announced"))); }), PageFetchFailure::Kind::NotAPage);
+        failureOf([&] { awaitFuture(fetcher().feed(at("/announced"))); }), PageFetchFailure::Kind::notAPage);
     QCOMPARE(failureOf([&] { awaitFuture(fetcher().feed(at("/unannounced"))); }),
-        PageFetchFailure::Kind::NotAPage);
+        PageFetchFailure::Kind::notAPage);
     // A feed over the limit says so; an HTML page over it, or another refused type, does not.
     QCOMPARE(
-        causeOf([&] { awaitFuture(fetcher().feed(at("/announced"))); }), PageFetchFailure::Cause::TooLarge);
+        causeOf([&] { awaitFuture(fetcher().feed(at("/announced"))); }), PageFetchFailure::Cause::tooLarge);
     QCOMPARE(
-        causeOf([&] { awaitFuture(fetcher().feed(at("/unannounced"))); }), PageFetchFailure::Cause::TooLarge);
+        causeOf([&] { awaitFuture(fetcher().feed(at("/unannounced"))); }), PageFetchFailure::Cause::tooLarge);
     m_server->route(
         "/big-page", TestHttpServer::page(QByteArray(PageFetch::feedLimit + 1, 'h'), "text/html"));
     QCOMPARE(
-        causeOf([&] { awaitFuture(fetcher().feed(at("/big-page"))); }), PageFetchFailure::Cause::Unknown);
-    QCOMPARE(causeOf([&] { awaitFuture(fetcher().feed(at("/json"))); }), PageFetchFailure::Cause::Unknown);
+        causeOf([&] { awaitFuture(fetcher().feed(at("/big-page"))); }), PageFetchFailure::Cause::unknown);
+    QCOMPARE(causeOf([&] { awaitFuture(fetcher().feed(at("/json"))); }), PageFetchFailure::Cause::unknown);
 }
 
 void TestPageFetch::headers()

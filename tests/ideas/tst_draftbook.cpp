@@ -265,7 +265,7 @@ void TestDraftBook::switchingOffForgetsEverything()
     h.book.setDrafting(false);
     QVERIFY(h.book.waiting().isEmpty());
     QVERIFY(h.book.found().isEmpty());
-    QCOMPARE(h.defaults.kind(QStringLiteral("ai.drafts")), Defaults::Kind::Bool);
+    QCOMPARE(h.defaults.kind(QStringLiteral("ai.drafts")), Defaults::Kind::boolean);
     QVERIFY(!h.defaults.boolValue(QStringLiteral("ai.drafts"), true));
 
     inFlight.addResult(Result(QStringLiteral("late")));

@@ -152,25 +152,25 @@ private Q_SLOTS:
         else
             c.*field.list = QStringList { tooLong };
         QVERIFY(ImportLimits::fit(c));
-        if (field.limit == ContactField::Limit::Link) {
+        if (field.limit == ContactField::Limit::link) {
             QVERIFY((c.*field.list).isEmpty());
             return;
         }
         const QString fitted = field.text ? c.*field.text : (c.*field.list).value(0);
         switch (field.limit) {
-        case ContactField::Limit::OneLine:
+        case ContactField::Limit::oneLine:
             QCOMPARE(fitted.size(), ImportLimits::fieldLength);
             QVERIFY(fitted.startsWith(QStringLiteral("one two ")));
             break;
-        case ContactField::Limit::Context:
+        case ContactField::Limit::context:
             QCOMPARE(fitted.size(), ImportLimits::contextLength);
             QVERIFY(fitted.startsWith(QStringLiteral("one\ntwo ")));
             break;
-        case ContactField::Limit::Note:
+        case ContactField::Limit::note:
             QCOMPARE(fitted.size(), ImportLimits::noteLength);
             QVERIFY(fitted.startsWith(QStringLiteral("one\ntwo ")));
             break;
-        case ContactField::Limit::Link:
+        case ContactField::Limit::link:
             break;
         }
         QVERIFY(fitted.endsWith(QChar(0x2026)));

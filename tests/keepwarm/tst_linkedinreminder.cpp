@@ -161,7 +161,7 @@ private Q_SLOTS:
         // … and turning it off, which it already is, still writes a proper value.
         reminder.setOn(false);
         QCOMPARE(changes.size(), 0);
-        QCOMPARE(defaults.kind(LinkedInReminder::onKey), Defaults::Kind::Bool);
+        QCOMPARE(defaults.kind(LinkedInReminder::onKey), Defaults::Kind::boolean);
         QCOMPARE(defaults.boolValue(LinkedInReminder::onKey, true), false);
         reminder.setOn(true);
         reminder.setOn(true);

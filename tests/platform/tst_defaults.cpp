@@ -52,13 +52,13 @@ void TestDefaults::valuesKeepTheirKindAcrossTheFile()
         QFileDevice::Permissions());
 
     const Defaults reread(path);
-    QCOMPARE(reread.kind(QStringLiteral("menuBar.show")), Defaults::Kind::Bool);
+    QCOMPARE(reread.kind(QStringLiteral("menuBar.show")), Defaults::Kind::boolean);
     QCOMPARE(reread.boolValue(QStringLiteral("menuBar.show"), true), false);
-    QCOMPARE(reread.kind(QStringLiteral("nudge.hour")), Defaults::Kind::Int);
+    QCOMPARE(reread.kind(QStringLiteral("nudge.hour")), Defaults::Kind::integer);
     QCOMPARE(reread.intValue(QStringLiteral("nudge.hour")), 9);
     QCOMPARE(reread.intValue(QStringLiteral("big")), std::numeric_limits<qint64>::max());
     // 1.0 stays a double, not an integer, so a reader that wants exactly a double finds one.
-    QCOMPARE(reread.kind(QStringLiteral("textSize")), Defaults::Kind::Double);
+    QCOMPARE(reread.kind(QStringLiteral("textSize")), Defaults::Kind::number);
     QCOMPARE(reread.value(QStringLiteral("textSize")).typeId(), int(QMetaType::Double));
     QCOMPARE(reread.doubleValue(QStringLiteral("backup.last")), 787078811.123456789);
     QCOMPARE(reread.stringValue(QStringLiteral("lastPlace")), QStringLiteral("circle:Friends — “old”"));
@@ -156,9 +156,10 @@ void TestDefaults::scratchStoreNeverTouchesDisk()
     QVERIFY(scratch.isScratch());
     scratch.setBool(QStringLiteral("setup.showsList"), true);
     QCOMPARE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-    // Under the harness the standard store is a scratch store too.
-    QVERIFY(qEnvironmentVariableIsSet("VELKA_TEST_HARNESS"));
+    // Kept in memory, the standard store is a scratch store too; asking again once it is made
+    // answers that it is.
     QVERIFY(Defaults::standard().isScratch());
+    QVERIFY(Defaults::keepStandardInMemory());
 }
 
 void TestDefaults::unreadableFileStartsEmpty()
@@ -279,13 +280,13 @@ void TestDefaults::setValueRefusesOtherTypes()
     QVERIFY(!defaults.setValue(QStringLiteral("k"), QVariant::fromValue(QPoint(1, 2))));
     QVERIFY(!defaults.contains(QStringLiteral("k")));
     QVERIFY(defaults.setValue(QStringLiteral("k"), QVariant(int(3))));
-    QCOMPARE(defaults.kind(QStringLiteral("k")), Defaults::Kind::Int);
+    QCOMPARE(defaults.kind(QStringLiteral("k")), Defaults::Kind::integer);
 }
 
 static int runDefaultsTests(int argc, char *argv[])
 {
-    // The test harness marker: the standard store must be a scratch store.
-    qputenv("VELKA_TEST_HARNESS", "");
+    // Kept in memory before first use: the standard store must be a scratch store.
+    Defaults::keepStandardInMemory();
     QCoreApplication app(argc, argv);
     TestDefaults test;
     return QTest::qExec(&test, argc, argv);

@@ -27,9 +27,9 @@ FeedItem item(qint64 id, const QString &summary = QStringLiteral("Clay kilns of 
 ArticleText article(const QStringList &paragraphs)
 {
     ArticleText text;
-    text.blocks.append({ ArticleText::Kind::Heading, QStringLiteral("A heading"), 0 });
+    text.blocks.append({ ArticleText::Kind::heading, QStringLiteral("A heading"), 0 });
     for (const QString &paragraph : paragraphs)
-        text.blocks.append({ ArticleText::Kind::Paragraph, paragraph, int(text.blocks.size()) });
+        text.blocks.append({ ArticleText::Kind::paragraph, paragraph, int(text.blocks.size()) });
     return text;
 }
 

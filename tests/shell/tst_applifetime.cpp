@@ -1,4 +1,5 @@
 #include "history/automatichistory.h"
+#include "platform/defaults.h"
 #include "shell/launch.h"
 #include "shell/views/launchfailure.h"
 #include "shell/views/mainscene.h"
@@ -20,13 +21,13 @@ namespace tst_applifetime {
 
 // The application object makes what it shares in a fixed order and destroys it in the reverse order:
 // no view outlives the Store or the Workspace, the published globals are cleared, and the shared
-// instances go last. Runs under the test harness (in-memory data, no single-instance socket).
+// instances go last. Runs contained (in-memory data and settings, no single-instance socket).
 class TestAppLifetime : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { qputenv("VELKA_TEST_HARNESS", ""); }
+    void initTestCase() { Defaults::keepStandardInMemory(); }
     void tearsDownInReverseOrder_data();
     void tearsDownInReverseOrder();
     void tryAgainOpensTheWindow();
@@ -34,7 +35,7 @@ private Q_SLOTS:
 
 void TestAppLifetime::tearsDownInReverseOrder_data()
 {
-    QTest::addColumn<bool>("asLoginItem");
+    QTest::addColumn<bool>("atLogin");
     // Twice in one process: a second application starts from a clean slate.
     QTest::newRow("window shown") << false;
     QTest::newRow("started at login, window closed") << true;
@@ -42,7 +43,7 @@ void TestAppLifetime::tearsDownInReverseOrder_data()
 
 void TestAppLifetime::tearsDownInReverseOrder()
 {
-    QFETCH(bool, asLoginItem);
+    QFETCH(bool, atLogin);
     TextSize *outsideTextSize = &TextSize::shared();
     Onboarding *outsideOnboarding = &Onboarding::shared();
     AutomaticHistory *outsideHistory = &AutomaticHistory::shared();
@@ -59,7 +60,7 @@ void TestAppLifetime::tearsDownInReverseOrder()
     QPointer<Workspace> workspace;
     QPointer<MainScene> scene;
     {
-        VelkaApp app({}, QString(), asLoginItem);
+        VelkaApp app({}, QString(), atLogin, StartOptions::contained());
         // The application's own instances stand in for the ones made outside it.
         QVERIFY(&TextSize::shared() != outsideTextSize);
         QVERIFY(&Onboarding::shared() != outsideOnboarding);
@@ -76,7 +77,7 @@ void TestAppLifetime::tearsDownInReverseOrder()
         store = currentStore();
         workspace = currentWorkspace();
         scene = app.mainScene();
-        QCOMPARE(scene->isVisible(), !asLoginItem);
+        QCOMPARE(scene->isVisible(), !atLogin);
 
         watch(scene, QStringLiteral("main window"));
         watch(workspace, QStringLiteral("workspace"));
@@ -104,7 +105,7 @@ void TestAppLifetime::tearsDownInReverseOrder()
 void TestAppLifetime::tryAgainOpensTheWindow()
 {
     int opens = 0;
-    VelkaApp app({}, QString(), false);
+    VelkaApp app({}, QString(), false, StartOptions::contained());
     app.setOpening([&opens] {
         ++opens;
         if (opens < 3)

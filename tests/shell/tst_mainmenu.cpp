@@ -27,14 +27,13 @@
 
 namespace tst_mainmenu {
 
-// The main menu as the application wires it: a whole VelkaApp under the test harness (in-memory
+// The main menu as the application wires it: a whole contained VelkaApp (in-memory
 // data), its main window, root view and menus.
 class TestMainMenu : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { qputenv("VELKA_TEST_HARNESS", ""); }
     void init();
     void cleanup() { m_app.reset(); }
     void oneOwnerPerKey();
@@ -58,7 +57,7 @@ private:
 void TestMainMenu::init()
 {
     TextSize::shared().setScale(1.0);
-    m_app = std::make_unique<VelkaApp>(QStringList(), QString(), false);
+    m_app = std::make_unique<VelkaApp>(QStringList(), QString(), false, StartOptions::contained());
     QVERIFY(m_app->init());
     QVERIFY(m_app->launch().isReady());
     QVERIFY(QTest::qWaitForWindowActive(m_app->mainScene()));
@@ -309,14 +308,14 @@ void TestMainMenu::newContactAndProjectFromTheFileMenu()
     QCOMPARE(contact->text(), QStringLiteral("New Contact"));
 
     contact->trigger();
-    QVERIFY(workspace->destination() && workspace->destination()->is(Destination::Kind::Contacts));
+    QVERIFY(workspace->destination() && workspace->destination()->is(Destination::Kind::contacts));
     QVERIFY(workspace->personDraft().draft().has_value());
     QCOMPARE(contact->text(), QStringLiteral("New Contact\tCtrl+N"));
     QCOMPARE(project->text(), QStringLiteral("New Project…"));
     workspace->personDraft().clear();
 
     project->trigger();
-    QVERIFY(workspace->destination() && workspace->destination()->is(Destination::Kind::KeepWarm));
+    QVERIFY(workspace->destination() && workspace->destination()->is(Destination::Kind::keepWarm));
     QVERIFY(workspace->projectRequest().has_value());
     workspace->setProjectRequest(std::nullopt);
 }

@@ -708,7 +708,7 @@ void TestSettingsWindow::aiAppsTabWorksTheListener()
 
 static int runSettingsWindowTests(int argc, char *argv[])
 {
-    qputenv("VELKA_TEST_HARNESS", "");
+    Defaults::keepStandardInMemory();
     QApplication app(argc, argv);
     TestSettingsWindow test;
     return QTest::qExec(&test, argc, argv);

@@ -154,7 +154,7 @@ void TestShowInFiles::showsTheFileSelected()
 
 static int runShowInFilesTests(int argc, char *argv[])
 {
-    qputenv("VELKA_TEST_HARNESS", "");
+    Defaults::keepStandardInMemory();
     // A private session bus for this test alone, with nothing on it but what the test puts there.
     QProcess bus;
     bus.start(QStringLiteral("dbus-daemon"),

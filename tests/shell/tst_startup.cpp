@@ -1,8 +1,8 @@
 #include "ideas/ideas.h"
 #include "ideas/matcher.h"
-#include "platform/testharness.h"
 #include "shell/launch.h"
 #include "shell/servicestarts.h"
+#include "shell/startoptions.h"
 #include "store/appdatabase.h"
 #include "store/samplenetwork.h"
 #include "store/store.h"
@@ -16,7 +16,7 @@
 
 namespace tst_startup {
 
-// Switches the test-harness marker for one scope.
+// Switches the contained-run marker of the environment for one scope.
 class Harness
 {
 public:
@@ -45,10 +45,10 @@ class TestStartUp : public QObject
 private Q_SLOTS:
     void initTestCase() { FullDisk::install(); }
     void init() { Launch::resetFirstRun(); }
-    void harnessIsPresenceOnly();
+    void containedRunMarkerIsPresenceOnly();
     void servicesStartInTheirFixedOrder();
-    void noServiceStartsUnderTheHarness();
-    void harnessLaunchIsInMemoryAndNeverAFirstRun();
+    void noServiceStartsWhenStartingIsOff();
+    void throwawayLaunchIsInMemoryAndNeverAFirstRun();
     void firstRunOnlyWhenTheMarkerWasAbsent_data();
     void firstRunOnlyWhenTheMarkerWasAbsent();
     void failuresBecomeAFailedLaunch_data();
@@ -57,19 +57,32 @@ private Q_SLOTS:
     void textWordSetsGoOnceTheRankingIndexArrives();
 };
 
-void TestStartUp::harnessIsPresenceOnly()
+void TestStartUp::containedRunMarkerIsPresenceOnly()
 {
     {
-        const Harness harness(true);
-        QVERIFY(isRunningTests()); // an empty value counts
+        const Harness harness(true); // an empty value counts
+        const StartOptions contained = StartOptions::fromEnvironment();
+        QVERIFY(contained.throwawayData);
+        QVERIFY(contained.settingsInMemory);
+        QVERIFY(!contained.singleInstance);
+        QVERIFY(!contained.restoresWindowState);
+        QVERIFY(!contained.startsServices);
+        QVERIFY(!contained.tidiesTheAccount);
+        QVERIFY(!contained.reachesTheDesktop);
     }
     const Harness off(false);
-    QVERIFY(!isRunningTests());
+    const StartOptions normal = StartOptions::fromEnvironment();
+    QVERIFY(!normal.throwawayData);
+    QVERIFY(!normal.settingsInMemory);
+    QVERIFY(normal.singleInstance);
+    QVERIFY(normal.restoresWindowState);
+    QVERIFY(normal.startsServices);
+    QVERIFY(normal.tidiesTheAccount);
+    QVERIFY(normal.reachesTheDesktop);
 }
 
 void TestStartUp::servicesStartInTheirFixedOrder()
 {
-    const Harness harness(false);
     QList<ServiceStarts::Service> ran;
     ServiceStarts starts;
     // Installed out of order; started in the table's order, the MCP listener last.
@@ -94,20 +107,20 @@ void TestStartUp::servicesStartInTheirFixedOrder()
             ServiceStarts::Service::nudges, ServiceStarts::Service::mcpListener }));
 }
 
-void TestStartUp::noServiceStartsUnderTheHarness()
+void TestStartUp::noServiceStartsWhenStartingIsOff()
 {
-    const Harness harness(true);
     bool ran = false;
     ServiceStarts starts;
+    starts.setStarting(false);
     starts.install(ServiceStarts::Service::quickCapture, [&ran] { ran = true; });
     QVERIFY(starts.startAll().isEmpty());
     QVERIFY(!ran);
 }
 
-void TestStartUp::harnessLaunchIsInMemoryAndNeverAFirstRun()
+void TestStartUp::throwawayLaunchIsInMemoryAndNeverAFirstRun()
 {
-    const Harness harness(true);
     Launch::Options options;
+    options.throwaway = true;
     bool openedStored = false;
     options.openDatabase = [&openedStored]() -> AppDatabase {
         openedStored = true;
@@ -135,7 +148,6 @@ void TestStartUp::firstRunOnlyWhenTheMarkerWasAbsent()
 {
     QFETCH(bool, throwaway);
     QFETCH(bool, markerAbsent);
-    const Harness harness(false);
     Launch::Options options;
     options.throwaway = throwaway;
     // The stored database of this test is an in-memory one too: nothing touches the user's data.
@@ -169,7 +181,6 @@ void TestStartUp::failuresBecomeAFailedLaunch()
 {
     QFETCH(QString, failing);
     QFETCH(QString, message);
-    const Harness harness(false);
     Launch::Options options;
     const QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("velka.sqlite"));
@@ -197,9 +208,8 @@ void TestStartUp::failuresBecomeAFailedLaunch()
 
 void TestStartUp::currentStoreClearsWithTheStore()
 {
-    const Harness harness(true);
     {
-        const Launch launch = Launch::open();
+        const Launch launch = Launch::open(true);
         QVERIFY(launch.isReady());
         setCurrentStore(launch.store());
         QCOMPARE(currentStore(), launch.store());
@@ -212,8 +222,8 @@ void TestStartUp::textWordSetsGoOnceTheRankingIndexArrives()
     // A find ranked before the first run ends is ranked over everyone's texts, and their word sets
     // are kept for the next such ranking: with many people, hundreds of MiB that nothing reads
     // once the runs hand over a ranking index.
-    const Harness harness(true);
     Launch::Options options;
+    options.throwaway = true;
     options.seedIfNeeded = [](db::Connection &connection) { return SampleNetwork::seedIfNeeded(connection); };
     const Launch launch = Launch::open(options);
     QVERIFY(launch.isReady());

@@ -33,12 +33,12 @@ FeedItem item(const QString &link = QStringLiteral("https://site.example/kilns")
 Article ready(int blocks, int wordsEach = 50)
 {
     Article article;
-    article.state = Article::State::Ready;
+    article.state = Article::State::ready;
     QStringList words;
     for (int i = 0; i < wordsEach; ++i)
         words.append(QStringLiteral("word"));
     for (int i = 0; i < blocks; ++i)
-        article.text.blocks.append({ ArticleText::Kind::Paragraph, words.join(QLatin1Char(' ')), i });
+        article.text.blocks.append({ ArticleText::Kind::paragraph, words.join(QLatin1Char(' ')), i });
     article.text.words = blocks * wordsEach;
     return article;
 }
@@ -59,9 +59,9 @@ private Q_SLOTS:
         const QString summary = QStringLiteral("A tour of the city’s studios.");
         QTest::newRow("never asked") << std::optional<Article>() << false << summary
                                      << QStringLiteral("Reading the article…");
-        QTest::newRow("loading") << std::optional<Article>(Article { Article::State::Loading, {} }) << false
+        QTest::newRow("loading") << std::optional<Article>(Article { Article::State::loading, {} }) << false
                                  << summary << QStringLiteral("Reading the article…");
-        QTest::newRow("unavailable") << std::optional<Article>(Article { Article::State::Unavailable, {} })
+        QTest::newRow("unavailable") << std::optional<Article>(Article { Article::State::unavailable, {} })
                                      << false << summary
                                      << QStringLiteral("This one reads best on its site.");
         QTest::newRow("ready, too short") << std::optional<Article>(ready(3, 10)) << false << summary

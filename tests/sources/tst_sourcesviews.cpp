@@ -212,7 +212,7 @@ void TestSourcesViews::feedDetailShareAndSave()
     // Return shares the selected item: the window goes to the share page with its title and link.
     page.list()->setFocus();
     QTest::keyClick(page.list(), Qt::Key_Return);
-    QVERIFY(workspace.destination() && workspace.destination()->is(Destination::Kind::Share));
+    QVERIFY(workspace.destination() && workspace.destination()->is(Destination::Kind::share));
     QCOMPARE(workspace.share().content(),
         QStringLiteral("A letter to subscribers mailto:editor@news.example.com"));
 

@@ -278,7 +278,7 @@ void TestOnboarding::sharedInstanceUsesScratchMemoryUnderTheHarness()
 
 static int runOnboardingTests(int argc, char *argv[])
 {
-    qputenv("VELKA_TEST_HARNESS", "");
+    Defaults::keepStandardInMemory();
     QCoreApplication app(argc, argv);
     TestOnboarding test;
     return QTest::qExec(&test, argc, argv);

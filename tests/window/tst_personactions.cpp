@@ -380,7 +380,7 @@ void TestPersonActions::failedCircleWriteComesBack()
     QVERIFY(result->has_value());
     QVERIFY(result->value().contains(QStringLiteral("The disk said no.")));
     QCOMPARE(m_undo->count(), 0);
-    QVERIFY(!m_workspace->destination() || !m_workspace->destination()->is(Destination::Kind::Circle));
+    QVERIFY(!m_workspace->destination() || !m_workspace->destination()->is(Destination::Kind::circle));
 }
 
 void TestPersonActions::unsafeLinksNeverOpen_data()

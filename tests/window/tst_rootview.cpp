@@ -254,7 +254,7 @@ void TestRootView::blankShareShowsIdeasForYou()
     // A going-cold row starts a find just for them, on the share page.
     ideas->rows().first()->click();
     QTRY_COMPARE(m_workspace->share().recipient(), std::optional<qint64>(id));
-    QVERIFY(m_workspace->destination()->is(Destination::Kind::Share));
+    QVERIFY(m_workspace->destination()->is(Destination::Kind::share));
     runReactions();
     QVERIFY(!m_view->ideasForYou()->isVisible()); // a find for one person is not blank
 
@@ -263,7 +263,7 @@ void TestRootView::blankShareShowsIdeasForYou()
     runReactions();
     QTRY_VERIFY(ideas->isVisible());
     ideas->keepWarmLink()->click();
-    QVERIFY(m_workspace->destination()->is(Destination::Kind::KeepWarm));
+    QVERIFY(m_workspace->destination()->is(Destination::Kind::keepWarm));
 }
 
 void TestRootView::keepWarmRowCountsWhoIsGoingCold()

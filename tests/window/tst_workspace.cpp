@@ -357,7 +357,7 @@ void TestWorkspace::sidebarFlagsAreWrittenOnChange()
     w.restore(defaults);
     w.setCirclesOpen(false);
     w.setListWidth(400);
-    QCOMPARE(defaults.kind("sidebar.circlesOpen"), Defaults::Kind::Bool);
+    QCOMPARE(defaults.kind("sidebar.circlesOpen"), Defaults::Kind::boolean);
     QCOMPARE(defaults.boolValue("sidebar.circlesOpen", true), false);
     QCOMPARE(defaults.doubleValue("layout.listWidth"), 400.0);
     w.setListWidth(std::nan(""));
@@ -369,7 +369,7 @@ void TestWorkspace::rememberPlace()
     Defaults defaults;
     Workspace w;
     w.setSelectedContactIds({ 1 });
-    w.rememberPlace(defaults); // under the test harness the memory is off
+    w.rememberPlace(defaults); // before a restore the memory is off
     QVERIFY(!defaults.contains("lastPlace"));
 
     w.restore(defaults);

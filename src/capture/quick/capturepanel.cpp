@@ -367,8 +367,8 @@ void CapturePanel::fetchPreview()
     // share page.
     const QString key = *link;
     runLater(previewDelay, [this, key] {
-        ShareSession *find = session();
-        if (find && firstLink(find->content()) == key)
+        ShareSession *current = session();
+        if (current && firstLink(current->content()) == key)
             m_loader->setUrl(key);
     });
 }

@@ -48,8 +48,8 @@ VelkaCommand personRow(const Contact &person, const CommandEnvironment &env)
 bool showsPeople(const std::optional<Destination> &here)
 {
     return here
-        && (here->is(Destination::Kind::Circle) || here->is(Destination::Kind::Person)
-            || here->is(Destination::Kind::Contacts));
+        && (here->is(Destination::Kind::circle) || here->is(Destination::Kind::person)
+            || here->is(Destination::Kind::contacts));
 }
 
 QList<VelkaCommand> placeRows(const Network &network, const CommandEnvironment &env)
@@ -128,11 +128,11 @@ QList<VelkaCommand> actionRows(const CommandEnvironment &env)
         if (!showsPeople(place))
             workspace->setDestination(Destination::contacts());
         workspace->personDraft().newContact(
-            place && place->is(Destination::Kind::Circle) ? std::optional(place->text()) : std::nullopt);
+            place && place->is(Destination::Kind::circle) ? std::optional(place->text()) : std::nullopt);
     };
     rows.append(contact);
 
-    const bool onShare = here && (here->is(Destination::Kind::Share) || here->is(Destination::Kind::Find));
+    const bool onShare = here && (here->is(Destination::Kind::share) || here->is(Destination::Kind::find));
     VelkaCommand find = catalogueRow(Group::actions, QStringLiteral("new-find"),
         CommandCatalogueTexts::tr("New Find"), QStringLiteral("square.and.pencil"));
     find.detail = CommandCatalogueTexts::tr("Share something you found");
@@ -158,7 +158,7 @@ QList<VelkaCommand> actionRows(const CommandEnvironment &env)
 
     VelkaCommand project = catalogueRow(Group::actions, QStringLiteral("new-project"),
         CommandCatalogueTexts::tr("New Project…"), QStringLiteral("folder.badge.plus"));
-    if (here && here->is(Destination::Kind::KeepWarm))
+    if (here && here->is(Destination::Kind::keepWarm))
         project.shortcut = newKeys;
     project.run = [workspace] {
         if (!workspace)
@@ -301,7 +301,7 @@ QString CommandCatalogue::groupTitle(VelkaCommand::Group group, const CommandEnv
         return QString();
     const std::optional<Destination> here = env.workspace->destination();
     const std::optional<KeepWarmItem> item = env.workspace->keepWarmSelection();
-    if (here && item && (here->is(Destination::Kind::KeepWarm) || here->is(Destination::Kind::Project)))
+    if (here && item && (here->is(Destination::Kind::keepWarm) || here->is(Destination::Kind::project)))
         return selectionName(*item, env);
     const QSet<qint64> ids = env.workspace->selectedContactIds();
     if (ids.size() == 1) {

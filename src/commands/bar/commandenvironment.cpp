@@ -2,7 +2,7 @@
 
 #include "share/recentfinds.h"
 
-Outreach CommandEnvironment::makeOutreach(const KeepWarmBoard &board) const
+Outreach CommandEnvironment::makeOutreach(const KeepWarmBoard &shown) const
 {
     Outreach::Environment env = outreach;
     env.store = store;
@@ -13,9 +13,9 @@ Outreach CommandEnvironment::makeOutreach(const KeepWarmBoard &board) const
         if (this->board)
             env.currentBoard = this->board;
         else
-            env.currentBoard = [board] { return board; };
+            env.currentBoard = [shown] { return shown; };
     }
-    return Outreach(env, board);
+    return Outreach(env, shown);
 }
 
 QSet<QString> CommandEnvironment::recentKeys() const

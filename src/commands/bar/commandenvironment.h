@@ -41,7 +41,7 @@ struct CommandEnvironment
     std::optional<QString> region;
 
     // An Outreach over a freshly built board.
-    Outreach makeOutreach(const KeepWarmBoard &board) const;
+    Outreach makeOutreach(const KeepWarmBoard &shown) const;
     // The keys of the recent finds now, for going places.
     QSet<QString> recentKeys() const;
     // The circles over everyone, in the circles' order; worked out once per snapshot.

@@ -47,7 +47,7 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
     const std::optional<Destination> here = env.workspace->destination();
     const std::optional<KeepWarmItem> selected = env.workspace->keepWarmSelection();
     if (!here || !selected
-        || !(here->is(Destination::Kind::KeepWarm) || here->is(Destination::Kind::Project)))
+        || !(here->is(Destination::Kind::keepWarm) || here->is(Destination::Kind::project)))
         return rows;
     const KeepWarmItem item = *selected;
     const KeepWarmBoard board = env.board();

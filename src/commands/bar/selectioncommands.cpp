@@ -41,8 +41,8 @@ QList<VelkaCommand> SelectionCommands::make(const CommandEnvironment &env)
         return rows;
     const std::optional<Destination> here = env.workspace->destination();
     if (!here
-        || !(here->is(Destination::Kind::Circle) || here->is(Destination::Kind::Person)
-            || here->is(Destination::Kind::Contacts)))
+        || !(here->is(Destination::Kind::circle) || here->is(Destination::Kind::person)
+            || here->is(Destination::Kind::contacts)))
         return rows;
     const std::shared_ptr<const Network> network = env.store->network();
     const QSet<qint64> chosen = env.workspace->selectedContactIds();
@@ -164,7 +164,7 @@ QList<VelkaCommand> SelectionCommands::make(const CommandEnvironment &env)
             workspace->setCircleRequest(CircleRequest { QUuid::createUuid(), QString(), ids });
     };
     rows.append(newCircle);
-    if (here->is(Destination::Kind::Circle)) {
+    if (here->is(Destination::Kind::circle)) {
         const QString shown = here->text();
         const bool someoneInside = std::any_of(selected.begin(), selected.end(),
             [&](const Contact &person) { return person.circles.contains(shown); });

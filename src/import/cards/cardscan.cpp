@@ -189,7 +189,8 @@ QImage CardScan::loadPhoto(const QString &path)
     const QSize size = reader.size();
     if (!reader.canRead() || (size.isValid() && isHuge(size))) {
         qCDebug(lcImport) << "A card photo was refused:"
-                          << (reader.canRead() ? "too large" : reader.errorString()); // untranslated: logged
+                          << (reader.canRead() ? QStringLiteral("too large")
+                                               : reader.errorString()); // untranslated: logged
         throw CardScanFailure(CardScanFailure::Kind::noImage);
     }
     QImage image;

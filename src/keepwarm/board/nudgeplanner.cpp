@@ -60,10 +60,10 @@ QList<PlannedNudge> NudgePlanner::planGoingColdNudge(
         // The reminder stays stored as it is: a date that has passed is simply not planned.
         if (settings.remindAt && *settings.remindAt > now) {
             const QDateTime remindAt = settings.remindAt->toTimeZone(calendar.zone);
-            const QList<TouchStatus> cold = TouchStatus::goingCold(network, remindAt);
+            const QList<TouchStatus> coldThen = TouchStatus::goingCold(network, remindAt);
             if (const std::optional<PlannedNudge> later
-                = PlannedNudge::goingCold(cold, remindAt, laterId, 0, 0, calendar.region))
-                plan.append(offeredHere(*later, cold.first().contact, inputs, calendar.region));
+                = PlannedNudge::goingCold(coldThen, remindAt, laterId, 0, 0, calendar.region))
+                plan.append(offeredHere(*later, coldThen.first().contact, inputs, calendar.region));
         }
     }
     if (settings.meetings && !inputs.upcoming.isEmpty()) {

@@ -15,7 +15,7 @@ std::optional<FoundPageModel> FoundPageModel::make(const KeepWarmBoard &board, q
     model.item = KeepWarmItem::found(itemId);
     const FeedItem &item = found->item;
     const auto source = std::find_if(board.network.feedSources.cbegin(), board.network.feedSources.cend(),
-        [&](const FeedSource &source) { return source.id && *source.id == item.sourceId; });
+        [&](const FeedSource &candidate) { return candidate.id && *candidate.id == item.sourceId; });
     if (source != board.network.feedSources.cend())
         model.source = *source;
     model.shareText = item.shareText();

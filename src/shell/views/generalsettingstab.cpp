@@ -1,8 +1,8 @@
 #include "shell/views/generalsettingstab.h"
 
 #include "capture/globalhotkey.h"
+#include "platform/autostartentry.h"
 #include "platform/defaults.h"
-#include "platform/loginitem.h"
 #include "surfaces/peoplesearchprovider.h"
 #include "ui/shortcuttext.h"
 #include "ui/textsize.h"
@@ -91,9 +91,9 @@ void GeneralSettingsTab::addTraySection()
     // Open at login: the status is read once here; a change writes or removes the autostart
     // entry and then shows what the system reports, so a failed write leaves the toggle off.
     auto *login = new QCheckBox(tr("Open at login"), this);
-    login->setChecked(LoginItem().isEnabled());
+    login->setChecked(AutostartEntry().isEnabled());
     connect(login, &QCheckBox::toggled, login, [login](bool on) {
-        const LoginItem item;
+        const AutostartEntry item;
         item.setEnabled(on);
         const QSignalBlocker blocker(login);
         login->setChecked(item.isEnabled());

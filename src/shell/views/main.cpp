@@ -1,6 +1,6 @@
 #include "lang/translations.h"
 #include "platform/quitsignals.h"
-#include "platform/testharness.h"
+#include "shell/startoptions.h"
 #include "shell/views/velkaapp.h"
 #include "surfaces/intentcommand.h"
 #include "surfaces/sharehandoff.h"
@@ -102,7 +102,8 @@ int main(int argc, char *argv[])
     // Closing the last window keeps Velka running for the tray icon and its services.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    bool asLoginItem = false;
+    const StartOptions start = StartOptions::fromEnvironment();
+    bool atLogin = false;
     QStringList addresses;
     const QStringList arguments = QApplication::arguments();
     // `velka --share …` (the "Send to Velka" entry): what follows is handed to quick capture.
@@ -115,7 +116,7 @@ int main(int argc, char *argv[])
             const QByteArray message = (refused.sentence() + u'\n').toUtf8();
             std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
             // Started from a file manager or a browser, nobody reads standard error: say it in a window.
-            if (!::isatty(STDERR_FILENO) && !isRunningTests()) {
+            if (!::isatty(STDERR_FILENO) && start.reachesTheDesktop) {
                 QMessageBox box(
                     QMessageBox::Warning, MainText::tr("Velka"), refused.sentence(), QMessageBox::Ok);
                 plainMessageBox(&box)->exec();
@@ -125,7 +126,7 @@ int main(int argc, char *argv[])
     }
     for (qsizetype i = 1; i < (share > 0 ? share : arguments.size()); ++i) {
         if (arguments[i] == QLatin1String("--login"))
-            asLoginItem = true;
+            atLogin = true;
         else if (!arguments[i].startsWith(QLatin1String("--")))
             addresses.append(arguments[i]);
     }
@@ -133,10 +134,10 @@ int main(int argc, char *argv[])
     // A logout's SIGTERM and a terminal's Ctrl+C quit as Quit does; one that comes while Velka
     // starts is acted on once it runs.
     const QuitSignals quitSignals([] { QApplication::quit(); });
-    VelkaApp velka(addresses, QDir::currentPath(), asLoginItem);
+    VelkaApp velka(addresses, QDir::currentPath(), atLogin, start);
     velka.setSharing(share > 0);
     if (!velka.init())
         return velka.exitStatus();
-    velka.didFinishLaunching();
+    velka.afterStart();
     return QApplication::exec();
 }

@@ -77,7 +77,7 @@ void MainMenu::buildFile()
         if (!showsPeople(here))
             m_workspace.setDestination(Destination::contacts());
         m_workspace.personDraft().newContact(
-            here && here->is(Destination::Kind::Circle) ? std::optional(here->text()) : std::nullopt);
+            here && here->is(Destination::Kind::circle) ? std::optional(here->text()) : std::nullopt);
     });
     m_newProject = add(file, QStringLiteral("newProject"), tr("New Project…"), true, [this] {
         showMainWindow();
@@ -92,7 +92,7 @@ void MainMenu::buildFile()
             return;
         const std::optional<Destination> here = m_workspace.destination();
         const bool force
-            = here && (here->kind() == Destination::Kind::Find || here->kind() == Destination::Kind::Share);
+            = here && (here->kind() == Destination::Kind::find || here->kind() == Destination::Kind::share);
         m_workspace.newFind(sentFindKeys(), force);
     });
     add(file, QStringLiteral("newCircle"), tr("New Circle…"), true, [this] {
@@ -220,7 +220,7 @@ void MainMenu::nameNewKeys()
     if (m_newContact)
         m_newContact->setText(showsPeople(here) ? tr("New Contact") + u'\t' + keys : tr("New Contact"));
     if (m_newProject) {
-        const bool onKeepWarm = here && here->is(Destination::Kind::KeepWarm);
+        const bool onKeepWarm = here && here->is(Destination::Kind::keepWarm);
         m_newProject->setText(onKeepWarm ? tr("New Project…") + u'\t' + keys : tr("New Project…"));
     }
 }
@@ -228,8 +228,8 @@ void MainMenu::nameNewKeys()
 bool MainMenu::showsPeople(const std::optional<Destination> &here)
 {
     return here
-        && (here->is(Destination::Kind::Circle) || here->is(Destination::Kind::Person)
-            || here->is(Destination::Kind::Contacts));
+        && (here->is(Destination::Kind::circle) || here->is(Destination::Kind::person)
+            || here->is(Destination::Kind::contacts));
 }
 
 void MainMenu::buildView()

@@ -9,7 +9,6 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
-#include "platform/testharness.h"
 #include "platform/urlopener.h"
 #include "shell/shelllog.h"
 #include "store/callname.h"
@@ -40,7 +39,7 @@ TrayIcon::~TrayIcon()
 
 bool TrayIcon::wantsToShow() const
 {
-    return m_readyLaunch && !isRunningTests() && m_defaults.boolValue(QStringLiteral("menuBar.show"), true);
+    return m_readyLaunch && m_defaults.boolValue(QStringLiteral("menuBar.show"), true);
 }
 
 std::optional<QString> TrayIcon::closeNote(Defaults &defaults, bool iconShown)

@@ -17,8 +17,8 @@ class Workspace;
 class QMenu;
 class QSystemTrayIcon;
 
-// The tray icon stands for the menu-bar extra: shown after a ready launch, outside the test harness,
-// while "menuBar.show" is on (default on). It follows the key and never writes it. The desktop shows
+// The tray icon stands for the menu-bar extra: shown after a ready launch of a run that reaches the
+// desktop, while "menuBar.show" is on (default on). It follows the key and never writes it. The desktop shows
 // only a menu here, so the rows are menu items: the lines waiting on the user's Send (Yes / Not Yet),
 // the next meeting with a brief, up to five people going cold (reach out through their first route,
 // copy the line, already caught up, open in Keep Warm), quick capture and Open Velka.
@@ -42,7 +42,8 @@ public:
     // time it opens.
     void fillMenu(QMenu *menu);
 
-    // Whether the icon should show now: ready launch, not under the test harness, "menuBar.show" on.
+    // Whether the icon should show now: ready launch (of a run that reaches the desktop), "menuBar.show"
+    // on.
     bool wantsToShow() const;
     bool isShown() const;
 

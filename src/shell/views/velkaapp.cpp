@@ -36,7 +36,6 @@
 #include "platform/keychain.h"
 #include "platform/languagemodel.h"
 #include "platform/sharedinstance.h"
-#include "platform/testharness.h"
 #include "platform/urlopener.h"
 #include "platform/whenfinished.h"
 #include "share/feeditemshares.h"
@@ -162,14 +161,20 @@ struct VelkaApp::SharedInstances
     SharedInstances() { globalHotKey->useSessionKeys(); }
 };
 
-VelkaApp::VelkaApp(
-    const QStringList &addresses, const QString &workingFolder, bool asLoginItem, QObject *parent)
+VelkaApp::VelkaApp(const QStringList &addresses, const QString &workingFolder, bool atLogin,
+    const StartOptions &start, QObject *parent)
     : QObject(parent)
     , m_addresses(addresses)
     , m_workingFolder(workingFolder)
-    , m_asLoginItem(asLoginItem)
-    , m_shared(std::make_unique<SharedInstances>())
-{ }
+    , m_atLogin(atLogin)
+    , m_start(start)
+{
+    // Before the shared instances, which read the settings as they are made.
+    if (m_start.settingsInMemory && !Defaults::keepStandardInMemory())
+        qCWarning(lcShell) << "The settings were read from their file before the run kept them in memory";
+    m_shared = std::make_unique<SharedInstances>();
+    m_services.setStarting(m_start.startsServices);
+}
 
 VelkaApp::~VelkaApp()
 {
@@ -188,7 +193,7 @@ KeepWarmBoardSource *VelkaApp::boardSource()
 void VelkaApp::tearDown()
 {
     // Undo of a restore ends with the process: its restore points go at quit.
-    if (m_launch.isReady() && !isRunningTests())
+    if (m_launch.isReady() && m_start.tidiesTheAccount)
         RestorePoint::removeLeftovers();
     // The reverse of the order in which init() and buildScenes() made them: the windows and menus
     // first, so no view outlives the Store or the Workspace it reads.
@@ -215,7 +220,7 @@ void VelkaApp::tearDown()
     m_shared.reset();
     // Settings written while quitting don't outlive a removal of everything; with that the
     // removal has ended.
-    if (DataRemoval::isRemoving() && !isRunningTests()) {
+    if (DataRemoval::isRemoving() && m_start.tidiesTheAccount) {
         const DataRemoval::Places places = DataRemoval::places();
         DataRemoval::removeFiles(places, *AppDatabase::Environment::system().keychain);
         DataRemoval::removeMarker(places);
@@ -267,14 +272,14 @@ bool VelkaApp::init()
 {
     Defaults &defaults = Defaults::standard();
 
-    // The start-up runs in this order. The delegate's work lives in this object; "menuBar.show" is
+    // The start-up runs in this order. Its work lives in this object; "menuBar.show" is
     // read live by the tray icon; the fonts are registered before any window exists.
     registerAppFonts();
     useAppFont();
     useAppStyle();
 
     // One copy per user.
-    if (!isRunningTests()) {
+    if (m_start.singleInstance) {
         m_instance = std::make_unique<SingleInstance>(SingleInstance::defaultSocketPath());
         if (!m_instance->listen()) {
             // Another copy holds the name: hand it the addresses and end, even when it does not answer
@@ -303,7 +308,7 @@ bool VelkaApp::init()
     }
 
     // A removal of everything that was cut short is finished, never taken for a first run.
-    if (!isRunningTests()) {
+    if (m_start.tidiesTheAccount) {
         const DataRemoval::Places places = DataRemoval::places();
         if (DataRemoval::wasInterrupted(places)) {
             const DataRemoval::Report report
@@ -322,8 +327,8 @@ bool VelkaApp::init()
     }
 
     // Open the data; a first run seeds the sample network as it opens.
-    m_launch = m_opening ? m_opening() : Launch::open();
-    if (!m_launch.isReady() && m_asLoginItem && !isRunningTests()) {
+    m_launch = m_opening ? m_opening() : Launch::open(m_start.throwawayData);
+    if (!m_launch.isReady() && m_atLogin && m_start.reachesTheDesktop) {
         const QByteArray message
             = (tr("Velka couldn’t open your data. %1").arg(LaunchFailure::descriptionText(m_launch.message()))
                 + u'\n')
@@ -340,7 +345,7 @@ bool VelkaApp::init()
 
     // The window state.
     m_workspace = std::make_unique<Workspace>();
-    if (!isRunningTests())
+    if (m_start.restoresWindowState)
         m_workspace->restore(defaults);
     m_workspace->setWelcomeShowing([] { return Onboarding::shared().showsWelcome(); });
 
@@ -366,7 +371,7 @@ bool VelkaApp::init()
 void VelkaApp::keepTheKey()
 {
     const QByteArray key = m_launch.store()->database().heldKey();
-    if (key.isEmpty() || isRunningTests())
+    if (key.isEmpty() || !m_start.startsServices)
         return;
     m_keyKeeper = std::make_unique<KeyKeeper>(*AppDatabase::Environment::system().keychain, key);
     connect(m_keyKeeper.get(), &KeyKeeper::told, this, [this](const QString &sentence) {
@@ -485,8 +490,8 @@ void VelkaApp::startQuickCapture()
         workspace->setDestination(Destination::share());
         showMainWindow();
     });
-    // The hot key is left alone under the test harness, as the other platform's entry does.
-    capture.start(store, isRunningTests() ? nullptr : &GlobalHotKey::shared());
+    // A contained run leaves the desktop's hot key alone.
+    capture.start(store, m_start.startsServices ? &GlobalHotKey::shared() : nullptr);
     connect(m_workspace.get(), &Workspace::wasReset, &capture, &QuickCapture::reset);
 }
 
@@ -529,7 +534,7 @@ void VelkaApp::startAIApps()
 
 void VelkaApp::offerIntents()
 {
-    if (isRunningTests())
+    if (!m_start.startsServices)
         return;
     IntentService::Host host;
     host.store = [this] { return m_launch.store(); };
@@ -609,7 +614,8 @@ void VelkaApp::buildScenes()
     connect(m_menu.get(), &MainMenu::quitRequested, this, &quitVelka);
     connect(m_menu.get(), &MainMenu::beepRequested, this, &systemBeep);
 
-    m_tray = std::make_unique<TrayIcon>(m_launch.isReady(), Defaults::standard());
+    m_tray
+        = std::make_unique<TrayIcon>(m_launch.isReady() && m_start.reachesTheDesktop, Defaults::standard());
     connect(m_tray.get(), &TrayIcon::openVelkaRequested, this, [] { showMainWindow(); });
     connect(m_tray.get(), &TrayIcon::openSettingsRequested, this, &VelkaApp::openSettings);
     connect(m_tray.get(), &TrayIcon::quitRequested, this, &quitVelka);
@@ -638,7 +644,7 @@ void VelkaApp::buildScenes()
     });
 
     // A launch by the session's autostart leaves the window closed.
-    if (!m_asLoginItem)
+    if (!m_atLogin)
         m_mainScene->bringForward();
 }
 
@@ -663,7 +669,7 @@ void VelkaApp::tryLaunchAgain()
 {
     if (m_launch.isReady())
         return;
-    Launch again = m_opening ? m_opening() : Launch::open();
+    Launch again = m_opening ? m_opening() : Launch::open(m_start.throwawayData);
     if (!again.isReady()) {
         // The newest reason replaces the old one; the window stays where it is.
         m_mainScene->setContent(makeLaunchFailure(again.message()));
@@ -729,7 +735,7 @@ void VelkaApp::openSettings()
         }
         m_settings->attachHistory(AutomaticHistory::shared());
         m_settings->attachNoteReader(NoteReader::shared());
-        if (!isRunningTests())
+        if (m_start.startsServices)
             m_settings->attachHotKey(GlobalHotKey::shared());
     }
     // It opens on screen, centred on the main window; once open it stays where the user puts it.
@@ -776,17 +782,17 @@ void VelkaApp::route(const QStringList &addresses, const QString &workingFolder)
         m_router.route(address, workingFolder);
 }
 
-void VelkaApp::didFinishLaunching()
+void VelkaApp::afterStart()
 {
     // The restore points of runs that have ended, and of this one, have no use any more; nor have
     // the scratch folders of backups killed on the way (off this thread: one may be on a slow drive).
-    if (m_launch.isReady() && !isRunningTests()) {
+    if (m_launch.isReady() && m_start.tidiesTheAccount) {
         RestorePoint::removeLeftovers();
         QThreadPool::globalInstance()->start([] { BackupScratch::removeLeftovers(); });
     }
-    if (!m_asLoginItem) {
+    if (!m_atLogin) {
         Onboarding::shared().showWelcomeIfPending();
-        if (!isRunningTests()) {
+        if (m_start.reachesTheDesktop) {
             QTimer::singleShot(1500, this, [this] {
                 if (Onboarding::shared().showsWelcome())
                     return;
@@ -808,7 +814,7 @@ void VelkaApp::didFinishLaunching()
     }
     // A Velka run from its build folder takes `velka:` links and backup files once it has
     // registered itself for this user; an installed one finds the package's entry and writes nothing.
-    if (!isRunningTests())
+    if (m_start.reachesTheDesktop)
         registerWithTheDesktop();
     // The addresses this copy was started with.
     route(m_addresses, m_workingFolder);

@@ -2,6 +2,7 @@
 
 #include "shell/launch.h"
 #include "shell/servicestarts.h"
+#include "shell/startoptions.h"
 #include "shell/urlrouter.h"
 
 #include <QObject>
@@ -30,7 +31,7 @@ class Workspace;
 // The application entry. init() runs the start-up sequence in its fixed order: settings, fonts, the
 // single-instance rule, opening the data, the text size, the window state, the owed welcome, the
 // published store and workspace, and the long-lived services. The scenes (main window, settings
-// window, tray icon) are built from that state; didFinishLaunching() then does what follows launching.
+// window, tray icon) are built from that state; afterStart() then does what follows launching.
 //
 // Everything the application shares is made here, in that order, and destroyed here in the reverse
 // order when the object goes: every shared service (T::shared(): the desktop's services, the
@@ -41,10 +42,10 @@ class VelkaApp : public QObject
     Q_OBJECT
 
 public:
-    // `addresses` are the URLs and files this copy was started with; `asLoginItem` is the autostart
-    // entry's "--login".
-    VelkaApp(const QStringList &addresses, const QString &workingFolder, bool asLoginItem,
-        QObject *parent = nullptr);
+    // `addresses` are the URLs and files this copy was started with; `atLogin` is the autostart
+    // entry's "--login"; `start` says what the run may reach beyond its window.
+    VelkaApp(const QStringList &addresses, const QString &workingFolder, bool atLogin,
+        const StartOptions &start, QObject *parent = nullptr);
     ~VelkaApp() override;
 
     // Returns false when the process should end with exitStatus(): another copy runs (status 0: the
@@ -56,7 +57,7 @@ public:
     // A share (`velka --share`) hands its capture address over without a word: the running copy opens
     // quick capture, which is all the answer there is.
     void setSharing(bool sharing) { m_sharing = sharing; }
-    void didFinishLaunching();
+    void afterStart();
 
     const Launch &launch() const { return m_launch; }
     Workspace *workspace() const { return m_workspace.get(); }
@@ -98,8 +99,9 @@ private:
     QStringList m_addresses;
     QString m_workingFolder;
     int m_exitStatus = 0;
-    bool m_asLoginItem = false;
+    bool m_atLogin = false;
     bool m_sharing = false;
+    StartOptions m_start;
 
     // In the order they are made; tearDown() destroys them in the reverse order.
     struct SharedInstances;

@@ -165,7 +165,7 @@ void FeedItemDetail::articleChanged()
     if (article == m_seenArticle)
         return;
     m_seenArticle = article;
-    if (article && article->state == ArticleShelf::Article::State::Ready)
+    if (article && article->state == ArticleShelf::Article::State::ready)
         FeedItemShares::shared().update(article->text, m_item);
     redraw();
 }
@@ -209,18 +209,18 @@ void FeedItemDetail::fillBody()
         for (const ArticleText::Block &block : look.blocks) {
             QLabel *label = nullptr;
             switch (block.kind) {
-            case ArticleText::Kind::Heading:
+            case ArticleText::Kind::heading:
                 label = textLabel(block.text, 15, QFont::DemiBold);
                 label->setContentsMargins(0, 4, 0, 0);
                 break;
-            case ArticleText::Kind::Paragraph:
+            case ArticleText::Kind::paragraph:
                 label = textLabel(block.text, 14);
                 break;
-            case ArticleText::Kind::Item:
+            case ArticleText::Kind::item:
                 label = textLabel(QStringLiteral("•  ") + block.text, 14);
                 label->setContentsMargins(8, 0, 0, 0);
                 break;
-            case ArticleText::Kind::Code:
+            case ArticleText::Kind::code:
                 label = textLabel(block.text, 12);
                 label->setFont(tabularFont(12));
                 label->setWordWrap(true);

@@ -41,7 +41,7 @@ std::unique_ptr<Connection> ConnectionOpener::open(
     const QString &path, const Configuration &config, ConnectionRole role)
 {
     int flags = SQLITE_OPEN_NOMUTEX;
-    if (config.readOnly || role == ConnectionRole::Reader)
+    if (config.readOnly || role == ConnectionRole::reader)
         flags |= config.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     else
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -91,11 +91,11 @@ std::unique_ptr<Connection> ConnectionOpener::open(
     // SQLite quietly opens a file it may not write (its mode, its folder, a
     // read-only mount) for reading only; every write would then fail. Say
     // so now instead.
-    if (role == ConnectionRole::Writer && !config.readOnly && sqlite3_db_readonly(handle, "main") == 1)
+    if (role == ConnectionRole::writer && !config.readOnly && sqlite3_db_readonly(handle, "main") == 1)
         throw DatabaseError(
             SQLITE_READONLY, ConnectionOpenerTexts::tr("The database file can only be read, not written."));
 
-    if (role == ConnectionRole::Writer && !config.readOnly) {
+    if (role == ConnectionRole::writer && !config.readOnly) {
         const QString mode
             = connection->fetchValue(QStringLiteral("PRAGMA journal_mode = WAL")).toString().toLower();
         if (mode != QLatin1String("wal") && path != QLatin1String(":memory:"))
@@ -104,9 +104,9 @@ std::unique_ptr<Connection> ConnectionOpener::open(
         connection->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     }
     connection->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-    if (role == ConnectionRole::Reader)
+    if (role == ConnectionRole::reader)
         connection->execute(QStringLiteral("PRAGMA query_only = 1"));
-    if (role != ConnectionRole::Reader && !config.readOnly)
+    if (role != ConnectionRole::reader && !config.readOnly)
         connection->trackChanges();
     return connection;
 }

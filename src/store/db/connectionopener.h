@@ -13,9 +13,9 @@
 namespace db {
 
 enum class ConnectionRole {
-    Writer, // the pool's writer: WAL, synchronous NORMAL
-    Reader, // a pool reader: query-only
-    Single, // the queue's only connection: journal mode left as the file has it
+    writer, // the pool's writer: WAL, synchronous NORMAL
+    reader, // a pool reader: query-only
+    single, // the queue's only connection: journal mode left as the file has it
 };
 
 class ConnectionOpener

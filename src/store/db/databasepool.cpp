@@ -87,7 +87,7 @@ public:
                 lock.unlock();
                 std::unique_ptr<Connection> reader;
                 try {
-                    reader = ConnectionOpener::open(path, config, ConnectionRole::Reader);
+                    reader = ConnectionOpener::open(path, config, ConnectionRole::reader);
                 } catch (...) {
                     lock.lock();
                     --openingReaders;
@@ -143,7 +143,7 @@ std::shared_ptr<DatabasePool> DatabasePool::open(const QString &path, const Conf
     auto d = std::make_unique<Private>();
     d->path = path;
     d->config = config;
-    std::unique_ptr<Connection> writer = ConnectionOpener::open(path, config, ConnectionRole::Writer);
+    std::unique_ptr<Connection> writer = ConnectionOpener::open(path, config, ConnectionRole::writer);
     std::shared_ptr<LogBound> bound;
     if (!config.readOnly) {
         bound = std::make_shared<LogBound>(LogBound { d->busyReaders, config.busyTimeoutMilliseconds });
@@ -161,7 +161,7 @@ DatabasePool::~DatabasePool()
 
 void DatabasePool::runWrite(const std::function<void(Connection &)> &job)
 {
-    d->writer->runAndWait(WriterCore::Kind::Write, job);
+    d->writer->runAndWait(WriterCore::Kind::write, job);
 }
 
 void DatabasePool::runAsyncWrite(
@@ -197,7 +197,7 @@ void DatabasePool::runRead(const std::function<void(Connection &)> &job)
 
 void DatabasePool::writeWithoutTransaction(const std::function<void(Connection &)> &fn)
 {
-    d->writer->runAndWait(WriterCore::Kind::WithoutTransaction, fn);
+    d->writer->runAndWait(WriterCore::Kind::withoutTransaction, fn);
 }
 
 int DatabasePool::addCommitObserver(std::function<void(const Commit &)> observer)

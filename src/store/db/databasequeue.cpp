@@ -25,7 +25,7 @@ std::shared_ptr<DatabaseQueue> DatabaseQueue::open(const QString &path, const Co
 {
     auto d = std::make_unique<Private>();
     d->path = path;
-    d->core = WriterCore::start(ConnectionOpener::open(path, config, ConnectionRole::Single), config.label);
+    d->core = WriterCore::start(ConnectionOpener::open(path, config, ConnectionRole::single), config.label);
     return std::make_shared<DatabaseQueue>(std::move(d));
 }
 
@@ -36,7 +36,7 @@ DatabaseQueue::~DatabaseQueue()
 
 void DatabaseQueue::runWrite(const std::function<void(Connection &)> &job)
 {
-    d->core->runAndWait(WriterCore::Kind::Write, job);
+    d->core->runAndWait(WriterCore::Kind::write, job);
 }
 
 void DatabaseQueue::runAsyncWrite(
@@ -47,12 +47,12 @@ void DatabaseQueue::runAsyncWrite(
 
 void DatabaseQueue::runRead(const std::function<void(Connection &)> &job)
 {
-    d->core->runAndWait(WriterCore::Kind::Read, job);
+    d->core->runAndWait(WriterCore::Kind::read, job);
 }
 
 void DatabaseQueue::writeWithoutTransaction(const std::function<void(Connection &)> &fn)
 {
-    d->core->runAndWait(WriterCore::Kind::WithoutTransaction, fn);
+    d->core->runAndWait(WriterCore::Kind::withoutTransaction, fn);
 }
 
 int DatabaseQueue::addCommitObserver(std::function<void(const Commit &)> observer)

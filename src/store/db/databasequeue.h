@@ -11,7 +11,7 @@
 namespace db {
 
 // A single connection serving both writes and reads: the in-memory
-// database of the test harness, or a plain file opened once. It leaves the
+// database of a contained run, or a plain file opened once. It leaves the
 // file's journal mode as it is, so a plain file it reads stays byte for byte
 // the same unless written to.
 class DatabaseQueue : public DatabaseWriter

@@ -47,7 +47,7 @@ std::shared_ptr<WriterCore> WriterCore::start(
 void WriterCore::runAndWait(Kind kind, const std::function<void(Connection &)> &fn)
 {
     if (isWriterThread()) {
-        if (m_inJob || kind != Kind::Read)
+        if (m_inJob || kind != Kind::read)
             throw DatabaseError::reentrant();
         // A commit observer reading on the writer thread, between jobs.
         runJob(kind, fn);
@@ -67,7 +67,7 @@ void WriterCore::runAndWait(Kind kind, const std::function<void(Connection &)> &
 void WriterCore::runAsync(std::function<void(Connection &)> fn, std::function<void(std::exception_ptr)> done)
 {
     try {
-        enqueue({ Kind::Write, std::move(fn), done });
+        enqueue({ Kind::write, std::move(fn), done });
     } catch (...) {
         done(std::current_exception());
     }
@@ -155,7 +155,7 @@ void WriterCore::runJob(Kind kind, const std::function<void(Connection &)> &fn)
     } reset { m_inJob };
 
     switch (kind) {
-    case Kind::Write:
+    case Kind::write:
         connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
         try {
             fn(connection);
@@ -166,7 +166,7 @@ void WriterCore::runJob(Kind kind, const std::function<void(Connection &)> &fn)
             throw;
         }
         break;
-    case Kind::WithoutTransaction:
+    case Kind::withoutTransaction:
         try {
             fn(connection);
         } catch (...) {
@@ -177,7 +177,7 @@ void WriterCore::runJob(Kind kind, const std::function<void(Connection &)> &fn)
             throw;
         }
         break;
-    case Kind::Read: {
+    case Kind::read: {
         const bool ownTransaction = sqlite3_get_autocommit(connection.handle());
         connection.execute(QStringLiteral("PRAGMA query_only = 1"));
         try {

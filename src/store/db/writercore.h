@@ -29,9 +29,9 @@ class WriterCore : public std::enable_shared_from_this<WriterCore>
 {
 public:
     enum class Kind {
-        Write, // in one IMMEDIATE transaction
-        WithoutTransaction, // as is
-        Read, // in one read transaction, query-only
+        write, // in one IMMEDIATE transaction
+        withoutTransaction, // as is
+        read, // in one read transaction, query-only
     };
 
     // The thread keeps the core alive, so a pool released from inside one of

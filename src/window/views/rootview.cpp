@@ -451,17 +451,17 @@ void RootView::countKeepWarmInTheSidebar()
 QString RootView::windowTitleText() const
 {
     const std::optional<Destination> place = m_workspace ? m_workspace->destination() : std::nullopt;
-    if (!place || place->is(Destination::Kind::Share) || place->is(Destination::Kind::Find)) {
+    if (!place || place->is(Destination::Kind::share) || place->is(Destination::Kind::find)) {
         const QString title = m_sharePage->title();
         return title.isEmpty() ? tr("Velka") : title;
     }
     switch (place->kind()) {
-    case Destination::Kind::KeepWarm:
-    case Destination::Kind::Project:
+    case Destination::Kind::keepWarm:
+    case Destination::Kind::project:
         return tr("Keep Warm");
-    case Destination::Kind::Sources:
+    case Destination::Kind::sources:
         return tr("Sources");
-    case Destination::Kind::Circle:
+    case Destination::Kind::circle:
         // The circle's name exactly as the person holds it.
         return place->text();
     default:

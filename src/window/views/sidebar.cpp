@@ -449,7 +449,7 @@ void Sidebar::select(const std::optional<Destination> &destination)
     // The list clearing its selection leaves the place as it is.
     if (!destination || !m_workspace)
         return;
-    if (destination->is(Destination::Kind::Share)) {
+    if (destination->is(Destination::Kind::share)) {
         QSet<QString> keys;
         if (m_recents) {
             for (const RecentFind &find : m_recents())
@@ -477,9 +477,9 @@ bool Sidebar::dropPeople(const QString &key, const QSet<qint64> &ids)
     if (!target || !target->destination || !target->acceptsPeople || !m_store)
         return false;
     const Destination place = *target->destination;
-    if (place.is(Destination::Kind::Circle))
+    if (place.is(Destination::Kind::circle))
         return addPeopleToCircle(ids, place.text()) > 0;
-    if (place.is(Destination::Kind::Project)) {
+    if (place.is(Destination::Kind::project)) {
         for (const Project &project : m_store->network()->projects) {
             if (project.id != place.number())
                 continue;
@@ -535,7 +535,7 @@ QMenu *Sidebar::menuFor(const QString &key, QWidget *parent)
     if (!target || !m_store || !m_workspace)
         return nullptr;
     // The recent finds are worked out only for a find's menu.
-    const bool isFind = target->destination && target->destination->is(Destination::Kind::Find);
+    const bool isFind = target->destination && target->destination->is(Destination::Kind::find);
     const QList<RecentFind> recents = isFind && m_recents ? m_recents() : QList<RecentFind>();
     const std::optional<SidebarMenu> model = SidebarMenu::make(*target, *m_store->network(), recents);
     if (!model)
@@ -579,13 +579,13 @@ void Sidebar::runMenuAction(const SidebarMenu &menu, SidebarMenu::Action action)
             w->setCircleRequest(CircleRequest { QUuid::createUuid(), place.text(), {} });
         break;
     case SidebarMenu::Action::togglePin:
-        if (place.is(Destination::Kind::Circle)) {
+        if (place.is(Destination::Kind::circle)) {
             setPinned(Pin::circle(place.text()), place.text(), !menu.pinned, store, mainUndoStack(),
                 failureSink(w));
-        } else if (place.is(Destination::Kind::Project) && menu.project && menu.project->id) {
+        } else if (place.is(Destination::Kind::project) && menu.project && menu.project->id) {
             setPinned(Pin::project(*menu.project->id), SidebarRows::projectTitle(menu.project->name),
                 !menu.pinned, store, mainUndoStack(), failureSink(w));
-        } else if (place.is(Destination::Kind::Person) && menu.person) {
+        } else if (place.is(Destination::Kind::person) && menu.person) {
             setPinned(Pin::person(place.number()), menu.person->fullName(), false, store, mainUndoStack(),
                 failureSink(w));
         }

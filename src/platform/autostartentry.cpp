@@ -1,4 +1,4 @@
-#include "platform/loginitem.h"
+#include "platform/autostartentry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,28 +23,28 @@ QString quotedExec(const QString &program)
 
 } // namespace
 
-LoginItem::LoginItem(const QString &autostartFolder, const QString &program)
+AutostartEntry::AutostartEntry(const QString &autostartFolder, const QString &program)
     : m_folder(autostartFolder)
     , m_program(program.isEmpty() ? QCoreApplication::applicationFilePath() : program)
 { }
 
-QString LoginItem::defaultAutostartFolder()
+QString AutostartEntry::defaultAutostartFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/autostart");
 }
 
-QString LoginItem::entryPath() const
+QString AutostartEntry::entryPath() const
 {
     return m_folder + QStringLiteral("/com.tavemoor.velka.desktop");
 }
 
-bool LoginItem::isEnabled() const
+bool AutostartEntry::isEnabled() const
 {
     return QFile::exists(entryPath());
 }
 
-void LoginItem::setEnabled(bool enabled) const
+void AutostartEntry::setEnabled(bool enabled) const
 {
     if (!enabled) {
         QFile::remove(entryPath());

@@ -4,11 +4,11 @@
 
 // Open at login: an XDG autostart entry that starts Velka with "--login".
 // The entry's presence is the status, so a file removed elsewhere reads as off.
-class LoginItem
+class AutostartEntry
 {
 public:
     // The autostart folder (XDG config home + "/autostart") is given explicitly by tests.
-    explicit LoginItem(
+    explicit AutostartEntry(
         const QString &autostartFolder = defaultAutostartFolder(), const QString &program = {});
 
     static QString defaultAutostartFolder();

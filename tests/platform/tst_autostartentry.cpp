@@ -1,13 +1,13 @@
-#include "platform/loginitem.h"
+#include "platform/autostartentry.h"
 #include "support/testmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace tst_loginitem {
+namespace tst_autostartentry {
 
-class TestLoginItem : public QObject
+class TestAutostartEntry : public QObject
 {
     Q_OBJECT
 
@@ -17,10 +17,10 @@ private Q_SLOTS:
     void anEntryRemovedElsewhereReadsAsOff();
 };
 
-void TestLoginItem::togglesTheAutostartEntry()
+void TestAutostartEntry::togglesTheAutostartEntry()
 {
     QTemporaryDir home;
-    const LoginItem item(
+    const AutostartEntry item(
         home.path() + QStringLiteral("/config/autostart"), QStringLiteral("/opt/velka/velka"));
     QVERIFY(!item.isEnabled());
     item.setEnabled(true);
@@ -33,10 +33,10 @@ void TestLoginItem::togglesTheAutostartEntry()
     QVERIFY(!item.isEnabled());
 }
 
-void TestLoginItem::quotesTheProgramPath()
+void TestAutostartEntry::quotesTheProgramPath()
 {
     QTemporaryDir home;
-    const LoginItem item(home.path(), QStringLiteral("/home/a b/$x/velka"));
+    const AutostartEntry item(home.path(), QStringLiteral("/home/a b/$x/velka"));
     item.setEnabled(true);
     QFile file(item.entryPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -44,15 +44,15 @@ void TestLoginItem::quotesTheProgramPath()
     QVERIFY(text.contains(QStringLiteral("Exec=\"/home/a b/\\$x/velka\" --login\n")));
 }
 
-void TestLoginItem::anEntryRemovedElsewhereReadsAsOff()
+void TestAutostartEntry::anEntryRemovedElsewhereReadsAsOff()
 {
     QTemporaryDir home;
-    const LoginItem item(home.path(), QStringLiteral("/usr/bin/velka"));
+    const AutostartEntry item(home.path(), QStringLiteral("/usr/bin/velka"));
     item.setEnabled(true);
     QVERIFY(QFile::remove(item.entryPath()));
     QVERIFY(!item.isEnabled());
 }
 
-VELKA_TEST_GUILESS_MAIN(TestLoginItem)
-} // namespace tst_loginitem
-#include "tst_loginitem.moc"
+VELKA_TEST_GUILESS_MAIN(TestAutostartEntry)
+} // namespace tst_autostartentry
+#include "tst_autostartentry.moc"
