@@ -188,9 +188,9 @@ QImage CardScan::loadPhoto(const QString &path)
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!reader.canRead() || (size.isValid() && isHuge(size))) {
+        // untranslated: logged
         qCDebug(lcImport) << "A card photo was refused:"
-                          << (reader.canRead() ? QStringLiteral("too large")
-                                               : reader.errorString()); // untranslated: logged
+                          << (reader.canRead() ? QStringLiteral("too large") : reader.errorString());
         throw CardScanFailure(CardScanFailure::Kind::noImage);
     }
     QImage image;
