@@ -113,14 +113,10 @@ QList<Project> PeopleSelection::projectChoices(
     for (const Project &project : network.projects) {
         if (project.status == Project::Status::done || !project.id)
             continue;
-        QSet<qint64> listed;
-        if (ideas) {
-            const auto &map = project.isEvent ? ideas->invites : ideas->fits;
-            for (const ProjectFit &fit : map.value(*project.id)) {
-                if (fit.contact->id)
-                    listed.insert(*fit.contact->id);
-            }
-        }
+        // A run keeps only each project's best fits: whether a person is among them is read from
+        // their digest.
+        const FitList listed
+            = ideas ? (project.isEvent ? ideas->invites : ideas->fits).value(*project.id) : FitList();
         for (const Contact &contact : chosen) {
             if (listed.contains(*contact.id))
                 continue;

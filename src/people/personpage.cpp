@@ -164,9 +164,8 @@ void fillKeepInTouch(
     std::optional<QDateTime> last;
     std::optional<ObservedTouch::Source> source;
     if (contact.id) {
-        const QHash<qint64, QDateTime> touches = TouchFacts::lastTouches(network);
-        if (const auto found = touches.constFind(*contact.id); found != touches.constEnd())
-            last = *found;
+        // The person's own touches: a map of everyone's last touch is a walk of every history.
+        last = lastTouchOf(network, *contact.id);
         source = TouchFacts::observedTouchSource(network, contact.id);
     }
     QString text = last ? daysAgoText(last, in.now) : PersonPageTexts::tr("never");
@@ -281,7 +280,7 @@ PersonPage PersonPage::make(const Contact &contact, const Network &network, cons
     fillLands(page, contact, network, inputs);
 
     page.circles = contact.circles;
-    page.knownCircles = knownCirclesOf(network);
+    page.knownCircles = inputs.knownCircles ? *inputs.knownCircles : knownCirclesOf(network);
     page.suggestedCircles = suggestedCirclesFor(contact, page.knownCircles);
 
     fillKeepInTouch(page, contact, network, inputs);

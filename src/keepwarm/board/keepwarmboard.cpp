@@ -513,10 +513,10 @@ std::optional<ProjectFit> KeepWarmBoard::fit(const QString &key) const
     const qint64 contactId = parts.at(2).toLongLong(&isNumber);
     if (!isNumber)
         return std::nullopt;
-    const qsizetype at = fits->indexOf(contactId);
-    if (at < 0)
+    const QList<ProjectFit> mine = fits->fitsOf(contactId);
+    if (mine.isEmpty())
         return std::nullopt;
-    ProjectFit fit = fits->at(at);
+    ProjectFit fit = mine.first();
     if (fit.key() != key)
         return std::nullopt;
     return fit;
@@ -548,10 +548,9 @@ std::optional<Contact> KeepWarmBoard::person(qint64 id) const
             return *intro.b;
     }
     for (const FitList &fits : ideas.fits) {
-        for (qsizetype i = 0; i < fits.size(); ++i) {
-            if (is(fits.contact(i)))
-                return fits.contact(i);
-        }
+        const QList<ProjectFit> mine = fits.fitsOf(id);
+        if (!mine.isEmpty())
+            return mine.first().contact.get();
     }
     // People shown only in the going-cold list held back, a meeting brief or a hand-off.
     return network.contact(id);
