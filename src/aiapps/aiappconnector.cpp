@@ -31,12 +31,14 @@ QString Failure::sentence(Kind kind, const QString &name)
 {
     switch (kind) {
     case Kind::unreadable:
-        return name
-            + QStringLiteral(
-                "’s settings have things Velka can’t read, so Velka left them alone. Copy the setup and "
-                "add it yourself.");
+        return QCoreApplication::translate("AIAppConnector",
+            "%1’s settings have things Velka can’t read, so Velka left them alone. Copy the setup and "
+            "add it yourself.")
+            .arg(name);
     case Kind::commandFailed:
-        return name + QStringLiteral(" didn’t accept the change. Copy the setup and add it yourself.");
+        return QCoreApplication::translate(
+            "AIAppConnector", "%1 didn’t accept the change. Copy the setup and add it yourself.")
+            .arg(name);
     }
     return {};
 }
@@ -55,6 +57,8 @@ struct KnownApp
     QString config; // under the home folder
 };
 
+// The apps' names are their own, in every language.
+// untranslated: product names
 const QList<KnownApp> &knownApps()
 {
     static const QList<KnownApp> apps {
@@ -156,7 +160,7 @@ std::optional<AIAppTarget> codexTarget(const AIAppEnvironment &environment)
     const QString config = environment.home + QStringLiteral("/.codex/config.toml");
     AIAppTarget target;
     target.id = QStringLiteral("codex");
-    target.name = QStringLiteral("Codex");
+    target.name = QStringLiteral("Codex"); // untranslated: a product name
     const QStringList copies = toolCopies(environment, QStringLiteral("codex"));
     if (!copies.isEmpty()) {
         target.setup = { AIAppTarget::Setup::Kind::codex, copies.first(), {} };
@@ -179,7 +183,7 @@ std::optional<AIAppTarget> claudeCodeTarget(const AIAppEnvironment &environment)
         return std::nullopt;
     AIAppTarget target;
     target.id = QStringLiteral("claude-code");
-    target.name = QStringLiteral("Claude Code");
+    target.name = QStringLiteral("Claude Code"); // untranslated: a product name
     target.setup = { AIAppTarget::Setup::Kind::commandLine, copies.first(), {} };
     target.identities = toolIdentities(copies);
     return target;

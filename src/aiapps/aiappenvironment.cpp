@@ -149,7 +149,7 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &path)
     while (!stream.atEnd()) {
         const QString line = stream.readLine().trimmed();
         if (line.startsWith(u'[')) {
-            inGroup = line == QLatin1String("[Desktop Entry]");
+            inGroup = line == QLatin1String("[Desktop Entry]"); // untranslated: the file format's group
             continue;
         }
         if (!inGroup)

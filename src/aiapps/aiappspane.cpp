@@ -21,7 +21,7 @@ QString sentenceOf(std::exception_ptr error)
     } catch (const std::exception &failure) {
         return QString::fromUtf8(failure.what());
     } catch (...) {
-        return QStringLiteral("Something went wrong.");
+        return AIAppsPane::tr("Something went wrong.");
     }
 }
 
@@ -88,28 +88,27 @@ QList<AIAppDecision> AIAppsPane::rememberedClients() const
 QString AIAppsPane::statusText(const AIAppTarget &target) const
 {
     if (m_restartNeeded.contains(target.id))
-        return QStringLiteral("Restart ") + target.name + QStringLiteral(" to start using Velka.");
+        return tr("Restart %1 to start using Velka.").arg(target.name);
     switch (status(target.id)) {
     case Status::connected: {
-        QString text = target.isApp() ? QStringLiteral("Connected")
-                                      : QStringLiteral("Connected — new sessions can use Velka");
+        const QString text = target.isApp() ? tr("Connected") : tr("Connected — new sessions can use Velka");
         const QHash<QString, QDateTime> asked = m_listener.lastAsked();
         const auto found = asked.constFind(target.name);
         if (found != asked.constEnd())
-            text += QStringLiteral(" · asked ") + minutesAgoText(*found, Clock::now());
+            return tr("%1 · asked %2").arg(text, minutesAgoText(*found, Clock::now()));
         return text;
     }
     case Status::outdated:
-        return QStringLiteral("Points to a copy of Velka somewhere else on this computer. Update fixes it.");
+        return tr("Points to a copy of Velka somewhere else on this computer. Update fixes it.");
     case Status::unreadable:
-        return QStringLiteral("Velka can’t change ") + target.name
-            + QStringLiteral("’s settings for you — copy the setup and add it yourself.");
+        return tr("Velka can’t change %1’s settings for you — copy the setup and add it yourself.")
+            .arg(target.name);
     case Status::notConnected:
         break;
     }
     if (target.setup.kind == AIAppTarget::Setup::Kind::commandLine)
-        return QStringLiteral("Not connected — the Terminal version of Claude");
-    return QStringLiteral("Not connected");
+        return tr("Not connected — the Terminal version of Claude");
+    return tr("Not connected");
 }
 
 AppLabel AIAppsPane::rowLabel(const AIAppTarget &target) const
@@ -146,7 +145,7 @@ AIAppsPaneView AIAppsPane::view() const
             row.control = Control::spinner;
         } else if (m_restartNeeded.contains(target.id)) {
             row.control = Control::restart;
-            row.controlText = QStringLiteral("Restart ") + target.name;
+            row.controlText = tr("Restart %1").arg(target.name);
         } else if (status == Status::unreadable) {
             row.control = Control::copySetup;
         } else if (m_problems.contains(target.id)) {
@@ -163,16 +162,16 @@ AIAppsPaneView AIAppsPane::view() const
         case Control::restart:
             break;
         case Control::copySetup:
-            row.controlText = QStringLiteral("Copy Setup");
+            row.controlText = tr("Copy Setup");
             break;
         case Control::disconnect:
-            row.controlText = QStringLiteral("Disconnect");
+            row.controlText = tr("Disconnect");
             break;
         case Control::connect:
-            row.controlText = QStringLiteral("Connect");
+            row.controlText = tr("Connect");
             break;
         case Control::update:
-            row.controlText = QStringLiteral("Update");
+            row.controlText = tr("Update");
             break;
         }
         view.apps.append(row);
@@ -183,13 +182,11 @@ AIAppsPaneView AIAppsPane::view() const
         m_statuses.cbegin(), m_statuses.cend(), [](Status status) { return status == Status::connected; });
     if (connected) {
         for (const QString &question :
-            { QStringLiteral("Who’s going cold in Velka?"),
-                QStringLiteral("Who in Velka would like this article? [paste a link]"),
-                QStringLiteral("I just had coffee with Maya — log it in Velka."),
-                QStringLiteral("What should I bring up with Priya? Check Velka."),
-                QStringLiteral(
-                    "Here are my notes from today’s meeting. Suggest updates in Velka. [paste your notes]") })
-            view.examples.append(u'“' + question + u'”');
+            { tr("Who’s going cold in Velka?"), tr("Who in Velka would like this article? [paste a link]"),
+                tr("I just had coffee with Maya — log it in Velka."),
+                tr("What should I bring up with Priya? Check Velka."),
+                tr("Here are my notes from today’s meeting. Suggest updates in Velka. [paste your notes]") })
+            view.examples.append(tr("“%1”").arg(question));
     }
     view.othersCanAsk = m_listener.othersCanAsk();
     view.manualSetup = view.othersCanAsk;
@@ -199,11 +196,11 @@ AIAppsPaneView AIAppsPane::view() const
         row.key = decision.client.key;
         row.label.name = decision.client.name;
         row.label.icon = QStringLiteral("application-x-executable");
-        row.label.detail = decision.client.signer ? QStringLiteral("Signed by ") + *decision.client.signer
-                                                  : QStringLiteral("Not signed by a known developer");
+        row.label.detail = decision.client.signer ? tr("Signed by %1").arg(*decision.client.signer)
+                                                  : tr("Not signed by a known developer");
         row.allowed = decision.allowed;
         row.tooltip = decision.client.path;
-        row.forgetText = QStringLiteral("Forget ") + decision.client.name;
+        row.forgetText = tr("Forget %1").arg(decision.client.name);
         view.remembered.append(row);
     }
     return view;
@@ -211,12 +208,12 @@ AIAppsPaneView AIAppsPane::view() const
 
 QString AIAppsPane::confirmationMessage(const AIAppTarget &target)
 {
-    return QStringLiteral("Connect ") + target.name + QStringLiteral(" to Velka?");
+    return tr("Connect %1 to Velka?").arg(target.name);
 }
 
 QString AIAppsPane::confirmationText(const AIAppTarget &target)
 {
-    return target.privacyNote() + QStringLiteral(" You can disconnect it here anytime.");
+    return tr("%1 You can disconnect it here anytime.").arg(target.privacyNote());
 }
 
 void AIAppsPane::changeStatus(const AIAppTarget &target)
@@ -288,8 +285,8 @@ void AIAppsPane::restartApp(const QString &id)
             if (outcome.resultCount() > 0 && outcome.result())
                 m_restartNeeded.remove(target.id);
             else
-                m_problems.insert(target.id,
-                    target.name + QStringLiteral(" didn’t quit — quit it yourself, then open it again."));
+                m_problems.insert(
+                    target.id, tr("%1 didn’t quit — quit it yourself, then open it again.").arg(target.name));
             m_working.reset();
             Q_EMIT changed();
         });
@@ -297,23 +294,23 @@ void AIAppsPane::restartApp(const QString &id)
 
 void AIAppsPane::copyJSON()
 {
-    copyText(SetupTexts::setupJSON(m_helper), QStringLiteral("Add it to the app’s MCP settings."));
+    copyText(SetupTexts::setupJSON(m_helper), tr("Add it to the app’s MCP settings."));
 }
 
 void AIAppsPane::copyClaudeCodeCommand()
 {
-    copyText(SetupTexts::claudeCodeCommand(m_helper), QStringLiteral("Paste it into Terminal."));
+    copyText(SetupTexts::claudeCodeCommand(m_helper), tr("Paste it into Terminal."));
 }
 
 void AIAppsPane::copyCommand()
 {
-    copyText(m_helper, QStringLiteral("Any app that runs MCP servers can use it."));
+    copyText(m_helper, tr("Any app that runs MCP servers can use it."));
 }
 
 void AIAppsPane::copyText(const QString &text, const QString &note)
 {
     Clipboard::shared().setText(text);
-    m_copied = QStringLiteral("Copied. ") + note;
+    m_copied = tr("Copied. %1").arg(note);
     Q_EMIT changed();
     // Each copy has its own timer: the first to end clears whatever note is shown.
     QTimer::singleShot(m_copiedDuration, this, [this] {
@@ -328,25 +325,24 @@ void AIAppsPane::copyAppSetup(const QString &id)
     if (!target)
         return;
     QString text;
-    QString note = QStringLiteral("Copied, and ") + target->name + QStringLiteral(" is allowed. ");
+    QString note;
     switch (target->setup.kind) {
     case AIAppTarget::Setup::Kind::jsonFile:
         text = SetupTexts::setupJSON(m_helper);
-        note += QStringLiteral("Add it to ") + target->name
-            + QStringLiteral("’s MCP settings, then restart it.");
+        note = tr("Copied, and %1 is allowed. Add it to %1’s MCP settings, then restart it.")
+                   .arg(target->name);
         break;
     case AIAppTarget::Setup::Kind::codexFile:
         text = SetupTexts::codexTable(m_helper);
-        note += QStringLiteral("Add it to ") + target->name
-            + QStringLiteral("’s config.toml, then restart it.");
+        note
+            = tr("Copied, and %1 is allowed. Add it to %1’s config.toml, then restart it.").arg(target->name);
         break;
     case AIAppTarget::Setup::Kind::commandLine:
-        text = SetupTexts::claudeCodeCommand(m_helper);
-        note += QStringLiteral("Paste it into Terminal.");
-        break;
     case AIAppTarget::Setup::Kind::codex:
-        text = SetupTexts::codexCommand(target->setup.file, m_helper);
-        note += QStringLiteral("Paste it into Terminal.");
+        text = target->setup.kind == AIAppTarget::Setup::Kind::codex
+            ? SetupTexts::codexCommand(target->setup.file, m_helper)
+            : SetupTexts::claudeCodeCommand(m_helper);
+        note = tr("Copied, and %1 is allowed. Paste it into Terminal.").arg(target->name);
         break;
     }
     Clipboard::shared().setText(text);

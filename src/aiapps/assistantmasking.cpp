@@ -372,6 +372,7 @@ const QStringList &routeSchemes()
 {
     // Calls, text messages and chats; facetime-audio and the calling and chat apps' own schemes are
     // routes as much as tel: is.
+    // untranslated: link schemes
     static const QStringList schemes {
         QStringLiteral("tel:"),
         QStringLiteral("sms:"),

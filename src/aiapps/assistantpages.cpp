@@ -13,6 +13,7 @@
 #include "store/contact.h"
 #include "store/network.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QTimeZone>
 
@@ -114,13 +115,27 @@ QString dayDate(const QDateTime &date)
     return date.toTimeZone(QTimeZone::utc()).date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString strength(qint64 score)
+namespace {
+
+const char *strengthText(qint64 score)
 {
     if (score >= 14)
-        return QStringLiteral("strong match");
+        return QT_TRANSLATE_NOOP("Assistant", "strong match");
     if (score >= 8)
-        return QStringLiteral("good match");
-    return QStringLiteral("worth a shot");
+        return QT_TRANSLATE_NOOP("Assistant", "good match");
+    return QT_TRANSLATE_NOOP("Assistant", "worth a shot");
+}
+
+} // namespace
+
+QString strength(qint64 score)
+{
+    return QString::fromUtf8(strengthText(score));
+}
+
+QString shownStrength(qint64 score)
+{
+    return QCoreApplication::translate("Assistant", strengthText(score));
 }
 
 namespace {

@@ -123,5 +123,7 @@ QString introLine(const IntroIdea &idea, std::optional<qint64> contactId);
 QString dayDate(const QDateTime &date);
 // "strong match" from 14, "good match" from 8, "worth a shot" below.
 QString strength(qint64 score);
+// The same word as a person reads it, in the interface's language.
+QString shownStrength(qint64 score);
 
 } // namespace Assistant

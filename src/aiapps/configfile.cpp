@@ -69,7 +69,7 @@ void write(const QString &path, const QByteArray &bytes, unsigned mode)
     QByteArray pattern
         = QFile::encodeName(folder + u'/' + u'.' + info.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    const QString failed = QStringLiteral("Velka couldn’t save %1: %2.").arg(path);
+    const QString failed = QCoreApplication::translate("ConfigFile", "Velka couldn’t save %1: %2.").arg(path);
     if (fd < 0)
         throw ConfigFileError(failed.arg(reason()));
     // mkostemp makes the file 0600; it takes its final bits before it holds anything.
@@ -101,7 +101,8 @@ void write(const QString &path, const QByteArray &bytes, unsigned mode)
 void makeFolder(const QString &folder)
 {
     if (!QDir().mkpath(folder))
-        throw ConfigFileError(QStringLiteral("Velka couldn’t make the folder %1.").arg(folder));
+        throw ConfigFileError(
+            QCoreApplication::translate("ConfigFile", "Velka couldn’t make the folder %1.").arg(folder));
 }
 
 } // namespace ConfigFile

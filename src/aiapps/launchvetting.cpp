@@ -508,6 +508,7 @@ Client client(const QString &path, const QString &name)
             return *it;
     }
     const QByteArray digest = PeerProcess::fileDigest(path);
+    // untranslated: the key an app's decision is remembered by
     Client out { digest.isEmpty() ? QStringLiteral("path:") + path
                                   : QStringLiteral("path:") + path + QLatin1Char('#') + hexDigest(digest),
         name, path, std::nullopt };
@@ -521,6 +522,7 @@ Client client(const QString &path, const QString &name)
 Client scriptClient(const QString &path)
 {
     const QByteArray digest = PeerProcess::fileDigest(path, maxScriptSize);
+    // untranslated: the key an app's decision is remembered by
     return Client { QStringLiteral("script:") + path + QLatin1Char('#')
             + (digest.isEmpty() ? QStringLiteral("unreadable") : hexDigest(digest)),
         scriptName(path), path, std::nullopt };

@@ -123,30 +123,26 @@ MCPApproval::Question MCPApproval::question(
         return isolatedOutsideText(cut(visibleOutsideText(text), limit));
     };
     const QString name = shown(client.name, nameLimit);
-    QString selfNaming;
+    QString asks = tr("%1 wants to look up the people in Velka — their notes, history, and how you met — "
+                      "log touches, and suggest updates for you to review. What it reads goes to %1 and "
+                      "the service behind it. Velka gives it no way to send anything.")
+                       .arg(name);
     if (saysItIs && saysItIs->toLower() != client.name.toLower())
-        selfNaming
-            = QStringLiteral(" It calls itself “") + shown(*saysItIs, nameLimit) + QStringLiteral("”.");
-    const QString firstLine = client.signer
-        ? QStringLiteral("Signed by ") + shown(*client.signer, signerLimit) + QLatin1Char('.')
-        : QStringLiteral("NOT SIGNED by a known developer.");
+        asks = tr("%1 It calls itself “%2”.").arg(asks, shown(*saysItIs, nameLimit));
+    const QString firstLine = client.signer ? tr("Signed by %1.").arg(shown(*client.signer, signerLimit))
+                                            : tr("NOT SIGNED by a known developer.");
     Question q;
-    q.message = QStringLiteral("Allow “") + name + QStringLiteral("” to Use Velka?");
+    q.message = tr("Allow “%1” to Use Velka?").arg(name);
     // The paragraph that begins with the name is marked left-to-right: the text layout takes a
     // paragraph's direction from its first letters, isolated or not.
-    q.informative = firstLine + QStringLiteral("\n\n\u200E") + name
-        + QStringLiteral(
-            " wants to look up the people in Velka — their notes, history, and how you met — log "
-            "touches, and suggest updates for you to review. What it reads goes to ")
-        + name + QStringLiteral(" and the service behind it. Velka gives it no way to send anything.")
-        + selfNaming + QLatin1Char('\n') + shown(client.path, pathLimit)
-        + QStringLiteral("\n\nYou can change this in Settings → AI Apps.");
+    q.informative = firstLine + QStringLiteral("\n\n\u200E") + asks + QLatin1Char('\n')
+        + shown(client.path, pathLimit) + QStringLiteral("\n\n")
+        + tr("You can change this in Settings → AI Apps.");
     if (helperChanged)
-        q.informative
-            = QStringLiteral("Velka’s helper program for AI apps has changed since you allowed them, in a "
-                             "folder your programs can write, so every app is asked about again. Allow only "
-                             "if you updated Velka yourself.\n\n")
-            + q.informative;
+        q.informative = tr("Velka’s helper program for AI apps has changed since you allowed them, in a "
+                           "folder your programs can write, so every app is asked about again. Allow only "
+                           "if you updated Velka yourself.")
+            + QStringLiteral("\n\n") + q.informative;
     return q;
 }
 

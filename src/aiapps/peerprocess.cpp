@@ -177,7 +177,7 @@ bool isTraced(qint64 pid)
     if (!status)
         return true;
     for (const QByteArray &line : status->split('\n')) {
-        if (line.startsWith("TracerPid:"))
+        if (line.startsWith("TracerPid:")) // untranslated: a /proc field
             return line.mid(10).trimmed() != "0";
     }
     return true;
@@ -189,7 +189,7 @@ bool isFiltered(qint64 pid)
     if (!status)
         return true;
     for (const QByteArray &line : status->split('\n')) {
-        if (line.startsWith("Seccomp:"))
+        if (line.startsWith("Seccomp:")) // untranslated: a /proc field
             return line.mid(8).trimmed() != "0";
     }
     return true;
@@ -301,7 +301,7 @@ QList<uint> uidsOf(const QByteArray &folder)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     for (const QByteArray &line : file.readAll().split('\n')) {
-        if (!line.startsWith("Uid:"))
+        if (!line.startsWith("Uid:")) // untranslated: a /proc field
             continue;
         QList<uint> out;
         for (const QByteArray &field : line.mid(4).simplified().split(' '))
@@ -403,7 +403,7 @@ QList<Mapping> mappings(const QByteArray &mapText)
     QList<Mapping> out;
     for (const QByteArray &line : mapText.split('\n')) {
         // smaps follows each mapping with its sizes: "Anonymous:  4 kB".
-        if (!out.isEmpty() && line.startsWith("Anonymous:")) {
+        if (!out.isEmpty() && line.startsWith("Anonymous:")) { // untranslated: a /proc field
             bool ok = false;
             const quint64 kb = line.simplified().split(' ').value(1).toULongLong(&ok);
             // Unreadable counts as written: the mapping can't be vouched for.

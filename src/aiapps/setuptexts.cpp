@@ -28,12 +28,14 @@ QString shellQuoted(const QString &path)
 
 QString claudeCodeCommand(const QString &helper)
 {
-    return QStringLiteral("claude mcp add --scope user velka -- '") + shellQuoted(helper) + u'\'';
+    return QStringLiteral("claude mcp add --scope user velka -- '") // untranslated: a command
+        + shellQuoted(helper) + u'\'';
 }
 
 QString codexCommand(const QString &tool, const QString &helper)
 {
-    return u'\'' + shellQuoted(tool) + QStringLiteral("' mcp add velka -- '") + shellQuoted(helper) + u'\'';
+    return u'\'' + shellQuoted(tool) + QStringLiteral("' mcp add velka -- '") // untranslated: a command
+        + shellQuoted(helper) + u'\'';
 }
 
 } // namespace SetupTexts

@@ -59,8 +59,8 @@ QFuture<bool> run(const QString &tool, const QStringList &arguments, std::chrono
                 return;
             qCWarning(lcAiapps) << "A tool could not be started:" << tool << process->errorString();
             settle([&] {
-                promise->setException(std::make_exception_ptr(
-                    ToolStartError(QStringLiteral("Velka couldn’t start %1.").arg(tool))));
+                promise->setException(std::make_exception_ptr(ToolStartError(
+                    QCoreApplication::translate("ToolRunner", "Velka couldn’t start %1.").arg(tool))));
             });
             process->deleteLater();
         });

@@ -18,6 +18,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// untranslated: a request header
 const char *const userAgent = "Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0";
 const char *const pageAccept = "Accept: text/html,application/xhtml+xml;q=0.9,*/*;q=0.5";
 const char *const feedAccept = "Accept: application/rss+xml, application/atom+xml, application/xml;q=0.9, "
@@ -93,7 +94,7 @@ size_t onHeader(char *buffer, size_t size, size_t count, void *user)
     const QByteArray line(buffer, qsizetype(size * count));
     if (line.startsWith("HTTP/"))
         transfer->location.clear();
-    else if (line.size() > 9 && line.left(9).toLower() == "location:")
+    else if (line.size() > 9 && line.left(9).toLower() == "location:") // untranslated: a header name
         transfer->location = line.mid(9).trimmed();
     return size * count;
 }
@@ -228,6 +229,8 @@ PageFetchFailure::PageFetchFailure(Kind kind, QString detail, Cause cause)
     , m_cause(cause)
     , m_detail(std::move(detail))
 {
+    // The failure's words are for the log: a person reads the sentence its kind and cause give.
+    // untranslated: log words
     static const char *const names[] = { "refused", "not a page", "transfer failed", "cancelled" };
     m_what = QByteArray(names[int(kind)]);
     if (!m_detail.isEmpty())
@@ -303,7 +306,7 @@ PageFetch::Body PageFetch::fetch(const QUrl &start, Kind kind, const std::functi
         transfer.cancelled = cancelled;
         std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
         if (!curl)
-            fail(PageFetchFailure::Kind::transfer, QStringLiteral("no handle"));
+            fail(PageFetchFailure::Kind::transfer, QStringLiteral("no handle")); // untranslated: for the log
         transfer.curl = curl.get();
         CURL *c = curl.get();
         const QByteArray encoded = url.toEncoded(QUrl::RemoveFragment);
@@ -338,9 +341,11 @@ PageFetch::Body PageFetch::fetch(const QUrl &start, Kind kind, const std::functi
         if (result == CURLE_ABORTED_BY_CALLBACK)
             fail(PageFetchFailure::Kind::cancelled, {});
         if (transfer.refusedAddress)
+            // untranslated: for the log
             fail(PageFetchFailure::Kind::refused, QStringLiteral("connection to an unchecked address"));
         if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && transfer.stop != Stop::none)) {
             if (result == CURLE_FILESIZE_EXCEEDED)
+                // untranslated: for the log
                 fail(PageFetchFailure::Kind::notAPage, QStringLiteral("too large"),
                     PageFetchFailure::Cause::tooLarge);
             fail(PageFetchFailure::Kind::transfer, QString::fromUtf8(curl_easy_strerror(result)),
@@ -361,16 +366,18 @@ PageFetch::Body PageFetch::fetch(const QUrl &start, Kind kind, const std::functi
             curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
             if (status >= 300 && status <= 399 && !transfer.location.isEmpty()) {
                 if (hop >= redirectLimit)
-                    fail(PageFetchFailure::Kind::notAPage, QStringLiteral("too many redirects"));
+                    fail(PageFetchFailure::Kind::notAPage,
+                        QStringLiteral("too many redirects")); // untranslated: for the log
                 url = url.resolved(QUrl::fromEncoded(transfer.location));
                 continue;
             }
             fail(PageFetchFailure::Kind::notAPage, QStringLiteral("status %1").arg(status));
         }
         case Stop::notAccepted:
-            fail(PageFetchFailure::Kind::notAPage, QStringLiteral("media type"));
+            fail(PageFetchFailure::Kind::notAPage, QStringLiteral("media type")); // untranslated: for the log
         case Stop::tooLarge:
             // A page too large to search for feed links is still a page, not a feed too large.
+            // untranslated: for the log
             fail(PageFetchFailure::Kind::notAPage, QStringLiteral("too large"),
                 transfer.answeredHtml ? PageFetchFailure::Cause::unknown : PageFetchFailure::Cause::tooLarge);
         }

@@ -25,6 +25,8 @@ int main(int argc, char *argv[])
         return EXIT_SUCCESS;
     }
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        // The helper loads no translations (it starts bare, for AI apps), so its help is English.
+        // untranslated: no translator in the helper
         std::fputs("Usage: velka-mcp\n"
                    "\n"
                    "The MCP server AI apps start to reach Velka: it speaks MCP on standard input and\n"

@@ -195,7 +195,7 @@ Answer whoShouldGetThis(
     const MatchResult &first = ranked.first();
     answer.dialog
         = IntentAnswersTexts::tr("%1 — %2: %3.")
-              .arg(first.contact.fullName(), Assistant::strength(first.score), first.reasons.value(0));
+              .arg(first.contact.fullName(), Assistant::shownStrength(first.score), first.reasons.value(0));
     if (!also.isEmpty())
         answer.dialog = IntentAnswersTexts::tr("%1 Also: %2.").arg(answer.dialog, listPhrase(also));
     return answer;

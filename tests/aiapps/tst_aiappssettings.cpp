@@ -69,14 +69,34 @@ class TestAIAppsSettings : public QObject
 private Q_SLOTS:
     void drawsAndConnects();
     void getClaudeSaysWhenNothingOpensIt();
+    void isTranslatedWhole_data();
     void isTranslatedWhole();
 };
+
+void TestAIAppsSettings::isTranslatedWhole_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("no app") << false << false;
+    QTest::newRow("an app not connected") << true << false;
+    QTest::newRow("an app connected") << true << true;
+}
 
 // Under a made-up translation the pane shows only translated texts.
 void TestAIAppsSettings::isTranslatedWhole()
 {
+    QFETCH(bool, installed);
+    QFETCH(bool, connected);
     PseudoTranslation pseudo;
     QTemporaryDir home;
+    if (installed) {
+        writeFile(home.filePath(".local/bin/cursor"), "#!/bin/sh\n", 0755);
+        writeFile(home.filePath(".local/share/applications/cursor.desktop"),
+            "[Desktop Entry]\nName=Cursor\nExec=cursor\n");
+    }
+    if (connected)
+        writeFile(home.filePath(".cursor/mcp.json"),
+            R"({"mcpServers": {"velka": {"command": "/opt/velka/bin/velka-mcp"}}})");
     AIAppEnvironment environment = AIAppEnvironment::inHome(home.path());
     MemoryAIAppsListener listener;
     listener.setOthersCanAsk(true);
@@ -85,8 +105,16 @@ void TestAIAppsSettings::isTranslatedWhole()
     settings.resize(480, 800);
     settings.show();
     QVERIFY(QTest::qWaitForWindowExposed(&settings));
-    QTRY_VERIFY(settings.findChild<QPushButton *>(QStringLiteral("getClaude"))->isVisible());
-    const QStringList unwrapped = PseudoTranslation::unwrappedTexts(settings);
+    if (!installed)
+        QTRY_VERIFY(settings.findChild<QPushButton *>(QStringLiteral("getClaude"))->isVisible());
+    else
+        QTRY_VERIFY(shownTexts(&settings).contains(QStringLiteral("Cursor")));
+    if (installed)
+        QVERIFY(buttonIn(&settings, QStringLiteral("cursor"),
+            connected ? QStringLiteral("«Disconnect»") : QStringLiteral("«Connect»")));
+    QStringList unwrapped = PseudoTranslation::unwrappedTexts(settings);
+    // An app's name is its own in every language.
+    unwrapped.removeAll(QStringLiteral("Cursor"));
     QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
 }
 
