@@ -2,6 +2,18 @@
 
 #include "platform/sharedinstance.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct AddressBookTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(AddressBookTexts)
+};
+
+} // namespace
+
 AddressBook::ReadError::ReadError(const QString &description)
     : std::runtime_error(description.toStdString())
 { }
@@ -22,7 +34,7 @@ void AddressBook::setShared(std::shared_ptr<AddressBook> book)
 
 QString AddressBook::noAccessNotice()
 {
-    return QStringLiteral(
+    return AddressBookTexts::tr(
         "Velka can’t read Contacts yet. It reads the desktop’s address book (Evolution Data "
         "Server), and no address book service answers on this computer.");
 }

@@ -143,6 +143,7 @@ Columns keywordColumns(const QStringList &cells)
         QStringLiteral("\\bname\\b"), QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression notFullName(
         QStringLiteral("first|last|given|family|middle|nick|maiden|company|org|file|phonetic|prefix|suffix"));
+    // untranslated: the column names of other programs' exports
     static const QRegularExpression link(
         QStringLiteral("url|linkedin|twitter|website|web page|homepage|profile|instagram|github"));
     static const QRegularExpression linkLabel(QStringLiteral("label|type"));
@@ -206,11 +207,15 @@ QList<qsizetype> exactColumns(const QStringList &cells, const QStringList &names
 // so they are read by the exact names of the columns that hold each field.
 std::optional<Columns> exportColumns(const QStringList &cells)
 {
+    // untranslated: the column names of other programs' exports
     static const QRegularExpression googleNumbered(
         QStringLiteral("^(e-mail|phone|address|website|organization) [0-9]+ - "));
-    const bool google = std::any_of(cells.cbegin(), cells.cend(), [](const QString &cell) {
-        return googleNumbered.match(cell).hasMatch();
-    }) || (cells.contains(QStringLiteral("name prefix")) && cells.contains(QStringLiteral("file as")));
+    // untranslated: the column names of other programs' exports
+    const bool google = std::any_of(cells.cbegin(), cells.cend(),
+                            [](const QString &cell) { return googleNumbered.match(cell).hasMatch(); })
+        || (cells.contains(QStringLiteral("name prefix"))
+            && cells.contains(QStringLiteral("file as"))); // untranslated: column names
+    // untranslated: the column names of other programs' exports
     const bool outlook = cells.contains(QStringLiteral("e-mail address"))
         && cells.contains(QStringLiteral("job title"))
         && (cells.contains(QStringLiteral("business phone")) || cells.contains(QStringLiteral("mobile phone"))
@@ -227,19 +232,27 @@ std::optional<Columns> exportColumns(const QStringList &cells)
     Columns columns;
     columns.splitsValues = google;
     columns.fullName = exactColumns(cells, names({ "name" }));
+    // untranslated: the column names of other programs' exports
     columns.first = exactColumns(cells, names({ "first name", "given name" }));
+    // untranslated: the column names of other programs' exports
     columns.last = exactColumns(cells, names({ "last name", "family name" }));
+    // untranslated: the column names of other programs' exports
     columns.phone = exactColumns(cells,
         names({ "phone # - value", "mobile phone", "primary phone", "business phone", "home phone",
             "other phone", "business phone 2", "home phone 2" }));
+    // untranslated: the column names of other programs' exports
     columns.email = exactColumns(
         cells, names({ "e-mail # - value", "e-mail address", "e-mail 2 address", "e-mail 3 address" }));
+    // untranslated: the column names of other programs' exports
     columns.company = exactColumns(cells, names({ "organization name", "organization # - name", "company" }));
+    // untranslated: the column names of other programs' exports
     columns.role
         = exactColumns(cells, names({ "organization title", "organization # - title", "job title" }));
+    // untranslated: the column names of other programs' exports
     columns.city
         = exactColumns(cells, names({ "address # - city", "business city", "home city", "other city" }));
     columns.notes = exactColumns(cells, names({ "notes" }));
+    // untranslated: the column names of other programs' exports
     columns.links = exactColumns(cells, names({ "website # - value", "web page", "personal web page" }));
     return columns;
 }
@@ -337,6 +350,7 @@ bool mayBeHeader(const QStringList &cells)
 // Whether every cell that is not empty is a column name address books and spreadsheets use.
 bool allKnownColumns(const QStringList &cells)
 {
+    // untranslated: the column names of other programs' exports
     static const QRegularExpression known(QStringLiteral(
         "name|first|given|last|family|surname|middle|prefix|suffix|phone|mobile|tel|e-?mail|company|org|"
         "title|role|job|position|department|city|town|country|region|address|street|zip|postal|note|url|"
@@ -410,7 +424,7 @@ QChar delimiterOf(QStringView text)
 namespace ContactImport {
 
 UnclosedQuote::UnclosedQuote(qsizetype line)
-    : std::runtime_error("A quote in the CSV never closes")
+    : std::runtime_error("A quote in the CSV never closes") // untranslated: the sheet says its own sentence
     , m_line(line)
 { }
 
@@ -566,8 +580,10 @@ bool isLinkedInExport(const QString &text)
     QStringList cells = lowerCells(records.at(*header), delimiter);
     for (QString &cell : cells)
         cell = trimmedSpaces(cell);
+    // untranslated: the column names of other programs' exports
     if (cells.contains(QStringLiteral("connected on")))
         return true;
+    // untranslated: the column names of other programs' exports
     return cells.contains(QStringLiteral("position")) && cells.contains(QStringLiteral("url"))
         && cells.contains(QStringLiteral("first name"));
 }

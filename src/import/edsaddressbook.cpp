@@ -12,7 +12,15 @@
 #include <memory>
 #include <vector>
 
+#include <QCoreApplication>
+
 namespace {
+
+// The texts a person reads, translated under this name.
+struct EdsAddressBookTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(EdsAddressBookTexts)
+};
 
 // GLib's objects and lists, each freed with its own function on every way out.
 struct GErrorFree
@@ -195,7 +203,8 @@ guint32 connectWait(ESource *book)
 
 QString described(const Error &error)
 {
-    return error ? QString::fromUtf8(error->message) : QStringLiteral("The address book didn’t answer.");
+    return error ? QString::fromUtf8(error->message)
+                 : EdsAddressBookTexts::tr("The address book didn’t answer.");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "import/importfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,6 +8,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct ImportFileTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ImportFileTexts)
+};
+
+} // namespace
 
 ImportFile::Failure::Failure(Kind kind, const QString &fileName, qint64 limit)
     : std::runtime_error(sentenceFor(kind, fileName, limit).toStdString())
@@ -17,13 +28,13 @@ QString ImportFile::Failure::sentenceFor(Kind kind, const QString &fileName, qin
 {
     switch (kind) {
     case Kind::unreadable:
-        return QStringLiteral("The file “%1” couldn’t be opened.").arg(fileName);
+        return ImportFileTexts::tr("The file “%1” couldn’t be opened.").arg(fileName);
     case Kind::folder:
-        return QStringLiteral("“%1” is a folder. Choose a file instead.").arg(fileName);
+        return ImportFileTexts::tr("“%1” is a folder. Choose a file instead.").arg(fileName);
     case Kind::notAFile:
-        return QStringLiteral("“%1” isn’t a file Velka can read.").arg(fileName);
+        return ImportFileTexts::tr("“%1” isn’t a file Velka can read.").arg(fileName);
     case Kind::tooLarge:
-        return QStringLiteral("The file “%1” is too large to import (over %2 MB).")
+        return ImportFileTexts::tr("The file “%1” is too large to import (over %2 MB).")
             .arg(fileName)
             .arg(limit / (1024 * 1024));
     }

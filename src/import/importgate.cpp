@@ -1,5 +1,17 @@
 #include "import/importgate.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct ImportGateTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ImportGateTexts)
+};
+
+} // namespace
+
 std::atomic_bool ImportGate::s_held { false };
 
 void ImportGate::Ticket::release()
@@ -32,5 +44,5 @@ bool ImportGate::busy()
 
 QString ImportGate::busySentence()
 {
-    return QStringLiteral("Another import is still being saved. Try again when it is done.");
+    return ImportGateTexts::tr("Another import is still being saved. Try again when it is done.");
 }

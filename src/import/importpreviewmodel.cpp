@@ -25,16 +25,16 @@ QString statusText(const ImportSheet::PreviewRow &row)
 {
     switch (statusOf(row)) {
     case ImportPreviewModel::Status::newJob:
-        return QStringLiteral("New job");
+        return ImportPreviewModel::tr("New job");
     case ImportPreviewModel::Status::alreadyHere:
-        return QStringLiteral("Already here");
+        return ImportPreviewModel::tr("Already here");
     case ImportPreviewModel::Status::sameName:
         return QCoreApplication::translate("ImportPreviewModel", "Same name?");
     case ImportPreviewModel::Status::shortened:
-        return QStringLiteral("Shortened");
+        return ImportPreviewModel::tr("Shortened");
     case ImportPreviewModel::Status::links: {
         const qsizetype count = row.parsed.contact.links.size();
-        return QString::number(count) + (count == 1 ? QStringLiteral(" link") : QStringLiteral(" links"));
+        return ImportPreviewModel::tr("%n links", nullptr, int(count));
     }
     case ImportPreviewModel::Status::none:
         break;
@@ -48,14 +48,14 @@ QString statusTip(const ImportSheet::PreviewRow &row)
     case ImportPreviewModel::Status::newJob:
         return row.jobLine;
     case ImportPreviewModel::Status::alreadyHere:
-        return QStringLiteral("Already in Velka as ") + row.existing.value_or(QString());
+        return ImportPreviewModel::tr("Already in Velka as %1").arg(row.existing.value_or(QString()));
     case ImportPreviewModel::Status::sameName:
         return QCoreApplication::translate(
             "ImportPreviewModel", "%1 Tick the row to add them as someone new.")
             .arg(ImportSheet::namesakeQuestion(row.namesake.value_or(QString())));
     case ImportPreviewModel::Status::shortened:
-        return QStringLiteral("Some of what the file holds for this person was too long to keep, and "
-                              "was cut short.");
+        return ImportPreviewModel::tr("Some of what the file holds for this person was too long to keep, and "
+                                      "was cut short.");
     default:
         return QString();
     }
@@ -70,7 +70,10 @@ QString reach(const Contact &contact)
     return dash;
 }
 
-const QString readFromName = QStringLiteral("Read from how the name was saved");
+QString readFromName()
+{
+    return ImportPreviewModel::tr("Read from how the name was saved");
+}
 
 } // namespace
 
@@ -160,15 +163,15 @@ QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation
         return {};
     switch (section) {
     case savedAsColumn:
-        return QStringLiteral("Saved as");
+        return tr("Saved as");
     case nameColumn:
-        return QStringLiteral("Name");
+        return tr("Name");
     case whereColumn:
-        return QStringLiteral("Where met");
+        return tr("Where met");
     case whenColumn:
-        return QStringLiteral("When");
+        return tr("When");
     case reachColumn:
-        return QStringLiteral("Reach");
+        return tr("Reach");
     default:
         return QString();
     }
@@ -190,7 +193,7 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
         if (role == Qt::CheckStateRole)
             return row.include ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::AccessibleTextRole)
-            return QStringLiteral("Import ") + contact.fullName();
+            return tr("Import %1").arg(contact.fullName());
         break;
     case savedAsColumn:
         if (role == Qt::DisplayRole)
@@ -202,7 +205,7 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return ImportSheet::nameText(contact);
         if (role == Qt::AccessibleTextRole)
-            return QStringLiteral("Name");
+            return tr("Name");
         break;
     case whereColumn:
         if (role == Qt::DisplayRole || role == Qt::EditRole)
@@ -210,7 +213,7 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
         if (role == highlightRole)
             return ImportSheet::eventHighlighted(row);
         if (role == Qt::ToolTipRole && ImportSheet::eventHighlighted(row))
-            return readFromName;
+            return readFromName();
         break;
     case whenColumn:
         if (role == Qt::DisplayRole || role == Qt::EditRole)
@@ -218,7 +221,7 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
         if (role == highlightRole)
             return ImportSheet::dateHighlighted(row);
         if (role == Qt::ToolTipRole && ImportSheet::dateHighlighted(row))
-            return readFromName;
+            return readFromName();
         break;
     case reachColumn:
         if (role == Qt::DisplayRole)

@@ -128,6 +128,7 @@ QFuture<Summary> importContacts(const Store &store, const QList<Contact> &people
             summary.jobChanges = applyJobUpdates(connection, jobUpdates, Clock::now());
             return summary;
         } catch (const std::exception &error) {
+            // untranslated: logged
             qCWarning(lcImport) << "The import of" << people.size() << "people and" << jobUpdates.size()
                                 << "job updates failed:" << error.what();
             throw;

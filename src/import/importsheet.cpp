@@ -23,11 +23,6 @@
 
 namespace {
 
-QString plural(int count, const QString &one, const QString &many)
-{
-    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
-}
-
 // The sentence of a failure on the pool: QtConcurrent wraps what is not a QException.
 QString poolFailureSentence(const std::exception_ptr &error)
 {
@@ -63,6 +58,7 @@ QFuture<ContactImport::Summary> stampedAsLinkedIn(Store *store, const QFuture<Co
             try {
                 written.waitForFinished();
             } catch (...) {
+                // untranslated: logged
                 qCWarning(lcImport).noquote()
                     << "Recording the LinkedIn import failed:" << failureSentence(std::current_exception());
             }
@@ -89,8 +85,8 @@ const QList<int> &ImportSheet::cadenceChoices()
 QString ImportSheet::cadenceChoiceTitle(int days)
 {
     if (days == 0)
-        return QStringLiteral("No target");
-    return QStringLiteral("Every ") + QString::number(days) + QStringLiteral(" days");
+        return tr("No target");
+    return tr("Every %n days", nullptr, days);
 }
 
 ImportSheet::Services ImportSheet::Services::desktop(Store *store)
@@ -188,20 +184,21 @@ void ImportSheet::setDropTargeted(bool on)
 
 QString ImportSheet::noOneFound(const QString &name)
 {
-    return QStringLiteral("No one found in ") + name
-        + QStringLiteral(". Contacts files end in .vcf or .csv; a pasted list needs one person per line.");
+    return tr(
+        "No one found in %1. Contacts files end in .vcf or .csv; a pasted list needs one person per line.")
+        .arg(name);
 }
 
 QString ImportSheet::unreadable(const QString &name)
 {
-    return QStringLiteral("Couldn\u2019t read ") + name + QStringLiteral(" \u2014 is it a text file?");
+    return tr("Couldn’t read %1 — is it a text file?").arg(name);
 }
 
 QString ImportSheet::unclosedQuote(const QString &name, qsizetype line)
 {
-    return QStringLiteral("Line ") + QString::number(line) + QStringLiteral(" of ") + name
-        + QStringLiteral(" opens a quote that never closes, so nobody after it could be read. Close "
-                         "the quote or remove it, and import the file again.");
+    return tr("Line %1 of %2 opens a quote that never closes, so nobody after it could be read. Close the "
+              "quote or remove it, and import the file again.")
+        .arg(QString::number(line), name);
 }
 
 // What a reading hands back to the sheet: the preview rows, or the sentence why there are none.
@@ -282,6 +279,7 @@ void ImportSheet::startReading(const std::optional<QUrl> &file, const QString &t
             read = done.result();
         } catch (...) {
             read.problem = unreadable(name);
+            // untranslated: logged
             qCWarning(lcImport).noquote()
                 << "Reading an import failed:" << poolFailureSentence(std::current_exception());
         }
@@ -346,8 +344,8 @@ void ImportSheet::showRows(QList<PreviewRow> rows, QHash<QUuid, qsizetype> posit
 
 QString ImportSheet::jobLine(const Contact &stored, const QString &company, const QString &role)
 {
-    return stored.fullName() + QStringLiteral(": ") + joinNonEmpty(stored.role, stored.company)
-        + QStringLiteral(" \u2192 ") + joinNonEmpty(role, company);
+    return tr("%1: %2 → %3")
+        .arg(stored.fullName(), joinNonEmpty(stored.role, stored.company), joinNonEmpty(role, company));
 }
 
 ImportSheet::StoredPeople ImportSheet::storedPeople(const Network &network)
@@ -472,6 +470,7 @@ bool ImportSheet::dropFiles(const QList<QUrl> &files)
 
 QString ImportSheet::exampleList()
 {
+    // untranslated: an example of a pasted list, read by the list's English event words
     return QStringLiteral("Maya Design Week 2024, +1 415 555 0134\n"
                           "Jonas - Climate Summit 2023 +1 212 555 0178\n"
                           "Priya, Founder Dinner, 2024\n"
@@ -497,7 +496,7 @@ bool ImportSheet::canPreviewPasted() const
 void ImportSheet::previewPasted()
 {
     if (canPreviewPasted())
-        load(m_pasted, QStringLiteral("your list"));
+        load(m_pasted, tr("your list"));
 }
 
 void ImportSheet::previewContactsApp()
@@ -517,6 +516,7 @@ void ImportSheet::previewContactsApp()
         try {
             missing = asked.result();
         } catch (...) {
+            // untranslated: logged
             qCWarning(lcImport).noquote()
                 << "Asking for the address book failed:" << poolFailureSentence(std::current_exception());
         }
@@ -544,17 +544,17 @@ void ImportSheet::readContactsApp(quint64 generation)
             const QString sentence = poolFailureSentence(std::current_exception());
             qCWarning(lcImport).noquote() << "Reading the address book failed:" << sentence;
             m_stage = Stage::choose;
-            setProblem(QStringLiteral("Couldn\u2019t read Contacts: ") + sentence);
+            setProblem(tr("Couldn’t read Contacts: %1").arg(sentence));
             Q_EMIT changed();
             return;
         }
         if (rows.isEmpty()) {
             m_stage = Stage::choose;
-            setProblem(QStringLiteral("There\u2019s no one in Contacts on this computer yet."));
+            setProblem(tr("There’s no one in Contacts on this computer yet."));
             Q_EMIT changed();
             return;
         }
-        showPreview(rows, QStringLiteral("Contacts"), false);
+        showPreview(rows, tr("Contacts"), false);
     });
 }
 
@@ -573,14 +573,13 @@ void ImportSheet::importBackupFile(const QUrl &file)
     }
     const QFuture<WebBackupResult> write = m_services.importWebBackup(bytes);
     whenCommitted(
-        write, this, &lcImport, QStringLiteral("Importing a web backup"),
+        write, this, &lcImport, QStringLiteral("Importing a web backup"), // untranslated: logged
         [this](const QString &sentence) {
             setProblem(sentence);
             Q_EMIT changed();
         },
         [this](const WebBackupResult &result) {
-            m_doneTitle = result.contactsAdded > 0 ? QStringLiteral("Your network is here")
-                                                   : QStringLiteral("Nothing new to import");
+            m_doneTitle = result.contactsAdded > 0 ? tr("Your network is here") : tr("Nothing new to import");
             m_doneLines = QStringList { result.message };
             m_stage = Stage::done;
             Q_EMIT changed();
@@ -679,17 +678,15 @@ QString ImportSheet::summaryLine() const
 {
     QStringList parts;
     if (const int decoded = decodedCount(); decoded > 0)
-        parts << plural(decoded, QStringLiteral("name"), QStringLiteral("names"))
-                + QStringLiteral(" decoded");
+        parts << tr("%n names decoded", nullptr, decoded);
     if (const int links = linkCount(); links > 0)
-        parts << QString::number(links) + QStringLiteral(" with profile links");
+        parts << tr("%n with profile links", nullptr, links);
     if (const int stored = storedCount(); stored > 0)
-        parts << QString::number(stored) + QStringLiteral(" already in Velka, left out");
+        parts << tr("%n already in Velka, left out", nullptr, stored);
     if (const int jobs = newJobCount(); jobs > 0)
-        parts << QString::number(jobs) + QStringLiteral(" of them with a new job");
+        parts << tr("%n of them with a new job", nullptr, jobs);
     if (const int namesakes = namesakeCount(); namesakes > 0)
-        parts << QCoreApplication::translate("ImportSheet", "%1 named like someone here, not ticked")
-                     .arg(namesakes);
+        parts << tr("%n named like someone here, not ticked", nullptr, namesakes);
     if (const QString leftOut = leftOutLine(m_leftOut); !leftOut.isEmpty())
         parts << leftOut;
     return parts.join(QStringLiteral(" \u00B7 "));
@@ -698,36 +695,29 @@ QString ImportSheet::summaryLine() const
 QString ImportSheet::leftOutLine(const ContactImport::LeftOut &leftOut)
 {
     QStringList lines;
-    if (leftOut.cards == 1)
-        lines << QCoreApplication::translate("ImportSheet", "1 card left out: no name, e-mail or phone");
-    else if (leftOut.cards > 1)
-        lines << QCoreApplication::translate("ImportSheet", "%1 cards left out: no name, e-mail or phone")
-                     .arg(leftOut.cards);
-    if (leftOut.rows == 1)
-        lines << QCoreApplication::translate("ImportSheet", "1 row left out: no name, e-mail or phone");
-    else if (leftOut.rows > 1)
-        lines << QCoreApplication::translate("ImportSheet", "%1 rows left out: no name, e-mail or phone")
-                     .arg(leftOut.rows);
+    if (leftOut.cards > 0)
+        lines << tr("%n cards left out: no name, e-mail or phone", nullptr, int(leftOut.cards));
+    if (leftOut.rows > 0)
+        lines << tr("%n rows left out: no name, e-mail or phone", nullptr, int(leftOut.rows));
     return lines.join(QStringLiteral(" \u00B7 "));
 }
 
 QString ImportSheet::cadenceNote(int days, int ticked)
 {
     if (days > 0 && ticked < 2)
-        return QStringLiteral("Keep Warm will remind you when it\u2019s been ") + QString::number(days)
-            + QStringLiteral(" days.");
+        return tr("Keep Warm will remind you when it’s been %n days.", nullptr, days);
     if (days > 0) {
         const int spread = std::max(1, std::min(ticked, days / 2));
-        return QStringLiteral("First reminders start in ") + QString::number(days)
-            + QStringLiteral(" days, spread over ") + QString::number(spread) + QLatin1Char(' ')
-            + (days < 4 ? QStringLiteral("day") : QStringLiteral("days"))
-            + QStringLiteral(", not all on one morning.");
+        // Over one day only for a target under four days: then half of it is at most one.
+        return tr(
+            "First reminders start in %1 days, spread over %n days, not all on one morning.", nullptr, spread)
+            .arg(days);
     }
     if (ticked <= 50)
-        return QStringLiteral("Nobody gets a target. You can set one for anyone later.");
-    return QStringLiteral("With ") + QString::number(ticked)
-        + QStringLiteral(
-            " people, choose who to keep warm afterwards: select them in Contacts and use Stay in Touch.");
+        return tr("Nobody gets a target. You can set one for anyone later.");
+    return tr(
+        "With %n people, choose who to keep warm afterwards: select them in Contacts and use Stay in Touch.",
+        nullptr, ticked);
 }
 
 QString ImportSheet::cadenceNote() const
@@ -768,8 +758,8 @@ QString ImportSheet::primaryTitle() const
     const int ticked = tickedCount();
     const int jobs = int(jobUpdates().size());
     if (ticked == 0 && jobs >= 1)
-        return QStringLiteral("Update ") + plural(jobs, QStringLiteral("Person"), QStringLiteral("People"));
-    return QStringLiteral("Import ") + plural(ticked, QStringLiteral("Person"), QStringLiteral("People"));
+        return tr("Update %n People", nullptr, jobs);
+    return tr("Import %n People", nullptr, ticked);
 }
 
 bool ImportSheet::primaryEnabled() const
@@ -779,8 +769,7 @@ bool ImportSheet::primaryEnabled() const
 
 QString ImportSheet::foundTitle() const
 {
-    return plural(int(m_rows.size()), QStringLiteral("person"), QStringLiteral("people"))
-        + QStringLiteral(" found");
+    return tr("%n people found", nullptr, int(m_rows.size()));
 }
 
 std::optional<ImportSheet::PreviewRow> ImportSheet::row(const QUuid &id) const
@@ -886,10 +875,10 @@ void ImportSheet::startImport()
     if (m_fromLinkedIn)
         write = stampedAsLinkedIn(m_store, write);
     whenCommitted(
-        write, this, &lcImport, QStringLiteral("Importing contacts"),
+        write, this, &lcImport, QStringLiteral("Importing contacts"), // untranslated: logged
         [this](const QString &sentence) {
             // Nothing of the import is stored: the preview stays as it was for another try.
-            setProblem(QStringLiteral("Couldn\u2019t import: ") + sentence);
+            setProblem(tr("Couldn’t import: %1").arg(sentence));
             m_importing = false;
             Q_EMIT changed();
         },
@@ -900,9 +889,8 @@ QString ImportSheet::resultTitle(const ContactImport::Summary &summary)
 {
     const int added = int(summary.ids.size());
     if (summary.jobChanges > 0 && added == 0)
-        return QStringLiteral("Brought in ")
-            + plural(summary.jobChanges, QStringLiteral("new job"), QStringLiteral("new jobs"));
-    return QStringLiteral("Added ") + plural(added, QStringLiteral("person"), QStringLiteral("people"));
+        return tr("Brought in %n new jobs", nullptr, summary.jobChanges);
+    return tr("Added %n people", nullptr, added);
 }
 
 QStringList ImportSheet::resultLines(const ContactImport::Summary &summary, int leftOut)
@@ -912,23 +900,18 @@ QStringList ImportSheet::resultLines(const ContactImport::Summary &summary, int 
     const int websites = summary.websitesFromEmail;
     QStringList lines;
     if (added > 0 && jobs > 0)
-        lines << QStringLiteral("Brought in ")
-                + plural(jobs, QStringLiteral("new job"), QStringLiteral("new jobs"))
-                + QStringLiteral(" for people already here.");
+        lines << tr("Brought in %n new jobs for people already here.", nullptr, jobs);
     if (jobs > 0)
-        lines << QStringLiteral("Keep Warm has a congratulations ready for ")
-                + (jobs == 1 ? QStringLiteral("them") : QStringLiteral("each of them")) + QLatin1Char('.');
+        lines << tr("Keep Warm has a congratulations ready for each of them.", nullptr, jobs);
     if (leftOut > 0)
-        lines << QString::number(leftOut) + QStringLiteral(" left out, as you chose.");
+        lines << tr("%n left out, as you chose.", nullptr, leftOut);
     if (!summary.eventCircles.isEmpty())
-        lines << QStringLiteral("People from the same event are now circles: ")
-                + summary.eventCircles.join(QStringLiteral(", ")) + QLatin1Char('.');
+        lines << tr("People from the same event are now circles: %1.")
+                     .arg(summary.eventCircles.join(QStringLiteral(", ")));
     if (websites > 0)
-        lines << QString::number(websites) + QStringLiteral(" company ")
-                + (websites == 1 ? QStringLiteral("website") : QStringLiteral("websites"))
-                + QStringLiteral(" added from work emails.");
+        lines << tr("%n company websites added from work emails.", nullptr, websites);
     if (summary.replacedSample)
-        lines << QStringLiteral("The sample network was removed so it doesn\u2019t mix with real people.");
+        lines << tr("The sample network was removed so it doesn’t mix with real people.");
     return lines;
 }
 

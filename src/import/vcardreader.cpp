@@ -174,7 +174,7 @@ Kinds kindsOf(const QStringList &parameters)
 // (";ext=102", ";phone-context=…"), which a call or a text cannot carry.
 QString telNumber(const QString &value)
 {
-    if (!value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+    if (!value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) // untranslated: a vCard scheme
         return value;
     const QString number = value.mid(4);
     return ContactImport::trimmedSpaces(number.left(number.indexOf(u';')));
@@ -270,6 +270,7 @@ std::optional<ParsedRow> cardRow(const QString &card)
         }
         case Property::email: {
             // vCard 4.0 may write the address as a "mailto:" URI (VALUE=uri).
+            // untranslated: an address scheme
             static const QRegularExpression mailto(
                 QStringLiteral("^mailto:"), QRegularExpression::CaseInsensitiveOption);
             const QString address = ContactImport::trimmedSpaces(QString(value).remove(mailto));
@@ -438,6 +439,7 @@ int emailRank(const QStringList &parameters)
 
 QString socialProfileLink(const QStringList &parameters, const QString &value)
 {
+    // untranslated: an address scheme
     static const QRegularExpression web(
         QStringLiteral("^https?:"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression apple(

@@ -5,6 +5,28 @@
 #include "import/webbackupimport.h"
 #include "store/failuresentence.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct WebBackupFileImportTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(WebBackupFileImportTexts)
+};
+
+} // namespace
+
+QString WebBackupFileImport::panelTitle()
+{
+    return WebBackupFileImportTexts::tr("Import from the Web App");
+}
+
+QString WebBackupFileImport::panelFilter()
+{
+    return WebBackupFileImportTexts::tr("JSON files (*.json)");
+}
+
 QFuture<WebBackupFileImport::Outcome> WebBackupFileImport::run(const Store &store, const QString &path)
 {
     QByteArray bytes;
@@ -28,12 +50,12 @@ QFuture<WebBackupFileImport::Outcome> WebBackupFileImport::run(const Store &stor
 WebBackupFileImport::Outcome WebBackupFileImport::succeeded(const WebBackupImport::Summary &summary)
 {
     return { false,
-        summary.contactsAdded > 0 ? QStringLiteral("Your network is here")
-                                  : QStringLiteral("Nothing new to import"),
+        summary.contactsAdded > 0 ? WebBackupFileImportTexts::tr("Your network is here")
+                                  : WebBackupFileImportTexts::tr("Nothing new to import"),
         summary.message() };
 }
 
 WebBackupFileImport::Outcome WebBackupFileImport::failed(const QString &sentence)
 {
-    return { true, QStringLiteral("Couldn’t import that file"), sentence };
+    return { true, WebBackupFileImportTexts::tr("Couldn’t import that file"), sentence };
 }

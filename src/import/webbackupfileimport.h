@@ -25,8 +25,8 @@ public:
 
     // The file chooser's title (the desktop's chooser has no line for a message); it offers JSON
     // files.
-    static QString panelTitle() { return QStringLiteral("Import from the Web App"); }
-    static QString panelFilter() { return QStringLiteral("JSON files (*.json)"); }
+    static QString panelTitle();
+    static QString panelFilter();
 
     // Reads the file at path and imports it. Never fails: a file that can't be read, a file that is
     // no backup and a failed write each end in the warning with their sentence (and in the log), with

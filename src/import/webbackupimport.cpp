@@ -17,6 +17,7 @@
 #include "store/strictinteger.h"
 #include "store/table.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +32,16 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct WebBackupImportTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(WebBackupImportTexts)
+};
+
+} // namespace
 
 // --- Errors ------------------------------------------------------------------
 
@@ -47,8 +58,9 @@ QString WebBackupImport::ImportError::sentence() const
 QString WebBackupImport::ImportError::sentenceFor(Kind kind)
 {
     Q_UNUSED(kind); // the one kind
-    return QStringLiteral("That file isn’t a Velka backup. In Velka for the web, use More → Back up data, "
-                          "then import the file it downloads.");
+    return WebBackupImportTexts::tr(
+        "That file isn’t a Velka backup. In Velka for the web, use More → Back up "
+        "data, then import the file it downloads.");
 }
 
 // --- Reading the file ----------------------------------------------------------
@@ -407,7 +419,7 @@ std::optional<QString> WebBackupImport::translatedIdeaKey(
         const std::optional<qint64> person = mapped(people, strictInteger(parts.at(1)));
         if (!person)
             return std::nullopt;
-        return QStringLiteral("loop:%1:").arg(*person) + parts.at(2);
+        return QStringLiteral("loop:%1:").arg(*person) + parts.at(2); // untranslated: a key
     }
     return std::nullopt;
 }

@@ -33,12 +33,309 @@
     </message>
 </context>
 <context>
+    <name>CommandBar</name>
+    <message numerus="yes">
+        <source>%n people</source>
+        <translation>
+            <numerusform>%n person</numerusform>
+            <numerusform>%n people</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CommandCatalogueTexts</name>
+    <message numerus="yes">
+        <source>%n people</source>
+        <translation>
+            <numerusform>%n person</numerusform>
+            <numerusform>%n people</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people selected</source>
+        <translation>
+            <numerusform>%n people selected</numerusform>
+            <numerusform>%n people selected</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>FindComposerLookTexts</name>
+    <message numerus="yes">
+        <source>%n phrasings</source>
+        <translation>
+            <numerusform>1 phrasing</numerusform>
+            <numerusform>%n phrasings</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n ways of saying it, in rotation, so nobody gets a copy-paste. Click to edit them.</source>
+        <translation>
+            <numerusform>%n ways of saying it, in rotation, so nobody gets a copy-paste. Click to edit them.</numerusform>
+            <numerusform>%n ways of saying it, in rotation, so nobody gets a copy-paste. Click to edit them.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n phrasings. Edit phrasings</source>
+        <translation>
+            <numerusform>1 phrasing. Edit phrasings</numerusform>
+            <numerusform>%n phrasings. Edit phrasings</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ImportPreviewModel</name>
+    <message numerus="yes">
+        <source>%n links</source>
+        <translation>
+            <numerusform>1 link</numerusform>
+            <numerusform>%n links</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ImportPreviewPage</name>
     <message numerus="yes">
         <source>Update %n new jobs</source>
         <translation>
             <numerusform>Update %n new job</numerusform>
             <numerusform>Update %n new jobs</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ImportSheet</name>
+    <message numerus="yes">
+        <source>Every %n days</source>
+        <translation>
+            <numerusform>Every %n days</numerusform>
+            <numerusform>Every %n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n names decoded</source>
+        <translation>
+            <numerusform>1 name decoded</numerusform>
+            <numerusform>%n names decoded</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n with profile links</source>
+        <translation>
+            <numerusform>%n with profile links</numerusform>
+            <numerusform>%n with profile links</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n already in Velka, left out</source>
+        <translation>
+            <numerusform>%n already in Velka, left out</numerusform>
+            <numerusform>%n already in Velka, left out</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them with a new job</source>
+        <translation>
+            <numerusform>%n of them with a new job</numerusform>
+            <numerusform>%n of them with a new job</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n named like someone here, not ticked</source>
+        <translation>
+            <numerusform>%n named like someone here, not ticked</numerusform>
+            <numerusform>%n named like someone here, not ticked</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cards left out: no name, e-mail or phone</source>
+        <translation>
+            <numerusform>1 card left out: no name, e-mail or phone</numerusform>
+            <numerusform>%n cards left out: no name, e-mail or phone</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows left out: no name, e-mail or phone</source>
+        <translation>
+            <numerusform>1 row left out: no name, e-mail or phone</numerusform>
+            <numerusform>%n rows left out: no name, e-mail or phone</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Keep Warm will remind you when it’s been %n days.</source>
+        <translation>
+            <numerusform>Keep Warm will remind you when it’s been %n days.</numerusform>
+            <numerusform>Keep Warm will remind you when it’s been %n days.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>First reminders start in %1 days, spread over %n days, not all on one morning.</source>
+        <translation>
+            <numerusform>First reminders start in %1 days, spread over 1 day, not all on one morning.</numerusform>
+            <numerusform>First reminders start in %1 days, spread over %n days, not all on one morning.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>With %n people, choose who to keep warm afterwards: select them in Contacts and use Stay in Touch.</source>
+        <translation>
+            <numerusform>With %n people, choose who to keep warm afterwards: select them in Contacts and use Stay in Touch.</numerusform>
+            <numerusform>With %n people, choose who to keep warm afterwards: select them in Contacts and use Stay in Touch.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Update %n People</source>
+        <translation>
+            <numerusform>Update 1 Person</numerusform>
+            <numerusform>Update %n People</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Import %n People</source>
+        <translation>
+            <numerusform>Import 1 Person</numerusform>
+            <numerusform>Import %n People</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people found</source>
+        <translation>
+            <numerusform>1 person found</numerusform>
+            <numerusform>%n people found</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Brought in %n new jobs</source>
+        <translation>
+            <numerusform>Brought in 1 new job</numerusform>
+            <numerusform>Brought in %n new jobs</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Added %n people</source>
+        <translation>
+            <numerusform>Added 1 person</numerusform>
+            <numerusform>Added %n people</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Brought in %n new jobs for people already here.</source>
+        <translation>
+            <numerusform>Brought in 1 new job for people already here.</numerusform>
+            <numerusform>Brought in %n new jobs for people already here.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Keep Warm has a congratulations ready for each of them.</source>
+        <translation>
+            <numerusform>Keep Warm has a congratulations ready for them.</numerusform>
+            <numerusform>Keep Warm has a congratulations ready for each of them.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n left out, as you chose.</source>
+        <translation>
+            <numerusform>%n left out, as you chose.</numerusform>
+            <numerusform>%n left out, as you chose.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n company websites added from work emails.</source>
+        <translation>
+            <numerusform>1 company website added from work emails.</numerusform>
+            <numerusform>%n company websites added from work emails.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>IntentAnswersTexts</name>
+    <message numerus="yes">
+        <source>%1, %n days over</source>
+        <translation>
+            <numerusform>%1, 1 day over</numerusform>
+            <numerusform>%1, %n days over</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people are going cold: %1.</source>
+        <translation>
+            <numerusform>%n people are going cold: %1.</numerusform>
+            <numerusform>%n people are going cold: %1.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ManageSourcesModel</name>
+    <message numerus="yes">
+        <source>Added %n sources.</source>
+        <translation>
+            <numerusform>Added 1 source.</numerusform>
+            <numerusform>Added %n sources.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 and %n more</numerusform>
+            <numerusform>%1 and %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n couldn’t be reached: %1.</source>
+        <translation>
+            <numerusform>%n couldn’t be reached: %1.</numerusform>
+            <numerusform>%n couldn’t be reached: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n had no feed: %1.</source>
+        <translation>
+            <numerusform>%n had no feed: %1.</numerusform>
+            <numerusform>%n had no feed: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n sent a feed too large to read: %1.</source>
+        <translation>
+            <numerusform>%n sent a feed too large to read: %1.</numerusform>
+            <numerusform>%n sent a feed too large to read: %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n were already in your sources.</source>
+        <translation>
+            <numerusform>1 was already in your sources.</numerusform>
+            <numerusform>%n were already in your sources.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n couldn’t be saved.</source>
+        <translation>
+            <numerusform>%n couldn’t be saved.</numerusform>
+            <numerusform>%n couldn’t be saved.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You’re offline, so %n couldn’t be read. Try again when you’re connected.</source>
+        <translation>
+            <numerusform>You’re offline, so %n couldn’t be read. Try again when you’re connected.</numerusform>
+            <numerusform>You’re offline, so %n couldn’t be read. Try again when you’re connected.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MatchRowLookTexts</name>
+    <message numerus="yes">
+        <source>%n matches</source>
+        <translation>
+            <numerusform>1 match</numerusform>
+            <numerusform>%n matches</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people in this circle</source>
+        <translation>
+            <numerusform>1 person in this circle</numerusform>
+            <numerusform>%n people in this circle</numerusform>
         </translation>
     </message>
 </context>
@@ -105,12 +402,104 @@
     </message>
 </context>
 <context>
+    <name>PhrasingEditorTexts</name>
+    <message numerus="yes">
+        <source>%n phrasings in rotation</source>
+        <translation>
+            <numerusform>1 phrasing in rotation</numerusform>
+            <numerusform>%n phrasings in rotation</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>RecentFindTexts</name>
     <message numerus="yes">
         <source>%n waiting on your Send</source>
         <translation>
             <numerusform>1 waiting on your Send</numerusform>
             <numerusform>%n waiting on your Send</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SelectionCommandsTexts</name>
+    <message numerus="yes">
+        <source>Add %n People to %1</source>
+        <translation>
+            <numerusform>Add %n People to %1</numerusform>
+            <numerusform>Add %n People to %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>New Circle with These %n…</source>
+        <translation>
+            <numerusform>New Circle with These %n…</numerusform>
+            <numerusform>New Circle with These %n…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove %n People from %1</source>
+        <translation>
+            <numerusform>Remove %n People from %1</numerusform>
+            <numerusform>Remove %n People from %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n People…</source>
+        <translation>
+            <numerusform>Delete %n People…</numerusform>
+            <numerusform>Delete %n People…</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ShareMatches</name>
+    <message numerus="yes">
+        <source>%n thoughtful touches sent — your network just got warmer.</source>
+        <translation>
+            <numerusform>1 thoughtful touch sent — your network just got warmer.</numerusform>
+            <numerusform>%n thoughtful touches sent — your network just got warmer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Show %n More</source>
+        <translation>
+            <numerusform>Show %n More</numerusform>
+            <numerusform>Show %n More</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SourcesPageStateTexts</name>
+    <message numerus="yes">
+        <source>Reading %n sites</source>
+        <translation>
+            <numerusform>Reading 1 site</numerusform>
+            <numerusform>Reading %n sites</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n couldn’t be read</source>
+        <translation>
+            <numerusform>%n couldn’t be read</numerusform>
+            <numerusform>%n couldn’t be read</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>StarterCatalogModel</name>
+    <message numerus="yes">
+        <source>%n sites added</source>
+        <translation>
+            <numerusform>1 site added</numerusform>
+            <numerusform>%n sites added</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  ·  %n of your people</source>
+        <translation>
+            <numerusform>%1  ·  %n of your people</numerusform>
+            <numerusform>%1  ·  %n of your people</numerusform>
         </translation>
     </message>
 </context>
@@ -162,6 +551,47 @@
         <translation>
             <numerusform>Velka, %n going cold</numerusform>
             <numerusform>Velka, %n going cold</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VelkaCommandTexts</name>
+    <message numerus="yes">
+        <source>%n days over</source>
+        <translation>
+            <numerusform>%n day over</numerusform>
+            <numerusform>%n days over</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>WebBackupImportSummaryTexts</name>
+    <message numerus="yes">
+        <source>%n people</source>
+        <translation>
+            <numerusform>%n person</numerusform>
+            <numerusform>%n people</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n history entries</source>
+        <translation>
+            <numerusform>1 history entry</numerusform>
+            <numerusform>%n history entries</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Added %n projects.</source>
+        <translation>
+            <numerusform>Added 1 project.</numerusform>
+            <numerusform>Added %n projects.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n were already here, so they were left as they are.</source>
+        <translation>
+            <numerusform>%n were already here, so they were left as they are.</numerusform>
+            <numerusform>%n were already here, so they were left as they are.</numerusform>
         </translation>
     </message>
 </context>

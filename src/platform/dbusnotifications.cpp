@@ -118,7 +118,8 @@ void DBusNotifications::notify(const Notification &notification)
     for (auto hint = notification.hints.constBegin(); hint != notification.hints.constEnd(); ++hint)
         hints.insert(hint.key(), hint.value());
 
-    QDBusMessage message = call(QStringLiteral("Notify"));
+    QDBusMessage message = call(QStringLiteral("Notify")); // untranslated: a D-Bus method
+    // untranslated: the application's name
     message << QStringLiteral("Velka") << m_serverIds.value(notification.id, 0u) << QStringLiteral("velka")
             << notification.title << body << actions << hints << int(-1);
     ++m_unanswered[notification.id];

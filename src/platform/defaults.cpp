@@ -340,9 +340,11 @@ void Defaults::load()
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        // untranslated: logged
         qCWarning(lcPlatform) << "The settings file" << m_filePath
                               << "is not a settings object:" << error.errorString();
+    }
     const QJsonObject object = document.object();
     QMutexLocker lock(&m_mutex);
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
@@ -372,15 +374,18 @@ void Defaults::save() const
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly)) {
+        // untranslated: logged
         qCWarning(lcPlatform) << "The settings file" << m_filePath
                               << "can't be written:" << file.errorString();
         return;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    if (!file.commit())
+    if (!file.commit()) {
+        // untranslated: logged
         qCWarning(lcPlatform) << "The settings file" << m_filePath
                               << "can't be written:" << file.errorString();
+    }
 }
 
 #include "moc_defaults.cpp"

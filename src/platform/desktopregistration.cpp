@@ -2,6 +2,7 @@
 
 #include "platform/platformlog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,12 @@
 #include <algorithm>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct DesktopRegistrationTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(DesktopRegistrationTexts)
+};
 
 // Named after the AppStream id, so software centres join the two.
 const QString entryName = QStringLiteral("com.tavemoor.velka.desktop");
@@ -49,10 +56,10 @@ QByteArray resource(const QString &name)
 QString write(const QString &path, const QByteArray &content)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return QStringLiteral("Couldn’t make the folder of %1.").arg(path);
+        return DesktopRegistrationTexts::tr("Couldn’t make the folder of %1.").arg(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        return QStringLiteral("Couldn’t write %1: %2").arg(path, file.errorString());
+        return DesktopRegistrationTexts::tr("Couldn’t write %1: %2").arg(path, file.errorString());
     return {};
 }
 
@@ -120,7 +127,8 @@ bool DesktopRegistration::isRegistered() const
         QString program;
         for (const QByteArray &raw : entry.readAll().split('\n')) {
             const QString line = QString::fromUtf8(raw).trimmed();
-            if (line.startsWith(u'[') && line != QLatin1String("[Desktop Entry]"))
+            if (line.startsWith(u'[')
+                && line != QLatin1String("[Desktop Entry]")) // untranslated: the file format's group
                 break;
             if (line.startsWith(QLatin1String("MimeType=")))
                 takesLinks = line.mid(9).split(u';').contains(QStringLiteral("x-scheme-handler/velka"));
@@ -175,7 +183,7 @@ QStringList DesktopRegistration::registerForUser(const QByteArray &iconSvg) cons
         const bool ours = file.open(QIODevice::ReadOnly) && file.readAll().contains("x-scheme-handler/velka");
         file.close();
         if (ours && !QFile::remove(former))
-            wrote(QStringLiteral("Couldn’t remove %1.").arg(former));
+            wrote(DesktopRegistrationTexts::tr("Couldn’t remove %1.").arg(former));
     }
     wrote(write(data + QStringLiteral("/applications/velka-share.desktop"),
         entry(resource(QStringLiteral("velka-share.desktop")))));

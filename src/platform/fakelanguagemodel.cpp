@@ -81,6 +81,7 @@ QJsonObject FakeLanguageModel::answer(const Request &request) const
         responder = m_responder;
     }
     if (!responder)
-        throw LanguageModelError(LanguageModelError::Kind::other, QStringLiteral("No answer prepared."));
+        throw LanguageModelError(
+            LanguageModelError::Kind::other, QStringLiteral("No answer prepared.")); // untranslated: tests
     return responder(request);
 }

@@ -3,10 +3,21 @@
 #include "platform/keyringremovals.h"
 #include "platform/platformlog.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QMutexLocker>
 
 #include <libsecret/secret.h>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct KeychainTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(KeychainTexts)
+};
+
+} // namespace
 
 KeychainError::KeychainError(const QString &message, int code, Reason reason)
     : std::runtime_error(message.toStdString())
@@ -18,20 +29,20 @@ KeychainError::KeychainError(const QString &message, int code, Reason reason)
 KeychainError KeychainError::locked()
 {
     return KeychainError(
-        QStringLiteral("your keyring is locked, and unlocking it was cancelled or couldn’t be asked for"), 0,
-        Reason::locked);
+        KeychainTexts::tr("your keyring is locked, and unlocking it was cancelled or couldn’t be asked for"),
+        0, Reason::locked);
 }
 
 KeychainError KeychainError::noKeyring()
 {
-    return KeychainError(QStringLiteral("your keyring has no default collection to keep it in, and making "
-                                        "one was cancelled or its password couldn’t be asked for"),
+    return KeychainError(KeychainTexts::tr("your keyring has no default collection to keep it in, and making "
+                                           "one was cancelled or its password couldn’t be asked for"),
         0, Reason::noKeyring);
 }
 
 KeychainError KeychainError::noService()
 {
-    return KeychainError(QStringLiteral("no keyring is running for your account"), 0, Reason::noService);
+    return KeychainError(KeychainTexts::tr("no keyring is running for your account"), 0, Reason::noService);
 }
 
 // ---------------------------------------------------------------------------
@@ -94,7 +105,7 @@ bool isNoService(const GError *error)
     }
     if (fromTheBus) {
         qCWarning(lcPlatform) << "The keyring failed:" << message;
-        throw KeychainError(QStringLiteral("the keyring reported an error it didn’t explain"), code);
+        throw KeychainError(KeychainTexts::tr("the keyring reported an error it didn’t explain"), code);
     }
     throw KeychainError(message, code);
 }
@@ -127,6 +138,7 @@ SecretCollection *unlockedDefaultCollection(SecretService *secrets)
     if (!collection) {
         qCInfo(lcPlatform) << "The keyring has no default collection; asking it to make one";
         collection = secret_collection_create_sync(
+            // untranslated: the name keyrings give their first collection
             secrets, "Login", SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_CREATE_NONE, nullptr, &error);
         if (error) {
             if (isNoService(error))
@@ -208,7 +220,7 @@ void SecretServiceKeychain::add(
     // The Secret Service silently replaces an item with equal attributes; a
     // keychain add must not, so an existing item is refused here.
     if (read(service, account))
-        throw KeychainError(QStringLiteral("The item already exists in the keyring."));
+        throw KeychainError(KeychainTexts::tr("The item already exists in the keyring."));
 
     GError *error = nullptr;
     GObjectRef<SecretService> secrets(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error));
@@ -229,7 +241,7 @@ void SecretServiceKeychain::add(
     if (error)
         throwError(error);
     if (!item.pointer)
-        throw KeychainError(QStringLiteral("The keyring did not store the item."));
+        throw KeychainError(KeychainTexts::tr("The keyring did not store the item."));
 }
 
 namespace {
@@ -257,7 +269,7 @@ void SecretServiceKeychain::update(const QString &service, const QString &accoun
     GList *items = searchItems(service, account, SECRET_SEARCH_UNLOCK);
     GError *error = nullptr;
     if (!items) {
-        throw KeychainError(QStringLiteral("The item could not be found in the keyring."));
+        throw KeychainError(KeychainTexts::tr("The item could not be found in the keyring."));
     }
     // Only the secret changes; the item keeps its label and attributes.
     SecretValue *value = secret_value_new(data.constData(), gssize(data.size()), "application/octet-stream");
@@ -338,7 +350,7 @@ void MemoryKeychain::add(
         throw KeychainError::noKeyring();
     }
     if (m_items.contains(Key(service, account)))
-        throw KeychainError(QStringLiteral("The item already exists in the keyring."));
+        throw KeychainError(KeychainTexts::tr("The item already exists in the keyring."));
     m_items.insert(Key(service, account), Item { label, data });
 }
 
@@ -350,7 +362,7 @@ void MemoryKeychain::update(const QString &service, const QString &account, cons
         throw KeychainError::locked();
     const auto it = m_items.find(Key(service, account));
     if (it == m_items.end())
-        throw KeychainError(QStringLiteral("The item could not be found in the keyring."));
+        throw KeychainError(KeychainTexts::tr("The item could not be found in the keyring."));
     it->data = data;
 }
 

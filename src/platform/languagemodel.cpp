@@ -1,11 +1,23 @@
 #include "platform/languagemodel.h"
 #include "platform/sharedinstance.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct LanguageModelTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(LanguageModelTexts)
+};
+
+} // namespace
 
 LanguageModelError::LanguageModelError(Kind kind, const QString &message)
     : m_kind(kind)
     , m_message(message)
+    // untranslated: what() of an error without a sentence
     , m_what(message.isEmpty() ? QByteArrayLiteral("language model error") : message.toUtf8())
 { }
 
@@ -81,7 +93,7 @@ public:
     QJsonObject respond(const QString &, const AnswerShape &, bool, const GenerationOptions &) override
     {
         throw LanguageModelError(LanguageModelError::Kind::unavailable,
-            QStringLiteral("The on-device model isn’t available on this computer."));
+            LanguageModelTexts::tr("The on-device model isn’t available on this computer."));
     }
 };
 
@@ -89,8 +101,8 @@ QJsonValue property(const QJsonObject &content, const QString &name)
 {
     const auto it = content.constFind(name);
     if (it == content.constEnd())
-        throw LanguageModelError(
-            LanguageModelError::Kind::decodingFailure, QStringLiteral("The answer has no “%1”.").arg(name));
+        throw LanguageModelError(LanguageModelError::Kind::decodingFailure,
+            LanguageModelTexts::tr("The answer has no “%1”.").arg(name));
     return it.value();
 }
 
@@ -119,7 +131,7 @@ QString generatedText(const QJsonObject &content, const QString &name)
     const QJsonValue v = property(content, name);
     if (!v.isString())
         throw LanguageModelError(
-            LanguageModelError::Kind::decodingFailure, QStringLiteral("“%1” is not text.").arg(name));
+            LanguageModelError::Kind::decodingFailure, LanguageModelTexts::tr("“%1” is not text.").arg(name));
     return v.toString();
 }
 
@@ -128,7 +140,7 @@ bool generatedBool(const QJsonObject &content, const QString &name)
     const QJsonValue v = property(content, name);
     if (!v.isBool())
         throw LanguageModelError(LanguageModelError::Kind::decodingFailure,
-            QStringLiteral("“%1” is not true or false.").arg(name));
+            LanguageModelTexts::tr("“%1” is not true or false.").arg(name));
     return v.toBool();
 }
 
@@ -136,13 +148,13 @@ QStringList generatedTextList(const QJsonObject &content, const QString &name)
 {
     const QJsonValue v = property(content, name);
     if (!v.isArray())
-        throw LanguageModelError(
-            LanguageModelError::Kind::decodingFailure, QStringLiteral("“%1” is not a list.").arg(name));
+        throw LanguageModelError(LanguageModelError::Kind::decodingFailure,
+            LanguageModelTexts::tr("“%1” is not a list.").arg(name));
     QStringList out;
     for (const QJsonValue &item : v.toArray()) {
         if (!item.isString())
             throw LanguageModelError(LanguageModelError::Kind::decodingFailure,
-                QStringLiteral("“%1” holds something other than text.").arg(name));
+                LanguageModelTexts::tr("“%1” holds something other than text.").arg(name));
         out.append(item.toString());
     }
     return out;
@@ -152,13 +164,13 @@ QList<QJsonObject> generatedObjectList(const QJsonObject &content, const QString
 {
     const QJsonValue v = property(content, name);
     if (!v.isArray())
-        throw LanguageModelError(
-            LanguageModelError::Kind::decodingFailure, QStringLiteral("“%1” is not a list.").arg(name));
+        throw LanguageModelError(LanguageModelError::Kind::decodingFailure,
+            LanguageModelTexts::tr("“%1” is not a list.").arg(name));
     QList<QJsonObject> out;
     for (const QJsonValue &item : v.toArray()) {
         if (!item.isObject())
             throw LanguageModelError(LanguageModelError::Kind::decodingFailure,
-                QStringLiteral("“%1” holds something other than objects.").arg(name));
+                LanguageModelTexts::tr("“%1” holds something other than objects.").arg(name));
         out.append(item.toObject());
     }
     return out;

@@ -22,7 +22,7 @@ void UnityLauncherBadge::setCount(std::optional<qint64> count)
     if (!m_bus.isConnected())
         return;
     QDBusMessage update = QDBusMessage::createSignal(QStringLiteral("/com/tavemoor/velka/LauncherEntry"),
-        QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
+        QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update")); // untranslated: D-Bus
     const QVariantMap properties { { QStringLiteral("count"), qint64(count.value_or(0)) },
         { QStringLiteral("count-visible"), count.has_value() } };
     update << appUri() << properties;

@@ -55,6 +55,7 @@ void LoginItem::setEnabled(bool enabled) const
     QSaveFile file(entryPath());
     if (!file.open(QIODevice::WriteOnly))
         return;
+    // untranslated: the autostart file, written as the desktop's own menu entry is
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Velka\n"

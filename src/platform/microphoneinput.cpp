@@ -38,9 +38,11 @@ bool MicrophoneInput::start(const Format &format)
     audioFormat.setSampleRate(format.sampleRate);
     audioFormat.setChannelCount(format.channels);
     audioFormat.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(audioFormat))
+    if (!device.isFormatSupported(audioFormat)) {
+        // untranslated: logged
         qCDebug(lcPlatform) << "The input device does not list" << format.sampleRate
                             << "Hz; the sound server is left to convert";
+    }
 
     m_source = new QAudioSource(device, audioFormat, this);
     // Small fragments (a tenth of a second), so stopping loses next to nothing of the last words.

@@ -190,6 +190,7 @@ void NotificationCenter::deliverDue()
         if (wasDelivered(request))
             continue;
         if (now > relevantUntil(request)) {
+            // untranslated: logged
             qCDebug(lcPlatform) << "Dropped" << request.id << "of" << request.date
                                 << ": its time passed unseen and it no longer applies";
             continue;

@@ -5,9 +5,21 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct SecureRandomTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SecureRandomTexts)
+};
+
+} // namespace
+
 SecureRandomError::SecureRandomError(int code)
     : std::runtime_error(
-        QStringLiteral("The system couldn’t make random bytes (error %1).").arg(code).toStdString())
+        SecureRandomTexts::tr("The system couldn’t make random bytes (error %1).").arg(code).toStdString())
     , m_code(code)
 { }
 

@@ -59,6 +59,7 @@ void SystemEvents::look()
         m_lastWall = wall;
         m_lastSteady = steady;
         if (std::llabs(moved - expected) > jumpTolerance) {
+            // untranslated: logged
             qCDebug(lcPlatform) << "The clock moved" << moved / 1000 << "s in" << expected / 1000
                                 << "s of steady time";
             Q_EMIT clockJumped();

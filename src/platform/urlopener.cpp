@@ -57,9 +57,11 @@ bool SystemUrlOpener::open(const QUrl &url)
     }
     if (process->waitForFinished(int(m_settle.count()))) {
         const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-        if (!opened)
+        if (!opened) {
+            // untranslated: logged
             qCWarning(lcPlatform) << "xdg-open opened no program for a" << url.scheme()
                                   << "link; it exited with" << process->exitCode();
+        }
         delete process;
         return opened;
     }

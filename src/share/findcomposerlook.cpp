@@ -5,11 +5,18 @@
 #include "store/callname.h"
 #include "store/network.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct FindComposerLookTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(FindComposerLookTexts)
+};
 
 QStringList sortedUnique(QStringList list)
 {
@@ -41,13 +48,28 @@ QStringList FindComposerLook::offeredCircles(const Network &network)
     return sortedUnique(QStringList(all.cbegin(), all.cend()));
 }
 
+QString FindComposerLook::noLinkText()
+{
+    return FindComposerLookTexts::tr("No link found — messages will go without one.");
+}
+
+QString FindComposerLook::commentPrompt()
+{
+    return FindComposerLookTexts::tr("Add a comment — it goes in every message");
+}
+
+QString FindComposerLook::circlesHeading()
+{
+    return FindComposerLookTexts::tr("Send to a Circle");
+}
+
 QString FindComposerLook::tagsTitleFor(const QStringList &tags)
 {
     if (tags.isEmpty())
-        return QStringLiteral("Any Tag");
+        return FindComposerLookTexts::tr("Any Tag");
     if (tags.size() <= 2)
         return tags.join(QStringLiteral(", "));
-    return tags.first() + QStringLiteral(" +") + QString::number(tags.size() - 1);
+    return FindComposerLookTexts::tr("%1 +%2").arg(tags.first(), QString::number(tags.size() - 1));
 }
 
 FindComposerLook FindComposerLook::of(const ShareSession &session, const Network &network)
@@ -60,14 +82,14 @@ FindComposerLook FindComposerLook::of(const ShareSession &session, const Network
     look.hasText = !session.content().trimmed().isEmpty();
 
     if (look.kind == ShareSession::Kind::notes)
-        look.placeholder
-            = QStringLiteral("Paste meeting notes or a chat — Velka finds who’s in it and what to keep");
+        look.placeholder = FindComposerLookTexts::tr(
+            "Paste meeting notes or a chat — Velka finds who’s in it and what to keep");
     else if (!recipient)
-        look.placeholder = QStringLiteral(
+        look.placeholder = FindComposerLookTexts::tr(
             "Paste a link, or describe it — “wild thread on how AI is changing design tools”");
     else
         look.placeholder
-            = QStringLiteral("Paste a link for ") + callName(*recipient) + QStringLiteral(", or describe it");
+            = FindComposerLookTexts::tr("Paste a link for %1, or describe it").arg(callName(*recipient));
 
     look.showsLinkLine = look.hasText && share;
     if (look.showsLinkLine)
@@ -76,32 +98,33 @@ FindComposerLook FindComposerLook::of(const ShareSession &session, const Network
 
     look.showsKindPicker = !hasRecipientId;
     if (!session.chosenKind() && !session.isBlank()) {
-        look.kindHelp = QStringLiteral("Velka guessed ")
-            + (look.kind == ShareSession::Kind::notes ? QStringLiteral("notes about people")
-                                                      : QStringLiteral("something to share"))
-            + QStringLiteral(". Pick the other if it’s wrong.");
+        look.kindHelp = look.kind == ShareSession::Kind::notes
+            ? FindComposerLookTexts::tr("Velka guessed notes about people. Pick the other if it’s wrong.")
+            : FindComposerLookTexts::tr("Velka guessed something to share. Pick the other if it’s wrong.");
     } else {
-        look.kindHelp = QStringLiteral(
+        look.kindHelp = FindComposerLookTexts::tr(
             "Share finds who’d like it; Add Notes updates the people in your notes or a chat");
     }
 
     look.showsAudience = share;
     const std::optional<QString> circle = session.circle();
     if (recipient) {
-        look.audienceTitle = QStringLiteral("Just for ") + callName(*recipient);
+        look.audienceTitle = FindComposerLookTexts::tr("Just for %1").arg(callName(*recipient));
         look.audienceSymbol = QStringLiteral("person");
-        look.audienceHelp = QStringLiteral("It goes to ") + callName(*recipient)
-            + QStringLiteral(" alone. Choose Everyone It Fits to see who else would like it.");
+        look.audienceHelp = FindComposerLookTexts::tr(
+            "It goes to %1 alone. Choose Everyone It Fits to see who else would like it.")
+                                .arg(callName(*recipient));
     } else {
-        look.audienceTitle = circle ? *circle : QStringLiteral("Everyone");
+        look.audienceTitle = circle ? *circle : FindComposerLookTexts::tr("Everyone");
         look.audienceSymbol = circle ? QStringLiteral("person.2") : QStringLiteral("person.3");
-        look.audienceHelp = QStringLiteral("Who it goes to: everyone it fits, or everyone in a circle");
+        look.audienceHelp
+            = FindComposerLookTexts::tr("Who it goes to: everyone it fits, or everyone in a circle");
     }
-    look.audience.append(
-        MenuItem { MenuItem::Kind::everyone, QStringLiteral("Everyone It Fits"), !recipient && !circle });
+    look.audience.append(MenuItem {
+        MenuItem::Kind::everyone, FindComposerLookTexts::tr("Everyone It Fits"), !recipient && !circle });
     if (recipient)
-        look.audience.append(
-            MenuItem { MenuItem::Kind::justFor, QStringLiteral("Just for ") + callName(*recipient), true });
+        look.audience.append(MenuItem { MenuItem::Kind::justFor,
+            FindComposerLookTexts::tr("Just for %1").arg(callName(*recipient)), true });
     const QStringList circles = offeredCircles(network);
     if (!circles.isEmpty()) {
         look.circlesFrom = int(look.audience.size());
@@ -119,16 +142,13 @@ FindComposerLook FindComposerLook::of(const ShareSession &session, const Network
     look.showsPhrasings = share;
     look.phrasingCount = int(SharePhrasings::inUse(network).size());
     const int count = look.phrasingCount;
-    look.phrasingsLabel
-        = count == 1 ? QStringLiteral("1 phrasing") : QString::number(count) + QStringLiteral(" phrasings");
+    look.phrasingsLabel = FindComposerLookTexts::tr("%n phrasings", nullptr, count);
     look.phrasingsHelp = count < 2
-        ? QStringLiteral("One way of saying it: add more so messages don’t all read the same.")
-        : QString::number(count)
-            + QStringLiteral(
-                " ways of saying it, in rotation, so nobody gets a copy-paste. Click to edit them.");
-    look.phrasingsAccessibleName = QString::number(count) + QLatin1Char(' ')
-        + (count == 1 ? QStringLiteral("phrasing") : QStringLiteral("phrasings"))
-        + QStringLiteral(". Edit phrasings");
+        ? FindComposerLookTexts::tr("One way of saying it: add more so messages don’t all read the same.")
+        : FindComposerLookTexts::tr(
+            "%n ways of saying it, in rotation, so nobody gets a copy-paste. Click to edit them.", nullptr,
+            count);
+    look.phrasingsAccessibleName = FindComposerLookTexts::tr("%n phrasings. Edit phrasings", nullptr, count);
     return look;
 }
 

@@ -59,9 +59,9 @@ struct FindComposerLook
 
     static FindComposerLook of(const ShareSession &session, const Network &network);
 
-    static QString noLinkText() { return QStringLiteral("No link found — messages will go without one."); }
-    static QString commentPrompt() { return QStringLiteral("Add a comment — it goes in every message"); }
-    static QString circlesHeading() { return QStringLiteral("Send to a Circle"); }
+    static QString noLinkText();
+    static QString commentPrompt();
+    static QString circlesHeading();
     static QString tagsTitleFor(const QStringList &tags);
     // Every tag (or circle) of every person, once, in plain string order.
     static QStringList offeredTags(const Network &network);

@@ -58,9 +58,9 @@ public:
 
     static QList<Idea> ideas(const Board &board, const QDateTime &now);
 
-    static QString heading() { return QStringLiteral("Ideas for you"); }
-    static QString keepWarmLink() { return QStringLiteral("Keep Warm"); }
-    static QString keepWarmHelp() { return QStringLiteral("Everything Keep Warm has for you"); }
+    static QString heading();
+    static QString keepWarmLink();
+    static QString keepWarmHelp();
     // "worth a shot" below 8, "good match" to 13, "strong match" from 14.
     static QString strengthWord(int score);
 };

@@ -43,13 +43,43 @@ PageFetch &LinkPreviewLoader::fetch() const
     return m_fetch ? *m_fetch : PageFetch::shared();
 }
 
+QString LinkPreviewLoader::loadingText()
+{
+    return tr("Loading preview…");
+}
+
+QString LinkPreviewLoader::incompleteText()
+{
+    return tr("That link looks incomplete.");
+}
+
+QString LinkPreviewLoader::refusedText()
+{
+    return tr("No preview for this kind of link. It still sends fine.");
+}
+
+QString LinkPreviewLoader::unreachableText()
+{
+    return tr("Couldn’t connect to load a preview. The link still sends fine.");
+}
+
+QString LinkPreviewLoader::linkedInText()
+{
+    return tr("LinkedIn doesn’t allow previews — the link still sends fine.");
+}
+
+QString LinkPreviewLoader::noPreviewText()
+{
+    return tr("No preview — the link still sends fine.");
+}
+
 QString LinkPreviewLoader::hostLabel(const QString &url)
 {
     const QUrl parsed(url, QUrl::StrictMode);
     QString label = parsed.isValid() ? parsed.host(QUrl::FullyEncoded) : QString();
     if (label.isEmpty())
         label = url;
-    label.remove(QStringLiteral("www."));
+    label.remove(QStringLiteral("www.")); // untranslated: a host name's prefix
     return label;
 }
 
@@ -156,9 +186,8 @@ void LinkPreviewLoader::headRead(quint64 run, const std::optional<PageMetadata> 
     }
     setLoaded(preview);
     if (m_session) {
-        const QString title = post
-            ? metadata->author + QStringLiteral(" on ") + (site.isEmpty() ? host : site)
-            : metadata->title;
+        const QString title
+            = post ? tr("%1 on %2").arg(metadata->author, site.isEmpty() ? host : site) : metadata->title;
         m_session->setLinkTitle(ShareSession::LinkTitle { m_url, title, metadata->summary });
     }
     fetchImage(run, metadata, true);

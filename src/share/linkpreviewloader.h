@@ -65,23 +65,14 @@ public:
     static QString source(const QString &siteName, const QString &hostLabel);
     static QString siteLabel(const QString &siteName, const QString &hostLabel);
 
-    static QString loadingText() { return QStringLiteral("Loading preview…"); }
-    static QString incompleteText() { return QStringLiteral("That link looks incomplete."); }
-    static QString refusedText()
-    {
-        return QStringLiteral("No preview for this kind of link. It still sends fine.");
-    }
+    static QString loadingText();
+    static QString incompleteText();
+    static QString refusedText();
     // The site's name gave no answer: no network, or no such site. Not a kind of link without
     // previews.
-    static QString unreachableText()
-    {
-        return QStringLiteral("Couldn’t connect to load a preview. The link still sends fine.");
-    }
-    static QString linkedInText()
-    {
-        return QStringLiteral("LinkedIn doesn’t allow previews — the link still sends fine.");
-    }
-    static QString noPreviewText() { return QStringLiteral("No preview — the link still sends fine."); }
+    static QString unreachableText();
+    static QString linkedInText();
+    static QString noPreviewText();
 
 Q_SIGNALS:
     void changed();

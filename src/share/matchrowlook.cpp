@@ -3,21 +3,36 @@
 #include "keepwarm/agetexts.h"
 #include "store/callname.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct MatchRowLookTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(MatchRowLookTexts)
+};
+
+} // namespace
+
 MatchesHeaderLook MatchesHeaderLook::of(int count, bool ranked, const std::optional<QString> &justFor)
 {
     MatchesHeaderLook look;
     if (justFor) {
-        look.title = QStringLiteral("Send it to ") + *justFor;
+        look.title = MatchRowLookTexts::tr("Send it to %1").arg(*justFor);
         return look;
     }
-    look.title = QStringLiteral("Who should get this?");
-    const QString number = QString::number(count) + QLatin1Char(' ');
+    look.title = MatchRowLookTexts::tr("Who should get this?");
     if (ranked)
-        look.count = number + (count == 1 ? QStringLiteral("match") : QStringLiteral("matches"));
+        look.count = MatchRowLookTexts::tr("%n matches", nullptr, count);
     else
-        look.count = number + (count == 1 ? QStringLiteral("person") : QStringLiteral("people"))
-            + QStringLiteral(" in this circle");
+        look.count = MatchRowLookTexts::tr("%n people in this circle", nullptr, count);
     return look;
+}
+
+QString MatchRowLook::weakWord()
+{
+    return MatchRowLookTexts::tr("might fit");
 }
 
 std::optional<MatchRowLook::Strength> MatchRowLook::strengthOf(qint64 score)
@@ -27,8 +42,8 @@ std::optional<MatchRowLook::Strength> MatchRowLook::strengthOf(qint64 score)
     if (score <= 7)
         return Strength { weakWord(), false };
     if (score <= 13)
-        return Strength { QStringLiteral("good match"), false };
-    return Strength { QStringLiteral("strong match"), true };
+        return Strength { MatchRowLookTexts::tr("good match"), false };
+    return Strength { MatchRowLookTexts::tr("strong match"), true };
 }
 
 QString MatchRowLook::routeTitle(const SendRoute &route)
@@ -44,16 +59,17 @@ MatchRowLook MatchRowLook::of(
     look.name = contact.fullName();
     look.strength = strengthOf(row.match.score);
     look.metLine = contact.metLine();
-    look.touchLine = QStringLiteral("last touch ") + daysAgoText(row.lastTouch, now);
+    look.touchLine = MatchRowLookTexts::tr("last touch %1").arg(daysAgoText(row.lastTouch, now));
     QStringList reasons = row.match.reasons;
     if (row.isPersonal)
-        reasons.append(QStringLiteral("line from your notes"));
+        reasons.append(MatchRowLookTexts::tr("line from your notes"));
     look.reasons = reasons.join(QStringLiteral("; "));
     look.message = row.message;
     if (row.isPersonal) {
-        look.messageTooltip = QStringLiteral("The on-device model found this in your notes about ")
-            + callName(contact)
-            + QStringLiteral(". Reword for another line, or use the usual one from the ⋯ menu.");
+        look.messageTooltip = MatchRowLookTexts::tr("The on-device model found this in your notes about "
+                                                    "%1. Reword for another line, or use the usual one "
+                                                    "from the ⋯ menu.")
+                                  .arg(callName(contact));
     }
     look.isWaiting = row.waiting.has_value();
     if (row.waiting)
@@ -74,16 +90,15 @@ MatchRowLook MatchRowLook::of(
         } else if (!row.waiting) {
             look.sendButton = Item { routeTitle(first), SendRoute::symbol(first.channel), Action::send, 0 };
             look.sendTooltip = row.isSelected
-                ? routeTitle(first) + QStringLiteral(" (") + keys.send + QLatin1Char(')')
+                ? MatchRowLookTexts::tr("%1 (%2)").arg(routeTitle(first), keys.send)
                 : routeTitle(first);
             look.sendShortcut = row.isSelected && !historyJustConfirmed;
         }
     }
     look.copyShortcut = row.isSelected;
-    look.copyTooltip = QStringLiteral("Copy message (") + keys.copy + QLatin1Char(')');
+    look.copyTooltip = MatchRowLookTexts::tr("Copy message (%1)").arg(keys.copy);
     if (row.canReword) {
-        look.rewordTooltip
-            = QStringLiteral("Give ") + callName(contact) + QStringLiteral(" a different phrasing");
+        look.rewordTooltip = MatchRowLookTexts::tr("Give %1 a different phrasing").arg(callName(contact));
     }
 
     // The row menu.
@@ -91,9 +106,9 @@ MatchRowLook MatchRowLook::of(
         const SendRoute &first = row.routes.first();
         QString title = routeTitle(first);
         if (row.isSent)
-            title = QStringLiteral("Send Again");
+            title = MatchRowLookTexts::tr("Send Again");
         else if (row.waiting)
-            title += QStringLiteral(" Again");
+            title = MatchRowLookTexts::tr("%1 Again").arg(title);
         look.menu.append(Item { title, SendRoute::symbol(first.channel), Action::send, 0 });
         for (int i = 1; i < row.routes.size(); ++i) {
             const SendRoute &route = row.routes.at(i);
@@ -102,22 +117,23 @@ MatchRowLook MatchRowLook::of(
         if (row.routes.size() >= 2)
             look.menu.append(Item {});
     }
-    look.menu.append(Item { QStringLiteral("Copy Message"), QStringLiteral("doc.on.doc"), Action::copy });
+    look.menu.append(
+        Item { MatchRowLookTexts::tr("Copy Message"), QStringLiteral("doc.on.doc"), Action::copy });
     if (row.canReword) {
-        look.menu.append(
-            Item { QStringLiteral("Reword"), QStringLiteral("arrow.triangle.2.circlepath"), Action::reword });
+        look.menu.append(Item {
+            MatchRowLookTexts::tr("Reword"), QStringLiteral("arrow.triangle.2.circlepath"), Action::reword });
     }
     if (row.isPersonal) {
-        look.menu.append(
-            Item { QStringLiteral("Use the Usual Line"), QStringLiteral("text.quote"), Action::usualLine });
+        look.menu.append(Item {
+            MatchRowLookTexts::tr("Use the Usual Line"), QStringLiteral("text.quote"), Action::usualLine });
     }
     if (!row.isSent) {
         look.menu.append(Item {});
         look.menu.append(
-            Item { QStringLiteral("Mark as Sent"), QStringLiteral("checkmark"), Action::markSent });
+            Item { MatchRowLookTexts::tr("Mark as Sent"), QStringLiteral("checkmark"), Action::markSent });
         if (row.waiting) {
-            look.menu.append(Item {
-                QStringLiteral("Not Sent Yet"), QStringLiteral("arrow.uturn.backward"), Action::notYet });
+            look.menu.append(Item { MatchRowLookTexts::tr("Not Sent Yet"),
+                QStringLiteral("arrow.uturn.backward"), Action::notYet });
         }
     }
 
@@ -127,21 +143,22 @@ MatchRowLook MatchRowLook::of(
         strengthPart = look.strength->word;
     else if (!row.match.reasons.isEmpty())
         strengthPart = row.match.reasons.first();
-    QString statusPart;
     if (row.isSent)
-        statusPart = QStringLiteral(", sent");
+        look.accessibleName = MatchRowLookTexts::tr("%1, %2, sent").arg(look.name, strengthPart);
     else if (row.waiting)
-        statusPart = QStringLiteral(", waiting: ") + row.waiting->status;
-    look.accessibleName = look.name + QStringLiteral(", ") + strengthPart + statusPart;
+        look.accessibleName
+            = MatchRowLookTexts::tr("%1, %2, waiting: %3").arg(look.name, strengthPart, row.waiting->status);
+    else
+        look.accessibleName = MatchRowLookTexts::tr("%1, %2").arg(look.name, strengthPart);
     if (hasRoutes && !row.isSent && !row.waiting)
         look.accessibleActions.append(Item { routeTitle(row.routes.first()), {}, Action::send, 0 });
     if (row.waiting) {
-        look.accessibleActions.append(Item { QStringLiteral("Mark as Sent"), {}, Action::markSent });
-        look.accessibleActions.append(Item { QStringLiteral("Not Sent Yet"), {}, Action::notYet });
+        look.accessibleActions.append(Item { MatchRowLookTexts::tr("Mark as Sent"), {}, Action::markSent });
+        look.accessibleActions.append(Item { MatchRowLookTexts::tr("Not Sent Yet"), {}, Action::notYet });
     }
-    look.accessibleActions.append(Item { QStringLiteral("Copy Message"), {}, Action::copy });
+    look.accessibleActions.append(Item { MatchRowLookTexts::tr("Copy Message"), {}, Action::copy });
     if (row.canReword)
-        look.accessibleActions.append(Item { QStringLiteral("Reword"), {}, Action::reword });
+        look.accessibleActions.append(Item { MatchRowLookTexts::tr("Reword"), {}, Action::reword });
     return look;
 }
 

@@ -80,7 +80,7 @@ struct MatchRowLook
 
     // "might fit" for scores 1 to 7, "good match" up to 13, "strong match" from 14; none for 0.
     static std::optional<Strength> strengthOf(qint64 score);
-    static QString weakWord() { return QStringLiteral("might fit"); }
+    static QString weakWord();
     static QString routeTitle(const SendRoute &route);
 
     // The row shortcuts as this desktop writes them.

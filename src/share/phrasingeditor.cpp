@@ -8,9 +8,31 @@
 #include "store/store.h"
 #include "store/whencommitted.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct PhrasingEditorTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(PhrasingEditorTexts)
+};
+
+} // namespace
+
+QString PhrasingEditor::title()
+{
+    return PhrasingEditorTexts::tr("Message Phrasings");
+}
+
+QString PhrasingEditor::restoreTitle()
+{
+    return PhrasingEditorTexts::tr("Restore Suggestions");
+}
+
 QString PhrasingEditor::help()
 {
-    return QStringLiteral(
+    return PhrasingEditorTexts::tr(
         "One phrasing per line. Each person in a send gets a different one, so nobody gets a "
         "copy-paste. {first_name} becomes their name, {link} your link, and {comment} your note.");
 }
@@ -32,8 +54,7 @@ int PhrasingEditor::count() const
 QString PhrasingEditor::countLabel() const
 {
     const int n = count();
-    return QString::number(n) + (n == 1 ? QStringLiteral(" phrasing") : QStringLiteral(" phrasings"))
-        + QStringLiteral(" in rotation");
+    return PhrasingEditorTexts::tr("%n phrasings in rotation", nullptr, n);
 }
 
 QString PhrasingEditor::storedValue() const
@@ -46,5 +67,5 @@ void PhrasingEditor::save(Store &store) const
 {
     // The sheet has closed: a failure is only logged, and the phrasings stored before stay in use.
     whenFailed(store.setSetting(settingKey(), storedValue()), &store, &lcShare,
-        QStringLiteral("Saving the message phrasings"), [](const QString &) {});
+        QStringLiteral("Saving the message phrasings"), [](const QString &) {}); // untranslated: logged
 }

@@ -14,9 +14,9 @@ struct Network;
 class PhrasingEditor
 {
 public:
-    static QString title() { return QStringLiteral("Message Phrasings"); }
+    static QString title();
     static QString help();
-    static QString restoreTitle() { return QStringLiteral("Restore Suggestions"); }
+    static QString restoreTitle();
     static QString settingKey() { return QStringLiteral("shareTemplate"); }
     // The seven built-in phrasings joined with line feeds.
     static QString builtInText();

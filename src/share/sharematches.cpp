@@ -22,8 +22,7 @@ ShareContext withSharedHandoffs(ShareContext context)
 } // namespace
 
 ShareMatches::ShareMatches(ShareSession *session, ShareContext context, QObject *parent)
-    : ShareRows(
-        session, withSharedHandoffs(std::move(context)), Manner { QStringLiteral("Share"), true, {} }, parent)
+    : ShareRows(session, withSharedHandoffs(std::move(context)), Manner { tr("Share"), true, {} }, parent)
 {
     const auto failed = this->context().failed;
     this->context().failed = [this, failed, guard = QPointer<ShareMatches>(this)](const QString &sentence) {
@@ -39,31 +38,28 @@ ShareMatches::ShareMatches(ShareSession *session, ShareContext context, QObject 
 
 QString ShareMatches::findingTitle()
 {
-    return QStringLiteral("Finding who fits…");
+    return tr("Finding who fits…");
 }
 
 QString ShareMatches::emptyTitle()
 {
-    return QStringLiteral("Nobody fits this yet");
+    return tr("Nobody fits this yet");
 }
 
 QString ShareMatches::emptyDescription()
 {
-    return QStringLiteral(
-        "Try different words, pick a tag, or send to a circle. Tags and notes on your people "
-        "are what Velka matches against.");
+    return tr("Try different words, pick a tag, or send to a circle. Tags and notes on your people "
+              "are what Velka matches against.");
 }
 
 QString ShareMatches::coveredTitle()
 {
-    return QStringLiteral("Everyone’s covered.");
+    return tr("Everyone’s covered.");
 }
 
 QString ShareMatches::coveredDetail(int count)
 {
-    return QString::number(count) + QStringLiteral(" thoughtful ")
-        + (count == 1 ? QStringLiteral("touch") : QStringLiteral("touches"))
-        + QStringLiteral(" sent — your network just got warmer.");
+    return tr("%n thoughtful touches sent — your network just got warmer.", nullptr, count);
 }
 
 qsizetype ShareMatches::shownCount() const
@@ -132,8 +128,8 @@ ShareMatches::State ShareMatches::state() const
     if (find->recipient() && !state.rows.isEmpty())
         state.justFor = callName(state.rows.first().match.contact);
     if (state.order.size() > rowCap) {
-        state.showSwitch = m_showAll ? QStringLiteral("Show Fewer")
-                                     : QStringLiteral("Show %1 More").arg(state.order.size() - rowCap);
+        state.showSwitch
+            = m_showAll ? tr("Show Fewer") : tr("Show %n More", nullptr, int(state.order.size() - rowCap));
     }
     const QSet<qint64> sent = find->sent();
     state.everyoneCovered = !state.order.isEmpty()
@@ -209,3 +205,5 @@ void ShareMatches::sessionChanged()
 }
 
 #include "moc_sharematches.cpp"
+
+#include <QCoreApplication>

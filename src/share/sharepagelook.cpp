@@ -4,9 +4,20 @@
 #include "store/callname.h"
 #include "store/network.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct SharePageLookTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SharePageLookTexts)
+};
+
+} // namespace
 
 SharePageLook SharePageLook::of(
     const ShareSession &session, const Network &network, const QString &saveKeys, const QString &undoKeys)
@@ -21,13 +32,13 @@ SharePageLook SharePageLook::of(
     if (blank) {
         if (look.recipient) {
             look.header = Header::recipient;
-            look.headerTitle = QStringLiteral("Find something ") + callName(*look.recipient)
-                + QStringLiteral(" would like");
+            look.headerTitle
+                = SharePageLookTexts::tr("Find something %1 would like").arg(callName(*look.recipient));
             look.headerDetail = look.recipient->workLine();
         } else {
             look.header = Header::general;
-            look.headerTitle
-                = notes ? QStringLiteral("Who did you talk to?") : QStringLiteral("Found something good?");
+            look.headerTitle = notes ? SharePageLookTexts::tr("Who did you talk to?")
+                                     : SharePageLookTexts::tr("Found something good?");
         }
     }
 
@@ -41,28 +52,30 @@ SharePageLook SharePageLook::of(
         look.below = Below::matches;
 
     if (blank && !session.recipient())
-        look.title = QStringLiteral("Share");
+        look.title = SharePageLookTexts::tr("Share");
     else if (notes)
-        look.title = QStringLiteral("Add Notes");
+        look.title = SharePageLookTexts::tr("Add Notes");
     else if (blank && look.recipient)
-        look.title = QStringLiteral("For ") + callName(*look.recipient);
+        look.title = SharePageLookTexts::tr("For %1").arg(callName(*look.recipient));
     else
-        look.title = session.findTitle().isEmpty() ? QStringLiteral("Share") : session.findTitle();
+        look.title = session.findTitle().isEmpty() ? SharePageLookTexts::tr("Share") : session.findTitle();
     look.titleInToolbar = !blank;
 
     look.showsSave = !blank;
     look.showsNewFind = session.isStarted();
     look.saved = SavedFinds::matching(session, network).has_value();
     if (look.saved) {
-        look.saveTitle = QStringLiteral("Saved");
+        look.saveTitle = SharePageLookTexts::tr("Saved");
         look.saveSymbol = QStringLiteral("bookmark.fill");
-        look.saveHelp = QStringLiteral("Saved in Recent Finds. Click to take it out (") + undoKeys
-            + QStringLiteral(" puts it back).");
+        look.saveHelp
+            = SharePageLookTexts::tr("Saved in Recent Finds. Click to take it out (%1 puts it back).")
+                  .arg(undoKeys);
     } else {
-        look.saveTitle = QStringLiteral("Save for Later");
+        look.saveTitle = SharePageLookTexts::tr("Save for Later");
         look.saveSymbol = QStringLiteral("bookmark");
-        look.saveHelp = QStringLiteral("Save for Later (") + saveKeys
-            + QStringLiteral("): keep it in Recent Finds to send when you have a minute");
+        look.saveHelp = SharePageLookTexts::tr(
+            "Save for Later (%1): keep it in Recent Finds to send when you have a minute")
+                            .arg(saveKeys);
     }
     return look;
 }
@@ -74,13 +87,25 @@ double SharePageLook::topMargin(bool roomy, double paneHeight)
 
 QString SharePageLook::newFindHelp(const QString &newFindKeys, const QString &undoKeys)
 {
-    return QStringLiteral("New Find (") + newFindKeys
-        + QStringLiteral("). Finds you’ve shared stay in Recent Finds; ") + undoKeys
-        + QStringLiteral(" brings this one back.");
+    return SharePageLookTexts::tr(
+        "New Find (%1). Finds you’ve shared stay in Recent Finds; %2 brings this one back.")
+        .arg(newFindKeys, undoKeys);
+}
+
+QString SharePageLook::exampleTitle()
+{
+    return SharePageLookTexts::tr("Try an Example");
+}
+
+QString SharePageLook::exampleHelp()
+{
+    return SharePageLookTexts::tr(
+        "A real article about AI and design tools, to see who Velka would send it to");
 }
 
 QString SharePageLook::exampleFind()
 {
+    // untranslated: the example is matched against the words of the people it finds
     return QStringLiteral("Great read on how AI is changing design tools for founders "
                           "https://www.figma.com/blog/figma-ai/");
 }
@@ -97,7 +122,7 @@ void SharePageLook::paste(ShareSession &session, const QString &text, const Regi
     const ShareSession::Snapshot after = session.snapshot();
     const QPointer<ShareSession> target(&session);
     registerUndo(
-        QStringLiteral("Replace Find"), [target, after]() { restoreShareSnapshot(target, after); },
+        SharePageLookTexts::tr("Replace Find"), [target, after]() { restoreShareSnapshot(target, after); },
         [target, before]() { restoreShareSnapshot(target, before); });
 }
 

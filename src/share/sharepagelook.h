@@ -46,11 +46,8 @@ struct SharePageLook
     // The roomy layout starts a fifth of the pane down, never less than 28 points.
     static double topMargin(bool roomy, double paneHeight);
     static QString newFindHelp(const QString &newFindKeys, const QString &undoKeys);
-    static QString exampleTitle() { return QStringLiteral("Try an Example"); }
-    static QString exampleHelp()
-    {
-        return QStringLiteral("A real article about AI and design tools, to see who Velka would send it to");
-    }
+    static QString exampleTitle();
+    static QString exampleHelp();
     static QString exampleFind();
 
     // Puts a pasted text into the find. Over a started find the paste is one undo step, "Replace

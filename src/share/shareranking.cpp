@@ -10,6 +10,7 @@
 #include "store/linkforms.h"
 #include "store/network.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -17,6 +18,12 @@
 #include <vector>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct ShareRankingTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ShareRankingTexts)
+};
 
 qint64 rankedIdOf(const Contact &contact)
 {
@@ -96,11 +103,11 @@ QList<MatchResult> ShareRanking::addingLastShare(
         const auto date = sentBefore.constFind(*result.contact.id);
         if (date == sentBefore.constEnd())
             continue;
-        QString reason = QStringLiteral("you sent them this ")
-            + locale.toString(date->toLocalTime().date(), QStringLiteral("MMM d"));
-        if (replied.contains(*result.contact.id))
-            reason += QStringLiteral(", and they replied");
-        result.reasons.append(reason);
+        const QString day = locale.toString(
+            date->toLocalTime().date(), QStringLiteral("MMM d")); // untranslated: a date format
+        result.reasons.append(replied.contains(*result.contact.id)
+                ? ShareRankingTexts::tr("you sent them this %1, and they replied").arg(day)
+                : ShareRankingTexts::tr("you sent them this %1").arg(day));
     }
     return results;
 }
@@ -142,7 +149,7 @@ ShareRanking::Ranking ShareRanking::ranking(const ShareSession &session, std::op
         if (!ranked.isEmpty())
             result = ranked.first();
         else
-            result = MatchResult { *person, 0, { QStringLiteral("you dropped the link on them") } };
+            result = MatchResult { *person, 0, { ShareRankingTexts::tr("you dropped the link on them") } };
         const QHash<qint64, QDateTime> sentBefore = lastSharedDates(link, network);
         Ranking one { { rankedIdOf(result.contact) }, {} };
         if (shown > 0)

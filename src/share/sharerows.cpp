@@ -73,7 +73,12 @@ std::optional<QString> ShareRows::sentNotice(const SendRoute &route, const Conta
 
 QString ShareRows::loggedNotice(const Contact &) const
 {
-    return QStringLiteral("Logged. ") + m_undoKeys + QStringLiteral(" undoes.");
+    return tr("Logged. %1 undoes.").arg(m_undoKeys);
+}
+
+QString ShareRows::copiedNotice()
+{
+    return tr("Copied.");
 }
 
 void ShareRows::send(const MatchResult &match, const std::optional<SendRoute> &route, const QString &line,

@@ -101,8 +101,9 @@ public:
     std::optional<Notice> notice() const { return m_notice; }
     std::optional<QString> noticeText() const;
 
-    static QString subject() { return QStringLiteral("Thought of you"); }
-    static QString copiedNotice() { return QStringLiteral("Copied."); }
+    // The drafted message's subject: English, as the line it goes with.
+    static QString subject() { return QStringLiteral("Thought of you"); } // untranslated: drafted
+    static QString copiedNotice();
     // The find as the drafter reads it: its text, the link's title and whether it is blank.
     static DraftBook::Find draftFind(const ShareSession &session);
 

@@ -7,6 +7,7 @@
 #include "keepwarm/touchstatus.h"
 #include "store/linkforms.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QSet>
 #include <QtConcurrent>
@@ -15,12 +16,23 @@
 
 namespace {
 
+// The texts a person reads, translated under this name.
+struct FeedFitTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(FeedFitTexts)
+};
+
 QDateTime itemDate(const FeedItem &item)
 {
     return item.published.value_or(item.fetchedAt);
 }
 
 } // namespace
+
+QString FeedFit::ideaKey() const
+{
+    return QStringLiteral("feed:") + QString::number(itemId()); // untranslated: a key
+}
 
 qint64 FeedFit::bestScore() const
 {
@@ -141,5 +153,5 @@ QString FeedFit::namesText(const FeedFit &fit)
     QStringList names;
     for (qsizetype i = 0; i < fit.matches.size() && i < matchesKept; ++i)
         names.append(fit.matches.at(i).contact.firstName);
-    return QStringLiteral("fits ") + QLocale().createSeparatedList(names);
+    return FeedFitTexts::tr("fits %1").arg(QLocale().createSeparatedList(names));
 }

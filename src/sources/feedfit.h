@@ -37,7 +37,7 @@ struct FeedFit
     // The id of the item, -1 for an item without one.
     qint64 itemId() const { return item.id.value_or(-1); }
     // "feed:" and the item's id: the key its mark is set under when set aside.
-    QString ideaKey() const { return QStringLiteral("feed:") + QString::number(itemId()); }
+    QString ideaKey() const;
     // The best score among the matches; 0 without any.
     qint64 bestScore() const;
 

@@ -4,6 +4,18 @@
 #include "sources/feedtext.h"
 #include "sources/sourceitemrowlook.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct FeedItemDetailLookTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(FeedItemDetailLookTexts)
+};
+
+} // namespace
+
 FeedItemDetailLook FeedItemDetailLook::make(const FeedItem &item, const std::optional<FeedSource> &source,
     const std::optional<ArticleShelf::Article> &article, const State &state, const QDateTime &now)
 {
@@ -20,8 +32,8 @@ FeedItemDetailLook FeedItemDetailLook::make(const FeedItem &item, const std::opt
             look.showsArticle = true;
             look.blocks = state.readingAll ? text->blocks : text->blocks.mid(0, firstBlocks);
             if (text->blocks.size() > firstBlocks)
-                look.moreTitle
-                    = state.readingAll ? QStringLiteral("Show Less") : QStringLiteral("Keep Reading");
+                look.moreTitle = state.readingAll ? FeedItemDetailLookTexts::tr("Show Less")
+                                                  : FeedItemDetailLookTexts::tr("Keep Reading");
         }
     }
     look.browserLink = ProfileLink::webURL(item.link);
@@ -31,14 +43,15 @@ FeedItemDetailLook FeedItemDetailLook::make(const FeedItem &item, const std::opt
             // A link the shelf will never read (no web address) would wait for good: it says nothing.
             if (look.browserLink) {
                 look.status = Status::reading;
-                look.statusText = QStringLiteral("Reading the article…");
+                look.statusText = FeedItemDetailLookTexts::tr("Reading the article…");
             }
         } else {
             look.status = Status::readsBestOnSite;
-            look.statusText = QStringLiteral("This one reads best on its site.");
+            look.statusText = FeedItemDetailLookTexts::tr("This one reads best on its site.");
         }
     }
-    look.saveTitle = state.saved ? QStringLiteral("Saved") : QStringLiteral("Save for Later");
+    look.saveTitle
+        = state.saved ? FeedItemDetailLookTexts::tr("Saved") : FeedItemDetailLookTexts::tr("Save for Later");
     look.saveEnabled = !state.saved;
     return look;
 }

@@ -152,8 +152,9 @@ QString tidySummary(const QString &summary, const QString &title)
     const QString trimmed = trimSpaces(summary);
     if (trimmed.isEmpty())
         return {};
-    static const QStringList placeholders = { QStringLiteral("comments"), QStringLiteral("comment"),
-        QStringLiteral("article"), QStringLiteral("link"), QStringLiteral("read more") };
+    static const QStringList placeholders
+        = { QStringLiteral("comments"), QStringLiteral("comment"), QStringLiteral("article"),
+              QStringLiteral("link"), QStringLiteral("read more") }; // untranslated: words of feeds
     const QString lowered = trimmed.toLower();
     if (placeholders.contains(lowered))
         return {};

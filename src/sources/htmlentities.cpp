@@ -11,7 +11,7 @@ struct NamedCharacter
     char32_t character;
 };
 
-// Sorted by name, code unit by code unit, for a binary search.
+// Sorted by name, code unit by code unit, for a binary search. untranslated: HTML's entity names
 constexpr NamedCharacter namedCharacters[] = { { u"AElig", 0x00C6 }, { u"Aacute", 0x00C1 },
     { u"Acirc", 0x00C2 }, { u"Agrave", 0x00C0 }, { u"Alpha", 0x0391 }, { u"Aring", 0x00C5 },
     { u"Atilde", 0x00C3 }, { u"Auml", 0x00C4 }, { u"Beta", 0x0392 }, { u"Ccedil", 0x00C7 },

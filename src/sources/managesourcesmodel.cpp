@@ -8,6 +8,7 @@
 #include "sources/sourceundo.h"
 #include "store/store.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
@@ -203,35 +204,34 @@ void ManageSourcesModel::remove(const FeedSource &source, QUndoStack *stack)
 
 QString ManageSourcesModel::placeholder()
 {
-    return QStringLiteral("A site or its feed: www.platformer.news");
+    return tr("A site or its feed: www.platformer.news");
 }
 
 QString ManageSourcesModel::noFeedsIn(const QString &fileName)
 {
-    return QStringLiteral("No feeds in ") + fileName + QLatin1Char('.');
+    return tr("No feeds in %1.").arg(fileName);
 }
 
 QString ManageSourcesModel::addedOne(const QString &title)
 {
-    return QStringLiteral("Added ") + (title.isEmpty() ? QStringLiteral("it") : title) + QLatin1Char('.');
+    return title.isEmpty() ? tr("Added it.") : tr("Added %1.").arg(title);
 }
 
 QString ManageSourcesModel::progress(qsizetype added, qsizetype tried)
 {
-    return QStringLiteral("Added %1 of %2…").arg(added).arg(tried);
+    return tr("Added %1 of %2…").arg(added).arg(tried);
 }
 
 QString ManageSourcesModel::importedCount(qsizetype added)
 {
-    return QStringLiteral("Added %1 %2.")
-        .arg(added)
-        .arg(added == 1 ? QStringLiteral("source") : QStringLiteral("sources"));
+    return tr("Added %n sources.", nullptr, int(added));
 }
 
 void ManageSourcesModel::ImportTally::count(const QUrl &address, const SourcesReader::AddResult &result)
 {
     using Kind = SourcesReader::AddFailure::Kind;
-    const QString site = address.host().remove(QRegularExpression(QStringLiteral("^www\\.")));
+    const QString site = address.host().remove(
+        QRegularExpression(QStringLiteral("^www\\."))); // untranslated: a host name's prefix
     if (result.source) {
         ++added;
         return;
@@ -266,34 +266,32 @@ QString sites(const QStringList &hosts)
 {
     if (hosts.size() == 1)
         return hosts.first();
-    return hosts.first() + QStringLiteral(" and %1 more").arg(hosts.size() - 1);
+    return ManageSourcesModel::tr("%1 and %n more", nullptr, int(hosts.size() - 1)).arg(hosts.first());
 }
 
 } // namespace
 
 QString ManageSourcesModel::importOutcome(const ImportTally &tally)
 {
-    QString text = importedCount(tally.added);
+    // One sentence for each kind of outcome, in this order.
+    QStringList sentences { importedCount(tally.added) };
     if (!tally.notReached.isEmpty())
-        text += QStringLiteral(" %1 couldn’t be reached: %2.")
-                    .arg(tally.notReached.size())
-                    .arg(sites(tally.notReached));
+        sentences.append(tr("%n couldn’t be reached: %1.", nullptr, int(tally.notReached.size()))
+                             .arg(sites(tally.notReached)));
     if (!tally.noFeed.isEmpty())
-        text += QStringLiteral(" %1 had no feed: %2.").arg(tally.noFeed.size()).arg(sites(tally.noFeed));
+        sentences.append(
+            tr("%n had no feed: %1.", nullptr, int(tally.noFeed.size())).arg(sites(tally.noFeed)));
     if (!tally.tooLarge.isEmpty())
-        text += QStringLiteral(" %1 sent a feed too large to read: %2.")
-                    .arg(tally.tooLarge.size())
-                    .arg(sites(tally.tooLarge));
-    if (tally.already == 1)
-        text += QStringLiteral(" 1 was already in your sources.");
-    else if (tally.already > 1)
-        text += QStringLiteral(" %1 were already in your sources.").arg(tally.already);
+        sentences.append(tr("%n sent a feed too large to read: %1.", nullptr, int(tally.tooLarge.size()))
+                             .arg(sites(tally.tooLarge)));
+    if (tally.already > 0)
+        sentences.append(tr("%n were already in your sources.", nullptr, int(tally.already)));
     if (tally.notSaved > 0)
-        text += QStringLiteral(" %1 couldn’t be saved.").arg(tally.notSaved);
+        sentences.append(tr("%n couldn’t be saved.", nullptr, int(tally.notSaved)));
     if (tally.offline > 0)
-        text += QStringLiteral(" You’re offline, so %1 couldn’t be read. Try again when you’re connected.")
-                    .arg(tally.offline);
-    return text;
+        sentences.append(tr("You’re offline, so %n couldn’t be read. Try again when you’re connected.",
+            nullptr, int(tally.offline)));
+    return sentences.join(u' ');
 }
 
 QString ManageSourcesModel::rowTitle(const FeedSource &source)
@@ -311,7 +309,7 @@ QString ManageSourcesModel::rowDetail(const FeedSource &source)
 
 QString ManageSourcesModel::removeStepName(const FeedSource &source)
 {
-    return QStringLiteral("Remove ") + (source.title.isEmpty() ? QStringLiteral("Source") : source.title);
+    return source.title.isEmpty() ? tr("Remove Source") : tr("Remove %1").arg(source.title);
 }
 
 #include "moc_managesourcesmodel.cpp"

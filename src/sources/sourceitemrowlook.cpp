@@ -3,9 +3,20 @@
 #include "keepwarm/agetexts.h"
 #include "sources/feedtext.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
 #include <QTextBoundaryFinder>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct SourceItemRowLookTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SourceItemRowLookTexts)
+};
+
+} // namespace
 
 SourceItemRowLook SourceItemRowLook::make(const FeedItem &item, const std::optional<FeedSource> &source,
     const QList<MatchResult> &fits, const QDateTime &now)
@@ -19,10 +30,10 @@ SourceItemRowLook SourceItemRowLook::make(const FeedItem &item, const std::optio
         QStringList names;
         for (const MatchResult &fit : fits)
             names.append(fit.contact.firstName);
-        look.fitsText = QStringLiteral("fits ") + QLocale().createSeparatedList(names);
+        look.fitsText = SourceItemRowLookTexts::tr("fits %1").arg(QLocale().createSeparatedList(names));
         look.score = int(fits.first().score);
-        look.tooltip = fits.first().contact.fullName() + QStringLiteral(": ")
-            + fits.first().reasons.join(QStringLiteral("; "));
+        look.tooltip = SourceItemRowLookTexts::tr("%1: %2").arg(
+            fits.first().contact.fullName(), fits.first().reasons.join(QStringLiteral("; ")));
     }
     return look;
 }

@@ -3,9 +3,16 @@
 #include "keepwarm/agetexts.h"
 #include "people/profilelinks.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct SourcesPageStateTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SourcesPageStateTexts)
+};
 
 bool hasSources(const SourcesPageState::Inputs &inputs)
 {
@@ -91,10 +98,7 @@ std::optional<FeedSource> SourcesPageState::sourceOf(const Network &network, con
 QString SourcesPageState::statusText(const QList<FeedSource> &sources, bool isReading, const QDateTime &now)
 {
     const qsizetype count = sources.size();
-    QStringList parts {
-        QStringLiteral("Reading ") + QString::number(count)
-            + (count == 1 ? QStringLiteral(" site") : QStringLiteral(" sites")),
-    };
+    QStringList parts { SourcesPageStateTexts::tr("Reading %n sites", nullptr, int(count)) };
     std::optional<QDateTime> latest;
     int failing = 0;
     for (const FeedSource &source : sources) {
@@ -104,18 +108,19 @@ QString SourcesPageState::statusText(const QList<FeedSource> &sources, bool isRe
             ++failing;
     }
     if (isReading)
-        parts.append(QStringLiteral("reading now"));
+        parts.append(SourcesPageStateTexts::tr("reading now"));
     else if (latest)
-        parts.append(QStringLiteral("read ") + daysAgoText(latest, now));
+        parts.append(SourcesPageStateTexts::tr("read %1").arg(daysAgoText(latest, now)));
     if (failing > 0)
-        parts.append(QString::number(failing) + QStringLiteral(" couldn’t be read"));
+        parts.append(SourcesPageStateTexts::tr("%n couldn’t be read", nullptr, failing));
     return parts.join(QStringLiteral(" · "));
 }
 
 QString SourcesPageState::emptyText() const
 {
-    return onlyFits ? QStringLiteral("Nothing lately fits anyone. Turn off Fits Someone to see everything.")
-                    : QStringLiteral("Nothing new yet. Velka reads your sources every few hours.");
+    return onlyFits
+        ? SourcesPageStateTexts::tr("Nothing lately fits anyone. Turn off Fits Someone to see everything.")
+        : SourcesPageStateTexts::tr("Nothing new yet. Velka reads your sources every few hours.");
 }
 
 bool SourcesPageState::filterEnabled(const Inputs &inputs) const
@@ -135,14 +140,14 @@ bool SourcesPageState::suggestionsEnabled(const Inputs &inputs)
 
 QString SourcesPageState::filterHelp() const
 {
-    return onlyFits ? QStringLiteral("Showing what fits someone you know. Click for everything.")
-                    : QStringLiteral("Show only what fits someone you know");
+    return onlyFits ? SourcesPageStateTexts::tr("Showing what fits someone you know. Click for everything.")
+                    : SourcesPageStateTexts::tr("Show only what fits someone you know");
 }
 
 QString SourcesPageState::suggestionsHelp() const
 {
-    return browsing ? QStringLiteral("Back to your feed")
-                    : QStringLiteral("Good sites to start with, by what your people are into");
+    return browsing ? SourcesPageStateTexts::tr("Back to your feed")
+                    : SourcesPageStateTexts::tr("Good sites to start with, by what your people are into");
 }
 
 void SourcesPageState::listShown(const QList<qint64> &listedIds)

@@ -12,6 +12,7 @@
 #include "store/network.h"
 #include "store/store.h"
 
+#include <QCoreApplication>
 #include <QNetworkInterface>
 #include <QPromise>
 #include <QtConcurrent>
@@ -66,17 +67,18 @@ QString SourcesReader::AddFailure::text() const
 {
     switch (m_kind) {
     case Kind::notAnAddress:
-        return QStringLiteral("That doesn’t look like a website’s address.");
+        return SourcesReader::tr("That doesn’t look like a website’s address.");
     case Kind::noFeed:
-        return QStringLiteral("Velka couldn’t find a feed there. Try the site’s home page, or its RSS link.");
+        return SourcesReader::tr(
+            "Velka couldn’t find a feed there. Try the site’s home page, or its RSS link.");
     case Kind::notReached:
-        return QStringLiteral("Velka couldn’t reach that site. Check the address, or try again in a bit.");
+        return SourcesReader::tr("Velka couldn’t reach that site. Check the address, or try again in a bit.");
     case Kind::offline:
-        return QStringLiteral("You’re offline. Try again when you’re connected.");
+        return SourcesReader::tr("You’re offline. Try again when you’re connected.");
     case Kind::tooLarge:
-        return QStringLiteral("That feed is too large for Velka to read.");
+        return SourcesReader::tr("That feed is too large for Velka to read.");
     case Kind::alreadyAdded:
-        return QStringLiteral("That one’s already in your sources.");
+        return SourcesReader::tr("That one’s already in your sources.");
     case Kind::notSaved:
         return m_storeSentence;
     }
@@ -278,18 +280,18 @@ void SourcesReader::finishPass(const std::shared_ptr<Pass> &pass)
 
 QString SourcesReader::notAFeedText()
 {
-    return QStringLiteral("Isn’t a feed anymore");
+    return tr("Isn’t a feed anymore");
 }
 
 QString SourcesReader::tooLargeText()
 {
-    return QStringLiteral("Too large to read");
+    return tr("Too large to read");
 }
 
 QString SourcesReader::problemText(const std::exception_ptr &error, bool hasNetwork)
 {
-    const QString offline = QStringLiteral("Offline");
-    const QString unreachable = QStringLiteral("Couldn’t be reached");
+    const QString offline = tr("Offline");
+    const QString unreachable = tr("Couldn’t be reached");
     try {
         std::rethrow_exception(error);
     } catch (const PageFetchFailure &failure) {
@@ -297,17 +299,17 @@ QString SourcesReader::problemText(const std::exception_ptr &error, bool hasNetw
         case PageFetchFailure::Kind::NotAPage:
             if (failure.cause() == PageFetchFailure::Cause::TooLarge)
                 return tooLargeText();
-            return QStringLiteral("Didn’t send a feed");
+            return tr("Didn’t send a feed");
         case PageFetchFailure::Kind::Refused:
             // A host that gave no address is not a refusal of where it points.
             if (failure.cause() == PageFetchFailure::Cause::HostNotFound)
                 return hasNetwork ? unreachable : offline;
-            return QStringLiteral("Can’t be read safely");
+            return tr("Can’t be read safely");
         case PageFetchFailure::Kind::Transfer:
             if (!hasNetwork)
                 return offline;
             if (failure.cause() == PageFetchFailure::Cause::TimedOut)
-                return QStringLiteral("Took too long");
+                return tr("Took too long");
             return unreachable;
         case PageFetchFailure::Kind::Cancelled:
             return unreachable;
@@ -408,7 +410,7 @@ void SourcesReader::keepSource(
     source.siteURL = parsed.siteLink;
     source.title = parsed.title;
     if (source.title.isEmpty())
-        source.title = finalUrl.host().remove(QStringLiteral("www."));
+        source.title = finalUrl.host().remove(QStringLiteral("www.")); // untranslated: a host name's prefix
     source.addedAt = now;
     whenFinished(m_store->addSource(source, now, parsed), this,
         [this, adding](QFuture<std::optional<FeedSource>> write) {

@@ -88,6 +88,7 @@ QFuture<std::optional<Store::RemovedSource>> remove(Store &store, qint64 id)
             try {
                 removal.waitForFinished();
             } catch (...) {
+                // untranslated: logged
                 qCWarning(lcSources).noquote()
                     << "Removing a source failed:" << failureSentence(std::current_exception());
                 return std::nullopt;
@@ -108,6 +109,7 @@ void putBack(Store &store, SourcesReader &reader, const Store::RemovedSource &re
             try {
                 write.waitForFinished();
             } catch (...) {
+                // untranslated: logged
                 qCWarning(lcSources).noquote()
                     << "Putting a source back failed:" << failureSentence(std::current_exception());
                 if (guard)

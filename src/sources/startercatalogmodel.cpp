@@ -24,7 +24,7 @@ StarterCatalogModel::RowState StarterCatalogModel::rowState(
 
 QString StarterCatalogModel::line(const StarterSource &entry) const
 {
-    return m_problems.value(entry.feedURL, entry.blurb);
+    return m_problems.value(entry.feedURL, StarterCategory::shown(entry.blurb));
 }
 
 void StarterCatalogModel::add(const StarterSource &entry, QUndoStack *stack)
@@ -58,9 +58,11 @@ void StarterCatalogModel::add(const StarterSource &entry, QUndoStack *stack)
             } else if (result.failure.kind() != Kind::alreadyAdded) {
                 problem = sentNoFeed();
             }
-            if (!problem.isEmpty())
+            if (!problem.isEmpty()) {
+                // untranslated: logged
                 qCWarning(lcSources).noquote()
                     << "Adding" << entry.feedURL << "failed:" << result.failure.text();
+            }
             if (!self)
                 return;
             if (!problem.isEmpty())
@@ -72,47 +74,46 @@ void StarterCatalogModel::add(const StarterSource &entry, QUndoStack *stack)
 
 QString StarterCatalogModel::title(qsizetype followed)
 {
-    return followed >= 1 ? QStringLiteral("More good sites") : QStringLiteral("Start with a few good sites");
+    return followed >= 1 ? tr("More good sites") : tr("Start with a few good sites");
 }
 
 QString StarterCatalogModel::intro()
 {
-    return QStringLiteral("Velka reads them every few hours, straight from each site, and marks what fits "
-                          "people you know. The kinds your people are into come first.");
+    return tr("Velka reads them every few hours, straight from each site, and marks what fits "
+              "people you know. The kinds your people are into come first.");
 }
 
 QString StarterCatalogModel::sitesAdded(qsizetype followed)
 {
-    return QString::number(followed) + (followed == 1 ? QStringLiteral(" site") : QStringLiteral(" sites"))
-        + QStringLiteral(" added");
+    return tr("%n sites added", nullptr, int(followed));
 }
 
 QString StarterCatalogModel::sectionTitle(const StarterCategory::Ranked &ranked)
 {
+    const QString title = StarterCategory::shown(ranked.category.title);
     if (ranked.people < 1)
-        return ranked.category.title;
-    return ranked.category.title + QStringLiteral("  ·  ") + QString::number(ranked.people)
-        + QStringLiteral(" of your people");
+        return title;
+    return tr("%1  ·  %n of your people", nullptr, int(ranked.people)).arg(title);
 }
 
 QString StarterCatalogModel::addHelp(const StarterSource &entry)
 {
-    return QStringLiteral("Add ") + entry.name + QStringLiteral(" to your sources");
+    return tr("Add %1 to your sources").arg(entry.name);
 }
 
 QString StarterCatalogModel::addStepName(const StarterSource &entry)
 {
-    return QStringLiteral("Add ") + entry.name;
+    return tr("Add %1").arg(entry.name);
 }
 
 QString StarterCatalogModel::couldNotRead()
 {
-    return QStringLiteral("Couldn’t be read just now. Try again in a bit.");
+    return tr("Couldn’t be read just now. Try again in a bit.");
 }
 
 QString StarterCatalogModel::sentNoFeed()
 {
-    return QStringLiteral("The site answered, but sent no feed.");
+    return tr("The site answered, but sent no feed.");
 }
 
 #include "moc_startercatalogmodel.cpp"

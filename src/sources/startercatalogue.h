@@ -31,6 +31,8 @@ struct StarterCategory
 
     // The catalogue, in its own order (the tie-break of the ranking).
     static const QList<StarterCategory> &all();
+    // A category's title or a source's blurb, kept in English here, in the interface's language.
+    static QString shown(const QString &text);
     // Every category with the number of the user's people carrying its tag, most first; equal
     // counts keep the catalogue's order. Sample people count only when there is nobody else.
     static QList<Ranked> ranked(const Network &network);

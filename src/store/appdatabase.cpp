@@ -8,6 +8,7 @@
 #include "store/migrations.h"
 #include "store/storelog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The texts a person reads, translated under this name.
+struct AppDatabaseTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(AppDatabaseTexts)
+};
+
+} // namespace
+
 static const QStringList &countedTables()
 {
     static const QStringList tables = { QStringLiteral("contact"), QStringLiteral("interaction"),
@@ -29,16 +40,20 @@ static const QStringList &countedTables()
     return tables;
 }
 
-static std::runtime_error fileError(const QString &what, const QString &path)
+// `what` says what Velka couldn't do with the place %1 ("Velka couldn’t remove %1").
+// `code` is the errno of the failed call, taken before anything else could change it.
+static QString fileSentence(int code, const QString &what, const QString &path)
 {
     // A link that leads back to itself is said in words; the system's own text names no place.
-    if (errno == ELOOP)
-        return std::runtime_error(QStringLiteral("%1 %2: a link on the way there leads round in a circle.")
-                                      .arg(what, path)
-                                      .toStdString());
-    return std::runtime_error(QStringLiteral("%1 %2 (%3).")
-                                  .arg(what, path, QString::fromLocal8Bit(std::strerror(errno)))
-                                  .toStdString());
+    if (code == ELOOP)
+        return AppDatabaseTexts::tr("%1: a link on the way there leads round in a circle.")
+            .arg(what.arg(path));
+    return AppDatabaseTexts::tr("%1 (%2).").arg(what.arg(path), QString::fromLocal8Bit(std::strerror(code)));
+}
+
+static std::runtime_error fileError(int code, const QString &what, const QString &path)
+{
+    return std::runtime_error(fileSentence(code, what, path).toStdString());
 }
 
 static void removeIfPresent(const QString &path)
@@ -46,8 +61,10 @@ static void removeIfPresent(const QString &path)
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return;
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        throw fileError(QStringLiteral("Velka couldn’t remove"), path);
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
+        const int code = errno;
+        throw fileError(code, AppDatabaseTexts::tr("Velka couldn’t remove %1"), path);
+    }
 }
 
 AppDatabase::EncryptionError::EncryptionError()
@@ -56,17 +73,18 @@ AppDatabase::EncryptionError::EncryptionError()
 
 QString AppDatabase::EncryptionError::description() const
 {
-    return QStringLiteral(
+    return AppDatabaseTexts::tr(
         "Encrypting your data didn’t check out, so your original file was left exactly as it was.");
 }
 
 static QString readOnlySentence(AppDatabase::ReadOnlyError::Case kind, const QString &path)
 {
-    const QString what = kind == AppDatabase::ReadOnlyError::Case::folder ? QStringLiteral("folder")
-                                                                          : QStringLiteral("file");
-    return QStringLiteral("Velka can’t save changes to your data because the %1 “%2” is read-only. "
-                          "Make it writable, then open Velka again.")
-        .arg(what, path);
+    return (kind == AppDatabase::ReadOnlyError::Case::folder
+            ? AppDatabaseTexts::tr("Velka can’t save changes to your data because the folder “%1” is "
+                                   "read-only. Make it writable, then open Velka again.")
+            : AppDatabaseTexts::tr("Velka can’t save changes to your data because the file “%1” is "
+                                   "read-only. Make it writable, then open Velka again."))
+        .arg(path);
 }
 
 AppDatabase::ReadOnlyError::ReadOnlyError(Case kind, const QString &path)
@@ -133,9 +151,9 @@ void refuseLinks(const QString &file)
             continue;
         qCWarning(lcStore) << "The database file" << path << "is a link; it is not opened";
         throw std::runtime_error(
-            QStringLiteral("Velka’s data file “%1” is a link to another place, and Velka keeps your data "
-                           "only in its own folder. Put the file itself there in place of the link, then "
-                           "open Velka again.")
+            AppDatabaseTexts::tr("Velka’s data file “%1” is a link to another place, and Velka keeps your "
+                                 "data only in its own folder. Put the file itself there in place of the "
+                                 "link, then open Velka again.")
                 .arg(path)
                 .toStdString());
     }
@@ -146,12 +164,12 @@ QString openingSentence(int code, const QString &file)
 {
     switch (code & 0xff) {
     case SQLITE_CANTOPEN:
-        return QStringLiteral("Velka couldn’t open its data file “%1”. Make sure its folder is yours and "
-                              "has room, then open Velka again.")
+        return AppDatabaseTexts::tr("Velka couldn’t open its data file “%1”. Make sure its folder is yours "
+                                    "and has room, then open Velka again.")
             .arg(file);
     case SQLITE_CORRUPT:
-        return QStringLiteral("Velka’s data file “%1” is damaged, so it can’t be opened. Move it out of "
-                              "the folder to start again without data, then restore a backup.")
+        return AppDatabaseTexts::tr("Velka’s data file “%1” is damaged, so it can’t be opened. Move it out "
+                                    "of the folder to start again without data, then restore a backup.")
             .arg(file);
     default:
         return QString();
@@ -184,8 +202,10 @@ QString AppDatabase::fileURL()
 
 QString AppDatabase::fileURL(const QString &supportFolder)
 {
-    if (!QDir().mkpath(supportFolder))
-        throw fileError(QStringLiteral("Velka couldn’t make the folder"), supportFolder);
+    if (!QDir().mkpath(supportFolder)) {
+        const int code = errno;
+        throw fileError(code, AppDatabaseTexts::tr("Velka couldn’t make the folder %1"), supportFolder);
+    }
     return QDir(QDir(supportFolder).filePath(folderName)).filePath(fileName);
 }
 
@@ -211,7 +231,7 @@ AppDatabase AppDatabase::open(const Environment &environment)
     checkWritable(file);
 
     if (!environment.keychain)
-        throw std::logic_error("AppDatabase::open needs a keychain");
+        throw std::logic_error("AppDatabase::open needs a keychain"); // untranslated: a programming error
     const QByteArray key = DatabaseKey::key(*environment.keychain, file, environment.random);
 
     encryptIfNeeded(file, key);
@@ -275,11 +295,12 @@ void AppDatabase::checkWritable(const QString &path)
         // Only a folder that is there and may not be written is read-only; one that is a link to
         // nowhere (or round in a circle) isn't there at all.
         if (code != EACCES && code != EPERM && code != EROFS)
-            throw std::runtime_error(QStringLiteral("Velka can’t use its data folder “%1”: it is a link "
-                                                    "that leads nowhere, or not a folder. Remove it, "
-                                                    "then open Velka again.")
-                                         .arg(folder)
-                                         .toStdString());
+            throw std::runtime_error(
+                AppDatabaseTexts::tr("Velka can’t use its data folder “%1”: it is a link "
+                                     "that leads nowhere, or not a folder. Remove it, "
+                                     "then open Velka again.")
+                    .arg(folder)
+                    .toStdString());
         throw ReadOnlyError(ReadOnlyError::Case::folder, folder);
     }
     for (const QString &file : withCompanions(path)) {
@@ -293,10 +314,10 @@ void AppDatabase::checkWritable(const QString &path)
             };
             const bool others = ::stat(name.constData(), &info) == 0 && info.st_uid != ::geteuid();
             throw std::runtime_error(
-                (others ? QStringLiteral("Velka can’t read its data file “%1”: it belongs to another "
-                                         "account. Make it yours again, then open Velka again.")
-                        : QStringLiteral("Velka can’t read its data file “%1”. Let your account read and "
-                                         "write it, then open Velka again."))
+                (others ? AppDatabaseTexts::tr("Velka can’t read its data file “%1”: it belongs to another "
+                                               "account. Make it yours again, then open Velka again.")
+                        : AppDatabaseTexts::tr("Velka can’t read its data file “%1”. Let your account read "
+                                               "and write it, then open Velka again."))
                     .arg(file)
                     .toStdString());
         }
@@ -313,7 +334,7 @@ bool AppDatabase::isPlainSQLite(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(16);
-    static const QByteArray header("SQLite format 3\0", 16);
+    static const QByteArray header("SQLite format 3\0", 16); // untranslated: the file format's header
     return head == header;
 }
 
@@ -335,8 +356,10 @@ bool AppDatabase::encryptIfNeeded(const QString &path, const QByteArray &key)
     // readable by their owner only.
     const int fd
         = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw fileError(QStringLiteral("Velka couldn’t make"), temporary);
+    if (fd < 0) {
+        const int code = errno;
+        throw fileError(code, AppDatabaseTexts::tr("Velka couldn’t make %1"), temporary);
+    }
     ::close(fd);
 
     QMap<QString, qint64> before;
@@ -356,8 +379,11 @@ bool AppDatabase::encryptIfNeeded(const QString &path, const QByteArray &key)
         for (const QString &companion : { path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
                  temporary + QStringLiteral("-wal"), temporary + QStringLiteral("-shm") })
             removeIfPresent(companion);
-        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
-            throw fileError(QStringLiteral("Velka couldn’t put the encrypted copy in place of"), path);
+        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+            const int code = errno;
+            throw fileError(
+                code, AppDatabaseTexts::tr("Velka couldn’t put the encrypted copy in place of %1"), path);
+        }
         return true;
     }
 

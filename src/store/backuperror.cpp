@@ -2,6 +2,18 @@
 
 #include <cstring>
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct BackupErrorTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(BackupErrorTexts)
+};
+
+} // namespace
+
 BackupError::BackupError(Case kind)
     : std::runtime_error(description(kind).toStdString())
     , m_case(kind)
@@ -11,19 +23,22 @@ QString BackupError::description(Case kind)
 {
     switch (kind) {
     case Case::wrongPassword:
-        return QStringLiteral("That password doesn’t open this backup.");
+        return BackupErrorTexts::tr("That password doesn’t open this backup.");
     case Case::notABackup:
-        return QStringLiteral("This file isn’t a Velka backup.");
+        return BackupErrorTexts::tr("This file isn’t a Velka backup.");
     case Case::newerVersion:
-        return QStringLiteral("This backup is from a newer version of Velka. Update Velka, then restore it.");
+        return BackupErrorTexts::tr(
+            "This backup is from a newer version of Velka. Update Velka, then restore it.");
     case Case::copyDidNotMatch:
-        return QStringLiteral(
+        return BackupErrorTexts::tr(
             "The backup didn’t check out after it was written, so nothing was saved. Try again.");
     case Case::damaged:
-        return QStringLiteral("This backup is damaged, so Velka can’t restore it. Nothing was changed.");
+        return BackupErrorTexts::tr(
+            "This backup is damaged, so Velka can’t restore it. Nothing was changed.");
     case Case::busy:
-        return QStringLiteral("Velka is still busy with another backup or restore. Wait for it to finish, "
-                              "then try again.");
+        return BackupErrorTexts::tr(
+            "Velka is still busy with another backup or restore. Wait for it to finish, "
+            "then try again.");
     }
     return QString();
 }

@@ -251,7 +251,7 @@ QList<FullTextSync> fullTextSync(db::Connection &connection)
         // The index's own triggers: "__<index>_ai", "_ad" and "_au".
         connection.forEachRow(
             QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'trigger' AND "
-                           "name IN (?, ?, ?)"),
+                           "name IN (?, ?, ?)"), // untranslated: SQL
             { QStringLiteral("__%1_ai").arg(sync.table), QStringLiteral("__%1_ad").arg(sync.table),
                 QStringLiteral("__%1_au").arg(sync.table) },
             [&](const db::Row &row) {
@@ -489,8 +489,8 @@ void replaceLiveData(db::Connection &connection, const QString &workingCopy, con
             connection.forEachRow(QStringLiteral("PRAGMA main.foreign_key_check"), {},
                 [&](const db::Row &) { dangling = true; });
             if (dangling)
-                throw db::DatabaseError(
-                    SQLITE_CONSTRAINT_FOREIGNKEY, QStringLiteral("FOREIGN KEY constraint failed"));
+                throw db::DatabaseError(SQLITE_CONSTRAINT_FOREIGNKEY,
+                    QStringLiteral("FOREIGN KEY constraint failed")); // untranslated: SQLite's own words
             if (beforeCommit)
                 beforeCommit();
             connection.execute(QStringLiteral("COMMIT"));
@@ -519,7 +519,7 @@ void dropFileSql(db::Connection &connection)
     QList<std::pair<QString, QString>> found;
     connection.forEachRow(
         QStringLiteral("SELECT type, name FROM main.sqlite_master WHERE type IN ('trigger', 'view') ORDER "
-                       "BY type = 'view'"),
+                       "BY type = 'view'"), // untranslated: SQL
         {}, [&](const db::Row &row) {
             found.append({ row.value(0).toString(), row.value(1).toString() });
         });

@@ -3,7 +3,18 @@
 #include "store/db/codec.h"
 #include "store/db/rowreader.h"
 #include <QCollator>
+#include <QCoreApplication>
 #include <QLocale>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct ContactTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ContactTexts)
+};
+
+} // namespace
 
 const QStringList &Contact::columnNames()
 {
@@ -105,7 +116,7 @@ const QString middleDot = QStringLiteral(" \u00B7 ");
 QString Contact::fullName() const
 {
     const QString name = joinNonEmpty({ firstName, lastName }, QStringLiteral(" "));
-    return name.isEmpty() ? QStringLiteral("(no name)") : name;
+    return name.isEmpty() ? ContactTexts::tr("(no name)") : name;
 }
 
 QString Contact::workLine() const

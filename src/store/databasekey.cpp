@@ -7,7 +7,18 @@
 #include "store/formername.h"
 #include "store/storelog.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct DatabaseKeyTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(DatabaseKeyTexts)
+};
+
+} // namespace
 
 // The keyring's own status for "no such item", used when the data exists but
 // no item holds its key.
@@ -17,9 +28,9 @@ static QString keychainSentence(const QString &systemMessage, int status)
 {
     QString detail = systemMessage;
     if (detail.isEmpty())
-        detail = status != 0 ? QStringLiteral("error %1").arg(status)
-                             : QStringLiteral("the keyring gave no reason");
-    return QStringLiteral("The keyring wouldn’t give Velka the key to your data (%1).").arg(detail);
+        detail = status != 0 ? DatabaseKeyTexts::tr("error %1").arg(status)
+                             : DatabaseKeyTexts::tr("the keyring gave no reason");
+    return DatabaseKeyTexts::tr("The keyring wouldn’t give Velka the key to your data (%1).").arg(detail);
 }
 
 static DatabaseKey::KeyError fromKeychain(const KeychainError &error)
@@ -48,7 +59,7 @@ DatabaseKey::KeyError DatabaseKey::KeyError::keychain(const QString &systemMessa
 DatabaseKey::KeyError DatabaseKey::KeyError::damagedItem(qsizetype length)
 {
     return KeyError(Case::keychain, 0,
-        keychainSentence(QStringLiteral("its item “%1” is damaged: it holds %2 bytes instead of %3")
+        keychainSentence(DatabaseKeyTexts::tr("its item “%1” is damaged: it holds %2 bytes instead of %3")
                              .arg(label)
                              .arg(length)
                              .arg(keyLength),
@@ -58,37 +69,39 @@ DatabaseKey::KeyError DatabaseKey::KeyError::damagedItem(qsizetype length)
 DatabaseKey::KeyError DatabaseKey::KeyError::locked()
 {
     return KeyError(Case::locked, 0,
-        keychainSentence(KeychainError::locked().message(), 0)
-            + QStringLiteral(" Unlock your keyring, then choose Try Again."));
+        DatabaseKeyTexts::tr("%1 Unlock your keyring, then choose Try Again.")
+            .arg(keychainSentence(KeychainError::locked().message(), 0)));
 }
 
 DatabaseKey::KeyError DatabaseKey::KeyError::noKeyring()
 {
     return KeyError(Case::noKeyring, 0,
-        QStringLiteral("Velka keeps the key to your data in your keyring, but your keyring has no default "
-                       "collection yet, and making one was cancelled or its password couldn’t be asked for. "
-                       "Choose Try Again and give the new keyring a password when it asks; if nothing asks, "
-                       "log in to a desktop session that starts your keyring first."));
+        DatabaseKeyTexts::tr(
+            "Velka keeps the key to your data in your keyring, but your keyring has no default "
+            "collection yet, and making one was cancelled or its password couldn’t be asked for. "
+            "Choose Try Again and give the new keyring a password when it asks; if nothing asks, "
+            "log in to a desktop session that starts your keyring first."));
 }
 
 DatabaseKey::KeyError DatabaseKey::KeyError::noService()
 {
     return KeyError(Case::noService, 0,
-        QStringLiteral("Velka keeps the key to your data in your keyring, but no keyring is running for your "
-                       "account. Start one (GNOME Keyring or KWallet), then choose Try Again."));
+        DatabaseKeyTexts::tr(
+            "Velka keeps the key to your data in your keyring, but no keyring is running for your "
+            "account. Start one (GNOME Keyring or KWallet), then choose Try Again."));
 }
 
 DatabaseKey::KeyError DatabaseKey::KeyError::wrongKey()
 {
     return KeyError(Case::wrongKey, 0,
-        QStringLiteral("The key in the keyring doesn’t open your data: the file was encrypted with "
-                       "another key, or it is damaged."));
+        DatabaseKeyTexts::tr("The key in the keyring doesn’t open your data: the file was encrypted with "
+                             "another key, or it is damaged."));
 }
 
 DatabaseKey::KeyError DatabaseKey::KeyError::randomness(int status)
 {
     return KeyError(Case::randomness, status,
-        QStringLiteral("The system couldn’t make a new encryption key (error %1).").arg(status));
+        DatabaseKeyTexts::tr("The system couldn’t make a new encryption key (error %1).").arg(status));
 }
 
 QByteArray DatabaseKey::key(Keychain &keychain, const QString &databaseFile, const RandomSource &random)
@@ -107,7 +120,7 @@ QByteArray DatabaseKey::key(Keychain &keychain, const QString &databaseFile, con
     const QFileInfo file(databaseFile);
     if (file.exists() && file.size() > 0 && !AppDatabase::isPlainSQLite(databaseFile))
         throw KeyError::keychain(
-            QStringLiteral("no key item was found for your encrypted data"), itemNotFound);
+            DatabaseKeyTexts::tr("no key item was found for your encrypted data"), itemNotFound);
 
     const QByteArray fresh = random(keyLength);
     if (fresh.size() != keyLength)

@@ -53,7 +53,7 @@ public:
 
     static inline const QString service = QStringLiteral("com.tavemoor.velka.database");
     static inline const QString account = QStringLiteral("database-key");
-    static inline const QString label = QStringLiteral("Velka database key");
+    static inline const QString label = QStringLiteral("Velka database key"); // untranslated: stored label
     static constexpr int keyLength = 32;
 
     // The key: read from the keyring, carried over from the former name's

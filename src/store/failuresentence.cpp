@@ -4,9 +4,21 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct FailureSentenceTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(FailureSentenceTexts)
+};
+
+} // namespace
+
 QString noSpaceSentence()
 {
-    return QStringLiteral("There isn’t enough space on that drive.");
+    return FailureSentenceTexts::tr("There isn’t enough space on that drive.");
 }
 
 bool isDiskFull(const std::exception &error)
@@ -24,6 +36,6 @@ QString failureSentence(const std::exception_ptr &error)
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Something went wrong.");
+        return FailureSentenceTexts::tr("Something went wrong.");
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/keychain.h"
 #include "store/storelog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,10 +15,21 @@
 
 #include <unistd.h>
 
+namespace {
+
+// The texts a person reads, translated under this name.
+struct FormerNameTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(FormerNameTexts)
+};
+
+} // namespace
+
 static QString keyUnreadableSentence(const QString &systemMessage, int status)
 {
-    const QString detail = systemMessage.isEmpty() ? QStringLiteral("error %1").arg(status) : systemMessage;
-    return QStringLiteral(
+    const QString detail
+        = systemMessage.isEmpty() ? FormerNameTexts::tr("error %1").arg(status) : systemMessage;
+    return FormerNameTexts::tr(
         "Velka found your data from Tolva, but the keyring wouldn’t hand over the key "
         "that opens it (%1). Open Velka again and choose Always Allow when the system asks.")
         .arg(detail);
@@ -32,8 +44,8 @@ FormerName::Failure::Failure(Case kind, const QString &description)
 FormerName::Failure FormerName::Failure::stillRunning()
 {
     return Failure(Case::stillRunning,
-        QStringLiteral("Tolva (Velka’s old name) is still open. Quit Tolva, "
-                       "then open Velka again to bring your people over."));
+        FormerNameTexts::tr("Tolva (Velka’s old name) is still open. Quit Tolva, "
+                            "then open Velka again to bring your people over."));
 }
 
 FormerName::Failure FormerName::Failure::keyUnreadable(const QString &systemMessage, int status)
@@ -58,7 +70,7 @@ void FormerName::moveDataFolder(const QString &databaseFile, const QString &supp
 
     if (!QDir().mkpath(currentFolder))
         throw std::runtime_error(
-            QStringLiteral("Velka couldn’t make the folder %1.").arg(currentFolder).toStdString());
+            FormerNameTexts::tr("Velka couldn’t make the folder %1.").arg(currentFolder).toStdString());
 
     const QStringList names
         = QDir(formerFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
@@ -74,7 +86,7 @@ void FormerName::moveDataFolder(const QString &databaseFile, const QString &supp
             continue;
         const QString source = QDir(formerFolder).filePath(name);
         if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-            throw std::runtime_error(QStringLiteral("Velka couldn’t move %1 into %2 (%3).")
+            throw std::runtime_error(FormerNameTexts::tr("Velka couldn’t move %1 into %2 (%3).")
                                          .arg(source, currentFolder, QString::fromLocal8Bit(strerror(errno)))
                                          .toStdString());
     }

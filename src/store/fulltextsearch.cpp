@@ -102,11 +102,11 @@ QSet<qint64> FullTextSearch::search(db::Connection &connection, const QString &p
     QSet<qint64> ids;
     const QList<db::Row> own = connection.fetchAll(
         QStringLiteral("SELECT rowid FROM contactFTS WHERE contactFTS MATCH ?"), { pattern });
-    const QList<db::Row> byNote
-        = connection.fetchAll(QStringLiteral("SELECT DISTINCT interaction.contactId FROM interaction\n"
-                                             "JOIN interactionFTS ON interactionFTS.rowid = interaction.id\n"
-                                             "WHERE interactionFTS MATCH ?"),
-            { pattern });
+    const QList<db::Row> byNote = connection.fetchAll(
+        QStringLiteral("SELECT DISTINCT interaction.contactId FROM interaction\n"
+                       "JOIN interactionFTS ON interactionFTS.rowid = interaction.id\n" // untranslated: SQL
+                       "WHERE interactionFTS MATCH ?"),
+        { pattern });
     ids.reserve(own.size() + byNote.size());
     for (const db::Row &row : own)
         ids.insert(row.value(0).toLongLong());

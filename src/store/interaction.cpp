@@ -3,6 +3,18 @@
 #include "store/db/codec.h"
 #include "store/db/rowreader.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct InteractionTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(InteractionTexts)
+};
+
+} // namespace
+
 const QStringList &Interaction::columnNames()
 {
     static const QStringList &columns = *new QStringList {
@@ -95,40 +107,43 @@ QString Interaction::label(Kind kind)
 {
     switch (kind) {
     case Kind::sharedLink:
-        return QStringLiteral("Shared a link");
+        return InteractionTexts::tr("Shared a link");
     case Kind::text:
-        return QStringLiteral("Text");
+        return InteractionTexts::tr("Text");
     case Kind::email:
-        return QStringLiteral("Email");
+        return InteractionTexts::tr("Email");
     case Kind::call:
-        return QStringLiteral("Call");
+        return InteractionTexts::tr("Call");
     case Kind::meeting:
-        return QStringLiteral("Met up");
+        return InteractionTexts::tr("Met up");
     case Kind::intro:
-        return QStringLiteral("Intro");
+        return InteractionTexts::tr("Intro");
     case Kind::other:
         break;
     }
-    return QStringLiteral("Other");
+    return InteractionTexts::tr("Other");
 }
 
 QString Interaction::withArticle(Kind kind)
 {
     switch (kind) {
     case Kind::sharedLink:
-        return QStringLiteral("a shared link");
+        return InteractionTexts::tr("a shared link");
     case Kind::email:
-        return QStringLiteral("an email");
+        return InteractionTexts::tr("an email");
     case Kind::intro:
-        return QStringLiteral("an intro");
+        return InteractionTexts::tr("an intro");
     case Kind::other:
-        return QStringLiteral("a touch");
+        return InteractionTexts::tr("a touch");
     case Kind::text:
+        return InteractionTexts::tr("a text");
     case Kind::call:
+        return InteractionTexts::tr("a call");
     case Kind::meeting:
         break;
     }
-    return QStringLiteral("a ") + label(kind).toLower();
+    // The meeting's label in lower case, as it has always read.
+    return InteractionTexts::tr("a met up");
 }
 
 QString Interaction::symbol(Kind kind)

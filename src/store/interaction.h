@@ -48,7 +48,7 @@ struct Interaction
 
     // The source of a touch logged through the intents (`velka intent`). Backups and the ideas keep
     // it as written; the history shows it as logged from the command line.
-    static inline const QString intentSource = QStringLiteral("Shortcuts");
+    static inline const QString intentSource = QStringLiteral("Shortcuts"); // untranslated: stored
 
     // Every kind, in declaration order.
     static const QList<Kind> &allKinds();

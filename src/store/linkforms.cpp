@@ -109,7 +109,8 @@ const QSet<QString> &LinkForms::personalMailDomains()
 
 QString LinkForms::bareHost(const QString &host)
 {
-    static const QRegularExpression leading(QStringLiteral("^(www|m|mobile)\\."), unicode);
+    static const QRegularExpression leading(
+        QStringLiteral("^(www|m|mobile)\\."), unicode); // untranslated: host name prefixes
     return host.toLower().remove(leading);
 }
 

@@ -171,6 +171,7 @@ void migrateProjectEvents(db::Connection &connection)
 ALTER TABLE "project" ADD COLUMN "isEvent" BOOLEAN NOT NULL DEFAULT 0;
 ALTER TABLE "project" ADD COLUMN "audience" TEXT NOT NULL DEFAULT '';
 )"));
+    // untranslated: the words an event's name is read by
     static const QRegularExpression eventWords(
         QStringLiteral("\\b(meet-?ups?|dinners?|lunch(es)?|brunch(es)?|breakfasts?|conferences?|summits?|"
                        "gatherings?|happy hours?|workshops?|hackathons?|mixers?|retreats?|celebrations?|"

@@ -34,11 +34,11 @@ QString Pin::line() const
 {
     switch (m_kind) {
     case Kind::person:
-        return QStringLiteral("person:") + QString::number(m_id);
+        return QStringLiteral("person:") + QString::number(m_id); // untranslated: a stored line
     case Kind::circle:
-        return QStringLiteral("circle:") + m_name;
+        return QStringLiteral("circle:") + m_name; // untranslated: a stored line
     case Kind::project:
-        return QStringLiteral("project:") + QString::number(m_id);
+        return QStringLiteral("project:") + QString::number(m_id); // untranslated: a stored line
     }
     return QString();
 }

@@ -18,6 +18,12 @@
 
 namespace {
 
+// The texts a person reads, translated under this name.
+struct RestorePointTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(RestorePointTexts)
+};
+
 // Makes folder with mode 0700 when missing, and makes sure it is a real folder of this user that
 // nobody else may enter.
 void makePrivateFolder(const QString &folder)
@@ -60,7 +66,7 @@ QString RestorePoint::folder()
 QString RestorePoint::folder(const QString &cacheFolder)
 {
     if (cacheFolder.isEmpty())
-        throw BackupFileError(ENOENT, QStringLiteral("the cache folder"));
+        throw BackupFileError(ENOENT, RestorePointTexts::tr("the cache folder"));
     if (!QDir().mkpath(cacheFolder))
         throw BackupFileError(errno ? errno : EACCES, cacheFolder);
     const QString velka = QDir(cacheFolder).filePath(AppDatabase::folderName);

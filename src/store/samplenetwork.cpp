@@ -19,6 +19,7 @@ static QDateTime daysBefore(const QDateTime &t, double days)
 
 static const QString &eventName()
 {
+    // untranslated: the sample people are stored data, as a user would have typed them
     static const QString name = QStringLiteral("Harbor Founders Night");
     return name;
 }
@@ -35,6 +36,7 @@ static QList<Contact> samplePeople(const QDateTime &t)
         QStringList circles;
     };
     const QString event = eventName();
+    // untranslated: the sample people are stored data, as a user would have typed them
     const QList<Row> rows = {
         { "Maya", "Lindqvist", "+1 555 0101", "maya.lindqvist@example.com", "Northwind Studio", "Design lead",
             "Portland", "Harbor Founders Night", "2024", "Talked about type design over bad coffee.",
@@ -97,6 +99,7 @@ static QList<Contact> samplePeople(const QDateTime &t)
 
 const QList<SampleNetwork::Touch> &SampleNetwork::touches()
 {
+    // untranslated: the sample people are stored data, as a user would have typed them
     static const QList<Touch> list = {
         { QStringLiteral("maya.lindqvist@example.com"), 20, Interaction::Kind::sharedLink,
             QStringLiteral("Shared: A field guide to hand-painted signs"),
@@ -161,10 +164,11 @@ void SampleNetwork::insert(db::Connection &connection, const QDateTime &t)
     if (theo != idByEmail.constEnd()) {
         ProfileChange change;
         change.contactId = *theo;
-        change.oldCompany = QStringLiteral("Quarry Systems");
-        change.oldRole = QStringLiteral("Senior engineer");
-        change.newCompany = QStringLiteral("Brightline Labs");
-        change.newRole = QStringLiteral("Staff engineer");
+        // The sample's texts are stored data, as a user would have typed them.
+        change.oldCompany = QStringLiteral("Quarry Systems"); // untranslated: data
+        change.oldRole = QStringLiteral("Senior engineer"); // untranslated: data
+        change.newCompany = QStringLiteral("Brightline Labs"); // untranslated: data
+        change.newRole = QStringLiteral("Staff engineer"); // untranslated: data
         change.date = t.addSecs(-345600);
         Table<ProfileChange>::insert(connection, change);
     }
@@ -172,9 +176,10 @@ void SampleNetwork::insert(db::Connection &connection, const QDateTime &t)
     Project project;
     // Written as they read inside a sentence: "I’m putting together the monthly founders meetup",
     // "For founders and …", "Needs a venue, …"; the page capitalises the title itself.
-    project.name = QStringLiteral("the monthly founders meetup");
-    project.need = QStringLiteral("a venue, a couple of sponsors and some press");
-    project.audience = QStringLiteral("founders and people starting companies in Portland");
+    project.name = QStringLiteral("the monthly founders meetup"); // untranslated: data
+    project.need = QStringLiteral("a venue, a couple of sponsors and some press"); // untranslated: data
+    project.audience
+        = QStringLiteral("founders and people starting companies in Portland"); // untranslated: data
     project.status = Project::Status::active;
     project.createdAt = t.addSecs(-259200);
     project.isSample = true;

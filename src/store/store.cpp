@@ -7,6 +7,7 @@
 #include "store/network.h"
 #include "store/storelog.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -30,7 +31,7 @@ QString whatOf(const std::exception_ptr &error)
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("an unknown error");
+        return Store::tr("an unknown error");
     }
 }
 
@@ -146,7 +147,7 @@ void Store::setObservationError(const QString &message)
 {
     // An error with no text of its own still has to show that observing stopped.
     const QString text
-        = message.isEmpty() ? QStringLiteral("Velka stopped following changes to your data.") : message;
+        = message.isEmpty() ? Store::tr("Velka stopped following changes to your data.") : message;
     if (text == m_observationError)
         return;
     qCWarning(lcStore).noquote() << "Following changes to the data stopped:" << text;
@@ -216,6 +217,7 @@ void Store::startRecompute()
             } catch (...) {
                 // Working out ideas cannot fail the store; a run that throws
                 // leaves the published results as they are.
+                // untranslated: logged
                 qCWarning(lcStore).noquote()
                     << "Working out ideas failed:" << whatOf(std::current_exception());
                 return std::optional<Derived>();
@@ -239,7 +241,7 @@ void Store::startRecompute()
         if (result) {
             m_cancelRunning.reset();
             m_derivedIsEarly = false;
-            publish(*result, QStringLiteral("ideas published"));
+            publish(*result, QStringLiteral("ideas published")); // untranslated: a timing line
         }
         answerConnections();
         if (again)
@@ -254,7 +256,7 @@ void Store::publishEarly(quint64 generation, const Derived &early)
     if (generation != m_generation || !m_runUnderWay || !m_cancelRunning || m_cancelRunning->load())
         return;
     m_derivedIsEarly = true;
-    publish(early, QStringLiteral("ideas published early, more to come"));
+    publish(early, QStringLiteral("ideas published early, more to come")); // untranslated: a timing line
 }
 
 void Store::publish(const Derived &derived, const QString &timingLine)
@@ -429,6 +431,7 @@ void Store::answerConnections(bool all)
                     }
                 }
             } catch (...) {
+                // untranslated: logged
                 qCWarning(lcStore).noquote()
                     << "Finding new idea lines failed:" << whatOf(std::current_exception());
                 fresh.clear();
@@ -441,7 +444,7 @@ void Store::answerConnections(bool all)
 
 std::optional<Store::BoardTarget> Store::keepWarmItem(const QString &key)
 {
-    if (key.startsWith(QLatin1String("intro:")))
+    if (key.startsWith(QLatin1String("intro:"))) // untranslated: a key
         return BoardTarget { BoardTarget::Kind::intro, key, 0 };
     const QStringList pieces = key.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     if (pieces.size() != 3 || pieces.at(0) != QLatin1String("ask"))

@@ -16,6 +16,7 @@
 #include "store/sqllist.h"
 #include "store/suggestion.h"
 
+#include <QCoreApplication>
 #include <QHashFunctions>
 
 #include <sqlite3.h>
@@ -23,6 +24,12 @@
 #include <algorithm>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct TableTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(TableTexts)
+};
 
 QString selectAll(const QString &table)
 {
@@ -66,7 +73,7 @@ void checkKey(const QString &table, const QStringList &keyColumns, const db::Arg
 {
     if (key.size() != keyColumns.size())
         throw db::DatabaseError(SQLITE_MISUSE,
-            QStringLiteral("A key of %1 has %2 parts, not %3.")
+            TableTexts::tr("A key of %1 has %2 parts, not %3.")
                 .arg(table)
                 .arg(key.size())
                 .arg(keyColumns.size()));
@@ -236,7 +243,7 @@ template <RowIdRecord R> void insertRows(db::Connection &connection, QList<R> &r
         const QString sql = head + rows.join(QLatin1String(", "));
         connection.execute(sql, values);
         if (connection.changes() != count)
-            throw db::DatabaseError(SQLITE_ERROR, QStringLiteral("Not every new row was written."), sql);
+            throw db::DatabaseError(SQLITE_ERROR, TableTexts::tr("Not every new row was written."), sql);
         const qint64 last = connection.lastInsertRowId();
         for (qsizetype i = 0; i < count; ++i)
             records[start + i].id = last - count + 1 + i;

@@ -21,7 +21,7 @@ QString TagWords::words(const QString &tag)
 {
     // The built-in tag names that join their words; the others are single words already.
     static const QHash<QString, QString> spelled = {
-        { QStringLiteral("realestate"), QStringLiteral("real estate") },
+        { QStringLiteral("realestate"), QStringLiteral("real estate") }, // untranslated: a tag's words
     };
     return spelled.value(tag.trimmed().toCaseFolded(), tag);
 }

@@ -13,9 +13,20 @@
 #include "store/splitwords.h"
 #include "store/store.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct IntentAnswersTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(IntentAnswersTexts)
+};
+
+} // namespace
 
 namespace Intents {
 
@@ -90,12 +101,12 @@ Failure::Failure(Case failureCase, const QString &sentence)
 
 Failure Failure::unavailable()
 {
-    return { Case::unavailable, QStringLiteral("Velka couldn’t open your data.") };
+    return { Case::unavailable, IntentAnswersTexts::tr("Velka couldn’t open your data.") };
 }
 
 Failure Failure::notFound()
 {
-    return { Case::notFound, QStringLiteral("That person isn’t in Velka anymore.") };
+    return { Case::notFound, IntentAnswersTexts::tr("That person isn’t in Velka anymore.") };
 }
 
 Failure Failure::badArgument(const QString &sentence)
@@ -125,22 +136,20 @@ Answer goingCold(const Network &network, const QDateTime &now)
     }
     Answer answer;
     if (cold.isEmpty()) {
-        answer.dialog = QStringLiteral("Nobody’s going cold. You’re on top of it.");
+        answer.dialog = IntentAnswersTexts::tr("Nobody’s going cold. You’re on top of it.");
         return answer;
     }
     const qsizetype n = cold.size();
-    const QString lead
-        = n == 1 ? QStringLiteral("One person is") : QString::number(n) + QStringLiteral(" people are");
     QStringList items;
     for (qsizetype i = 0; i < std::min(n, namedCold); ++i) {
-        items.append(cold.at(i).contact.fullName() + QStringLiteral(", ")
-            + (cold.at(i).overdueBy == 1
-                    ? QStringLiteral("1 day over")
-                    : QString::number(cold.at(i).overdueBy) + QStringLiteral(" days over")));
+        items.append(IntentAnswersTexts::tr("%1, %n days over", nullptr, int(cold.at(i).overdueBy))
+                         .arg(cold.at(i).contact.fullName()));
     }
     // The items are joined by "; " (each holds a comma of its own); the rest is counted after ", and ".
-    answer.dialog = lead + QStringLiteral(" going cold: ")
-        + listPhrase(QStringList { items.join(QStringLiteral("; ")) }, n - items.size()) + u'.';
+    const QString list = listPhrase(QStringList { items.join(QStringLiteral("; ")) }, n - items.size());
+    answer.dialog = n == 1
+        ? IntentAnswersTexts::tr("One person is going cold: %1.").arg(list)
+        : IntentAnswersTexts::tr("%n people are going cold: %1.", nullptr, int(n)).arg(list);
     for (const TouchStatus &status : cold)
         answer.people.append(PersonEntity::of(status.contact));
     return answer;
@@ -166,7 +175,7 @@ Answer whoShouldGetThis(
     }
     Answer answer;
     if (ranked.isEmpty()) {
-        answer.dialog = QStringLiteral("Nobody in Velka stands out for that one.");
+        answer.dialog = IntentAnswersTexts::tr("Nobody in Velka stands out for that one.");
         return answer;
     }
     const qsizetype count = std::min(ranked.size(), matchLimit);
@@ -184,10 +193,11 @@ Answer whoShouldGetThis(
     for (qsizetype i = 1; i < std::min(count, qsizetype(3)); ++i)
         also.append(ranked.at(i).contact.fullName());
     const MatchResult &first = ranked.first();
-    answer.dialog = first.contact.fullName() + QStringLiteral(" — ") + Assistant::strength(first.score)
-        + QStringLiteral(": ") + first.reasons.value(0) + u'.';
+    answer.dialog
+        = IntentAnswersTexts::tr("%1 — %2: %3.")
+              .arg(first.contact.fullName(), Assistant::strength(first.score), first.reasons.value(0));
     if (!also.isEmpty())
-        answer.dialog += QStringLiteral(" Also: ") + also.join(QStringLiteral(" and ")) + u'.';
+        answer.dialog = IntentAnswersTexts::tr("%1 Also: %2.").arg(answer.dialog, listPhrase(also));
     return answer;
 }
 
@@ -202,26 +212,25 @@ Contact person(const Network &network, qint64 id)
 
 QString logTouchQuestion(const Contact &contact, Interaction::Kind kind)
 {
-    return QStringLiteral("Log ") + Interaction::withArticle(kind) + QStringLiteral(" with ")
-        + withWorkLine(contact) + u'?';
+    return IntentAnswersTexts::tr("Log %1 with %2?")
+        .arg(Interaction::withArticle(kind), withWorkLine(contact));
 }
 
 QString loggedDialog(const Contact &contact, Interaction::Kind kind)
 {
-    return QStringLiteral("Logged ") + Interaction::withArticle(kind) + QStringLiteral(" with ")
-        + contact.fullName() + u'.';
+    return IntentAnswersTexts::tr("Logged %1 with %2.")
+        .arg(Interaction::withArticle(kind), contact.fullName());
 }
 
 QString loggedNotice(const Contact &contact, Interaction::Kind kind, const QString &undoKeys)
 {
-    return QStringLiteral("Logged ") + Interaction::withArticle(kind) + QStringLiteral(" with ")
-        + isolatedOutsideText(contact.fullName()) + QStringLiteral(" from the command line. ") + undoKeys
-        + QStringLiteral(" undoes.");
+    return IntentAnswersTexts::tr("Logged %1 with %2 from the command line. %3 undoes.")
+        .arg(Interaction::withArticle(kind), isolatedOutsideText(contact.fullName()), undoKeys);
 }
 
 QString undoName(const Contact &contact, Interaction::Kind kind)
 {
-    return QStringLiteral("Log ") + Interaction::label(kind) + QStringLiteral(" with ") + contact.firstName;
+    return IntentAnswersTexts::tr("Log %1 with %2").arg(Interaction::label(kind), contact.firstName);
 }
 
 QList<PersonEntity> entitiesFor(const Network &network, const QList<qint64> &ids)

@@ -4,6 +4,7 @@
 #include "surfaces/intentanswers.h"
 #include "surfaces/intentservice.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -14,6 +15,12 @@
 #include <csignal>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct IntentCommandTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(IntentCommandTexts)
+};
 
 // How long a started Velka has to open its data and answer.
 constexpr int startBoundMs = 30000;
@@ -55,7 +62,7 @@ QString personLine(const Intents::PersonEntity &person)
     QString line = QStringLiteral("  ") + person.name;
     if (!person.detail.isEmpty())
         line += QStringLiteral(" — ") + person.detail;
-    return line + QStringLiteral(" (id ") + QString::number(person.id) + u')';
+    return IntentCommandTexts::tr("%1 (id %2)").arg(line, QString::number(person.id));
 }
 
 QList<Intents::PersonEntity> peopleOf(const QVariant &value)
@@ -78,12 +85,12 @@ QString callFailure(const QDBusConnection &connection, const QDBusMessage &reply
     const bool gone
         = !connection.isConnected() || !bus || !bus->isServiceRegistered(IntentService::serviceName);
     if (gone)
-        return QStringLiteral("Velka quit before it answered. Start Velka, then try again.");
+        return IntentCommandTexts::tr("Velka quit before it answered. Start Velka, then try again.");
     if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply")
         || name == QLatin1String("org.freedesktop.DBus.Error.Timeout")
         || name == QLatin1String("org.freedesktop.DBus.Error.TimedOut"))
-        return QStringLiteral("Velka didn’t answer in time. Try again in a moment.");
-    return QStringLiteral("Velka couldn’t answer that. Try again in a moment.");
+        return IntentCommandTexts::tr("Velka didn’t answer in time. Try again in a moment.");
+    return IntentCommandTexts::tr("Velka couldn’t answer that. Try again in a moment.");
 }
 
 } // namespace
@@ -97,14 +104,14 @@ IntentCommand::IntentCommand(QDBusConnection connection, Io io)
 
 QString IntentCommand::usage()
 {
-    return QStringLiteral("Usage:\n"
-                          "  velka intent going-cold [--notify]\n"
-                          "  velka intent who-should-get-this <link or text>\n"
-                          "  velka intent log-touch <person> [--kind text|email|call|meeting|other] "
-                          "[--note <note>] [--yes]\n"
-                          "  velka intent open <person>\n"
-                          "  velka intent people [<text>]\n"
-                          "<person> is a person's id or name.\n");
+    return IntentCommandTexts::tr("Usage:\n"
+                                  "  velka intent going-cold [--notify]\n"
+                                  "  velka intent who-should-get-this <link or text>\n"
+                                  "  velka intent log-touch <person> [--kind text|email|call|meeting|other] "
+                                  "[--note <note>] [--yes]\n"
+                                  "  velka intent open <person>\n"
+                                  "  velka intent people [<text>]\n"
+                                  "<person> is a person's id or name.\n");
 }
 
 int IntentCommand::wrongUse()
@@ -152,7 +159,7 @@ int IntentCommand::run(const QStringList &arguments)
     static const QStringList known { QStringLiteral("going-cold"), QStringLiteral("who-should-get-this"),
         QStringLiteral("log-touch"), QStringLiteral("open"), QStringLiteral("people") };
     if (!known.contains(name)) {
-        writeLine(*m_io.err, QStringLiteral("Velka has no intent “%1”.").arg(name));
+        writeLine(*m_io.err, IntentCommandTexts::tr("Velka has no intent “%1”.").arg(name));
         *m_io.err << usage();
         return 2;
     }
@@ -161,7 +168,7 @@ int IntentCommand::run(const QStringList &arguments)
         return 2;
     }
     if (!reachVelka())
-        return fail(QStringLiteral("Velka isn’t running, and it couldn’t be started."));
+        return fail(IntentCommandTexts::tr("Velka isn’t running, and it couldn’t be started."));
     if (name == u"going-cold")
         return goingCold(rest.contains(QStringLiteral("--notify")));
     if (name == u"who-should-get-this")
@@ -185,9 +192,10 @@ int IntentCommand::goingCold(bool notify)
     if (notify) {
         QDBusMessage note = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
             QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.freedesktop.Notifications"),
-            QStringLiteral("Notify"));
+            QStringLiteral("Notify")); // untranslated: a D-Bus method
+        // untranslated: the application's name
         note << QStringLiteral("Velka") << uint(0) << QStringLiteral("velka")
-             << QStringLiteral("Who’s Going Cold") << dialog << QStringList() << QVariantMap() << -1;
+             << IntentCommandTexts::tr("Who’s Going Cold") << dialog << QStringList() << QVariantMap() << -1;
         m_connection.call(note, QDBus::BlockWithGui, callTimeoutMs);
     }
     writeLine(*m_io.out, dialog);
@@ -199,7 +207,7 @@ int IntentCommand::goingCold(bool notify)
 int IntentCommand::whoShouldGetThis(const QString &text)
 {
     if (text.size() > Intents::textLimit)
-        return fail(QStringLiteral("That link or text is too long: Velka takes up to %1 characters.")
+        return fail(IntentCommandTexts::tr("That link or text is too long: Velka takes up to %1 characters.")
                         .arg(Intents::textLimit));
     const QDBusMessage reply = m_connection.call(
         QDBusMessage::createMethodCall(IntentService::serviceName, IntentService::objectPath,
@@ -233,17 +241,17 @@ qint64 IntentCommand::resolvePerson(const QString &argument, QString &failure)
     if (found.size() == 1)
         return found.first().id;
     if (found.isEmpty() || argument.trimmed().isEmpty()) {
-        failure = QStringLiteral("Nobody in Velka goes by “%1”.").arg(argument);
+        failure = IntentCommandTexts::tr("Nobody in Velka goes by “%1”.").arg(argument);
         return -1;
     }
     QStringList names;
     for (const Intents::PersonEntity &person : found.mid(0, 5))
-        names.append(person.name + QStringLiteral(" (id ") + QString::number(person.id) + u')');
+        names.append(IntentCommandTexts::tr("%1 (id %2)").arg(person.name, QString::number(person.id)));
     // The ones not named are counted rather than trailed off with "…", which the sentence's full
     // stop would follow.
     const QString candidates = found.size() > 5 ? listPhrase(names, found.size() - names.size())
                                                 : names.join(QStringLiteral(", "));
-    failure = QStringLiteral("“%1” could be %2. Name one by its id.").arg(argument, candidates);
+    failure = IntentCommandTexts::tr("“%1” could be %2. Name one by its id.").arg(argument, candidates);
     return -1;
 }
 
@@ -268,9 +276,9 @@ int IntentCommand::logTouch(const QStringList &arguments)
     if (words.join(u' ').trimmed().isEmpty())
         return wrongUse();
     if (!Intents::touchKind(kind))
-        return fail(QStringLiteral("The kind of touch must be text, email, call, meeting or other."));
+        return fail(IntentCommandTexts::tr("The kind of touch must be text, email, call, meeting or other."));
     if (note.size() > Intents::noteLimit)
-        return fail(QStringLiteral("That note is too long: Velka takes up to %1 characters.")
+        return fail(IntentCommandTexts::tr("That note is too long: Velka takes up to %1 characters.")
                         .arg(Intents::noteLimit));
     QString failure;
     const qint64 id = resolvePerson(words.join(u' '), failure);
@@ -278,7 +286,8 @@ int IntentCommand::logTouch(const QStringList &arguments)
         return fail(failure);
     if (!sure) {
         if (!m_io.confirm)
-            return fail(QStringLiteral("Nothing was logged. Run it with --yes to log without asking."));
+            return fail(
+                IntentCommandTexts::tr("Nothing was logged. Run it with --yes to log without asking."));
         const QDBusMessage question = m_connection.call(
             QDBusMessage::createMethodCall(IntentService::serviceName, IntentService::objectPath,
                 IntentService::interfaceName, QStringLiteral("LogTouchQuestion"))
@@ -287,7 +296,7 @@ int IntentCommand::logTouch(const QStringList &arguments)
         if (question.type() != QDBusMessage::ReplyMessage)
             return fail(callFailure(m_connection, question));
         if (!m_io.confirm(escapedControls(question.arguments().value(0).toString())))
-            return fail(QStringLiteral("Nothing was logged."));
+            return fail(IntentCommandTexts::tr("Nothing was logged."));
     }
     const QDBusMessage reply = m_connection.call(
         QDBusMessage::createMethodCall(IntentService::serviceName, IntentService::objectPath,

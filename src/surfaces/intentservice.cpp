@@ -11,6 +11,7 @@
 #include "store/store.h"
 #include "surfaces/surfaceslog.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
@@ -32,6 +33,11 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, Intents::PersonEn
     argument >> person.id >> person.name >> person.detail;
     argument.endStructure();
     return argument;
+}
+
+QString otherUserRefusal()
+{
+    return IntentService::tr("Velka answers only programs of its own user.");
 }
 
 bool callerIsOwnUser(const QDBusConnection &connection, const QDBusMessage &call)
@@ -79,7 +85,7 @@ Store *IntentService::admitted()
 {
     if (calledFromDBus()) {
         if (!callerIsOwnUser(connection(), message())) {
-            fail(Intents::Failure::badArgument(otherUserRefusal));
+            fail(Intents::Failure::badArgument(otherUserRefusal()));
             return nullptr;
         }
     }
@@ -94,7 +100,7 @@ Interaction::Kind IntentService::checkedKind(const QString &raw)
     if (const std::optional<Interaction::Kind> kind = Intents::touchKind(raw))
         return *kind;
     throw Intents::Failure::badArgument(
-        QStringLiteral("The kind of touch must be text, email, call, meeting or other."));
+        IntentService::tr("The kind of touch must be text, email, call, meeting or other."));
 }
 
 QString IntentService::GoingCold(QList<Intents::PersonEntity> &people)
@@ -114,7 +120,7 @@ QString IntentService::WhoShouldGetThis(const QString &text, QList<Intents::Pers
         return {};
     if (text.size() > Intents::textLimit) {
         fail(Intents::Failure::badArgument(
-            QStringLiteral("That link or text is too long: Velka takes up to %1 characters.")
+            IntentService::tr("That link or text is too long: Velka takes up to %1 characters.")
                 .arg(Intents::textLimit)));
         return {};
     }
@@ -151,7 +157,7 @@ QString IntentService::LogTouch(qint64 person, const QString &kind, const QStrin
         touchKind = checkedKind(kind);
         if (note.size() > Intents::noteLimit) {
             throw Intents::Failure::badArgument(
-                QStringLiteral("That note is too long: Velka takes up to %1 characters.")
+                IntentService::tr("That note is too long: Velka takes up to %1 characters.")
                     .arg(Intents::noteLimit));
         }
         contact = Intents::person(*store->network(), person);
@@ -180,7 +186,7 @@ QString IntentService::LogTouch(qint64 person, const QString &kind, const QStrin
         try {
             id = finished.result();
         } catch (const std::exception &error) {
-            QString sentence = QStringLiteral("Velka couldn’t log that touch.");
+            QString sentence = IntentService::tr("Velka couldn’t log that touch.");
             if (isDiskFull(error))
                 sentence += u' ' + noSpaceSentence();
             qCWarning(lcSurfaces).noquote() << sentence << error.what();
@@ -221,7 +227,7 @@ Store *IntentService::searchable(const QString &text)
 {
     Store *store = admitted();
     if (store && text.size() > Intents::textLimit) {
-        fail(Intents::Failure::badArgument(QStringLiteral("That search is too long.")));
+        fail(Intents::Failure::badArgument(IntentService::tr("That search is too long.")));
         return nullptr;
     }
     return store;

@@ -25,13 +25,13 @@ QDBusArgument &operator<<(QDBusArgument &argument, const Intents::PersonEntity &
 // Whether the sender of a call runs as this process's user. The session bus is the user's own, but
 // a bus can be opened to others: Velka answers only its own user.
 bool callerIsOwnUser(const QDBusConnection &connection, const QDBusMessage &call);
-inline const QString otherUserRefusal = QStringLiteral("Velka answers only programs of its own user.");
+QString otherUserRefusal();
 const QDBusArgument &operator>>(const QDBusArgument &argument, Intents::PersonEntity &person);
 
 class IntentService : public QObject, protected QDBusContext
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.tavemoor.velka.Intents")
+    Q_CLASSINFO("D-Bus Interface", "com.tavemoor.velka.Intents") // untranslated: a D-Bus name
 
 public:
     static inline const QString serviceName = QStringLiteral("com.tavemoor.velka");

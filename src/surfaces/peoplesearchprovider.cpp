@@ -9,6 +9,7 @@
 #include "surfaces/intentservice.h"
 #include "surfaces/surfaceslog.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMetaType>
 
@@ -62,12 +63,12 @@ QList<Entry> find(const QList<Entry> &entries, const QStringList &terms, qsizety
 
 QString identifier(qint64 id)
 {
-    return QStringLiteral("person:") + QString::number(id);
+    return QStringLiteral("person:") + QString::number(id); // untranslated: a key
 }
 
 std::optional<qint64> personId(const QString &identifier)
 {
-    static const QString prefix = QStringLiteral("person:");
+    static const QString prefix = QStringLiteral("person:"); // untranslated: a key
     if (!identifier.startsWith(prefix))
         return std::nullopt;
     const QStringView digits = QStringView(identifier).mid(prefix.size());
@@ -85,7 +86,7 @@ std::optional<qint64> personId(const QString &identifier)
 
 QString description(const Entry &entry)
 {
-    return entry.detail.isEmpty() ? QStringLiteral("In Velka") : entry.detail;
+    return entry.detail.isEmpty() ? PeopleSearchProvider::tr("In Velka") : entry.detail;
 }
 
 } // namespace DesktopSearch
@@ -274,7 +275,7 @@ bool GnomeShellSearch::admitted()
 {
     if (!calledFromDBus() || callerIsOwnUser(connection(), message()))
         return true;
-    sendErrorReply(QDBusError::AccessDenied, otherUserRefusal);
+    sendErrorReply(QDBusError::AccessDenied, otherUserRefusal());
     return false;
 }
 
@@ -321,7 +322,7 @@ bool KRunnerSearch::admitted()
 {
     if (!calledFromDBus() || callerIsOwnUser(connection(), message()))
         return true;
-    sendErrorReply(QDBusError::AccessDenied, otherUserRefusal);
+    sendErrorReply(QDBusError::AccessDenied, otherUserRefusal());
     return false;
 }
 

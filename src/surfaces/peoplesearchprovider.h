@@ -125,7 +125,7 @@ private:
 class GnomeShellSearch : public QObject, protected QDBusContext
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.gnome.Shell.SearchProvider2")
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.Shell.SearchProvider2") // untranslated: a D-Bus name
 
 public:
     explicit GnomeShellSearch(PeopleSearchProvider *provider);
@@ -146,7 +146,7 @@ private:
 class KRunnerSearch : public QObject, protected QDBusContext
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.krunner1")
+    Q_CLASSINFO("D-Bus Interface", "org.kde.krunner1") // untranslated: a D-Bus name
 
 public:
     explicit KRunnerSearch(PeopleSearchProvider *provider);

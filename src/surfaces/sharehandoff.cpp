@@ -3,6 +3,7 @@
 #include "store/linkforms.h"
 #include "surfaces/surfaceslog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,12 @@
 #include <QUrl>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct ShareHandOffTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ShareHandOffTexts)
+};
 
 bool isWebLink(const QString &text)
 {
@@ -58,11 +65,11 @@ ShareHandOff ShareHandOff::fromArguments(const QStringList &arguments, const QSt
             continue;
         }
         QString path;
-        if (argument.startsWith(QLatin1String("file:"))) {
+        if (argument.startsWith(QLatin1String("file:"))) { // untranslated: an address scheme
             const QUrl url(argument);
             const QString host = url.host();
             if (!url.isLocalFile() || (!host.isEmpty() && host != u"localhost"))
-                throw Refused(QStringLiteral("Velka can only read files on this computer."));
+                throw Refused(ShareHandOffTexts::tr("Velka can only read files on this computer."));
             path = url.toLocalFile();
         } else if (!argument.isEmpty() && QFileInfo::exists(QDir(workingFolder).absoluteFilePath(argument))) {
             path = QDir(workingFolder).absoluteFilePath(argument);
@@ -89,22 +96,24 @@ void ShareHandOff::readFile(const QString &path)
     const QFileInfo info(path);
     const QString name = info.fileName();
     if (!info.isFile() || !info.isReadable())
-        throw Refused(QStringLiteral("Velka couldn’t read “%1”.").arg(name));
+        throw Refused(ShareHandOffTexts::tr("Velka couldn’t read “%1”.").arg(name));
     if (info.size() > fileLimit)
         throw Refused(
-            QStringLiteral("“%1” is too big to send to Velka: it takes text files up to 1 MB.").arg(name));
+            ShareHandOffTexts::tr("“%1” is too big to send to Velka: it takes text files up to 1 MB.")
+                .arg(name));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Refused(QStringLiteral("Velka couldn’t read “%1”.").arg(name));
+        throw Refused(ShareHandOffTexts::tr("Velka couldn’t read “%1”.").arg(name));
     // Read one byte past the limit: a file that grew since it was looked at is still refused.
     const QByteArray bytes = file.read(fileLimit + 1);
     if (bytes.size() > fileLimit)
         throw Refused(
-            QStringLiteral("“%1” is too big to send to Velka: it takes text files up to 1 MB.").arg(name));
+            ShareHandOffTexts::tr("“%1” is too big to send to Velka: it takes text files up to 1 MB.")
+                .arg(name));
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError() || text.contains(QChar(0)))
-        throw Refused(QStringLiteral("Velka takes links and text, and “%1” holds neither.").arg(name));
+        throw Refused(ShareHandOffTexts::tr("Velka takes links and text, and “%1” holds neither.").arg(name));
     if (const std::optional<QString> found = linkIn(text))
         take(*found);
     else if (!loadedText)

@@ -8,6 +8,7 @@
 #include "store/store.h"
 #include "surfaces/widgethost.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -207,10 +208,10 @@ void WidgetFeed::writeSnapshot()
 QString WidgetFeed::strength(int score)
 {
     if (score < 8)
-        return QStringLiteral("worth a shot");
+        return WidgetFeed::tr("worth a shot");
     if (score < 14)
-        return QStringLiteral("good match");
-    return QStringLiteral("strong match");
+        return WidgetFeed::tr("good match");
+    return WidgetFeed::tr("strong match");
 }
 
 WidgetSnapshot WidgetFeed::makeSnapshot(

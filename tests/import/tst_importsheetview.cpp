@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,16 @@
 namespace tst_importsheetview {
 
 static const QString twoPeople = QStringLiteral("Maya Design Week 2024, +1 415 555 0134\nTom\u00E1s Herrera");
+
+// The widget of `parent` named `name`: the sheet's pages and controls are found as a user knows
+// them, not by their (translated) texts.
+template <typename T> T *named(const QWidget *parent, const char *name)
+{
+    T *found = parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
+    if (!found)
+        qFatal("No widget named %s", name);
+    return found;
+}
 
 // The sheet over a real store, as the window shows it.
 struct Sheet
@@ -69,8 +80,20 @@ struct Sheet
     {
         return settle([view] { return view->sheet()->stage() != ImportSheet::Stage::reading; });
     }
-    ImportChoosePage *choose() const { return view->choosePage(); }
-    ImportPreviewPage *preview() const { return view->previewPage(); }
+    QWidget *current() const { return named<QStackedWidget>(view.get(), "importPages")->currentWidget(); }
+    ImportChoosePage *choose() const { return named<ImportChoosePage>(view.get(), "importChoose"); }
+    ImportPreviewPage *preview() const { return named<ImportPreviewPage>(view.get(), "importPreview"); }
+    ImportDonePage *done() const { return named<ImportDonePage>(view.get(), "importDone"); }
+    QWidget *reading() const { return named<QWidget>(view.get(), "importReading"); }
+    QPlainTextEdit *pasted() const { return named<QPlainTextEdit>(choose(), "importPasted"); }
+    QPushButton *previewList() const { return named<QPushButton>(choose(), "importPreviewList"); }
+    InlineNotice *chooseNotice() const { return named<InlineNotice>(choose(), "importChooseNotice"); }
+    QPushButton *contacts() const { return named<QPushButton>(choose(), "importContacts"); }
+    QLabel *source() const { return named<QLabel>(preview(), "importSource"); }
+    QTableView *table() const { return named<QTableView>(preview(), "importTable"); }
+    QPushButton *primary() const { return named<QPushButton>(preview(), "importPrimary"); }
+    QPushButton *back() const { return named<QPushButton>(preview(), "importBack"); }
+    QCheckBox *tickAll() const { return named<QCheckBox>(preview(), "importTickAll"); }
 };
 
 // Clicks the tick box of the table's line `row`.
@@ -92,8 +115,24 @@ private Q_SLOTS:
         PseudoTranslation pseudo;
         Sheet s;
         s.open();
-        QCOMPARE(s.view->currentPage(), s.choose());
+        QCOMPARE(s.current(), s.choose());
         const QStringList unwrapped = PseudoTranslation::unwrappedTexts(*s.view);
+        QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
+    }
+
+    // So do the preview, with its counts and the note about the target, and the done page.
+    void thePreviewAndDonePagesAreTranslatedWhole()
+    {
+        PseudoTranslation pseudo;
+        Sheet s;
+        s.handIn(QStringLiteral("friends.txt"), twoPeople);
+        s.open();
+        QCOMPARE(s.current(), s.preview());
+        QStringList unwrapped = PseudoTranslation::unwrappedTexts(*s.view);
+        QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
+        QTest::mouseClick(s.primary(), Qt::LeftButton);
+        QVERIFY(settle([&] { return s.current() == s.done(); }));
+        unwrapped = PseudoTranslation::unwrappedTexts(*s.view);
         QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
     }
 
@@ -104,42 +143,43 @@ private Q_SLOTS:
         s.handIn(QStringLiteral("friends.txt"), twoPeople);
         QVERIFY(s.workspace.importing());
         s.open();
-        QCOMPARE(s.view->currentPage(), s.preview());
-        QCOMPARE(s.preview()->sourceLabel()->text(), QStringLiteral("in friends.txt"));
+        QCOMPARE(s.current(), s.preview());
+        QCOMPARE(s.source()->text(), QStringLiteral("in friends.txt"));
         QVERIFY(!s.workspace.pendingImport());
         ImportSheetView again(s.data.store.get(), &s.workspace, {});
         again.takePendingImport();
-        QCOMPARE(again.currentPage(), again.choosePage());
+        QCOMPARE(named<QStackedWidget>(&again, "importPages")->currentWidget(),
+            named<QWidget>(&again, "importChoose"));
     }
 
     void pastingAListPreviewsIt()
     {
         Sheet s;
         s.open();
-        QCOMPARE(s.view->currentPage(), s.choose());
-        QVERIFY(!s.choose()->previewButton()->isEnabled());
-        s.choose()->pastedField()->setPlainText(QStringLiteral("  \n "));
-        QVERIFY(!s.choose()->previewButton()->isEnabled());
-        QTest::mouseClick(s.choose()->exampleButton(), Qt::LeftButton);
-        QCOMPARE(s.choose()->pastedField()->toPlainText(), ImportSheet::exampleList());
-        QVERIFY(s.choose()->previewButton()->isEnabled());
-        QTest::mouseClick(s.choose()->previewButton(), Qt::LeftButton);
+        QCOMPARE(s.current(), s.choose());
+        QVERIFY(!s.previewList()->isEnabled());
+        s.pasted()->setPlainText(QStringLiteral("  \n "));
+        QVERIFY(!s.previewList()->isEnabled());
+        QTest::mouseClick(named<QPushButton>(s.choose(), "importExample"), Qt::LeftButton);
+        QCOMPARE(s.pasted()->toPlainText(), ImportSheet::exampleList());
+        QVERIFY(s.previewList()->isEnabled());
+        QTest::mouseClick(s.previewList(), Qt::LeftButton);
         QVERIFY(Sheet::settled(s.view.get()));
-        QCOMPARE(s.view->currentPage(), s.preview());
-        QCOMPARE(s.preview()->table()->model()->rowCount(), 5);
-        QCOMPARE(s.preview()->primaryButton()->text(), QStringLiteral("Import 5 People"));
+        QCOMPARE(s.current(), s.preview());
+        QCOMPARE(s.table()->model()->rowCount(), 5);
+        QCOMPARE(s.primary()->text(), QStringLiteral("Import 5 People"));
         // Nobody stored, no new jobs, no sample people: neither option shows.
-        QVERIFY(!s.preview()->jobsBox()->isVisibleTo(s.preview()));
-        QVERIFY(!s.preview()->sampleBox()->isVisibleTo(s.preview()));
+        QVERIFY(!named<QCheckBox>(s.preview(), "importJobs")->isVisibleTo(s.preview()));
+        QVERIFY(!named<QCheckBox>(s.preview(), "importRemoveSample")->isVisibleTo(s.preview()));
         // Back keeps the list; the problem of an empty list shows on the choose page.
-        QTest::mouseClick(s.preview()->backButton(), Qt::LeftButton);
-        QCOMPARE(s.view->currentPage(), s.choose());
+        QTest::mouseClick(s.back(), Qt::LeftButton);
+        QCOMPARE(s.current(), s.choose());
         // A card list without a card holds nobody.
-        s.choose()->pastedField()->setPlainText(QStringLiteral("BEGIN:VCARD\nEND:VCARD"));
-        QTest::mouseClick(s.choose()->previewButton(), Qt::LeftButton);
+        s.pasted()->setPlainText(QStringLiteral("BEGIN:VCARD\nEND:VCARD"));
+        QTest::mouseClick(s.previewList(), Qt::LeftButton);
         QVERIFY(Sheet::settled(s.view.get()));
-        QCOMPARE(s.view->currentPage(), s.choose());
-        QVERIFY(s.choose()->notice()->text().startsWith(QStringLiteral("No one found in your list.")));
+        QCOMPARE(s.current(), s.choose());
+        QVERIFY(s.chooseNotice()->text().startsWith(QStringLiteral("No one found in your list.")));
     }
 
     // A file dropped on the sources is read like a chosen one; the page is outlined while it hovers.
@@ -165,8 +205,8 @@ private Q_SLOTS:
         QVERIFY(drop.isAccepted());
         QVERIFY(!s.view->sheet()->dropTargeted());
         QVERIFY(Sheet::settled(s.view.get()));
-        QCOMPARE(s.view->currentPage(), s.preview());
-        QCOMPARE(s.preview()->sourceLabel()->text(), QStringLiteral("in friends.vcf"));
+        QCOMPARE(s.current(), s.preview());
+        QCOMPARE(s.source()->text(), QStringLiteral("in friends.vcf"));
     }
 
     // A file of about 50 MB is read off the main thread: the sheet shows that it is reading, with
@@ -197,16 +237,16 @@ private Q_SLOTS:
         beat.setInterval(10);
         connect(&beat, &QTimer::timeout, [&] {
             ++ticks;
-            if (s.view->currentPage() == s.view->readingPage())
+            if (s.current() == s.reading())
                 ++ticksWhileReading;
         });
         beat.start();
         s.view->sheet()->openFile(QUrl::fromLocalFile(path));
-        QCOMPARE(s.view->currentPage(), s.view->readingPage());
-        auto *cancel = s.view->readingPage()->findChild<QPushButton *>(QStringLiteral("cancelReading"));
+        QCOMPARE(s.current(), s.reading());
+        auto *cancel = s.reading()->findChild<QPushButton *>(QStringLiteral("cancelReading"));
         QVERIFY(cancel);
         QVERIFY(cancel->isVisible());
-        QVERIFY(settle([&] { return s.view->currentPage() == s.preview(); }, std::chrono::minutes(2)));
+        QVERIFY(settle([&] { return s.current() == s.preview(); }, std::chrono::minutes(2)));
         QVERIFY2(ticksWhileReading >= 3, qPrintable(QString::number(ticksWhileReading)));
         QVERIFY(s.view->sheet()->rows().size() > 100 * 1000);
     }
@@ -223,14 +263,14 @@ private Q_SLOTS:
         };
         s.open(services);
         s.view->sheet()->openFile(QUrl::fromLocalFile(QStringLiteral("/tmp/people.txt")));
-        QCOMPARE(s.view->currentPage(), s.view->readingPage());
+        QCOMPARE(s.current(), s.reading());
         QTest::mouseClick(
-            s.view->readingPage()->findChild<QPushButton *>(QStringLiteral("cancelReading")), Qt::LeftButton);
-        QCOMPARE(s.view->currentPage(), s.choose());
+            s.reading()->findChild<QPushButton *>(QStringLiteral("cancelReading")), Qt::LeftButton);
+        QCOMPARE(s.current(), s.choose());
         release->release();
         flushPool();
         QCoreApplication::processEvents();
-        QCOMPARE(s.view->currentPage(), s.choose());
+        QCOMPARE(s.current(), s.choose());
     }
 
     // A file dropped on the people list comes to the sheet as the window hands it in; one that
@@ -243,9 +283,9 @@ private Q_SLOTS:
         QVERIFY(s.workspace.openImport(QUrl::fromLocalFile(path)));
         QVERIFY(s.workspace.importing());
         s.open();
-        QCOMPARE(s.view->currentPage(), s.choose());
-        QCOMPARE(s.choose()->notice()->text(), QStringLiteral("“pipe.vcf” isn’t a file Velka can read."));
-        QVERIFY(s.choose()->notice()->isVisibleTo(s.choose()));
+        QCOMPARE(s.current(), s.choose());
+        QCOMPARE(s.chooseNotice()->text(), QStringLiteral("“pipe.vcf” isn’t a file Velka can read."));
+        QVERIFY(s.chooseNotice()->isVisibleTo(s.choose()));
     }
 
     // The address book that cannot be read shows its notice instead of a reading page.
@@ -256,11 +296,11 @@ private Q_SLOTS:
         services.contactsAccessMissing = [] { return QtFuture::makeReadyFuture(true); };
         services.readContactsApp = [] { return QtFuture::makeReadyFuture(QList<ParsedRow> {}); };
         s.open(services);
-        QTest::mouseClick(s.choose()->contactsButton(), Qt::LeftButton);
+        QTest::mouseClick(s.contacts(), Qt::LeftButton);
         QVERIFY(settle([&] { return s.view->sheet()->noContactsAccess(); }));
-        QCOMPARE(s.view->currentPage(), s.choose());
-        QCOMPARE(s.choose()->notice()->text(), AddressBook::noAccessNotice());
-        QVERIFY(s.choose()->notice()->isWarning());
+        QCOMPARE(s.current(), s.choose());
+        QCOMPARE(s.chooseNotice()->text(), AddressBook::noAccessNotice());
+        QVERIFY(s.chooseNotice()->isWarning());
     }
 
     // The desktop's address book, as the window wires it: its people come up in the preview.
@@ -278,17 +318,17 @@ private Q_SLOTS:
         AddressBook::setShared(book);
         Sheet s;
         s.open(ImportSheet::Services::desktop(s.data.store.get()));
-        QTest::mouseClick(s.choose()->contactsButton(), Qt::LeftButton);
-        QVERIFY(settle([&] { return s.view->currentPage() == s.preview(); }));
-        QCOMPARE(s.preview()->sourceLabel()->text(), QStringLiteral("in Contacts"));
-        QCOMPARE(s.preview()->table()->model()->rowCount(), 1);
+        QTest::mouseClick(s.contacts(), Qt::LeftButton);
+        QVERIFY(settle([&] { return s.current() == s.preview(); }));
+        QCOMPARE(s.source()->text(), QStringLiteral("in Contacts"));
+        QCOMPARE(s.table()->model()->rowCount(), 1);
         // Unreadable: the notice, and the sources stay.
         book->readable = false;
-        QTest::mouseClick(s.preview()->backButton(), Qt::LeftButton);
-        QTest::mouseClick(s.choose()->contactsButton(), Qt::LeftButton);
+        QTest::mouseClick(s.back(), Qt::LeftButton);
+        QTest::mouseClick(s.contacts(), Qt::LeftButton);
         QVERIFY(settle([&] { return s.view->sheet()->noContactsAccess(); }));
-        QCOMPARE(s.view->currentPage(), s.choose());
-        QCOMPARE(s.choose()->notice()->text(), AddressBook::noAccessNotice());
+        QCOMPARE(s.current(), s.choose());
+        QCOMPARE(s.chooseNotice()->text(), AddressBook::noAccessNotice());
         AddressBook::setShared(nullptr);
     }
 
@@ -297,22 +337,22 @@ private Q_SLOTS:
         Sheet s;
         s.handIn(QStringLiteral("friends.txt"), twoPeople);
         s.open();
-        QTableView *table = s.preview()->table();
+        QTableView *table = s.table();
         clickTick(table, 0);
         QCOMPARE(s.view->sheet()->tickedCount(), 1);
-        QCOMPARE(s.preview()->primaryButton()->text(), QStringLiteral("Import 1 Person"));
-        QCOMPARE(s.preview()->tickAllBox()->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(s.primary()->text(), QStringLiteral("Import 1 Person"));
+        QCOMPARE(s.tickAll()->checkState(), Qt::PartiallyChecked);
         clickTick(table, 1);
-        QVERIFY(!s.preview()->primaryButton()->isEnabled());
-        QTest::mouseClick(s.preview()->tickAllBox(), Qt::LeftButton);
+        QVERIFY(!s.primary()->isEnabled());
+        QTest::mouseClick(s.tickAll(), Qt::LeftButton);
         QCOMPARE(s.view->sheet()->tickedCount(), 2);
-        QCOMPARE(s.preview()->tickAllBox()->text(), QStringLiteral("Select All"));
-        QTest::keyClicks(s.preview()->filterField(), QStringLiteral("herr"));
+        QCOMPARE(s.tickAll()->text(), QStringLiteral("Select All"));
+        QTest::keyClicks(named<QLineEdit>(s.preview(), "importFilter"), QStringLiteral("herr"));
         QCOMPARE(table->model()->rowCount(), 1);
-        QCOMPARE(s.preview()->tickAllBox()->text(), QStringLiteral("Select All Shown"));
-        s.preview()->filterField()->setText(QStringLiteral("nobody"));
+        QCOMPARE(s.tickAll()->text(), QStringLiteral("Select All Shown"));
+        named<QLineEdit>(s.preview(), "importFilter")->setText(QStringLiteral("nobody"));
         QCOMPARE(table->model()->rowCount(), 0);
-        QVERIFY(!s.preview()->tickAllBox()->isEnabled());
+        QVERIFY(!s.tickAll()->isEnabled());
     }
 
     // A name typed into its cell is split into first and last name.
@@ -321,7 +361,7 @@ private Q_SLOTS:
         Sheet s;
         s.handIn(QStringLiteral("friends.txt"), twoPeople);
         s.open();
-        QAbstractItemModel *model = s.preview()->table()->model();
+        QAbstractItemModel *model = s.table()->model();
         const QModelIndex name = model->index(1, ImportPreviewModel::nameColumn);
         QVERIFY(model->setData(name, QStringLiteral("Tomás de la Cruz")));
         const auto row = s.view->sheet()->rows().at(1);
@@ -351,7 +391,7 @@ private Q_SLOTS:
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QTableView *table = view->previewPage()->table();
+        QTableView *table = named<QTableView>(view, "importTable");
         const QModelIndex name = table->model()->index(1, ImportPreviewModel::nameColumn);
         table->edit(name);
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -362,7 +402,8 @@ private Q_SLOTS:
         QVERIFY(settle(
             [&] { return view->sheet()->rows().at(1).parsed.contact.firstName == QLatin1String("Tom"); }));
         flush();
-        QCOMPARE(view->currentPage(), view->previewPage());
+        QCOMPARE(named<QStackedWidget>(view, "importPages")->currentWidget(),
+            named<QWidget>(view, "importPreview"));
         QVERIFY(!view->sheet()->importing());
         QVERIFY(dialog.isVisible());
     }
@@ -374,14 +415,14 @@ private Q_SLOTS:
         s.handIn(QStringLiteral("friends.txt"), twoPeople);
         s.open();
         QSignalSpy finished(s.view.get(), &ImportSheetView::finished);
-        QTest::mouseClick(s.preview()->primaryButton(), Qt::LeftButton);
-        QVERIFY(settle([&] { return s.view->currentPage() == s.view->donePage(); }));
-        QCOMPARE(s.view->donePage()->titleLabel()->text(), QStringLiteral("Added 2 people"));
+        QTest::mouseClick(s.primary(), Qt::LeftButton);
+        QVERIFY(settle([&] { return s.current() == s.done(); }));
+        QCOMPARE(named<QLabel>(s.done(), "importDoneTitle")->text(), QStringLiteral("Added 2 people"));
         QVERIFY(s.data.catchUp());
         QCOMPARE(s.workspace.selectedContactIds().size(), 1);
-        QCOMPARE(s.view->donePage()->button()->text(), QStringLiteral("Show Contacts"));
+        QCOMPARE(named<QPushButton>(s.done(), "importDoneButton")->text(), QStringLiteral("Show Contacts"));
         s.workspace.setDestination(Destination::keepWarm());
-        QTest::mouseClick(s.view->donePage()->button(), Qt::LeftButton);
+        QTest::mouseClick(named<QPushButton>(s.done(), "importDoneButton"), Qt::LeftButton);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(s.workspace.destination(), std::optional<Destination>(Destination::contacts()));
     }
@@ -395,11 +436,11 @@ private Q_SLOTS:
         QApplication::setActiveWindow(s.view.get());
         QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
         // A button's shortcut clicks it a moment later, as a click the user can see.
-        QTest::keyClick(s.choose()->cancelButton(), Qt::Key_Escape);
+        QTest::keyClick(named<QPushButton>(s.choose(), "importChooseCancel"), Qt::Key_Escape);
         QVERIFY(settle([&] { return finished.size() == 1; }));
         s.view->sheet()->load(twoPeople, QStringLiteral("x"));
         QVERIFY(Sheet::settled(s.view.get()));
-        QTest::keyClick(s.preview()->cancelButton(), Qt::Key_Escape);
+        QTest::keyClick(named<QPushButton>(s.preview(), "importPreviewCancel"), Qt::Key_Escape);
         QVERIFY(settle([&] { return finished.size() == 2; }));
     }
 };

@@ -50,8 +50,8 @@ private Q_SLOTS:
     void aboutSaysVersionFolderAndLicence();
 
 private:
-    // The item with the title, in the menu with that title when one is named.
-    QAction *item(const QString &title, const QString &menu = QString()) const;
+    // The item named `name` in the menu named `menu`.
+    QAction *item(const QString &name, const QString &menu) const;
     std::unique_ptr<VelkaApp> m_app;
 };
 
@@ -64,15 +64,14 @@ void TestMainMenu::init()
     QVERIFY(QTest::qWaitForWindowActive(m_app->mainScene()));
 }
 
-QAction *TestMainMenu::item(const QString &title, const QString &menu) const
+QAction *TestMainMenu::item(const QString &name, const QString &menu) const
 {
-    for (QAction *top : m_app->mainScene()->menuBar()->actions()) {
-        if (!top->menu() || (!menu.isEmpty() && top->text() != menu))
-            continue;
-        for (QAction *action : top->menu()->actions()) {
-            if (action->text().section(QLatin1Char('\t'), 0, 0) == title)
-                return action;
-        }
+    const auto *found = m_app->mainScene()->menuBar()->findChild<QMenu *>(menu);
+    if (!found)
+        return nullptr;
+    for (QAction *action : found->actions()) {
+        if (action->objectName() == name)
+            return action;
     }
     return nullptr;
 }
@@ -133,14 +132,14 @@ void TestMainMenu::sentFindIsReplaced_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<bool>("sent");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("New Find, a sent find") << "New Find"
-                                           << "&File" << true << true;
-    QTest::newRow("New Find, a find not sent") << "New Find"
-                                               << "&File" << false << false;
-    QTest::newRow("Go, a sent find") << "New Find"
-                                     << "&Go" << true << true;
-    QTest::newRow("Go, a find not sent") << "New Find"
-                                         << "&Go" << false << false;
+    QTest::newRow("New Find, a sent find") << "newFind"
+                                           << "fileMenu" << true << true;
+    QTest::newRow("New Find, a find not sent") << "newFind"
+                                               << "fileMenu" << false << false;
+    QTest::newRow("Go, a sent find") << "goShare"
+                                     << "goMenu" << true << true;
+    QTest::newRow("Go, a find not sent") << "goShare"
+                                         << "goMenu" << false << false;
 }
 
 // With the composer holding a find that was already sent, New Find and Go ▸ Share start a new one;
@@ -192,13 +191,13 @@ void TestMainMenu::sentFindIsReplaced()
 // Alt+Left and Alt+Right, as elsewhere on Linux.
 void TestMainMenu::goMenuReadsAsLinuxDoes()
 {
-    QAction *newFind = item(QStringLiteral("New Find"), QStringLiteral("&Go"));
+    QAction *newFind = item(QStringLiteral("goShare"), QStringLiteral("goMenu"));
     QVERIFY(newFind);
+    QCOMPARE(newFind->text(), QStringLiteral("New Find"));
     QCOMPARE(newFind->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
-    QVERIFY(!item(QStringLiteral("Share"), QStringLiteral("&Go")));
 
-    QAction *back = item(QStringLiteral("Back"), QStringLiteral("&Go"));
-    QAction *forward = item(QStringLiteral("Forward"), QStringLiteral("&Go"));
+    QAction *back = item(QStringLiteral("back"), QStringLiteral("goMenu"));
+    QAction *forward = item(QStringLiteral("forward"), QStringLiteral("goMenu"));
     QVERIFY(back && forward);
     QCOMPARE(back->shortcuts(),
         (QList<QKeySequence> {
@@ -211,7 +210,7 @@ void TestMainMenu::goMenuReadsAsLinuxDoes()
 // File ▸ Quick Capture names its global keys as Linux writes them: Super, never Meta.
 void TestMainMenu::quickCaptureNamesTheSuperKey()
 {
-    QAction *capture = item(QStringLiteral("Quick Capture"), QStringLiteral("&File"));
+    QAction *capture = item(QStringLiteral("quickCapture"), QStringLiteral("fileMenu"));
     QVERIFY(capture);
     QCOMPARE(capture->text(), QStringLiteral("Quick Capture\tSuper+Alt+E"));
     QVERIFY(!capture->text().contains(QStringLiteral("Meta")));
@@ -221,7 +220,7 @@ void TestMainMenu::quickCaptureNamesTheSuperKey()
 // what came in.
 void TestMainMenu::importFromTheWebApp()
 {
-    QAction *import = item(QStringLiteral("Import from the Web App…"), QStringLiteral("&File"));
+    QAction *import = item(QStringLiteral("importWebApp"), QStringLiteral("fileMenu"));
     QVERIFY(import && import->isEnabled());
     QVERIFY(import->shortcut().isEmpty());
 
@@ -274,24 +273,24 @@ void TestMainMenu::editMenuActsOnTheFocusedField()
     field->show();
     field->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), field);
-    for (const QString &title : { QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"),
-             QStringLiteral("Select All") }) {
-        QVERIFY2(item(title, QStringLiteral("&Edit")), qPrintable(title));
-        QVERIFY(item(title, QStringLiteral("&Edit"))->isEnabled());
+    const QString edit = QStringLiteral("editMenu");
+    for (const QString &name : { QStringLiteral("cut"), QStringLiteral("copy"), QStringLiteral("paste"),
+             QStringLiteral("selectAll") }) {
+        QVERIFY2(item(name, edit), qPrintable(name));
+        QVERIFY(item(name, edit)->isEnabled());
     }
-    QCOMPARE(
-        item(QStringLiteral("Copy"), QStringLiteral("&Edit"))->shortcut(), QKeySequence(QKeySequence::Copy));
+    QCOMPARE(item(QStringLiteral("copy"), edit)->shortcut(), QKeySequence(QKeySequence::Copy));
 
     field->deselect();
-    item(QStringLiteral("Select All"), QStringLiteral("&Edit"))->trigger();
+    item(QStringLiteral("selectAll"), edit)->trigger();
     QCOMPARE(field->selectedText(), QStringLiteral("Ada Lovelace"));
     QGuiApplication::clipboard()->clear();
-    item(QStringLiteral("Copy"), QStringLiteral("&Edit"))->trigger();
+    item(QStringLiteral("copy"), edit)->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Ada Lovelace"));
-    item(QStringLiteral("Cut"), QStringLiteral("&Edit"))->trigger();
+    item(QStringLiteral("cut"), edit)->trigger();
     QCOMPARE(field->text(), QString());
-    item(QStringLiteral("Paste"), QStringLiteral("&Edit"))->trigger();
-    item(QStringLiteral("Paste"), QStringLiteral("&Edit"))->trigger();
+    item(QStringLiteral("paste"), edit)->trigger();
+    item(QStringLiteral("paste"), edit)->trigger();
     QCOMPARE(field->text(), QStringLiteral("Ada LovelaceAda Lovelace"));
     delete field;
 }
@@ -302,8 +301,8 @@ void TestMainMenu::newContactAndProjectFromTheFileMenu()
 {
     Workspace *workspace = m_app->workspace();
     workspace->setDestination(Destination::keepWarm());
-    QAction *contact = item(QStringLiteral("New Contact"), QStringLiteral("&File"));
-    QAction *project = item(QStringLiteral("New Project…"), QStringLiteral("&File"));
+    QAction *contact = item(QStringLiteral("newContact"), QStringLiteral("fileMenu"));
+    QAction *project = item(QStringLiteral("newProject"), QStringLiteral("fileMenu"));
     QVERIFY(contact && project);
     QVERIFY(contact->shortcuts().isEmpty() && project->shortcuts().isEmpty());
     QCOMPARE(project->text(), QStringLiteral("New Project…\tCtrl+N"));
@@ -324,7 +323,7 @@ void TestMainMenu::newContactAndProjectFromTheFileMenu()
 
 void TestMainMenu::aboutSaysVersionFolderAndLicence()
 {
-    QAction *about = item(QStringLiteral("About Velka"), QStringLiteral("&Help"));
+    QAction *about = item(QStringLiteral("about"), QStringLiteral("helpMenu"));
     QVERIFY(about);
     QVERIFY(about->isEnabled());
     const QString text

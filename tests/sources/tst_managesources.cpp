@@ -328,7 +328,9 @@ void TestManageSources::importFiles()
     QVERIFY(!model.state().adding);
 
     model.importFile(writeFile(QStringLiteral("feeds.xml"), opml(2)));
-    QVERIFY(settle([&] { return model.state().adding; }));
+    // The import may start and end within one turn of the event loop under load, so wait for its
+    // outcome rather than for the moment it runs.
+    QVERIFY(settle([&] { return !model.state().adding && model.state().added.has_value(); }));
     QVERIFY(!model.state().problem); // cleared when the import starts
     settleAdding(model);
     QCOMPARE(*model.state().added, QStringLiteral("Added 2 sources."));

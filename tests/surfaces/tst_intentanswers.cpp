@@ -309,6 +309,6 @@ void TestIntentAnswers::unknownPersonIsNotFound()
     }
 }
 
-VELKA_TEST_APPLESS_MAIN(TestIntentAnswers)
+VELKA_TEST_GUILESS_MAIN(TestIntentAnswers)
 } // namespace tst_intentanswers
 #include "tst_intentanswers.moc"

@@ -18,7 +18,7 @@ bool isTyped(const QString &query)
 
 QString answerId(const AskMatch &match)
 {
-    return QStringLiteral("answer:") + QString::number(match.id());
+    return QStringLiteral("answer:") + QString::number(match.id()); // untranslated: a key
 }
 
 } // namespace
@@ -200,9 +200,8 @@ VelkaCommand CommandBar::askRow() const
     VelkaCommand row;
     row.id = QStringLiteral("ask");
     row.group = Group::ask;
-    row.title = QStringLiteral("Ask Velka: ") + m_query.trimmed();
-    row.detail
-        = m_asking ? QStringLiteral("Thinking…") : QStringLiteral("Searches your people on this computer");
+    row.title = tr("Ask Velka: %1").arg(m_query.trimmed());
+    row.detail = m_asking ? tr("Thinking…") : tr("Searches your people on this computer");
     row.icon = VelkaCommand::Icon::of(QStringLiteral("sparkle.magnifyingglass"));
     row.shortcut = QKeySequence(Qt::Key_Return);
     return row;
@@ -226,7 +225,7 @@ QList<VelkaCommand> CommandBar::answerCommands(const Asked &asked, const Command
         none.id = QStringLiteral("ask-none");
         none.group = Group::answers;
         none.title = asked.reading.emptyAnswer();
-        none.detail = QStringLiteral("Try other words, or a name");
+        none.detail = tr("Try other words, or a name");
         none.icon = VelkaCommand::Icon::of(QStringLiteral("person.crop.circle.badge.questionmark"));
         rows.append(none);
     }
@@ -280,8 +279,7 @@ void CommandBar::ask()
         if (matches.isEmpty())
             Q_EMIT announce(reading.emptyAnswer());
         else
-            Q_EMIT announce(QString::number(matches.size())
-                + (matches.size() == 1 ? QStringLiteral(" person") : QStringLiteral(" people")));
+            Q_EMIT announce(tr("%n people", nullptr, int(matches.size())));
     });
 }
 
@@ -299,15 +297,14 @@ QString CommandBar::answerSummary() const
     QStringList parts;
     const qsizetype count = m_asked->matches.size();
     if (count == 12)
-        parts.append(QStringLiteral("The best 12"));
+        parts.append(tr("The best 12"));
     else
-        parts.append(
-            QString::number(count) + (count == 1 ? QStringLiteral(" person") : QStringLiteral(" people")));
+        parts.append(tr("%n people", nullptr, int(count)));
     const AskQuery &reading = m_asked->reading;
     if (!reading.event.isEmpty())
-        parts.append(QStringLiteral("from ") + reading.event);
+        parts.append(tr("from %1").arg(reading.event));
     if (!reading.company.isEmpty())
-        parts.append(QStringLiteral("at ") + reading.company);
+        parts.append(tr("at %1").arg(reading.company));
     if (!reading.place.isEmpty())
         parts.append(reading.place);
     if (!reading.topics.isEmpty())

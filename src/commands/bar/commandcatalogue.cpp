@@ -11,7 +11,15 @@
 #include "platform/clock.h"
 #include "store/callname.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// The texts a person reads, translated under this name.
+struct CommandCatalogueTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandCatalogueTexts)
+};
 
 using Group = VelkaCommand::Group;
 
@@ -28,6 +36,7 @@ VelkaCommand catalogueRow(Group group, const QString &id, const QString &title, 
 VelkaCommand personRow(const Contact &person, const CommandEnvironment &env)
 {
     VelkaCommand row;
+    // untranslated: the row's key; its title is translated
     row.id = QStringLiteral("person:") + QString::number(person.id.value_or(-1));
     row.group = Group::people;
     row.title = person.fullName();
@@ -47,17 +56,18 @@ QList<VelkaCommand> placeRows(const Network &network, const CommandEnvironment &
 {
     QList<VelkaCommand> rows;
     const QList<std::tuple<QString, QString, QString, Destination>> places {
-        { QStringLiteral("share"), QStringLiteral("Share"), QStringLiteral("paperplane"),
+        { QStringLiteral("share"), CommandCatalogueTexts::tr("Share"), QStringLiteral("paperplane"),
             Destination::share() },
-        { QStringLiteral("keepWarm"), QStringLiteral("Keep Warm"), QStringLiteral("flame"),
+        { QStringLiteral("keepWarm"), CommandCatalogueTexts::tr("Keep Warm"), QStringLiteral("flame"),
             Destination::keepWarm() },
-        { QStringLiteral("contacts"), QStringLiteral("Contacts"),
+        { QStringLiteral("contacts"), CommandCatalogueTexts::tr("Contacts"),
             QStringLiteral("person.crop.rectangle.stack"), Destination::contacts() },
-        { QStringLiteral("sources"), QStringLiteral("Sources"), QStringLiteral("dot.radiowaves.up.forward"),
-            Destination::sources() },
+        { QStringLiteral("sources"), CommandCatalogueTexts::tr("Sources"),
+            QStringLiteral("dot.radiowaves.up.forward"), Destination::sources() },
     };
     for (int i = 0; i < places.size(); ++i) {
         const auto &[id, title, symbol, place] = places.at(i);
+        // untranslated: the row's key; its title is translated
         VelkaCommand row = catalogueRow(Group::places, QStringLiteral("place:") + id, title, symbol);
         row.shortcut = QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i));
         row.run = [env, place = place] {
@@ -68,11 +78,10 @@ QList<VelkaCommand> placeRows(const Network &network, const CommandEnvironment &
         rows.append(row);
     }
     for (const Circles::Summary &circle : env.circles()) {
+        // untranslated: the row's key; its title is translated
         VelkaCommand row = catalogueRow(
             Group::places, QStringLiteral("circle:") + circle.name, circle.name, QStringLiteral("person.2"));
-        row.detail = circle.members.size() == 1
-            ? QStringLiteral("1 person")
-            : QString::number(circle.members.size()) + QStringLiteral(" people");
+        row.detail = CommandCatalogueTexts::tr("%n people", nullptr, int(circle.members.size()));
         row.keywords = { QStringLiteral("circle") };
         row.run = [workspace = env.workspace, name = circle.name] {
             if (workspace)
@@ -84,9 +93,10 @@ QList<VelkaCommand> placeRows(const Network &network, const CommandEnvironment &
         if (project.status != Project::Status::active)
             continue;
         const qint64 id = project.id.value_or(-1);
+        // untranslated: the row's key; its title is translated
         VelkaCommand row = catalogueRow(Group::places, QStringLiteral("project:") + QString::number(id),
             PeopleSelection::projectTitle(project.name), QStringLiteral("folder"));
-        row.detail = QStringLiteral("Project");
+        row.detail = CommandCatalogueTexts::tr("Project");
         row.keywords = { QStringLiteral("project") };
         row.run = [workspace = env.workspace, id] {
             if (!workspace)
@@ -107,7 +117,7 @@ QList<VelkaCommand> actionRows(const CommandEnvironment &env)
     const QPointer<Workspace> workspace = env.workspace;
 
     VelkaCommand contact = catalogueRow(Group::actions, QStringLiteral("new-contact"),
-        QStringLiteral("New Contact"), QStringLiteral("person.badge.plus"));
+        CommandCatalogueTexts::tr("New Contact"), QStringLiteral("person.badge.plus"));
     if (showsPeople(here))
         contact.shortcut = newKeys;
     contact.keywords = { QStringLiteral("add"), QStringLiteral("person") };
@@ -123,9 +133,9 @@ QList<VelkaCommand> actionRows(const CommandEnvironment &env)
     rows.append(contact);
 
     const bool onShare = here && (here->is(Destination::Kind::Share) || here->is(Destination::Kind::Find));
-    VelkaCommand find = catalogueRow(Group::actions, QStringLiteral("new-find"), QStringLiteral("New Find"),
-        QStringLiteral("square.and.pencil"));
-    find.detail = QStringLiteral("Share something you found");
+    VelkaCommand find = catalogueRow(Group::actions, QStringLiteral("new-find"),
+        CommandCatalogueTexts::tr("New Find"), QStringLiteral("square.and.pencil"));
+    find.detail = CommandCatalogueTexts::tr("Share something you found");
     if (onShare)
         find.shortcut = newKeys;
     find.keywords = { QStringLiteral("share"), QStringLiteral("link"), QStringLiteral("article") };
@@ -137,7 +147,7 @@ QList<VelkaCommand> actionRows(const CommandEnvironment &env)
     rows.append(find);
 
     VelkaCommand circle = catalogueRow(Group::actions, QStringLiteral("new-circle"),
-        QStringLiteral("New Circle…"), QStringLiteral("person.2"));
+        CommandCatalogueTexts::tr("New Circle…"), QStringLiteral("person.2"));
     circle.shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
     circle.keywords = { QStringLiteral("group") };
     circle.run = [workspace] {
@@ -147,7 +157,7 @@ QList<VelkaCommand> actionRows(const CommandEnvironment &env)
     rows.append(circle);
 
     VelkaCommand project = catalogueRow(Group::actions, QStringLiteral("new-project"),
-        QStringLiteral("New Project…"), QStringLiteral("folder.badge.plus"));
+        CommandCatalogueTexts::tr("New Project…"), QStringLiteral("folder.badge.plus"));
     if (here && here->is(Destination::Kind::KeepWarm))
         project.shortcut = newKeys;
     project.run = [workspace] {
@@ -159,7 +169,7 @@ QList<VelkaCommand> actionRows(const CommandEnvironment &env)
     rows.append(project);
 
     VelkaCommand capture = catalogueRow(Group::actions, QStringLiteral("quick-capture"),
-        QStringLiteral("Quick Capture"), QStringLiteral("flame"));
+        CommandCatalogueTexts::tr("Quick Capture"), QStringLiteral("flame"));
     if (env.captureKeys)
         capture.shortcut = env.captureKeys();
     capture.keywords = { QStringLiteral("capture"), QStringLiteral("browser") };
@@ -170,15 +180,15 @@ QList<VelkaCommand> actionRows(const CommandEnvironment &env)
     rows.append(capture);
 
     VelkaCommand import = catalogueRow(Group::actions, QStringLiteral("import"),
-        QStringLiteral("Import Contacts…"), QStringLiteral("square.and.arrow.down"));
+        CommandCatalogueTexts::tr("Import Contacts…"), QStringLiteral("square.and.arrow.down"));
     import.shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I);
     import.keywords = { QStringLiteral("vcard"), QStringLiteral("csv"), QStringLiteral("linkedin") };
     import.run = [workspace] { if (workspace) workspace->setImporting(true);
 };
 rows.append(import);
 
-VelkaCommand backup = catalogueRow(
-    Group::actions, QStringLiteral("backup"), QStringLiteral("Back Up…"), QStringLiteral("externaldrive"));
+VelkaCommand backup = catalogueRow(Group::actions, QStringLiteral("backup"),
+    CommandCatalogueTexts::tr("Back Up…"), QStringLiteral("externaldrive"));
 backup.keywords = { QStringLiteral("export"), QStringLiteral("save"), QStringLiteral("copy") };
 backup.run = [workspace] {
     if (workspace)
@@ -187,15 +197,15 @@ backup.run = [workspace] {
 rows.append(backup);
 
 VelkaCommand restore = catalogueRow(Group::actions, QStringLiteral("restore"),
-    QStringLiteral("Restore from Backup…"), QStringLiteral("clock.arrow.circlepath"));
+    CommandCatalogueTexts::tr("Restore from Backup…"), QStringLiteral("clock.arrow.circlepath"));
 restore.run = [choose = env.chooseRestore] {
     if (choose)
         choose();
 };
 rows.append(restore);
 
-VelkaCommand settings = catalogueRow(
-    Group::actions, QStringLiteral("settings"), QStringLiteral("Settings…"), QStringLiteral("gearshape"));
+VelkaCommand settings = catalogueRow(Group::actions, QStringLiteral("settings"),
+    CommandCatalogueTexts::tr("Settings…"), QStringLiteral("gearshape"));
 settings.shortcut = QKeySequence(Qt::CTRL | Qt::Key_Comma);
 settings.keywords = { QStringLiteral("preferences"), QStringLiteral("ai"), QStringLiteral("claude"),
     QStringLiteral("chatgpt"), QStringLiteral("notifications"), QStringLiteral("shortcut") };
@@ -275,13 +285,13 @@ QString CommandCatalogue::groupTitle(VelkaCommand::Group group, const CommandEnv
 {
     switch (group) {
     case Group::people:
-        return QStringLiteral("People");
+        return CommandCatalogueTexts::tr("People");
     case Group::places:
-        return QStringLiteral("Go to");
+        return CommandCatalogueTexts::tr("Go to");
     case Group::actions:
-        return QStringLiteral("Actions");
+        return CommandCatalogueTexts::tr("Actions");
     case Group::ask:
-        return QStringLiteral("Ask Velka");
+        return CommandCatalogueTexts::tr("Ask Velka");
     case Group::answers:
         return QString();
     case Group::selection:
@@ -298,7 +308,7 @@ QString CommandCatalogue::groupTitle(VelkaCommand::Group group, const CommandEnv
         const std::optional<Contact> person = env.store->network()->contact(*ids.begin());
         return person ? person->fullName() : QString();
     }
-    return QString::number(ids.size()) + QStringLiteral(" people selected");
+    return CommandCatalogueTexts::tr("%n people selected", nullptr, int(ids.size()));
 }
 
 QString CommandCatalogue::selectionName(const KeepWarmItem &item, const CommandEnvironment &env)
@@ -320,7 +330,7 @@ QString CommandCatalogue::selectionName(const KeepWarmItem &item, const CommandE
     case KeepWarmItem::Kind::waiting: {
         const std::optional<Handoffs::Handoff> handoff
             = env.handoffs ? env.handoffs->pendingWithId(item.uuid()) : std::nullopt;
-        return handoff ? QStringLiteral("Sent to ") + handoff->names + u'?' : QString();
+        return handoff ? CommandCatalogueTexts::tr("Sent to %1?").arg(handoff->names) : QString();
     }
     case KeepWarmItem::Kind::meeting: {
         if (!env.board)
@@ -362,7 +372,7 @@ QString CommandCatalogue::selectionName(const KeepWarmItem &item, const CommandE
             return QString();
         for (const IntroIdea &idea : ideas->intros) {
             if (idea.key == item.text() && idea.a && idea.b)
-                return callName(*idea.a) + QStringLiteral(" and ") + callName(*idea.b);
+                return CommandCatalogueTexts::tr("%1 and %2").arg(callName(*idea.a), callName(*idea.b));
         }
         return QString();
     }
@@ -373,7 +383,7 @@ QString CommandCatalogue::selectionName(const KeepWarmItem &item, const CommandE
         }
         return QString();
     case KeepWarmItem::Kind::linkedIn:
-        return QStringLiteral("LinkedIn connections");
+        return CommandCatalogueTexts::tr("LinkedIn connections");
     }
     return QString();
 }

@@ -3,7 +3,15 @@
 #include "commands/bar/namewords.h"
 #include "store/splitwords.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// The texts a person reads, translated under this name.
+struct CommandMatchTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandMatchTexts)
+};
 
 QString nameText(const Contact &person)
 {
@@ -84,16 +92,16 @@ std::optional<QString> CommandMatch::matchReason(
     if (workLine && coversWords(*workLine, words))
         return workLine;
     if (!person.metEvent.isEmpty() && coversWords(person.metEvent, words))
-        return QStringLiteral("met at ") + person.metEvent;
+        return CommandMatchTexts::tr("met at %1").arg(person.metEvent);
     for (const QString &tag : person.tags) {
         if (coversWords(tag, words))
-            return QStringLiteral("tagged ") + tag;
+            return CommandMatchTexts::tr("tagged %1").arg(tag);
     }
     if (coversWords(person.notes, words) || coversWords(person.metContext, words))
-        return QStringLiteral("in your notes");
+        return CommandMatchTexts::tr("in your notes");
     for (const Interaction &touch : history) {
         if (coversWords(touch.note, words))
-            return QStringLiteral("in your history");
+            return CommandMatchTexts::tr("in your history");
     }
     return workLine;
 }

@@ -8,13 +8,21 @@
 #include "platform/clock.h"
 #include "store/callname.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// The texts a person reads, translated under this name.
+struct KeepWarmCommandsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(KeepWarmCommandsTexts)
+};
 
 VelkaCommand keepWarmRow(
     const QString &id, const QString &title, const QString &symbol, const QStringList &keywords)
 {
     VelkaCommand command;
-    command.id = QStringLiteral("keepWarm:") + id;
+    command.id = QStringLiteral("keepWarm:") + id; // untranslated: a key
     command.group = VelkaCommand::Group::selection;
     command.title = title;
     command.icon = VelkaCommand::Icon::of(symbol);
@@ -54,14 +62,13 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
     }
     if (pending) {
         VelkaCommand sent = keepWarmRow(QStringLiteral("sent"),
-            QStringLiteral("Mark ") + pending->names + QStringLiteral(" as Sent"),
-            QStringLiteral("checkmark"),
+            KeepWarmCommandsTexts::tr("Mark %1 as Sent").arg(pending->names), QStringLiteral("checkmark"),
             { QStringLiteral("yes"), QStringLiteral("went"), QStringLiteral("done"),
                 QStringLiteral("sent") });
         sent.shortcut = sendKeys;
         sent.run = [outreach, place = pending->place] { outreach.confirmWaiting(place); };
         rows.append(sent);
-        VelkaCommand notYet = keepWarmRow(QStringLiteral("notYet"), QStringLiteral("Not Sent Yet"),
+        VelkaCommand notYet = keepWarmRow(QStringLiteral("notYet"), KeepWarmCommandsTexts::tr("Not Sent Yet"),
             QStringLiteral("arrow.uturn.backward"),
             { QStringLiteral("no"), QStringLiteral("didn't"), QStringLiteral("cancel") });
         notYet.run = [outreach, place = pending->place] { outreach.notYet(place); };
@@ -88,8 +95,11 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
             for (const MeetingBrief::Person &attendee : brief.people) {
                 const Contact person = attendee.contact;
                 if (begun) {
+                    // untranslated: the row's key; its title is translated
                     VelkaCommand log = keepWarmRow(QStringLiteral("log:") + idText(person),
-                        QStringLiteral("Log Notes with ") + callName(person), QStringLiteral("text.bubble"),
+                        KeepWarmCommandsTexts::tr("Log Notes with %1").arg(callName(person)),
+                        QStringLiteral("text.bubble"),
+                        // untranslated: search words
                         { QStringLiteral("meeting"), QStringLiteral("how it went") });
                     log.run = [env, person] {
                         env.showPerson(person.id);
@@ -110,9 +120,9 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
         if (at < 0)
             break;
         const Contact person = board.allCold.at(at).contact;
-        VelkaCommand share
-            = keepWarmRow(QStringLiteral("share"), QStringLiteral("Share Something with ") + callName(person),
-                QStringLiteral("paperplane"), { QStringLiteral("link"), QStringLiteral("find") });
+        VelkaCommand share = keepWarmRow(QStringLiteral("share"),
+            KeepWarmCommandsTexts::tr("Share Something with %1").arg(callName(person)),
+            QStringLiteral("paperplane"), { QStringLiteral("link"), QStringLiteral("find") });
         if (nothingPending)
             share.shortcut = sendKeys;
         share.run = [workspace = env.workspace, id = person.id] {
@@ -127,8 +137,8 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
             [outreach, person, message](
                 const SendRoute &route) { outreach.reachOutCold(person, route, message); },
             outreach, env, rows);
-        VelkaCommand caughtUp = keepWarmRow(QStringLiteral("caughtUp"), QStringLiteral("Already Caught Up"),
-            QStringLiteral("checkmark"),
+        VelkaCommand caughtUp = keepWarmRow(QStringLiteral("caughtUp"),
+            KeepWarmCommandsTexts::tr("Already Caught Up"), QStringLiteral("checkmark"),
             { QStringLiteral("done"), QStringLiteral("touch"), QStringLiteral("talked") });
         caughtUp.run = [outreach, person] { outreach.caughtUp(person); };
         rows.append(caughtUp);
@@ -140,8 +150,8 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
         if (!person)
             break;
         VelkaCommand share = keepWarmRow(QStringLiteral("share"),
-            QStringLiteral("Share Something with ") + callName(*person), QStringLiteral("paperplane"),
-            { QStringLiteral("link"), QStringLiteral("find") });
+            KeepWarmCommandsTexts::tr("Share Something with %1").arg(callName(*person)),
+            QStringLiteral("paperplane"), { QStringLiteral("link"), QStringLiteral("find") });
         share.run = [workspace = env.workspace, id = person->id] {
             if (workspace)
                 workspace->shareJustFor(id);
@@ -167,11 +177,11 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
             [outreach, followUp, message](
                 const SendRoute &route) { outreach.followUp(followUp, route, message); },
             outreach, env, rows);
-        VelkaCommand notNow = keepWarmRow(QStringLiteral("notNow"), QStringLiteral("Not Now"),
+        VelkaCommand notNow = keepWarmRow(QStringLiteral("notNow"), KeepWarmCommandsTexts::tr("Not Now"),
             QStringLiteral("xmark"), { QStringLiteral("dismiss"), QStringLiteral("skip") });
         notNow.run = [outreach, followUp] {
             outreach.dismiss(followUp.key, KeepWarmItem::followUp(followUp.key),
-                QStringLiteral("Dismiss Follow-Up"), true);
+                KeepWarmCommandsTexts::tr("Dismiss Follow-Up"), true);
         };
         rows.append(notNow);
         PersonCommands::profileCommands(followUp.contact, false, env, rows);
@@ -193,10 +203,11 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
             [outreach, change, message](
                 const SendRoute &route) { outreach.congratulate(change, route, message); },
             outreach, env, rows);
-        VelkaCommand notNow = keepWarmRow(QStringLiteral("notNow"), QStringLiteral("Not Now"),
+        VelkaCommand notNow = keepWarmRow(QStringLiteral("notNow"), KeepWarmCommandsTexts::tr("Not Now"),
             QStringLiteral("xmark"), { QStringLiteral("dismiss"), QStringLiteral("skip") });
         notNow.run = [outreach, key = change.id()] {
-            outreach.dismiss(key, KeepWarmItem::jobChange(key), QStringLiteral("Dismiss New Job"), true);
+            outreach.dismiss(
+                key, KeepWarmItem::jobChange(key), KeepWarmCommandsTexts::tr("Dismiss New Job"), true);
         };
         rows.append(notNow);
         PersonCommands::profileCommands(change.contact, false, env, rows);
@@ -211,7 +222,7 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
         if (!fit)
             break;
         const FeedItem feedItem = fit->item;
-        VelkaCommand share = keepWarmRow(QStringLiteral("share"), QStringLiteral("Open in Share"),
+        VelkaCommand share = keepWarmRow(QStringLiteral("share"), KeepWarmCommandsTexts::tr("Open in Share"),
             QStringLiteral("paperplane"), { QStringLiteral("find"), QStringLiteral("send") });
         share.shortcut = sendKeys;
         share.run = [workspace = env.workspace, text = feedItem.shareText()] {
@@ -219,14 +230,14 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
                 workspace->shareText(text);
         };
         rows.append(share);
-        VelkaCommand save = keepWarmRow(QStringLiteral("save"), QStringLiteral("Save for Later"),
+        VelkaCommand save = keepWarmRow(QStringLiteral("save"), KeepWarmCommandsTexts::tr("Save for Later"),
             QStringLiteral("bookmark"), { QStringLiteral("later"), QStringLiteral("keep") });
         save.run = [outreach, feedItem] { outreach.saveForLater(feedItem); };
         rows.append(save);
-        VelkaCommand notNow = keepWarmRow(QStringLiteral("notNow"), QStringLiteral("Not Now"),
+        VelkaCommand notNow = keepWarmRow(QStringLiteral("notNow"), KeepWarmCommandsTexts::tr("Not Now"),
             QStringLiteral("xmark"), { QStringLiteral("dismiss"), QStringLiteral("skip") });
         notNow.run = [outreach, key = fit->ideaKey(), item] {
-            outreach.dismiss(key, item, QStringLiteral("Dismiss Find"), true);
+            outreach.dismiss(key, item, KeepWarmCommandsTexts::tr("Dismiss Find"), true);
         };
         rows.append(notNow);
         break;
@@ -247,14 +258,17 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
             switch (outreach.introAnswer(idea.key, person).kind) {
             case Outreach::IntroAnswer::Kind::notAsked: {
                 const QString message = idea.askMessage(person);
-                const QList<SendRoute> routes = RouteOpener::offeredHere(SendRoute::routes(
-                    person, message, QStringLiteral("An intro to ") + callName(other) + u'?', env.region));
+                // untranslated: the subject of a drafted line
+                const QString subject = QStringLiteral("An intro to ") + callName(other) + u'?';
+                const QList<SendRoute> routes
+                    = RouteOpener::offeredHere(SendRoute::routes(person, message, subject, env.region));
                 if (routes.isEmpty())
                     break;
                 const SendRoute route = routes.first();
+                // untranslated: the row's key; its title is translated
                 VelkaCommand ask = keepWarmRow(QStringLiteral("ask:") + idText(person),
-                    QStringLiteral("Ask ") + callName(person) + QStringLiteral(" in ")
-                        + SendRoute::appName(route.channel),
+                    KeepWarmCommandsTexts::tr("Ask %1 in %2")
+                        .arg(callName(person), SendRoute::appName(route.channel)),
                     SendRoute::symbol(route.channel),
                     { QStringLiteral("introduce"), QStringLiteral("intro"), QStringLiteral("ask") });
                 ask.run = [outreach, idea, person, route, message] {
@@ -264,13 +278,15 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
                 break;
             }
             case Outreach::IntroAnswer::Kind::asked: {
+                // untranslated: the row's key; its title is translated
                 VelkaCommand yes = keepWarmRow(QStringLiteral("yes:") + idText(person),
-                    callName(person) + QStringLiteral(" Said Yes"), QStringLiteral("checkmark"),
-                    { QStringLiteral("intro"), QStringLiteral("agreed") });
+                    KeepWarmCommandsTexts::tr("%1 Said Yes").arg(callName(person)),
+                    QStringLiteral("checkmark"), { QStringLiteral("intro"), QStringLiteral("agreed") });
                 yes.run = [outreach, idea, person] { outreach.recordIntroAnswer(idea, person, true); };
                 rows.append(yes);
+                // untranslated: the row's key; its title is translated
                 VelkaCommand no = keepWarmRow(QStringLiteral("no:") + idText(person),
-                    callName(person) + QStringLiteral(" Said No"), QStringLiteral("xmark"),
+                    KeepWarmCommandsTexts::tr("%1 Said No").arg(callName(person)), QStringLiteral("xmark"),
                     { QStringLiteral("intro"), QStringLiteral("passed") });
                 no.run = [outreach, idea, person] { outreach.recordIntroAnswer(idea, person, false); };
                 rows.append(no);
@@ -284,16 +300,16 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
         if (outreach.bothAgreed(idea)) {
             const std::optional<QUrl> email = Outreach::introEmailURL(idea);
             VelkaCommand introduce = keepWarmRow(QStringLiteral("introduce"),
-                email && RouteOpener::opensHere(*email) ? QStringLiteral("Email the Intro")
-                                                        : QStringLiteral("Copy the Intro"),
+                email && RouteOpener::opensHere(*email) ? KeepWarmCommandsTexts::tr("Email the Intro")
+                                                        : KeepWarmCommandsTexts::tr("Copy the Intro"),
                 QStringLiteral("person.2"), { QStringLiteral("introduce") });
             introduce.run = [outreach, idea] { outreach.introduce(idea); };
             rows.append(introduce);
         }
-        VelkaCommand notAFit = keepWarmRow(QStringLiteral("notAFit"), QStringLiteral("Not a Fit"),
+        VelkaCommand notAFit = keepWarmRow(QStringLiteral("notAFit"), KeepWarmCommandsTexts::tr("Not a Fit"),
             QStringLiteral("xmark"), { QStringLiteral("dismiss"), QStringLiteral("skip") });
         notAFit.run = [outreach, key = idea.key] {
-            outreach.dismiss(key, KeepWarmItem::intro(key), QStringLiteral("Dismiss Intro"), true);
+            outreach.dismiss(key, KeepWarmItem::intro(key), KeepWarmCommandsTexts::tr("Dismiss Intro"), true);
         };
         rows.append(notAFit);
         PersonCommands::profileCommands(*idea.a, true, env, rows);
@@ -308,14 +324,14 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
         }
         if (!project)
             break;
-        VelkaCommand edit = keepWarmRow(QStringLiteral("editProject"), QStringLiteral("Edit…"),
+        VelkaCommand edit = keepWarmRow(QStringLiteral("editProject"), KeepWarmCommandsTexts::tr("Edit…"),
             QStringLiteral("pencil"), { QStringLiteral("project"), QStringLiteral("change") });
         edit.run = [workspace = env.workspace, project] {
             if (workspace)
                 workspace->setProjectRequest(ProjectRequest { QUuid::createUuid(), project });
         };
         rows.append(edit);
-        VelkaCommand done = keepWarmRow(QStringLiteral("doneProject"), QStringLiteral("Mark Done"),
+        VelkaCommand done = keepWarmRow(QStringLiteral("doneProject"), KeepWarmCommandsTexts::tr("Mark Done"),
             QStringLiteral("checkmark"), { QStringLiteral("project"), QStringLiteral("finish") });
         done.run = [outreach, project] { outreach.markProjectDone(*project); };
         rows.append(done);
@@ -325,23 +341,23 @@ QList<VelkaCommand> KeepWarmCommands::make(const CommandEnvironment &env)
         if (!board.linkedInDue)
             break;
         VelkaCommand exportPage = keepWarmRow(QStringLiteral("export"),
-            QStringLiteral("Open LinkedIn’s Export Page"), QStringLiteral("safari"),
+            KeepWarmCommandsTexts::tr("Open LinkedIn’s Export Page"), QStringLiteral("safari"),
             { QStringLiteral("linkedin"), QStringLiteral("download"), QStringLiteral("connections") });
         exportPage.run = [openUrl = env.openUrl] {
             if (openUrl)
                 openUrl(LinkedInReminder::exportPageURL());
         };
         rows.append(exportPage);
-        VelkaCommand import = keepWarmRow(QStringLiteral("import"), QStringLiteral("Import the File…"),
-            QStringLiteral("square.and.arrow.down"),
+        VelkaCommand import = keepWarmRow(QStringLiteral("import"),
+            KeepWarmCommandsTexts::tr("Import the File…"), QStringLiteral("square.and.arrow.down"),
             { QStringLiteral("csv"), QStringLiteral("connections") });
         import.shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I);
         import.run = [workspace = env.workspace] { if (workspace) workspace->setImporting(true);
     };
         rows.append(import);
-        VelkaCommand notNow
-            = keepWarmRow(QStringLiteral("notNow"), QStringLiteral("Not Now"), QStringLiteral("xmark"),
-                { QStringLiteral("dismiss"), QStringLiteral("skip"), QStringLiteral("later") });
+        VelkaCommand notNow = keepWarmRow(QStringLiteral("notNow"), KeepWarmCommandsTexts::tr("Not Now"),
+            QStringLiteral("xmark"),
+            { QStringLiteral("dismiss"), QStringLiteral("skip"), QStringLiteral("later") });
         notNow.run = [outreach] { outreach.snoozeLinkedIn(); };
         rows.append(notNow);
         break;

@@ -3,7 +3,15 @@
 #include "people/routeopener.h"
 #include "store/callname.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// The texts a person reads, translated under this name.
+struct PersonCommandsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(PersonCommandsTexts)
+};
 
 VelkaCommand selectionRow(const QString &id, const QString &title, const QString &symbol)
 {
@@ -23,8 +31,8 @@ void PersonCommands::routeCommands(const Contact &person, const KeepWarmItem &it
 {
     const QString first = callName(person);
     // Only the ways an application here opens are offered.
-    const QList<SendRoute> routes = RouteOpener::offeredHere(
-        SendRoute::routes(person, message, QStringLiteral("Checking in"), env.region));
+    const QList<SendRoute> routes = RouteOpener::offeredHere(SendRoute::routes(
+        person, message, QStringLiteral("Checking in"), env.region)); // untranslated: drafted
     for (qsizetype i = 0; i < routes.size(); ++i) {
         const SendRoute route = routes.at(i);
         // Worded for this desktop: "Open in" the program that takes text messages, else "Text Message".
@@ -38,8 +46,8 @@ void PersonCommands::routeCommands(const Contact &person, const KeepWarmItem &it
         row.run = [send, route] { send(route); };
         rows.append(row);
     }
-    VelkaCommand copy = selectionRow(
-        QStringLiteral("keepWarm:copy"), QStringLiteral("Copy Message"), QStringLiteral("doc.on.doc"));
+    VelkaCommand copy = selectionRow(QStringLiteral("keepWarm:copy"), PersonCommandsTexts::tr("Copy Message"),
+        QStringLiteral("doc.on.doc"));
     copy.shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
     copy.keywords = { first };
     // The line goes on the clipboard and the board says "Copied."; a check-in or a follow-up then
@@ -54,8 +62,8 @@ void PersonCommands::profileCommands(
     const QString first = callName(person);
     VelkaCommand row
         = selectionRow(QStringLiteral("keepWarm:open:") + QString::number(person.id.value_or(-1)),
-            namesPerson ? QStringLiteral("Open ") + first + QStringLiteral("’s Profile")
-                        : QStringLiteral("Open Profile"),
+            namesPerson ? PersonCommandsTexts::tr("Open %1’s Profile").arg(first)
+                        : PersonCommandsTexts::tr("Open Profile"),
             QStringLiteral("person.crop.circle"));
     row.keywords = { QStringLiteral("profile"), first };
     row.run = [env, id = person.id] { env.showPerson(id); };

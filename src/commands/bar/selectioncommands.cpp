@@ -9,7 +9,15 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace {
+
+// The texts a person reads, translated under this name.
+struct SelectionCommandsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SelectionCommandsTexts)
+};
 
 VelkaCommand selectionCommand(const QString &id, const QString &title, const QString &symbol,
     const QStringList &keywords, bool onlyWhenTyped = false)
@@ -55,8 +63,12 @@ QList<VelkaCommand> SelectionCommands::make(const CommandEnvironment &env)
     }
     if (selected.isEmpty())
         return rows;
-    const QString count = QString::number(selected.size());
-    const QString label = selected.size() == 1 ? QString() : count + QStringLiteral(" People ");
+    const int count = int(selected.size());
+    // "Add to Chess" for one, "Add 3 People to Chess" for several.
+    const auto addTo = [count](const QString &place) {
+        return count == 1 ? SelectionCommandsTexts::tr("Add to %1").arg(place)
+                          : SelectionCommandsTexts::tr("Add %n People to %1", nullptr, count).arg(place);
+    };
     const QPointer<Workspace> workspace = env.workspace;
     const QPointer<Store> store = env.store;
     const PeopleSelection::Context context = PeopleActions::context(env.workspace, env.store, env.undoStack);
@@ -69,15 +81,16 @@ QList<VelkaCommand> SelectionCommands::make(const CommandEnvironment &env)
             = env.handoffs ? env.handoffs->pendingAt(Handoffs::Place::contact(id)) : std::nullopt;
         if (pending) {
             VelkaCommand sent = selectionCommand(QStringLiteral("sent"),
-                QStringLiteral("Mark ") + first + QStringLiteral(" as Sent"), QStringLiteral("checkmark"),
+                SelectionCommandsTexts::tr("Mark %1 as Sent").arg(first), QStringLiteral("checkmark"),
                 { QStringLiteral("yes"), QStringLiteral("went"), QStringLiteral("sent") });
             sent.run = [handoffs = env.handoffs, handoffId = pending->id] {
                 if (handoffs)
                     handoffs->confirm(handoffId, false);
             };
             rows.append(sent);
-            VelkaCommand notYet = selectionCommand(QStringLiteral("notYet"), QStringLiteral("Not Sent Yet"),
-                QStringLiteral("arrow.uturn.backward"), { QStringLiteral("no"), QStringLiteral("cancel") });
+            VelkaCommand notYet = selectionCommand(QStringLiteral("notYet"),
+                SelectionCommandsTexts::tr("Not Sent Yet"), QStringLiteral("arrow.uturn.backward"),
+                { QStringLiteral("no"), QStringLiteral("cancel") });
             notYet.run = [handoffs = env.handoffs, handoffId = pending->id] {
                 if (handoffs)
                     handoffs->remove(
@@ -86,7 +99,7 @@ QList<VelkaCommand> SelectionCommands::make(const CommandEnvironment &env)
             rows.append(notYet);
         }
         VelkaCommand share = selectionCommand(QStringLiteral("share-with"),
-            QStringLiteral("Share Something with ") + first, QStringLiteral("paperplane"),
+            SelectionCommandsTexts::tr("Share Something with %1").arg(first), QStringLiteral("paperplane"),
             { QStringLiteral("link"), QStringLiteral("find"), QStringLiteral("send") });
         share.run = [workspace, id] {
             if (workspace)
@@ -94,7 +107,7 @@ QList<VelkaCommand> SelectionCommands::make(const CommandEnvironment &env)
         };
         rows.append(share);
         if (!env.workspace->draft()) {
-            VelkaCommand edit = selectionCommand(QStringLiteral("edit"), QStringLiteral("Edit"),
+            VelkaCommand edit = selectionCommand(QStringLiteral("edit"), SelectionCommandsTexts::tr("Edit"),
                 QStringLiteral("pencil"), { QStringLiteral("change"), first });
             edit.shortcut = QKeySequence(Qt::CTRL | Qt::Key_L);
             edit.run = [workspace, person] {
@@ -105,8 +118,8 @@ QList<VelkaCommand> SelectionCommands::make(const CommandEnvironment &env)
             };
             rows.append(edit);
         }
-        VelkaCommand log = selectionCommand(QStringLiteral("log"), QStringLiteral("Log a Conversation"),
-            QStringLiteral("text.bubble"),
+        VelkaCommand log = selectionCommand(QStringLiteral("log"),
+            SelectionCommandsTexts::tr("Log a Conversation"), QStringLiteral("text.bubble"),
             { QStringLiteral("note"), QStringLiteral("touch"), QStringLiteral("history"),
                 QStringLiteral("meeting"), QStringLiteral("call") });
         log.run = [workspace, id] {
@@ -124,19 +137,18 @@ QList<VelkaCommand> SelectionCommands::make(const CommandEnvironment &env)
             [&](const Contact &person) { return !person.circles.contains(circle.name); });
         if (!someoneOutside)
             continue;
-        VelkaCommand join = selectionCommand(QStringLiteral("join:") + circle.name,
-            QStringLiteral("Add ") + label + QStringLiteral("to ") + circle.name, QStringLiteral("person.2"),
-            { QStringLiteral("circle") }, true);
+        VelkaCommand join = selectionCommand(QStringLiteral("join:") + circle.name, // untranslated: a key
+            addTo(circle.name), QStringLiteral("person.2"), { QStringLiteral("circle") }, true);
         join.run = [ids, name = circle.name, context] { PeopleSelection::addToCircle(ids, name, context); };
         rows.append(join);
     }
     const std::shared_ptr<const Ideas> ideas = env.store->ideas();
     for (const Project &project : PeopleSelection::projectChoices(*network, ideas.get(), selected)) {
+        // untranslated: the row's key; its title is translated
         VelkaCommand add
             = selectionCommand(QStringLiteral("addToProject:") + QString::number(project.id.value_or(-1)),
-                QStringLiteral("Add ") + label + QStringLiteral("to ")
-                    + PeopleSelection::projectTitle(project.name),
-                QStringLiteral("folder"), { QStringLiteral("project"), QStringLiteral("help") }, true);
+                addTo(PeopleSelection::projectTitle(project.name)), QStringLiteral("folder"),
+                { QStringLiteral("project"), QStringLiteral("help") }, true);
         add.run = [ids, project, store, workspace, undo = env.undoStack] {
             addPeopleToProject(ids, project, store, workspace, undo, {});
         };
@@ -144,8 +156,8 @@ QList<VelkaCommand> SelectionCommands::make(const CommandEnvironment &env)
     }
     VelkaCommand newCircle = selectionCommand(QStringLiteral("new-circle-with"),
         selected.size() == 1
-            ? QStringLiteral("New Circle with ") + callName(selected.first()) + QStringLiteral("…")
-            : QStringLiteral("New Circle with These ") + count + QStringLiteral("…"),
+            ? SelectionCommandsTexts::tr("New Circle with %1…").arg(callName(selected.first()))
+            : SelectionCommandsTexts::tr("New Circle with These %n…", nullptr, count),
         QStringLiteral("person.2.badge.plus"), { QStringLiteral("group") }, true);
     newCircle.run = [workspace, ids] {
         if (workspace)
@@ -158,15 +170,17 @@ QList<VelkaCommand> SelectionCommands::make(const CommandEnvironment &env)
             [&](const Contact &person) { return person.circles.contains(shown); });
         if (someoneInside) {
             VelkaCommand leave = selectionCommand(QStringLiteral("leave"),
-                QStringLiteral("Remove ") + label + QStringLiteral("from ") + shown,
+                count == 1
+                    ? SelectionCommandsTexts::tr("Remove from %1").arg(shown)
+                    : SelectionCommandsTexts::tr("Remove %n People from %1", nullptr, count).arg(shown),
                 QStringLiteral("person.2.slash"), { QStringLiteral("circle"), QStringLiteral("take") });
             leave.run = [ids, shown, context] { PeopleSelection::removeFromCircle(ids, shown, context); };
             rows.append(leave);
         }
     }
     VelkaCommand remove = selectionCommand(QStringLiteral("delete"),
-        selected.size() == 1 ? QStringLiteral("Delete…")
-                             : QStringLiteral("Delete ") + count + QStringLiteral(" People…"),
+        selected.size() == 1 ? SelectionCommandsTexts::tr("Delete…")
+                             : SelectionCommandsTexts::tr("Delete %n People…", nullptr, count),
         QStringLiteral("trash"), { QStringLiteral("remove") });
     remove.shortcut = QKeySequence(Qt::Key_Delete);
     remove.run = [workspace, store, ids] {

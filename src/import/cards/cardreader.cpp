@@ -76,6 +76,7 @@ std::pair<QString, QString> nameParts(const QString &line)
 
 const QRegularExpression &CardReader::titleWords()
 {
+    // untranslated: the words a card's lines are read by
     static const QRegularExpression pattern(
         QStringLiteral(
             "\\b(founder|co-?founder|ceo|cto|cfo|coo|cmo|chief|president|vp|vice president|director|"
@@ -89,6 +90,7 @@ const QRegularExpression &CardReader::titleWords()
 
 const QRegularExpression &CardReader::companyWords()
 {
+    // untranslated: the words a card's lines are read by
     static const QRegularExpression pattern(
         QStringLiteral(
             "\\b(inc|llc|ltd|corp|corporation|company|co|group|labs?|studio|ventures|capital|partners|"
@@ -100,6 +102,7 @@ const QRegularExpression &CardReader::companyWords()
 
 const QRegularExpression &CardReader::badgeWords()
 {
+    // untranslated: the words a card's lines are read by
     static const QRegularExpression pattern(
         QStringLiteral("\\b(attendee|speaker|sponsor|staff|volunteer|press|vip|exhibitor|pass|badge|"
                        "hello my name is|admit one)\\b"),
@@ -232,6 +235,7 @@ CardReader::Card CardReader::sort(const QStringList &lines, const PhoneDetector 
 
 std::optional<CardReader::WebLink> CardReader::webLink(const QString &line)
 {
+    // untranslated: the words a card's lines are read by
     static const QRegularExpression webAddress(
         QStringLiteral("(https?:\\/\\/)?([a-z0-9-]+\\.)+[a-z]{2,}(\\/\\S*)?"), patternOptions);
 
@@ -241,7 +245,8 @@ std::optional<CardReader::WebLink> CardReader::webLink(const QString &line)
     if (!found.hasMatch())
         return std::nullopt;
     const QString candidate = found.captured();
-    if (!candidate.contains(u'/') && !candidate.toLower().startsWith(QLatin1String("www."))) {
+    if (!candidate.contains(u'/')
+        && !candidate.toLower().startsWith(QLatin1String("www."))) { // untranslated: an address
         // A bare address must end in a plausible top-level label, so "J.R.R. Tolkien" or
         // "v2.0.1" are not links.
         const QStringList labels = candidate.split(u'.', Qt::SkipEmptyParts);

@@ -2,6 +2,7 @@
 
 #include "import/cards/importlog.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -16,6 +17,12 @@
 #include <vector>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct CardScanTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(CardScanTexts)
+};
 
 bool isHuge(const QSize &size)
 {
@@ -42,17 +49,18 @@ QString CardScanFailure::sentenceFor(Kind kind)
 {
     switch (kind) {
     case Kind::noImage:
-        return QStringLiteral("That isn\u2019t a photo Velka can read.");
+        return CardScanTexts::tr("That isn’t a photo Velka can read.");
     case Kind::noText:
-        return QStringLiteral("Velka couldn\u2019t find any writing on it. Try a closer, sharper photo.");
+        return CardScanTexts::tr("Velka couldn’t find any writing on it. Try a closer, sharper photo.");
     case Kind::reader:
-        return QStringLiteral("Velka couldn\u2019t start reading text on this computer.");
+        return CardScanTexts::tr("Velka couldn’t start reading text on this computer.");
     }
     return {};
 }
 
 QString CardScan::instructions()
 {
+    // untranslated: the on-device model is told what to do in English
     return QStringLiteral(
         "You read the text from a business card or a conference badge. Say which line is the person\u2019s "
         "name, which is their job title, and which is their company. Copy each exactly as printed. Leave a "
@@ -63,7 +71,8 @@ QString CardScan::instructions()
 AnswerShape CardScan::schema()
 {
     AnswerShape schema;
-    schema.typeName = QStringLiteral("Sorted");
+    schema.typeName = QStringLiteral("Sorted"); // untranslated: the answer's type name
+    // untranslated: the on-device model reads the answer's fields in English
     schema.properties = {
         { QStringLiteral("name"), GeneratedProperty::Type::text,
             QStringLiteral("The person's full name, exactly as printed, or empty"), std::nullopt, {} },
@@ -77,7 +86,8 @@ AnswerShape CardScan::schema()
 
 QString CardScan::prompt(const QStringList &lines)
 {
-    return QStringLiteral("The card:\n") + lines.mid(0, 20).join(u'\n');
+    const QString heading = QStringLiteral("The card:\n"); // untranslated: read by the on-device model
+    return heading + lines.mid(0, 20).join(u'\n');
 }
 
 std::optional<CardScan::Sorted> CardScan::askModel(const QStringList &lines, const LanguageModel &model)
@@ -179,7 +189,7 @@ QImage CardScan::loadPhoto(const QString &path)
     const QSize size = reader.size();
     if (!reader.canRead() || (size.isValid() && isHuge(size))) {
         qCDebug(lcImport) << "A card photo was refused:"
-                          << (reader.canRead() ? "too large" : reader.errorString());
+                          << (reader.canRead() ? "too large" : reader.errorString()); // untranslated: logged
         throw CardScanFailure(CardScanFailure::Kind::noImage);
     }
     QImage image;

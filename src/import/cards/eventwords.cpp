@@ -2,6 +2,7 @@
 
 const QRegularExpression &eventWords()
 {
+    // untranslated: the words an event's name is read by
     static const QRegularExpression pattern(
         QStringLiteral("\\b(conferences?|summits?|meet-?ups?|hackathons?|demo days?|pitch nights?|festivals?|"
                        "expos?|conventions?|retreats?|workshops?|mixers?|networking|happy hours?|"

@@ -77,6 +77,16 @@ ImportChoosePage::ImportChoosePage(ImportSheet *sheet, QWidget *parent)
     , m_notice(new InlineNotice)
     , m_cancel(new QPushButton(tr("Cancel")))
 {
+    // The names tests find the page and its controls by.
+    setObjectName(QStringLiteral("importChoose"));
+    m_contacts->setObjectName(QStringLiteral("importContacts"));
+    m_file->setObjectName(QStringLiteral("importFile"));
+    m_backup->setObjectName(QStringLiteral("importBackup"));
+    m_pasted->setObjectName(QStringLiteral("importPasted"));
+    m_example->setObjectName(QStringLiteral("importExample"));
+    m_preview->setObjectName(QStringLiteral("importPreviewList"));
+    m_notice->setObjectName(QStringLiteral("importChooseNotice"));
+    m_cancel->setObjectName(QStringLiteral("importChooseCancel"));
     setAcceptDrops(true);
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(20, 20, 20, 20);

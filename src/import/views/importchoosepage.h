@@ -20,15 +20,6 @@ class ImportChoosePage : public QWidget
 public:
     explicit ImportChoosePage(ImportSheet *sheet, QWidget *parent = nullptr);
 
-    QPushButton *contactsButton() const { return m_contacts; }
-    QPushButton *fileButton() const { return m_file; }
-    QPushButton *backupButton() const { return m_backup; }
-    QPlainTextEdit *pastedField() const { return m_pasted; }
-    QPushButton *exampleButton() const { return m_example; }
-    QPushButton *previewButton() const { return m_preview; }
-    InlineNotice *notice() const { return m_notice; }
-    QPushButton *cancelButton() const { return m_cancel; }
-
     void redraw();
 
 Q_SIGNALS:

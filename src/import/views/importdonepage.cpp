@@ -22,6 +22,10 @@ ImportDonePage::ImportDonePage(ImportSheet *sheet, QWidget *parent)
     , m_lines(new QVBoxLayout)
     , m_button(new QPushButton)
 {
+    // The names tests find the page and its controls by.
+    setObjectName(QStringLiteral("importDone"));
+    m_title->setObjectName(QStringLiteral("importDoneTitle"));
+    m_button->setObjectName(QStringLiteral("importDoneButton"));
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(28, 28, 28, 28);
     stack->setSpacing(10);

@@ -17,7 +17,6 @@ class ImportDonePage : public QWidget
 public:
     explicit ImportDonePage(ImportSheet *sheet, QWidget *parent = nullptr);
 
-    QLabel *titleLabel() const { return m_title; }
     // The texts of the lines shown.
     QStringList lines() const;
     QPushButton *button() const { return m_button; }

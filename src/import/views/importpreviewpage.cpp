@@ -56,6 +56,23 @@ ImportPreviewPage::ImportPreviewPage(ImportSheet *sheet, QWidget *parent)
     , m_cancel(new QPushButton(tr("Cancel")))
     , m_primary(new QPushButton)
 {
+    // The names tests find the page and its controls by.
+    setObjectName(QStringLiteral("importPreview"));
+    m_found->setObjectName(QStringLiteral("importFound"));
+    m_source->setObjectName(QStringLiteral("importSource"));
+    m_summary->setObjectName(QStringLiteral("importSummary"));
+    m_tickAll->setObjectName(QStringLiteral("importTickAll"));
+    m_filter->setObjectName(QStringLiteral("importFilter"));
+    m_table->setObjectName(QStringLiteral("importTable"));
+    m_suggestTags->setObjectName(QStringLiteral("importSuggestTags"));
+    m_cadence->setObjectName(QStringLiteral("importCadence"));
+    m_sample->setObjectName(QStringLiteral("importRemoveSample"));
+    m_jobs->setObjectName(QStringLiteral("importJobs"));
+    m_note->setObjectName(QStringLiteral("importCadenceNote"));
+    m_back->setObjectName(QStringLiteral("importBack"));
+    m_notice->setObjectName(QStringLiteral("importPreviewNotice"));
+    m_cancel->setObjectName(QStringLiteral("importPreviewCancel"));
+    m_primary->setObjectName(QStringLiteral("importPrimary"));
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);

@@ -24,23 +24,6 @@ class ImportPreviewPage : public QWidget
 public:
     explicit ImportPreviewPage(ImportSheet *sheet, QWidget *parent = nullptr);
 
-    MonoNums *foundLabel() const { return m_found; }
-    QLabel *sourceLabel() const { return m_source; }
-    MonoNums *summaryLabel() const { return m_summary; }
-    QCheckBox *tickAllBox() const { return m_tickAll; }
-    QLineEdit *filterField() const { return m_filter; }
-    QTableView *table() const { return m_table; }
-    ImportPreviewModel *model() const { return m_model; }
-    QCheckBox *suggestTagsBox() const { return m_suggestTags; }
-    QComboBox *cadenceBox() const { return m_cadence; }
-    QCheckBox *sampleBox() const { return m_sample; }
-    QCheckBox *jobsBox() const { return m_jobs; }
-    QLabel *cadenceNoteLabel() const { return m_note; }
-    QPushButton *backButton() const { return m_back; }
-    InlineNotice *notice() const { return m_notice; }
-    QPushButton *cancelButton() const { return m_cancel; }
-    QPushButton *primaryButton() const { return m_primary; }
-
     void redraw();
 
 Q_SIGNALS:

@@ -27,6 +27,7 @@ namespace {
 QWidget *newReadingPage(ImportSheet *sheet)
 {
     auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("importReading"));
     auto *stack = new QVBoxLayout(page);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->addStretch(1);
@@ -60,6 +61,7 @@ ImportSheetView::ImportSheetView(
     , m_preview(new ImportPreviewPage(m_sheet))
     , m_done(new ImportDonePage(m_sheet))
 {
+    m_pages->setObjectName(QStringLiteral("importPages"));
     // A fixed size that grows with the text, so larger text still fits, within the screen: the
     // table and the space above the choose page's foot give way first on a small one.
     const double scale = std::max(1.0, TextSize::shared().scale());
@@ -94,11 +96,6 @@ ImportSheetView::ImportSheetView(
         Q_EMIT finished();
     });
     showStage();
-}
-
-QWidget *ImportSheetView::currentPage() const
-{
-    return m_pages->currentWidget();
 }
 
 void ImportSheetView::showStage()

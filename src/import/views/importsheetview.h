@@ -28,11 +28,6 @@ public:
         Store *store, Workspace *workspace, ImportSheet::Services services, QWidget *parent = nullptr);
 
     ImportSheet *sheet() const { return m_sheet; }
-    ImportChoosePage *choosePage() const { return m_choose; }
-    QWidget *readingPage() const { return m_reading; }
-    ImportPreviewPage *previewPage() const { return m_preview; }
-    ImportDonePage *donePage() const { return m_done; }
-    QWidget *currentPage() const;
 
     // Reads the file the window was handed while the sheet was closed, once.
     void takePendingImport();

@@ -51,9 +51,11 @@ MainMenu::MainMenu(
     refreshEnabled();
 }
 
-QAction *MainMenu::add(QMenu *menu, const QString &title, bool needsStore, std::function<void()> run)
+QAction *MainMenu::add(
+    QMenu *menu, const QString &name, const QString &title, bool needsStore, std::function<void()> run)
 {
     QAction *action = menu->addAction(title);
+    action->setObjectName(name);
     action->setEnabled(!needsStore || m_store);
     connect(action, &QAction::triggered, this, [run = std::move(run)] {
         if (run)
@@ -62,27 +64,14 @@ QAction *MainMenu::add(QMenu *menu, const QString &title, bool needsStore, std::
     return action;
 }
 
-QAction *MainMenu::action(const QString &title) const
-{
-    for (QAction *top : m_menuBar->actions()) {
-        if (!top->menu())
-            continue;
-        for (QAction *item : top->menu()->actions()) {
-            // The text after a tab is the item's shortcut column.
-            if (item->text().section(QLatin1Char('\t'), 0, 0) == title)
-                return item;
-        }
-    }
-    return nullptr;
-}
-
 void MainMenu::buildFile()
 {
     QMenu *file = m_menuBar->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
     // Ctrl+N belongs to the page on show (a new person in the people list, a new project on Keep
     // Warm, a new find on the share page), as in the command bar: these items name the key where it
     // makes them and never claim it, so the page's own shortcut keeps working.
-    m_newContact = add(file, tr("New Contact"), true, [this] {
+    m_newContact = add(file, QStringLiteral("newContact"), tr("New Contact"), true, [this] {
         showMainWindow();
         const std::optional<Destination> here = m_workspace.destination();
         if (!showsPeople(here))
@@ -90,14 +79,14 @@ void MainMenu::buildFile()
         m_workspace.personDraft().newContact(
             here && here->is(Destination::Kind::Circle) ? std::optional(here->text()) : std::nullopt);
     });
-    m_newProject = add(file, tr("New Project…"), true, [this] {
+    m_newProject = add(file, QStringLiteral("newProject"), tr("New Project…"), true, [this] {
         showMainWindow();
         m_workspace.setDestination(Destination::keepWarm());
         m_workspace.setProjectRequest(ProjectRequest {});
     });
     connect(&m_workspace, &Workspace::destinationChanged, this, &MainMenu::nameNewKeys);
     nameNewKeys();
-    add(file, tr("New Find"), true, [this] {
+    add(file, QStringLiteral("newFind"), tr("New Find"), true, [this] {
         showMainWindow();
         if (!m_store)
             return;
@@ -106,11 +95,12 @@ void MainMenu::buildFile()
             = here && (here->kind() == Destination::Kind::Find || here->kind() == Destination::Kind::Share);
         m_workspace.newFind(sentFindKeys(), force);
     });
-    add(file, tr("New Circle…"), true, [this] {
+    add(file, QStringLiteral("newCircle"), tr("New Circle…"), true, [this] {
         m_workspace.setCircleRequest(CircleRequest {});
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     // The item names the global hot key, which reaches the panel from any program.
-    QAction *capture = add(file, tr("Quick Capture"), true, [] { QuickCapture::shared().show(); });
+    QAction *capture = add(file, QStringLiteral("quickCapture"), tr("Quick Capture"), true,
+        [] { QuickCapture::shared().show(); });
     // Named in the shortcut column as this desktop writes it ("Super", where Qt's own text says
     // "Meta"); the global grab, not the menu, answers the keys.
     const auto nameHotKey = [capture] {
@@ -122,24 +112,25 @@ void MainMenu::buildFile()
     nameHotKey();
     Defaults::standard().onChange(QuickCaptureShortcut::settingsKey(), capture, nameHotKey);
     file->addSeparator();
-    add(file, tr("Import Contacts…"), true, [this] {
+    add(file, QStringLiteral("importContacts"), tr("Import Contacts…"), true, [this] {
         m_workspace.setImporting(true);
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
-    add(file, tr("Import from the Web App…"), true, [this] { importFromWebApp(); });
+    add(file, QStringLiteral("importWebApp"), tr("Import from the Web App…"), true,
+        [this] { importFromWebApp(); });
     file->addSeparator();
-    add(file, tr("Back Up…"), true, [this] {
+    add(file, QStringLiteral("backUp"), tr("Back Up…"), true, [this] {
         showMainWindow();
         m_workspace.setBackupRequest(BackupRequest::backUp());
     });
-    add(file, tr("Restore from Backup…"), true, [this] {
+    add(file, QStringLiteral("restoreBackup"), tr("Restore from Backup…"), true, [this] {
         showMainWindow();
         chooseBackupToRestore(&m_workspace, m_menuBar->window());
     });
     file->addSeparator();
-    add(file, tr("Settings…"), false, [this] {
+    add(file, QStringLiteral("settings"), tr("Settings…"), false, [this] {
         Q_EMIT openSettingsRequested();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    add(file, tr("Quit Velka"), false, [this] {
+    add(file, QStringLiteral("quit"), tr("Quit Velka"), false, [this] {
         Q_EMIT quitRequested();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
@@ -173,10 +164,13 @@ void MainMenu::importFromWebApp()
 void MainMenu::buildEdit()
 {
     QMenu *edit = m_menuBar->addMenu(tr("&Edit"));
+    edit->setObjectName(QStringLiteral("editMenu"));
     if (m_undoStack) {
         QAction *undo = m_undoStack->createUndoAction(edit, tr("Undo"));
+        undo->setObjectName(QStringLiteral("undo"));
         undo->setShortcut(QKeySequence::Undo);
         QAction *redo = m_undoStack->createRedoAction(edit, tr("Redo"));
+        redo->setObjectName(QStringLiteral("redo"));
         redo->setShortcut(QKeySequence::Redo);
         edit->addAction(undo);
         edit->addAction(redo);
@@ -186,14 +180,23 @@ void MainMenu::buildEdit()
     // copies and pastes its text, a list selects all its rows, and a page that takes pasted text
     // (the share composer) takes it from here too. The keys themselves go to the focused field first,
     // so its own handling is unchanged.
-    const QList<std::pair<QString, QKeySequence::StandardKey>> items { { tr("Cut"), QKeySequence::Cut },
-        { tr("Copy"), QKeySequence::Copy }, { tr("Paste"), QKeySequence::Paste },
-        { tr("Select All"), QKeySequence::SelectAll } };
-    for (const auto &[title, standard] : items) {
-        if (standard == QKeySequence::SelectAll)
+    struct Item
+    {
+        QString name;
+        QString title;
+        QKeySequence::StandardKey key;
+    };
+    const QList<Item> items { { QStringLiteral("cut"), tr("Cut"), QKeySequence::Cut },
+        { QStringLiteral("copy"), tr("Copy"), QKeySequence::Copy },
+        { QStringLiteral("paste"), tr("Paste"), QKeySequence::Paste },
+        { QStringLiteral("selectAll"), tr("Select All"), QKeySequence::SelectAll } };
+    for (const Item &item : items) {
+        if (item.key == QKeySequence::SelectAll)
             edit->addSeparator();
-        const QKeySequence::StandardKey key = standard;
-        add(edit, title, false, [key] { sendToFocusedField(key); })->setShortcut(QKeySequence(key));
+        const QKeySequence::StandardKey key = item.key;
+        add(edit, item.name, item.title, false, [key] {
+            sendToFocusedField(key);
+        })->setShortcut(QKeySequence(key));
     }
 }
 
@@ -232,15 +235,16 @@ bool MainMenu::showsPeople(const std::optional<Destination> &here)
 void MainMenu::buildView()
 {
     QMenu *view = m_menuBar->addMenu(tr("&View"));
+    view->setObjectName(QStringLiteral("viewMenu"));
     // Ctrl+= is the same key without Shift on most layouts. The menu is the one owner of both in the
     // window: a second claim anywhere makes Qt refuse the key as ambiguous.
-    add(view, tr("Make Text Bigger"), false, [] {
+    add(view, QStringLiteral("textBigger"), tr("Make Text Bigger"), false, [] {
         TextSize::shared().step(+1);
     })->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) });
-    add(view, tr("Make Text Smaller"), false, [] {
+    add(view, QStringLiteral("textSmaller"), tr("Make Text Smaller"), false, [] {
         TextSize::shared().step(-1);
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    add(view, tr("Make Text Normal Size"), false, [] {
+    add(view, QStringLiteral("textNormal"), tr("Make Text Normal Size"), false, [] {
         TextSize::shared().set(1.0);
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 }
@@ -248,7 +252,8 @@ void MainMenu::buildView()
 void MainMenu::buildGo()
 {
     QMenu *go = m_menuBar->addMenu(tr("&Go"));
-    m_goToAnything = add(go, tr("Go to Anything…"), true, [this] {
+    go->setObjectName(QStringLiteral("goMenu"));
+    m_goToAnything = add(go, QStringLiteral("goToAnything"), tr("Go to Anything…"), true, [this] {
         showMainWindow();
         if (m_workspace.showsCommandBar())
             m_workspace.closeCommandBar(false);
@@ -259,14 +264,14 @@ void MainMenu::buildGo()
     // Ctrl+K opens the command bar from a text field too, where Linux would delete to the line's end.
     new WindowShortcut(m_goToAnything, m_menuBar->window(), this);
     go->addSeparator();
-    add(go, tr("Back"), true, [this] {
+    add(go, QStringLiteral("back"), tr("Back"), true, [this] {
         if (m_workspace.backStack().isEmpty()) {
             Q_EMIT beepRequested();
             return;
         }
         m_workspace.goBack();
     })->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), QKeySequence(Qt::ALT | Qt::Key_Left) });
-    add(go, tr("Forward"), true,
+    add(go, QStringLiteral("forward"), tr("Forward"), true,
         [this] {
             if (m_workspace.forwardStack().isEmpty()) {
                 Q_EMIT beepRequested();
@@ -278,12 +283,19 @@ void MainMenu::buildGo()
             { QKeySequence(Qt::CTRL | Qt::Key_BracketRight), QKeySequence(Qt::ALT | Qt::Key_Right) });
     go->addSeparator();
     // The share page is "New Find" here as in the sidebar and the File menu.
-    const QList<std::pair<QString, Destination>> places { { tr("New Find"), Destination::share() },
-        { tr("Keep Warm"), Destination::keepWarm() }, { tr("Contacts"), Destination::contacts() },
-        { tr("Sources"), Destination::sources() } };
+    struct Place
+    {
+        QString name;
+        QString title;
+        Destination destination;
+    };
+    const QList<Place> places { { QStringLiteral("goShare"), tr("New Find"), Destination::share() },
+        { QStringLiteral("goKeepWarm"), tr("Keep Warm"), Destination::keepWarm() },
+        { QStringLiteral("goContacts"), tr("Contacts"), Destination::contacts() },
+        { QStringLiteral("goSources"), tr("Sources"), Destination::sources() } };
     for (int i = 0; i < places.size(); ++i) {
-        const Destination place = places[i].second;
-        add(go, places[i].first, true, [this, place] {
+        const Destination place = places[i].destination;
+        add(go, places[i].name, places[i].title, true, [this, place] {
             showMainWindow();
             m_workspace.go(place, sentFindKeys());
         })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
@@ -293,21 +305,22 @@ void MainMenu::buildGo()
 void MainMenu::buildHelp()
 {
     QMenu *help = m_menuBar->addMenu(tr("&Help"));
-    add(help, tr("Welcome to Velka"), true, [] {
+    help->setObjectName(QStringLiteral("helpMenu"));
+    add(help, QStringLiteral("welcome"), tr("Welcome to Velka"), true, [] {
         showMainWindow();
         Onboarding::shared().setShowsWelcome(true);
     });
-    add(help, tr("Get Set Up"), true, [] {
+    add(help, QStringLiteral("getSetUp"), tr("Get Set Up"), true, [] {
         showMainWindow();
         Onboarding::shared().setShowsList(true);
     });
     // Only with a usable feedback address.
     if (feedbackAddress()) {
         help->addSeparator();
-        add(help, tr("Send Feedback…"), false, [] { sendFeedback(); });
+        add(help, QStringLiteral("sendFeedback"), tr("Send Feedback…"), false, [] { sendFeedback(); });
     }
     help->addSeparator();
-    add(help, tr("About Velka"), false, [this] { showAbout(); });
+    add(help, QStringLiteral("about"), tr("About Velka"), false, [this] { showAbout(); });
 }
 
 QString MainMenu::aboutText(const QString &version, const QString &dataFolder)

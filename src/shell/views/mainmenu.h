@@ -27,8 +27,6 @@ public:
     MainMenu(QMenuBar *menuBar, Store *store, Workspace &workspace, QUndoStack *undoStack,
         QObject *parent = nullptr);
 
-    // Looks an item up by its title, for tests and the tray icon.
-    QAction *action(const QString &title) const;
     // About Velka's text below the name: the version, where the data is kept, the licence.
     static QString aboutText(const QString &version, const QString &dataFolder);
 
@@ -52,7 +50,9 @@ private:
     static void sendToFocusedField(QKeySequence::StandardKey key);
     // The web app's backup: the file chooser, the import, and the alert that says how it went.
     void importFromWebApp();
-    QAction *add(class QMenu *menu, const QString &title, bool needsStore, std::function<void()> run);
+    // An item named `name` (tests find it by the name) with its title.
+    QAction *add(class QMenu *menu, const QString &name, const QString &title, bool needsStore,
+        std::function<void()> run);
     void refreshEnabled();
     // The keys of the recent finds (sent, waiting on a hand-off or set aside): a composer holding one
     // of them is replaced by a new find.

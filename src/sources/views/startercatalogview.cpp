@@ -69,7 +69,7 @@ StarterRow::StarterRow(const StarterSource &entry, QWidget *parent)
     m_add->setAccessibleDescription(StarterCatalogModel::addHelp(entry));
     row->addWidget(m_add);
     connect(m_add, &QPushButton::clicked, this, &StarterRow::addClicked);
-    setState(StarterCatalogModel::RowState::offered, entry.blurb);
+    setState(StarterCatalogModel::RowState::offered, StarterCategory::shown(entry.blurb));
 }
 
 void StarterRow::setState(StarterCatalogModel::RowState state, const QString &line)

@@ -1,5 +1,6 @@
 #include "store/db/codec.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,16 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The texts a person reads, translated under this name.
+struct CodecTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(CodecTexts)
+};
+
+} // namespace
+
 namespace db {
 
 // ---------------------------------------------------------------------------
@@ -20,8 +31,9 @@ namespace db {
 QString encodeDate(const QDateTime &date)
 {
     if (!date.isValid())
-        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("An invalid date cannot be stored."));
-    return QLocale::c().toString(date.toUTC(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        throw DatabaseError(SQLITE_MISUSE, CodecTexts::tr("An invalid date cannot be stored."));
+    return QLocale::c().toString(
+        date.toUTC(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); // untranslated: the stored form
 }
 
 namespace {
@@ -109,7 +121,7 @@ QDateTime decodeDate(const QString &text)
         QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,9}))?)?$"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
-        throw DecodingError(QStringLiteral("“%1” is not a date.").arg(text));
+        throw DecodingError(CodecTexts::tr("“%1” is not a date.").arg(text));
 
     const QDate day(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
     int milliseconds = 0;
@@ -118,7 +130,7 @@ QDateTime decodeDate(const QString &text)
     const QTime time(match.captured(4).toInt(), match.captured(5).toInt(),
         match.hasCaptured(6) ? match.captured(6).toInt() : 0, milliseconds);
     if (!day.isValid() || !time.isValid())
-        throw DecodingError(QStringLiteral("“%1” is not a date.").arg(text));
+        throw DecodingError(CodecTexts::tr("“%1” is not a date.").arg(text));
     return QDateTime(day, time, Qt::UTC);
 }
 
@@ -243,7 +255,7 @@ QJsonArray decodeJsonArray(const QString &text)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
-        throw DecodingError(QStringLiteral("“%1” is not a JSON array.").arg(text));
+        throw DecodingError(CodecTexts::tr("“%1” is not a JSON array.").arg(text));
     return document.array();
 }
 
@@ -262,7 +274,7 @@ QStringList decodeStringList(const QString &text)
     list.reserve(array.size());
     for (const QJsonValue &item : array) {
         if (!item.isString())
-            throw DecodingError(QStringLiteral("“%1” is not a list of texts.").arg(text));
+            throw DecodingError(CodecTexts::tr("“%1” is not a list of texts.").arg(text));
         list.append(item.toString());
     }
     return list;
@@ -354,7 +366,7 @@ void requireSameSize(const QStringList &columns, const Arguments &values)
 {
     if (columns.size() != values.size() || columns.isEmpty()) {
         throw DatabaseError(SQLITE_MISUSE,
-            QStringLiteral("%1 columns were given %2 values.").arg(columns.size()).arg(values.size()));
+            CodecTexts::tr("%1 columns were given %2 values.").arg(columns.size()).arg(values.size()));
     }
 }
 
@@ -424,7 +436,7 @@ qint64 upsertRecord(Connection &connection, const QString &table, const QStringL
 {
     requireSameSize(columns, values);
     if (keyColumns.isEmpty())
-        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("An upsert needs the key columns."));
+        throw DatabaseError(SQLITE_MISUSE, CodecTexts::tr("An upsert needs the key columns."));
     QStringList assignments;
     for (const QString &column : columns) {
         if (!keyColumns.contains(column))

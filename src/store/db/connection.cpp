@@ -3,12 +3,23 @@
 #include "store/db/codec.h"
 #include "store/db/databaseerror.h"
 
+#include <QCoreApplication>
 #include <QMetaType>
 
 #include <sqlite3.h>
 
 #include <limits>
 #include <utility>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct ConnectionTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ConnectionTexts)
+};
+
+} // namespace
 
 namespace db {
 
@@ -76,7 +87,9 @@ void bindArguments(sqlite3 *db, sqlite3_stmt *statement, const Arguments &args, 
     const int count = sqlite3_bind_parameter_count(statement);
     if (count != args.size()) {
         throw DatabaseError(SQLITE_RANGE,
-            QStringLiteral("The statement takes %1 arguments but was given %2.").arg(count).arg(args.size()),
+            ConnectionTexts::tr("The statement takes %1 arguments but was given %2.")
+                .arg(count)
+                .arg(args.size()),
             sql);
     }
     for (int i = 0; i < args.size(); ++i) {
@@ -107,7 +120,7 @@ void bindArguments(sqlite3 *db, sqlite3_stmt *statement, const Arguments &args, 
             const qulonglong unsignedValue = value.toULongLong();
             if (unsignedValue > qulonglong(std::numeric_limits<qint64>::max()))
                 throw DatabaseError(
-                    SQLITE_RANGE, QStringLiteral("An argument is too large for an integer."), sql);
+                    SQLITE_RANGE, ConnectionTexts::tr("An argument is too large for an integer."), sql);
             rc = sqlite3_bind_int64(statement, index, qint64(unsignedValue));
             break;
         }
@@ -137,7 +150,7 @@ void bindArguments(sqlite3 *db, sqlite3_stmt *statement, const Arguments &args, 
         }
         default:
             throw DatabaseError(SQLITE_MISUSE,
-                QStringLiteral("Argument %1 has a type the database cannot store (%2).")
+                ConnectionTexts::tr("Argument %1 has a type the database cannot store (%2).")
                     .arg(index)
                     .arg(QLatin1String(value.metaType().name())),
                 sql);
@@ -167,7 +180,7 @@ void Connection::execute(const QString &sql, const Arguments &args)
         if (!args.isEmpty()) {
             if (!first || (tail && !isBlank(tail, end)))
                 throw DatabaseError(
-                    SQLITE_MISUSE, QStringLiteral("Arguments go with one statement only."), sql);
+                    SQLITE_MISUSE, ConnectionTexts::tr("Arguments go with one statement only."), sql);
         }
         bindArguments(m_db, statement.get(), args, sql);
         int rc;
@@ -189,9 +202,9 @@ void Connection::forEachRow(
     const char *tail = nullptr;
     prepareStatement(sql, statement.out(), &tail, start, int(end - start));
     if (!statement.get())
-        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("The query is empty."), sql);
+        throw DatabaseError(SQLITE_MISUSE, ConnectionTexts::tr("The query is empty."), sql);
     if (tail && !isBlank(tail, end))
-        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("A query holds one statement only."), sql);
+        throw DatabaseError(SQLITE_MISUSE, ConnectionTexts::tr("A query holds one statement only."), sql);
     bindArguments(m_db, statement.get(), args, sql);
 
     // The column names are read once per query; every row shares them.

@@ -3,6 +3,7 @@
 #include "store/db/databaseerror.h"
 #include "store/db/dblog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <openssl/crypto.h>
@@ -10,6 +11,16 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct ConnectionOpenerTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ConnectionOpenerTexts)
+};
+
+} // namespace
 
 // SQLCipher's keying call; its header declares it only when built with the codec macro set.
 extern "C" int sqlite3_key(sqlite3 *db, const void *key, int length);
@@ -82,14 +93,14 @@ std::unique_ptr<Connection> ConnectionOpener::open(
     // so now instead.
     if (role == ConnectionRole::Writer && !config.readOnly && sqlite3_db_readonly(handle, "main") == 1)
         throw DatabaseError(
-            SQLITE_READONLY, QStringLiteral("The database file can only be read, not written."));
+            SQLITE_READONLY, ConnectionOpenerTexts::tr("The database file can only be read, not written."));
 
     if (role == ConnectionRole::Writer && !config.readOnly) {
         const QString mode
             = connection->fetchValue(QStringLiteral("PRAGMA journal_mode = WAL")).toString().toLower();
         if (mode != QLatin1String("wal") && path != QLatin1String(":memory:"))
-            throw DatabaseError(
-                SQLITE_ERROR, QStringLiteral("The database could not switch to write-ahead logging."));
+            throw DatabaseError(SQLITE_ERROR,
+                ConnectionOpenerTexts::tr("The database could not switch to write-ahead logging."));
         connection->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     }
     connection->execute(QStringLiteral("PRAGMA foreign_keys = ON"));

@@ -4,6 +4,18 @@
 
 #include <cerrno>
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct DatabaseErrorTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(DatabaseErrorTexts)
+};
+
+} // namespace
+
 namespace db {
 
 DatabaseError::DatabaseError(int code, const QString &message, const QString &sql)
@@ -18,7 +30,7 @@ DecodingError::DecodingError(const QString &message)
 { }
 
 RecordNotFoundError::RecordNotFoundError(const QString &table, const QString &key)
-    : DatabaseError(SQLITE_NOTFOUND, QStringLiteral("No row of %1 has the key %2.").arg(table, key))
+    : DatabaseError(SQLITE_NOTFOUND, DatabaseErrorTexts::tr("No row of %1 has the key %2.").arg(table, key))
 { }
 
 DatabaseError DatabaseError::of(sqlite3 *db, int code, const QString &sql)
@@ -35,13 +47,13 @@ DatabaseError DatabaseError::of(sqlite3 *db, int code, const QString &sql)
 
 DatabaseError DatabaseError::closed()
 {
-    return DatabaseError(SQLITE_MISUSE, QStringLiteral("The database is closed."));
+    return DatabaseError(SQLITE_MISUSE, DatabaseErrorTexts::tr("The database is closed."));
 }
 
 DatabaseError DatabaseError::reentrant()
 {
-    return DatabaseError(
-        SQLITE_MISUSE, QStringLiteral("A database write cannot start inside another database access."));
+    return DatabaseError(SQLITE_MISUSE,
+        DatabaseErrorTexts::tr("A database write cannot start inside another database access."));
 }
 
 } // namespace db

@@ -2,6 +2,18 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct MigratorTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(MigratorTexts)
+};
+
+} // namespace
+
 namespace db {
 
 namespace {
@@ -33,7 +45,7 @@ void Migrator::registerMigration(const QString &identifier, Migration migration)
     for (const Entry &entry : std::as_const(m_migrations)) {
         if (entry.identifier == identifier)
             throw DatabaseError(
-                SQLITE_MISUSE, QStringLiteral("The migration “%1” is registered twice.").arg(identifier));
+                SQLITE_MISUSE, MigratorTexts::tr("The migration “%1” is registered twice.").arg(identifier));
     }
     m_migrations.append({ identifier, std::move(migration) });
 }
@@ -91,7 +103,7 @@ void Migrator::migrate(DatabaseWriter &writer) const
                 if (!violations.isEmpty()) {
                     const Row &first = violations.first();
                     throw DatabaseError(SQLITE_CONSTRAINT_FOREIGNKEY,
-                        QStringLiteral("FOREIGN KEY constraint failed in table %1 (migration “%2”)")
+                        MigratorTexts::tr("FOREIGN KEY constraint failed in table %1 (migration “%2”)")
                             .arg(first.value(0).toString(), entry.identifier));
                 }
                 connection.execute(

@@ -3,11 +3,22 @@
 #include "store/db/codec.h"
 #include "store/db/databaseerror.h"
 
+#include <QCoreApplication>
 #include <QMetaType>
 
 #include <sqlite3.h>
 
 #include <utility>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct RowTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(RowTexts)
+};
+
+} // namespace
 
 namespace db {
 
@@ -126,7 +137,7 @@ int Row::indexOf(QStringView column) const
 {
     const int index = find(column);
     if (index < 0)
-        throw DecodingError(QStringLiteral("The row has no column “%1”.").arg(column));
+        throw DecodingError(RowTexts::tr("The row has no column “%1”.").arg(column));
     return index;
 }
 
@@ -193,7 +204,7 @@ QVariant Row::value(QStringView column) const
 QVariant Row::value(int index) const
 {
     if (index < 0 || index >= m_names.size())
-        throw DecodingError(QStringLiteral("The row has no column %1.").arg(index));
+        throw DecodingError(RowTexts::tr("The row has no column %1.").arg(index));
     return valueAt(index);
 }
 
@@ -207,7 +218,7 @@ int Row::requiredIndex(QStringView column, int *type) const
     const int index = indexOf(column);
     *type = typeAt(index);
     if (*type == SQLITE_NULL)
-        throw DecodingError(QStringLiteral("The column “%1” holds NULL.").arg(column));
+        throw DecodingError(RowTexts::tr("The column “%1” holds NULL.").arg(column));
     return index;
 }
 
@@ -216,7 +227,7 @@ namespace {
 DecodingError wrongType(QStringView column, const char *expected)
 {
     return DecodingError(
-        QStringLiteral("The column “%1” does not hold %2.").arg(column, QLatin1String(expected)));
+        RowTexts::tr("The column “%1” does not hold %2.").arg(column, RowTexts::tr(expected)));
 }
 
 } // namespace
@@ -226,7 +237,7 @@ qint64 Row::integer(QStringView column) const
     int type = 0;
     const int index = requiredIndex(column, &type);
     if (type != SQLITE_INTEGER)
-        throw wrongType(column, "an integer");
+        throw wrongType(column, QT_TRANSLATE_NOOP("RowTexts", "an integer"));
     return m_statement ? sqlite3_column_int64(m_statement, index) : m_values.at(index).toLongLong();
 }
 
@@ -235,7 +246,7 @@ QString Row::text(QStringView column) const
     int type = 0;
     const int index = requiredIndex(column, &type);
     if (type != SQLITE_TEXT)
-        throw wrongType(column, "text");
+        throw wrongType(column, QT_TRANSLATE_NOOP("RowTexts", "text"));
     return textAt(index);
 }
 
@@ -244,7 +255,7 @@ double Row::real(QStringView column) const
     int type = 0;
     const int index = requiredIndex(column, &type);
     if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
-        throw wrongType(column, "a number");
+        throw wrongType(column, QT_TRANSLATE_NOOP("RowTexts", "a number"));
     return m_statement ? sqlite3_column_double(m_statement, index) : m_values.at(index).toDouble();
 }
 
@@ -259,7 +270,7 @@ QDateTime Row::date(QStringView column) const
     try {
         return decodeDate(value);
     } catch (const DecodingError &error) {
-        throw DecodingError(QStringLiteral("The column “%1”: %2").arg(column, error.message()));
+        throw DecodingError(RowTexts::tr("The column “%1”: %2").arg(column, error.message()));
     }
 }
 
@@ -269,7 +280,7 @@ QStringList Row::stringList(QStringView column) const
     try {
         return decodeStringList(value);
     } catch (const DecodingError &error) {
-        throw DecodingError(QStringLiteral("The column “%1”: %2").arg(column, error.message()));
+        throw DecodingError(RowTexts::tr("The column “%1”: %2").arg(column, error.message()));
     }
 }
 

@@ -4,6 +4,18 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct RowReaderTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(RowReaderTexts)
+};
+
+} // namespace
+
 namespace db {
 
 namespace {
@@ -11,7 +23,7 @@ namespace {
 DecodingError wrongType(const QString &column, const char *expected)
 {
     return DecodingError(
-        QStringLiteral("The column “%1” does not hold %2.").arg(column, QLatin1String(expected)));
+        RowReaderTexts::tr("The column “%1” does not hold %2.").arg(column, RowReaderTexts::tr(expected)));
 }
 
 } // namespace
@@ -27,10 +39,10 @@ int RowReader::nextRequired(int *type)
 {
     const int index = m_positions.at(m_next++);
     if (index < 0)
-        throw DecodingError(QStringLiteral("The row has no column “%1”.").arg(column()));
+        throw DecodingError(RowReaderTexts::tr("The row has no column “%1”.").arg(column()));
     *type = m_row.typeAt(index);
     if (*type == SQLITE_NULL)
-        throw DecodingError(QStringLiteral("The column “%1” holds NULL.").arg(column()));
+        throw DecodingError(RowReaderTexts::tr("The column “%1” holds NULL.").arg(column()));
     return index;
 }
 
@@ -48,7 +60,7 @@ qint64 RowReader::integer()
     int type = 0;
     const int index = nextRequired(&type);
     if (type != SQLITE_INTEGER)
-        throw wrongType(column(), "an integer");
+        throw wrongType(column(), QT_TRANSLATE_NOOP("RowReaderTexts", "an integer"));
     return m_row.integerAt(index);
 }
 
@@ -64,7 +76,7 @@ QByteArrayView RowReader::requiredText()
     int type = 0;
     const int index = nextRequired(&type);
     if (type != SQLITE_TEXT)
-        throw wrongType(column(), "text");
+        throw wrongType(column(), QT_TRANSLATE_NOOP("RowReaderTexts", "text"));
     return m_row.utf8At(index, &m_buffer);
 }
 
@@ -73,7 +85,7 @@ QString RowReader::text()
     int type = 0;
     const int index = nextRequired(&type);
     if (type != SQLITE_TEXT)
-        throw wrongType(column(), "text");
+        throw wrongType(column(), QT_TRANSLATE_NOOP("RowReaderTexts", "text"));
     return m_row.textAt(index);
 }
 
@@ -101,8 +113,8 @@ QStringList RowReader::stringList()
 
 void RowReader::badValue(QByteArrayView stored) const
 {
-    throw DecodingError(
-        QStringLiteral("Could not read %1.%2 from \"%3\"").arg(m_table, column(), QString::fromUtf8(stored)));
+    throw DecodingError(RowReaderTexts::tr("Could not read %1.%2 from \"%3\"")
+                            .arg(m_table, column(), QString::fromUtf8(stored)));
 }
 
 } // namespace db
