@@ -123,6 +123,25 @@ private Q_SLOTS:
         QCOMPARE(before.cold.size(), 1);
     }
 
+    // Views that draw again when told read the board handed over while a newer one is made.
+    void theLatestBoardWaitsForNothing()
+    {
+        const Contact ana = addPerson(QStringLiteral("Ana"), 30, 4);
+        QCOMPARE(m_source->latestBoard().cold.size(), 1);
+        QCOMPARE(m_source->builds(), 1u);
+        QSignalSpy changed(m_source.get(), &KeepWarmBoardSource::boardChanged);
+        m_handoffs->add(QUuid::createUuid(), Handoffs::Place::contact(*ana.id), { *ana.id }, ana.firstName,
+            QString(), QStringLiteral("Keep Warm"), QString(), QString(), QString(), false, Clock::now(), {});
+        // The change is in, its board not yet.
+        QCOMPARE(m_source->latestBoard().cold.size(), 1);
+        QCOMPARE(m_source->builds(), 1u);
+        QVERIFY(changed.wait(30000));
+        QCOMPARE(m_source->builds(), 2u);
+        QVERIFY(m_source->latestBoard().cold.isEmpty());
+        QCOMPARE(m_source->latestBoard().waiting.size(), 1);
+        QCOMPARE(m_source->builds(), 2u);
+    }
+
     void aHandoffRebuilds()
     {
         const Contact ana = addPerson(QStringLiteral("Ana"), 30, 4);

@@ -193,6 +193,13 @@ KeepWarmBoard KeepWarmBoardSource::board()
     return *m_board;
 }
 
+KeepWarmBoard KeepWarmBoardSource::latestBoard()
+{
+    if (m_board && (m_building.isValid() || m_startQueued))
+        return *m_board;
+    return board();
+}
+
 void KeepWarmBoardSource::startBuild()
 {
     const QDateTime now = Clock::now();

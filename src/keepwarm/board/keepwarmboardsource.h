@@ -39,6 +39,10 @@ public:
     // The board for the data as it is now, built only when the last one is out of date. Cheap to
     // copy and keep: it never changes under its holder.
     KeepWarmBoard board();
+    // The board last handed over, while a newer one is being made (boardChanged tells when it is
+    // handed over); otherwise as board(). For views that draw again on boardChanged and may also
+    // redraw on the store's own signals: they never make or wait for a board on the main thread.
+    KeepWarmBoard latestBoard();
 
     // Follows the computer's time: a new day, a wake or a clock set tells readers to read again
     // when the board built before is out of date (its own timer counts steady time, which a clock
