@@ -211,7 +211,8 @@ QFuture<void> AutomaticHistory::refreshMessages()
                 });
             whenFinished(write, this, [this, run, promise](const QFuture<int> &written) {
                 // A failed write is no failure of the source: nobody was written.
-                const int people = writtenCount(written, "Storing the Messages dates");
+                const int people
+                    = writtenCount(written, "Storing the Messages dates"); // untranslated: logged
                 if (run != m_messagesRun) {
                     promise->finish();
                     return;
@@ -254,6 +255,7 @@ QFuture<void> AutomaticHistory::refreshReplies(quint64 run)
             try {
                 messages = done.result();
             } catch (...) {
+                // untranslated: logged
                 qCWarning(lcHistory).noquote()
                     << "Reading the incoming messages failed:" << failureSentence(std::current_exception());
             }
@@ -276,7 +278,7 @@ QFuture<void> AutomaticHistory::refreshReplies(quint64 run)
                         links, WhatLanded::incomingByContact(received, contactFor));
                 });
             whenFinished(write, this, [promise](const QFuture<int> &written) {
-                logFailure(written, "Storing the replies to shared links");
+                logFailure(written, "Storing the replies to shared links"); // untranslated: logged
                 promise->finish();
             });
         });
@@ -326,7 +328,8 @@ QFuture<void> AutomaticHistory::refreshCalendar()
                 });
             const QList<UpcomingMeeting> upcoming = calendar.upcoming;
             whenFinished(write, this, [this, run, promise, upcoming](const QFuture<int> &written) {
-                const int people = writtenCount(written, "Storing the calendar dates");
+                const int people
+                    = writtenCount(written, "Storing the calendar dates"); // untranslated: logged
                 if (run == m_calendarRun) {
                     setUpcoming(upcoming);
                     setCalendarStatus(Status::updated(people, Clock::now()));
@@ -352,13 +355,13 @@ QFuture<void> AutomaticHistory::setMessages(bool on)
     const QFuture<int> clear = m_store->replaceObservedTouches(
         ObservedTouch::Source::messages, [](const QList<Contact> &) { return QHash<qint64, QDateTime>(); });
     whenFinished(clear, this, [this, promise](const QFuture<int> &cleared) {
-        logFailure(cleared, "Removing the Messages dates");
+        logFailure(cleared, "Removing the Messages dates"); // untranslated: logged
         if (!m_store) {
             promise->finish();
             return;
         }
         whenFinished(m_store->clearMessageReplies(), this, [promise](const QFuture<int> &replies) {
-            logFailure(replies, "Removing the replies seen in Messages");
+            logFailure(replies, "Removing the replies seen in Messages"); // untranslated: logged
             promise->finish();
         });
     });
@@ -383,7 +386,7 @@ QFuture<void> AutomaticHistory::setCalendar(bool on)
     const QFuture<int> clear = m_store->replaceObservedTouches(
         ObservedTouch::Source::calendar, [](const QList<Contact> &) { return QHash<qint64, QDateTime>(); });
     whenFinished(clear, this, [promise](const QFuture<int> &cleared) {
-        logFailure(cleared, "Removing the calendar dates");
+        logFailure(cleared, "Removing the calendar dates"); // untranslated: logged
         promise->finish();
     });
     return promise->future();

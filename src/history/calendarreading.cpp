@@ -6,6 +6,7 @@
 #include "history/historylog.h"
 #include "history/observedhistory.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,16 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct CalendarReadingTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(CalendarReadingTexts)
+};
+
+} // namespace
 
 namespace {
 
@@ -63,9 +74,11 @@ bool hasTitleLine(const QByteArray &block)
     for (QByteArray line : block.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
-        if (CalendarScan::lineStartsWith(line.constData(), line.size(), "BEGIN:")) {
+        if (CalendarScan::lineStartsWith(
+                line.constData(), line.size(), "BEGIN:")) { // untranslated: the file's format
             ++depth;
-        } else if (CalendarScan::lineStartsWith(line.constData(), line.size(), "END:")) {
+        } else if (CalendarScan::lineStartsWith(
+                       line.constData(), line.size(), "END:")) { // untranslated: the file's format
             --depth;
         } else if (depth == 1 && CalendarScan::lineStartsWith(line.constData(), line.size(), "SUMMARY")) {
             const char after = line.size() > 7 ? line.at(7) : '\0';
@@ -176,7 +189,7 @@ public:
         }
         if (m_broken > 0)
             qCDebug(lcHistory) << "Calendar file" << m_path << "has" << m_broken
-                               << "unreadable events, skipped";
+                               << "unreadable events, skipped"; // untranslated: logged
         return true;
     }
 
@@ -371,7 +384,8 @@ CalendarRead read(const CalendarSources &sources, const QDateTime &now)
             result.past.append(ObservedHistory::Meeting { end, facts.attendees, facts.title });
         if (!o.isAllDay && meets(o.start, o.end, upcoming.from, upcoming.to)) {
             result.upcoming.append(UpcomingMeeting { facts.uid + u'@' + QString::number(o.start),
-                facts.hasTitle ? facts.title : QStringLiteral("Meeting"), start, end, facts.attendees });
+                facts.hasTitle ? facts.title : CalendarReadingTexts::tr("Meeting"), start, end,
+                facts.attendees });
         }
         if (meets(o.start, o.end, happening.from, happening.to) && o.start <= at && at < o.end) {
             const qint64 day = start.toLocalTime().date().startOfDay().toSecsSinceEpoch();
@@ -384,7 +398,7 @@ CalendarRead read(const CalendarSources &sources, const QDateTime &now)
         QStringList sentences;
         for (const QString &path : std::as_const(unread))
             sentences.append(
-                QStringLiteral("Velka couldn’t read the calendar file “%1”.").arg(shownPath(path)));
+                CalendarReadingTexts::tr("Velka couldn’t read the calendar file “%1”.").arg(shownPath(path)));
         result.failure = sentences.join(u' ');
     }
     return result;

@@ -76,7 +76,7 @@ CalendarScan CalendarScan::of(const char *data, qsizetype size)
         if (!scan.sawText && QByteArray(lineStart, length).trimmed().size() > 0)
             scan.sawText = true;
 
-        if (lineStartsWith(lineStart, length, "BEGIN:")) {
+        if (lineStartsWith(lineStart, length, "BEGIN:")) { // untranslated: the file's format
             const QByteArray name = calendarComponentName(lineStart, length, 6);
             if (name == "VCALENDAR") {
                 scan.sawCalendar = true;
@@ -99,7 +99,7 @@ CalendarScan CalendarScan::of(const char *data, qsizetype size)
             stack.append(name);
             continue;
         }
-        if (lineStartsWith(lineStart, length, "END:")) {
+        if (lineStartsWith(lineStart, length, "END:")) { // untranslated: the file's format
             const QByteArray name = calendarComponentName(lineStart, length, 4);
             const qsizetype at = stack.lastIndexOf(name);
             if (at < 0)
@@ -150,9 +150,9 @@ CalendarComponent CalendarScan::parseEvent(const char *data, const CalendarBlock
             continue;
         }
         keep = false;
-        if (lineStartsWith(line, length, "BEGIN:")) {
+        if (lineStartsWith(line, length, "BEGIN:")) { // untranslated: the file's format
             keep = ++depth == 1;
-        } else if (lineStartsWith(line, length, "END:")) {
+        } else if (lineStartsWith(line, length, "END:")) { // untranslated: the file's format
             keep = depth-- == 1;
         } else if (depth == 1) {
             keep = isUsedCalendarLine(line, length);

@@ -38,7 +38,7 @@ icaltimezone *CalendarZones::find(const char *tzid)
         zone = builtin(key);
     if (!zone)
         qCWarning(lcHistory) << "Calendar file" << m_file << "names an unknown time zone" << key
-                             << "- its times are read as local time";
+                             << "- its times are read as local time"; // untranslated: logged
     m_lookups.insert(key, zone);
     return zone;
 }

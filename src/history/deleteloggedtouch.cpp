@@ -10,7 +10,7 @@ void deleteLoggedTouch(Store &store, qint64 id, QObject *context,
     // `done` hears either way: with the failure's sentence, or none once the touch is gone.
     whenCommitted(
         store.deleteInteraction(id), context ? context : &store, &lcHistory,
-        QStringLiteral("Deleting touch ") + QString::number(id),
+        QStringLiteral("Deleting touch ") + QString::number(id), // untranslated: logged
         [done](const QString &sentence) {
             if (done)
                 done(sentence);

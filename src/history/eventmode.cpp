@@ -21,6 +21,7 @@ const qint64 longEventSeconds = 10800;
 
 const QRegularExpression &excludedWords()
 {
+    // untranslated: words of calendar titles, as English calendars write them
     static const QRegularExpression pattern(
         QStringLiteral(R"(\b(out of office|ooo|vacation|holiday|pto|birthday|anniversary|flight|hotel|)"
                        R"(check-?in|check-?out|travel|dentist|doctor|day off|focus|busy|block)\b)"),
@@ -30,6 +31,7 @@ const QRegularExpression &excludedWords()
 
 const QRegularExpression &gatheringWords()
 {
+    // untranslated: words of calendar titles, as English calendars write them
     static const QRegularExpression pattern(
         QStringLiteral(R"(\b(conferences?|summits?|meet-?ups?|hackathons?|demo days?|pitch nights?|)"
                        R"(festivals?|expos?|conventions?|retreats?|workshops?|mixers?|networking|)"
@@ -128,7 +130,7 @@ QString EventMode::suggestedName(const QString &title)
 
 QString EventMode::settingKey(const CalendarEvent &event)
 {
-    return QStringLiteral("eventMode:") + event.id;
+    return QStringLiteral("eventMode:") + event.id; // untranslated: a key
 }
 
 EventMode::Choice EventMode::chosenName(const CalendarEvent &event, const QHash<QString, QString> &settings)
@@ -144,8 +146,8 @@ EventMode::Choice EventMode::chosenName(const CalendarEvent &event, const QHash<
 QString EventMode::undoName(const QString &storedValue)
 {
     if (storedValue.isEmpty())
-        return QStringLiteral("Turn Off Event Mode");
-    return QStringLiteral("Use ") + storedValue;
+        return tr("Turn Off Event Mode");
+    return tr("Use %1").arg(storedValue);
 }
 
 std::optional<QString> EventMode::useItName(const std::optional<QString> &naming, const CalendarEvent &event)
@@ -168,15 +170,14 @@ EventMode::Banner EventMode::banner(const std::optional<CalendarEvent> &event, c
         break;
     case Choice::Kind::undecided:
         banner.state = Banner::State::prompt;
-        banner.label = QStringLiteral("At ") + banner.suggestedName + QStringLiteral(" today?");
+        banner.label = tr("At %1 today?").arg(banner.suggestedName);
         break;
     case Choice::Kind::named:
         banner.state = Banner::State::named;
         banner.name = choice.name;
-        banner.label = QStringLiteral("Event mode: ") + choice.name;
-        banner.help = QStringLiteral("People you add get ") + choice.name
-            + QStringLiteral(" as where you met, until ") + ShortTime::text(event->end.toLocalTime().time())
-            + QStringLiteral(" or until you turn it off");
+        banner.label = tr("Event mode: %1").arg(choice.name);
+        banner.help = tr("People you add get %1 as where you met, until %2 or until you turn it off")
+                          .arg(choice.name, ShortTime::text(event->end.toLocalTime().time()));
         break;
     }
     return banner;

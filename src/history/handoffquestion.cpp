@@ -1,21 +1,28 @@
 #include "history/handoffquestion.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// The texts a person reads, translated under this name.
+struct HandoffQuestionTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(HandoffQuestionTexts)
+};
 
 QString titleFor(const QString &names)
 {
-    return QStringLiteral("Sent to ") + names + u'?';
+    return HandoffQuestionTexts::tr("Sent to %1?").arg(names);
 }
 
 QString plainYesHelp(const HandoffQuestion::Keys &keys)
 {
-    return QStringLiteral("It went: log it. ") + keys.undo + QStringLiteral(" takes it back.");
+    return HandoffQuestionTexts::tr("It went: log it. %1 takes it back.").arg(keys.undo);
 }
 
 QString yesHelpNaming(const QString &key, const HandoffQuestion::Keys &keys)
 {
-    return QStringLiteral("It went: log it (") + key + QStringLiteral("). ") + keys.undo
-        + QStringLiteral(" takes it back.");
+    return HandoffQuestionTexts::tr("It went: log it (%1). %2 takes it back.").arg(key, keys.undo);
 }
 
 } // namespace
@@ -26,8 +33,9 @@ HandoffQuestion HandoffQuestion::prompt(
     HandoffQuestion q;
     q.title = titleFor(handoff.names);
     if (!compact)
-        q.detailLine = handoff.detail + QStringLiteral(" Nothing’s logged until you say it went.");
-    q.yesLabel = QStringLiteral("Yes, sent to ") + handoff.names;
+        q.detailLine
+            = HandoffQuestionTexts::tr("%1 Nothing’s logged until you say it went.").arg(handoff.detail);
+    q.yesLabel = HandoffQuestionTexts::tr("Yes, sent to %1").arg(handoff.names);
     if (leads && shortcut)
         q.yesHelp = yesHelpNaming(keys.yes, keys);
     else if (leads && compact)
@@ -35,10 +43,10 @@ HandoffQuestion HandoffQuestion::prompt(
         q.yesHelp = yesHelpNaming(keys.confirm, keys);
     else
         q.yesHelp = plainYesHelp(keys);
-    q.notYetLabel = QStringLiteral("Not sent to ") + handoff.names + QStringLiteral(" yet");
-    q.notYetHelp = QStringLiteral("Nothing is logged. Send it whenever you’re ready.");
+    q.notYetLabel = HandoffQuestionTexts::tr("Not sent to %1 yet").arg(handoff.names);
+    q.notYetHelp = HandoffQuestionTexts::tr("Nothing is logged. Send it whenever you’re ready.");
     if (leads)
-        q.announcement = titleFor(handoff.names) + QStringLiteral(" Yes or Not Yet.");
+        q.announcement = HandoffQuestionTexts::tr("Sent to %1? Yes or Not Yet.").arg(handoff.names);
     q.prominent = leads;
     q.bindsShortcut = leads && shortcut;
     return q;
@@ -49,16 +57,16 @@ HandoffQuestion HandoffQuestion::row(const Handoffs::Handoff &handoff, const Key
     HandoffQuestion q;
     q.title = titleFor(handoff.names);
     q.subject = handoff.subject;
-    q.yesLabel = QStringLiteral("Yes, sent to ") + handoff.names;
+    q.yesLabel = HandoffQuestionTexts::tr("Yes, sent to %1").arg(handoff.names);
     q.yesHelp = plainYesHelp(keys);
-    q.notYetLabel = QStringLiteral("Not sent to ") + handoff.names + QStringLiteral(" yet");
-    q.notYetHelp = QStringLiteral("Nothing is logged");
+    q.notYetLabel = HandoffQuestionTexts::tr("Not sent to %1 yet").arg(handoff.names);
+    q.notYetHelp = HandoffQuestionTexts::tr("Nothing is logged");
     return q;
 }
 
 QString HandoffQuestion::waitHint(bool ready)
 {
-    return ready ? QString() : QStringLiteral("Ready in a moment, once the app has come forward");
+    return ready ? QString() : HandoffQuestionTexts::tr("Ready in a moment, once the app has come forward");
 }
 
 qint64 HandoffQuestion::msecsUntilReady(const QDateTime &at, const QDateTime &now)

@@ -17,7 +17,7 @@ struct HandoffQuestion
         // The prompt's own shortcut for "Yes".
         QString yes = QStringLiteral("Ctrl+Return");
         // The plain confirming key, named by a compact prompt that binds none itself.
-        QString confirm = QStringLiteral("Return");
+        QString confirm = QStringLiteral("Return"); // untranslated: a key's name; callers pass the desktop's
         QString undo = QStringLiteral("Ctrl+Z");
     };
 

@@ -131,10 +131,9 @@ Handoffs::Handoff Handoffs::record(const QUuid &id, const Place &place, const QL
     const Route &route, const QDateTime &at, const std::function<void(bool)> &log)
 {
     const QString app = appName(route.channel);
-    const QString status
-        = route.copyFirst ? QStringLiteral("Copied for ") + app : QStringLiteral("In ") + app;
-    const QString detail = route.copyFirst ? QStringLiteral("Copied, to paste in ") + app + u'.'
-                                           : QStringLiteral("Written in ") + app + u'.';
+    const QString status = route.copyFirst ? tr("Copied for %1").arg(app) : tr("In %1").arg(app);
+    const QString detail
+        = route.copyFirst ? tr("Copied, to paste in %1.").arg(app) : tr("Written in %1.").arg(app);
     return add(id, place, contactIds, names, subject, origin, find, status, detail,
         route.channel == Channel::messages, at, log);
 }

@@ -11,6 +11,26 @@ HistoryEdits::HistoryEdits(Store *store, QObject *parent)
     , m_store(store)
 { }
 
+QString HistoryEdits::editNoteName()
+{
+    return tr("Edit Note");
+}
+
+QString HistoryEdits::markRepliedName()
+{
+    return tr("Mark as Replied");
+}
+
+QString HistoryEdits::notReplyName()
+{
+    return tr("Not a Reply");
+}
+
+QString HistoryEdits::deleteName(Interaction::Kind kind)
+{
+    return tr("Delete %1").arg(Interaction::label(kind));
+}
+
 void HistoryEdits::watch(QFuture<void> write, const QString &what)
 {
     QPointer<HistoryEdits> self(this);
@@ -33,6 +53,7 @@ bool HistoryEdits::editNote(const Interaction &entry, const QString &draft)
     QPointer<Store> store = m_store;
     QPointer<HistoryEdits> self(this);
     const auto failed = [self](const QString &sentence) { Q_EMIT self->failed(sentence); };
+    // untranslated: logged
     whenCommitted(
         m_store->editNote(id, after), this, &lcHistory, QStringLiteral("Editing a note"), failed, [=] {
             if (!self->m_registerUndo)
@@ -41,11 +62,13 @@ bool HistoryEdits::editNote(const Interaction &entry, const QString &draft)
                 editNoteName(),
                 [self, store, id, after] {
                     if (self && store)
-                        self->watch(store->editNote(id, after), QStringLiteral("Editing a note again"));
+                        self->watch(store->editNote(id, after),
+                            QStringLiteral("Editing a note again")); // untranslated: logged
                 },
                 [self, store, id, before] {
                     if (self && store)
-                        self->watch(store->editNote(id, before), QStringLiteral("Undoing a note edit"));
+                        self->watch(store->editNote(id, before),
+                            QStringLiteral("Undoing a note edit")); // untranslated: logged
                 });
         });
     return true;
@@ -116,8 +139,8 @@ void HistoryEdits::deleteEntry(const Interaction &entry, const std::optional<Sha
             },
             [self, store, entry, outcome] {
                 if (self && store)
-                    self->watch(
-                        store->putBackInteraction(entry, outcome), QStringLiteral("Putting a touch back"));
+                    self->watch(store->putBackInteraction(entry, outcome),
+                        QStringLiteral("Putting a touch back")); // untranslated: logged
             });
     });
 }

@@ -40,13 +40,10 @@ public:
     // Deletes the entry; undo puts it back with its id and its reply.
     void deleteEntry(const Interaction &entry, const std::optional<ShareOutcome> &outcome);
 
-    static QString editNoteName() { return QStringLiteral("Edit Note"); }
-    static QString markRepliedName() { return QStringLiteral("Mark as Replied"); }
-    static QString notReplyName() { return QStringLiteral("Not a Reply"); }
-    static QString deleteName(Interaction::Kind kind)
-    {
-        return QStringLiteral("Delete ") + Interaction::label(kind);
-    }
+    static QString editNoteName(); // "Edit Note"
+    static QString markRepliedName(); // "Mark as Replied"
+    static QString notReplyName(); // "Not a Reply"
+    static QString deleteName(Interaction::Kind kind); // "Delete Call"
 
 Q_SIGNALS:
     // A write failed; the sentence says why.

@@ -6,21 +6,52 @@
 #include "platform/graphemes.h"
 #include "store/outsidetext.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct HistoryEntryTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(HistoryEntryTexts)
+};
+
+} // namespace
 
 QString HistoryEntry::replyToggleTitle() const
 {
-    return isReplied() ? QStringLiteral("Not a Reply") : QStringLiteral("They Replied");
+    return isReplied() ? HistoryEntryTexts::tr("Not a Reply") : HistoryEntryTexts::tr("They Replied");
 }
 
 QString HistoryEntry::editTitle() const
 {
-    return entry.note.isEmpty() ? QStringLiteral("Add a Note") : QStringLiteral("Edit");
+    return entry.note.isEmpty() ? HistoryEntryTexts::tr("Add a Note") : HistoryEntryTexts::tr("Edit");
 }
 
 QString HistoryEntry::menuEditTitle() const
 {
-    return entry.note.isEmpty() ? QStringLiteral("Add a Note") : QStringLiteral("Edit Note");
+    return entry.note.isEmpty() ? HistoryEntryTexts::tr("Add a Note") : HistoryEntryTexts::tr("Edit Note");
+}
+
+QString HistoryEntry::deleteTitle()
+{
+    return HistoryEntryTexts::tr("Delete");
+}
+
+QString HistoryEntry::menuDeleteTitle()
+{
+    return HistoryEntryTexts::tr("Delete Entry");
+}
+
+QString HistoryEntry::showMoreTitle(bool expanded)
+{
+    return expanded ? HistoryEntryTexts::tr("Show Less") : HistoryEntryTexts::tr("Show More");
+}
+
+QString HistoryEntry::editorPlaceholder()
+{
+    return HistoryEntryTexts::tr("What did you talk about?");
 }
 
 bool HistoryEntry::isShortNote(const QString &note)
@@ -42,15 +73,15 @@ HistoryEntry HistoryEntry::make(const Interaction &entry, const Network &network
     row.label = Interaction::label(entry.kind);
     row.symbol = Interaction::symbol(entry.kind);
     if (entry.source == Interaction::intentSource)
-        row.loggedBy = QStringLiteral("Logged from the command line");
+        row.loggedBy = HistoryEntryTexts::tr("Logged from the command line");
     else if (!entry.source.isEmpty())
-        row.loggedBy = QStringLiteral("Logged by ") + isolatedOutsideText(entry.source);
+        row.loggedBy = HistoryEntryTexts::tr("Logged by %1").arg(isolatedOutsideText(entry.source));
     row.replied = RepliedMark::of(entry, row.outcome);
     row.age = daysAgoText(entry.date, now);
     const QDateTime local = entry.date.toLocalTime();
     const QLocale locale;
-    row.dateHelp = locale.toString(local.date(), QLocale::LongFormat) + QStringLiteral(", ")
-        + ShortTime::text(local.time(), locale);
+    row.dateHelp = HistoryEntryTexts::tr("%1, %2").arg(
+        locale.toString(local.date(), QLocale::LongFormat), ShortTime::text(local.time(), locale));
     row.noteIsLong = !isShortNote(entry.note);
     row.linkUrl = ProfileLink::webURL(entry.link);
     return row;

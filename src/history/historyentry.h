@@ -49,13 +49,10 @@ struct HistoryEntry
     // The hover button and the menu item that open the editor.
     QString editTitle() const;
     QString menuEditTitle() const;
-    static QString deleteTitle() { return QStringLiteral("Delete"); }
-    static QString menuDeleteTitle() { return QStringLiteral("Delete Entry"); }
-    static QString showMoreTitle(bool expanded)
-    {
-        return expanded ? QStringLiteral("Show Less") : QStringLiteral("Show More");
-    }
-    static QString editorPlaceholder() { return QStringLiteral("What did you talk about?"); }
+    static QString deleteTitle(); // "Delete"
+    static QString menuDeleteTitle(); // "Delete Entry"
+    static QString showMoreTitle(bool expanded); // "Show Less", "Show More"
+    static QString editorPlaceholder(); // "What did you talk about?"
 
     static HistoryEntry make(const Interaction &entry, const Network &network, const QDateTime &now);
     // Whether a note shows whole: at most 240 characters and at most 4 non-empty lines.

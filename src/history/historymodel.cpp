@@ -6,6 +6,11 @@
 
 #include <QSet>
 
+QString HistoryModel::emptyText()
+{
+    return tr("Nothing logged yet.");
+}
+
 HistoryModel::HistoryModel(QObject *parent)
     : QAbstractListModel(parent)
 { }

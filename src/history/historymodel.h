@@ -31,7 +31,7 @@ public:
     };
 
     // What the history says while the person has no logged touch.
-    static QString emptyText() { return QStringLiteral("Nothing logged yet."); }
+    static QString emptyText(); // "Nothing logged yet."
 
     explicit HistoryModel(QObject *parent = nullptr);
 

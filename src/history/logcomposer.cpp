@@ -50,7 +50,37 @@ QString LogComposer::withTranscript(const QString &note, const QString &text)
 
 QString LogComposer::saveHelp(const QString &saveKeys)
 {
-    return QStringLiteral("Save to history (") + saveKeys + QStringLiteral(" while writing)");
+    return tr("Save to history (%1 while writing)").arg(saveKeys);
+}
+
+QString LogComposer::kindTitle()
+{
+    return tr("Kind");
+}
+
+QString LogComposer::dayTitle()
+{
+    return tr("When");
+}
+
+QString LogComposer::dayHelp()
+{
+    return tr("When it happened — earlier days are fine");
+}
+
+QString LogComposer::notePlaceholder()
+{
+    return tr("What did you talk about? Plans, news, what they’re into…");
+}
+
+QString LogComposer::saveTitle()
+{
+    return tr("Save to History");
+}
+
+QString LogComposer::logName(Interaction::Kind kind)
+{
+    return tr("Log %1").arg(Interaction::label(kind));
 }
 
 void LogComposer::setContact(const Contact &contact)
@@ -99,8 +129,8 @@ void LogComposer::setNote(const QString &note)
 
 QString LogComposer::saveHint() const
 {
-    const QString name = m_contact.firstName.isEmpty() ? QStringLiteral("them") : m_contact.firstName;
-    return QStringLiteral("Notes feed matching, so the right finds reach ") + name + u'.';
+    const QString name = m_contact.firstName.isEmpty() ? tr("them") : m_contact.firstName;
+    return tr("Notes feed matching, so the right finds reach %1.").arg(name);
 }
 
 bool LogComposer::takeRequest(const std::optional<Request> &request)
@@ -223,9 +253,8 @@ void LogComposer::save()
                 });
         }
         if (current) {
-            const QString loggedLine = self->m_registerUndo
-                ? QStringLiteral("Logged. ") + self->m_undoKeys + QStringLiteral(" undoes.")
-                : QStringLiteral("Logged.");
+            const QString loggedLine
+                = self->m_registerUndo ? tr("Logged. %1 undoes.").arg(self->m_undoKeys) : tr("Logged.");
             self->setNotice(loggedLine, false);
             self->later(loggedNoticeMilliseconds, [self, loggedLine] {
                 if (self && self->m_notice == loggedLine)

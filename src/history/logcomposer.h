@@ -58,20 +58,14 @@ public:
     // The note after dictation: the text alone into a blank note, else the note, a space and the text.
     static QString withTranscript(const QString &note, const QString &text);
 
-    static QString kindTitle() { return QStringLiteral("Kind"); }
-    static QString dayTitle() { return QStringLiteral("When"); }
-    static QString dayHelp() { return QStringLiteral("When it happened — earlier days are fine"); }
-    static QString notePlaceholder()
-    {
-        return QStringLiteral("What did you talk about? Plans, news, what they’re into…");
-    }
-    static QString saveTitle() { return QStringLiteral("Save to History"); }
+    static QString kindTitle(); // "Kind"
+    static QString dayTitle(); // "When"
+    static QString dayHelp(); // "When it happened — earlier days are fine"
+    static QString notePlaceholder(); // "What did you talk about? Plans, news, what they’re into…"
+    static QString saveTitle(); // "Save to History"
     // The save button's help, naming the shortcut as this desktop writes it.
     static QString saveHelp(const QString &saveKeys);
-    static QString logName(Interaction::Kind kind)
-    {
-        return QStringLiteral("Log ") + Interaction::label(kind);
-    }
+    static QString logName(Interaction::Kind kind); // "Log Call"
 
     void setRegisterUndo(RegisterUndo registerUndo) { m_registerUndo = std::move(registerUndo); }
     void setLater(Later later) { m_later = std::move(later); }

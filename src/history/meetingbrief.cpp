@@ -10,10 +10,21 @@
 #include "store/listphrase.h"
 #include "store/network.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 
 #include <algorithm>
 #include <optional>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct MeetingBriefTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(MeetingBriefTexts)
+};
+
+} // namespace
 
 namespace {
 
@@ -160,55 +171,55 @@ QString MeetingBrief::joinNames(const QStringList &names)
 QString MeetingBrief::Person::line() const
 {
     if (followUp)
-        return QStringLiteral("Ask how it’s going — they were ") + followUp->phrase + u'.';
+        return MeetingBriefTexts::tr("Ask how it’s going — they were %1.").arg(followUp->phrase);
     if (lastNote)
-        return QStringLiteral("Last time: ") + shortNote(lastNote->note);
+        return MeetingBriefTexts::tr("Last time: %1").arg(shortNote(lastNote->note));
     if (!fits.isEmpty())
-        return QStringLiteral("Could help with ") + fits.first().project->name + u'.';
+        return MeetingBriefTexts::tr("Could help with %1.").arg(fits.first().project->name);
     if (!contact.notes.isEmpty())
-        return QStringLiteral("Into: ") + shortNote(contact.notes);
+        return MeetingBriefTexts::tr("Into: %1").arg(shortNote(contact.notes));
     const QString met = contact.metLine();
     if (!met.isEmpty())
-        return QStringLiteral("You met at ") + met + u'.';
-    return QStringLiteral("First time you’ve logged anything with ") + callName(contact) + u'.';
+        return MeetingBriefTexts::tr("You met at %1.").arg(met);
+    return MeetingBriefTexts::tr("First time you’ve logged anything with %1.").arg(callName(contact));
 }
 
 QString MeetingBrief::Person::nudgeText() const
 {
     if (followUp)
-        return QStringLiteral("There’s a follow-up to ask about. It’s in the brief.");
+        return MeetingBriefTexts::tr("There’s a follow-up to ask about. It’s in the brief.");
     if (!fits.isEmpty())
-        return QStringLiteral("Could help with ") + fits.first().project->name + u'.';
-    return QStringLiteral("Open the brief for what to bring up.");
+        return MeetingBriefTexts::tr("Could help with %1.").arg(fits.first().project->name);
+    return MeetingBriefTexts::tr("Open the brief for what to bring up.");
 }
 
 QString MeetingBrief::Person::fitText(const ProjectFit &fit)
 {
-    const QString opening = QStringLiteral("They could help with ") + fit.project->name;
+    const QString &project = fit.project->name;
     const QStringList reasons = fit.reasons();
+    // The reasons are read as the matcher writes them.
     const auto reason = std::find_if(reasons.cbegin(), reasons.cend(), [](const QString &reason) {
         // Silence is why the person is worth asking, not why they fit.
-        return !reason.startsWith(QStringLiteral("no touch in"))
-            && !reason.startsWith(QStringLiteral("never contacted"));
+        return !reason.startsWith(QStringLiteral("no touch in")) // untranslated: the matcher's words
+            && !reason.startsWith(QStringLiteral("never contacted")); // untranslated: the matcher's words
     });
     if (reason == reasons.cend())
-        return opening + u'.';
+        return MeetingBriefTexts::tr("They could help with %1.").arg(project);
 
     QString cut = *reason;
-    const qsizetype purpose = cut.indexOf(QStringLiteral(", for the "));
+    const qsizetype purpose = cut.indexOf(QStringLiteral(", for the ")); // untranslated: the matcher's words
     if (purpose >= 0)
         cut.truncate(purpose);
 
     const QString tagged = QStringLiteral("tagged ");
     const QString mentions = QStringLiteral("mentions ");
-    QString phrase;
     if (cut.startsWith(tagged))
-        phrase = QStringLiteral("you tagged them ") + cut.mid(tagged.size());
-    else if (cut.startsWith(mentions))
-        phrase = QStringLiteral("their notes mention ") + cut.mid(mentions.size());
-    else
-        phrase = QStringLiteral("their work: ") + cut;
-    return opening + QStringLiteral(" — ") + phrase + u'.';
+        return MeetingBriefTexts::tr("They could help with %1 — you tagged them %2.")
+            .arg(project, cut.mid(tagged.size()));
+    if (cut.startsWith(mentions))
+        return MeetingBriefTexts::tr("They could help with %1 — their notes mention %2.")
+            .arg(project, cut.mid(mentions.size()));
+    return MeetingBriefTexts::tr("They could help with %1 — their work: %2.").arg(project, cut);
 }
 
 size_t qHash(const MeetingBrief::Person &person, size_t seed)

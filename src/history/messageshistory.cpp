@@ -3,14 +3,24 @@
 #include "history/historylog.h"
 #include "store/db/database.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <dirent.h>
-
 #include <exception>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct MessagesHistoryTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(MessagesHistoryTexts)
+};
+
+} // namespace
 
 namespace MessagesHistory {
 
@@ -32,6 +42,7 @@ constexpr int notAuthorized = 23;
 
 QStringList lastMessageLines()
 {
+    // untranslated: SQL
     return {
         QStringLiteral("SELECT handle.id AS handle, MAX(message.date) AS last"),
         QStringLiteral("FROM message"),
@@ -64,14 +75,15 @@ QString Failure::sentence() const
 {
     switch (kind) {
     case Kind::unreadable:
-        return QStringLiteral("Velka couldn’t read the Messages history — its format may have changed (")
-            + detail + QStringLiteral(").");
+        return MessagesHistoryTexts::tr(
+            "Velka couldn’t read the Messages history — its format may have changed (%1).")
+            .arg(detail);
     case Kind::noAccess:
         // Linux has no single permission for this: the folder itself must be readable.
-        return QStringLiteral(
+        return MessagesHistoryTexts::tr(
             "Velka needs read access to the Messages folder to see when you last texted people.");
     case Kind::missing:
-        return QStringLiteral("There’s no Messages history on this computer.");
+        return MessagesHistoryTexts::tr("There’s no Messages history on this computer.");
     }
     return QString();
 }
@@ -81,7 +93,8 @@ Failure Failure::fromDatabase(int code, const QString &message)
     const int primary = code & 0xff;
     if (primary == cantOpen || primary == notAuthorized)
         return { Kind::noAccess, QString() };
-    return { Kind::unreadable, message.isEmpty() ? QStringLiteral("error %1").arg(primary) : message };
+    return { Kind::unreadable,
+        message.isEmpty() ? MessagesHistoryTexts::tr("error %1").arg(primary) : message };
 }
 
 QString lastMessageQuery()
@@ -92,6 +105,7 @@ QString lastMessageQuery()
 const QString &lastSentQuery()
 {
     // Made once; a function-local static is safe to reach from several threads.
+    // untranslated: SQL
     static const QString query = lastMessageQuery().replace(QStringLiteral("WHERE chat.style = 45"),
         QStringLiteral("WHERE chat.style = 45 AND message.is_from_me = 1"));
     return query;
@@ -102,7 +116,8 @@ QString incomingQuery()
     QStringList lines = lastMessageLines();
     lines.removeLast();
     lines.first() = QStringLiteral("SELECT handle.id AS handle, message.date AS last");
-    lines.last() = QStringLiteral("WHERE chat.style = 45 AND message.is_from_me = 0 AND message.date > ?");
+    lines.last() = QStringLiteral(
+        "WHERE chat.style = 45 AND message.is_from_me = 0 AND message.date > ?"); // untranslated: SQL
     return lines.join(u'\n');
 }
 

@@ -2,6 +2,18 @@
 
 #include "people/personpage.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct NewIdeaNoticeTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(NewIdeaNoticeTexts)
+};
+
+} // namespace
+
 std::optional<NewIdeaNotice> NewIdeaNotice::of(const QList<Store::IdeaLine> &fresh, bool canOpenBoard)
 {
     if (fresh.isEmpty())
@@ -11,4 +23,9 @@ std::optional<NewIdeaNotice> NewIdeaNotice::of(const QList<Store::IdeaLine> &fre
     if (canOpenBoard)
         notice.target = Store::keepWarmItem(fresh.first().key);
     return notice;
+}
+
+QString NewIdeaNotice::showTitle()
+{
+    return NewIdeaNoticeTexts::tr("Show in Keep Warm");
 }

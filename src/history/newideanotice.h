@@ -21,7 +21,7 @@ struct NewIdeaNotice
     // Where "Show in Keep Warm" opens; without one the line stands alone.
     std::optional<Store::BoardTarget> target;
 
-    static QString showTitle() { return QStringLiteral("Show in Keep Warm"); }
+    static QString showTitle(); // "Show in Keep Warm"
 
     // The notice for the first of `fresh` and the count of the others; nothing for an empty list.
     // Without a window to open the board in, no button is offered.

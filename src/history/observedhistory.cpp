@@ -82,7 +82,8 @@ std::optional<QString> phoneKey(const QString &text)
 
 QString normalisedAddress(const QString &text)
 {
-    return trimmedHorizontalSpace(text).toLower().remove(QStringLiteral("mailto:"));
+    return trimmedHorizontalSpace(text).toLower().remove(
+        QStringLiteral("mailto:")); // untranslated: a link's scheme
 }
 
 HandleMaps index(const QList<Contact> &people)

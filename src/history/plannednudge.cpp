@@ -5,9 +5,20 @@
 #include "store/callname.h"
 #include "store/listphrase.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct PlannedNudgeTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(PlannedNudgeTexts)
+};
+
+} // namespace
 
 namespace {
 
@@ -17,8 +28,7 @@ const qsizetype namedPeople = 3;
 
 QString personItem(const TouchStatus &status)
 {
-    return status.contact.fullName() + QStringLiteral(" (") + QString::number(status.overdueBy)
-        + QStringLiteral("d)");
+    return PlannedNudgeTexts::tr("%1 (%nd)", nullptr, int(status.overdueBy)).arg(status.contact.fullName());
 }
 
 // "A (3d)", "A (3d) and B (2d)", "A (3d), B (2d) and C (1d)", "A (3d), B (2d), C (1d), and 2 more".
@@ -27,7 +37,7 @@ QString peopleList(const QList<TouchStatus> &cold)
     QStringList items;
     for (qsizetype i = 0; i < std::min(cold.size(), namedPeople); ++i)
         items.append(personItem(cold.at(i)));
-    return listPhrase(items, cold.size() - items.size(), QStringLiteral("more"), SerialComma::no);
+    return listPhrase(items, cold.size() - items.size(), PlannedNudgeTexts::tr("more"), SerialComma::no);
 }
 
 QString savedFindsSentence(qint64 count)
@@ -35,8 +45,8 @@ QString savedFindsSentence(qint64 count)
     if (count <= 0)
         return {};
     if (count == 1)
-        return QStringLiteral(" You have a find saved for later.");
-    return QStringLiteral(" You have ") + QString::number(count) + QStringLiteral(" finds saved for later.");
+        return PlannedNudgeTexts::tr("You have a find saved for later.");
+    return PlannedNudgeTexts::tr("You have %n finds saved for later.", nullptr, int(count));
 }
 
 QString sourceFindsSentence(qint64 count)
@@ -44,9 +54,9 @@ QString sourceFindsSentence(qint64 count)
     if (count <= 0)
         return {};
     if (count == 1)
-        return QStringLiteral(" Your sources found something that fits someone.");
-    return QStringLiteral(" Your sources found ") + QString::number(count)
-        + QStringLiteral(" things that fit people you know.");
+        return PlannedNudgeTexts::tr("Your sources found something that fits someone.");
+    return PlannedNudgeTexts::tr(
+        "Your sources found %n things that fit people you know.", nullptr, int(count));
 }
 
 } // namespace
@@ -90,11 +100,17 @@ std::optional<PlannedNudge> PlannedNudge::goingCold(const QList<TouchStatus> &co
     nudge.kind = Kind::goingCold;
     nudge.id = id;
     nudge.date = date;
-    nudge.title = cold.size() == 1 ? callName(first) + QStringLiteral(" is going cold")
-                                   : QString::number(cold.size()) + QStringLiteral(" people are going cold");
-    nudge.body = peopleList(cold)
-        + QStringLiteral(" — past their stay-in-touch target. A quick note keeps it warm.")
-        + savedFindsSentence(savedFinds) + sourceFindsSentence(sourceFinds);
+    nudge.title = cold.size() == 1
+        ? PlannedNudgeTexts::tr("%1 is going cold").arg(callName(first))
+        : PlannedNudgeTexts::tr("%n people are going cold", nullptr, int(cold.size()));
+    QStringList sentences { PlannedNudgeTexts::tr(
+        "%1 — past their stay-in-touch target. A quick note keeps it warm.")
+                                .arg(peopleList(cold)) };
+    for (const QString &more : { savedFindsSentence(savedFinds), sourceFindsSentence(sourceFinds) }) {
+        if (!more.isEmpty())
+            sentences.append(more);
+    }
+    nudge.body = sentences.join(u' ');
     nudge.contactID = first.id;
     const QList<SendRoute> routes = SendRoute::routes(first, QString(), QString(), region);
     if (!routes.isEmpty())
@@ -117,14 +133,13 @@ QList<PlannedNudge> PlannedNudge::meetingNudges(const QList<MeetingBrief> &brief
             nudge.kind = Kind::brief;
             nudge.id = QStringLiteral("velka.brief.") + meeting.id;
             nudge.date = briefDate;
-            nudge.title = meeting.title + QStringLiteral(" in 15 minutes");
-            nudge.body = first.contact.fullName();
-            if (brief.people.size() >= 2)
-                nudge.body += QStringLiteral(" (and ") + QString::number(brief.people.size() - 1)
-                    + QStringLiteral(" more)");
-            nudge.body += QStringLiteral(": ") + first.nudgeText();
+            nudge.title = PlannedNudgeTexts::tr("%1 in 15 minutes").arg(meeting.title);
+            nudge.body = brief.people.size() >= 2
+                ? PlannedNudgeTexts::tr("%1 (and %n more): %2", nullptr, int(brief.people.size() - 1))
+                      .arg(first.contact.fullName(), first.nudgeText())
+                : PlannedNudgeTexts::tr("%1: %2").arg(first.contact.fullName(), first.nudgeText());
             nudge.contactID = first.contact.id;
-            nudge.actionTitle = QStringLiteral("Open Brief");
+            nudge.actionTitle = PlannedNudgeTexts::tr("Open Brief");
             nudge.meetingID = meeting.id;
             nudges.append(nudge);
         }
@@ -135,13 +150,12 @@ QList<PlannedNudge> PlannedNudge::meetingNudges(const QList<MeetingBrief> &brief
             nudge.kind = Kind::afterMeeting;
             nudge.id = QStringLiteral("velka.after.") + meeting.id;
             nudge.date = afterDate;
-            nudge.title = QStringLiteral("How did it go with ") + brief.names() + u'?';
-            nudge.body
-                = QStringLiteral("Jot down what you talked about — it’s how Velka finds the right things to "
-                                 "send ")
-                + callName(first.contact) + QStringLiteral(" later.");
+            nudge.title = PlannedNudgeTexts::tr("How did it go with %1?").arg(brief.names());
+            nudge.body = PlannedNudgeTexts::tr(
+                "Jot down what you talked about — it’s how Velka finds the right things to send %1 later.")
+                             .arg(callName(first.contact));
             nudge.contactID = first.contact.id;
-            nudge.actionTitle = QStringLiteral("Log Notes");
+            nudge.actionTitle = PlannedNudgeTexts::tr("Log Notes");
             nudge.meetingID = meeting.id;
             nudges.append(nudge);
         }

@@ -5,7 +5,9 @@
 #include "ideas/positioniterator.h"
 #include "ideas/projectfit.h"
 #include "ideas/textreading.h"
+#include "store/ideamark.h"
 
+#include <QHash>
 #include <QList>
 
 #include <initializer_list>
@@ -14,11 +16,13 @@
 #include <vector>
 
 // The people who fit one project, best first. A run can find a fit for most people of every
-// project while a view reads a few rows, so a list keeps each fit as the person's place among the
-// run's people and its score (8 bytes). Whatever else a row shows is read again when a fit is
-// made: its reason codes from the person's digest and the project's words, what the moment adds
-// from the run's reading of each person's last touch, and whether the user picked them from its
-// place (picked fits come first). A list is a value: copies share the fits, which never change.
+// project while a view reads a few rows, so a run's list keeps only its best fits (each as the
+// person's place among the run's people and its score, 8 bytes) and the count of all of them; the
+// rest are worked out again, once, when something reads past the best. Whatever else a row shows
+// is read again when a fit is made: its reason codes from the person's digest and the project's
+// words, what the moment adds from the run's reading of each person's last touch, and whether the
+// user picked them from its place (picked fits come first). A list is a value: copies share the
+// fits, which never change.
 class FitList
 {
 public:
@@ -34,6 +38,7 @@ public:
         FitReasons::Moment moment = FitReasons::Moment::none;
         qint32 days = 0; // for an overdue touch
         int points() const { return moment == FitReasons::Moment::none ? 0 : 4; }
+        friend bool operator==(const Moment &, const Moment &) = default;
     };
 
     // What every pass of one run shares: the run's people and what the moment adds to each.
@@ -41,9 +46,21 @@ public:
     {
         QList<PersonDigest> people;
         std::vector<Moment> moments; // by the same places
+        bool inIdOrder = false; // each person's id above the one before
     };
 
-    // What the fits of one pass share.
+    // One person's outcome in a pass: no fit, already asked (or invited), or a fit's score before
+    // what the moment adds.
+    static constexpr qint32 noFit = -1;
+    static constexpr qint32 doneFit = -2;
+    struct Outcome
+    {
+        qint32 score = noFit;
+        bool picked = false;
+        bool fits() const { return score >= 0; }
+    };
+
+    // What the fits of one pass share, and all a pass reads to decide one person's outcome.
     struct Pass
     {
         SharedRecord<Project> project;
@@ -52,7 +69,64 @@ public:
         // The words as ids of the run's table of words.
         TextReading::Wanted wanted;
         std::shared_ptr<const Run> run;
+        // The user's marks on this pass's fits, by contact id.
+        QHash<qint64, IdeaMark::State> marks;
+        bool hasRealPeople = false;
+        // An event's asks leave out the people its invitations hold, unless the user picked them.
+        std::shared_ptr<const Pass> leftOutBy;
+
+        // The outcome from the person's score before the moment, however it was read; without
+        // what leftOutBy takes out.
+        template <class Score> Outcome read(qsizetype place, Score score) const
+        {
+            const PersonDigest &person = run->people[place];
+            Outcome out;
+            const auto mark = marks.constFind(person.id);
+            const bool marked = mark != marks.cend();
+            if (marked && mark.value() == IdeaMark::State::done) {
+                out.score = doneFit;
+                return out;
+            }
+            if (marked && mark.value() == IdeaMark::State::picked) {
+                out.picked = true;
+            } else {
+                const Project &of = project.get();
+                if (of.isSample && !person.contact.isSample)
+                    return out;
+                if (!of.isSample && person.contact.isSample && hasRealPeople)
+                    return out;
+                if (marked)
+                    return out;
+            }
+            const int points = score();
+            if (points >= 7 || out.picked)
+                out.score = points;
+            return out;
+        }
+        // The person's whole outcome, read from their digest.
+        Outcome outcome(qsizetype place) const;
+        // Whether two passes decide every person of the same digest and moment the same way.
+        bool readsAs(const Pass &other) const;
     };
+
+    // A fit while it is placed among the others.
+    struct Placed
+    {
+        quint32 person = 0;
+        qint32 score = 0;
+        bool picked = false;
+    };
+    // Best first: picked before the rest, then by score, people order kept among equals.
+    static bool comesBefore(const Placed &a, const Placed &b)
+    {
+        if (a.picked != b.picked)
+            return a.picked;
+        if (a.score != b.score)
+            return a.score > b.score;
+        return a.person < b.person;
+    }
+    // Puts fits in the order comesBefore() gives.
+    static void placeInOrder(std::vector<Placed> &fits);
 
     using const_iterator = PositionIterator<FitList, ProjectFit>;
 
@@ -62,8 +136,9 @@ public:
     FitList(std::initializer_list<ProjectFit> fits)
         : FitList(QList<ProjectFit>(fits))
     { }
-    // The first `picked` entries are the fits the user picked.
-    FitList(std::shared_ptr<const Pass> pass, std::vector<Entry> entries, qsizetype picked);
+    // The `best` fits of all `count` a pass found, in order; the first `picked` of them are the
+    // fits the user picked.
+    FitList(std::shared_ptr<const Pass> pass, std::vector<Entry> best, qsizetype count, qsizetype picked);
 
     qsizetype size() const;
     qsizetype count() const { return size(); }
@@ -84,35 +159,15 @@ public:
     std::optional<qint64> contactId(qsizetype index) const { return contact(index).id; }
     // The place of the person's fit, or -1.
     qsizetype indexOf(qint64 contactId) const;
+    // The person's fits in this list, in its order, read from their digest alone.
+    QList<ProjectFit> fitsOf(qint64 contactId) const;
+    bool contains(qint64 contactId) const;
 
-    // The entries of a list a run made (empty for fits made whole), and how many of the first
-    // were picked.
-    const std::vector<Entry> &entries() const;
+    // The best entries a run kept (empty for fits made whole), and how many of all the fits were
+    // picked (they come first).
+    const std::vector<Entry> &best() const;
     qsizetype picked() const { return m_picked; }
     const std::shared_ptr<const Pass> &pass() const { return m_pass; }
-    // A list of the same pass with only the entries `keep` accepts, in order.
-    template <class Keep> FitList filtered(Keep keep) const
-    {
-        if (!m_pass) {
-            QList<ProjectFit> kept;
-            for (const ProjectFit &fit : m_fits) {
-                if (keep(fit.contact.get(), fit.picked))
-                    kept.append(fit);
-            }
-            return FitList(std::move(kept));
-        }
-        std::vector<Entry> kept;
-        qsizetype picked = 0;
-        for (size_t index = 0; index < m_entries->size(); ++index) {
-            const Entry &entry = (*m_entries)[index];
-            const bool isPicked = qsizetype(index) < m_picked;
-            if (keep(m_pass->run->people[entry.person].contact, isPicked)) {
-                kept.push_back(entry);
-                picked += isPicked ? 1 : 0;
-            }
-        }
-        return FitList(m_pass, std::move(kept), picked);
-    }
 
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }
@@ -122,8 +177,18 @@ public:
     friend bool operator==(const FitList &, const FitList &);
 
 private:
+    struct Complete;
+    // Every entry, worked out when something reads past the best.
+    const std::vector<Entry> &entries() const;
+    const Entry &entry(qsizetype index) const;
+    ProjectFit made(const Entry &entry, bool picked) const;
+    // The places of the person among the run's people.
+    std::vector<quint32> placesOf(qint64 contactId) const;
+
     std::shared_ptr<const Pass> m_pass;
-    std::shared_ptr<const std::vector<Entry>> m_entries;
+    std::shared_ptr<const std::vector<Entry>> m_best;
+    std::shared_ptr<Complete> m_complete;
+    qsizetype m_count = 0;
     qsizetype m_picked = 0;
     QList<ProjectFit> m_fits; // fits made whole
 };

@@ -3,7 +3,6 @@
 #include "ideas/callname.h"
 
 #include <algorithm>
-#include <vector>
 
 Ideas::ForContact Ideas::forContact(std::optional<qint64> contactId) const
 {
@@ -16,37 +15,9 @@ Ideas::ForContact Ideas::forContact(std::optional<qint64> contactId) const
     }
     QList<qint64> projectIds = fits.keys();
     std::sort(projectIds.begin(), projectIds.end());
-    // A run's lists name their people by place among the run's people: the person's places are
-    // found once per run, and each list's entries are compared by place, without reading the
-    // record of every fit.
-    const FitList::Run *placesOf = nullptr;
-    std::vector<quint32> places;
-    for (qint64 projectId : projectIds) {
-        const FitList list = fits.value(projectId);
-        const std::shared_ptr<const FitList::Pass> &pass = list.pass();
-        if (!pass) {
-            for (qsizetype index = 0; index < list.size(); ++index) {
-                if (list.contactId(index) == contactId)
-                    result.fits.append(list.at(index));
-            }
-            continue;
-        }
-        if (pass->run.get() != placesOf) {
-            placesOf = pass->run.get();
-            places.clear();
-            for (qsizetype place = 0; place < placesOf->people.size(); ++place) {
-                if (placesOf->people[place].contact.id == contactId)
-                    places.push_back(quint32(place));
-            }
-        }
-        if (places.empty())
-            continue;
-        const std::vector<FitList::Entry> &entries = list.entries();
-        for (size_t index = 0; index < entries.size(); ++index) {
-            if (std::find(places.cbegin(), places.cend(), entries[index].person) != places.cend())
-                result.fits.append(list.at(qsizetype(index)));
-        }
-    }
+    // A run's lists keep only their best fits: the person's are read from their digest.
+    for (qint64 projectId : projectIds)
+        result.fits.append(fits.value(projectId).fitsOf(*contactId));
     for (const FollowUp &followUp : followUps) {
         if (followUp.contact.id == contactId) {
             result.followUp = followUp;
@@ -80,11 +51,8 @@ QHash<qint64, Ideas::ForContact> Ideas::forContacts(
     std::sort(projectIds.begin(), projectIds.end());
     for (qint64 projectId : projectIds) {
         const FitList list = fits.value(projectId);
-        for (qsizetype index = 0; index < list.size(); ++index) {
-            const std::optional<qint64> id = list.contactId(index);
-            if (id && contactIds.contains(*id))
-                result[*id].fits.append(list.at(index));
-        }
+        for (const qint64 id : contactIds)
+            result[id].fits.append(list.fitsOf(id));
     }
     for (const FollowUp &followUp : followUps) {
         if (followUp.contact.id && contactIds.contains(*followUp.contact.id)) {

@@ -15,96 +15,65 @@
 
 namespace {
 
-constexpr qint32 noFit = -1;
-constexpr qint32 doneFit = -2;
-
-// One person's outcome in a pass: no fit, already asked (or invited), or a fit's score before
-// what the moment adds.
-struct Outcome
-{
-    qint32 score = noFit;
-    bool picked = false;
-};
-
-// A fit while a pass places it.
-struct Placed
-{
-    quint32 person = 0;
-    qint32 score = 0;
-    bool picked = false;
-};
-
-// Best first: picked before the rest, then by score, people order kept among equals.
-bool comesBefore(const Placed &a, const Placed &b)
-{
-    if (a.picked != b.picked)
-        return a.picked;
-    if (a.score != b.score)
-        return a.score > b.score;
-    return a.person < b.person;
-}
-
-// The fits in the order comesBefore() gives. A pass finds them in people order and scores span a
-// few dozen points, so a counting sort by (picked, score) keeps people order among equals without
-// comparing a pass's tens of thousands of fits with one another.
-void placeInOrder(std::vector<Placed> &fits)
-{
-    if (fits.size() < 2)
-        return;
-    qint32 low = fits.front().score;
-    qint32 high = low;
-    bool inPeopleOrder = true;
-    for (size_t at = 0; at < fits.size(); ++at) {
-        low = std::min(low, fits[at].score);
-        high = std::max(high, fits[at].score);
-        if (at > 0 && fits[at - 1].person >= fits[at].person)
-            inPeopleOrder = false;
-    }
-    const qint64 span = qint64(high) - low + 1;
-    if (!inPeopleOrder || span > 4096) {
-        std::sort(fits.begin(), fits.end(), comesBefore);
-        return;
-    }
-    // Picked fits take the first span of slots, the others the second; higher scores first in each.
-    const auto slot
-        = [high, span](const Placed &fit) { return size_t((fit.picked ? 0 : span) + (high - fit.score)); };
-    std::vector<size_t> starts(size_t(2 * span) + 1, 0);
-    for (const Placed &fit : fits)
-        ++starts[slot(fit) + 1];
-    for (size_t at = 1; at < starts.size(); ++at)
-        starts[at] += starts[at - 1];
-    std::vector<Placed> out(fits.size());
-    for (const Placed &fit : fits)
-        out[starts[slot(fit)]++] = fit;
-    fits = std::move(out);
-}
+using Placed = FitList::Placed;
 
 std::vector<Placed> merged(const std::vector<Placed> &a, const std::vector<Placed> &b)
 {
     std::vector<Placed> out;
     out.reserve(a.size() + b.size());
-    std::merge(a.cbegin(), a.cend(), b.cbegin(), b.cend(), std::back_inserter(out), comesBefore);
+    std::merge(a.cbegin(), a.cend(), b.cbegin(), b.cend(), std::back_inserter(out), FitList::comesBefore);
     return out;
 }
 
-// The fits in their order from the fits in the order of their scores before the moment: the
-// moment adds the same points to everyone it adds any to, so the two groups keep their order and
-// are merged.
-std::vector<Placed> withMoment(
-    const std::vector<Placed> &unmoved, const std::vector<FitList::Moment> &moments)
+// The first `n` fits in the order comesBefore() gives, from fits among which those of one score
+// (and of the user's picking or not) come in people order: a count of the scores finds the lowest
+// score kept, and only the fits kept are ordered.
+void keepBest(std::vector<Placed> &fits, qsizetype n)
 {
-    std::vector<Placed> none;
-    std::vector<Placed> due;
-    for (Placed fit : unmoved) {
-        const int points = moments[fit.person].points();
-        if (points == 0) {
-            none.push_back(fit);
-        } else {
-            fit.score += points;
-            due.push_back(fit);
+    if (qsizetype(fits.size()) <= n) {
+        std::sort(fits.begin(), fits.end(), FitList::comesBefore);
+        return;
+    }
+    qint32 high = 0;
+    qsizetype pickedCount = 0;
+    for (const Placed &fit : fits) {
+        if (fit.picked)
+            ++pickedCount;
+        else
+            high = std::max(high, fit.score);
+    }
+    std::vector<Placed> kept;
+    kept.reserve(size_t(n) + size_t(pickedCount));
+    const qsizetype others = n - pickedCount;
+    if (others <= 0) {
+        std::copy_if(fits.cbegin(), fits.cend(), std::back_inserter(kept),
+            [](const Placed &fit) { return fit.picked; });
+    } else {
+        std::vector<qsizetype> counts(size_t(high) + 1, 0);
+        for (const Placed &fit : fits) {
+            if (!fit.picked && fit.score >= 0)
+                ++counts[size_t(fit.score)];
+        }
+        qint32 lowest = high;
+        qsizetype above = 0; // fits scored above `lowest`
+        while (lowest > 0 && above + counts[size_t(lowest)] < others) {
+            above += counts[size_t(lowest)];
+            --lowest;
+        }
+        qsizetype atLowest = others - above;
+        for (const Placed &fit : fits) {
+            if (fit.picked || fit.score > lowest)
+                kept.push_back(fit);
+            else if (fit.score == lowest && atLowest > 0) {
+                kept.push_back(fit);
+                --atLowest;
+            }
         }
     }
-    return due.empty() ? none : merged(none, due);
+    std::sort(kept.begin(), kept.end(), FitList::comesBefore);
+    if (qsizetype(kept.size()) > n)
+        kept.resize(size_t(n));
+    fits = std::move(kept);
 }
 
 QString askTextOf(const Project &project)
@@ -148,11 +117,11 @@ int scoreOf(const HeldWords &held)
 
 // The marks on one pass's fits ("ask:<project id>:<contact id>"), by contact id. A key is taken
 // only when it is the very text the pass would look up.
-QHash<qint64, const IdeaMark *> marksOf(
+QHash<qint64, IdeaMark::State> marksOf(
     const QHash<QString, IdeaMark> &marks, ProjectFit::Kind kind, qint64 projectId)
 {
     const QString prefix = ProjectFit::makeKey(kind, projectId, 0).chopped(1);
-    QHash<qint64, const IdeaMark *> result;
+    QHash<qint64, IdeaMark::State> result;
     for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
         const QString &key = it.key();
         if (!key.startsWith(prefix))
@@ -160,7 +129,7 @@ QHash<qint64, const IdeaMark *> marksOf(
         bool ok = false;
         const qint64 contactId = QStringView(key).sliced(prefix.size()).toLongLong(&ok);
         if (ok && ProjectFit::makeKey(kind, projectId, contactId) == key)
-            result.insert(contactId, &it.value());
+            result.insert(contactId, it.value().state);
     }
     return result;
 }
@@ -174,11 +143,17 @@ struct ProjectFits::Holders
     const QList<Project> *projects = nullptr;
     const QSet<QString> *allTags = nullptr;
 
+    const std::vector<FitList::Moment> *moments = nullptr;
+
     bool gathered = false;
     const WordTable *table = nullptr;
     std::vector<qint32> slots; // by word id: the word's place in the lists below, or -1
     // By slot, the places of the people who hold the word, ascending.
     std::vector<std::vector<quint32>> tags, inferred, role, note;
+    // By place, what a pass reads of everyone who is not marked, kept small so that a pass over
+    // 50,000 people does not walk their digests: whether they are in the lists (of the table),
+    // whether they are a sample person, and the points the moment gives them.
+    std::vector<quint8> listed, sample, points;
 
     // Gathers the lists once: one walk over every person's words for all the projects' words.
     void gather()
@@ -211,10 +186,16 @@ struct ProjectFits::Holders
         }
         for (auto *lists : { &tags, &inferred, &role, &note })
             lists->resize(size_t(count));
+        listed.assign(size_t(people->size()), 0);
+        sample.assign(size_t(people->size()), 0);
+        points.assign(size_t(people->size()), 0);
         for (qsizetype index = 0; index < people->size(); ++index) {
             const PersonDigest &person = (*people)[index];
+            sample[size_t(index)] = person.contact.isSample ? 1 : 0;
+            points[size_t(index)] = quint8((*moments)[size_t(index)].points());
             if (person.words.get() != table)
                 continue;
+            listed[size_t(index)] = 1;
             const auto hold = [&](const WordSet &set, std::vector<std::vector<quint32>> &lists) {
                 for (const WordTable::Id id : set) {
                     if (id < slots.size() && slots[id] >= 0)
@@ -253,6 +234,11 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
     auto run = std::make_shared<FitList::Run>();
     run->people = people;
     run->moments.resize(size_t(people.size()));
+    // Lists look a person up by id when the people come in id order (as a run's do).
+    run->inIdOrder = std::all_of(people.cbegin(), people.cend(),
+        [](const PersonDigest &person) { return person.contact.id == person.id; });
+    for (qsizetype index = 1; run->inIdOrder && index < people.size(); ++index)
+        run->inIdOrder = people[index - 1].id < people[index].id;
     for (qsizetype index = 0; index < people.size(); ++index) {
         const PersonDigest &person = people[index];
         if (person.contact.cadenceDays < 1)
@@ -302,16 +288,26 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
             else
                 since->changed.push_back(index);
         }
-        // Whether the moment gives everyone who stayed the points it gave them in the last run.
-        since->samePoints = kept->run && kept->run->moments.size() == since->now.size();
-        for (size_t place = 0; since->samePoints && place < since->now.size(); ++place) {
-            const qint32 now = since->now[place];
-            if (now >= 0 && kept->run->moments[place].points() != run->moments[size_t(now)].points())
-                since->samePoints = false;
+        // A person who stayed but whom the moment gives other points than last time is read
+        // again too, so everyone kept stands where they stood.
+        if (kept->run && kept->run->moments.size() == since->now.size()) {
+            for (size_t place = 0; place < since->now.size(); ++place) {
+                const qint32 now = since->now[place];
+                if (now >= 0 && kept->run->moments[place].points() != run->moments[size_t(now)].points()) {
+                    since->now[place] = -1;
+                    since->changed.push_back(now);
+                }
+            }
+            std::sort(since->changed.begin(), since->changed.end());
+        }
+        for (size_t place = 0; place < since->now.size(); ++place) {
+            if (since->now[place] < 0)
+                since->gone.push_back(quint32(place));
         }
     }
     Holders holders;
     holders.people = &run->people;
+    holders.moments = &run->moments;
     holders.projects = &projects;
     holders.allTags = &allTags;
     for (const Project &project : projects) {
@@ -324,22 +320,21 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
             return kept ? &kept->passes[prefix + QString::number(id)] : nullptr;
         };
         const Since *changes = since ? &*since : nullptr;
-        Pass asks = forProject(sharedProject, askText, allTags, run, marks, hasRealPeople,
-            ProjectFit::Kind::ask, keptPass(QStringLiteral("ask:")), changes, &holders);
-        result.asked.insert(id, asks.done);
+        // An event's asks leave out the people to invite, so its invitations are found first.
+        Pass invites;
+        std::optional<LeftOut> leftOut;
         if (project.isEvent) {
-            const Pass invites
-                = forProject(sharedProject, inviteTextOf(project), allTags, run, marks, hasRealPeople,
-                    ProjectFit::Kind::invite, keptPass(QStringLiteral("invite:")), changes, &holders);
+            invites = forProject(sharedProject, inviteTextOf(project), allTags, run, marks, hasRealPeople,
+                ProjectFit::Kind::invite, keptPass(QStringLiteral("invite:")), changes, &holders, nullptr,
+                true);
             result.invites.insert(id, invites.fits);
             result.invited.insert(id, invites.done);
-            QSet<qint64> invitees;
-            for (qsizetype index = 0; index < invites.fits.size(); ++index)
-                invitees.insert(invites.fits.contactId(index).value_or(0));
-            asks.fits = asks.fits.filtered([&invitees](const Contact &contact, bool picked) {
-                return picked || !invitees.contains(contact.id.value_or(0));
-            });
+            leftOut = LeftOut { invites.fits.pass(), &invites.fitting };
         }
+        const Pass asks
+            = forProject(sharedProject, askText, allTags, run, marks, hasRealPeople, ProjectFit::Kind::ask,
+                keptPass(QStringLiteral("ask:")), changes, &holders, leftOut ? &*leftOut : nullptr);
+        result.asked.insert(id, asks.done);
         result.fits.insert(id, asks.fits);
     }
     if (kept) {
@@ -357,15 +352,11 @@ ProjectFits::Found ProjectFits::find(const QList<PersonDigest> &people, const QL
 ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedProject, const QString &text,
     const QSet<QString> &allTags, const std::shared_ptr<const FitList::Run> &run,
     const QHash<QString, IdeaMark> &marks, bool hasRealPeople, ProjectFit::Kind kind, KeptPass *kept,
-    const Since *since, Holders *holders)
+    const Since *since, Holders *holders, const LeftOut *leftOut, bool keepFitting)
 {
     const Project &project = sharedProject.get();
     const QList<PersonDigest> &people = run->people;
-    Pass pass;
     const bool sameWords = kept && kept->words && kept->text == text && kept->allTags == allTags;
-    const FitList::Pass *last = kept ? kept->fits.pass().get() : nullptr;
-    const bool sameInputs = sameWords && since && last && last->run == since->last && kept->project == project
-        && kept->hasRealPeople == hasRealPeople && (kept->marks.isSharedWith(marks) || kept->marks == marks);
     std::shared_ptr<const FitReasons::Words> words;
     if (sameWords) {
         words = kept->words;
@@ -383,173 +374,254 @@ ProjectFits::Pass ProjectFits::forProject(const SharedRecord<Project> &sharedPro
     shared->wanted = TextReading::wanted(
         words->concepts, words->keywords, people.isEmpty() ? nullptr : people.first().words.get());
     shared->run = run;
+    // The marks on this pass's fits by person, read once instead of a key made for everyone.
+    shared->marks = marksOf(marks, kind, *project.id);
+    shared->hasRealPeople = hasRealPeople;
+    if (leftOut)
+        shared->leftOutBy = leftOut->by;
     const OrderedMap &concepts = words->concepts;
     const TextReading::Wanted &wanted = shared->wanted;
-    // The marks on this pass's fits by person, read once instead of a key made for everyone.
-    const QHash<qint64, const IdeaMark *> passMarks = marksOf(marks, kind, *project.id);
 
-    const auto read = [&](qsizetype index, const HeldWords *held) {
-        const PersonDigest &person = people[index];
-        Outcome out;
-        const auto mark = passMarks.constFind(person.id);
-        const bool marked = mark != passMarks.cend();
-        if (marked && mark.value()->state == IdeaMark::State::done) {
-            out.score = doneFit;
-            return out;
+    // One person's outcome, from the words they hold when a walk of the holders read them.
+    const auto outcomeAt = [&](qsizetype place, const HeldWords *held) {
+        FitList::Outcome out = held
+            ? shared->read(place, [held] { return scoreOf(*held); })
+            : shared->read(place, [&] { return TextReading::score(concepts, wanted, people[place]); });
+        if (leftOut && out.fits() && !out.picked) {
+            const bool invited = leftOut->fitting && size_t(place) < leftOut->fitting->size()
+                ? (*leftOut->fitting)[size_t(place)] != 0
+                : leftOut->by->outcome(place).fits();
+            if (invited)
+                out.score = FitList::noFit;
         }
-        if (marked && mark.value()->state == IdeaMark::State::picked) {
-            out.picked = true;
-        } else {
-            if (project.isSample && !person.contact.isSample)
-                return out;
-            if (!project.isSample && person.contact.isSample && hasRealPeople)
-                return out;
-            if (marked)
-                return out;
-        }
-        const int score = held ? scoreOf(*held) : TextReading::score(concepts, wanted, person);
-        if (score >= 7 || out.picked)
-            out.score = score;
         return out;
     };
-
-    // Each person to read is read on the engine's threads into their own slot; the fits are then
-    // placed in people order.
-    const qsizetype toRead = sameInputs ? qsizetype(since->changed.size()) : people.size();
-    const auto personAt = [&](qsizetype k) { return sameInputs ? since->changed[size_t(k)] : k; };
-    std::vector<Outcome> outcomes(static_cast<size_t>(toRead));
-    // A pass that reads everyone (or most) walks the lists of the people who hold its words, in
-    // stretches of people, instead of looking each word up in each person's sets.
-    const bool byHolders = holders && !sameInputs && concepts.count() <= bitsInHeld
-        && qsizetype(wanted.words.size()) <= bitsInHeld;
-    if (byHolders)
-        holders->gather();
-    const auto listsHold = [&](const std::vector<WordTable::Id> &ids) {
-        return std::all_of(ids.cbegin(), ids.cend(),
-            [&](WordTable::Id id) { return id == WordTable::none || holders->of(holders->note, id); });
+    const auto placedOf = [&](qsizetype place, const FitList::Outcome &out) {
+        return Placed { quint32(place), out.score + run->moments[size_t(place)].points(), out.picked };
     };
-    if (byHolders && holders->table && !people.isEmpty() && holders->table == people.first().words.get()
-        && listsHold(wanted.concepts) && listsHold(wanted.words)) {
-        constexpr qsizetype stretch = 2048;
-        const qsizetype stretches = (toRead + stretch - 1) / stretch;
-        parallelFor(stretches, [&](qsizetype s) {
-            const auto begin = quint32(s * stretch);
-            const auto end = quint32(std::min(toRead, (s + 1) * stretch));
-            std::vector<HeldWords> held(end - begin);
-            const auto mark = [&](const std::vector<quint32> *list, quint32 HeldWords::*field, quint32 bit) {
-                if (!list)
-                    return;
-                for (auto at = std::lower_bound(list->cbegin(), list->cend(), begin);
-                     at != list->cend() && *at < end; ++at)
-                    held[*at - begin].*field |= bit;
-            };
-            for (size_t i = 0; i < wanted.concepts.size(); ++i) {
-                const quint32 bit = quint32(1) << i;
-                mark(holders->of(holders->tags, wanted.concepts[i]), &HeldWords::tags, bit);
-                mark(holders->of(holders->inferred, wanted.concepts[i]), &HeldWords::inferred, bit);
-            }
-            for (size_t i = 0; i < wanted.words.size(); ++i) {
-                const quint32 bit = quint32(1) << i;
-                mark(holders->of(holders->role, wanted.words[i]), &HeldWords::role, bit);
-                mark(holders->of(holders->note, wanted.words[i]), &HeldWords::note, bit);
-            }
-            for (quint32 index = begin; index < end; ++index) {
-                // A person of another table is in no list: their own sets are read.
-                const bool listed = people[index].words.get() == holders->table;
-                outcomes[index] = read(index, listed ? &held[index - begin] : nullptr);
-            }
-        });
-    } else {
-        parallelFor(toRead, [&](qsizetype k) { outcomes[size_t(k)] = read(personAt(k), nullptr); });
-    }
 
-    std::vector<Placed> fresh;
+    std::vector<FitList::Entry> best;
+    qsizetype count = 0;
+    qsizetype picked = 0;
     std::vector<quint32> done;
-    for (qsizetype k = 0; k < toRead; ++k) {
-        const Outcome &out = outcomes[size_t(k)];
-        const auto person = quint32(personAt(k));
-        if (out.score == doneFit)
-            done.push_back(person);
-        else if (out.score != noFit)
-            fresh.push_back({ person, out.score, out.picked });
-    }
-    outcomes = {};
+    std::vector<quint8> fitting;
+    const auto keep = [&](const std::vector<Placed> &ordered, qsizetype upTo) {
+        best.clear();
+        best.reserve(size_t(upTo));
+        for (qsizetype at = 0; at < upTo; ++at)
+            best.push_back({ ordered[size_t(at)].person, ordered[size_t(at)].score });
+    };
 
-    std::vector<Placed> ordered;
-    if (sameInputs) {
-        const std::vector<FitList::Entry> &entries = kept->fits.entries();
+    // After a change, with the same inputs, only the people read again are placed among the last
+    // run's best; the count loses the last run's fits among those not kept and gains the new.
+    const FitList::Pass *last = kept ? kept->fits.pass().get() : nullptr;
+    const bool sameInputs = sameWords && since && last && last->run == since->last && kept->project == project
+        && last->readsAs(*shared) && (!keepFitting || kept->fitting.size() == since->now.size());
+    const auto fromKept = [&]() -> bool {
+        const std::vector<FitList::Entry> &lastBest = kept->fits.best();
         const qsizetype lastPicked = kept->fits.picked();
-        if (since->samePoints) {
-            // The moment gives everyone who stayed the points it gave them last time: the last
-            // run's fits of unchanged people keep their order as they are, and the people read
-            // again are merged in.
-            std::vector<Placed> stayed;
-            stayed.reserve(entries.size());
-            for (size_t at = 0; at < entries.size(); ++at) {
-                const qint32 now = since->now[entries[at].person];
-                if (now >= 0)
-                    stayed.push_back({ quint32(now), entries[at].score, qsizetype(at) < lastPicked });
-            }
-            for (Placed &fit : fresh)
-                fit.score += run->moments[fit.person].points();
-            placeInOrder(fresh);
-            ordered = merged(stayed, fresh);
-        } else {
-            // The last run's moment is taken off the scores of unchanged people, which leaves two
-            // groups in order; they and the people read again are merged before this moment's
-            // points are added.
-            const std::vector<FitList::Moment> &lastMoments = last->run->moments;
-            std::vector<Placed> wasDue;
-            std::vector<Placed> wasNot;
-            for (size_t at = 0; at < entries.size(); ++at) {
-                const FitList::Entry &entry = entries[at];
-                const qint32 now = since->now[entry.person];
-                if (now < 0)
-                    continue;
-                const int points = lastMoments[entry.person].points();
-                (points ? wasDue : wasNot)
-                    .push_back({ quint32(now), entry.score - points, qsizetype(at) < lastPicked });
-            }
-            placeInOrder(fresh);
-            ordered = withMoment(merged(merged(wasNot, wasDue), fresh), run->moments);
+        const bool lastWhole = kept->fits.size() == qsizetype(lastBest.size());
+        std::vector<Placed> stayed;
+        stayed.reserve(lastBest.size());
+        for (size_t at = 0; at < lastBest.size(); ++at) {
+            const qint32 now = since->now[lastBest[at].person];
+            if (now >= 0)
+                stayed.push_back({ quint32(now), lastBest[at].score, qsizetype(at) < lastPicked });
         }
-        std::vector<quint32> stayed;
+        if (!lastWhole && stayed.empty())
+            return false;
+        count = kept->fits.size();
+        picked = lastPicked;
+        for (const quint32 place : since->gone) {
+            const FitList::Outcome out = last->outcome(place);
+            if (out.fits()) {
+                --count;
+                picked -= out.picked ? 1 : 0;
+            }
+        }
+        std::vector<FitList::Outcome> outcomes(since->changed.size());
+        parallelFor(qsizetype(outcomes.size()),
+            [&](qsizetype k) { outcomes[size_t(k)] = outcomeAt(since->changed[size_t(k)], nullptr); });
+        std::vector<Placed> fresh;
+        std::vector<quint32> doneNow;
+        if (keepFitting) {
+            fitting.assign(size_t(people.size()), 0);
+            for (size_t place = 0; place < since->now.size(); ++place) {
+                if (since->now[place] >= 0)
+                    fitting[size_t(since->now[place])] = kept->fitting[place];
+            }
+        }
+        for (size_t k = 0; k < outcomes.size(); ++k) {
+            const qsizetype place = since->changed[k];
+            const FitList::Outcome &out = outcomes[k];
+            if (out.score == FitList::doneFit) {
+                doneNow.push_back(quint32(place));
+            } else if (out.fits()) {
+                fresh.push_back(placedOf(place, out));
+                ++count;
+                picked += out.picked ? 1 : 0;
+                if (keepFitting)
+                    fitting[size_t(place)] = 1;
+            }
+        }
+        FitList::placeInOrder(fresh);
+        // Past the last of the kept best, a fit the last run did not keep may come first: only
+        // the people read again who come before it are known to stand where they are placed.
+        qsizetype known = qsizetype(stayed.size() + fresh.size());
+        if (!lastWhole) {
+            const Placed &bound = stayed.back();
+            known = qsizetype(stayed.size())
+                + std::count_if(fresh.cbegin(), fresh.cend(),
+                    [&bound](const Placed &fit) { return FitList::comesBefore(fit, bound); });
+            if (known < std::min(count, bestKeptAtLeast))
+                return false;
+        }
+        keep(merged(stayed, fresh), std::min(known, bestKept));
+        std::vector<quint32> doneStayed;
         for (const quint32 place : kept->done) {
             if (since->now[place] >= 0)
-                stayed.push_back(quint32(since->now[place]));
+                doneStayed.push_back(quint32(since->now[place]));
         }
-        std::vector<quint32> all;
-        std::merge(stayed.cbegin(), stayed.cend(), done.cbegin(), done.cend(), std::back_inserter(all));
-        done = std::move(all);
-    } else {
-        // Ordering the scores with what the moment adds is the same as merging the two groups:
-        // the order is one total order either way.
-        for (Placed &fit : fresh)
-            fit.score += run->moments[fit.person].points();
-        placeInOrder(fresh);
-        ordered = std::move(fresh);
-    }
-    fresh = {};
+        std::merge(doneStayed.cbegin(), doneStayed.cend(), doneNow.cbegin(), doneNow.cend(),
+            std::back_inserter(done));
+        return true;
+    };
 
-    std::vector<FitList::Entry> entries;
-    entries.reserve(ordered.size());
-    qsizetype picked = 0;
-    for (const Placed &fit : ordered) {
-        entries.push_back({ fit.person, fit.score });
-        picked += fit.picked ? 1 : 0;
+    if (!sameInputs || !fromKept()) {
+        // Everyone is read, in stretches of people on the engine's threads; each stretch keeps
+        // its own best, and the best of those are the pass's.
+        count = 0;
+        picked = 0;
+        done.clear();
+        fitting.assign(keepFitting ? size_t(people.size()) : 0, 0);
+        // A pass walks the lists of the people who hold its words instead of looking each word up
+        // in each person's sets.
+        const bool byHolders
+            = holders && concepts.count() <= bitsInHeld && qsizetype(wanted.words.size()) <= bitsInHeld;
+        if (byHolders)
+            holders->gather();
+        const auto listsHold = [&](const std::vector<WordTable::Id> &ids) {
+            return std::all_of(ids.cbegin(), ids.cend(),
+                [&](WordTable::Id id) { return id == WordTable::none || holders->of(holders->note, id); });
+        };
+        const bool walkHolders = byHolders && holders->table && !people.isEmpty()
+            && holders->table == people.first().words.get() && listsHold(wanted.concepts)
+            && listsHold(wanted.words);
+        // With the people in id order, the few marked people are found by place and read in
+        // full; everyone else is read from the holders' small lists.
+        const std::vector<quint8> *leftOutFitting
+            = leftOut && leftOut->fitting && leftOut->fitting->size() == size_t(people.size())
+            ? leftOut->fitting
+            : nullptr;
+        std::vector<quint32> markedPlaces;
+        const bool quick = walkHolders && run->inIdOrder && holders->listed.size() == size_t(people.size())
+            && (!leftOut || leftOutFitting);
+        if (quick) {
+            for (auto it = shared->marks.cbegin(); it != shared->marks.cend(); ++it) {
+                const auto at = std::lower_bound(people.cbegin(), people.cend(), it.key(),
+                    [](const PersonDigest &person, qint64 id) { return person.id < id; });
+                if (at != people.cend() && at->id == it.key())
+                    markedPlaces.push_back(quint32(at - people.cbegin()));
+            }
+            std::sort(markedPlaces.begin(), markedPlaces.end());
+        }
+        struct Stretch
+        {
+            std::vector<Placed> best;
+            qsizetype count = 0;
+            qsizetype picked = 0;
+            std::vector<quint32> done;
+        };
+        constexpr qsizetype stretch = 2048;
+        const qsizetype total = people.size();
+        std::vector<Stretch> stretches(size_t((total + stretch - 1) / stretch));
+        parallelFor(qsizetype(stretches.size()), [&](qsizetype s) {
+            const auto begin = quint32(s * stretch);
+            const auto end = quint32(std::min(total, (s + 1) * stretch));
+            std::vector<HeldWords> held(walkHolders ? end - begin : 0);
+            if (walkHolders) {
+                const auto mark
+                    = [&](const std::vector<quint32> *list, quint32 HeldWords::*field, quint32 bit) {
+                          if (!list)
+                              return;
+                          for (auto at = std::lower_bound(list->cbegin(), list->cend(), begin);
+                               at != list->cend() && *at < end; ++at)
+                              held[*at - begin].*field |= bit;
+                      };
+                for (size_t i = 0; i < wanted.concepts.size(); ++i) {
+                    const quint32 bit = quint32(1) << i;
+                    mark(holders->of(holders->tags, wanted.concepts[i]), &HeldWords::tags, bit);
+                    mark(holders->of(holders->inferred, wanted.concepts[i]), &HeldWords::inferred, bit);
+                }
+                for (size_t i = 0; i < wanted.words.size(); ++i) {
+                    const quint32 bit = quint32(1) << i;
+                    mark(holders->of(holders->role, wanted.words[i]), &HeldWords::role, bit);
+                    mark(holders->of(holders->note, wanted.words[i]), &HeldWords::note, bit);
+                }
+            }
+            Stretch &part = stretches[size_t(s)];
+            std::vector<Placed> fits;
+            auto mark = std::lower_bound(markedPlaces.cbegin(), markedPlaces.cend(), begin);
+            for (quint32 place = begin; place < end; ++place) {
+                const bool marked = mark != markedPlaces.cend() && *mark == place;
+                if (marked)
+                    ++mark;
+                if (quick && !marked && holders->listed[place]) {
+                    // Neither marked nor of another table: what read() decides, from the small
+                    // lists alone.
+                    const bool sampled = holders->sample[place] != 0;
+                    if (project.isSample ? !sampled : sampled && hasRealPeople)
+                        continue;
+                    const int score = scoreOf(held[place - begin]);
+                    if (score < 7 || (leftOutFitting && (*leftOutFitting)[place]))
+                        continue;
+                    fits.push_back({ place, score + holders->points[place], false });
+                    ++part.count;
+                    if (keepFitting)
+                        fitting[place] = 1;
+                    continue;
+                }
+                // A person of another table is in no list: their own sets are read.
+                const bool listed = walkHolders && people[place].words.get() == holders->table;
+                const FitList::Outcome out = outcomeAt(place, listed ? &held[place - begin] : nullptr);
+                if (out.score == FitList::doneFit) {
+                    part.done.push_back(place);
+                } else if (out.fits()) {
+                    fits.push_back(placedOf(place, out));
+                    ++part.count;
+                    part.picked += out.picked ? 1 : 0;
+                    if (keepFitting)
+                        fitting[place] = 1;
+                }
+            }
+            keepBest(fits, bestKept);
+            part.best = std::move(fits);
+        });
+        std::vector<Placed> all;
+        for (Stretch &part : stretches) {
+            count += part.count;
+            picked += part.picked;
+            all.insert(all.end(), part.best.cbegin(), part.best.cend());
+            done.insert(done.end(), part.done.cbegin(), part.done.cend());
+        }
+        // Each stretch's best come in order and the stretches in people order.
+        keepBest(all, bestKept);
+        keep(all, qsizetype(all.size()));
     }
-    pass.fits = FitList(std::move(shared), std::move(entries), picked);
+
+    Pass pass;
+    pass.fits = FitList(std::move(shared), std::move(best), count, picked);
     for (const quint32 place : done)
         pass.done.append(people[qsizetype(place)].contact);
     if (kept) {
         kept->project = project;
         kept->text = text;
-        kept->hasRealPeople = hasRealPeople;
-        kept->marks = marks;
         kept->allTags = allTags;
         kept->words = std::move(words);
         kept->fits = pass.fits;
         kept->done = std::move(done);
+        kept->fitting = keepFitting ? fitting : std::vector<quint8>();
     }
+    pass.fitting = std::move(fitting);
     return pass;
 }

@@ -32,25 +32,38 @@ public:
         QHash<qint64, QList<Contact>> invited;
     };
 
+    // How many of each pass's best fits a run keeps (what the pages and rows show, and room for
+    // the runs after a change to take people out), and the fewest a run after a change may keep
+    // before it reads everyone again.
+    static constexpr qsizetype bestKept = 128;
+    static constexpr qsizetype bestKeptAtLeast = 32;
+
     struct Pass
     {
         FitList fits;
         QList<Contact> done;
+        std::vector<quint8> fitting; // by place: whether the person fits, when asked for
     };
 
-    // What one pass kept for the next run: its inputs, its words, its fits as found (best first,
-    // before the invitees are taken out of an event's asks) and the places of those already asked
-    // or invited, both among the last run's people.
+    // The people an event's asks leave out: those its invitations hold.
+    struct LeftOut
+    {
+        std::shared_ptr<const FitList::Pass> by;
+        const std::vector<quint8> *fitting = nullptr; // by the run's places
+    };
+
+    // What one pass kept for the next run: its inputs, its words, its best fits (with the count
+    // of all) and the places of those already asked or invited, both among the last run's people,
+    // and for an event's invitations who fitted, by the same places.
     struct KeptPass
     {
         Project project;
         QString text;
-        bool hasRealPeople = false;
-        QHash<QString, IdeaMark> marks;
         QSet<QString> allTags;
         std::shared_ptr<const FitReasons::Words> words;
         FitList fits; // shared with the run's ideas
         std::vector<quint32> done; // in people order
+        std::vector<quint8> fitting;
     };
 
     // The passes of one sequence of runs, for the next: a person whose digest is the last run's
@@ -69,14 +82,14 @@ public:
     };
 
     // How this run's people stand to the last run's: where each of the last run's people is now
-    // when their digest is unchanged (or -1), the places of the others, who are read again, and
-    // whether the moment gives everyone who stayed the points it gave them last time.
+    // when their digest and the points the moment gives them are unchanged (or -1), the places of
+    // the others, who are read again (ascending), and the last run's places of those not kept.
     struct Since
     {
         std::shared_ptr<const FitList::Run> last;
         std::vector<qint32> now;
         std::vector<qsizetype> changed;
-        bool samePoints = false;
+        std::vector<quint32> gone;
     };
 
     // Who among the run's people holds each word the run's projects look for, gathered once for
@@ -87,9 +100,11 @@ public:
         const QHash<qint64, QDateTime> &lastTouch, const QHash<QString, IdeaMark> &marks,
         const DaysSince &daysSince, Kept *kept = nullptr);
     // One pass over the run's people; with `kept` and `since`, what the last run found is kept
-    // where its inputs are unchanged.
+    // where its inputs are unchanged. With `leftOut`, the people it names are no fits unless
+    // picked; with `keepFitting`, the pass says who fits.
     static Pass forProject(const SharedRecord<Project> &project, const QString &text,
         const QSet<QString> &allTags, const std::shared_ptr<const FitList::Run> &run,
         const QHash<QString, IdeaMark> &marks, bool hasRealPeople, ProjectFit::Kind kind,
-        KeptPass *kept = nullptr, const Since *since = nullptr, Holders *holders = nullptr);
+        KeptPass *kept = nullptr, const Since *since = nullptr, Holders *holders = nullptr,
+        const LeftOut *leftOut = nullptr, bool keepFitting = false);
 };

@@ -166,6 +166,8 @@ QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation
         return tr("Saved as");
     case nameColumn:
         return tr("Name");
+    case workColumn:
+        return tr("Work");
     case whereColumn:
         return tr("Where met");
     case whenColumn:
@@ -207,6 +209,12 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
         if (role == Qt::AccessibleTextRole)
             return tr("Name");
         break;
+    case workColumn:
+        if (role == Qt::DisplayRole)
+            return contact.workLine().isEmpty() ? dash : contact.workLine();
+        if (role == Qt::ToolTipRole && !contact.workLine().isEmpty())
+            return contact.workLine();
+        break;
     case whereColumn:
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return contact.metEvent;
@@ -225,6 +233,9 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
         break;
     case reachColumn:
         if (role == Qt::DisplayRole)
+            return reach(contact);
+        // An address longer than its column ends in an ellipsis; the whole of it is here.
+        if (role == Qt::ToolTipRole && reach(contact) != dash)
             return reach(contact);
         break;
     case statusColumn:

@@ -11,7 +11,8 @@
 // The preview table of the import sheet: the rows that pass the sheet's filter, one line each, read
 // from the sheet's rows where they are (a list of a hundred thousand is not copied), so an edit or
 // a tick redraws only its own line. Ticking, the name and where
-// and when met are edited here and written to the sheet; the rest is read only.
+// and when met are edited here and written to the sheet; the rest (the work line among it, so the user
+// can tell two people of one name apart) is read only.
 class ImportPreviewModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -21,6 +22,8 @@ public:
         includeColumn,
         savedAsColumn,
         nameColumn,
+        // What they do and where: the role and the company, read only.
+        workColumn,
         whereColumn,
         whenColumn,
         reachColumn,

@@ -3,17 +3,25 @@
 
 #include "keepwarm/touchstatus.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct AgeTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(AgeTexts)
+};
+
 struct SpokenRule
 {
     QRegularExpression pattern;
-    QString singular;
-    QString plural;
+    // The spoken words for a count: "%n months".
+    QString (*words)(int count);
 };
 
 const QList<SpokenRule> &spokenRules()
@@ -21,15 +29,33 @@ const QList<SpokenRule> &spokenRules()
     static const QList<SpokenRule> rules = [] {
         const auto options = QRegularExpression::UseUnicodePropertiesOption;
         return QList<SpokenRule> {
-            { QRegularExpression(QStringLiteral("\\b(\\d+)mo\\b"), options), QStringLiteral("month"),
-                QStringLiteral("months") },
-            { QRegularExpression(QStringLiteral("\\b(\\d+)d\\b"), options), QStringLiteral("day"),
-                QStringLiteral("days") },
-            { QRegularExpression(QStringLiteral("\\b(\\d+)y\\b"), options), QStringLiteral("year"),
-                QStringLiteral("years") },
+            { QRegularExpression(QStringLiteral("\\b(\\d+)mo\\b"), options),
+                [](int count) { return AgeTexts::tr("%n months", nullptr, count); } },
+            { QRegularExpression(QStringLiteral("\\b(\\d+)d\\b"), options),
+                [](int count) { return AgeTexts::tr("%n days", nullptr, count); } },
+            { QRegularExpression(QStringLiteral("\\b(\\d+)y\\b"), options),
+                [](int count) { return AgeTexts::tr("%n years", nullptr, count); } },
         };
     }();
     return rules;
+}
+
+// The spoken words for the number as written: a number written otherwise than plainly ("01", other
+// digits) takes the form of many and keeps its digits.
+QString spokenCount(const SpokenRule &rule, const QString &number)
+{
+    bool plain = false;
+    int count = number.toInt(&plain);
+    plain = plain && QString::number(count) == number;
+    if (!plain)
+        count = 2;
+    QString words = rule.words(count);
+    if (!plain) {
+        const qsizetype at = words.indexOf(QString::number(count));
+        if (at >= 0)
+            words.replace(at, QString::number(count).size(), number);
+    }
+    return words;
 }
 
 QString replaceAll(const QString &text, const SpokenRule &rule)
@@ -41,7 +67,7 @@ QString replaceAll(const QString &text, const SpokenRule &rule)
         const auto match = matches.next();
         const QString n = match.captured(1);
         result += text.mid(last, match.capturedStart() - last);
-        result += n + QLatin1Char(' ') + (n == QLatin1String("1") ? rule.singular : rule.plural);
+        result += spokenCount(rule, n);
         last = match.capturedEnd();
     }
     result += text.mid(last);
@@ -52,18 +78,18 @@ QString replaceAll(const QString &text, const SpokenRule &rule)
 QString daysAgoText(const std::optional<QDateTime> &date, const QDateTime &now)
 {
     if (!date)
-        return QStringLiteral("never");
+        return AgeTexts::tr("never");
     // Whole days as the going-cold rule counts them: floored, kept within a century either way.
     const qint64 d = wholeDaysSince(*date, now);
     if (d <= 0)
-        return QStringLiteral("today");
+        return AgeTexts::tr("today");
     if (d == 1)
-        return QStringLiteral("yesterday");
+        return AgeTexts::tr("yesterday");
     if (d <= 29)
-        return QString::number(d) + QStringLiteral("d ago");
+        return AgeTexts::tr("%nd ago", nullptr, int(d));
     if (d <= 364)
-        return QString::number(d / 30) + QStringLiteral("mo ago");
-    return QString::number(d / 365) + QStringLiteral("y ago");
+        return AgeTexts::tr("%nmo ago", nullptr, int(d / 30));
+    return AgeTexts::tr("%ny ago", nullptr, int(d / 365));
 }
 
 QString minutesAgoText(const QDateTime &date, const QDateTime &now)
@@ -71,9 +97,9 @@ QString minutesAgoText(const QDateTime &date, const QDateTime &now)
     // Truncated toward zero, like a whole number of seconds divided by 60.
     const qint64 minutes = date.msecsTo(now) / 1000 / 60;
     if (minutes <= 0)
-        return QStringLiteral("just now");
+        return AgeTexts::tr("just now");
     if (minutes <= 59)
-        return QString::number(minutes) + QStringLiteral(" min ago");
+        return AgeTexts::tr("%n min ago", nullptr, int(minutes));
     return ShortTime::text(date.toLocalTime().time());
 }
 

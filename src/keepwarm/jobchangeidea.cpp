@@ -20,6 +20,7 @@ const QSet<QString> &companyWords()
     return words;
 }
 
+// untranslated: the drafted congratulations, English by design
 const std::array<QString, 4> companyTemplates {
     QStringLiteral("Congrats on the move to {company}, {first}! How are the first few weeks going?"),
     QStringLiteral("Hey {first}, saw you\u2019re at {company} now. Congrats! How\u2019s it going so far?"),
@@ -27,6 +28,7 @@ const std::array<QString, 4> companyTemplates {
     QStringLiteral("Hi {first}, congrats on joining {company}! Would love to hear how it\u2019s going."),
 };
 
+// untranslated: the drafted congratulations, English by design
 const std::array<QString, 3> titleTemplates {
     QStringLiteral("Congrats on the new title, {first}! Well deserved."),
     QStringLiteral("Hey {first}, saw the news. {role}! Congrats, that\u2019s a big one."),
@@ -70,7 +72,7 @@ QList<JobChangeIdea> JobChangeIdea::all(const Network &network, const QDateTime 
 
 QString JobChangeIdea::idFor(const ProfileChange &change)
 {
-    return QStringLiteral("job:") + QString::number(change.id.value_or(-1));
+    return QStringLiteral("job:") + QString::number(change.id.value_or(-1)); // untranslated: a key
 }
 
 QString JobChangeIdea::draft(qint64 seed, const std::optional<QString> &findLink) const
@@ -91,15 +93,15 @@ QString JobChangeIdea::draft(qint64 seed, const std::optional<QString> &findLink
     fillFirst(line, QLatin1StringView("{company}"), change.newCompany);
     fillFirst(line, QLatin1StringView("{role}"), change.newRole);
     if (findLink)
-        line += QStringLiteral("\n\nAlso saw this and thought of you: ") + *findLink;
+        line += QStringLiteral("\n\nAlso saw this and thought of you: ") + *findLink; // untranslated: drafted
     return line;
 }
 
 QString JobChangeIdea::congratulationPhrase() const
 {
     if (movedCompany(change) && !change.newCompany.trimmed().isEmpty())
-        return QStringLiteral("the move to ") + change.newCompany;
-    return QStringLiteral("the new title");
+        return QStringLiteral("the move to ") + change.newCompany; // untranslated: in a stored note
+    return QStringLiteral("the new title"); // untranslated: in a stored note
 }
 
 size_t qHash(const JobChangeIdea &idea, size_t seed)

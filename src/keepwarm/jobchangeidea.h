@@ -42,7 +42,8 @@ struct JobChangeIdea
     // and without the line that would name an empty role.
     QString draft(qint64 seed, const std::optional<QString> &findLink = std::nullopt) const;
     // What the congratulation is on: "the move to " and the new company for a move to a company
-    // that is named, else "the new title".
+    // that is named, else "the new title". English, as the history note it goes into is: the
+    // automatic notes are told from the user's own by their words.
     QString congratulationPhrase() const;
 
     // Every field of the change, then every field of the person.

@@ -151,8 +151,8 @@ QString LinkedInReminder::lastBroughtInLabel(const Network &network, const QDate
 {
     const std::optional<QDateTime> last = lastImportedAt(network);
     if (!last)
-        return QStringLiteral("Not brought in yet");
-    return QStringLiteral("Last brought in ") + daysAgoText(last, now);
+        return tr("Not brought in yet");
+    return tr("Last brought in %1").arg(daysAgoText(last, now));
 }
 
 QUrl LinkedInReminder::exportPageURL()

@@ -17,7 +17,7 @@ const QString goingColdKind = QStringLiteral("goingCold");
 const QString briefKind = QStringLiteral("brief");
 const QString afterMeetingKind = QStringLiteral("afterMeeting");
 // Our identifiers all begin so; other requests are not ours to remove.
-const QString ownPrefix = QStringLiteral("velka.");
+const QString ownPrefix = QStringLiteral("velka."); // untranslated: a notification id's prefix
 // A brief is for before its meeting, which begins this long after the brief's date.
 constexpr qint64 briefLeadSeconds = 900;
 
@@ -230,11 +230,11 @@ NotificationRequest Nudges::request(const QString &kind, const QString &id, cons
         = { { QStringLiteral("kind"), kind }, { QStringLiteral("contact"), contactId.value_or(-1) },
               { QStringLiteral("meeting"), meetingId.value_or(QString()) } };
     // The click on the notification is an answer too ("Open" where a server shows it at all).
-    request.actions.append({ Notifications::defaultActionKey(), QStringLiteral("Open") });
+    request.actions.append({ Notifications::defaultActionKey(), tr("Open") });
     if (actionTitle) {
         request.actions.append({ actKey, *actionTitle });
         if (kind == goingColdKind)
-            request.actions.append({ laterKey, QStringLiteral("Remind Me in an Hour") });
+            request.actions.append({ laterKey, tr("Remind Me in an Hour") });
     }
     if (kind == briefKind)
         request.relevantUntil = date.addSecs(briefLeadSeconds);

@@ -2,6 +2,58 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>AgeTexts</name>
+    <message numerus="yes">
+        <source>%n months</source>
+        <translation>
+            <numerusform>%n month</numerusform>
+            <numerusform>%n months</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n days</source>
+        <translation>
+            <numerusform>%n day</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n years</source>
+        <translation>
+            <numerusform>%n year</numerusform>
+            <numerusform>%n years</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nd ago</source>
+        <translation>
+            <numerusform>%nd ago</numerusform>
+            <numerusform>%nd ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%nmo ago</source>
+        <translation>
+            <numerusform>%nmo ago</numerusform>
+            <numerusform>%nmo ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%ny ago</source>
+        <translation>
+            <numerusform>%ny ago</numerusform>
+            <numerusform>%ny ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n min ago</source>
+        <translation>
+            <numerusform>%n min ago</numerusform>
+            <numerusform>%n min ago</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>BackupSummary</name>
     <message numerus="yes">
         <source>%n people</source>
@@ -29,6 +81,71 @@
         <translation>
             <numerusform>%n project</numerusform>
             <numerusform>%n projects</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>BoardListTexts</name>
+    <message numerus="yes">
+        <source>Show All %n</source>
+        <translation>
+            <numerusform>Show All %n</numerusform>
+            <numerusform>Show All %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n could help</source>
+        <translation>
+            <numerusform>%n could help</numerusform>
+            <numerusform>%n could help</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · asked %n</source>
+        <translation>
+            <numerusform>%1 · asked %n</numerusform>
+            <numerusform>%1 · asked %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n to invite</source>
+        <translation>
+            <numerusform>%n to invite</numerusform>
+            <numerusform>%n to invite</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>invited %n</source>
+        <translation>
+            <numerusform>invited %n</numerusform>
+            <numerusform>invited %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>due in %nd</source>
+        <translation>
+            <numerusform>due in %nd</numerusform>
+            <numerusform>due in %nd</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CircleSheetModel</name>
+    <message numerus="yes">
+        <source>%n picked</source>
+        <translation>
+            <numerusform>%n picked</numerusform>
+            <numerusform>%n picked</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ColdPageTexts</name>
+    <message numerus="yes">
+        <source>every %nd</source>
+        <translation>
+            <numerusform>every %nd</numerusform>
+            <numerusform>every %nd</numerusform>
         </translation>
     </message>
 </context>
@@ -80,6 +197,23 @@
         <translation>
             <numerusform>1 phrasing. Edit phrasings</numerusform>
             <numerusform>%n phrasings. Edit phrasings</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>HealthyDetailTexts</name>
+    <message numerus="yes">
+        <source>every %nd</source>
+        <translation>
+            <numerusform>every %nd</numerusform>
+            <numerusform>every %nd</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>in %nd</source>
+        <translation>
+            <numerusform>in %nd</numerusform>
+            <numerusform>in %nd</numerusform>
         </translation>
     </message>
 </context>
@@ -264,6 +398,44 @@
     </message>
 </context>
 <context>
+    <name>KeepWarmBoardTexts</name>
+    <message numerus="yes">
+        <source>%n going cold</source>
+        <translation>
+            <numerusform>%n going cold</numerusform>
+            <numerusform>%n going cold</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n you’re meeting soon</source>
+        <translation>
+            <numerusform>%n you’re meeting soon</numerusform>
+            <numerusform>%n you’re meeting soon</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n waiting on your Send</source>
+        <translation>
+            <numerusform>1 waiting on your Send</numerusform>
+            <numerusform>%n waiting on your Send</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n to review</source>
+        <translation>
+            <numerusform>%n to review</numerusform>
+            <numerusform>%n to review</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n with a new job</source>
+        <translation>
+            <numerusform>%n with a new job</numerusform>
+            <numerusform>%n with a new job</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ManageSourcesModel</name>
     <message numerus="yes">
         <source>Added %n sources.</source>
@@ -402,12 +574,218 @@
     </message>
 </context>
 <context>
+    <name>PaneChoiceTexts</name>
+    <message numerus="yes">
+        <source>%n People</source>
+        <translation>
+            <numerusform>%n People</numerusform>
+            <numerusform>%n People</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PeopleListTexts</name>
+    <message numerus="yes">
+        <source>%1 of %n</source>
+        <translation>
+            <numerusform>%1 of %n</numerusform>
+            <numerusform>%1 of %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people</source>
+        <translation>
+            <numerusform>%n person</numerusform>
+            <numerusform>%n people</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PeopleMenuTexts</name>
+    <message numerus="yes">
+        <source>Add %n People to Circle</source>
+        <translation>
+            <numerusform>Add %n People to Circle</numerusform>
+            <numerusform>Add %n People to Circle</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Add %n People to Project</source>
+        <translation>
+            <numerusform>Add %n People to Project</numerusform>
+            <numerusform>Add %n People to Project</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove %n People from %1</source>
+        <translation>
+            <numerusform>Remove %n People from %1</numerusform>
+            <numerusform>Remove %n People from %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n People…</source>
+        <translation>
+            <numerusform>Delete %n People…</numerusform>
+            <numerusform>Delete %n People…</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PeopleSelectionTexts</name>
+    <message numerus="yes">
+        <source>Every %n Days</source>
+        <translation>
+            <numerusform>Every %n Days</numerusform>
+            <numerusform>Every %n Days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stay in Touch Every %n Days</source>
+        <translation>
+            <numerusform>Stay in Touch Every %n Days</numerusform>
+            <numerusform>Stay in Touch Every %n Days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Stay in touch with %1 every %n days.</source>
+        <translation>
+            <numerusform>Stay in touch with %1 every %n days.</numerusform>
+            <numerusform>Stay in touch with %1 every %n days.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n People?</source>
+        <translation>
+            <numerusform>Delete %n People?</numerusform>
+            <numerusform>Delete %n People?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Their %n history entries go with them.</source>
+        <translation>
+            <numerusform>Their %n history entry goes with them.</numerusform>
+            <numerusform>Their %n history entries go with them.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n People</source>
+        <translation>
+            <numerusform>Delete %n People</numerusform>
+            <numerusform>Delete %n People</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PersonFormTexts</name>
+    <message numerus="yes">
+        <source>Every %n days</source>
+        <translation>
+            <numerusform>Every %n days</numerusform>
+            <numerusform>Every %n days</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PersonPageTexts</name>
+    <message numerus="yes">
+        <source>%1 of %n</source>
+        <translation>
+            <numerusform>%1 of %n</numerusform>
+            <numerusform>%1 of %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 replied to %n %2 finds. Add the tag?</source>
+        <translation>
+            <numerusform>%1 replied to %n %2 finds. Add the tag?</numerusform>
+            <numerusform>%1 replied to %n %2 finds. Add the tag?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>every %nd</source>
+        <translation>
+            <numerusform>every %nd</numerusform>
+            <numerusform>every %nd</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>New idea: %1 (and %n more).</source>
+        <translation>
+            <numerusform>New idea: %1 (and %n more).</numerusform>
+            <numerusform>New idea: %1 (and %n more).</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>PhrasingEditorTexts</name>
     <message numerus="yes">
         <source>%n phrasings in rotation</source>
         <translation>
             <numerusform>1 phrasing in rotation</numerusform>
             <numerusform>%n phrasings in rotation</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PlannedNudgeTexts</name>
+    <message numerus="yes">
+        <source>%1 (%nd)</source>
+        <translation>
+            <numerusform>%1 (%nd)</numerusform>
+            <numerusform>%1 (%nd)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You have %n finds saved for later.</source>
+        <translation>
+            <numerusform>You have %n finds saved for later.</numerusform>
+            <numerusform>You have %n finds saved for later.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your sources found %n things that fit people you know.</source>
+        <translation>
+            <numerusform>Your sources found %n things that fit people you know.</numerusform>
+            <numerusform>Your sources found %n things that fit people you know.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n people are going cold</source>
+        <translation>
+            <numerusform>%n people are going cold</numerusform>
+            <numerusform>%n people are going cold</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (and %n more): %2</source>
+        <translation>
+            <numerusform>%1 (and %n more): %2</numerusform>
+            <numerusform>%1 (and %n more): %2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ProjectPageTexts</name>
+    <message numerus="yes">
+        <source>Invited %n: %1</source>
+        <translation>
+            <numerusform>Invited %n: %1</numerusform>
+            <numerusform>Invited %n: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Asked %n: %1</source>
+        <translation>
+            <numerusform>Asked %n: %1</numerusform>
+            <numerusform>Asked %n: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Show %n More</source>
+        <translation>
+            <numerusform>Show %n More</numerusform>
+            <numerusform>Show %n More</numerusform>
         </translation>
     </message>
 </context>
@@ -453,6 +831,23 @@
     </message>
 </context>
 <context>
+    <name>SelectionSummaryTexts</name>
+    <message numerus="yes">
+        <source>%n people selected</source>
+        <translation>
+            <numerusform>%n people selected</numerusform>
+            <numerusform>%n people selected</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n People…</source>
+        <translation>
+            <numerusform>Delete %n People…</numerusform>
+            <numerusform>Delete %n People…</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ShareMatches</name>
     <message numerus="yes">
         <source>%n thoughtful touches sent — your network just got warmer.</source>
@@ -466,6 +861,44 @@
         <translation>
             <numerusform>Show %n More</numerusform>
             <numerusform>Show %n More</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SidebarRowsTexts</name>
+    <message numerus="yes">
+        <source>%n people</source>
+        <translation>
+            <numerusform>%n person</numerusform>
+            <numerusform>%n people</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n to invite</source>
+        <translation>
+            <numerusform>%n to invite</numerusform>
+            <numerusform>%n to invite</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n could help</source>
+        <translation>
+            <numerusform>%n could help</numerusform>
+            <numerusform>%n could help</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n days past your stay-in-touch target</source>
+        <translation>
+            <numerusform>%n day past your stay-in-touch target</numerusform>
+            <numerusform>%n days past your stay-in-touch target</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lately fit someone you know</source>
+        <translation>
+            <numerusform>%n lately fits someone you know</numerusform>
+            <numerusform>%n lately fit someone you know</numerusform>
         </translation>
     </message>
 </context>

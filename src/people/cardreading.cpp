@@ -67,17 +67,17 @@ CardReading::Outcome CardReading::outcome(
 
 QString CardReading::readingNotice()
 {
-    return QStringLiteral("Reading the card…");
+    return tr("Reading the card…");
 }
 
 QString CardReading::nothingFoundNotice()
 {
-    return QStringLiteral("Velka couldn’t find a name, email, or phone on it.");
+    return tr("Velka couldn’t find a name, email, or phone on it.");
 }
 
 QString CardReading::readNotice()
 {
-    return QStringLiteral("Read from the card. Check it, then save.");
+    return tr("Read from the card. Check it, then save.");
 }
 
 #include "moc_cardreading.cpp"

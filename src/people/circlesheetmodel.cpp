@@ -34,7 +34,7 @@ void CircleSheetModel::setResults(const QList<Contact> &results)
 
 QString CircleSheetModel::title() const
 {
-    return isNewCircle() ? QStringLiteral("New Circle") : QStringLiteral("Add People to ") + m_requestName;
+    return isNewCircle() ? tr("New Circle") : tr("Add People to %1").arg(m_requestName);
 }
 
 void CircleSheetModel::setName(const QString &name)
@@ -61,13 +61,12 @@ bool CircleSheetModel::exists() const
 
 QString CircleSheetModel::existsNotice() const
 {
-    return exists() ? circleName() + QStringLiteral(" already exists — the people you pick join it.")
-                    : QString();
+    return exists() ? tr("%1 already exists — the people you pick join it.").arg(circleName()) : QString();
 }
 
 QString CircleSheetModel::primaryTitle() const
 {
-    return exists() ? QStringLiteral("Add to ") + circleName() : QStringLiteral("Create Circle");
+    return exists() ? tr("Add to %1").arg(circleName()) : tr("Create Circle");
 }
 
 bool CircleSheetModel::canCommit() const
@@ -77,7 +76,7 @@ bool CircleSheetModel::canCommit() const
 
 QString CircleSheetModel::pickedText() const
 {
-    return QString::number(m_picked.size()) + QStringLiteral(" picked");
+    return tr("%n picked", nullptr, int(m_picked.size()));
 }
 
 void CircleSheetModel::setPicked(qint64 id, bool on)
@@ -111,7 +110,7 @@ QList<qint64> CircleSheetModel::newcomers() const
 
 QString CircleSheetModel::undoName(const QString &circle)
 {
-    return QStringLiteral("Add to ") + circle;
+    return tr("Add to %1").arg(circle);
 }
 
 void CircleSheetModel::refreshMembers()

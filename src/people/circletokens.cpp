@@ -2,7 +2,18 @@
 
 #include "people/circles.h"
 
+#include <QCoreApplication>
 #include <QSet>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct CircleTokensTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(CircleTokensTexts)
+};
+
+} // namespace
 
 QStringList CircleTokens::offered(
     const QStringList &circles, const QStringList &known, const QStringList &suggested)
@@ -21,7 +32,8 @@ QStringList CircleTokens::offered(
 
 QString CircleTokens::menuTitle(const QString &name, const QStringList &suggested)
 {
-    return suggested.contains(name, Qt::CaseSensitive) ? name + QStringLiteral(" — where you met") : name;
+    return suggested.contains(name, Qt::CaseSensitive) ? CircleTokensTexts::tr("%1 — where you met").arg(name)
+                                                       : name;
 }
 
 std::optional<QString> CircleTokens::submitted(const QString &typed)
@@ -33,15 +45,15 @@ std::optional<QString> CircleTokens::submitted(const QString &typed)
 
 QString CircleTokens::menuLabel()
 {
-    return QStringLiteral("Add to Circle");
+    return CircleTokensTexts::tr("Add to Circle");
 }
 
 QString CircleTokens::newCircleItem()
 {
-    return QStringLiteral("New Circle…");
+    return CircleTokensTexts::tr("New Circle…");
 }
 
 QString CircleTokens::newCirclePrompt()
 {
-    return QStringLiteral("New circle");
+    return CircleTokensTexts::tr("New circle");
 }

@@ -83,10 +83,10 @@ QString XdgHandlerNames::entryName(const QString &entry, const QString &localeNa
     for (const QString &raw : entry.split(u'\n')) {
         const QString line = raw.trimmed();
         if (line.startsWith(u'[')) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
+            inEntry = line == QLatin1String("[Desktop Entry]"); // untranslated: the file's format
             continue;
         }
-        if (!inEntry || !line.startsWith(QLatin1String("Name")))
+        if (!inEntry || !line.startsWith(QLatin1String("Name"))) // untranslated: a key
             continue;
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0)
@@ -95,6 +95,7 @@ QString XdgHandlerNames::entryName(const QString &entry, const QString &localeNa
         if (!names.contains(key))
             names.insert(key, line.mid(equals + 1).trimmed());
     }
+    // untranslated: the desktop entry's keys
     for (const QString &key : { QStringLiteral("Name[") + localeName + u']',
              QStringLiteral("Name[") + language + u']', QStringLiteral("Name") }) {
         const QString value = names.value(key);

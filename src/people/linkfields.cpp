@@ -4,9 +4,16 @@
 #include "people/safelink.h"
 #include "people/searchlinks.h"
 
+#include <QCoreApplication>
 #include <QTextBoundaryFinder>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct LinkFieldsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(LinkFieldsTexts)
+};
 
 qsizetype graphemeCount(const QString &text)
 {
@@ -99,7 +106,7 @@ QList<LinkFields::Search> LinkFields::searches(
     } all[] = {
         { QStringLiteral("LinkedIn"), addresses.linkedIn, ProfileLink::Kind::linkedin },
         { QStringLiteral("X"), addresses.x, ProfileLink::Kind::x },
-        { QStringLiteral("Google"), addresses.google, ProfileLink::Kind::website },
+        { QStringLiteral("Google"), addresses.google, ProfileLink::Kind::website }, // untranslated: a name
     };
     QList<Search> out;
     for (const auto &search : all) {
@@ -114,25 +121,25 @@ QList<LinkFields::Search> LinkFields::searches(
 
 QString LinkFields::searchHelp(const QString &name)
 {
-    return QStringLiteral("Search ") + name + QStringLiteral(" — then paste their profile above");
+    return LinkFieldsTexts::tr("Search %1 — then paste their profile above").arg(name);
 }
 
 QString LinkFields::pastePrompt()
 {
-    return QStringLiteral("Paste a LinkedIn, X, or website link");
+    return LinkFieldsTexts::tr("Paste a LinkedIn, X, or website link");
 }
 
 QString LinkFields::notLinkSentence()
 {
-    return QStringLiteral("That doesn’t look like a link — paste the full profile address.");
+    return LinkFieldsTexts::tr("That doesn’t look like a link — paste the full profile address.");
 }
 
 QString LinkFields::alreadySavedSentence()
 {
-    return QStringLiteral("Already saved.");
+    return LinkFieldsTexts::tr("Already saved.");
 }
 
 QString LinkFields::addedSentence(const QString &link)
 {
-    return QStringLiteral("Added ") + ProfileLink(link).network + u'.';
+    return LinkFieldsTexts::tr("Added %1.").arg(ProfileLink(link).network);
 }

@@ -6,9 +6,16 @@
 #include "store/peoplesearch.h"
 #include "store/splitwords.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct PeopleListTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(PeopleListTexts)
+};
 
 template <typename Word> int wordsBegun(const QList<Word> &terms, const QList<Word> &words)
 {
@@ -70,12 +77,12 @@ PeopleList::View PeopleList::compute(
                 ++view.total;
         }
         view.title = circle;
-        view.newContactHelp = QStringLiteral("Add someone to ") + circle;
+        view.newContactHelp = PeopleListTexts::tr("Add someone to %1").arg(circle);
     } else {
         view.people = results;
         view.total = network.contacts.size();
-        view.title = QStringLiteral("Contacts");
-        view.newContactHelp = QStringLiteral("Add someone");
+        view.title = PeopleListTexts::tr("Contacts");
+        view.newContactHelp = PeopleListTexts::tr("Add someone");
     }
 
     if (!inputs.query.trimmed().isEmpty())
@@ -88,24 +95,23 @@ PeopleList::View PeopleList::compute(
         return view;
     }
     if (!inputs.query.isEmpty())
-        view.countLine = QString::number(shown) + QStringLiteral(" of ") + QString::number(view.total);
+        view.countLine = PeopleListTexts::tr("%1 of %n", nullptr, int(view.total)).arg(shown);
     else
-        view.countLine
-            = QString::number(shown) + (shown == 1 ? QStringLiteral(" person") : QStringLiteral(" people"));
+        view.countLine = PeopleListTexts::tr("%n people", nullptr, int(shown));
 
     if (!inputs.query.isEmpty() && shown == 0) {
         view.empty = EmptyState::searchUnavailable;
-        view.emptyTitle = QStringLiteral("No Results for “") + inputs.query + QStringLiteral("”");
-        view.emptyDescription = QStringLiteral("Check the spelling or try a new search.");
+        view.emptyTitle = PeopleListTexts::tr("No Results for “%1”").arg(inputs.query);
+        view.emptyDescription = PeopleListTexts::tr("Check the spelling or try a new search.");
     } else if (view.total == 0 && inputs.loaded) {
         if (inputs.circle) {
             view.empty = EmptyState::noOneInCircle;
-            view.emptyTitle = QStringLiteral("No One in ") + *inputs.circle;
-            view.emptyDescription = QStringLiteral("Add the people you know from here.");
+            view.emptyTitle = PeopleListTexts::tr("No One in %1").arg(*inputs.circle);
+            view.emptyDescription = PeopleListTexts::tr("Add the people you know from here.");
         } else {
             view.empty = EmptyState::noContactsYet;
-            view.emptyTitle = QStringLiteral("No Contacts Yet");
-            view.emptyDescription = QStringLiteral(
+            view.emptyTitle = PeopleListTexts::tr("No Contacts Yet");
+            view.emptyDescription = PeopleListTexts::tr(
                 "Bring in your phone’s contacts, a LinkedIn export, or add someone you just met.");
         }
     }
@@ -114,7 +120,7 @@ PeopleList::View PeopleList::compute(
 
 QString PeopleList::loadingLine()
 {
-    return QStringLiteral("Loading people…");
+    return PeopleListTexts::tr("Loading people…");
 }
 
 QString PeopleList::contextLine(const Contact &contact)
@@ -136,7 +142,7 @@ QString PeopleList::badgeText(const QList<Contact> &people)
 {
     if (people.size() == 1)
         return people.first().fullName();
-    return QString::number(people.size()) + QStringLiteral(" people");
+    return PeopleListTexts::tr("%n people", nullptr, int(people.size()));
 }
 
 PeopleList::DeleteRequest PeopleList::deleteRequest(const Network &network, const QSet<qint64> &selected)

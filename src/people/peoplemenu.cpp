@@ -4,6 +4,18 @@
 #include "people/selectionsummary.h"
 #include "store/network.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct PeopleMenuTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(PeopleMenuTexts)
+};
+
+} // namespace
+
 PeopleMenu PeopleMenu::compute(const Network &network, const Ideas *ideas, const QSet<qint64> &ids,
     const std::optional<QString> &circle, bool personPinned)
 {
@@ -15,35 +27,35 @@ PeopleMenu PeopleMenu::compute(const Network &network, const Ideas *ideas, const
             return menu;
         menu.kind = Kind::one;
         menu.people = { *person };
-        menu.circleMenuTitle = QStringLiteral("Add to Circle");
+        menu.circleMenuTitle = PeopleMenuTexts::tr("Add to Circle");
         menu.circles = SelectionSummary::circlesToOffer(network, menu.people);
-        menu.projectMenuTitle = QStringLiteral("Add to Project");
+        menu.projectMenuTitle = PeopleMenuTexts::tr("Add to Project");
         menu.projects = PeopleSelection::projectChoices(network, ideas, ids);
         if (circle && person->circles.contains(*circle))
-            menu.removeTitle = QStringLiteral("Remove from ") + *circle;
+            menu.removeTitle = PeopleMenuTexts::tr("Remove from %1").arg(*circle);
         menu.pinned = personPinned;
-        menu.pinTitle = personPinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to Sidebar");
-        menu.deleteTitle = QStringLiteral("Delete…");
+        menu.pinTitle = personPinned ? PeopleMenuTexts::tr("Unpin") : PeopleMenuTexts::tr("Pin to Sidebar");
+        menu.deleteTitle = PeopleMenuTexts::tr("Delete…");
         return menu;
     }
     if (ids.size() < 2)
         return menu;
     menu.kind = Kind::several;
     menu.people = PeopleSelection::people(network, ids);
-    const QString n = QString::number(menu.people.size());
-    menu.circleMenuTitle = QStringLiteral("Add ") + n + QStringLiteral(" People to Circle");
+    const int n = int(menu.people.size());
+    menu.circleMenuTitle = PeopleMenuTexts::tr("Add %n People to Circle", nullptr, n);
     menu.circles = SelectionSummary::circlesToOffer(network, menu.people);
     menu.offersStay = true;
-    menu.projectMenuTitle = QStringLiteral("Add ") + n + QStringLiteral(" People to Project");
+    menu.projectMenuTitle = PeopleMenuTexts::tr("Add %n People to Project", nullptr, n);
     menu.projects = PeopleSelection::projectChoices(network, ideas, ids);
     if (circle) {
         for (const Contact &contact : std::as_const(menu.people)) {
             if (contact.circles.contains(*circle)) {
-                menu.removeTitle = QStringLiteral("Remove ") + n + QStringLiteral(" People from ") + *circle;
+                menu.removeTitle = PeopleMenuTexts::tr("Remove %n People from %1", nullptr, n).arg(*circle);
                 break;
             }
         }
     }
-    menu.deleteTitle = QStringLiteral("Delete ") + n + QStringLiteral(" People…");
+    menu.deleteTitle = PeopleMenuTexts::tr("Delete %n People…", nullptr, n);
     return menu;
 }

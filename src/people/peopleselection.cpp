@@ -13,16 +13,23 @@
 
 #include <QPointer>
 
+#include <QCoreApplication>
 #include <memory>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct PeopleSelectionTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(PeopleSelectionTexts)
+};
 
 using Failed = std::function<void(const QString &sentence)>;
 
 // The sentence's ending that names the undo key, when the step can be undone.
 QString undoesClause(const QString &undoKey)
 {
-    return undoKey.isEmpty() ? QString() : u' ' + undoKey + QStringLiteral(" undoes.");
+    return undoKey.isEmpty() ? QString() : u' ' + PeopleSelectionTexts::tr("%1 undoes.").arg(undoKey);
 }
 
 // The undo key to name: none when no step is registered.
@@ -63,11 +70,12 @@ QString PeopleSelection::namesPhrase(const QList<Contact> &people)
     QStringList names;
     for (const Contact &person : people.mid(0, namedInPhrase(people)))
         names.append(callName(person));
-    return listPhrase(names, people.size() - names.size(), QStringLiteral("others"));
+    return listPhrase(names, people.size() - names.size(), PeopleSelectionTexts::tr("others"));
 }
 
 QString PeopleSelection::projectIdeaKey(const Project &project, qint64 contactId)
 {
+    // untranslated: an idea's key
     return (project.isEvent ? QStringLiteral("invite:") : QStringLiteral("ask:"))
         + QString::number(project.id.value_or(0)) + u':' + QString::number(contactId);
 }
@@ -88,8 +96,8 @@ QList<int> PeopleSelection::stayChoices()
 
 QString PeopleSelection::stayChoiceTitle(int days)
 {
-    return days == 0 ? QStringLiteral("No Target")
-                     : QStringLiteral("Every ") + QString::number(days) + QStringLiteral(" Days");
+    return days == 0 ? PeopleSelectionTexts::tr("No Target")
+                     : PeopleSelectionTexts::tr("Every %n Days", nullptr, days);
 }
 
 QList<Project> PeopleSelection::projectChoices(
@@ -105,14 +113,10 @@ QList<Project> PeopleSelection::projectChoices(
     for (const Project &project : network.projects) {
         if (project.status == Project::Status::done || !project.id)
             continue;
-        QSet<qint64> listed;
-        if (ideas) {
-            const auto &map = project.isEvent ? ideas->invites : ideas->fits;
-            for (const ProjectFit &fit : map.value(*project.id)) {
-                if (fit.contact->id)
-                    listed.insert(*fit.contact->id);
-            }
-        }
+        // A run keeps only each project's best fits: whether a person is among them is read from
+        // their digest.
+        const FitList listed
+            = ideas ? (project.isEvent ? ideas->invites : ideas->fits).value(*project.id) : FitList();
         for (const Contact &contact : chosen) {
             if (listed.contains(*contact.id))
                 continue;
@@ -150,8 +154,9 @@ int PeopleSelection::addToProject(const QSet<qint64> &ids, const Project &projec
     if (toMark.isEmpty())
         return 0;
 
-    const QString action = QStringLiteral("Add to ") + projectTitle(project.name)
-        + (project.isEvent ? QStringLiteral(" Invites") : QString());
+    const QString action = (project.isEvent ? PeopleSelectionTexts::tr("Add to %1 Invites")
+                                            : PeopleSelectionTexts::tr("Add to %1"))
+                               .arg(projectTitle(project.name));
     QPointer<Store> store(context.store);
     const Failed failed = context.failed;
     const auto registerUndo = context.registerUndo;
@@ -182,9 +187,9 @@ int PeopleSelection::addToProject(const QSet<qint64> &ids, const Project &projec
 QString PeopleSelection::addedToProjectNotice(
     const QList<Contact> &added, const Project &project, const QString &undoKey)
 {
-    return QStringLiteral("Added ") + namesPhrase(added)
-        + (project.isEvent ? QStringLiteral(" to the invite list for ") : QStringLiteral(" to "))
-        + projectTitle(project.name) + QStringLiteral(". ") + undoKey + QStringLiteral(" undoes.");
+    return (project.isEvent ? PeopleSelectionTexts::tr("Added %1 to the invite list for %2. %3 undoes.")
+                            : PeopleSelectionTexts::tr("Added %1 to %2. %3 undoes."))
+        .arg(namesPhrase(added), projectTitle(project.name), undoKey);
 }
 
 int PeopleSelection::addToCircle(const QSet<qint64> &ids, const QString &circle, const Context &context)
@@ -201,7 +206,7 @@ int PeopleSelection::addToCircle(const QSet<qint64> &ids, const QString &circle,
     }
     if (joining.isEmpty())
         return 0;
-    const QString action = QStringLiteral("Add to ") + circle;
+    const QString action = PeopleSelectionTexts::tr("Add to %1").arg(circle);
     QPointer<Store> store(context.store);
     const Failed failed = context.failed;
     const auto registerUndo = context.registerUndo;
@@ -241,7 +246,7 @@ void PeopleSelection::removeFromCircle(const QSet<qint64> &ids, const QString &c
     }
     if (leaving.isEmpty())
         return;
-    const QString action = QStringLiteral("Remove from ") + circle;
+    const QString action = PeopleSelectionTexts::tr("Remove from %1").arg(circle);
     QPointer<Store> store(context.store);
     const Failed failed = context.failed;
     const auto registerUndo = context.registerUndo;
@@ -297,8 +302,8 @@ void PeopleSelection::setCadence(const QSet<qint64> &ids, qint64 days, const Con
     }
 
     const QString action = days == 0
-        ? QStringLiteral("No Stay-in-Touch Target")
-        : QStringLiteral("Stay in Touch Every ") + QString::number(days) + QStringLiteral(" Days");
+        ? PeopleSelectionTexts::tr("No Stay-in-Touch Target")
+        : PeopleSelectionTexts::tr("Stay in Touch Every %n Days", nullptr, int(days));
     QPointer<Store> store(context.store);
     const Failed failed = context.failed;
     const auto registerUndo = context.registerUndo;
@@ -391,29 +396,29 @@ void PeopleSelection::deletePeople(
 QString PeopleSelection::addedToCircleNotice(
     const QList<Contact> &people, const QString &circle, const QString &undoKey)
 {
-    return QStringLiteral("Added ") + namesPhrase(people) + QStringLiteral(" to ") + circle + u'.'
+    return PeopleSelectionTexts::tr("Added %1 to %2.").arg(namesPhrase(people), circle)
         + undoesClause(undoKey);
 }
 
 QString PeopleSelection::removedFromCircleNotice(
     const QList<Contact> &people, const QString &circle, const QString &undoKey)
 {
-    return QStringLiteral("Removed ") + namesPhrase(people) + QStringLiteral(" from ") + circle + u'.'
+    return PeopleSelectionTexts::tr("Removed %1 from %2.").arg(namesPhrase(people), circle)
         + undoesClause(undoKey);
 }
 
 QString PeopleSelection::cadenceNotice(const QList<Contact> &people, qint64 days, const QString &undoKey)
 {
     const QString sentence = days == 0
-        ? QStringLiteral("No stay-in-touch target for ") + namesPhrase(people) + u'.'
-        : QStringLiteral("Stay in touch with ") + namesPhrase(people) + QStringLiteral(" every ")
-            + QString::number(days) + QStringLiteral(" days.");
+        ? PeopleSelectionTexts::tr("No stay-in-touch target for %1.").arg(namesPhrase(people))
+        : PeopleSelectionTexts::tr("Stay in touch with %1 every %n days.", nullptr, int(days))
+              .arg(namesPhrase(people));
     return sentence + undoesClause(undoKey);
 }
 
 QString PeopleSelection::deletedNotice(const QList<Contact> &people, const QString &undoKey)
 {
-    return QStringLiteral("Deleted ") + distinctNamesPhrase(people) + u'.' + undoesClause(undoKey);
+    return PeopleSelectionTexts::tr("Deleted %1.").arg(distinctNamesPhrase(people)) + undoesClause(undoKey);
 }
 
 QString PeopleSelection::distinctNamesPhrase(const QList<Contact> &people)
@@ -429,14 +434,14 @@ QString PeopleSelection::distinctNamesPhrase(const QList<Contact> &people)
             // What else this one has that tells them apart, in the order a person would ask.
             for (const QString &other : { person.company, person.email, person.city, person.phone }) {
                 if (!other.trimmed().isEmpty()) {
-                    name += QStringLiteral(" (") + other.trimmed() + u')';
+                    name = PeopleSelectionTexts::tr("%1 (%2)").arg(name, other.trimmed());
                     break;
                 }
             }
         }
         names.append(name);
     }
-    return listPhrase(names, people.size() - names.size(), QStringLiteral("others"));
+    return listPhrase(names, people.size() - names.size(), PeopleSelectionTexts::tr("others"));
 }
 
 QString PeopleSelection::deleteTitle(const QList<Contact> &people)
@@ -444,8 +449,8 @@ QString PeopleSelection::deleteTitle(const QList<Contact> &people)
     if (people.isEmpty())
         return {};
     if (people.size() == 1)
-        return QStringLiteral("Delete ") + people.first().fullName() + u'?';
-    return QStringLiteral("Delete ") + QString::number(people.size()) + QStringLiteral(" People?");
+        return PeopleSelectionTexts::tr("Delete %1?").arg(people.first().fullName());
+    return PeopleSelectionTexts::tr("Delete %n People?", nullptr, int(people.size()));
 }
 
 QString PeopleSelection::deleteMessage(
@@ -457,18 +462,19 @@ QString PeopleSelection::deleteMessage(
             entries += network.historyByContact.value(*contact.id).size();
     }
     // Full names, so two people called Ann are told apart.
-    const QString leadIn = people.size() > 1 ? distinctNamesPhrase(people) + QStringLiteral(". ") : QString();
-    const QString undo = QStringLiteral("You can undo this with ") + undoKey + u'.';
-    if (entries == 0)
-        return leadIn + undo;
-    return leadIn + QStringLiteral("Their ") + QString::number(entries) + QStringLiteral(" history ")
-        + (entries == 1 ? QStringLiteral("entry goes") : QStringLiteral("entries go"))
-        + QStringLiteral(" with them. ") + undo;
+    QStringList sentences;
+    if (people.size() > 1)
+        sentences.append(PeopleSelectionTexts::tr("%1.").arg(distinctNamesPhrase(people)));
+    if (entries > 0)
+        sentences.append(
+            PeopleSelectionTexts::tr("Their %n history entries go with them.", nullptr, int(entries)));
+    sentences.append(PeopleSelectionTexts::tr("You can undo this with %1.").arg(undoKey));
+    return sentences.join(u' ');
 }
 
 QString PeopleSelection::deleteActionName(const QList<Contact> &people)
 {
     if (people.size() == 1)
-        return QStringLiteral("Delete ") + people.first().fullName();
-    return QStringLiteral("Delete ") + QString::number(people.size()) + QStringLiteral(" People");
+        return PeopleSelectionTexts::tr("Delete %1").arg(people.first().fullName());
+    return PeopleSelectionTexts::tr("Delete %n People", nullptr, int(people.size()));
 }

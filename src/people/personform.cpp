@@ -7,9 +7,16 @@
 
 #include <QRegularExpression>
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct PersonFormTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(PersonFormTexts)
+};
 
 // Trimmed of white space and line breaks, inner runs of white space made one space, lower-cased.
 QString loosely(const QString &text)
@@ -66,23 +73,23 @@ QString PersonForm::prompt(Field field)
 {
     switch (field) {
     case Field::first:
-        return QStringLiteral("First name");
+        return PersonFormTexts::tr("First name");
     case Field::last:
-        return QStringLiteral("Last name");
+        return PersonFormTexts::tr("Last name");
     case Field::role:
-        return QStringLiteral("Role — designer, founder…");
+        return PersonFormTexts::tr("Role — designer, founder…");
     case Field::company:
-        return QStringLiteral("Company");
+        return PersonFormTexts::tr("Company");
     case Field::event:
-        return QStringLiteral("An event, a friend’s dinner, a class…");
+        return PersonFormTexts::tr("An event, a friend’s dinner, a class…");
     case Field::date:
-        return QStringLiteral("2024, or 2024-06-12");
+        return PersonFormTexts::tr("2024, or 2024-06-12");
     case Field::phone:
-        return QStringLiteral("Mobile number");
+        return PersonFormTexts::tr("Mobile number");
     case Field::email:
         return QStringLiteral("jane@company.com");
     case Field::city:
-        return QStringLiteral("A city — Detroit, Austin, Berlin");
+        return PersonFormTexts::tr("A city — Detroit, Austin, Berlin");
     }
     return {};
 }
@@ -91,13 +98,13 @@ QString PersonForm::accessibleName(Field field)
 {
     switch (field) {
     case Field::first:
-        return QStringLiteral("First name");
+        return PersonFormTexts::tr("First name");
     case Field::last:
-        return QStringLiteral("Last name");
+        return PersonFormTexts::tr("Last name");
     case Field::role:
-        return QStringLiteral("Role");
+        return PersonFormTexts::tr("Role");
     case Field::company:
-        return QStringLiteral("Company");
+        return PersonFormTexts::tr("Company");
     default:
         return prompt(field);
     }
@@ -136,25 +143,25 @@ bool PersonForm::canSave(const Contact &person)
 
 QString PersonForm::saveTitle(bool isNew)
 {
-    return isNew ? QStringLiteral("Add Contact") : QStringLiteral("Save");
+    return isNew ? PersonFormTexts::tr("Add Contact") : PersonFormTexts::tr("Save");
 }
 
 QString PersonForm::saveHelp(const Contact &person, const QString &saveShortcut)
 {
-    return canSave(person) ? QStringLiteral("Save (") + saveShortcut + u')'
-                           : QStringLiteral("Add a first or last name to save");
+    return canSave(person) ? PersonFormTexts::tr("Save (%1)").arg(saveShortcut)
+                           : PersonFormTexts::tr("Add a first or last name to save");
 }
 
 QString PersonForm::discardTitle(const Contact &person, bool isNew)
 {
     if (isNew)
-        return QStringLiteral("Discard this new contact?");
-    return QStringLiteral("Discard your changes to ") + person.fullName() + u'?';
+        return PersonFormTexts::tr("Discard this new contact?");
+    return PersonFormTexts::tr("Discard your changes to %1?").arg(person.fullName());
 }
 
 QString PersonForm::deleteTitle(const Contact &person)
 {
-    return QStringLiteral("Delete ") + person.fullName() + u'?';
+    return PersonFormTexts::tr("Delete %1?").arg(person.fullName());
 }
 
 PersonForm::Fill PersonForm::fillOnFocusChange(std::optional<Field> before, std::optional<Field> after)
@@ -188,8 +195,8 @@ QList<qint64> PersonForm::targetChoices(qint64 cadenceDays)
 QString PersonForm::targetLabel(qint64 days)
 {
     if (days == 0)
-        return QStringLiteral("No target");
-    return QStringLiteral("Every ") + QString::number(days) + QStringLiteral(" days");
+        return PersonFormTexts::tr("No target");
+    return PersonFormTexts::tr("Every %n days", nullptr, int(days));
 }
 
 QStringList PersonForm::knownCircles(const QList<Contact> &people)
@@ -231,23 +238,23 @@ bool PersonForm::showsFindThemOn(const Contact &person)
 
 QString PersonForm::newPersonHint()
 {
-    return QStringLiteral(
+    return PersonFormTexts::tr(
         "Type the name the way it’s saved on your phone — “John Startup Weekend 2023” — and "
         "where and when fill in.");
 }
 
 QString PersonForm::pasteListAction()
 {
-    return QStringLiteral("Adding several from an event? Paste a List…");
+    return PersonFormTexts::tr("Adding several from an event? Paste a List…");
 }
 
 QString PersonForm::scanCardAction()
 {
-    return QStringLiteral("Scan a Card or Badge…");
+    return PersonFormTexts::tr("Scan a Card or Badge…");
 }
 
 QString PersonForm::scanCardHelp()
 {
     // There is no phone camera hand-off on this desktop, so the help names the two ways that exist.
-    return QStringLiteral("Choose a photo of it, or drop one here");
+    return PersonFormTexts::tr("Choose a photo of it, or drop one here");
 }

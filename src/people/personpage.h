@@ -46,6 +46,9 @@ struct PersonPage
         std::function<bool(const QUrl &)> opens;
         // The new ideas a change to this person just produced (idea key and line), newest change only.
         QList<std::pair<QString, QString>> newIdeas;
+        // Every circle in use (knownCirclesOf), when the caller keeps them for its snapshot: they
+        // are a walk of everyone.
+        std::optional<QStringList> knownCircles;
     };
 
     // A label and its value. A mono value has its numbers in tabular figures.

@@ -2,9 +2,16 @@
 
 #include "store/linkforms.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct ProfileLinksTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ProfileLinksTexts)
+};
 
 QStringList pathSegments(const QUrl &url)
 {
@@ -60,6 +67,7 @@ const QList<ProfileLink::Network> &ProfileLink::networks()
 {
     // The names here; the domains are the store's rows, in the same order as the kinds.
     static const QList<Network> table = [] {
+        // untranslated: the networks' own names
         const QList<std::pair<Kind, QString>> names {
             { Kind::linkedin, QStringLiteral("LinkedIn") },
             { Kind::x, QStringLiteral("X") },
@@ -113,7 +121,7 @@ ProfileLink::ProfileLink(const QString &link)
     if (!parsedURL) {
         kind = Kind::website;
         label = link;
-        network = QStringLiteral("Website");
+        network = ProfileLinksTexts::tr("Website");
         return;
     }
     const QString host = bareHost(parsedURL->host(QUrl::FullyEncoded));
@@ -121,7 +129,7 @@ ProfileLink::ProfileLink(const QString &link)
     const std::optional<NetworkMatch> match = networkForHost(host);
     if (!match) {
         kind = Kind::website;
-        network = QStringLiteral("Website");
+        network = ProfileLinksTexts::tr("Website");
         label = host;
         if (!segments.isEmpty()) {
             const QString path = u'/' + segments.join(u'/');

@@ -5,6 +5,18 @@
 #include "platform/clipboard.h"
 #include "platform/urlopener.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct RouteOpenerTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(RouteOpenerTexts)
+};
+
+} // namespace
+
 RouteOpener::RouteOpener(UrlOpener &opener, const SchemeHandlers &handlers)
     : m_opener(opener)
     , m_handlers(handlers)
@@ -54,25 +66,24 @@ QStringList RouteOpener::notes(const QList<SendRoute> &routes) const
 QString RouteOpener::noHandlerNote(SendRoute::Channel channel)
 {
     if (channel == SendRoute::Channel::messages)
-        return QStringLiteral("No app on this computer opens text messages.");
+        return RouteOpenerTexts::tr("No app on this computer opens text messages.");
     if (channel == SendRoute::Channel::email)
-        return QStringLiteral("No app on this computer opens e-mail links.");
-    return QStringLiteral("No app on this computer opens ") + SendRoute::appName(channel)
-        + QStringLiteral(" links.");
+        return RouteOpenerTexts::tr("No app on this computer opens e-mail links.");
+    return RouteOpenerTexts::tr("No app on this computer opens %1 links.").arg(SendRoute::appName(channel));
 }
 
 QString RouteOpener::notOpenedNote(const QUrl &url, Outcome outcome)
 {
     if (outcome != Outcome::noHandler)
-        return QStringLiteral("The link didn’t open on this computer.");
+        return RouteOpenerTexts::tr("The link didn’t open on this computer.");
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
-        return QStringLiteral("No browser on this computer opens web links.");
+        return RouteOpenerTexts::tr("No browser on this computer opens web links.");
     if (scheme == QLatin1String("sms"))
         return noHandlerNote(SendRoute::Channel::messages);
     if (scheme == QLatin1String("mailto"))
         return noHandlerNote(SendRoute::Channel::email);
-    return QStringLiteral("No app on this computer opens this link.");
+    return RouteOpenerTexts::tr("No app on this computer opens this link.");
 }
 
 RouteOpener::Outcome RouteOpener::send(

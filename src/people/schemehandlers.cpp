@@ -34,7 +34,7 @@ bool declares(const QString &path, const QString &type)
         if (line.startsWith(u'[')) {
             if (inEntry)
                 break;
-            inEntry = line == QLatin1String("[Desktop Entry]");
+            inEntry = line == QLatin1String("[Desktop Entry]"); // untranslated: the file's format
             continue;
         }
         if (!inEntry)
@@ -44,7 +44,7 @@ bool declares(const QString &path, const QString &type)
             continue;
         const QString key = line.left(equals).trimmed();
         const QString value = line.mid(equals + 1).trimmed();
-        if (key == QLatin1String("Hidden") && value == QLatin1String("true"))
+        if (key == QLatin1String("Hidden") && value == QLatin1String("true")) // untranslated: a key
             return false;
         if (key == QLatin1String("MimeType"))
             listed = value.split(u';', Qt::SkipEmptyParts).contains(type, Qt::CaseInsensitive);

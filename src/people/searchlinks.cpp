@@ -23,6 +23,7 @@ QString joined(const QStringList &parts)
 bool SearchLinks::isPlaceholderCompany(const QString &company)
 {
     static const QRegularExpression placeholder(
+        // untranslated: the words of a company's placeholder, as English contacts write them
         QStringLiteral("^(freelance|self[- ]employed|own agency|independent|student|none|n\\/a|retired)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return placeholder.match(company.trimmed()).hasMatch();
@@ -45,6 +46,7 @@ SearchLinks SearchLinks::searchLinks(
     if (isPlaceholderCompany(firm))
         firm.clear();
     const QString keywords = joined({ name, firm });
+    // untranslated: words of a web search
     const QString phrase = firm.isEmpty() ? u'"' + name + u'"' : firm + QStringLiteral(" website");
 
     SearchLinks links;

@@ -4,6 +4,18 @@
 #include "people/peopleselection.h"
 #include "store/network.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct SelectionSummaryTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SelectionSummaryTexts)
+};
+
+} // namespace
+
 SelectionSummary SelectionSummary::compute(const Network &network, const Ideas *ideas,
     const QSet<qint64> &selected, const std::optional<QString> &circleOnShow)
 {
@@ -11,7 +23,7 @@ SelectionSummary SelectionSummary::compute(const Network &network, const Ideas *
     summary.people = PeopleSelection::people(network, selected);
     summary.faces = summary.people.mid(0, maxFaces);
     const qsizetype n = summary.people.size();
-    summary.countText = QString::number(n) + QStringLiteral(" people selected");
+    summary.countText = SelectionSummaryTexts::tr("%n people selected", nullptr, int(n));
     QStringList names;
     names.reserve(n);
     for (const Contact &contact : std::as_const(summary.people))
@@ -22,13 +34,18 @@ SelectionSummary SelectionSummary::compute(const Network &network, const Ideas *
     if (circleOnShow) {
         for (const Contact &contact : std::as_const(summary.people)) {
             if (contact.circles.contains(*circleOnShow)) {
-                summary.removeTitle = QStringLiteral("Remove from ") + *circleOnShow;
+                summary.removeTitle = SelectionSummaryTexts::tr("Remove from %1").arg(*circleOnShow);
                 break;
             }
         }
     }
-    summary.deleteTitle = QStringLiteral("Delete ") + QString::number(n) + QStringLiteral(" People…");
+    summary.deleteTitle = SelectionSummaryTexts::tr("Delete %n People…", nullptr, int(n));
     return summary;
+}
+
+QString SelectionSummary::hint()
+{
+    return SelectionSummaryTexts::tr("You can also drag them onto a circle or a project in the sidebar.");
 }
 
 QStringList SelectionSummary::circlesToOffer(const Network &network, const QList<Contact> &people)

@@ -30,10 +30,7 @@ struct SelectionSummary
     QString deleteTitle;
 
     static constexpr int maxFaces = 7;
-    static QString hint()
-    {
-        return QStringLiteral("You can also drag them onto a circle or a project in the sidebar.");
-    }
+    static QString hint(); // "You can also drag them onto a circle or a project in the sidebar."
 
     static SelectionSummary compute(const Network &network, const Ideas *ideas, const QSet<qint64> &selected,
         const std::optional<QString> &circleOnShow);

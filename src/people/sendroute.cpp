@@ -6,9 +6,16 @@
 #include "people/profilelinks.h"
 
 #include <QChar>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct SendRouteTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SendRouteTexts)
+};
 
 // A link built from text; nothing when the text does not parse as a URL.
 std::optional<QUrl> parsedLink(const QString &text)
@@ -206,12 +213,14 @@ QList<SendRoute> SendRoute::routes(
     const QString digits = phoneDigits(person.phone);
     if (!digits.isEmpty()) {
         // The standard form of a text-message link: the number, then the body as a query.
+        // untranslated: a link
         if (const auto url
             = parsedLink(QStringLiteral("sms:") + digits + QStringLiteral("?body=") + escapedSmsBody(body)))
             list.append({ Channel::messages, *url, false });
     }
 
     if (const auto address = validEmail(person.email)) {
+        // untranslated: a link
         const QString text = QStringLiteral("mailto:") + escapedAddress(*address)
             + QStringLiteral("?subject=") + escaped(subject) + QStringLiteral("&body=") + escaped(body);
         if (const auto url = parsedLink(text))
@@ -242,7 +251,7 @@ std::optional<QString> SendRoute::copiedNote() const
 {
     if (!copyFirst)
         return std::nullopt;
-    return QStringLiteral("Message copied \u2014 paste it in ") + label(channel) + u'.';
+    return SendRouteTexts::tr("Message copied — paste it in %1.").arg(label(channel));
 }
 
 QString SendRoute::storedValue(Channel channel)
@@ -298,14 +307,15 @@ QString SendRoute::label(Channel channel)
     switch (channel) {
     case Channel::messages: {
         const QString program = handlerName(channel);
-        return program.isEmpty() ? QStringLiteral("Text Message") : QStringLiteral("Open in ") + program;
+        return program.isEmpty() ? SendRouteTexts::tr("Text Message")
+                                 : SendRouteTexts::tr("Open in %1").arg(program);
     }
     case Channel::email:
-        return QStringLiteral("Email");
+        return SendRouteTexts::tr("Email");
     case Channel::whatsApp:
         return QStringLiteral("WhatsApp");
     case Channel::signal:
-        return QStringLiteral("Signal");
+        return QStringLiteral("Signal"); // untranslated: a name
     case Channel::linkedIn:
         return QStringLiteral("LinkedIn");
     }
@@ -317,16 +327,16 @@ QString SendRoute::appName(Channel channel)
     switch (channel) {
     case Channel::messages: {
         const QString program = handlerName(channel);
-        return program.isEmpty() ? QStringLiteral("a text message") : program;
+        return program.isEmpty() ? SendRouteTexts::tr("a text message") : program;
     }
     case Channel::email: {
         const QString program = handlerName(channel);
-        return program.isEmpty() ? QStringLiteral("an e-mail") : program;
+        return program.isEmpty() ? SendRouteTexts::tr("an e-mail") : program;
     }
     case Channel::whatsApp:
         return QStringLiteral("WhatsApp");
     case Channel::signal:
-        return QStringLiteral("Signal");
+        return QStringLiteral("Signal"); // untranslated: a name
     case Channel::linkedIn:
         return QStringLiteral("LinkedIn");
     }
@@ -354,15 +364,15 @@ QString SendRoute::actionTitle(Channel channel, const QString &name)
 {
     switch (channel) {
     case Channel::messages:
-        return QStringLiteral("Text ") + name;
+        return SendRouteTexts::tr("Text %1").arg(name);
     case Channel::email:
-        return QStringLiteral("Email ") + name;
+        return SendRouteTexts::tr("Email %1").arg(name);
     case Channel::whatsApp:
-        return QStringLiteral("WhatsApp ") + name;
+        return SendRouteTexts::tr("WhatsApp %1").arg(name);
     case Channel::signal:
-        return QStringLiteral("Copy & Open Signal");
+        return SendRouteTexts::tr("Copy & Open Signal");
     case Channel::linkedIn:
-        return QStringLiteral("Copy & Open LinkedIn");
+        return SendRouteTexts::tr("Copy & Open LinkedIn");
     }
     return {};
 }
@@ -372,14 +382,13 @@ QString SendRoute::help(Channel channel)
     switch (channel) {
     case Channel::messages:
     case Channel::email:
-        return QStringLiteral("Opens ") + appName(channel)
-            + QStringLiteral(" with a check-in written \u2014 you press Send");
+        return SendRouteTexts::tr("Opens %1 with a check-in written — you press Send").arg(appName(channel));
     case Channel::whatsApp:
-        return QStringLiteral("Opens WhatsApp with a check-in written \u2014 you press Send");
+        return SendRouteTexts::tr("Opens WhatsApp with a check-in written — you press Send");
     case Channel::signal:
-        return QStringLiteral("Copies a check-in and opens Signal \u2014 paste it there and press Send");
+        return SendRouteTexts::tr("Copies a check-in and opens Signal — paste it there and press Send");
     case Channel::linkedIn:
-        return QStringLiteral("Copies a check-in and opens LinkedIn \u2014 paste it there and press Send");
+        return SendRouteTexts::tr("Copies a check-in and opens LinkedIn — paste it there and press Send");
     }
     return {};
 }

@@ -2,7 +2,18 @@
 
 #include "ideas/textlines.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct TagTokensTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(TagTokensTexts)
+};
+
+} // namespace
 
 QString TagTokens::cleaned(const QString &typed)
 {
@@ -50,15 +61,15 @@ QStringList TagTokens::adding(const QString &name, const QStringList &tags)
 
 QString TagTokens::fieldPrompt()
 {
-    return QStringLiteral("Add a tag");
+    return TagTokensTexts::tr("Add a tag");
 }
 
 QString TagTokens::suggestionTitle(const QString &tag)
 {
-    return QStringLiteral("+ ") + tag;
+    return TagTokensTexts::tr("+ %1").arg(tag);
 }
 
 QString TagTokens::suggestionHelp(const QString &tag)
 {
-    return QStringLiteral("Tag them ") + tag;
+    return TagTokensTexts::tr("Tag them %1").arg(tag);
 }

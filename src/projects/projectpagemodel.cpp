@@ -8,9 +8,17 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct ProjectPageTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ProjectPageTexts)
+};
 
 // A list of six or more shows its first five until the user asks for all.
 constexpr int shownRows = 5;
@@ -67,13 +75,14 @@ bool namesADoing(const QString &name)
 // What a section says while the engine is still finding who fits, as the Sources page does.
 QString findingNote()
 {
-    return QStringLiteral("Finding who fits…");
+    return ProjectPageTexts::tr("Finding who fits…");
 }
 
 } // namespace
 
 const QStringList &ProjectPageModel::inviteTemplates()
 {
+    // untranslated: drafted lines, English by design
     static const QStringList templates {
         QStringLiteral("Hey {first}! I’m putting together {project}. Would you want to come?"),
         QStringLiteral("{first}, I’m hosting {project} and thought of you right away. Want in?"),
@@ -86,6 +95,7 @@ const QStringList &ProjectPageModel::inviteTemplates()
 
 const QStringList &ProjectPageModel::askTemplates()
 {
+    // untranslated: drafted lines, English by design
     static const QStringList templates {
         QStringLiteral(
             "Hey {first}! I’m working on {project}, and you were one of the first people I thought "
@@ -111,6 +121,7 @@ QString ProjectPageModel::message(bool invitation, int position, int shift, cons
     if (namesADoing(name)) {
         // "I’m putting together raising a seed round" reads wrong: the name is what the user is
         // doing, so it takes the verb's place.
+        // untranslated: the drafted lines' words
         static const QRegularExpression doing(QStringLiteral(
             "I’m (?:putting together|working on|hosting|organizing|getting) \\{project\\}(?: going)?"));
         line.replace(doing, QStringLiteral("I’m {project}"));
@@ -124,22 +135,24 @@ QString ProjectPageModel::message(bool invitation, int position, int shift, cons
 
 QString ProjectPageModel::setAsideActionName(bool invitation, const QString &firstName)
 {
-    return (invitation ? QStringLiteral("Don’t Invite") : QStringLiteral("Dismiss")) + u' ' + firstName;
+    return (invitation ? ProjectPageTexts::tr("Don’t Invite %1") : ProjectPageTexts::tr("Dismiss %1"))
+        .arg(firstName);
 }
 
 QString ProjectPageModel::setAsideLabel(bool invitation)
 {
-    return invitation ? QStringLiteral("Not for This") : QStringLiteral("Not a Fit");
+    return invitation ? ProjectPageTexts::tr("Not for This") : ProjectPageTexts::tr("Not a Fit");
 }
 
 QString ProjectPageModel::deleteTitle(const Project &project)
 {
-    return QStringLiteral("Delete ") + capitalized(project.name) + u'?';
+    return ProjectPageTexts::tr("Delete %1?").arg(capitalized(project.name));
 }
 
 QString ProjectPageModel::deleteMessage(const FitRowModel::KeyTexts &keys)
 {
-    return QStringLiteral("Who you asked stays in their history. You can undo this with ") + keys.undo + u'.';
+    return ProjectPageTexts::tr("Who you asked stays in their history. You can undo this with %1.")
+        .arg(keys.undo);
 }
 
 std::optional<Project> ProjectPageModel::projectFor(const KeepWarmBoard &board, const KeepWarmItem &item)
@@ -192,19 +205,22 @@ ProjectPageModel ProjectPageModel::make(const KeepWarmBoard &board, const Projec
     m.title = capitalized(project.name);
     m.showsSample = project.isSample;
     if (project.isEvent && !project.audience.isEmpty())
-        m.audienceLine = QStringLiteral("For ") + project.audience;
+        m.audienceLine = ProjectPageTexts::tr("For %1").arg(project.audience);
     if (!project.need.isEmpty())
-        m.needLine = QStringLiteral("Needs ") + project.need;
-    m.markDoneHelp = (project.isEvent ? QStringLiteral("Done events stop suggesting people (")
-                                      : QStringLiteral("Done projects stop looking for help ("))
-        + keys.undo + QStringLiteral(" undoes)");
-    m.deleteLabel = project.isEvent ? QStringLiteral("Delete Event…") : QStringLiteral("Delete Project…");
+        m.needLine = ProjectPageTexts::tr("Needs %1").arg(project.need);
+    m.markDoneHelp
+        = (project.isEvent ? ProjectPageTexts::tr("Done events stop suggesting people (%1 undoes)")
+                           : ProjectPageTexts::tr("Done projects stop looking for help (%1 undoes)"))
+              .arg(keys.undo);
+    m.deleteLabel
+        = project.isEvent ? ProjectPageTexts::tr("Delete Event…") : ProjectPageTexts::tr("Delete Project…");
 
     QStringList parts;
     if (!invited.isEmpty())
-        parts.append(QStringLiteral("Invited %1: ").arg(invited.size()) + firstNames(invited));
+        parts.append(
+            ProjectPageTexts::tr("Invited %n: %1", nullptr, int(invited.size())).arg(firstNames(invited)));
     if (!asked.isEmpty())
-        parts.append(QStringLiteral("Asked %1: ").arg(asked.size()) + firstNames(asked));
+        parts.append(ProjectPageTexts::tr("Asked %n: %1", nullptr, int(asked.size())).arg(firstNames(asked)));
     if (!parts.isEmpty())
         m.summary = parts.join(QStringLiteral("   "));
 
@@ -212,8 +228,8 @@ ProjectPageModel ProjectPageModel::make(const KeepWarmBoard &board, const Projec
         if (count <= shownRows)
             return std::nullopt;
         if (all)
-            return QStringLiteral("Show Fewer");
-        return QStringLiteral("Show %1 More").arg(count - shownRows);
+            return ProjectPageTexts::tr("Show Fewer");
+        return ProjectPageTexts::tr("Show %n More", nullptr, int(count - shownRows));
     };
     // Only the rows shown are written out.
     const auto shown = [](const FitList &list, bool all) { return list.written(all ? -1 : shownRows); };
@@ -241,14 +257,14 @@ ProjectPageModel ProjectPageModel::make(const KeepWarmBoard &board, const Projec
             if (finding)
                 m.inviteNote = findingNote();
             else if (!invited.isEmpty())
-                m.inviteNote = QStringLiteral(
+                m.inviteNote = ProjectPageTexts::tr(
                     "You’ve invited everyone who fits so far. Drag more people onto it in the sidebar.");
             else if (project.audience.isEmpty())
-                m.inviteNote = QStringLiteral(
+                m.inviteNote = ProjectPageTexts::tr(
                     "Nobody to invite yet. Say who it’s for (Edit…), or drag people onto it in the sidebar. "
                     "Velka matches roles, tags, where you met, and your notes.");
             else
-                m.inviteNote = QStringLiteral(
+                m.inviteNote = ProjectPageTexts::tr(
                     "Nobody to invite yet. Drag people onto it in the sidebar. Velka matches who it’s for "
                     "against roles, tags, where you met, and your notes.");
         }
@@ -259,11 +275,12 @@ ProjectPageModel ProjectPageModel::make(const KeepWarmBoard &board, const Projec
         m.askNote = findingNote();
     } else if (fits.isEmpty()) {
         m.askNote = asked.isEmpty()
-            ? QStringLiteral(
+            ? ProjectPageTexts::tr(
                 "Nobody fits yet. Tags and notes on your people — what they do, what they know — "
                 "are what Velka matches against.")
-            : QStringLiteral("You’ve asked everyone who fits so far. Notes and tags on more people will turn "
-                             "up more.");
+            : ProjectPageTexts::tr(
+                "You’ve asked everyone who fits so far. Notes and tags on more people will turn "
+                "up more.");
     }
     m.askRows = rows(shown(fits, state.showAll), false);
     m.askToggle = toggle(fits.size(), state.showAll);

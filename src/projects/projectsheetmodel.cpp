@@ -2,6 +2,18 @@
 
 #include "ideas/jsregex.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct ProjectSheetTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ProjectSheetTexts)
+};
+
+} // namespace
+
 ProjectSheetModel::ProjectSheetModel(const std::optional<Project> &project)
     : m_project(project)
 {
@@ -30,25 +42,27 @@ void ProjectSheetModel::chooseEvent(bool isEvent)
 QString ProjectSheetModel::title() const
 {
     if (isAdding())
-        return m_isEvent ? QStringLiteral("New Event") : QStringLiteral("New Project");
-    return m_isEvent ? QStringLiteral("Edit Event") : QStringLiteral("Edit Project");
+        return m_isEvent ? ProjectSheetTexts::tr("New Event") : ProjectSheetTexts::tr("New Project");
+    return m_isEvent ? ProjectSheetTexts::tr("Edit Event") : ProjectSheetTexts::tr("Edit Project");
 }
 
 QString ProjectSheetModel::primaryLabel() const
 {
     if (!isAdding())
-        return QStringLiteral("Save");
-    return m_isEvent ? QStringLiteral("Add Event") : QStringLiteral("Add Project");
+        return ProjectSheetTexts::tr("Save");
+    return m_isEvent ? ProjectSheetTexts::tr("Add Event") : ProjectSheetTexts::tr("Add Project");
 }
 
 QString ProjectSheetModel::helpText() const
 {
     if (m_isEvent)
-        return QStringLiteral("Velka matches these against your people — their tags, roles, where you met, "
-                              "and what you’ve noted about them — and suggests who to invite and who could "
-                              "help, with the reason why.");
-    return QStringLiteral("Velka matches both against your people — their tags, roles, and what you’ve "
-                          "noted about them — and lists who could help, with the reason why.");
+        return ProjectSheetTexts::tr(
+            "Velka matches these against your people — their tags, roles, where you met, "
+            "and what you’ve noted about them — and suggests who to invite and who could "
+            "help, with the reason why.");
+    return ProjectSheetTexts::tr(
+        "Velka matches both against your people — their tags, roles, and what you’ve "
+        "noted about them — and lists who could help, with the reason why.");
 }
 
 bool ProjectSheetModel::canSave() const
@@ -82,6 +96,7 @@ Project ProjectSheetModel::added(const QDateTime &now) const
 
 bool ProjectSheetModel::namesAnEvent(const QString &name)
 {
+    // untranslated: the words that make a name an event's, as English names are written
     static const JSRegex words(
         QStringLiteral("\\b(meet-?ups?|dinners?|lunch(es)?|brunch(es)?|breakfasts?|conferences?|summits?|"
                        "gatherings?|happy hours?|workshops?|hackathons?|mixers?|retreats?|celebrations?|"

@@ -9,7 +9,18 @@
 #include "window/windowlog.h"
 #include "window/workspace.h"
 
+#include <QCoreApplication>
 #include <memory>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct ProjectSheetSaveTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ProjectSheetSaveTexts)
+};
+
+} // namespace
 
 using namespace OutreachSteps;
 
@@ -32,7 +43,7 @@ void ProjectSheetSave::run(
 {
     Store *db = store;
     if (!db) {
-        done(QStringLiteral("The project could not be saved."));
+        done(ProjectSheetSaveTexts::tr("The project could not be saved."));
         return;
     }
     const QPointer<Workspace> window = workspace;
@@ -61,8 +72,10 @@ void ProjectSheetSave::run(
                         });
                 };
                 push(
-                    stack, QStringLiteral("Edit Project"), QString(),
+                    stack, ProjectSheetSaveTexts::tr("Edit Project"), QString(),
+                    // untranslated: logged
                     [saveAs, after] { saveAs(after, QStringLiteral("Editing a project again")); },
+                    // untranslated: logged
                     [saveAs, before] { saveAs(before, QStringLiteral("Taking back a project edit")); });
                 if (window)
                     window->setKeepWarmSelection(KeepWarmItem::project(id));
@@ -95,6 +108,7 @@ void ProjectSheetSave::run(
                     [window, box](QFuture<std::optional<Project>> removed, const std::exception_ptr &error) {
                         if (error) {
                             box->reset();
+                            // untranslated: logged
                             reportStepFailure(window, QStringLiteral("Taking back a new project"), error);
                             return;
                         }
@@ -107,10 +121,11 @@ void ProjectSheetSave::run(
                 afterWrite(safe->putBackProject(**box), safe.data(),
                     [window](QFuture<void>, const std::exception_ptr &error) {
                         if (error)
+                            // untranslated: logged
                             reportStepFailure(window, QStringLiteral("Adding a project again"), error);
                     });
             };
-            push(stack, QStringLiteral("Add Project"), QString(), redo, undo);
+            push(stack, ProjectSheetSaveTexts::tr("Add Project"), QString(), redo, undo);
             if (window) {
                 window->setDestination(Destination::keepWarm());
                 window->setKeepWarmSelection(KeepWarmItem::project(id));

@@ -55,6 +55,11 @@ Onboarding::Onboarding(std::shared_ptr<SetupMemory> memory, Defaults *settings, 
             m_skipped.insert(*step);
     }
     m_triedCapture = m_memory->boolValue(QStringLiteral("setup.triedCapture"));
+    // The reminders and Messages steps read these switches; Settings turns them on without the setup
+    // list knowing, so the list looks again whenever one changes.
+    const Defaults &read = m_settings ? *m_settings : Defaults::standard();
+    for (const QString &key : { QStringLiteral("nudge.goingCold"), QStringLiteral("history.messages") })
+        read.onChange(key, this, [this] { noteProgressMayHaveChanged(); });
 }
 
 Onboarding &Onboarding::shared()

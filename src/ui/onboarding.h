@@ -21,7 +21,8 @@ class Defaults;
 // notify only on a real change; only the operations below write to the SetupMemory.
 //
 // Keys: "setup.welcomePending", "setup.showsList", "setup.skipped" (sorted raw values),
-// "setup.triedCapture". Read only: "nudge.goingCold" and "history.messages" of the standard Defaults.
+// "setup.triedCapture". Read only: "nudge.goingCold" and "history.messages" of the standard Defaults;
+// a change to either, from Settings or anywhere else, asks the views to work the progress out again.
 class Onboarding : public QObject
 {
     Q_OBJECT
@@ -102,6 +103,7 @@ public:
     void noteProgressMayHaveChanged();
 
     void setProbes(Probes probes);
+    Probes probes() const { return m_probes; }
     Progress checkProgress(const QList<Contact> &people) const;
     // "nudge.goingCold" is on, but no notification service shows what Velka sends.
     bool remindersCantShow() const;

@@ -19,7 +19,7 @@ void registerReplaceFind(ShareSession &session, const ShareSession::Snapshot &be
     const ShareSession::Snapshot after = session.snapshot();
     QPointer<ShareSession> weak(&session);
     pushTwoWayUndo(
-        stack, QStringLiteral("Replace Find"),
+        stack, Composer::tr("Replace Find"),
         [weak, after]() {
             if (weak)
                 weak->restore(after);
@@ -53,7 +53,7 @@ void Composer::go(const Destination &place, const QSet<QString> &recentKeys)
         return;
     }
     if (findIsRecent(recentKeys))
-        replaceFind(QStringLiteral("New Find"), true);
+        replaceFind(tr("New Find"), true);
     m_workspace.setDestination(Destination::share());
     m_workspace.setListWantsFocus(true);
 }
@@ -62,7 +62,7 @@ void Composer::newFind(const QSet<QString> &recentKeys, bool force)
 {
     const bool recent = findIsRecent(recentKeys);
     if (recent || (force && m_share->isStarted()))
-        replaceFind(QStringLiteral("New Find"), recent);
+        replaceFind(tr("New Find"), recent);
     m_workspace.setDestination(Destination::share());
     m_workspace.setListWantsFocus(true);
 }
@@ -162,7 +162,7 @@ void Composer::openFind(const RecentFind &find, const QSet<QString> &recentKeys)
 {
     if (!m_share->isBlank() && recentFindKey(m_share->content()) == find.key)
         return;
-    changeUndoably(QStringLiteral("Open Find"), [this, find, recentKeys]() { loadFind(find, recentKeys); });
+    changeUndoably(tr("Open Find"), [this, find, recentKeys]() { loadFind(find, recentKeys); });
 }
 
 void Composer::loadFind(const RecentFind &find, const QSet<QString> &recentKeys)

@@ -6,10 +6,10 @@
 
 namespace {
 
-const QString circlePrefix = QStringLiteral("circle:");
-const QString projectPrefix = QStringLiteral("project:");
-const QString personPrefix = QStringLiteral("person:");
-const QString findPrefix = QStringLiteral("find:");
+const QString circlePrefix = QStringLiteral("circle:"); // untranslated: a stored key
+const QString projectPrefix = QStringLiteral("project:"); // untranslated: a stored key
+const QString personPrefix = QStringLiteral("person:"); // untranslated: a stored key
+const QString findPrefix = QStringLiteral("find:"); // untranslated: a stored key
 
 } // namespace
 

@@ -2,12 +2,23 @@
 
 #include "ideas/textlines.h"
 #include "keepwarm/pages/boardlist.h"
+#include "keepwarm/pages/coldpagemodel.h"
+#include "keepwarm/pages/followuppagemodel.h"
+#include "keepwarm/pages/jobchangepagemodel.h"
 #include "people/routeopener.h"
 #include "store/callname.h"
 #include "window/outreach.h"
 #include "window/workspace.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// The texts a person reads, translated under this name.
+struct KeepWarmMenuTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(KeepWarmMenuTexts)
+};
 
 using Action = KeepWarmMenu::Action;
 using Entry = KeepWarmMenu::Entry;
@@ -42,8 +53,8 @@ public:
     void separator() { m_entries.append(Entry {}); }
     void copy(const QString &message)
     {
-        m_entries.append(Entry {
-            QStringLiteral("Copy Message"), Action::copyMessage, std::nullopt, std::nullopt, message });
+        m_entries.append(Entry { KeepWarmMenuTexts::tr("Copy Message"), Action::copyMessage, std::nullopt,
+            std::nullopt, message });
     }
     // One entry per route an application here opens, named by its channel.
     void routes(const QList<SendRoute> &routes, Action action, const Contact &person, const QString &message)
@@ -53,9 +64,10 @@ public:
     }
     void share(const Contact &person)
     {
-        add(QStringLiteral("Share Something with ") + callName(person), Action::shareWith, person);
+        add(KeepWarmMenuTexts::tr("Share Something with %1").arg(callName(person)), Action::shareWith,
+            person);
     }
-    void profile(const Contact &person, const QString &title = QStringLiteral("Open Profile"))
+    void profile(const Contact &person, const QString &title = KeepWarmMenuTexts::tr("Open Profile"))
     {
         add(title, Action::openProfile, person);
     }
@@ -81,8 +93,8 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
         if (!handoff)
             return std::nullopt;
         menu.place = handoff->place;
-        add.add(QStringLiteral("Mark ") + handoff->names + QStringLiteral(" as Sent"), Action::markSent);
-        add.add(QStringLiteral("Not Sent Yet"), Action::notSentYet);
+        add.add(KeepWarmMenuTexts::tr("Mark %1 as Sent").arg(handoff->names), Action::markSent);
+        add.add(KeepWarmMenuTexts::tr("Not Sent Yet"), Action::notSentYet);
         if (handoff->contactIds.size() == 1) {
             if (const auto contact = board.network.contact(handoff->contactIds.first())) {
                 add.separator();
@@ -96,8 +108,8 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
         if (!brief)
             return std::nullopt;
         for (const MeetingBrief::Person &person : brief->people)
-            add.profile(person.contact,
-                QStringLiteral("Open ") + callName(person.contact) + QStringLiteral("’s Profile"));
+            add.profile(
+                person.contact, KeepWarmMenuTexts::tr("Open %1’s Profile").arg(callName(person.contact)));
         break;
     }
     case KeepWarmItem::Kind::cold: {
@@ -108,10 +120,10 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
         const Contact contact = board.cold.at(index).contact;
         // The line their page shows: what the user wrote, or the page's own draft.
         const QString message = outreach.shownLine(item).value_or(QString());
-        add.routes(SendRoute::routes(contact, message, QStringLiteral("Checking in"), region),
-            Action::checkIn, contact, message);
+        add.routes(SendRoute::routes(contact, message, ColdPageModel::subject, region), Action::checkIn,
+            contact, message);
         add.copy(message);
-        add.add(QStringLiteral("Already Caught Up"), Action::caughtUp, contact);
+        add.add(KeepWarmMenuTexts::tr("Already Caught Up"), Action::caughtUp, contact);
         add.separator();
         add.share(contact);
         add.profile(contact);
@@ -124,10 +136,10 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
             return std::nullopt;
         menu.followUp = followUp;
         const QString message = outreach.shownLine(item).value_or(QString());
-        add.routes(SendRoute::routes(followUp->contact, message, QStringLiteral("Checking in"), region),
+        add.routes(SendRoute::routes(followUp->contact, message, FollowUpPageModel::subject, region),
             Action::followUp, followUp->contact, message);
         add.copy(message);
-        add.add(QStringLiteral("Not Now"), Action::dismissFollowUp);
+        add.add(KeepWarmMenuTexts::tr("Not Now"), Action::dismissFollowUp);
         add.separator();
         add.profile(followUp->contact);
         break;
@@ -139,18 +151,18 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
             return std::nullopt;
         menu.jobChange = idea;
         const QString message = outreach.shownLine(item).value_or(QString());
-        add.routes(SendRoute::routes(idea->contact, message, QStringLiteral("Congrats!"), region),
+        add.routes(SendRoute::routes(idea->contact, message, JobChangePageModel::subject(), region),
             Action::congratulate, idea->contact, message);
         add.copy(message);
-        add.add(QStringLiteral("Not Now"), Action::dismissJobChange);
+        add.add(KeepWarmMenuTexts::tr("Not Now"), Action::dismissJobChange);
         add.separator();
         add.profile(idea->contact);
         break;
     }
     case KeepWarmItem::Kind::linkedIn:
-        add.add(QStringLiteral("Open LinkedIn’s Export Page"), Action::openExportPage);
-        add.add(QStringLiteral("Import the File…"), Action::importFile);
-        add.add(QStringLiteral("Not Now"), Action::snoozeLinkedIn);
+        add.add(KeepWarmMenuTexts::tr("Open LinkedIn’s Export Page"), Action::openExportPage);
+        add.add(KeepWarmMenuTexts::tr("Import the File…"), Action::importFile);
+        add.add(KeepWarmMenuTexts::tr("Not Now"), Action::snoozeLinkedIn);
         break;
     case KeepWarmItem::Kind::intro: {
         const auto found = findIn(board.intros, [&](const IntroIdea &i) { return i.key == item.text(); });
@@ -167,32 +179,33 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
                 // Asked by the first way of reaching them that opens here.
                 const Contact &other = person.id == idea.a->id ? *idea.b : *idea.a;
                 const QString message = idea.askMessage(person);
+                // untranslated: the ask's subject goes out with the drafted line
                 const QList<SendRoute> routes = RouteOpener::offeredHere(SendRoute::routes(
                     person, message, QStringLiteral("An intro to ") + callName(other) + u'?', region));
                 if (!routes.isEmpty()) {
                     const SendRoute route = routes.first();
-                    menu.entries.append(Entry { QStringLiteral("Ask ") + callName(person)
-                            + QStringLiteral(" in ") + SendRoute::appName(route.channel),
+                    menu.entries.append(Entry { KeepWarmMenuTexts::tr("Ask %1 in %2")
+                                                    .arg(callName(person), SendRoute::appName(route.channel)),
                         Action::askAboutIntro, person, route, message });
                 }
                 break;
             }
             case BoardList::Answer::asked:
-                add.add(callName(person) + QStringLiteral(" Said Yes"), Action::saidYes, person);
-                add.add(callName(person) + QStringLiteral(" Said No"), Action::saidNo, person);
+                add.add(KeepWarmMenuTexts::tr("%1 Said Yes").arg(callName(person)), Action::saidYes, person);
+                add.add(KeepWarmMenuTexts::tr("%1 Said No").arg(callName(person)), Action::saidNo, person);
                 break;
             }
         }
         if (outreach.bothAgreed(idea)) {
             const std::optional<QUrl> email = Outreach::introEmailURL(idea);
-            add.add(email && RouteOpener::opensHere(*email) ? QStringLiteral("Email the Intro")
-                                                            : QStringLiteral("Copy the Intro"),
+            add.add(email && RouteOpener::opensHere(*email) ? KeepWarmMenuTexts::tr("Email the Intro")
+                                                            : KeepWarmMenuTexts::tr("Copy the Intro"),
                 Action::introduce);
         }
-        add.add(QStringLiteral("Not a Fit"), Action::dismissIntro);
+        add.add(KeepWarmMenuTexts::tr("Not a Fit"), Action::dismissIntro);
         add.separator();
-        add.profile(*idea.a, QStringLiteral("Open ") + callName(*idea.a));
-        add.profile(*idea.b, QStringLiteral("Open ") + callName(*idea.b));
+        add.profile(*idea.a, KeepWarmMenuTexts::tr("Open %1").arg(callName(*idea.a)));
+        add.profile(*idea.b, KeepWarmMenuTexts::tr("Open %1").arg(callName(*idea.b)));
         break;
     }
     case KeepWarmItem::Kind::project: {
@@ -201,10 +214,11 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
         if (!project)
             return std::nullopt;
         menu.project = project;
-        add.add(QStringLiteral("Edit…"), Action::editProject);
-        add.add(QStringLiteral("Mark Done"), Action::markProjectDone);
+        add.add(KeepWarmMenuTexts::tr("Edit…"), Action::editProject);
+        add.add(KeepWarmMenuTexts::tr("Mark Done"), Action::markProjectDone);
         add.separator();
-        add.add(project->isEvent ? QStringLiteral("Delete Event…") : QStringLiteral("Delete Project…"),
+        add.add(project->isEvent ? KeepWarmMenuTexts::tr("Delete Event…")
+                                 : KeepWarmMenuTexts::tr("Delete Project…"),
             Action::deleteProject);
         break;
     }
@@ -222,9 +236,9 @@ std::optional<KeepWarmMenu> KeepWarmMenu::make(
         if (!fit)
             return std::nullopt;
         menu.found = fit;
-        add.add(QStringLiteral("Open in Share"), Action::openInShare);
-        add.add(QStringLiteral("Save for Later"), Action::saveFind);
-        add.add(QStringLiteral("Not Now"), Action::dismissFind);
+        add.add(KeepWarmMenuTexts::tr("Open in Share"), Action::openInShare);
+        add.add(KeepWarmMenuTexts::tr("Save for Later"), Action::saveFind);
+        add.add(KeepWarmMenuTexts::tr("Not Now"), Action::dismissFind);
         break;
     }
     case KeepWarmItem::Kind::review:

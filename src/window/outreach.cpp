@@ -17,7 +17,18 @@
 #include "window/windowlog.h"
 #include "window/workspace.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct OutreachTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(OutreachTexts)
+};
+
+} // namespace
 
 using namespace OutreachSteps;
 
@@ -117,7 +128,10 @@ QString Outreach::names(const QList<Store::Touch> &touches) const
         if (const std::optional<Contact> person = m_board.person(touch.contactId))
             first.append(callName(*person));
     }
-    return first.join(QStringLiteral(" and "));
+    QString joined = first.value(0);
+    for (qsizetype i = 1; i < first.size(); ++i)
+        joined = OutreachTexts::tr("%1 and %2").arg(joined, first.at(i));
+    return joined;
 }
 
 void Outreach::failed(const QString &what, const std::exception_ptr &error) const
@@ -239,9 +253,8 @@ void Outreach::logTouches(const QList<Store::Touch> &touches, const std::optiona
                     }
                 }
                 const QString said = confirmedByHistory
-                    ? QStringLiteral("Messages shows it went to ") + who + QStringLiteral(". Logged a touch.")
-                        + undoes()
-                    : QStringLiteral("Logged a touch for ") + who + u'.' + undoes();
+                    ? OutreachTexts::tr("Messages shows it went to %1. Logged a touch.").arg(who) + undoes()
+                    : OutreachTexts::tr("Logged a touch for %1.").arg(who) + undoes();
                 self.said(said, movedOn);
             }
             const auto undo = [self, box, markKey, oldState, item, moveSelection, wasSelected] {
@@ -257,7 +270,8 @@ void Outreach::logTouches(const QList<Store::Touch> &touches, const std::optiona
                             [self, item, moveSelection, wasSelected](
                                 QFuture<void>, const std::exception_ptr &error) {
                                 if (error)
-                                    self.failed(QStringLiteral("Taking back a touch"), error);
+                                    self.failed(
+                                        QStringLiteral("Taking back a touch"), error); // untranslated: logged
                                 Workspace *workspace = self.m_env.workspace;
                                 if (!workspace)
                                     return;
@@ -275,15 +289,16 @@ void Outreach::logTouches(const QList<Store::Touch> &touches, const std::optiona
                 afterWrite(
                     box->value, store, [self, who](QFuture<QList<qint64>>, const std::exception_ptr &error) {
                         if (error) {
-                            self.failed(QStringLiteral("Logging a touch again"), error);
+                            self.failed(
+                                QStringLiteral("Logging a touch again"), error); // untranslated: logged
                             return;
                         }
                         if (self.m_env.workspace)
                             self.m_env.workspace->setKeepWarmNotice(
-                                QStringLiteral("Logged a touch for ") + who + u'.' + undoes());
+                                OutreachTexts::tr("Logged a touch for %1.").arg(who) + undoes());
                     });
             };
-            push(env.undoStack, actionName, QStringLiteral("Log a Touch with ") + who, redo, undo);
+            push(env.undoStack, actionName, OutreachTexts::tr("Log a Touch with %1").arg(who), redo, undo);
         });
 }
 
@@ -335,11 +350,12 @@ void Outreach::notYet(const Handoffs::Place &place) const
 bool Outreach::checkIn(const Contact &contact, const SendRoute &route, const QString &text) const
 {
     const qint64 id = contact.id.value_or(-1);
+    // The touch's note is stored in English: the automatic notes are told from the user's by it.
     HandOff request { route, text,
-        { Store::Touch {
-            id, SendRoute::touchKind(route.channel), QStringLiteral("Reached out from keep-in-touch") } },
-        KeepWarmItem::cold(id), std::nullopt, QStringLiteral("A check-in"), QStringLiteral("Keep Warm"),
-        QStringLiteral("Reach Out to ") + callName(contact) };
+        { Store::Touch { id, SendRoute::touchKind(route.channel),
+            QStringLiteral("Reached out from keep-in-touch") } }, // untranslated: stored
+        KeepWarmItem::cold(id), std::nullopt, OutreachTexts::tr("A check-in"), OutreachTexts::tr("Keep Warm"),
+        OutreachTexts::tr("Reach Out to %1").arg(callName(contact)) };
     return handOff(request);
 }
 
@@ -348,11 +364,10 @@ bool Outreach::followUp(const FollowUp &followUp, const SendRoute &route, const 
 {
     HandOff request { route, text,
         { Store::Touch { followUp.contact.id.value_or(-1), SendRoute::touchKind(route.channel),
-            QStringLiteral("Followed up: ") + followUp.aboutThem() } },
+            QStringLiteral("Followed up: ") + followUp.aboutThem() } }, // untranslated: stored
         item.value_or(KeepWarmItem::followUp(followUp.key)), std::nullopt,
-        QStringLiteral("Asking how ") + followUp.aboutThem() + QStringLiteral(" is going"),
-        QStringLiteral("Keep Warm"), QStringLiteral("Follow Up with ") + callName(followUp.contact),
-        followUp.key };
+        OutreachTexts::tr("Asking how %1 is going").arg(followUp.aboutThem()), OutreachTexts::tr("Keep Warm"),
+        OutreachTexts::tr("Follow Up with %1").arg(callName(followUp.contact)), followUp.key };
     return handOff(request);
 }
 
@@ -365,16 +380,17 @@ QString Outreach::followUpOpener(const FollowUp &followUp, qint64 shift) const
 void Outreach::caughtUp(const Contact &contact) const
 {
     const qint64 id = contact.id.value_or(-1);
-    logTouches({ Store::Touch { id, Interaction::Kind::other, QStringLiteral("Already caught up") } },
-        std::nullopt, KeepWarmItem::cold(id), QStringLiteral("Caught Up with ") + callName(contact), true,
-        false);
+    logTouches({ Store::Touch { id, Interaction::Kind::other,
+                   QStringLiteral("Already caught up") } }, // untranslated: stored
+        std::nullopt, KeepWarmItem::cold(id), OutreachTexts::tr("Caught Up with %1").arg(callName(contact)),
+        true, false);
 }
 
 void Outreach::copyLine(const QString &text) const
 {
     copy(text);
     if (m_env.workspace)
-        m_env.workspace->setKeepWarmNotice(QStringLiteral("Copied."));
+        m_env.workspace->setKeepWarmNotice(OutreachTexts::tr("Copied."));
 }
 
 std::optional<QString> Outreach::shownLine(const KeepWarmItem &item) const
@@ -422,11 +438,12 @@ bool Outreach::reachOutCold(const Contact &contact, const SendRoute &route, cons
 void Outreach::copyCheckIn(const Contact &contact, const QString &text) const
 {
     const qint64 id = contact.id.value_or(-1);
-    copyAndWait(HandOff { std::nullopt, text,
-                    { Store::Touch {
-                        id, Interaction::Kind::other, QStringLiteral("Reached out from keep-in-touch") } },
-                    KeepWarmItem::cold(id), std::nullopt, QStringLiteral("A check-in"),
-                    QStringLiteral("Keep Warm"), QStringLiteral("Reach Out to ") + callName(contact) },
+    copyAndWait(
+        HandOff { std::nullopt, text,
+            { Store::Touch { id, Interaction::Kind::other,
+                QStringLiteral("Reached out from keep-in-touch") } }, // untranslated: stored
+            KeepWarmItem::cold(id), std::nullopt, OutreachTexts::tr("A check-in"),
+            OutreachTexts::tr("Keep Warm"), OutreachTexts::tr("Reach Out to %1").arg(callName(contact)) },
         contact);
 }
 
@@ -435,11 +452,11 @@ void Outreach::copyFollowUp(
 {
     copyAndWait(HandOff { std::nullopt, text,
                     { Store::Touch { followUp.contact.id.value_or(-1), Interaction::Kind::other,
-                        QStringLiteral("Followed up: ") + followUp.aboutThem() } },
+                        QStringLiteral("Followed up: ") + followUp.aboutThem() } }, // untranslated: stored
                     item.value_or(KeepWarmItem::followUp(followUp.key)), std::nullopt,
-                    QStringLiteral("Asking how ") + followUp.aboutThem() + QStringLiteral(" is going"),
-                    QStringLiteral("Keep Warm"),
-                    QStringLiteral("Follow Up with ") + callName(followUp.contact), followUp.key },
+                    OutreachTexts::tr("Asking how %1 is going").arg(followUp.aboutThem()),
+                    OutreachTexts::tr("Keep Warm"),
+                    OutreachTexts::tr("Follow Up with %1").arg(callName(followUp.contact)), followUp.key },
         followUp.contact);
 }
 
@@ -449,8 +466,8 @@ void Outreach::copyAndWait(HandOff request, const Contact &person) const
     if (!person.id)
         return;
     // Pasted by hand wherever the user talks to them: the touch is logged once they say it went.
-    request.status = QStringLiteral("Copied");
-    request.detail = QStringLiteral("Copied, to paste where you talk to ") + callName(person) + u'.';
+    request.status = OutreachTexts::tr("Copied");
+    request.detail = OutreachTexts::tr("Copied, to paste where you talk to %1.").arg(callName(person));
     handOff(request);
 }
 
@@ -481,11 +498,15 @@ bool Outreach::congratulate(const JobChangeIdea &idea, const SendRoute &route, c
 {
     const QString phrase = idea.congratulationPhrase();
     const QString key = idea.id();
+    const bool toCompany = movedCompany(idea.change) && !idea.change.newCompany.trimmed().isEmpty();
     HandOff request { route, text,
         { Store::Touch { idea.contact.id.value_or(-1), SendRoute::touchKind(route.channel),
-            QStringLiteral("Congratulated on ") + phrase } },
-        KeepWarmItem::jobChange(key), std::nullopt, QStringLiteral("Congratulations on ") + phrase,
-        QStringLiteral("Keep Warm"), QStringLiteral("Congratulate ") + callName(idea.contact), key };
+            QStringLiteral("Congratulated on ") + phrase } }, // untranslated: stored
+        KeepWarmItem::jobChange(key), std::nullopt,
+        toCompany ? OutreachTexts::tr("Congratulations on the move to %1").arg(idea.change.newCompany)
+                  : OutreachTexts::tr("Congratulations on the new title"),
+        OutreachTexts::tr("Keep Warm"), OutreachTexts::tr("Congratulate %1").arg(callName(idea.contact)),
+        key };
     return handOff(request);
 }
 

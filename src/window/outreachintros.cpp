@@ -13,6 +13,18 @@
 #include "window/windowlog.h"
 #include "window/workspace.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct OutreachIntrosTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(OutreachIntrosTexts)
+};
+
+} // namespace
+
 using namespace OutreachSteps;
 
 namespace {
@@ -81,13 +93,14 @@ bool Outreach::askAboutIntro(const IntroIdea &idea, const Contact &person,
     if (!route) {
         copy(text);
         if (m_env.workspace)
-            m_env.workspace->setKeepWarmNotice(QStringLiteral("Copied."));
+            m_env.workspace->setKeepWarmNotice(OutreachIntrosTexts::tr("Copied."));
     }
     const Contact other = idea.a->id == person.id ? *idea.b : *idea.a;
     const QString key = askKey(idea.key, id);
     const std::optional<IdeaMark::State> oldState = markState(key);
+    // The touch's note is stored in English: the automatic notes are told from the user's by it.
     const Store::Touch touch { id, route ? SendRoute::touchKind(route->channel) : Interaction::Kind::other,
-        QStringLiteral("Asked about an intro to ") + other.fullName() };
+        QStringLiteral("Asked about an intro to ") + other.fullName() }; // untranslated: stored
     const QUuid handoffId = QUuid::createUuid();
     const KeepWarmItem introItem = KeepWarmItem::intro(idea.key);
     const QString first = callName(person);
@@ -105,15 +118,18 @@ bool Outreach::askAboutIntro(const IntroIdea &idea, const Contact &person,
             [self, byHistory, touch, key, oldState, first](
                 QFuture<QList<qint64>> done, const std::exception_ptr &error) {
                 if (error) {
-                    self.failed(QStringLiteral("Ask ") + first + QStringLiteral(" About the Intro"), error);
+                    self.failed(OutreachIntrosTexts::tr("Ask %1 About the Intro").arg(first), error);
                     return;
                 }
                 const WrittenIds box = writtenIds(done.result());
                 if (self.m_env.workspace)
                     self.m_env.workspace->setKeepWarmNotice(
-                        (byHistory ? QStringLiteral("Messages shows it went. ") : QString())
-                        + QStringLiteral("Asked ") + first
-                        + QStringLiteral(". Mark what they say on the intro.") + undoes());
+                        (byHistory ? OutreachIntrosTexts::tr(
+                             "Messages shows it went. Asked %1. Mark what they say "
+                             "on the intro.")
+                                   : OutreachIntrosTexts::tr("Asked %1. Mark what they say on the intro."))
+                            .arg(first)
+                        + undoes());
                 const auto undo = [self, box, key, oldState] {
                     if (Store *store = self.m_env.store)
                         whenResult(box->value, store, [self, key, oldState](const QList<qint64> &ids) {
@@ -121,6 +137,7 @@ bool Outreach::askAboutIntro(const IntroIdea &idea, const Contact &person,
                                 afterWrite(store->unlogTouches(ids, key, oldState), store,
                                     [self](QFuture<void>, const std::exception_ptr &error) {
                                         if (error)
+                                            // untranslated: logged
                                             self.failed(QStringLiteral("Taking back an ask"), error);
                                     });
                         });
@@ -131,25 +148,26 @@ bool Outreach::askAboutIntro(const IntroIdea &idea, const Contact &person,
                         afterWrite(box->value, store,
                             [self](QFuture<QList<qint64>>, const std::exception_ptr &error) {
                                 if (error)
+                                    // untranslated: logged
                                     self.failed(QStringLiteral("Logging an ask again"), error);
                             });
                     }
                 };
-                push(self.m_env.undoStack,
-                    QStringLiteral("Ask ") + first + QStringLiteral(" About the Intro"),
-                    QStringLiteral("Log Asking ") + first, redo, undo);
+                push(self.m_env.undoStack, OutreachIntrosTexts::tr("Ask %1 About the Intro").arg(first),
+                    OutreachIntrosTexts::tr("Log Asking %1").arg(first), redo, undo);
             });
     };
     const Handoffs::Place place = Handoffs::Place::introAsk(idea.key, id);
-    const QString subject = QStringLiteral("Would they like an intro to ") + callName(other) + u'?';
+    const QString subject = OutreachIntrosTexts::tr("Would they like an intro to %1?").arg(callName(other));
     if (route)
-        m_env.handoffs->record(handoffId, place, { id }, first, subject, QStringLiteral("Keep Warm"),
+        m_env.handoffs->record(handoffId, place, { id }, first, subject, OutreachIntrosTexts::tr("Keep Warm"),
             QString(), Handoffs::Route::of(*route), Clock::now(), log);
     else
         // Copied to paste wherever the user talks to them: asked once the user says it went.
-        m_env.handoffs->add(handoffId, place, { id }, first, subject, QStringLiteral("Keep Warm"), QString(),
-            QStringLiteral("Copied"), QStringLiteral("Copied, to paste where you talk to ") + first + u'.',
-            false, Clock::now(), log);
+        m_env.handoffs->add(handoffId, place, { id }, first, subject, OutreachIntrosTexts::tr("Keep Warm"),
+            QString(), OutreachIntrosTexts::tr("Copied"),
+            OutreachIntrosTexts::tr("Copied, to paste where you talk to %1.").arg(first), false, Clock::now(),
+            log);
     if (m_env.workspace)
         m_env.workspace->setKeepWarmSelection(KeepWarmItem::waiting(handoffId));
     return true;
@@ -168,7 +186,8 @@ void Outreach::recordIntroAnswer(const IntroIdea &idea, const Contact &person, b
     const bool wasSelected
         = m_env.workspace && m_env.workspace->keepWarmSelection() == std::optional<KeepWarmItem>(item);
     const QString first = callName(person);
-    const QString actionName = first + (yes ? QStringLiteral(" Said Yes") : QStringLiteral(" Said No"));
+    const QString actionName
+        = (yes ? OutreachIntrosTexts::tr("%1 Said Yes") : OutreachIntrosTexts::tr("%1 Said No")).arg(first);
     // A no sets the introduction aside in the same write as the answer.
     QList<std::pair<QString, std::optional<IdeaMark::State>>> answer { { key,
         yes ? IdeaMark::State::agreed : IdeaMark::State::declined } };
@@ -187,11 +206,12 @@ void Outreach::recordIntroAnswer(const IntroIdea &idea, const Contact &person, b
         Workspace *workspace = self.m_env.workspace;
         if (workspace) {
             if (yes) {
-                workspace->setKeepWarmNotice(first + QStringLiteral(" said yes.") + undoes());
+                workspace->setKeepWarmNotice(OutreachIntrosTexts::tr("%1 said yes.").arg(first) + undoes());
             } else {
                 if (wasSelected)
                     workspace->setKeepWarmSelection(next);
-                self.said(first + QStringLiteral(" passed, so the intro’s set aside.") + undoes(),
+                self.said(
+                    OutreachIntrosTexts::tr("%1 passed, so the intro’s set aside.").arg(first) + undoes(),
                     wasSelected && next);
             }
         }
@@ -211,7 +231,9 @@ void Outreach::recordIntroAnswer(const IntroIdea &idea, const Contact &person, b
               };
         push(
             self.m_env.undoStack, actionName, actionName,
+            // untranslated: logged
             [apply, answer, next] { apply(answer, next, QStringLiteral("Recording an answer again")); },
+            // untranslated: logged
             [apply, before, item] { apply(before, item, QStringLiteral("Taking back an answer")); });
     });
 }
@@ -225,6 +247,7 @@ std::optional<QUrl> Outreach::introEmailURL(const IntroIdea &idea)
     if (!a || !b)
         return std::nullopt;
     const IntroIdea::Message message = idea.introMessage();
+    // untranslated: a link
     const QString text = QStringLiteral("mailto:") + SendRoute::escapedAddress(*a) + u','
         + SendRoute::escapedAddress(*b) + QStringLiteral("?subject=") + SendRoute::escaped(message.subject)
         + QStringLiteral("&body=") + SendRoute::escaped(message.body);
@@ -241,25 +264,26 @@ void Outreach::introduce(const IntroIdea &idea) const
     const Contact &a = *idea.a;
     const Contact &b = *idea.b;
     const QString program = SendRoute::appName(SendRoute::Channel::email);
-    QString status = QStringLiteral("In ") + program;
-    QString detail = QStringLiteral("Written in ") + program + QStringLiteral(", to both of them.");
+    QString status = OutreachIntrosTexts::tr("In %1").arg(program);
+    QString detail = OutreachIntrosTexts::tr("Written in %1, to both of them.").arg(program);
     const std::optional<QUrl> url = introEmailURL(idea);
     if (!url || !open(*url)) {
         // Without two good addresses, or with no mail program to take the e-mail, the introduction
         // goes through the clipboard, to paste in a chat with both.
         const IntroIdea::Message message = idea.introMessage();
         copy(message.subject + QStringLiteral("\n\n") + message.body);
-        status = QStringLiteral("Copied");
-        detail = QStringLiteral("Copied, to paste in a group chat with both of them.");
+        status = OutreachIntrosTexts::tr("Copied");
+        detail = OutreachIntrosTexts::tr("Copied, to paste in a group chat with both of them.");
     }
+    // The touches' notes are stored in English: the automatic notes are told from the user's by it.
+    const QString aNote = QStringLiteral("Introduced to ") + b.fullName(); // untranslated: stored
+    const QString bNote = QStringLiteral("Introduced to ") + a.fullName(); // untranslated: stored
     HandOff request { std::nullopt, QString(),
-        { Store::Touch {
-              a.id.value_or(-1), Interaction::Kind::intro, QStringLiteral("Introduced to ") + b.fullName() },
-            Store::Touch { b.id.value_or(-1), Interaction::Kind::intro,
-                QStringLiteral("Introduced to ") + a.fullName() } },
-        KeepWarmItem::intro(idea.key), std::nullopt, QStringLiteral("The introduction"),
-        QStringLiteral("Keep Warm"),
-        QStringLiteral("Introduce ") + callName(a) + QStringLiteral(" and ") + callName(b), idea.key, true,
-        true, status, detail };
+        { Store::Touch { a.id.value_or(-1), Interaction::Kind::intro, aNote },
+            Store::Touch { b.id.value_or(-1), Interaction::Kind::intro, bNote } },
+        KeepWarmItem::intro(idea.key), std::nullopt, OutreachIntrosTexts::tr("The introduction"),
+        OutreachIntrosTexts::tr("Keep Warm"),
+        OutreachIntrosTexts::tr("Introduce %1 and %2").arg(callName(a), callName(b)), idea.key, true, true,
+        status, detail };
     handOff(request);
 }

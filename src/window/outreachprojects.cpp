@@ -11,6 +11,18 @@
 #include "window/windowlog.h"
 #include "window/workspace.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct OutreachProjectsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(OutreachProjectsTexts)
+};
+
+} // namespace
+
 using namespace OutreachSteps;
 
 QString Outreach::displayName(const QString &projectName)
@@ -66,14 +78,16 @@ void Outreach::dismiss(
                 const bool movedOn = moveSelection && wasSelected;
                 if (movedOn)
                     workspace->setKeepWarmSelection(next);
-                self.said(QStringLiteral("Won’t suggest that again.") + undoes(), movedOn && next);
+                self.said(OutreachProjectsTexts::tr("Won’t suggest that again.") + undoes(), movedOn && next);
             }
             push(
                 self.m_env.undoStack, actionName, actionName,
                 [self, key] {
+                    // untranslated: logged
                     self.markIdea(key, IdeaMark::State::dismissed, QStringLiteral("Setting an idea aside"));
                 },
                 [self, key, oldState] {
+                    // untranslated: logged
                     self.markIdea(key, oldState, QStringLiteral("Bringing an idea back"));
                 });
         });
@@ -88,7 +102,7 @@ void Outreach::snoozeLinkedIn() const
         const bool movedOn = workspace->keepWarmSelection() == std::optional(KeepWarmItem::linkedIn());
         if (movedOn)
             workspace->setKeepWarmSelection(next);
-        said(QStringLiteral("Will ask again in a month."), movedOn && next);
+        said(OutreachProjectsTexts::tr("Will ask again in a month."), movedOn && next);
     }
 }
 
@@ -114,21 +128,26 @@ bool Outreach::sendFit(
     if (!stored) {
         qCWarning(lcWindow) << "A project line was not sent: its person is no longer stored";
         if (m_env.workspace)
-            m_env.workspace->setKeepWarmNotice(fit.contact->fullName()
-                + QStringLiteral(" is no longer among your people, so nothing was sent."));
+            m_env.workspace->setKeepWarmNotice(
+                OutreachProjectsTexts::tr("%1 is no longer among your people, so nothing was sent.")
+                    .arg(fit.contact->fullName()));
         return false;
     }
     const QString &project = fit.project->name;
     const std::optional<ProjectFit> known = m_board.fit(fit.key());
+    // The touch's note is stored in English: the automatic notes are told from the user's by it.
+    // untranslated: stored
+    const QString note
+        = (invitation ? QStringLiteral("Invited to ") : QStringLiteral("Asked for help with ")) + project;
     HandOff request { route, text,
-        { Store::Touch { fit.contact->id.value_or(-1), SendRoute::touchKind(route.channel),
-            (invitation ? QStringLiteral("Invited to ") : QStringLiteral("Asked for help with "))
-                + project } },
+        { Store::Touch { fit.contact->id.value_or(-1), SendRoute::touchKind(route.channel), note } },
         KeepWarmItem::project(fit.project->id.value_or(-1)), Handoffs::Place::fit(fit.key()),
-        (invitation ? QStringLiteral("Inviting them to ") : QStringLiteral("Asking for help with "))
-            + project,
-        known ? displayName(known->project->name) : QStringLiteral("Keep Warm"),
-        (invitation ? QStringLiteral("Invite ") : QStringLiteral("Ask ")) + callName(fit.contact.get()),
+        (invitation ? OutreachProjectsTexts::tr("Inviting them to %1")
+                    : OutreachProjectsTexts::tr("Asking for help with %1"))
+            .arg(project),
+        known ? displayName(known->project->name) : OutreachProjectsTexts::tr("Keep Warm"),
+        (invitation ? OutreachProjectsTexts::tr("Invite %1") : OutreachProjectsTexts::tr("Ask %1"))
+            .arg(callName(fit.contact.get())),
         fit.key(), false, false };
     return handOff(request);
 }
@@ -146,7 +165,7 @@ void Outreach::markProjectDone(const Project &project) const
     const bool wasSelected
         = m_env.workspace && m_env.workspace->keepWarmSelection() == std::optional<KeepWarmItem>(item);
     const QString name = displayName(project.name);
-    const QString actionName = QStringLiteral("Mark ") + name + QStringLiteral(" Done");
+    const QString actionName = OutreachProjectsTexts::tr("Mark %1 Done").arg(name);
     const Outreach self = *this;
     afterWrite(store->updateProject(id, Project::Status::done), store,
         [=](QFuture<void>, const std::exception_ptr &error) {
@@ -158,8 +177,8 @@ void Outreach::markProjectDone(const Project &project) const
             if (Workspace *workspace = self.m_env.workspace) {
                 if (wasSelected)
                     workspace->setKeepWarmSelection(next);
-                self.said(QStringLiteral("Marked ") + name + QStringLiteral(" done.") + undoes(),
-                    wasSelected && next);
+                self.said(
+                    OutreachProjectsTexts::tr("Marked %1 done.").arg(name) + undoes(), wasSelected && next);
             }
             const auto status = [self, id](Project::Status status, const QString &what) {
                 if (Store *store = self.m_env.store)
@@ -171,8 +190,10 @@ void Outreach::markProjectDone(const Project &project) const
             };
             push(
                 self.m_env.undoStack, actionName, actionName,
+                // untranslated: logged
                 [status] { status(Project::Status::done, QStringLiteral("Marking a project done again")); },
                 [status] {
+                    // untranslated: logged
                     status(Project::Status::active, QStringLiteral("Making a project active again"));
                 });
         });
@@ -193,7 +214,7 @@ void Outreach::deleteProject(std::optional<qint64> projectId) const
     afterWrite(store->write<std::optional<Project>>(remove), store,
         [=](QFuture<std::optional<Project>> done, const std::exception_ptr &error) {
             if (error) {
-                self.failed(QStringLiteral("Deleting a project"), error);
+                self.failed(QStringLiteral("Deleting a project"), error); // untranslated: logged
                 return;
             }
             const std::optional<Project> removed = done.result();
@@ -204,13 +225,14 @@ void Outreach::deleteProject(std::optional<qint64> projectId) const
                 self.m_env.workspace->setKeepWarmSelection(next);
             const Project project = *removed;
             push(
-                self.m_env.undoStack, QStringLiteral("Delete ") + displayName(project.name),
-                QStringLiteral("Delete ") + displayName(project.name),
+                self.m_env.undoStack, OutreachProjectsTexts::tr("Delete %1").arg(displayName(project.name)),
+                OutreachProjectsTexts::tr("Delete %1").arg(displayName(project.name)),
                 [self, remove] {
                     if (Store *store = self.m_env.store)
                         afterWrite(store->write<std::optional<Project>>(remove), store,
                             [self](QFuture<std::optional<Project>>, const std::exception_ptr &error) {
                                 if (error)
+                                    // untranslated: logged
                                     self.failed(QStringLiteral("Deleting a project again"), error);
                             });
                 },
@@ -219,6 +241,7 @@ void Outreach::deleteProject(std::optional<qint64> projectId) const
                         afterWrite(store->putBackProject(project), store,
                             [self](QFuture<void>, const std::exception_ptr &error) {
                                 if (error)
+                                    // untranslated: logged
                                     self.failed(QStringLiteral("Putting back a project"), error);
                             });
                 });
@@ -236,12 +259,13 @@ void Outreach::saveForLater(const FeedItem &item, std::function<void()> unsaved)
     afterWrite(SavedFinds::saveFeedItem(*store, item), store,
         [self, unsaved](QFuture<SavedFind>, const std::exception_ptr &error) {
             if (error) {
-                self.failed(QStringLiteral("Save for Later"), error);
+                self.failed(QStringLiteral("Save for Later"), error); // untranslated: logged
                 if (unsaved)
                     unsaved();
                 return;
             }
             if (self.m_env.workspace)
-                self.m_env.workspace->setKeepWarmNotice(QStringLiteral("Saved for later, in Recent Finds."));
+                self.m_env.workspace->setKeepWarmNotice(
+                    OutreachProjectsTexts::tr("Saved for later, in Recent Finds."));
         });
 }

@@ -2,14 +2,25 @@
 
 #include "ui/shortcuttext.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QTimer>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct OutreachStepsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(OutreachStepsTexts)
+};
+
+} // namespace
 
 namespace OutreachSteps {
 
 QString undoes()
 {
-    return QStringLiteral(" ") + shortcutText(QKeySequence(QKeySequence::Undo)) + QStringLiteral(" undoes.");
+    return u' ' + OutreachStepsTexts::tr("%1 undoes.").arg(shortcutText(QKeySequence(QKeySequence::Undo)));
 }
 
 TwoWayStep::TwoWayStep(

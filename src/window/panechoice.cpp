@@ -3,6 +3,18 @@
 #include "store/network.h"
 #include "window/workspace.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct PaneChoiceTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(PaneChoiceTexts)
+};
+
+} // namespace
+
 PaneChoice PaneChoice::of(
     const Workspace &workspace, const Network *network, const std::function<bool(qint64)> &hiddenBySearch)
 {
@@ -23,13 +35,13 @@ PaneChoice PaneChoice::of(
     const bool keepWarm = is(Destination::Kind::KeepWarm) || is(Destination::Kind::Project);
     if (keepWarm) {
         choice.listPane = ListPane::keepWarmList;
-        choice.list = { QStringLiteral("flame"), QStringLiteral("Keep Warm"), QString() };
+        choice.list = { QStringLiteral("flame"), PaneChoiceTexts::tr("Keep Warm"), QString() };
     } else {
         choice.listPane = ListPane::contactsList;
         if (is(Destination::Kind::Circle))
             choice.listCircle = place->text();
         choice.list = { QStringLiteral("person.crop.rectangle.stack"),
-            choice.listCircle ? *choice.listCircle : QStringLiteral("Contacts"), QString() };
+            choice.listCircle ? *choice.listCircle : PaneChoiceTexts::tr("Contacts"), QString() };
     }
 
     const QSet<qint64> selected = workspace.selectedContactIds();
@@ -41,23 +53,23 @@ PaneChoice PaneChoice::of(
 
     if (keepWarm) {
         choice.detailPane = DetailPane::keepWarmDetail;
-        choice.detail = { QStringLiteral("flame"), QStringLiteral("Keep Warm"), QString() };
+        choice.detail = { QStringLiteral("flame"), PaneChoiceTexts::tr("Keep Warm"), QString() };
     } else if (const auto draft = workspace.draft()) {
         choice.detailPane = DetailPane::contactEditor;
         choice.detail = { QStringLiteral("person.crop.circle"),
-            workspace.draftOriginal() ? draft->fullName() : QStringLiteral("New Person"), QString() };
+            workspace.draftOriginal() ? draft->fullName() : PaneChoiceTexts::tr("New Person"), QString() };
     } else if (selected.size() >= 2) {
         choice.detailPane = DetailPane::selectionSummary;
         choice.detail = { QStringLiteral("person.2"),
-            QString::number(selected.size()) + QStringLiteral(" People"), QString() };
+            PaneChoiceTexts::tr("%n People", nullptr, int(selected.size())), QString() };
     } else if (choice.person) {
         choice.detailPane = DetailPane::contactDetail;
         choice.detail = { QStringLiteral("person.crop.circle"), choice.person->fullName(), QString() };
     } else {
         choice.detailPane = DetailPane::noSelection;
-        choice.detail = { QStringLiteral("person.crop.circle"), QStringLiteral("No Selection"),
-            QStringLiteral("Pick someone to see where you met and everything you’ve "
-                           "talked about.") };
+        choice.detail = { QStringLiteral("person.crop.circle"), PaneChoiceTexts::tr("No Selection"),
+            PaneChoiceTexts::tr("Pick someone to see where you met and everything you’ve "
+                                "talked about.") };
     }
     return choice;
 }

@@ -81,12 +81,12 @@ void PersonActions::changeContact(
                                              c.circles = oldCircles;
                                              c.links = oldLinks;
                                          }),
-                QStringLiteral("Undoing a change to a person"));
+                QStringLiteral("Undoing a change to a person")); // untranslated: logged
         };
         const auto redo = [store, workspace, id, change] {
             if (store && workspace)
-                workspace->reportFailure(
-                    store->updateContact(id, change), QStringLiteral("Redoing a change to a person"));
+                workspace->reportFailure(store->updateContact(id, change),
+                    QStringLiteral("Redoing a change to a person")); // untranslated: logged
         };
         pushTwoWayUndo(mainUndoStack(), actionName, redo, undo);
     });
@@ -133,14 +133,14 @@ void PersonActions::addLandedTag(const Contact &shown, const QString &topic)
                 mainUndoStack(), PersonPage::addTagName(topic),
                 [store, workspace, id, change] {
                     if (store && workspace)
-                        workspace->reportFailure(
-                            store->updateContact(id, change), QStringLiteral("Adding a tag"));
+                        workspace->reportFailure(store->updateContact(id, change),
+                            QStringLiteral("Adding a tag")); // untranslated: logged
                 },
                 [store, workspace, id, oldTags] {
                     if (store && workspace)
                         workspace->reportFailure(
                             store->updateContact(id, [oldTags](Contact &c) { c.tags = oldTags; }),
-                            QStringLiteral("Undoing a tag"));
+                            QStringLiteral("Undoing a tag")); // untranslated: logged
                 });
         });
 }
@@ -154,18 +154,18 @@ void PersonActions::dismissLandedTag(const Contact &shown, const QString &topic)
     QPointer<Store> store = m_store;
     QPointer<Workspace> workspace = m_workspace;
     whenCommitted(m_store->markIdeas(keys, IdeaMark::State::dismissed), this, &lcWindow,
-        QStringLiteral("Not Now"), failedFor(id), [=] {
+        QStringLiteral("Not Now"), failedFor(id), [=] { // untranslated: logged
             pushTwoWayUndo(
-                mainUndoStack(), QStringLiteral("Not Now"),
+                mainUndoStack(), tr("Not Now"),
                 [store, workspace, keys] {
                     if (store && workspace)
                         workspace->reportFailure(store->markIdeas(keys, IdeaMark::State::dismissed),
-                            QStringLiteral("Setting a topic aside"));
+                            QStringLiteral("Setting a topic aside")); // untranslated: logged
                 },
                 [store, workspace, keys] {
                     if (store && workspace)
-                        workspace->reportFailure(
-                            store->markIdeas(keys, std::nullopt), QStringLiteral("Bringing a topic back"));
+                        workspace->reportFailure(store->markIdeas(keys, std::nullopt),
+                            QStringLiteral("Bringing a topic back")); // untranslated: logged
                 });
         });
 }
@@ -183,7 +183,7 @@ void PersonActions::sayHello(const Contact &contact, SendRoute::Channel channel,
     const PersonPage::Hello hello = PersonPage::hello(channel, contact);
     QPointer<PersonActions> self(this);
     m_handoffs->record(QUuid::createUuid(), Handoffs::Place::contact(*contact.id), { *contact.id },
-        callName(contact), hello.subject, QStringLiteral("their page"), QString(),
+        callName(contact), hello.subject, tr("their page"), QString(),
         Handoffs::Route::of(SendRoute { channel, link, false }), Clock::now(),
         [self, contact, hello](bool byMessages) {
             if (self)
@@ -211,7 +211,8 @@ void PersonActions::logHello(const Contact &contact, const PersonPage::Hello &he
     QPointer<Workspace> workspace = m_workspace;
     QPointer<PersonActions> self(this);
     // Nothing logged: no notice, no undo step, and the page says why.
-    whenCommitted(m_store->logTouches({ touch }), this, &lcWindow, QStringLiteral("Logging a hello"),
+    whenCommitted(m_store->logTouches({ touch }), this, &lcWindow,
+        QStringLiteral("Logging a hello"), // untranslated: logged
         failedFor(id), [=](const QList<qint64> &ids) {
             const WrittenIds box = writtenIds(ids);
             if (workspace)
@@ -225,7 +226,8 @@ void PersonActions::logHello(const Contact &contact, const PersonPage::Hello &he
                         return;
                     box->value = store->logTouches({ touch });
                     whenCommitted(
-                        box->value, store, &lcWindow, QStringLiteral("Logging a hello again"),
+                        box->value, store, &lcWindow,
+                        QStringLiteral("Logging a hello again"), // untranslated: logged
                         [workspace](const QString &sentence) {
                             if (workspace)
                                 workspace->setFailureNotice(sentence);
@@ -238,8 +240,8 @@ void PersonActions::logHello(const Contact &contact, const PersonPage::Hello &he
                     // A redo that failed logged nothing, and there is nothing to take back.
                     whenResult(box->value, store.data(), [store, workspace](const QList<qint64> &ids) {
                         if (store && workspace)
-                            workspace->reportFailure(
-                                store->unlogTouches(ids), QStringLiteral("Unlogging a hello"));
+                            workspace->reportFailure(store->unlogTouches(ids),
+                                QStringLiteral("Unlogging a hello")); // untranslated: logged
                     });
                 },
                 hello.redoName);
@@ -338,7 +340,7 @@ void PersonActions::addToCircle(const QString &circle, const QSet<qint64> &picke
             done(sentence);
     };
     whenCommitted(m_store->joinCircle(circle, picked), this, &lcWindow,
-        QStringLiteral("Adding people to a circle"), failed, [=] {
+        QStringLiteral("Adding people to a circle"), failed, [=] { // untranslated: logged
             // Undo takes the circle from the newcomers only; the people already in it keep it.
             if (!joined.isEmpty()) {
                 pushTwoWayUndo(
@@ -347,7 +349,7 @@ void PersonActions::addToCircle(const QString &circle, const QSet<qint64> &picke
                         if (!store || !workspace)
                             return;
                         workspace->reportFailure(store->joinCircle(circle, joined),
-                            QStringLiteral("Adding people to a circle again"));
+                            QStringLiteral("Adding people to a circle again")); // untranslated: logged
                         if (newCircle && workspace->destination() == before)
                             workspace->setDestination(Destination::circle(circle));
                     },
@@ -355,7 +357,7 @@ void PersonActions::addToCircle(const QString &circle, const QSet<qint64> &picke
                         if (!store || !workspace)
                             return;
                         workspace->reportFailure(store->leaveCircle(circle, joined),
-                            QStringLiteral("Taking people out of a circle"));
+                            QStringLiteral("Taking people out of a circle")); // untranslated: logged
                         if (newCircle && workspace->destination() == Destination::circle(circle))
                             workspace->setDestination(before);
                     });

@@ -19,12 +19,6 @@
 #include <QPointer>
 #include <QPromise>
 
-namespace {
-
-const QString nameNotice = QStringLiteral("Add a first or last name to save");
-
-} // namespace
-
 PersonDraft::PersonDraft(Workspace &workspace)
     : QObject(&workspace)
     , m_workspace(workspace)
@@ -122,8 +116,7 @@ std::optional<QString> PersonDraft::fillMetFromName()
         if (!part.isEmpty())
             parts.append(part);
     }
-    return QStringLiteral("Filled in where and when from the name: ") + parts.join(QStringLiteral(", "))
-        + u'.';
+    return tr("Filled in where and when from the name: %1.").arg(parts.join(QStringLiteral(", ")));
 }
 
 std::optional<QString> PersonDraft::addWebsiteFromEmail()
@@ -141,7 +134,7 @@ std::optional<QString> PersonDraft::addWebsiteFromEmail()
     Contact contact = *m_draft;
     contact.links = links;
     setDraft(contact);
-    return QStringLiteral("Added ") + shortLinkText(links.last()) + QStringLiteral(" from their work email.");
+    return tr("Added %1 from their work email.").arg(shortLinkText(links.last()));
 }
 
 bool PersonDraft::hasChanges() const
@@ -168,7 +161,7 @@ QFuture<PersonDraft::Save> PersonDraft::save(Store *store, QUndoStack *undoStack
         // A person typed in without a name would otherwise vanish with everything typed for them:
         // keep the draft and say what is missing. An untouched blank draft simply closes.
         if (hasChanges()) {
-            setError(nameNotice);
+            setError(tr("Add a first or last name to save"));
             return QtFuture::makeReadyFuture(Save::failed());
         }
     }
@@ -195,8 +188,8 @@ QFuture<PersonDraft::Save> PersonDraft::save(Store *store, QUndoStack *undoStack
     const auto finishFailed = [self, workspace, draft](const QString &description) {
         qCWarning(lcWindow).noquote() << "Saving a person failed:" << description;
         if (self) {
-            self->setError(QStringLiteral("Couldn’t save ") + draft.fullName() + QStringLiteral(": ")
-                + description + QStringLiteral(" What you typed is still here — try again."));
+            self->setError(tr("Couldn’t save %1: %2 What you typed is still here — try again.")
+                               .arg(draft.fullName(), description));
             if (draft.id && workspace)
                 workspace->selectContact(draft.id);
         }
@@ -213,16 +206,16 @@ QFuture<PersonDraft::Save> PersonDraft::save(Store *store, QUndoStack *undoStack
             }
             if (weakStack) {
                 pushTwoWayUndo(
-                    weakStack, QStringLiteral("Edit ") + draft.fullName(),
+                    weakStack, tr("Edit %1").arg(draft.fullName()),
                     [weakStore, workspace, draft]() {
                         if (weakStore && workspace)
-                            workspace->reportFailure(
-                                weakStore->saveContact(draft), QStringLiteral("Editing a person"));
+                            workspace->reportFailure(weakStore->saveContact(draft),
+                                QStringLiteral("Editing a person")); // untranslated: logged
                     },
                     [weakStore, workspace, draft, original]() {
                         if (weakStore && workspace)
-                            workspace->reportFailure(
-                                weakStore->saveContact(*original), QStringLiteral("Undoing an edit"));
+                            workspace->reportFailure(weakStore->saveContact(*original),
+                                QStringLiteral("Undoing an edit")); // untranslated: logged
                     });
             }
             return finishSaved(id);
@@ -240,11 +233,11 @@ QFuture<PersonDraft::Save> PersonDraft::save(Store *store, QUndoStack *undoStack
             // Undo removes the new person and keeps what it removed; redo puts exactly that back.
             auto removed = makeUndoBox<std::optional<Store::RemovedContact>>();
             pushTwoWayUndo(
-                weakStack, QStringLiteral("Add ") + draft.fullName(),
+                weakStack, tr("Add %1").arg(draft.fullName()),
                 [weakStore, workspace, removed, draft]() {
                     if (weakStore && workspace && removed->value)
                         workspace->reportFailure(weakStore->putBackContacts({ *removed->value }),
-                            QStringLiteral("Adding a person"));
+                            QStringLiteral("Adding a person")); // untranslated: logged
                 },
                 [weakStore, workspace, removed, newId, draft]() {
                     if (!weakStore)
@@ -256,6 +249,7 @@ QFuture<PersonDraft::Save> PersonDraft::save(Store *store, QUndoStack *undoStack
                             } catch (...) {
                                 removed->value.reset();
                                 const QString sentence = failureSentence(std::current_exception());
+                                // untranslated: logged
                                 qCWarning(lcWindow).noquote()
                                     << "Undoing an added person failed:" << sentence;
                                 if (workspace)

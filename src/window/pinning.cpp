@@ -4,7 +4,18 @@
 #include "ui/undo.h"
 #include "window/writefailure.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct PinningTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(PinningTexts)
+};
+
+} // namespace
 
 bool isPinnableCircleName(const QString &name)
 {
@@ -25,7 +36,7 @@ void setPinned(const Pin &pin, const QString &name, bool pinned, Store *store, Q
         return;
     const QString line = Pin::encodeList({ pin });
     QPointer<Store> weak(store);
-    const QString action = (pinned ? QStringLiteral("Pin ") : QStringLiteral("Unpin ")) + name;
+    const QString action = (pinned ? PinningTexts::tr("Pin %1") : PinningTexts::tr("Unpin %1")).arg(name);
     const auto write = [weak, line, action, failed](bool value) {
         // A failed write leaves the pins as they were.
         if (weak)

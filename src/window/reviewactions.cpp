@@ -6,9 +6,16 @@
 #include "window/windowlog.h"
 #include "window/workspace.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct ReviewActionsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ReviewActionsTexts)
+};
 
 void showFailure(Workspace *workspace, const QString &what, const std::exception_ptr &error)
 {
@@ -30,7 +37,7 @@ QString ReviewActions::appliedNotice(
 {
     const QStringList names = ReviewApply::updatedNames(updates, applied, network);
     if (names.isEmpty())
-        return QStringLiteral("Updated.") + OutreachSteps::undoes();
+        return ReviewActionsTexts::tr("Updated.") + OutreachSteps::undoes();
     return ReviewApply::appliedNotice(names);
 }
 
@@ -50,6 +57,7 @@ void ReviewActions::apply(const ReviewBatch &batch, const QList<Suggestion> &upd
         [env, item, next, updates, leftOut, done, drafts](
             QFuture<Store::Applied> write, std::exception_ptr error) {
             if (error) {
+                // untranslated: logged
                 showFailure(env.workspace, QStringLiteral("Applying suggested updates"), error);
                 done(false);
                 return;
@@ -74,7 +82,7 @@ void ReviewActions::apply(const ReviewBatch &batch, const QList<Suggestion> &upd
                         workspace->setKeepWarmSelection(next);
                         const QPointer<Store> store = env.store;
                         const QPointer<Workspace> place = workspace;
-                        registerUndo(QStringLiteral("Apply Updates"), *workspace,
+                        registerUndo(ReviewActionsTexts::tr("Apply Updates"), *workspace,
                             [store, place, applied, removed, item, drafts] {
                                 if (!store)
                                     return;
@@ -82,9 +90,11 @@ void ReviewActions::apply(const ReviewBatch &batch, const QList<Suggestion> &upd
                                     // The batch's page comes back with the rows ticked as they were.
                                     place->setReviewDrafts(item.text(), drafts);
                                     place->reportFailure(store->unapplySuggestions(applied),
-                                        QStringLiteral("Undoing the applied updates"));
+                                        QStringLiteral(
+                                            "Undoing the applied updates")); // untranslated: logged
                                     place->reportFailure(store->putBackSuggestions(removed),
-                                        QStringLiteral("Putting back the suggestions left out"));
+                                        QStringLiteral(
+                                            "Putting back the suggestions left out")); // untranslated: logged
                                     place->setKeepWarmSelection(item);
                                 }
                             });
@@ -110,6 +120,7 @@ void ReviewActions::setAside(const ReviewBatch &batch) const
     OutreachSteps::afterWrite(store->dismissSuggestions(ids), store,
         [env, item, next](QFuture<QList<Suggestion>> write, std::exception_ptr error) {
             if (error) {
+                // untranslated: logged
                 showFailure(env.workspace, QStringLiteral("Setting aside suggested updates"), error);
                 return;
             }
@@ -121,12 +132,13 @@ void ReviewActions::setAside(const ReviewBatch &batch) const
             workspace->setKeepWarmSelection(next);
             const QPointer<Store> store = env.store;
             const QPointer<Workspace> place = workspace;
-            registerUndo(QStringLiteral("Set Aside Updates"), *workspace, [store, place, removed, item] {
-                if (!store || !place)
-                    return;
-                place->reportFailure(
-                    store->putBackSuggestions(removed), QStringLiteral("Putting back the set-aside updates"));
-                place->setKeepWarmSelection(item);
-            });
+            registerUndo(
+                ReviewActionsTexts::tr("Set Aside Updates"), *workspace, [store, place, removed, item] {
+                    if (!store || !place)
+                        return;
+                    place->reportFailure(store->putBackSuggestions(removed),
+                        QStringLiteral("Putting back the set-aside updates")); // untranslated: logged
+                    place->setKeepWarmSelection(item);
+                });
         });
 }

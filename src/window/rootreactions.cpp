@@ -127,7 +127,7 @@ void RootReactions::placeChanged(const std::optional<Destination> &old, const st
 
     if (now->is(Destination::Kind::Share) && move == Workspace::MoveKind::travelled
         && w->composer().findIsRecent(keys)) {
-        w->composer().replaceFind(QStringLiteral("New Find"), true);
+        w->composer().replaceFind(tr("New Find"), true);
         w->setDestination(Destination::share());
         w->setListWantsFocus(true);
     } else if (now->is(Destination::Kind::Find)) {

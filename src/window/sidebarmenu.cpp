@@ -3,7 +3,19 @@
 #include "store/callname.h"
 #include "window/pinning.h"
 
-const QString SidebarMenu::pinPrefix = QStringLiteral("pin:");
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct SidebarMenuTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SidebarMenuTexts)
+};
+
+} // namespace
+
+const QString SidebarMenu::pinPrefix = QStringLiteral("pin:"); // untranslated: a row's key
 
 std::optional<SidebarMenu> SidebarMenu::make(
     const SidebarEntry &line, const Network &network, const QList<RecentFind> &recents)
@@ -30,13 +42,13 @@ std::optional<SidebarMenu> SidebarMenu::make(
 
     if (place.is(Destination::Kind::Circle)) {
         const QString name = place.text();
-        add(QStringLiteral("Share Something with ") + name, Action::shareWithCircle);
-        add(QStringLiteral("Add People…"), Action::addPeopleToCircle);
+        add(SidebarMenuTexts::tr("Share Something with %1").arg(name), Action::shareWithCircle);
+        add(SidebarMenuTexts::tr("Add People…"), Action::addPeopleToCircle);
         separator();
-        add(menu.pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to Sidebar"), Action::togglePin,
-            isPinnableCircleName(name));
+        add(menu.pinned ? SidebarMenuTexts::tr("Unpin") : SidebarMenuTexts::tr("Pin to Sidebar"),
+            Action::togglePin, isPinnableCircleName(name));
         separator();
-        add(QStringLiteral("Delete Circle"), Action::deleteCircle);
+        add(SidebarMenuTexts::tr("Delete Circle"), Action::deleteCircle);
     } else if (place.is(Destination::Kind::Project)) {
         for (const Project &p : network.projects) {
             if (p.id == place.number())
@@ -44,30 +56,32 @@ std::optional<SidebarMenu> SidebarMenu::make(
         }
         if (!menu.project)
             return menu;
-        add(QStringLiteral("Edit…"), Action::editProject);
+        add(SidebarMenuTexts::tr("Edit…"), Action::editProject);
         separator();
-        add(menu.pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to Sidebar"), Action::togglePin);
+        add(menu.pinned ? SidebarMenuTexts::tr("Unpin") : SidebarMenuTexts::tr("Pin to Sidebar"),
+            Action::togglePin);
     } else if (place.is(Destination::Kind::Person)) {
         menu.person = line.person;
         if (!menu.person)
             return menu;
-        add(QStringLiteral("Share Something with ") + callName(*menu.person), Action::shareWithPerson);
+        add(SidebarMenuTexts::tr("Share Something with %1").arg(callName(*menu.person)),
+            Action::shareWithPerson);
         separator();
-        add(QStringLiteral("Unpin"), Action::togglePin);
+        add(SidebarMenuTexts::tr("Unpin"), Action::togglePin);
     } else if (place.is(Destination::Kind::Find)) {
         for (const RecentFind &find : recents) {
             if (find.key != place.text())
                 continue;
             if (!find.link.isEmpty()) {
                 menu.link = find.link;
-                add(QStringLiteral("Copy Link"), Action::copyLink);
+                add(SidebarMenuTexts::tr("Copy Link"), Action::copyLink);
             }
             if (find.savedId) {
                 for (const SavedFind &saved : network.savedFinds) {
                     if (saved.id != find.savedId)
                         continue;
                     menu.saved = saved;
-                    add(QStringLiteral("Remove from Saved"), Action::removeFromSaved);
+                    add(SidebarMenuTexts::tr("Remove from Saved"), Action::removeFromSaved);
                     break;
                 }
             }

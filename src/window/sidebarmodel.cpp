@@ -24,12 +24,11 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
         return line.tooltip.isEmpty() ? QVariant() : QVariant(line.tooltip);
     case Qt::AccessibleDescriptionRole:
         if (line.kind == SidebarEntry::Kind::header)
-            return line.collapsible ? (line.open ? QStringLiteral("expanded") : QStringLiteral("collapsed"))
-                                    : QVariant();
+            return line.collapsible ? (line.open ? tr("expanded") : tr("collapsed")) : QVariant();
         if (line.count)
             return line.countAccessibleText();
         if (!line.markHelp.isEmpty())
-            return QStringLiteral("going cold");
+            return tr("going cold");
         return line.tooltip.isEmpty() ? QVariant() : QVariant(line.tooltip);
     case KeyRole:
         return line.key;

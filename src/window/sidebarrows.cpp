@@ -8,20 +8,27 @@
 #include "ui/theme.h"
 #include "window/sidebarpins.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QSet>
 
 namespace {
 
-const QString placeRowPrefix = QStringLiteral("place:");
-const QString pinRowPrefix = QStringLiteral("pin:");
-const QString circleRowPrefix = QStringLiteral("circle:");
-const QString projectRowPrefix = QStringLiteral("project:");
-const QString findRowPrefix = QStringLiteral("find:");
+// The texts a person reads, translated under this name.
+struct SidebarRowsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SidebarRowsTexts)
+};
+
+const QString placeRowPrefix = QStringLiteral("place:"); // untranslated: a row's key
+const QString pinRowPrefix = QStringLiteral("pin:"); // untranslated: a row's key
+const QString circleRowPrefix = QStringLiteral("circle:"); // untranslated: a row's key
+const QString projectRowPrefix = QStringLiteral("project:"); // untranslated: a row's key
+const QString findRowPrefix = QStringLiteral("find:"); // untranslated: a row's key
 
 QString peopleCount(qint64 count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" person") : QStringLiteral(" people"));
+    return SidebarRowsTexts::tr("%n people", nullptr, int(count));
 }
 
 SidebarEntry gap(const QString &key)
@@ -69,12 +76,12 @@ SidebarEntry projectRow(const QString &key, const Project &project, const Ideas 
     if (project.isEvent) {
         data.symbol = QStringLiteral("person.3");
         data.smallSymbol = true;
-        data.countHelp = QString::number(count) + QStringLiteral(" to invite");
-        data.tooltip = QStringLiteral("Drag people here to add them to the invite list");
+        data.countHelp = SidebarRowsTexts::tr("%n to invite", nullptr, int(count));
+        data.tooltip = SidebarRowsTexts::tr("Drag people here to add them to the invite list");
     } else {
         data.symbol = QStringLiteral("folder");
-        data.countHelp = QString::number(count) + QStringLiteral(" could help");
-        data.tooltip = QStringLiteral("Drag people here to add them as people who could help with it");
+        data.countHelp = SidebarRowsTexts::tr("%n could help", nullptr, int(count));
+        data.tooltip = SidebarRowsTexts::tr("Drag people here to add them as people who could help with it");
     }
     data.acceptsPeople = true;
     return data;
@@ -90,8 +97,7 @@ SidebarEntry personRow(
     data.person = contact;
     if (const auto status = TouchStatus::make(contact, now, network); status && status->isGoingCold()) {
         const qint64 n = status->overdueBy;
-        data.markHelp = QString::number(n) + (n == 1 ? QStringLiteral(" day") : QStringLiteral(" days"))
-            + QStringLiteral(" past your stay-in-touch target");
+        data.markHelp = SidebarRowsTexts::tr("%n days past your stay-in-touch target", nullptr, int(n));
     }
     return data;
 }
@@ -101,19 +107,19 @@ void appendPlaces(QList<SidebarEntry> &entries, const Network &network, const Si
     SidebarEntry newFind;
     newFind.key = placeRowPrefix + QStringLiteral("share");
     newFind.destination = Destination::share();
-    newFind.title = QStringLiteral("New Find");
+    newFind.title = SidebarRowsTexts::tr("New Find");
     newFind.mediumTitle = true;
     newFind.symbol = QStringLiteral("square.and.pencil");
     newFind.symbolColor = Theme::coral();
     newFind.tooltip
-        = QStringLiteral("Share something you found (%1). Finds you’ve shared stay in Recent Finds.")
+        = SidebarRowsTexts::tr("Share something you found (%1). Finds you’ve shared stay in Recent Finds.")
               .arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_1)));
     entries.append(newFind);
 
     SidebarEntry keepWarm;
     keepWarm.key = placeRowPrefix + QStringLiteral("keepWarm");
     keepWarm.destination = Destination::keepWarm();
-    keepWarm.title = QStringLiteral("Keep Warm");
+    keepWarm.title = SidebarRowsTexts::tr("Keep Warm");
     keepWarm.symbol = QStringLiteral("flame");
     if (inputs.keepWarm) {
         keepWarm.count = inputs.keepWarm->first;
@@ -124,7 +130,7 @@ void appendPlaces(QList<SidebarEntry> &entries, const Network &network, const Si
     SidebarEntry contacts;
     contacts.key = placeRowPrefix + QStringLiteral("contacts");
     contacts.destination = Destination::contacts();
-    contacts.title = QStringLiteral("Contacts");
+    contacts.title = SidebarRowsTexts::tr("Contacts");
     contacts.symbol = QStringLiteral("person.crop.rectangle.stack");
     contacts.count = network.contacts.size();
     contacts.countHelp = peopleCount(network.contacts.size());
@@ -133,14 +139,12 @@ void appendPlaces(QList<SidebarEntry> &entries, const Network &network, const Si
     SidebarEntry sources;
     sources.key = placeRowPrefix + QStringLiteral("sources");
     sources.destination = Destination::sources();
-    sources.title = QStringLiteral("Sources");
+    sources.title = SidebarRowsTexts::tr("Sources");
     sources.symbol = QStringLiteral("dot.radiowaves.up.forward");
     const qint64 fits = inputs.feedFits;
     if (!network.feedSources.isEmpty() && fits > 0) {
         sources.count = fits;
-        sources.countHelp = QString::number(fits) + QStringLiteral(" lately ")
-            + (fits == 1 ? QStringLiteral("fits") : QStringLiteral("fit"))
-            + QStringLiteral(" someone you know");
+        sources.countHelp = SidebarRowsTexts::tr("%n lately fit someone you know", nullptr, int(fits));
     }
     entries.append(sources);
 }
@@ -161,16 +165,16 @@ void appendFinds(QList<SidebarEntry> &entries, const SidebarRows::Inputs &inputs
     if (inputs.recents.isEmpty())
         return;
     entries.append(gap(QStringLiteral("gap:finds")));
-    SidebarEntry findsHeader = header(QStringLiteral("header:finds"), QStringLiteral("Recent Finds"));
+    SidebarEntry findsHeader = header(QStringLiteral("header:finds"), SidebarRowsTexts::tr("Recent Finds"));
     findsHeader.section = SidebarEntry::Section::finds;
     if (inputs.searchingFinds) {
         findsHeader.buttonSymbol = QStringLiteral("xmark.circle");
-        findsHeader.buttonTooltip = QStringLiteral("Stop searching");
-        findsHeader.buttonName = QStringLiteral("Stop searching Recent Finds");
+        findsHeader.buttonTooltip = SidebarRowsTexts::tr("Stop searching");
+        findsHeader.buttonName = SidebarRowsTexts::tr("Stop searching Recent Finds");
     } else {
         findsHeader.buttonSymbol = QStringLiteral("magnifyingglass");
-        findsHeader.buttonTooltip = QStringLiteral("Search your finds");
-        findsHeader.buttonName = QStringLiteral("Search Recent Finds");
+        findsHeader.buttonTooltip = SidebarRowsTexts::tr("Search your finds");
+        findsHeader.buttonName = SidebarRowsTexts::tr("Search Recent Finds");
     }
     entries.append(findsHeader);
     if (inputs.searchingFinds) {
@@ -197,13 +201,14 @@ void appendFinds(QList<SidebarEntry> &entries, const SidebarRows::Inputs &inputs
         SidebarEntry none;
         none.kind = SidebarEntry::Kind::noFindMatch;
         none.key = QStringLiteral("finds:none");
-        none.title = QStringLiteral("No finds match");
+        none.title = SidebarRowsTexts::tr("No finds match");
         entries.append(none);
     } else if (!querying && candidates.size() > SidebarRows::fewFinds) {
         SidebarEntry all;
         all.kind = SidebarEntry::Kind::showAllFinds;
         all.key = QStringLiteral("finds:all");
-        all.title = inputs.showsAllFinds ? QStringLiteral("Show Fewer") : QStringLiteral("Show All");
+        all.title
+            = inputs.showsAllFinds ? SidebarRowsTexts::tr("Show Fewer") : SidebarRowsTexts::tr("Show All");
         entries.append(all);
     }
 }
@@ -257,7 +262,7 @@ QList<SidebarEntry> SidebarRows::compute(const Network &network, const Ideas *id
     }
     if (!pins.isEmpty()) {
         entries.append(gap(QStringLiteral("gap:pinned")));
-        entries.append(header(QStringLiteral("header:pinned"), QStringLiteral("Pinned")));
+        entries.append(header(QStringLiteral("header:pinned"), SidebarRowsTexts::tr("Pinned")));
         for (const Pin &pin : pins) {
             switch (pin.kind()) {
             case Pin::Kind::person:
@@ -289,14 +294,14 @@ QList<SidebarEntry> SidebarRows::compute(const Network &network, const Ideas *id
     // Circles: shown while there are people, even when every circle is pinned.
     if (!network.contacts.isEmpty()) {
         entries.append(gap(QStringLiteral("gap:circles")));
-        SidebarEntry circles = header(QStringLiteral("header:circles"), QStringLiteral("Circles"));
+        SidebarEntry circles = header(QStringLiteral("header:circles"), SidebarRowsTexts::tr("Circles"));
         circles.section = SidebarEntry::Section::circles;
         circles.collapsible = true;
         circles.open = inputs.circlesOpen;
         circles.buttonSymbol = QStringLiteral("plus");
-        circles.buttonTooltip = QStringLiteral("New Circle… (%1)")
+        circles.buttonTooltip = SidebarRowsTexts::tr("New Circle… (%1)")
                                     .arg(shortcutText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)));
-        circles.buttonName = QStringLiteral("New Circle…");
+        circles.buttonName = SidebarRowsTexts::tr("New Circle…");
         entries.append(circles);
         if (inputs.circlesOpen) {
             for (const Circles::Count &summary : summaries) {
@@ -314,13 +319,13 @@ QList<SidebarEntry> SidebarRows::compute(const Network &network, const Ideas *id
     }
     if (!projects.isEmpty()) {
         entries.append(gap(QStringLiteral("gap:projects")));
-        SidebarEntry section = header(QStringLiteral("header:projects"), QStringLiteral("Projects"));
+        SidebarEntry section = header(QStringLiteral("header:projects"), SidebarRowsTexts::tr("Projects"));
         section.section = SidebarEntry::Section::projects;
         section.collapsible = true;
         section.open = inputs.projectsOpen;
         section.buttonSymbol = QStringLiteral("plus");
-        section.buttonTooltip = QStringLiteral("New Project…");
-        section.buttonName = QStringLiteral("New Project…");
+        section.buttonTooltip = SidebarRowsTexts::tr("New Project…");
+        section.buttonName = SidebarRowsTexts::tr("New Project…");
         entries.append(section);
         if (inputs.projectsOpen) {
             for (const Project &project : projects)

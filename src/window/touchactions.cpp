@@ -11,9 +11,20 @@
 #include "window/windowlog.h"
 #include "window/workspace.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QLocale>
 #include <QPointer>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct TouchActionsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(TouchActionsTexts)
+};
+
+} // namespace
 
 namespace TouchActions {
 
@@ -41,8 +52,8 @@ void logRecord(const Contact &contact, const Record &record, Store *store, Works
                 loggedNotice(contact, shortcutText(QKeySequence(QKeySequence::Undo))));
             registerUndo(record.undoName, *weakWorkspace, [weakStore, weakWorkspace, ids] {
                 if (weakStore && weakWorkspace)
-                    weakWorkspace->reportFailure(
-                        weakStore->unlogTouches(ids), QStringLiteral("Taking back a touch"));
+                    weakWorkspace->reportFailure(weakStore->unlogTouches(ids),
+                        QStringLiteral("Taking back a touch")); // untranslated: logged
             });
         });
 }
@@ -51,7 +62,8 @@ void logRecord(const Contact &contact, const Record &record, Store *store, Works
 
 QString checkInSubject()
 {
-    return QStringLiteral("Checking in");
+    // The subject of the drafted line, English as the line is.
+    return QStringLiteral("Checking in"); // untranslated: drafted
 }
 
 std::pair<QList<SendRoute>, QString> checkInRoutes(
@@ -74,20 +86,21 @@ std::optional<std::pair<SendRoute, QString>> checkInRoute(
 
 Record reachOutRecord(const Contact &contact, SendRoute::Channel channel)
 {
-    return Record { QStringLiteral("Reach Out to ") + callName(contact), SendRoute::touchKind(channel),
-        QStringLiteral("Reached out from keep-in-touch") };
+    // The touch's note is stored in English: the automatic notes are told from the user's by it.
+    return Record { TouchActionsTexts::tr("Reach Out to %1").arg(callName(contact)),
+        SendRoute::touchKind(channel),
+        QStringLiteral("Reached out from keep-in-touch") }; // untranslated: stored
 }
 
 Record caughtUpRecord(const Contact &contact)
 {
-    return Record { QStringLiteral("Caught Up with ") + callName(contact), Interaction::Kind::other,
-        QStringLiteral("Already caught up") };
+    return Record { TouchActionsTexts::tr("Caught Up with %1").arg(callName(contact)),
+        Interaction::Kind::other, QStringLiteral("Already caught up") }; // untranslated: stored
 }
 
 QString loggedNotice(const Contact &contact, const QString &undoKeys)
 {
-    return QStringLiteral("Logged a touch for ") + callName(contact) + QStringLiteral(". ") + undoKeys
-        + QStringLiteral(" undoes.");
+    return TouchActionsTexts::tr("Logged a touch for %1. %2 undoes.").arg(callName(contact), undoKeys);
 }
 
 void reachOut(const Contact &contact, const SendRoute &route, Store *store, Workspace *workspace,

@@ -135,58 +135,57 @@ void TestQuickCapture::readsThePageInFront_data()
     QTest::addColumn<QString>("linkTitle");
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("hinted");
-    QTest::addColumn<int>("tried");
 
     QTest::newRow("browser with the link copied")
         << "browser"
         << "Kayak trips — Mozilla Firefox" << pageLink << "Firefox" << pageLink << "Kayak trips"
-        << "Firefox" << false << 1;
+        << "Firefox" << false;
     QTest::newRow("browser, link copied with spaces around") << "browser"
                                                              << "Kayak trips — Mozilla Firefox"
                                                              << "  " + pageLink + "\n"
                                                              << "Firefox" << pageLink << "Kayak trips"
-                                                             << "Firefox" << false << 1;
+                                                             << "Firefox" << false;
     QTest::newRow("browser on a new tab") << "browser"
                                           << "Mozilla Firefox" << pageLink << "Firefox" << pageLink << ""
-                                          << "Firefox" << false << 1;
+                                          << "Firefox" << false;
     QTest::newRow("browser showing an address as its title") << "browser" << pageLink + " — Mozilla Firefox"
                                                              << ""
                                                              << "Firefox" << pageLink << ""
-                                                             << "Firefox" << false << 1;
+                                                             << "Firefox" << false;
     QTest::newRow("browser without a link anywhere: the hint") << "browser"
                                                                << "Kayak trips — Mozilla Firefox"
                                                                << "some words"
                                                                << "Firefox"
                                                                << ""
                                                                << ""
-                                                               << "" << true << 1;
+                                                               << "" << true;
     QTest::newRow("another program, a link copied") << "other"
                                                     << "Terminal" << pageLink << "" << pageLink << ""
-                                                    << "the clipboard" << false << 0;
+                                                    << "the clipboard" << false;
     QTest::newRow("another program, text copied") << "other"
                                                   << "Terminal"
                                                   << "kayak trips"
                                                   << ""
                                                   << ""
                                                   << ""
-                                                  << "" << false << 0;
+                                                  << "" << false;
     QTest::newRow("no window known (Wayland), a link copied") << "none"
                                                               << "" << pageLink << "" << pageLink << ""
-                                                              << "the clipboard" << false << 0;
+                                                              << "the clipboard" << false;
     QTest::newRow("no window known, nothing copied") << "none"
                                                      << ""
                                                      << ""
                                                      << ""
                                                      << ""
                                                      << ""
-                                                     << "" << false << 0;
+                                                     << "" << false;
     QTest::newRow("a link that is no web page") << "other"
                                                 << "Terminal"
                                                 << "ftp://example.com/file"
                                                 << ""
                                                 << ""
                                                 << ""
-                                                << "" << false << 0;
+                                                << "" << false;
 }
 
 void TestQuickCapture::readsThePageInFront()
@@ -199,7 +198,6 @@ void TestQuickCapture::readsThePageInFront()
     QFETCH(QString, linkTitle);
     QFETCH(QString, source);
     QFETCH(bool, hinted);
-    QFETCH(int, tried);
 
     ShareFixture fixture;
     auto capture = controller(fixture);
@@ -217,7 +215,8 @@ void TestQuickCapture::readsThePageInFront()
     QCOMPARE(capture->shown(), 1);
     QCOMPARE(capture->reading().value_or(QString()), reading);
     QCOMPARE(capture->session()->content(), QString());
-    QCOMPARE(m_tried, tried);
+    // Whatever is in front, opening the panel is trying it.
+    QCOMPARE(m_tried, 1);
 
     m_timers.advance(QuickCapture::readDelay);
     QVERIFY(!capture->reading());
@@ -234,7 +233,7 @@ void TestQuickCapture::readsThePageInFront()
 }
 
 // Opened over Velka's own window there is no page to read, but a link on the clipboard is taken, as
-// over any program that isn't a browser; it doesn't count as trying capture from a browser.
+// over any program that isn't a browser; it counts as trying quick capture all the same.
 void TestQuickCapture::openedFromVelkaTakesTheClipboardsLink()
 {
     ShareFixture fixture;
@@ -247,7 +246,7 @@ void TestQuickCapture::openedFromVelkaTakesTheClipboardsLink()
     m_timers.advance(QuickCapture::readDelay);
     QCOMPARE(capture->session()->content(), pageLink);
     QCOMPARE(capture->source().value_or(QString()), QStringLiteral("the clipboard"));
-    QCOMPARE(m_tried, 0);
+    QCOMPARE(m_tried, 1);
 }
 
 void TestQuickCapture::aFindTypedMeanwhileStays()

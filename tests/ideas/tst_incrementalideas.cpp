@@ -61,7 +61,8 @@ public:
         }
     }
 
-    Network start(int people)
+    // With `broad`, a fourth project most people fit, more than a run keeps of a list.
+    Network start(int people, bool broad = false)
     {
         Network network;
         for (int i = 0; i < people; ++i)
@@ -73,6 +74,11 @@ public:
         network.projects = { project(1, QStringLiteral("Studio"), QStringLiteral("a designer"), false),
             project(2, QStringLiteral("Seed round"), QStringLiteral("an investor for the seed round"), false),
             project(3, QStringLiteral("Supper club"), QStringLiteral("founders and writers"), true) };
+        if (broad) {
+            network.projects.append(project(4, QStringLiteral("Open house"),
+                QStringLiteral("a designer, an investor, a founder, an engineer or a writer"), true));
+            m_markedProjects = 4;
+        }
         return network;
     }
 
@@ -145,7 +151,10 @@ public:
             if (which == 0) {
                 // The user adds someone to a project, or has asked them already.
                 IdeaMark mark;
-                mark.key = QStringLiteral("ask:%1:%2").arg(1 + below(3)).arg(*someone.id);
+                mark.key = QStringLiteral("%1:%2:%3")
+                               .arg(below(4) == 0 && m_markedProjects > 3 ? "invite" : "ask")
+                               .arg(1 + below(m_markedProjects))
+                               .arg(*someone.id);
                 mark.state = below(2) ? IdeaMark::State::picked : IdeaMark::State::done;
                 mark.at = now;
                 network.ideaMarks.insert(mark.key, mark);
@@ -256,6 +265,7 @@ private:
     QStringList m_words;
     qint64 m_nextId = 1;
     qint64 m_nextTouch = 1;
+    quint32 m_markedProjects = 3;
 };
 
 } // namespace
@@ -271,17 +281,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<int>("people");
-        QTest::newRow("300 people") << 7u << 300;
-        QTest::newRow("another 300") << 20260301u << 300;
-        QTest::newRow("120 people") << 99u << 120;
+        QTest::addColumn<bool>("broad");
+        QTest::newRow("300 people") << 7u << 300 << false;
+        QTest::newRow("another 300") << 20260301u << 300 << false;
+        QTest::newRow("120 people") << 99u << 120 << false;
+        // More fits than a run keeps of each list: the runs after a change place the people read
+        // again among the kept best, and read everyone again when too few of those are left.
+        QTest::newRow("500 people, a project most fit") << 31u << 500 << true;
     }
 
     void keptRunsEqualFreshRuns()
     {
         QFETCH(quint32, seed);
         QFETCH(int, people);
+        QFETCH(bool, broad);
         Changes changes(seed);
-        Network network = changes.start(people);
+        Network network = changes.start(people, broad);
         DigestCache cache;
         QCOMPARE(IdeaEngine::ideas(network, now, 20, &cache), IdeaEngine::ideas(network, now, 20));
         int kept = 0;
@@ -310,6 +325,15 @@ private Q_SLOTS:
                                      .arg(first.join(QStringLiteral(" / ")))));
             }
             QVERIFY2(incremental == fresh, qPrintable(QStringLiteral("step %1: %2").arg(step).arg(change)));
+            // Every fit written out, past the best a run keeps too.
+            for (const auto *lists : { &incremental.fits, &incremental.invites }) {
+                const auto &freshLists = lists == &incremental.fits ? fresh.fits : fresh.invites;
+                QCOMPARE(lists->keys().size(), freshLists.keys().size());
+                for (auto it = lists->cbegin(); it != lists->cend(); ++it)
+                    QVERIFY2(it.value().written() == freshLists.value(it.key()).written(),
+                        qPrintable(
+                            QStringLiteral("step %1: %2, list %3").arg(step).arg(change).arg(it.key())));
+            }
             // The ranking index the run kept ranks a find as one made from nothing does.
             Matcher::Options options;
             options.now = at;

@@ -1,5 +1,6 @@
 #include "ideas/digestcache.h"
 #include "ideas/ideaengine.h"
+#include "ideas/projectfits.h"
 #include "store/network.h"
 #include "support/testmain.h"
 
@@ -64,6 +65,37 @@ QStringList fitsText(const FitList &fits)
         result.append(
             fit.key() + u'=' + QString::number(fit.score) + (fit.picked ? QStringLiteral("*") : QString()));
     return result;
+}
+
+// More people fitting the project than a run keeps of a list: designers and founders, some with
+// the role too, some overdue a touch, some picked or asked already.
+Network manyFitting(const Project &project, bool invitations)
+{
+    Network network;
+    const qint64 people = 4 * ProjectFits::bestKept + 17;
+    for (qint64 id = 1; id <= people; ++id) {
+        QStringList tags;
+        if (id % 3 != 2)
+            tags.append(QStringLiteral("design"));
+        if (id % 3 != 1 && id % 7 != 0)
+            tags.append(QStringLiteral("founder"));
+        Contact c = person(
+            id, QStringLiteral("P%1").arg(id), tags, id % 5 == 0 ? QStringLiteral("Designer") : QString());
+        // Some are overdue a touch, which adds to their score.
+        if (id % 4 == 0) {
+            c.cadenceDays = 30;
+            network.historyByContact[id] = { touch(id, id % 8 == 0 ? 90 : 3) };
+        }
+        network.contacts.append(c);
+        const QString key = ProjectFit::makeKey(
+            invitations ? ProjectFit::Kind::invite : ProjectFit::Kind::ask, *project.id, id);
+        if (id % 50 == 1)
+            markIdea(network, key, IdeaMark::State::picked);
+        else if (id % 60 == 2)
+            markIdea(network, key, IdeaMark::State::done);
+    }
+    network.projects = { project };
+    return network;
 }
 
 } // namespace
@@ -204,6 +236,104 @@ private Q_SLOTS:
     // moment adds, whether the user picked them) is read again when the fit is read. Read back,
     // each is what the run decided, in the run that found the fit and in a later one that kept
     // it while reading only someone else again, a day on.
+    // A run keeps only each list's best fits and the count of all; what lies past them is worked
+    // out when read, and a person's fits are read from their digest: every way of reading a list
+    // gives the same fits in the same order as reading each person alone.
+    void manyFitsKeepTheirBest_data()
+    {
+        QTest::addColumn<bool>("event");
+        QTest::addColumn<bool>("invitations");
+        QTest::newRow("a project") << false << false;
+        QTest::newRow("an event's asks, without the invited") << true << false;
+        QTest::newRow("an event's invitations") << true << true;
+    }
+
+    void manyFitsKeepTheirBest()
+    {
+        QFETCH(bool, event);
+        QFETCH(bool, invitations);
+        const Project project = event
+            ? ::tst_projectfits::project(2, "Supper", "a designer", true, "founders")
+            : ::tst_projectfits::project(1, "Brand", "a designer founder");
+        const Network network = manyFitting(project, invitations);
+        const Ideas ideas = IdeaEngine::ideas(network, now);
+        const FitList list = (invitations ? ideas.invites : ideas.fits).value(*project.id);
+        QVERIFY(list.size() > ProjectFits::bestKept);
+        QCOMPARE(qsizetype(list.best().size()), ProjectFits::bestKept);
+
+        // Each person read alone, in the list's order: picked first, then by score, then by id.
+        QList<ProjectFit> alone;
+        for (const Contact &contact : std::as_const(network.contacts)) {
+            const QList<ProjectFit> mine = list.fitsOf(*contact.id);
+            QVERIFY(mine.size() <= 1);
+            QCOMPARE(list.contains(*contact.id), !mine.isEmpty());
+            alone += mine;
+            // A person's page reads the help they could give.
+            if (!invitations)
+                QCOMPARE(ideas.forContact(contact.id).fits, mine);
+        }
+        std::stable_sort(alone.begin(), alone.end(), [](const ProjectFit &a, const ProjectFit &b) {
+            if (a.picked != b.picked)
+                return a.picked;
+            return a.score > b.score;
+        });
+        QCOMPARE(list.size(), alone.size());
+        QCOMPARE(list.written(), alone);
+        QCOMPARE(list.written(5), alone.first(5));
+        for (qsizetype index = 0; index < alone.size(); index += 7)
+            QCOMPARE(list.indexOf(*alone.at(index).contact->id), index);
+        QCOMPARE(list.picked(),
+            qsizetype(std::count_if(
+                alone.cbegin(), alone.cend(), [](const ProjectFit &fit) { return fit.picked; })));
+        QVERIFY(list.picked() > 0);
+        QVERIFY(list == FitList(alone));
+        const Ideas again = IdeaEngine::ideas(network, now);
+        QVERIFY((invitations ? again.invites : again.fits).value(*project.id) == list);
+    }
+
+    // A run after a change places the people read again among the best the last run kept, and
+    // reads everyone again when too few of those are left to know the first rows; either way it
+    // finds what a run from nothing finds.
+    void keptBestAfterChanges_data()
+    {
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<int>("days");
+        QTest::newRow("one of the best loses their tags") << 1 << 0;
+        QTest::newRow("most of the best lose their tags") << int(ProjectFits::bestKept - 10) << 0;
+        QTest::newRow("two months pass") << 0 << 60;
+    }
+
+    void keptBestAfterChanges()
+    {
+        QFETCH(int, changed);
+        QFETCH(int, days);
+        for (const bool invitations : { false, true }) {
+            Network network = manyFitting(project(2, "Supper", "a designer", true, "founders"), invitations);
+            DigestCache cache;
+            const Ideas first = IdeaEngine::ideas(network, now, 20, &cache);
+            const FitList &list = invitations ? first.invites.value(2) : first.fits.value(2);
+            QVERIFY(list.size() > ProjectFits::bestKept);
+            for (qsizetype index = 0; index < changed; ++index) {
+                const qint64 id = *list.contact(index).id;
+                for (Contact &contact : network.contacts) {
+                    if (contact.id == id)
+                        contact.tags.clear();
+                }
+            }
+            const QDateTime at = now.addDays(days);
+            const Ideas kept = IdeaEngine::ideas(network, at, 20, &cache);
+            const Ideas fresh = IdeaEngine::ideas(network, at, 20);
+            QCOMPARE(cache.lastMade() > 0, changed > 0);
+            for (const auto &[mine, theirs] :
+                { std::pair { &kept.fits, &fresh.fits }, std::pair { &kept.invites, &fresh.invites } }) {
+                QCOMPARE(mine->value(2).size(), theirs->value(2).size());
+                QCOMPARE(mine->value(2).written(), theirs->value(2).written());
+                QVERIFY(mine->value(2) == theirs->value(2));
+            }
+            QVERIFY(!((invitations ? kept.invites : kept.fits).value(2) == list));
+        }
+    }
+
     void readBackAsDecided_data()
     {
         QTest::addColumn<Contact>("helper");

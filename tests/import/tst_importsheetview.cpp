@@ -9,6 +9,8 @@
 #include "people/views/inlinenotice.h"
 #include "support/encryptedstore.h"
 #include "support/pseudotranslation.h"
+#include "ui/textsize.h"
+#include "ui/views/appfonts.h"
 #include "window/workspace.h"
 
 #include <QApplication>
@@ -17,11 +19,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -118,6 +123,55 @@ private Q_SLOTS:
         QCOMPARE(s.current(), s.choose());
         const QStringList unwrapped = PseudoTranslation::unwrappedTexts(*s.view);
         QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
+    }
+
+    // The preview shows what each person does and where, and its columns fit the sheet's table at
+    // the usual and at larger text: the phone or address is whole where it can be.
+    void thePreviewShowsWorkAndFitsTheTable_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("100%") << 1.0;
+        QTest::newRow("150%") << 1.5;
+    }
+    void thePreviewShowsWorkAndFitsTheTable()
+    {
+        QFETCH(double, scale);
+        TextSize::shared().setScale(scale);
+        const auto restore = qScopeGuard([] { TextSize::shared().setScale(1.0); });
+        const QString address = QStringLiteral("ada@engines.example");
+        QString csv = QStringLiteral("First Name,Last Name,Company,Position,Email Address,Notes,City\n"
+                                     "Ada,Lovelace,Analytical Engines,Mathematician,%1,,London\n")
+                          .arg(address);
+        for (int i = 0; i < 30; ++i)
+            csv += QStringLiteral(
+                "Maximiliana%1,Wolfeschlegelsteinhausen-Bergerdorff,International "
+                "Consolidated Holdings,Senior Principal Vice President,m%1@ex.example,%2,Rome\n")
+                       .arg(i)
+                       .arg(QString(300, u'n'));
+        Sheet s;
+        s.handIn(QStringLiteral("connections.csv"), csv);
+        s.open();
+        // The sheet's size at this text size on a screen that holds it (the test's screen is small).
+        s.view->setFixedSize(
+            int(ImportSheetView::widthPoints * scale), int(ImportSheetView::heightPoints * scale));
+        QCOMPARE(s.current(), s.preview());
+        QTableView *table = s.table();
+        const QAbstractItemModel *model = table->model();
+        QCOMPARE(model->headerData(ImportPreviewModel::workColumn, Qt::Horizontal).toString(),
+            QStringLiteral("Work"));
+        int ada = -1;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, ImportPreviewModel::reachColumn).data().toString() == address)
+                ada = row;
+        }
+        QVERIFY(ada >= 0);
+        QCOMPARE(model->index(ada, ImportPreviewModel::workColumn).data().toString(),
+            QStringLiteral("Mathematician \u00B7 Analytical Engines"));
+        QHeaderView *columns = table->horizontalHeader();
+        QTRY_VERIFY2(columns->length() <= table->viewport()->width(),
+            qPrintable(QStringLiteral("%1 > %2").arg(columns->length()).arg(table->viewport()->width())));
+        QVERIFY(columns->sectionSize(ImportPreviewModel::reachColumn)
+            >= QFontMetrics(tabularFont(12)).horizontalAdvance(address));
     }
 
     // So do the preview, with its counts and the note about the target, and the done page.

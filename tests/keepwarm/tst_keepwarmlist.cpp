@@ -50,6 +50,7 @@ private Q_SLOTS:
     void newProjectAsksForTheSheet();
     void emptyNetworkShowsTheEmptyState();
     void emptyListIsTranslatedWhole();
+    void boardIsTranslatedWhole();
     void saysWhatIsStillComingWhileTheFirstIdeasComeInStages();
 };
 
@@ -294,6 +295,33 @@ void TestKeepWarmList::emptyListIsTranslatedWhole()
     list.refresh();
     QVERIFY(list.emptyState()->isVisible());
     const QStringList unwrapped = PseudoTranslation::unwrappedTexts(list);
+    QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
+}
+
+// Under a made-up translation every line of a board with people going cold and in good shape reads
+// translated: headers, details, the projects note and the days left; only names are as written.
+void TestKeepWarmList::boardIsTranslatedWhole()
+{
+    PseudoTranslation pseudo;
+    KeepWarmPageFixture f;
+    const Contact ana = f.addPerson("Ana", 30, 10);
+    const Contact ben = f.addPerson("Ben", 30, -5);
+    KeepWarmList list(&f.workspace, &f.store(), &f.source);
+    list.show();
+    QVERIFY(f.settle([&] {
+        return list.model()->rowOf(KeepWarmItem::cold(*ana.id)) >= 0
+            && list.model()->rowOf(KeepWarmItem::healthy(*ben.id)) >= 0;
+    }));
+    QStringList unwrapped;
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+        const BoardList::Line &line = list.model()->line(row);
+        const QString shown = list.model()->data(list.model()->index(row), Qt::DisplayRole).toString();
+        const bool onlyAName = line.kind == BoardList::Line::Kind::row && line.detail.isEmpty();
+        if (!onlyAName && !PseudoTranslation::isWrapped(shown))
+            unwrapped.append(shown);
+        if (!line.trailing.isEmpty() && !PseudoTranslation::isWrapped(line.trailing))
+            unwrapped.append(line.trailing);
+    }
     QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
 }
 

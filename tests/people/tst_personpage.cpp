@@ -653,6 +653,12 @@ void TestPersonPage::suggestedCircles()
     QTEST(p.suggestedCircles, "suggested");
     QCOMPARE(p.knownCircles, PersonPage::knownCirclesOf(n));
     QCOMPARE(p.knownCircles.size(), 2);
+    // The circles a caller kept for this snapshot are the ones offered, and suggested from.
+    PersonPage::Inputs in = inputs();
+    in.knownCircles = PersonPage::knownCirclesOf(n);
+    const PersonPage kept = page(n.contacts[0], n, in);
+    QCOMPARE(kept.knownCircles, p.knownCircles);
+    QTEST(kept.suggestedCircles, "suggested");
 }
 
 void TestPersonPage::circleChanges()

@@ -4,6 +4,7 @@
 #include "people/views/detailrow.h"
 #include "people/views/detailsection.h"
 #include "people/views/findthemonrow.h"
+#include "people/views/ideaslistview.h"
 #include "people/views/inlinenotice.h"
 #include "people/views/linkpasterow.h"
 #include "people/views/linkrow.h"
@@ -13,18 +14,23 @@
 #include "platform/urlopener.h"
 #include "support/encryptedstore.h"
 #include "support/testmain.h"
+#include "ui/textsize.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace tst_personpageview {
 
@@ -88,6 +94,11 @@ private Q_SLOTS:
     void longNoteWrapsWithoutWidening();
     void aStoredTwentyMegabyteValueOpens();
     void noteGrowsWhenItsWidthShrinks();
+    void actionsFitOneRowAtTheDefaultWidth();
+    void numbersAndLinksFollowTheTextSize_data();
+    void numbersAndLinksFollowTheTextSize();
+    void theMenuButtonIsAsTallAsTheActions_data();
+    void theMenuButtonIsAsTallAsTheActions();
 };
 
 void TestPersonPageView::drawsTheSections()
@@ -121,8 +132,8 @@ void TestPersonPageView::drawsTheSections()
 
 void TestPersonPageView::manyIdeasShowInTheirSection()
 {
-    // A person can fit every project. The rows are added to the shown section in one pass (it is
-    // hidden meanwhile): it is shown again with every row shown and laid out in order.
+    // A person can fit every project. The rows are one list in the shown section: every row is
+    // there, laid out in order, and the list is as tall as its rows (the page scrolls, not the list).
     PersonPageView view;
     view.resize(700, 900);
     view.setPage(pageOf(ada()));
@@ -138,12 +149,17 @@ void TestPersonPageView::manyIdeasShowInTheirSection()
     view.setPage(page);
     DetailSection *ideas = view.section(QStringLiteral("Ideas"));
     QVERIFY(ideas->isVisible());
-    QCOMPARE(ideas->rowCount(), 120);
-    for (int i = 0; i < ideas->rowCount(); ++i) {
-        QVERIFY(ideas->rows().at(i)->isVisible());
+    IdeasListView *list = view.ideasList();
+    QCOMPARE(ideas->rows(), QList<QWidget *> { list });
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->model()->rowCount(), 120);
+    for (int i = 0; i < 120; ++i) {
+        const QModelIndex index = list->model()->index(i, 0);
+        QCOMPARE(index.data().toString(), QStringLiteral("Could help with Project %1").arg(i));
         if (i > 0)
-            QVERIFY(ideas->rows().at(i)->y() > ideas->rows().at(i - 1)->y());
+            QVERIFY(list->visualRect(index).y() > list->visualRect(list->model()->index(i - 1, 0)).y());
     }
+    QTRY_COMPARE(list->visualRect(list->model()->index(119, 0)).bottom() + 1, list->height());
 }
 
 void TestPersonPageView::actionsAndMenuFollowTheData()
@@ -475,6 +491,96 @@ void TestPersonPageView::noteGrowsWhenItsWidthShrinks()
                            .arg(text->height())
                            .arg(text->document()->size().height())));
     }
+}
+
+// Share, Message, Email, Edit and the menu fit one row in the detail pane of a window at its first
+// size (1180 wide: the person page gets 600); a narrower page wraps them.
+void TestPersonPageView::actionsFitOneRowAtTheDefaultWidth()
+{
+    PersonPageView view;
+    view.resize(600, 700);
+    view.setPage(pageOf(ada()));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QPushButton *share = nullptr;
+    QStringList shown;
+    for (QPushButton *button : view.moreButton()->parentWidget()->findChildren<QPushButton *>()) {
+        if (!button->isVisible())
+            continue;
+        shown << button->text();
+        if (button->text().startsWith(QStringLiteral("Share")))
+            share = button;
+    }
+    QVERIFY2(shown.contains(QStringLiteral("Message")) && shown.contains(QStringLiteral("Email")),
+        qPrintable(shown.join(u',')));
+    QVERIFY(share);
+    QTRY_COMPARE(view.moreButton()->geometry().center().y(), share->geometry().center().y());
+}
+
+// The digits of a fact ("5mo ago", "every 90d") are as large as the words beside them at any text
+// size, and a profile link's address grows with the text like the network's name beside it.
+void TestPersonPageView::numbersAndLinksFollowTheTextSize_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("150%") << 1.5;
+    QTest::newRow("3x") << 3.0;
+}
+
+void TestPersonPageView::numbersAndLinksFollowTheTextSize()
+{
+    QFETCH(double, scale);
+    const auto restore = qScopeGuard([] { TextSize::shared().setScale(1.0); });
+    // Built at the usual size, then the text grows: what the window does when the user changes it.
+    DetailRow last(QStringLiteral("Last touch"), QStringLiteral("5mo ago"), true);
+    DetailRow target(QStringLiteral("Target"), QStringLiteral("every 90d"), true);
+    LinkRow link(QStringLiteral("https://www.linkedin.com/in/adalee"));
+    TextSize::shared().setScale(scale);
+    const int words = int(std::lround(13 * scale));
+    for (const DetailRow *row : { &last, &target }) {
+        const WrappedText *value = row->findChild<WrappedText *>();
+        QVERIFY(value);
+        QList<int> sizes;
+        for (QTextBlock block = value->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                sizes << it.fragment().charFormat().font().pixelSize();
+        }
+        QVERIFY2(sizes.size() >= 2, qPrintable(row->value()));
+        for (const int size : std::as_const(sizes))
+            QCOMPARE(size, words);
+    }
+    const QPushButton *address = link.findChild<QPushButton *>(QStringLiteral("linkAddress"));
+    QVERIFY(address);
+    QCOMPARE(address->font().pixelSize(), words);
+}
+
+void TestPersonPageView::theMenuButtonIsAsTallAsTheActions_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("150%") << 1.5;
+    QTest::newRow("3x") << 3.0;
+}
+
+// The "•••" button stands as tall as Edit beside it, also after the text grows under an open page.
+void TestPersonPageView::theMenuButtonIsAsTallAsTheActions()
+{
+    QFETCH(double, scale);
+    const auto restore = qScopeGuard([] { TextSize::shared().setScale(1.0); });
+    PersonPageView view;
+    view.resize(700, 700);
+    view.setPage(pageOf(ada()));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    TextSize::shared().setScale(scale);
+    QPushButton *edit = nullptr;
+    for (QPushButton *button : view.moreButton()->parentWidget()->findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Edit"))
+            edit = button;
+    }
+    QVERIFY(edit);
+    QTRY_COMPARE(view.moreButton()->height(), edit->height());
+    QVERIFY(view.moreButton()->width() >= view.moreButton()->height());
 }
 
 void TestPersonPageView::wheelOverATextScrollsThePage_data()

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace tst_mainscene {
 
 // The main window reopens where it was: its place and size go to the settings when it hides and
@@ -22,7 +24,9 @@ private Q_SLOTS:
     void aMoveIsKeptOnceItRests();
     void aPlaceOffEveryScreenComesBackOnScreen();
     void unreadableSettingGivesTheDefault();
-    void theLeastSizeHoldsEveryPane();
+    void leastContentSize_data();
+    void leastContentSize();
+    void theLeastSizeHoldsEveryPaneOnTheScreen();
     void closingHidesAndTells();
 };
 
@@ -100,9 +104,32 @@ void TestMainScene::unreadableSettingGivesTheDefault()
     QCOMPARE(scene.size(), MainScene::defaultSize);
 }
 
+void TestMainScene::leastContentSize_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<QSize>("least");
+    const QSize usual = MainScene::minimumContentSize;
+    QTest::newRow("panes smaller than the usual least size") << QSize(700, 400) << QSize(1920, 1050) << usual;
+    QTest::newRow("larger text: wider panes") << QSize(1210, 560) << QSize(1920, 1050) << QSize(1210, 560);
+    QTest::newRow("more than the screen holds") << QSize(1400, 900) << QSize(1280, 700) << QSize(1280, 700);
+    QTest::newRow("a screen smaller than the usual least size")
+        << QSize(1210, 560) << QSize(1024, 540) << QSize(1024, 540);
+    QTest::newRow("no screen known") << QSize(1400, 600) << QSize() << QSize(1400, 600);
+}
+
+void TestMainScene::leastContentSize()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, room);
+    QFETCH(QSize, least);
+    QCOMPARE(MainScene::leastContentSize(wanted, room), least);
+}
+
 // Panes whose least widths add up past the usual least size (larger text) widen the window's least
-// size, so the window is never made narrower than its panes; smaller panes keep the usual one.
-void TestMainScene::theLeastSizeHoldsEveryPane()
+// size, so the window is never made narrower than its panes, but only as far as the screen holds;
+// smaller panes keep the usual one.
+void TestMainScene::theLeastSizeHoldsEveryPaneOnTheScreen()
 {
     Defaults defaults;
     MainScene scene(&defaults);
@@ -111,25 +138,30 @@ void TestMainScene::theLeastSizeHoldsEveryPane()
     auto *sidebar = new QWidget(content);
     auto *detail = new QWidget(content);
     sidebar->setMinimumWidth(300);
-    detail->setMinimumWidth(400);
+    detail->setMinimumWidth(300);
     row->addWidget(sidebar);
     row->addWidget(detail);
     scene.setContent(content);
     scene.show();
     QVERIFY(QTest::qWaitForWindowExposed(&scene));
-    QCOMPARE(content->minimumSize(), MainScene::minimumContentSize);
+    const QSize room = scene.screen()->availableGeometry().size()
+        - (scene.frameGeometry().size() - scene.geometry().size());
+    QCOMPARE(content->minimumSize(), MainScene::minimumContentSize.boundedTo(room));
 
-    // The text grows: the detail pane needs more, and so does the window.
-    detail->setMinimumWidth(900);
-    QTRY_VERIFY(content->minimumWidth() >= 1200);
-    QTRY_VERIFY(scene.minimumWidth() >= 1200);
-    scene.resize(300, 300);
-    QTRY_VERIFY(content->width() >= content->minimumSizeHint().width());
-    QVERIFY(detail->width() >= 900);
+    // The text grows: the detail pane needs more, and so does the window, within the screen.
+    detail->setMinimumWidth(700);
+    QTRY_COMPARE(content->minimumSize(), MainScene::leastContentSize(content->minimumSizeHint(), room));
+    QVERIFY(content->minimumWidth() > std::min(room.width(), MainScene::minimumContentSize.width())
+        || content->minimumWidth() == room.width());
+
+    // Past the screen's width the least size stops at the screen, and so does the window.
+    detail->setMinimumWidth(5000);
+    QTRY_COMPARE(content->minimumWidth(), room.width());
+    QTRY_VERIFY(scene.width() <= room.width());
 
     // Back to the usual text: the usual least size again.
-    detail->setMinimumWidth(400);
-    QTRY_COMPARE(content->minimumSize(), MainScene::minimumContentSize);
+    detail->setMinimumWidth(300);
+    QTRY_COMPARE(content->minimumSize(), MainScene::minimumContentSize.boundedTo(room));
 }
 
 // Closing only hides the window; it tells the tray, which says the first time where Velka went.

@@ -210,23 +210,42 @@ private Q_SLOTS:
         QCOMPARE(widget.font().pixelSize(), 20); // 19.5, half away from zero
     }
 
+    // The figures are the text face's tabular ones: beside words they are as large as the words, at
+    // any text size; a text of figures alone is at the size asked for.
+    void monoNumsSetsNumbersInTabularFigures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("figures");
+        QTest::addColumn<bool>("besideWords");
+        QTest::newRow("among words") << "Met 12 people 3d ago" << QStringList { "12", "3d" } << true;
+        QTest::newRow("figures alone") << "12" << QStringList { "12" } << false;
+    }
     void monoNumsSetsNumbersInTabularFigures()
     {
+        QFETCH(QString, text);
+        QFETCH(QStringList, figures);
+        QFETCH(bool, besideWords);
         registerAppFonts();
         TextSize::shared().setScale(1.2);
         QTextDocument document;
         QTextCursor cursor(&document);
-        insertMonoNumsText(cursor, QStringLiteral("Met 12 people 3d ago"), 11);
+        QTextCharFormat words;
+        words.setFont(uiFont(13));
+        cursor.setCharFormat(words);
+        insertMonoNumsText(cursor, text, 11);
         QStringList numeric;
         for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.charFormat().font().families().value(0) == QLatin1String("Inter Tabular")) {
                 numeric << fragment.text();
-                QCOMPARE(fragment.charFormat().font().pixelSize(), 13);
+                // 13 × 1.2 = 15.6 beside words; 11 × 1.2 = 13.2 alone.
+                QCOMPARE(fragment.charFormat().font().pixelSize(), besideWords ? 16 : 13);
+            } else {
+                QCOMPARE(fragment.charFormat().font().pixelSize(), 16);
             }
         }
-        QCOMPARE(numeric, QStringList({ "12", "3d" }));
-        QCOMPARE(document.toPlainText(), QStringLiteral("Met 12 people 3d ago"));
+        QCOMPARE(numeric, figures);
+        QCOMPARE(document.toPlainText(), text);
     }
 
     void monoNumsTextIsNeverMarkup()

@@ -131,6 +131,51 @@ private Q_SLOTS:
         QCOMPARE(shown, list->rows().size());
     }
 
+    // Each step counts as soon as its thing is done, by whatever route: a switch turned on in
+    // Settings, quick capture opened, an AI app allowed, a real person brought in. Nobody calls the
+    // list's refresh for the switches: the list hears of them itself.
+    void aStepDoneAnyWayCounts_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("reminders turned on in Settings") << int(Step::reminders) << "nudge.goingCold";
+        QTest::newRow("Messages turned on in Settings") << int(Step::messages) << "history.messages";
+        QTest::newRow("quick capture opened") << int(Step::capture) << "capture";
+        QTest::newRow("an AI app allowed") << int(Step::aiApp) << "aiApp";
+        QTest::newRow("a real person imported") << int(Step::people) << "people";
+    }
+    void aStepDoneAnyWayCounts()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, how);
+        bool allowed = false;
+        Onboarding::Probes probes;
+        probes.anyAIAppAllowed = [&allowed] { return allowed; };
+        m_onboarding->setProbes(probes);
+        const auto list = makeList();
+        QCOMPARE(list->countText(), QStringLiteral("0 of 5"));
+        const QString title = SetupStep::title(Step(step));
+        QCOMPARE(row(*list, Step(step))->accessibleName().endsWith(QStringLiteral(", done")), false);
+
+        if (how.contains(u'.')) {
+            m_settings.setBool(how, true);
+        } else if (how == QLatin1String("capture")) {
+            m_onboarding->markCaptureTried();
+        } else if (how == QLatin1String("aiApp")) {
+            allowed = true;
+            // What the listener says when a decision is stored.
+            m_onboarding->noteProgressMayHaveChanged();
+        } else {
+            Contact own;
+            own.firstName = QStringLiteral("Ada");
+            m_people.append(own);
+            // What the sidebar does on a new network.
+            list->refresh();
+        }
+        QCOMPARE(list->countText(), QStringLiteral("1 of 5"));
+        QCOMPARE(row(*list, Step(step))->accessibleName(), QStringLiteral("%1, done").arg(title));
+    }
+
     void remindersNeedNotificationsAllowed()
     {
         m_settings.setBool(QStringLiteral("nudge.goingCold"), true);

@@ -104,6 +104,8 @@ private Q_SLOTS:
     void sidebarWidthFollowsTheTextSize_data();
     void sidebarWidthFollowsTheTextSize();
     void sidebarResizesWithinItsRange();
+    void panesGiveWayInAWindowTheScreenHoldsNarrow_data();
+    void panesGiveWayInAWindowTheScreenHoldsNarrow();
     void noSelectionFollowsTheTextSize();
     void failedWriteShowsItsSentence();
     void commandBarDimsTheWholeWindow();
@@ -521,6 +523,46 @@ void TestRootView::sidebarWidthFollowsTheTextSize()
     QFETCH(double, scale);
     QFETCH(int, width);
     QCOMPARE(RootView::sidebarWidthFor(base, scale), width);
+}
+
+void TestRootView::panesGiveWayInAWindowTheScreenHoldsNarrow_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("width");
+    QTest::newRow("150% in 1000") << 1.5 << 1000;
+    QTest::newRow("150% in the usual least width") << 1.5 << 970;
+    QTest::newRow("100% at its least width") << 1.0 << 970;
+}
+
+// Larger text on a screen narrower than the panes' least widths: the window stays on the screen (the
+// main window holds the root view to it), and the sidebar and the person page give way inside it
+// rather than running past its right edge.
+void TestRootView::panesGiveWayInAWindowTheScreenHoldsNarrow()
+{
+    QFETCH(double, scale);
+    QFETCH(int, width);
+    TextSize::shared().setScale(scale);
+    const auto restore = qScopeGuard([] { TextSize::shared().setScale(1.0); });
+    QWidget window;
+    window.resize(width, 740);
+    auto *view = new RootView(m_workspace.get(), m_store, nullptr, &window);
+    view->setGeometry(0, 0, width, 740);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    m_workspace->setDestination(Destination::contacts());
+    m_workspace->setSelectedContactIds({ m_people.first() });
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        view->reactions()->settle();
+    }
+    QWidget *page = view->personPage();
+    QTRY_VERIFY(page->isVisible());
+    QTRY_VERIFY2(page->mapTo(view, QPoint(page->width(), 0)).x() <= view->width(),
+        qPrintable(QStringLiteral("the page ends at %1 in %2")
+                       .arg(page->mapTo(view, QPoint(page->width(), 0)).x())
+                       .arg(view->width())));
+    QVERIFY(view->sidebar()->width() >= Sidebar::minimumWidth);
+    QVERIFY(page->width() >= int(RootView::detailMinimum));
 }
 
 void TestRootView::sidebarResizesWithinItsRange()

@@ -3,6 +3,7 @@
 #include "ideas/ideas.h"
 #include "platform/clock.h"
 #include "store/network.h"
+#include "support/pseudotranslation.h"
 #include "support/testmain.h"
 #include "window/sidebarmodel.h"
 #include "window/sidebarrows.h"
@@ -109,6 +110,7 @@ private Q_SLOTS:
     void counts();
     void keepWarmSaysNothingWithoutTheBoard();
     void goingColdMarkOnPinnedPeople();
+    void isTranslatedWhole();
     void headersCarryTheirSection();
     void findSearchMatches_data();
     void findSearchMatches();
@@ -287,6 +289,44 @@ void TestSidebarRows::keepWarmSaysNothingWithoutTheBoard()
     keepWarm = find(entries, QStringLiteral("place:keepWarm"));
     QCOMPARE(keepWarm->count, std::optional<qint64>(3));
     QCOMPARE(keepWarm->countAccessibleText(), QStringLiteral("3 people to reach out to"));
+}
+
+// Under a made-up translation the sidebar's own words are all translated: the places' and sections'
+// titles, the counts' help, the tooltips, the going-cold mark and the sections' buttons. Names of
+// people, circles, projects and finds are the user's and stay as they are.
+void TestSidebarRows::isTranslatedWhole()
+{
+    PseudoTranslation pseudo;
+    Network data = network();
+    data.contacts.append(contact(3, QStringLiteral("Cy"), {}, 400));
+    data.settings.insert(QStringLiteral("sidebar.pinned"), QStringLiteral("person:3"));
+    FeedSource source;
+    source.id = 1;
+    source.feedURL = QStringLiteral("https://example.org/feed");
+    data.feedSources = { source };
+    Ideas ideas;
+    ideas.fits.insert(10, QList<ProjectFit>(3));
+    ideas.invites.insert(11, QList<ProjectFit>(1));
+    SidebarRows::Inputs inputs;
+    inputs.now = now;
+    inputs.feedFits = 2;
+    inputs.recents = finds(9);
+    inputs.searchingFinds = true;
+    inputs.findQuery = QStringLiteral("nothing like it");
+
+    QStringList unwrapped;
+    for (const SidebarEntry &entry : SidebarRows::compute(data, &ideas, inputs)) {
+        QStringList texts { entry.countHelp, entry.tooltip, entry.markHelp, entry.buttonTooltip,
+            entry.buttonName };
+        if (entry.key.startsWith(u"place:") || entry.key.startsWith(u"header:")
+            || entry.key.startsWith(u"finds:"))
+            texts.append(entry.title);
+        for (const QString &text : std::as_const(texts)) {
+            if (!text.isEmpty() && !PseudoTranslation::isWrapped(text))
+                unwrapped.append(entry.key + QStringLiteral(": ") + text);
+        }
+    }
+    QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(u" | ")));
 }
 
 void TestSidebarRows::goingColdMarkOnPinnedPeople()

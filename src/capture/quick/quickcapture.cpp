@@ -71,8 +71,9 @@ void QuickCapture::show()
         return;
     // Looked at before the panel takes the focus.
     const FrontTabReader::Front front = reader().front();
-    if (front.browser)
-        Q_EMIT captureTried();
+    // Any showing is a try: from the hot key, the menu or the tray, over a browser or not (a desktop
+    // may not say which window is in front, and a link comes from the clipboard anyway).
+    Q_EMIT captureTried();
 
     bool kept = false;
     if (!m_session->isBlank()) {

@@ -127,7 +127,8 @@ Q_SIGNALS:
     // Ctrl+O: the main window's find is to become a copy of `find` (its content, comment and link
     // title), on the share page, with the window brought forward.
     void openInMainWindowRequested(const ShareSession *find);
-    // The panel was used on a page or a handed-over link: the setup step of trying it checks off.
+    // The panel was opened, by any route, or for a handed-over link: the setup step of trying it
+    // checks off.
     void captureTried();
 
 private:

@@ -64,7 +64,9 @@ HistoryListView::HistoryListView(HistoryModel *model, HistoryEdits *edits, QWidg
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setMouseTracking(true);
     m_list->setUniformItemSizes(false);
-    m_list->setResizeMode(QListView::Adjust);
+    // The list lays its rows out again itself for a new width only: its own re-layout after every
+    // change of its height would measure every row again a moment later.
+    m_list->setResizeMode(QListView::Fixed);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->setAutoFillBackground(false);
@@ -101,13 +103,14 @@ HistoryListView::HistoryListView(HistoryModel *model, HistoryEdits *edits, QWidg
     });
     if (edits)
         connect(edits, &HistoryEdits::failed, this, &HistoryListView::showFailure);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &HistoryListView::relayout, Qt::QueuedConnection);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &HistoryListView::relayout, Qt::QueuedConnection);
-    connect(model, &QAbstractItemModel::rowsMoved, this, &HistoryListView::relayout, Qt::QueuedConnection);
-    connect(model, &QAbstractItemModel::modelReset, this, &HistoryListView::relayout, Qt::QueuedConnection);
-    connect(
-        model, &QAbstractItemModel::layoutChanged, this, &HistoryListView::relayout, Qt::QueuedConnection);
-    connect(model, &QAbstractItemModel::dataChanged, this, &HistoryListView::relayout, Qt::QueuedConnection);
+    // A new person's history arrives as a reset and a row at a time: the rows are measured once,
+    // after all of them.
+    connect(model, &QAbstractItemModel::rowsInserted, this, &HistoryListView::relayoutLater);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &HistoryListView::relayoutLater);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &HistoryListView::relayoutLater);
+    connect(model, &QAbstractItemModel::modelReset, this, &HistoryListView::relayoutLater);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &HistoryListView::relayoutLater);
+    connect(model, &QAbstractItemModel::dataChanged, this, &HistoryListView::relayoutLater);
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
         [this](const QModelIndex &, int first, int last) {
             for (int row = first; row <= last; ++row) {
@@ -141,15 +144,28 @@ void HistoryListView::showFailure(const QString &sentence)
     m_failure->setNotice(sentence, true);
 }
 
+void HistoryListView::relayoutLater()
+{
+    if (m_relayoutPending)
+        return;
+    m_relayoutPending = true;
+    QMetaObject::invokeMethod(this, &HistoryListView::relayout, Qt::QueuedConnection);
+}
+
 void HistoryListView::relayout()
 {
+    m_relayoutPending = false;
     const bool empty = !m_model || m_model->rowCount() == 0;
     m_empty->setVisible(empty);
     m_list->setVisible(!empty);
+    m_laidOutWidth = m_list->viewport()->width();
     m_list->doItemsLayout();
+    // The rows as laid out end where the list does (it never scrolls itself).
     int height = 0;
-    for (int row = 0; m_model && row < m_model->rowCount(); ++row)
-        height += m_list->sizeHintForRow(row);
+    if (!empty) {
+        const QModelIndex last = m_model->index(m_model->rowCount() - 1);
+        height = m_list->visualRect(last).bottom() + 1 + m_list->verticalScrollBar()->value();
+    }
     m_list->setFixedHeight(height);
     placeEditor();
     m_list->viewport()->update();

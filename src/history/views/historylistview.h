@@ -63,6 +63,8 @@ private:
     const HistoryEntry *entryWith(qint64 id) const;
     void setHovered(std::optional<qint64> id);
     void relayout();
+    // One relayout after every change made in this turn.
+    void relayoutLater();
     void placeEditor();
     void showFailure(const QString &sentence);
 
@@ -79,4 +81,6 @@ private:
     std::optional<qint64> m_hoveredId;
     std::optional<qint64> m_editingId;
     QSet<qint64> m_expanded;
+    bool m_relayoutPending = false;
+    int m_laidOutWidth = -1;
 };

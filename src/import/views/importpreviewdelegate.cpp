@@ -26,6 +26,7 @@ void ImportPreviewDelegate::initStyleOption(QStyleOptionViewItem *option, const 
     const QWidget *view = option->widget;
     switch (index.column()) {
     case ImportPreviewModel::savedAsColumn:
+    case ImportPreviewModel::workColumn:
         option->palette.setColor(QPalette::Text, textColor(TextStyle::secondary, view));
         break;
     case ImportPreviewModel::whenColumn:
@@ -56,7 +57,9 @@ void ImportPreviewDelegate::initStyleOption(QStyleOptionViewItem *option, const 
         option->text = index.column() == ImportPreviewModel::nameColumn ? tr("Name") : QStringLiteral("—");
         option->palette.setColor(QPalette::Text, textColor(TextStyle::tertiary, view));
     }
-    option->textElideMode = Qt::ElideRight;
+    // An address too long for its column keeps its start and its domain.
+    option->textElideMode
+        = index.column() == ImportPreviewModel::reachColumn ? Qt::ElideMiddle : Qt::ElideRight;
 }
 
 void ImportPreviewDelegate::paint(

@@ -25,6 +25,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <QEvent>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -234,6 +237,9 @@ ImportPreviewPage::ImportPreviewPage(ImportSheet *sheet, QWidget *parent)
     });
     connect(sheet, &ImportSheet::changed, this, &ImportPreviewPage::redraw);
     connect(&TextSize::shared(), &TextSize::scaleChanged, this, &ImportPreviewPage::fitColumns);
+    // A new list, or the room the vertical scroll bar takes or gives back, fits the columns again.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ImportPreviewPage::fitColumns);
+    m_table->viewport()->installEventFilter(this);
     redraw();
 }
 
@@ -245,13 +251,67 @@ void ImportPreviewPage::fitColumns()
     columns->setSectionResizeMode(ImportPreviewModel::includeColumn, QHeaderView::Fixed);
     columns->setSectionResizeMode(ImportPreviewModel::whenColumn, QHeaderView::Fixed);
     columns->setSectionResizeMode(ImportPreviewModel::statusColumn, QHeaderView::Stretch);
-    columns->resizeSection(ImportPreviewModel::includeColumn, px(24));
-    columns->resizeSection(ImportPreviewModel::savedAsColumn, px(170));
-    columns->resizeSection(ImportPreviewModel::nameColumn, px(130));
-    columns->resizeSection(ImportPreviewModel::whereColumn, px(150));
-    columns->resizeSection(ImportPreviewModel::whenColumn, px(56));
-    columns->resizeSection(ImportPreviewModel::reachColumn, px(120));
     m_table->verticalHeader()->setDefaultSectionSize(scaledPixelSize(12) + 14);
+
+    const ColumnWidths widths = columnWidths(m_table->viewport()->width(), reachWidth());
+    for (int column = 0; column < widths.size(); ++column) {
+        if (column != ImportPreviewModel::statusColumn && columns->sectionSize(column) != widths[column])
+            columns->resizeSection(column, widths[column]);
+    }
+}
+
+int ImportPreviewPage::reachWidth() const
+{
+    // The widest phone or address of the first rows, in the cells' own face with their margins.
+    const QFontMetrics metrics(tabularFont(12));
+    int widest = 0;
+    const int rows = std::min(m_model->rowCount(), 200);
+    for (int row = 0; row < rows; ++row) {
+        const QString reach = m_model->index(row, ImportPreviewModel::reachColumn).data().toString();
+        widest = std::max(widest, metrics.horizontalAdvance(reach));
+    }
+    return widest + px(12);
+}
+
+ImportPreviewPage::ColumnWidths ImportPreviewPage::columnWidths(int room, int reach)
+{
+    using M = ImportPreviewModel;
+    // Each column's least and ideal width in points; the status column takes what is left.
+    struct Column
+    {
+        int column;
+        double least;
+        double ideal;
+    };
+    const int reachIdeal = std::clamp(reach, px(120), px(200));
+    const QList<Column> flexible { { M::savedAsColumn, 120, 170 }, { M::nameColumn, 100, 130 },
+        { M::workColumn, 100, 150 }, { M::whereColumn, 100, 150 } };
+    ColumnWidths widths(M::statusColumn + 1, 0);
+    widths[M::includeColumn] = px(24);
+    widths[M::whenColumn] = px(56);
+    // The last column stretches over what is left, with room for "Already here".
+    widths[M::statusColumn] = px(76);
+    const int fixed = widths[M::includeColumn] + widths[M::whenColumn] + widths[M::statusColumn];
+    int least = px(90);
+    int ideal = reachIdeal;
+    for (const Column &column : flexible) {
+        least += px(column.least);
+        ideal += px(column.ideal);
+    }
+    // Before the table is laid out its room is unknown: every column at its ideal width.
+    const int spare = room > 0 ? room - fixed - least : ideal - least;
+    // The phone or address is what the user checks a person by, so it gets its room first; then every
+    // other column grows towards its ideal alike, so the row fits the table rather than running past
+    // its right edge.
+    const int reachGrowth = std::clamp(spare, 0, reachIdeal - px(90));
+    widths[M::reachColumn] = px(90) + reachGrowth;
+    const int others = ideal - reachIdeal - (least - px(90));
+    const double share = others > 0 ? std::clamp(double(spare - reachGrowth) / others, 0.0, 1.0) : 1.0;
+    for (const Column &column : flexible) {
+        const int from = px(column.least);
+        widths[column.column] = from + int(std::floor((px(column.ideal) - from) * share));
+    }
+    return widths;
 }
 
 void ImportPreviewPage::redraw()
@@ -298,6 +358,13 @@ void ImportPreviewPage::redraw()
     m_notice->setNotice(sheet.problem().value_or(QString()), true);
     m_primary->setText(sheet.primaryTitle());
     m_primary->setEnabled(sheet.primaryEnabled());
+}
+
+bool ImportPreviewPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 #include "moc_importpreviewpage.cpp"

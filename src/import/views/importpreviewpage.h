@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,11 +27,21 @@ public:
 
     void redraw();
 
+    // The table's column widths, by column, for a table `room` pixels wide (0: not laid out yet)
+    // whose widest phone or address needs `reach` pixels: each between its least and ideal width,
+    // the phone or address first, all within the room where the least widths allow.
+    using ColumnWidths = QList<int>;
+    static ColumnWidths columnWidths(int room, int reach);
+
 Q_SIGNALS:
     void cancelled();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fitColumns();
+    int reachWidth() const;
 
     QPointer<ImportSheet> m_sheet;
     MonoNums *m_found;

@@ -7,12 +7,19 @@
 #include "platform/clock.h"
 #include "store/store.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
 #include <memory>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct KeepWarmBoardTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(KeepWarmBoardTexts)
+};
 
 // How many of the newest finds are looked at for a person with a new job, and the match score a
 // find needs to go along with the congratulation.
@@ -117,7 +124,7 @@ private:
 // names the two people, so only ideas naming both are made to compare keys.
 std::optional<qsizetype> positionOfIntro(const IntroList &intros, const QString &key)
 {
-    static const QString prefix = QStringLiteral("intro:");
+    static const QString prefix = QStringLiteral("intro:"); // untranslated: a key
     const QStringView ids = QStringView(key).mid(prefix.size());
     const qsizetype dash = ids.indexOf(QLatin1Char('-'), 1);
     bool firstOk = false;
@@ -448,7 +455,7 @@ std::optional<KeepWarmItem> KeepWarmBoard::nextSelection(const KeepWarmItem &lea
 QString KeepWarmBoard::summary() const
 {
     QStringList parts;
-    parts.append(QString::number(cold.size()) + QStringLiteral(" going cold"));
+    parts.append(KeepWarmBoardTexts::tr("%n going cold", nullptr, int(cold.size())));
 
     QSet<qint64> meetingOverdue;
     for (const MeetingBrief &brief : briefs) {
@@ -458,12 +465,12 @@ QString KeepWarmBoard::summary() const
         }
     }
     if (!meetingOverdue.isEmpty())
-        parts.append(QString::number(meetingOverdue.size()) + QStringLiteral(" you’re meeting soon"));
+        parts.append(KeepWarmBoardTexts::tr("%n you’re meeting soon", nullptr, int(meetingOverdue.size())));
 
     if (!waiting.isEmpty())
-        parts.append(QString::number(waiting.size()) + QStringLiteral(" waiting on your Send"));
+        parts.append(KeepWarmBoardTexts::tr("%n waiting on your Send", nullptr, int(waiting.size())));
     if (!reviews.isEmpty())
-        parts.append(QString::number(reviews.size()) + QStringLiteral(" to review"));
+        parts.append(KeepWarmBoardTexts::tr("%n to review", nullptr, int(reviews.size())));
 
     QSet<qint64> jobPeople;
     for (const JobChangeIdea &change : jobChanges)
@@ -474,7 +481,7 @@ QString KeepWarmBoard::summary() const
             ++withNewJob;
     }
     if (withNewJob > 0)
-        parts.append(QString::number(withNewJob) + QStringLiteral(" with a new job"));
+        parts.append(KeepWarmBoardTexts::tr("%n with a new job", nullptr, int(withNewJob)));
 
     return parts.join(QStringLiteral(" · "));
 }
@@ -498,10 +505,10 @@ std::optional<ProjectFit> KeepWarmBoard::fit(const QString &key) const
     const qint64 contactId = parts.at(2).toLongLong(&isNumber);
     if (!isNumber)
         return std::nullopt;
-    const qsizetype at = fits->indexOf(contactId);
-    if (at < 0)
+    const QList<ProjectFit> mine = fits->fitsOf(contactId);
+    if (mine.isEmpty())
         return std::nullopt;
-    ProjectFit fit = fits->at(at);
+    ProjectFit fit = mine.first();
     if (fit.key() != key)
         return std::nullopt;
     return fit;
@@ -533,10 +540,9 @@ std::optional<Contact> KeepWarmBoard::person(qint64 id) const
             return *intro.b;
     }
     for (const FitList &fits : ideas.fits) {
-        for (qsizetype i = 0; i < fits.size(); ++i) {
-            if (is(fits.contact(i)))
-                return fits.contact(i);
-        }
+        const QList<ProjectFit> mine = fits.fitsOf(id);
+        if (!mine.isEmpty())
+            return mine.first().contact.get();
     }
     // People shown only in the going-cold list held back, a meeting brief or a hand-off.
     return network.contact(id);

@@ -7,9 +7,16 @@
 #include "keepwarm/touchstatus.h"
 #include "store/callname.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct BoardListTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(BoardListTexts)
+};
 
 using Line = BoardList::Line;
 using Section = BoardList::Section;
@@ -61,7 +68,7 @@ Line header(Section section, const QString &title, qsizetype count)
     Line line;
     line.kind = Line::Kind::header;
     line.section = section;
-    line.key = QStringLiteral("header:") + sectionName(section);
+    line.key = QStringLiteral("header:") + sectionName(section); // untranslated: a row's key
     line.title = title;
     line.count = int(count);
     return line;
@@ -114,7 +121,7 @@ void appendCapped(
         Line line;
         line.kind = Line::Kind::showAll;
         line.section = section;
-        line.key = QStringLiteral("showAll:") + sectionName(section);
+        line.key = QStringLiteral("showAll:") + sectionName(section); // untranslated: a row's key
         line.title = title;
         line.count = total;
         list.lines.append(line);
@@ -135,7 +142,7 @@ void appendReviewSection(BoardList &list, const KeepWarmBoard &board)
 {
     if (board.reviews.isEmpty())
         return;
-    list.lines.append(header(Section::review, QStringLiteral("To review"), board.reviews.size()));
+    list.lines.append(header(Section::review, BoardListTexts::tr("To review"), board.reviews.size()));
     for (const ReviewBatch &batch : board.reviews) {
         Line line = row(Section::review, KeepWarmItem::review(batch.id));
         QList<Contact> people;
@@ -158,7 +165,7 @@ void appendWaitingSection(BoardList &list, const KeepWarmBoard &board)
     const Network &network = board.network;
     if (!board.waiting.isEmpty()) {
         list.lines.append(
-            header(Section::waiting, QStringLiteral("Waiting on your Send"), board.waiting.size()));
+            header(Section::waiting, BoardListTexts::tr("Waiting on your Send"), board.waiting.size()));
         for (const Handoffs::Handoff &handoff : board.waiting) {
             Line line = row(Section::waiting, KeepWarmItem::waiting(handoff.id));
             QList<Contact> people;
@@ -167,11 +174,11 @@ void appendWaitingSection(BoardList &list, const KeepWarmBoard &board)
                     people.append(*contact);
             }
             setFaces(line, people);
-            line.title = QStringLiteral("Sent to ") + handoff.names + u'?';
-            line.detail = handoff.subject + QStringLiteral(" · ") + handoff.status;
+            line.title = BoardListTexts::tr("Sent to %1?").arg(handoff.names);
+            line.detail = BoardListTexts::tr("%1 · %2").arg(handoff.subject, handoff.status);
             line.monoDetail = true;
-            line.toolTip = handoff.subject + QStringLiteral(". ") + handoff.detail + QStringLiteral(" From ")
-                + handoff.origin + u'.';
+            line.toolTip
+                = BoardListTexts::tr("%1. %2 From %3.").arg(handoff.subject, handoff.detail, handoff.origin);
             list.lines.append(line);
         }
     }
@@ -181,7 +188,7 @@ void appendWaitingSection(BoardList &list, const KeepWarmBoard &board)
 void appendComingUpSection(BoardList &list, const KeepWarmBoard &board, const QDateTime &now)
 {
     if (!board.briefs.isEmpty()) {
-        list.lines.append(header(Section::comingUp, QStringLiteral("Coming up"), board.briefs.size()));
+        list.lines.append(header(Section::comingUp, BoardListTexts::tr("Coming up"), board.briefs.size()));
         for (const MeetingBrief &brief : board.briefs) {
             Line line = row(Section::comingUp, KeepWarmItem::meeting(brief.id()));
             QStringList names;
@@ -192,17 +199,17 @@ void appendComingUpSection(BoardList &list, const KeepWarmBoard &board, const QD
                     people.append(person.contact);
             }
             setFaces(line, people);
-            line.title = brief.meeting.title.isEmpty() ? QStringLiteral("Meeting") : brief.meeting.title;
+            line.title = brief.meeting.title.isEmpty() ? BoardListTexts::tr("Meeting") : brief.meeting.title;
             // The pill: the most days anyone met there is past their target.
             for (const MeetingBrief::Person &person : brief.people) {
                 if (person.overdueBy && isGoingCold(*person.overdueBy))
                     line.overdueDays = std::max(line.overdueDays.value_or(0), *person.overdueBy);
             }
-            line.detail = relativeDayLabel(brief.meeting.start, now) + QStringLiteral(" · ")
-                + MeetingBrief::joinNames(names);
             // A meeting whose end has come is over, to the second.
-            if (brief.meeting.end <= now)
-                line.detail += QStringLiteral(" · ended");
+            line.detail
+                = (brief.meeting.end <= now ? BoardListTexts::tr("%1 · %2 · ended")
+                                            : BoardListTexts::tr("%1 · %2"))
+                      .arg(relativeDayLabel(brief.meeting.start, now), MeetingBrief::joinNames(names));
             line.monoDetail = true;
             list.lines.append(line);
         }
@@ -215,7 +222,7 @@ void appendColdSection(
 {
     const bool allWarm = BoardList::nobodyOverdue(board);
     if (!board.cold.isEmpty() || allWarm) {
-        list.lines.append(header(Section::cold, QStringLiteral("Going cold"), board.cold.size()));
+        list.lines.append(header(Section::cold, BoardListTexts::tr("Going cold"), board.cold.size()));
         if (allWarm) {
             Line line;
             line.kind = Line::Kind::allWarm;
@@ -223,7 +230,7 @@ void appendColdSection(
             line.key = QStringLiteral("allWarm");
             line.visual = Line::Visual::symbol;
             line.symbol = QStringLiteral("flame");
-            line.detail = QStringLiteral("Nobody’s going cold. You’re on top of it.");
+            line.detail = BoardListTexts::tr("Nobody’s going cold. You’re on top of it.");
             list.lines.append(line);
         }
         appendCapped(list, Section::cold, board.cold, showAll, [&](const TouchStatus &status, int) {
@@ -246,10 +253,10 @@ void appendColdSection(
 void appendFollowUpSection(BoardList &list, const KeepWarmBoard &board, const BoardList::ShowAll &showAll)
 {
     if (!board.followUps.isEmpty()) {
-        list.lines.append(header(Section::followUp, QStringLiteral("Follow up"), board.followUps.size()));
+        list.lines.append(header(Section::followUp, BoardListTexts::tr("Follow up"), board.followUps.size()));
         appendCapped(list, Section::followUp, board.followUps, showAll, [&](const FollowUp &followUp, int) {
             Line line = personRow(Section::followUp, KeepWarmItem::followUp(followUp.key), followUp.contact);
-            line.detail = QStringLiteral("Last heard: ") + followUp.aboutThem();
+            line.detail = BoardListTexts::tr("Last heard: %1").arg(followUp.aboutThem());
             return line;
         });
     }
@@ -261,7 +268,7 @@ void appendJobsSection(
 {
     const Network &network = board.network;
     if (!board.jobChanges.isEmpty() || board.linkedInDue) {
-        list.lines.append(header(Section::jobs, QStringLiteral("New jobs"), board.jobChanges.size()));
+        list.lines.append(header(Section::jobs, BoardListTexts::tr("New jobs"), board.jobChanges.size()));
         appendCapped(list, Section::jobs, board.jobChanges, showAll, [&](const JobChangeIdea &idea, int) {
             Line line = personRow(Section::jobs, idea.item(), idea.contact);
             line.detail = BoardList::jobDetail(idea);
@@ -271,9 +278,9 @@ void appendJobsSection(
             Line line = row(Section::jobs, KeepWarmItem::linkedIn());
             line.visual = Line::Visual::symbol;
             line.symbol = QStringLiteral("arrow.triangle.2.circlepath");
-            line.title = QStringLiteral("Bring in your LinkedIn connections again");
-            line.detail = LinkedInReminder::lastBroughtInLabel(network, now)
-                + QStringLiteral(" · finds who changed jobs");
+            line.title = BoardListTexts::tr("Bring in your LinkedIn connections again");
+            line.detail = BoardListTexts::tr("%1 · finds who changed jobs")
+                              .arg(LinkedInReminder::lastBroughtInLabel(network, now));
             line.monoDetail = true;
             list.lines.append(line);
         }
@@ -285,7 +292,7 @@ void appendFoundSection(BoardList &list, const KeepWarmBoard &board)
 {
     if (board.found.isEmpty())
         return;
-    list.lines.append(header(Section::found, QStringLiteral("Found for you"), board.found.size()));
+    list.lines.append(header(Section::found, BoardListTexts::tr("Found for you"), board.found.size()));
     for (const FeedFit &fit : board.found) {
         Line line = row(Section::found, KeepWarmItem::found(fit.itemId()));
         line.visual = Line::Visual::symbol;
@@ -302,7 +309,7 @@ void appendIntrosSection(BoardList &list, const KeepWarmBoard &board, const Boar
     const Network &network = board.network;
     if (!board.intros.isEmpty()) {
         list.lines.append(
-            header(Section::intros, QStringLiteral("Intros you could make"), board.intros.size()));
+            header(Section::intros, BoardListTexts::tr("Intros you could make"), board.intros.size()));
         // Only the shown ideas are made: a run can hold very many.
         const int total = int(board.intros.size());
         QList<IntroIdea> shown;
@@ -314,7 +321,7 @@ void appendIntrosSection(BoardList &list, const KeepWarmBoard &board, const Boar
             line.visual = Line::Visual::pair;
             line.first = *idea.a;
             line.second = *idea.b;
-            line.title = callName(*idea.a) + QStringLiteral(" & ") + callName(*idea.b);
+            line.title = BoardListTexts::tr("%1 & %2").arg(callName(*idea.a), callName(*idea.b));
             line.strength = idea.score;
             line.detail = BoardList::introStatus(idea, network)
                               .value_or(idea.reasons.isEmpty() ? QString() : idea.reasons.first());
@@ -353,7 +360,7 @@ void appendFindingLine(BoardList &list, const KeepWarmBoard &board)
 // Your projects: always.
 void appendProjectsSection(BoardList &list, const KeepWarmBoard &board)
 {
-    Line head = header(Section::projects, QStringLiteral("Your projects"), board.projects.size());
+    Line head = header(Section::projects, BoardListTexts::tr("Your projects"), board.projects.size());
     head.newProjectAction = !board.projects.isEmpty();
     list.lines.append(head);
     if (board.projects.isEmpty()) {
@@ -362,9 +369,9 @@ void appendProjectsSection(BoardList &list, const KeepWarmBoard &board)
         line.section = Section::projects;
         line.key = QStringLiteral("projectsNote");
         line.detail
-            = QStringLiteral("Tell Velka what you’re working on — raising a round, hiring, launching "
-                             "something, planning an event — and it finds who in your network can help.");
-        line.title = QStringLiteral("Add a Project…");
+            = BoardListTexts::tr("Tell Velka what you’re working on — raising a round, hiring, launching "
+                                 "something, planning an event — and it finds who in your network can help.");
+        line.title = BoardListTexts::tr("Add a Project…");
         list.lines.append(line);
     }
     for (const Project &project : board.projects) {
@@ -375,7 +382,7 @@ void appendProjectsSection(BoardList &list, const KeepWarmBoard &board)
         // No "Nobody fits yet" while the fits are still being found.
         line.detail = board.finding == KeepWarmBoard::Finding::nothing
             ? BoardList::projectLine(project, board.ideas)
-            : QStringLiteral("Finding who fits…");
+            : BoardListTexts::tr("Finding who fits…");
         line.monoDetail = true;
         list.lines.append(line);
     }
@@ -385,7 +392,8 @@ void appendProjectsSection(BoardList &list, const KeepWarmBoard &board)
 void appendHealthySection(BoardList &list, const KeepWarmBoard &board, const BoardList::ShowAll &showAll)
 {
     if (!board.healthy.isEmpty()) {
-        list.lines.append(header(Section::healthy, QStringLiteral("In good shape"), board.healthy.size()));
+        list.lines.append(
+            header(Section::healthy, BoardListTexts::tr("In good shape"), board.healthy.size()));
         appendCapped(list, Section::healthy, board.healthy, showAll, [&](const TouchStatus &status, int) {
             Line line
                 = personRow(Section::healthy, KeepWarmItem::healthy(idOr(status.contact.id)), status.contact);
@@ -465,7 +473,7 @@ QString BoardList::showAllTitle(int total, int cap, bool showingAll)
 {
     if (cap <= 0 || total <= cap + 1)
         return {};
-    return showingAll ? QStringLiteral("Show Few") : QStringLiteral("Show All ") + QString::number(total);
+    return showingAll ? BoardListTexts::tr("Show Few") : BoardListTexts::tr("Show All %n", nullptr, total);
 }
 
 bool BoardList::nobodyOverdue(const KeepWarmBoard &board)
@@ -488,7 +496,7 @@ BoardList::Answer BoardList::introAnswer(
     if (!person.id)
         return Answer::notAsked;
     const auto mark = network.ideaMarks.constFind(
-        QStringLiteral("introAsk:") + introKey + u':' + QString::number(*person.id));
+        QStringLiteral("introAsk:") + introKey + u':' + QString::number(*person.id)); // untranslated: a key
     if (mark == network.ideaMarks.cend())
         return Answer::notAsked;
     switch (mark->state) {
@@ -506,35 +514,35 @@ std::optional<QString> BoardList::introStatus(const IntroIdea &idea, const Netwo
     const Answer a = introAnswer(network, idea.key, *idea.a);
     const Answer b = introAnswer(network, idea.key, *idea.b);
     if (a == Answer::agreed && b == Answer::agreed)
-        return QStringLiteral("Both said yes · ready to introduce");
+        return BoardListTexts::tr("Both said yes · ready to introduce");
     if (a == Answer::notAsked && b == Answer::notAsked)
         return std::nullopt;
     const auto part = [](const Contact &person, Answer answer) {
         switch (answer) {
         case Answer::notAsked:
-            return callName(person) + QStringLiteral(": to ask");
+            return BoardListTexts::tr("%1: to ask").arg(callName(person));
         case Answer::agreed:
-            return callName(person) + QStringLiteral(": said yes");
+            return BoardListTexts::tr("%1: said yes").arg(callName(person));
         case Answer::declined:
-            return callName(person) + QStringLiteral(": passed");
+            return BoardListTexts::tr("%1: passed").arg(callName(person));
         case Answer::asked:
             break;
         }
-        return callName(person) + QStringLiteral(": asked");
+        return BoardListTexts::tr("%1: asked").arg(callName(person));
     };
-    return part(*idea.a, a) + QStringLiteral(" · ") + part(*idea.b, b);
+    return BoardListTexts::tr("%1 · %2").arg(part(*idea.a, a), part(*idea.b, b));
 }
 
 QString BoardList::coldDetail(const TouchStatus &status, const std::optional<ProjectFit> &fit,
     const std::optional<FollowUp> &followUp, const QDateTime &now)
 {
     if (followUp)
-        return QStringLiteral("Last heard: ") + followUp->phrase;
+        return BoardListTexts::tr("Last heard: %1").arg(followUp->phrase);
     if (fit)
-        return QStringLiteral("Could help with ") + fit->project->name;
+        return BoardListTexts::tr("Could help with %1").arg(fit->project->name);
     if (!status.lastTouch)
-        return QStringLiteral("No touch since you met");
-    return QStringLiteral("Last touch ") + daysAgoText(status.lastTouch, now);
+        return BoardListTexts::tr("No touch since you met");
+    return BoardListTexts::tr("Last touch %1").arg(daysAgoText(status.lastTouch, now));
 }
 
 QString BoardList::projectLine(const Project &project, const Ideas &ideas)
@@ -545,17 +553,17 @@ QString BoardList::projectLine(const Project &project, const Ideas &ideas)
     const qsizetype invites = ideas.invites.value(id).size();
     const qsizetype invited = ideas.invited.value(id).size();
     if (!project.isEvent) {
-        const QString help = fits >= 1 ? QString::number(fits) + QStringLiteral(" could help")
-                                       : QStringLiteral("Nobody fits yet");
-        return asked == 0 ? help : help + QStringLiteral(" · asked ") + QString::number(asked);
+        const QString help = fits >= 1 ? BoardListTexts::tr("%n could help", nullptr, int(fits))
+                                       : BoardListTexts::tr("Nobody fits yet");
+        return asked == 0 ? help : BoardListTexts::tr("%1 · asked %n", nullptr, int(asked)).arg(help);
     }
     QStringList parts;
-    parts.append(invites >= 1 ? QString::number(invites) + QStringLiteral(" to invite")
-                              : QStringLiteral("Nobody to invite yet"));
+    parts.append(invites >= 1 ? BoardListTexts::tr("%n to invite", nullptr, int(invites))
+                              : BoardListTexts::tr("Nobody to invite yet"));
     if (fits >= 1)
-        parts.append(QString::number(fits) + QStringLiteral(" could help"));
+        parts.append(BoardListTexts::tr("%n could help", nullptr, int(fits)));
     if (invited >= 1)
-        parts.append(QStringLiteral("invited ") + QString::number(invited));
+        parts.append(BoardListTexts::tr("invited %n", nullptr, int(invited)));
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -563,9 +571,9 @@ QString BoardList::findingText(KeepWarmBoard::Finding finding)
 {
     switch (finding) {
     case KeepWarmBoard::Finding::everything:
-        return QStringLiteral("Finding follow-ups, introductions and project fits…");
+        return BoardListTexts::tr("Finding follow-ups, introductions and project fits…");
     case KeepWarmBoard::Finding::introsAndFits:
-        return QStringLiteral("Finding introductions and project fits…");
+        return BoardListTexts::tr("Finding introductions and project fits…");
     case KeepWarmBoard::Finding::nothing:
         break;
     }
@@ -579,13 +587,13 @@ QString BoardList::projectTitle(const QString &name)
 
 QString BoardList::jobDetail(const JobChangeIdea &idea)
 {
-    return movedCompany(idea.change) ? QStringLiteral("Moved to ") + idea.change.newCompany
-                                     : QStringLiteral("New title: ") + idea.change.newRole;
+    return movedCompany(idea.change) ? BoardListTexts::tr("Moved to %1").arg(idea.change.newCompany)
+                                     : BoardListTexts::tr("New title: %1").arg(idea.change.newRole);
 }
 
 QString BoardList::dueText(const TouchStatus &status)
 {
-    return QStringLiteral("due in ") + QString::number(-status.overdueBy) + u'd';
+    return BoardListTexts::tr("due in %nd", nullptr, -status.overdueBy);
 }
 
 BoardList BoardList::make(

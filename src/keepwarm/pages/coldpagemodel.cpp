@@ -12,7 +12,15 @@
 #include "store/tagwords.h"
 #include "ui/shortcuttext.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// The texts a person reads, translated under this name.
+struct ColdPageTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ColdPageTexts)
+};
 
 std::optional<ColdPageModel> findIn(const TouchStatusList &statuses, const KeepWarmBoard &board,
     qint64 contactId, const ColdPageModel::Input &input)
@@ -26,9 +34,9 @@ QString sourceName(ObservedTouch::Source source)
 {
     switch (source) {
     case ObservedTouch::Source::messages:
-        return QStringLiteral("Messages");
+        return ColdPageTexts::tr("Messages");
     case ObservedTouch::Source::calendar:
-        return QStringLiteral("Calendar");
+        return ColdPageTexts::tr("Calendar");
     }
     return {};
 }
@@ -42,32 +50,31 @@ QList<ColdPageModel::Fact> whyNowFacts(
 
     const std::optional<ObservedTouch::Source> source
         = TouchFacts::observedTouchSource(board.network, contact.id);
-    QString lastTouch = QStringLiteral("none since you met");
+    QString lastTouch = ColdPageTexts::tr("none since you met");
     if (page.status.lastTouch) {
-        lastTouch = daysAgoText(page.status.lastTouch, now);
-        if (source)
-            lastTouch += QStringLiteral(" · ") + sourceName(*source);
+        lastTouch = source
+            ? ColdPageTexts::tr("%1 · %2").arg(daysAgoText(page.status.lastTouch, now), sourceName(*source))
+            : daysAgoText(page.status.lastTouch, now);
     }
-    const QString help = source
-        ? QStringLiteral("From ") + sourceName(*source) + QStringLiteral(" on this computer")
-        : QStringLiteral("From what you’ve logged");
-    facts.append(Fact { Fact::Kind::row, QStringLiteral("Last touch"), lastTouch, help, true });
-    facts.append(Fact { Fact::Kind::row, QStringLiteral("Target"),
-        QStringLiteral("every ") + QString::number(contact.cadenceDays) + u'd', {}, true });
+    const QString help = source ? ColdPageTexts::tr("From %1 on this computer").arg(sourceName(*source))
+                                : ColdPageTexts::tr("From what you’ve logged");
+    facts.append(Fact { Fact::Kind::row, ColdPageTexts::tr("Last touch"), lastTouch, help, true });
+    facts.append(Fact { Fact::Kind::row, ColdPageTexts::tr("Target"),
+        ColdPageTexts::tr("every %nd", nullptr, int(contact.cadenceDays)), {}, true });
     const QString met = contact.metLine();
-    facts.append(
-        Fact { Fact::Kind::row, QStringLiteral("Met"), met.isEmpty() ? QStringLiteral("—") : met, {}, true });
+    facts.append(Fact {
+        Fact::Kind::row, ColdPageTexts::tr("Met"), met.isEmpty() ? QStringLiteral("—") : met, {}, true });
     if (page.followUp)
         facts.append(Fact {
-            Fact::Kind::row, QStringLiteral("Last you heard"), page.followUp->aboutThem(), {}, false });
+            Fact::Kind::row, ColdPageTexts::tr("Last you heard"), page.followUp->aboutThem(), {}, false });
     if (page.lastNote) {
         facts.append(Fact { Fact::Kind::note, {},
-            QStringLiteral("Last time (") + daysAgoText(page.lastNote->date, now) + QStringLiteral("): ")
-                + page.lastNote->note,
+            ColdPageTexts::tr("Last time (%1): %2")
+                .arg(daysAgoText(page.lastNote->date, now), page.lastNote->note),
             {}, false });
     }
     if (page.fit)
-        facts.append(Fact { Fact::Kind::row, QStringLiteral("Could help with"),
+        facts.append(Fact { Fact::Kind::row, ColdPageTexts::tr("Could help with"),
             upperFirst(page.fit->project->name), {}, false });
     return facts;
 }
@@ -104,33 +111,48 @@ ColdPageModel ColdPageModel::make(const KeepWarmBoard &board, const TouchStatus 
     page.whyNow = whyNowFacts(page, board, input.now);
 
     const QString first = callName(status.contact);
-    page.shareTitle = QStringLiteral("Share Something with ") + first;
-    page.shareHelp = QStringLiteral("A good find beats a check-in. Share opens for ") + first
-        + (page.pending
-                ? QStringLiteral(" alone.")
-                : QStringLiteral(" alone ") + shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_Return)) + u'.');
+    page.shareTitle = ColdPageTexts::tr("Share Something with %1").arg(first);
+    page.shareHelp = page.pending
+        ? ColdPageTexts::tr("A good find beats a check-in. Share opens for %1 alone.").arg(first)
+        : ColdPageTexts::tr("A good find beats a check-in. Share opens for %1 alone %2.")
+              .arg(first, shortcutHint(QKeySequence(Qt::CTRL | Qt::Key_Return)));
     const QStringList &tags = status.contact.tags;
-    page.shareCaption = tags.isEmpty() ? QStringLiteral("Share opens for ") + first
-            + QStringLiteral(" alone. Paste a link and a line is written for them.")
-                                       : QStringLiteral("Into ") + TagWords::joined(tags, 3)
-            + QStringLiteral(". Share opens for ") + first + QStringLiteral(" alone.");
+    page.shareCaption = tags.isEmpty()
+        ? ColdPageTexts::tr("Share opens for %1 alone. Paste a link and a line is written for them.")
+              .arg(first)
+        : ColdPageTexts::tr("Into %1. Share opens for %2 alone.").arg(TagWords::joined(tags, 3), first);
     if (page.pending)
         page.lead = Lead::yes;
     else
         page.lead = input.historyJustConfirmed ? Lead::none : Lead::share;
 
     if (page.followUp) {
-        page.messageTitle = QStringLiteral("Or ask how it’s going");
+        page.messageTitle = ColdPageTexts::tr("Or ask how it’s going");
         const qint64 position = std::max<qint64>(0, board.followUps.indexOf(*page.followUp));
         page.message = followUpLine(*page.followUp, std::max<qint64>(0, input.shift) + position);
     } else {
-        page.messageTitle = QStringLiteral("Or just check in");
+        page.messageTitle = ColdPageTexts::tr("Or just check in");
         const qint64 position = std::max<qint64>(0, board.cold.indexOf(status));
         page.message = reconnectLine(status.contact, std::max<qint64>(0, input.shift) + position);
     }
     page.routes
         = RouteOpener::offeredHere(SendRoute::routes(status.contact, page.message, subject, input.region));
     if (page.pending && !page.routes.isEmpty())
-        page.primaryLabel = SendRoute::label(page.routes.first().channel) + QStringLiteral(" Again");
+        page.primaryLabel = ColdPageTexts::tr("%1 Again").arg(SendRoute::label(page.routes.first().channel));
     return page;
+}
+
+QString ColdPageModel::whyNowTitle()
+{
+    return ColdPageTexts::tr("Why now");
+}
+
+QString ColdPageModel::caughtUpTitle()
+{
+    return ColdPageTexts::tr("Already Caught Up");
+}
+
+QString ColdPageModel::caughtUpHelp()
+{
+    return ColdPageTexts::tr("You’ve talked lately. Log a touch without sending anything.");
 }

@@ -77,11 +77,11 @@ struct ColdPageModel
     const Contact &contact() const { return status.contact; }
     qint64 id() const { return status.contact.id.value_or(-1); }
 
-    static inline const QString whyNowTitle = QStringLiteral("Why now");
-    static inline const QString subject = QStringLiteral("Checking in");
-    static inline const QString caughtUpTitle = QStringLiteral("Already Caught Up");
-    static inline const QString caughtUpHelp
-        = QStringLiteral("You’ve talked lately. Log a touch without sending anything.");
+    static QString whyNowTitle(); // "Why now"
+    // The subject of the drafted line, English as the line is.
+    static inline const QString subject = QStringLiteral("Checking in"); // untranslated: drafted
+    static QString caughtUpTitle(); // "Already Caught Up"
+    static QString caughtUpHelp(); // "You’ve talked lately. Log a touch without sending anything."
 
     // The page of the person shown in the board's going-cold section; nothing when they are not in
     // it (any more).

@@ -8,9 +8,17 @@
 #include "people/routeopener.h"
 #include "ui/shortcuttext.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct FollowUpPageTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(FollowUpPageTexts)
+};
 
 std::optional<FollowUpPageModel> findIn(const QList<FollowUp> &followUps, const KeepWarmBoard &board,
     const QString &key, const FollowUpPageModel::Input &input)
@@ -26,8 +34,28 @@ std::optional<FollowUpPageModel> findIn(const QList<FollowUp> &followUps, const 
 
 QString FollowUpPageModel::notNowHelp()
 {
-    return QStringLiteral("Won’t suggest this follow-up again (")
-        + shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z)) + QStringLiteral(" brings it back)");
+    return FollowUpPageTexts::tr("Won’t suggest this follow-up again (%1 brings it back)")
+        .arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+}
+
+QString FollowUpPageModel::lastHeardTitle()
+{
+    return FollowUpPageTexts::tr("Last heard");
+}
+
+QString FollowUpPageModel::messageTitle()
+{
+    return FollowUpPageTexts::tr("Message");
+}
+
+QString FollowUpPageModel::notNowTitle()
+{
+    return FollowUpPageTexts::tr("Not Now");
+}
+
+QString FollowUpPageModel::notNowAction()
+{
+    return FollowUpPageTexts::tr("Dismiss Follow-Up");
 }
 
 std::optional<FollowUpPageModel> FollowUpPageModel::find(
@@ -53,8 +81,8 @@ FollowUpPageModel FollowUpPageModel::make(
 
     page.note = upperFirst(followUp.aboutThem());
     page.when = daysAgoText(followUp.date, input.now);
-    page.from = followUp.fromConversation ? QStringLiteral("What you logged after talking")
-                                          : QStringLiteral("Your notes on them");
+    page.from = followUp.fromConversation ? FollowUpPageTexts::tr("What you logged after talking")
+                                          : FollowUpPageTexts::tr("Your notes on them");
 
     // The board position keeps two follow-ups shown together from opening with the same line.
     const qint64 position = std::max<qint64>(0, board.followUps.indexOf(followUp));
@@ -62,7 +90,8 @@ FollowUpPageModel FollowUpPageModel::make(
     page.routes
         = RouteOpener::offeredHere(SendRoute::routes(followUp.contact, page.message, subject, input.region));
     if (page.pending && !page.routes.isEmpty())
-        page.primaryLabel = SendRoute::label(page.routes.first().channel) + QStringLiteral(" Again");
+        page.primaryLabel
+            = FollowUpPageTexts::tr("%1 Again").arg(SendRoute::label(page.routes.first().channel));
     if (page.pending)
         page.lead = Lead::yes;
     else if (!input.historyJustConfirmed && !page.routes.isEmpty())

@@ -52,11 +52,12 @@ struct FollowUpPageModel
 
     const Contact &contact() const { return followUp.contact; }
 
-    static inline const QString lastHeardTitle = QStringLiteral("Last heard");
-    static inline const QString messageTitle = QStringLiteral("Message");
-    static inline const QString subject = QStringLiteral("Checking in");
-    static inline const QString notNowTitle = QStringLiteral("Not Now");
-    static inline const QString notNowAction = QStringLiteral("Dismiss Follow-Up");
+    static QString lastHeardTitle(); // "Last heard"
+    static QString messageTitle(); // "Message"
+    // The subject of the drafted line, English as the line is.
+    static inline const QString subject = QStringLiteral("Checking in"); // untranslated: drafted
+    static QString notNowTitle(); // "Not Now"
+    static QString notNowAction(); // "Dismiss Follow-Up"
 
     // The help of "Not Now", which names the undo shortcut.
     static QString notNowHelp();

@@ -3,6 +3,18 @@
 #include "keepwarm/agetexts.h"
 #include "store/callname.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct HealthyDetailTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(HealthyDetailTexts)
+};
+
+} // namespace
+
 std::optional<HealthyDetailModel> HealthyDetailModel::make(
     const KeepWarmBoard &board, qint64 contactId, const QDateTime &now)
 {
@@ -15,11 +27,12 @@ HealthyDetailModel HealthyDetailModel::of(const TouchStatus &status, const QDate
 {
     HealthyDetailModel model;
     model.status = status;
-    model.target = QStringLiteral("every %1d").arg(status.contact.cadenceDays);
-    model.lastTouch
-        = status.lastTouch ? daysAgoText(status.lastTouch, now) : QStringLiteral("none since you met");
+    model.target = HealthyDetailTexts::tr("every %nd", nullptr, int(status.contact.cadenceDays));
+    model.lastTouch = status.lastTouch ? daysAgoText(status.lastTouch, now)
+                                       : HealthyDetailTexts::tr("none since you met");
     const qint64 daysLeft = -status.overdueBy;
-    model.due = daysLeft == 0 ? QStringLiteral("today") : QStringLiteral("in %1d").arg(daysLeft);
-    model.shareTitle = QStringLiteral("Share Something with ") + callName(status.contact);
+    model.due = daysLeft == 0 ? HealthyDetailTexts::tr("today")
+                              : HealthyDetailTexts::tr("in %nd", nullptr, int(daysLeft));
+    model.shareTitle = HealthyDetailTexts::tr("Share Something with %1").arg(callName(status.contact));
     return model;
 }

@@ -5,9 +5,16 @@
 #include "store/callname.h"
 #include "store/ideamark.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct IntroPageTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(IntroPageTexts)
+};
 
 std::optional<Handoffs::Handoff> pendingAt(
     const QList<Handoffs::Handoff> &pending, const Handoffs::Place &place)
@@ -82,7 +89,7 @@ std::optional<IntroPageModel> IntroPageModel::make(const KeepWarmBoard &board, c
     m.idea = *found;
     const Contact &a = *m.idea.a;
     const Contact &b = *m.idea.b;
-    m.title = callName(a) + QStringLiteral(" & ") + callName(b);
+    m.title = IntroPageTexts::tr("%1 & %2").arg(callName(a), callName(b));
     m.score = m.idea.score;
     m.reasons = m.idea.reasons;
     m.introHandoff = pendingAt(pending, Handoffs::Place::keepWarm(KeepWarmItem::intro(m.idea.key)));
@@ -95,22 +102,22 @@ std::optional<IntroPageModel> IntroPageModel::make(const KeepWarmBoard &board, c
         side.person = *people[i];
         side.answer = answer(board.network, m.idea.key, side.person, &side.askedAt);
         if (side.answer == Answer::asked)
-            side.askedText = QStringLiteral("asked ") + daysAgoText(side.askedAt, now);
+            side.askedText = IntroPageTexts::tr("asked %1").arg(daysAgoText(side.askedAt, now));
         if (side.person.id)
             side.waiting = pendingAt(pending, Handoffs::Place::introAsk(m.idea.key, *side.person.id));
         // The other side is the other of the pair, by position: two people without ids are still two.
         const Contact &other = i == 0 ? b : a;
         side.askMessage = m.idea.askMessage(side.person);
-        side.subject = QStringLiteral("An intro to ") + callName(other) + u'?';
+        // The ask's subject goes out with the drafted line, English as the line is.
+        side.subject = QStringLiteral("An intro to ") + callName(other) + u'?'; // untranslated: drafted
         side.routes
             = RouteOpener::offeredHere(SendRoute::routes(side.person, side.askMessage, side.subject, region));
         const QString first = callName(side.person);
-        side.question = QStringLiteral("What did ") + first + QStringLiteral(" say?");
-        side.yesHelp = first + QStringLiteral(" would like the intro");
-        side.yesAccessible = QStringLiteral("Yes, ") + first + QStringLiteral(" would like the intro");
-        side.noHelp = first + QStringLiteral(" passed: sets the intro aside (") + keys.undo
-            + QStringLiteral(" undoes)");
-        side.noAccessible = QStringLiteral("No, ") + first + QStringLiteral(" passed");
+        side.question = IntroPageTexts::tr("What did %1 say?").arg(first);
+        side.yesHelp = IntroPageTexts::tr("%1 would like the intro").arg(first);
+        side.yesAccessible = IntroPageTexts::tr("Yes, %1 would like the intro").arg(first);
+        side.noHelp = IntroPageTexts::tr("%1 passed: sets the intro aside (%2 undoes)").arg(first, keys.undo);
+        side.noAccessible = IntroPageTexts::tr("No, %1 passed").arg(first);
         if (side.waiting)
             side.under = Under::prompt;
         else if (side.answer == Answer::notAsked)
@@ -153,20 +160,19 @@ std::optional<IntroPageModel> IntroPageModel::make(const KeepWarmBoard &board, c
     m.introduction = m.idea.introMessage();
     m.introText = m.introduction.subject + QStringLiteral("\n\n") + m.introduction.body;
     m.notReady = !m.bothAgreed;
-    m.primaryLabel = canEmail ? QStringLiteral("Email the Intro") : QStringLiteral("Copy the Intro");
+    m.primaryLabel = canEmail ? IntroPageTexts::tr("Email the Intro") : IntroPageTexts::tr("Copy the Intro");
     m.primarySymbol = canEmail ? QStringLiteral("envelope") : QStringLiteral("doc.on.doc");
     m.primaryEnabled = m.bothAgreed;
     if (!m.bothAgreed)
-        m.primaryHelp = QStringLiteral("Once both say yes");
+        m.primaryHelp = IntroPageTexts::tr("Once both say yes");
     else if (canEmail)
-        m.primaryHelp = QStringLiteral("One email to both of them — you press Send");
+        m.primaryHelp = IntroPageTexts::tr("One email to both of them — you press Send");
     else
-        m.primaryHelp = QStringLiteral("Copies it for a group chat with both of them");
+        m.primaryHelp = IntroPageTexts::tr("Copies it for a group chat with both of them");
     m.showsCopy = m.bothAgreed && canEmail;
-    m.copyHelp = QStringLiteral("Copy the introduction (") + keys.copy + u')';
-    m.dismissHelp
-        = QStringLiteral("Won’t suggest these two again (") + keys.undo + QStringLiteral(" brings it back)");
-    m.openA = QStringLiteral("Open ") + callName(a);
-    m.openB = QStringLiteral("Open ") + callName(b);
+    m.copyHelp = IntroPageTexts::tr("Copy the introduction (%1)").arg(keys.copy);
+    m.dismissHelp = IntroPageTexts::tr("Won’t suggest these two again (%1 brings it back)").arg(keys.undo);
+    m.openA = IntroPageTexts::tr("Open %1").arg(callName(a));
+    m.openB = IntroPageTexts::tr("Open %1").arg(callName(b));
     return m;
 }

@@ -4,7 +4,19 @@
 #include "people/routeopener.h"
 #include "store/callname.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct JobChangePageTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(JobChangePageTexts)
+};
+
+} // namespace
 
 QString congratulationLine(const KeepWarmBoard &board, const JobChangeIdea &idea, qint64 shift, bool withFind)
 {
@@ -40,8 +52,8 @@ std::optional<JobChangePageModel> JobChangePageModel::make(const KeepWarmBoard &
     if (find != board.jobFinds.cend())
         model.find = *find;
     const QString first = model.idea.contact.firstName.trimmed();
-    model.findNote
-        = QStringLiteral("A recent find that fits ") + (first.isEmpty() ? QStringLiteral("them") : first);
+    model.findNote = first.isEmpty() ? JobChangePageTexts::tr("A recent find that fits them")
+                                     : JobChangePageTexts::tr("A recent find that fits %1").arg(first);
     model.withFind = state.withFind;
 
     model.message = congratulationLine(board, model.idea, state.shift, state.withFind);
@@ -55,7 +67,8 @@ std::optional<JobChangePageModel> JobChangePageModel::make(const KeepWarmBoard &
         }
     }
     if (model.pending && !model.routes.isEmpty())
-        model.primaryLabel = SendRoute::label(model.routes.first().channel) + QStringLiteral(" Again");
+        model.primaryLabel
+            = JobChangePageTexts::tr("%1 Again").arg(SendRoute::label(model.routes.first().channel));
     model.sendLeads = !model.pending && !historyJustConfirmed;
     return model;
 }

@@ -56,8 +56,8 @@ struct JobChangePageModel
     // confirmed one.
     bool sendLeads = false;
 
-    // The subject of the e-mail route.
-    static QString subject() { return QStringLiteral("Congrats!"); }
+    // The subject of the e-mail route, English as the drafted line is.
+    static QString subject() { return QStringLiteral("Congrats!"); } // untranslated: drafted
 
     // The page of the job change under `key` on the board, or nothing when it has left the board.
     static std::optional<JobChangePageModel> make(const KeepWarmBoard &board, const QString &key,

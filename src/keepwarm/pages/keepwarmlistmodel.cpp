@@ -101,7 +101,7 @@ QVariant KeepWarmListModel::data(const QModelIndex &index, int role) const
         if (line.kind == BoardList::Line::Kind::allWarm || line.kind == BoardList::Line::Kind::finding)
             return line.detail;
         if (line.kind == BoardList::Line::Kind::row && !line.detail.isEmpty())
-            return line.title + QStringLiteral(", ") + line.detail;
+            return tr("%1, %2").arg(line.title, line.detail);
         return line.title;
     case Qt::ToolTipRole:
         return line.toolTip.isEmpty() ? QVariant() : QVariant(line.toolTip);

@@ -4,6 +4,18 @@
 #include "history/relativedaylabel.h"
 #include "keepwarm/board/keepwarmboard.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct MeetingBriefPageTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(MeetingBriefPageTexts)
+};
+
+} // namespace
+
 std::optional<MeetingBriefPageModel> MeetingBriefPageModel::find(
     const KeepWarmBoard &board, const QString &meetingId, const QDateTime &now, const QLocale &locale)
 {
@@ -21,10 +33,10 @@ MeetingBriefPageModel MeetingBriefPageModel::make(
     page.brief = brief;
     page.ended = hasEnded(brief.meeting, now);
     page.title = brief.meeting.title;
-    page.timeLine = relativeDayLabel(brief.meeting.start, now, locale) + QStringLiteral(" – ")
-        + ShortTime::text(brief.meeting.end.toLocalTime().time(), locale);
-    if (page.ended)
-        page.timeLine += QStringLiteral(" · ended");
+    page.timeLine
+        = (page.ended ? MeetingBriefPageTexts::tr("%1 – %2 · ended") : MeetingBriefPageTexts::tr("%1 – %2"))
+              .arg(relativeDayLabel(brief.meeting.start, now, locale),
+                  ShortTime::text(brief.meeting.end.toLocalTime().time(), locale));
     // One ended value for every attendee, so the briefs switch together.
     for (const MeetingBrief::Person &person : brief.people)
         page.people.append(PersonBriefModel::make(person, page.ended, now));
@@ -39,10 +51,9 @@ bool MeetingBriefPageModel::hasEnded(const UpcomingMeeting &meeting, const QDate
 QString MeetingBriefPageModel::rowSubtitle(
     const MeetingBrief &brief, const QDateTime &now, const QLocale &locale)
 {
-    QString line = relativeDayLabel(brief.meeting.start, now, locale) + QStringLiteral(" · ") + brief.names();
-    if (hasEnded(brief.meeting, now))
-        line += QStringLiteral(" · ended");
-    return line;
+    return (hasEnded(brief.meeting, now) ? MeetingBriefPageTexts::tr("%1 · %2 · ended")
+                                         : MeetingBriefPageTexts::tr("%1 · %2"))
+        .arg(relativeDayLabel(brief.meeting.start, now, locale), brief.names());
 }
 
 std::optional<qint64> MeetingBriefPageModel::rowOverdueBy(const MeetingBrief &brief)

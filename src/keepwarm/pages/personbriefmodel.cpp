@@ -4,11 +4,18 @@
 #include "store/daytext.h"
 
 #include <QChar>
+#include <QCoreApplication>
 #include <QDate>
 
 #include <cstdlib>
 
 namespace {
+
+// The texts a person reads, translated under this name.
+struct PersonBriefTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(PersonBriefTexts)
+};
 
 // How many characters of the text are letters, in any script.
 qsizetype letterCount(const QString &text)
@@ -33,10 +40,28 @@ bool notesSayMore(const QString &notes, const QString &phrase)
     return letterCount(rest) >= 12;
 }
 
+// The sentence with its %1 filled by the age and its %2 by the text, remembering where the age
+// landed; filled in one pass, so a "%1" inside the text stays as written.
 PersonBriefModel::Point agedPoint(
-    const QString &before, const QString &age, const QString &after, bool primary)
+    const QString &sentence, const QString &age, const QString &text, bool primary)
 {
-    return PersonBriefModel::Point { before + age + after, primary, before.size(), age.size() };
+    PersonBriefModel::Point point { {}, primary, -1, age.size() };
+    for (qsizetype i = 0; i < sentence.size(); ++i) {
+        const QChar next = i + 1 < sentence.size() ? sentence.at(i + 1) : QChar();
+        if (sentence.at(i) == u'%' && next == u'1') {
+            point.ageFrom = point.text.size();
+            point.text += age;
+            ++i;
+        } else if (sentence.at(i) == u'%' && next == u'2') {
+            point.text += text;
+            ++i;
+        } else {
+            point.text += sentence.at(i);
+        }
+    }
+    if (point.ageFrom < 0)
+        point.ageLength = 0;
+    return point;
 }
 
 PersonBriefModel::Point plainPoint(const QString &text)
@@ -62,21 +87,22 @@ PersonBriefModel PersonBriefModel::make(const MeetingBrief::Person &person, bool
 QString PersonBriefModel::statusLineOf(const MeetingBrief::Person &person, const QDateTime &now)
 {
     const QString touch = person.lastTouch
-        ? QStringLiteral("Last touch ") + daysAgoText(person.lastTouch, now)
-        : QStringLiteral("No touch since you met");
+        ? PersonBriefTexts::tr("Last touch %1").arg(daysAgoText(person.lastTouch, now))
+        : PersonBriefTexts::tr("No touch since you met");
     const QString &event = person.contact.metEvent;
     const QString &date = person.contact.metDate;
     // A year or a month is met "in"; a whole day ("2025-09-14") is met "on".
     const bool isDay = QDate::fromString(date.trimmed(), Qt::ISODate).isValid();
-    const QString when = (isDay ? QStringLiteral("on ") : QStringLiteral("in ")) + DayText::shown(date);
+    const QString shownDate = DayText::shown(date);
     QString met;
     if (!event.isEmpty() && !date.isEmpty())
-        met = QStringLiteral("Met at ") + event + u' ' + when;
+        met = (isDay ? PersonBriefTexts::tr("Met at %1 on %2") : PersonBriefTexts::tr("Met at %1 in %2"))
+                  .arg(event, shownDate);
     else if (!event.isEmpty())
-        met = QStringLiteral("Met at ") + event;
+        met = PersonBriefTexts::tr("Met at %1").arg(event);
     else if (!date.isEmpty())
-        met = QStringLiteral("Met ") + when;
-    return met.isEmpty() ? touch : touch + QStringLiteral(" · ") + met;
+        met = (isDay ? PersonBriefTexts::tr("Met on %1") : PersonBriefTexts::tr("Met in %1")).arg(shownDate);
+    return met.isEmpty() ? touch : PersonBriefTexts::tr("%1 · %2").arg(touch, met);
 }
 
 QList<PersonBriefModel::Point> PersonBriefModel::talkingPointsOf(
@@ -87,9 +113,10 @@ QList<PersonBriefModel::Point> PersonBriefModel::talkingPointsOf(
     const std::optional<FollowUp> &followUp = person.followUp;
 
     if (followUp) {
-        points.append(agedPoint(QStringLiteral("Ask how it’s going — last you heard, they were ")
-                + followUp->aboutThem() + QStringLiteral(" ("),
-            daysAgoText(followUp->date, now), QStringLiteral(")."), true));
+        //: %1 is how long ago ("3d ago"), %2 what they were doing
+        points.append(
+            agedPoint(PersonBriefTexts::tr("Ask how it’s going — last you heard, they were %2 (%1)."),
+                daysAgoText(followUp->date, now), followUp->aboutThem(), true));
     }
 
     // A follow-up taken from the conversation whose note is the last note already says it.
@@ -97,15 +124,16 @@ QList<PersonBriefModel::Point> PersonBriefModel::talkingPointsOf(
         const bool sameNote = followUp && followUp->fromConversation
             && std::llabs(followUp->date.msecsTo(person.lastNote->date)) < 1000;
         if (!sameNote) {
-            points.append(agedPoint(QStringLiteral("Last time ("), daysAgoText(person.lastNote->date, now),
-                QStringLiteral("): ") + person.lastNote->note, false));
+            //: %1 is how long ago ("3d ago"), %2 the note
+            points.append(agedPoint(PersonBriefTexts::tr("Last time (%1): %2"),
+                daysAgoText(person.lastNote->date, now), person.lastNote->note, false));
         }
     }
 
     // Notes that only repeat the follow-up read from them add nothing.
     if (!contact.notes.isEmpty()
         && (!followUp || followUp->fromConversation || notesSayMore(contact.notes, followUp->aboutThem())))
-        points.append(plainPoint(QStringLiteral("What they care about: ") + contact.notes));
+        points.append(plainPoint(PersonBriefTexts::tr("What they care about: %1").arg(contact.notes)));
 
     if (!person.fits.isEmpty())
         points.append(plainPoint(MeetingBrief::Person::fitText(person.fits.first())));
@@ -116,13 +144,34 @@ QList<PersonBriefModel::Point> PersonBriefModel::talkingPointsOf(
         const std::shared_ptr<const Contact> &other = aId == contact.id ? intro.b : intro.a;
         const QString otherName = other ? other->fullName() : Contact().fullName();
         const QString reason = intro.reasons.isEmpty() ? QString() : intro.reasons.first();
-        points.append(plainPoint(QStringLiteral("You could introduce them to ") + otherName
-            + QStringLiteral(": ") + reason + u'.'));
+        points.append(
+            plainPoint(PersonBriefTexts::tr("You could introduce them to %1: %2.").arg(otherName, reason)));
     }
 
     if (!followUp && !person.lastNote && contact.notes.isEmpty() && person.fits.isEmpty()
         && person.intros.isEmpty())
-        points.append(
-            plainPoint(QStringLiteral("Nothing logged yet — a good time to learn what they’re working on.")));
+        points.append(plainPoint(
+            PersonBriefTexts::tr("Nothing logged yet — a good time to learn what they’re working on.")));
     return points;
+}
+
+QString PersonBriefModel::pointsTitle()
+{
+    return PersonBriefTexts::tr("Bring up");
+}
+
+QString PersonBriefModel::logNotesTitle()
+{
+    return PersonBriefTexts::tr("Log Notes");
+}
+
+QString PersonBriefModel::logNotesHelp()
+{
+    return PersonBriefTexts::tr(
+        "Write down how it went — it’s how Velka finds the right things to send later");
+}
+
+QString PersonBriefModel::openProfileTitle()
+{
+    return PersonBriefTexts::tr("Open Profile");
 }

@@ -37,11 +37,11 @@ struct PersonBriefModel
     // "Log Notes" is offered once the meeting has ended; "Open Profile" always.
     bool offersLogNotes = false;
 
-    static inline const QString pointsTitle = QStringLiteral("Bring up");
-    static inline const QString logNotesTitle = QStringLiteral("Log Notes");
-    static inline const QString logNotesHelp
-        = QStringLiteral("Write down how it went — it’s how Velka finds the right things to send later");
-    static inline const QString openProfileTitle = QStringLiteral("Open Profile");
+    static QString pointsTitle(); // "Bring up"
+    static QString logNotesTitle(); // "Log Notes"
+    static QString
+    logNotesHelp(); // "Write down how it went — it’s how Velka finds the right things to send later"
+    static QString openProfileTitle(); // "Open Profile"
 
     static PersonBriefModel make(const MeetingBrief::Person &person, bool ended, const QDateTime &now);
 

@@ -2,7 +2,18 @@
 
 #include "ui/shortcuttext.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
+
+namespace {
+
+// The texts a person reads, translated under this name.
+struct ReviewPageTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ReviewPageTexts)
+};
+
+} // namespace
 
 std::optional<ReviewBatch> ReviewPageModel::batchOn(const KeepWarmBoard &board, const QString &batchId)
 {
@@ -50,11 +61,12 @@ QList<qint64> ReviewPageModel::allIds() const
 
 QString ReviewPageModel::explanation(bool modelAvailable) const
 {
-    const QString rest = QStringLiteral(". Nothing changes until you apply it.");
     if (!batch.source.isEmpty())
-        return batch.source + QStringLiteral(" suggested these") + rest;
-    return QStringLiteral("Read on this computer")
-        + (modelAvailable ? QStringLiteral(" by the on-device model") : QString()) + rest;
+        return ReviewPageTexts::tr("%1 suggested these. Nothing changes until you apply it.")
+            .arg(batch.source);
+    return modelAvailable ? ReviewPageTexts::tr(
+               "Read on this computer by the on-device model. Nothing changes until you apply it.")
+                          : ReviewPageTexts::tr("Read on this computer. Nothing changes until you apply it.");
 }
 
 QString ReviewPageModel::applyTitle() const
@@ -64,12 +76,13 @@ QString ReviewPageModel::applyTitle() const
 
 QString ReviewPageModel::footer()
 {
-    return shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Return)) + QStringLiteral(" applies · ")
-        + shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z)) + QStringLiteral(" undoes afterwards");
+    return ReviewPageTexts::tr("%1 applies · %2 undoes afterwards")
+        .arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Return)),
+            shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z)));
 }
 
 QString ReviewPageModel::setAsideHelp()
 {
-    return QStringLiteral("Change nobody. ") + shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z))
-        + QStringLiteral(" brings these back.");
+    return ReviewPageTexts::tr("Change nobody. %1 brings these back.")
+        .arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z)));
 }

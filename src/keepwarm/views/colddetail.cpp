@@ -27,11 +27,11 @@ ColdDetail::ColdDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget *
     : OnePersonPage(std::move(item), std::move(context), parent)
     , m_lookup(lookup)
     , m_pill(new OverduePill(0))
-    , m_whyNow(new DetailSection(ColdPageModel::whyNowTitle))
+    , m_whyNow(new DetailSection(ColdPageModel::whyNowTitle()))
     , m_share(new ElidedButton)
     , m_caption(new QLabel)
     , m_messageSection(new DetailSection(QString()))
-    , m_caughtUp(smallButton(ColdPageModel::caughtUpTitle))
+    , m_caughtUp(smallButton(ColdPageModel::caughtUpTitle()))
 {
     // The pill sits 3 points under the work line.
     auto *pillBox = new QWidget;
@@ -64,7 +64,7 @@ ColdDetail::ColdDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget *
     m_messageSection->addRow(barBox);
     m_page->addSection(m_messageSection);
 
-    m_caughtUp->setToolTip(ColdPageModel::caughtUpHelp);
+    m_caughtUp->setToolTip(ColdPageModel::caughtUpHelp());
     m_bar->setLeads(false);
     m_bar->setExtra(m_caughtUp);
     m_page->addSection(m_openProfile);

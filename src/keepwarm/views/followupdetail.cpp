@@ -12,11 +12,11 @@
 FollowUpDetail::FollowUpDetail(KeepWarmItem item, KeepWarmPageContext context, QWidget *parent, Lookup lookup)
     : OnePersonPage(std::move(item), std::move(context), parent)
     , m_lookup(lookup)
-    , m_lastHeard(new DetailSection(FollowUpPageModel::lastHeardTitle))
-    , m_notNow(smallButton(FollowUpPageModel::notNowTitle))
+    , m_lastHeard(new DetailSection(FollowUpPageModel::lastHeardTitle()))
+    , m_notNow(smallButton(FollowUpPageModel::notNowTitle()))
 {
     m_page->addSection(m_lastHeard);
-    auto *message = new DetailSection(FollowUpPageModel::messageTitle);
+    auto *message = new DetailSection(FollowUpPageModel::messageTitle());
     message->addRow(m_draft);
     m_page->addSection(message);
 
@@ -31,7 +31,7 @@ FollowUpDetail::FollowUpDetail(KeepWarmItem item, KeepWarmPageContext context, Q
     m_notNow->setToolTip(FollowUpPageModel::notNowHelp());
     m_bar->setExtra(m_notNow);
     connect(m_notNow, &QPushButton::clicked, this, [this] {
-        outreach().dismiss(m_model.followUp.key, m_model.item, FollowUpPageModel::notNowAction, true);
+        outreach().dismiss(m_model.followUp.key, m_model.item, FollowUpPageModel::notNowAction(), true);
     });
 }
 

@@ -32,9 +32,9 @@ PersonBrief::PersonBrief(const PersonBriefModel &model, Workspace *workspace, QW
     , m_pill(new OverduePill(0, this))
     , m_work(new ElidedLabel(this))
     , m_status(new MonoNums(QString(), linePoints, this))
-    , m_points(new DetailSection(PersonBriefModel::pointsTitle, this))
-    , m_logNotes(smallButton(PersonBriefModel::logNotesTitle, this))
-    , m_openProfile(smallButton(PersonBriefModel::openProfileTitle, this))
+    , m_points(new DetailSection(PersonBriefModel::pointsTitle(), this))
+    , m_logNotes(smallButton(PersonBriefModel::logNotesTitle(), this))
+    , m_openProfile(smallButton(PersonBriefModel::openProfileTitle(), this))
 {
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -65,7 +65,7 @@ PersonBrief::PersonBrief(const PersonBriefModel &model, Workspace *workspace, QW
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    m_logNotes->setToolTip(PersonBriefModel::logNotesHelp);
+    m_logNotes->setToolTip(PersonBriefModel::logNotesHelp());
     buttons->addWidget(m_logNotes);
     buttons->addWidget(m_openProfile);
     buttons->addStretch(1);

@@ -4,6 +4,7 @@
 #include "people/peoplelog.h"
 #include "platform/clipboard.h"
 #include "platform/urlopener.h"
+#include "ui/textsize.h"
 #include "ui/theme.h"
 #include "ui/views/appfonts.h"
 #include "ui/views/symbolview.h"
@@ -45,16 +46,23 @@ LinkRow::LinkRow(const QString &url, QWidget *parent)
 
     if (opens()) {
         auto *address = new QPushButton(this);
-        const QFont font = uiFont(13);
-        address->setFont(font);
+        address->setObjectName(QStringLiteral("linkAddress"));
+        setScaledFont(address, 13);
         address->setFlat(true);
         address->setCursor(Qt::PointingHandCursor);
         address->setToolTip(url);
         address->setAccessibleName(LinkFields::displayText(url));
         address->setStyleSheet(
             QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }").arg(warmText().name()));
-        // Elided in the middle to a width that leaves the network its room.
-        address->setText(QFontMetrics(font).elidedText(LinkFields::displayText(url), Qt::ElideMiddle, 300));
+        // Elided in the middle to a width that leaves the network its room; it follows the text size
+        // like the rest of the row (the font is set first, by setScaledFont's own connection).
+        const QString shown = LinkFields::displayText(url);
+        const auto elide = [address, shown] {
+            address->setText(
+                QFontMetrics(address->font()).elidedText(shown, Qt::ElideMiddle, scaledPixelSize(300)));
+        };
+        elide();
+        connect(&TextSize::shared(), &TextSize::scaleChanged, address, elide);
         connect(address, &QPushButton::clicked, this, &LinkRow::open);
         row->addWidget(address);
     }

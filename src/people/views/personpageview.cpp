@@ -1,6 +1,7 @@
 #include "people/views/personpageview.h"
 
 #include "people/peoplelog.h"
+#include "people/personideasmodel.h"
 
 #include "people/views/circlesfield.h"
 #include "people/views/detailnote.h"
@@ -8,6 +9,7 @@
 #include "people/views/detailsection.h"
 #include "people/views/editfield.h"
 #include "people/views/findthemonrow.h"
+#include "people/views/ideaslistview.h"
 #include "people/views/linkpasterow.h"
 #include "people/views/linkrow.h"
 #include "people/views/wrappedtext.h"
@@ -23,23 +25,35 @@
 #include "ui/views/tagchip.h"
 #include "ui/views/textstyle.h"
 
-#include <QEnterEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <cmath>
 
 namespace {
+// The menu button keeps the height of the labelled buttons beside it at every text size; its icon
+// alone would leave it a size smaller once the text grows. Queued, so the labelled button has its
+// new font when the text size changes.
+void matchMoreButton(QToolButton *more, QPushButton *labelled)
+{
+    const auto match = [more, labelled] {
+        const int height = labelled->sizeHint().height();
+        more->setFixedSize(std::max(height, more->iconSize().width() + height / 2), height);
+    };
+    match();
+    QObject::connect(&TextSize::shared(), &TextSize::scaleChanged, labelled, match, Qt::QueuedConnection);
+}
 
 constexpr double columnPoints = 640;
 
@@ -92,104 +106,6 @@ private:
     QString m_full;
 };
 
-// One idea about the person as a link to the Keep Warm board: the whole row takes the click, and
-// the title underlines while the pointer is over it.
-class IdeaLinkRow : public QWidget
-{
-public:
-    IdeaLinkRow(const PersonPage::IdeaRow &idea, std::function<void()> action, QWidget *parent)
-        : QWidget(parent)
-        , m_action(std::move(action))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setToolTip(PersonPageView::tr("Open in Keep Warm, with the message ready"));
-        setAccessibleName(PersonPageView::tr("%1. %2").arg(idea.title, idea.detail.left(200)));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 8, 0, 8);
-        row->setSpacing(10);
-        auto *symbol = new SymbolView(idea.symbol, 13, secondaryTint, this);
-        symbol->setFrameWidth(18);
-        row->addWidget(symbol, 0, Qt::AlignTop);
-        auto *lines = new QVBoxLayout;
-        lines->setSpacing(2);
-        auto *titleLine = new QHBoxLayout;
-        titleLine->setSpacing(8);
-        m_title = new ElidedLabel(idea.title, 13, this);
-        setScaledFont(m_title, 13, QFont::Medium);
-        titleLine->addWidget(m_title, 1);
-        if (idea.score) {
-            const int score = *idea.score;
-            auto *strength = plainLabel(score >= 14 ? PersonPageView::tr("strong match")
-                    : score >= 8                    ? PersonPageView::tr("good match")
-                                                    : PersonPageView::tr("worth a shot"),
-                11, this, QFont::Medium);
-            applyTextStyle(strength, score >= 14 ? TextStyle::primary : TextStyle::secondary);
-            titleLine->addWidget(strength, 0);
-        }
-        lines->addLayout(titleLine);
-        auto *detail = new QLabel(this);
-        detail->setTextFormat(Qt::PlainText);
-        detail->setWordWrap(true);
-        // A reason is a sentence: the text face, whatever numbers it holds, at the text size of the
-        // moment.
-        setScaledFont(detail, 11);
-        applyTextStyle(detail, TextStyle::secondary);
-        // At most two lines: the rest is cut at the end of the second.
-        const auto twoLines
-            = [detail] { detail->setMaximumHeight(QFontMetrics(uiFont(11)).lineSpacing() * 2 + 1); };
-        twoLines();
-        connect(&TextSize::shared(), &TextSize::scaleChanged, detail, twoLines);
-        detail->setText(idea.detail.left(400));
-        detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        if (!idea.detail.isEmpty())
-            lines->addWidget(detail);
-        else
-            detail->hide();
-        row->addLayout(lines, 1);
-        row->addSpacing(8);
-        auto *chevron = new SymbolView(
-            QStringLiteral("chevron.right"), 11, [] { return textColor(TextStyle::tertiary); }, this);
-        row->addWidget(chevron, 0, Qt::AlignVCenter);
-    }
-
-protected:
-    void enterEvent(QEnterEvent *event) override
-    {
-        underline(true);
-        QWidget::enterEvent(event);
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        underline(false);
-        QWidget::leaveEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action)
-            m_action();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Space) && m_action) {
-            m_action();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    void underline(bool on)
-    {
-        QFont font = m_title->font();
-        font.setUnderline(on);
-        m_title->setFont(font);
-    }
-
-    std::function<void()> m_action;
-    QLabel *m_title = nullptr;
-};
-
 } // namespace
 
 PersonPageView::PersonPageView(QWidget *parent)
@@ -224,6 +140,8 @@ PersonPageView::PersonPageView(QWidget *parent)
           false, [this](const QString &name) { Q_EMIT circleOpened(name); }, m_circleEntry))
     , m_linkPaste(new LinkPasteRow(QString(), this))
     , m_findThemOn(new FindThemOnRow(this))
+    , m_ideasModel(new PersonIdeasModel(this))
+    , m_ideasList(new IdeasListView(m_ideasModel, this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -323,6 +241,10 @@ PersonPageView::PersonPageView(QWidget *parent)
     m_circleEntry->hide();
     m_linkPaste->hide();
     m_findThemOn->hide();
+    m_ideasList->hide();
+    m_ideasList->setObjectName(QStringLiteral("personIdeas"));
+    connect(m_ideasList, &IdeasListView::ideaActivated, this,
+        [this](const PersonPage::IdeaTarget &target) { Q_EMIT ideaRequested(target); });
 
     // The circles: "Add to Circle" offers the known and suggested circles, "New Circle…" a name.
     auto *circleRow = new QVBoxLayout(m_circleEntry);
@@ -465,6 +387,7 @@ void PersonPageView::rebuildActions()
     edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(edit, &QPushButton::clicked, this, [this, contact] { Q_EMIT editRequested(contact); });
     m_actionsLayout->addWidget(edit);
+    matchMoreButton(m_more, edit);
 
     QMenu *menu = m_more->menu();
     menu->clear();
@@ -614,17 +537,18 @@ void PersonPageView::fillKeepInTouch()
 void PersonPageView::fillIdeas()
 {
     const PersonPage &page = *m_page;
-    m_ideas->clearRows();
-    // A person can fit every project: a hundred rows or more, added with one layout pass.
-    QList<QWidget *> rows;
+    // A person can fit every project: a hundred rows or more, drawn by one list that lays out only
+    // their texts, and kept in place while the page shows the same kind of rows.
+    m_ideasModel->setIdeas(page.ideas);
+    m_ideasList->settle();
+    const bool listed = !page.ideas.isEmpty();
+    if (!page.ideasNote && listed && m_ideas->rows() == QList<QWidget *> { m_ideasList })
+        return;
+    m_ideas->clearRows({ m_ideasList });
     if (page.ideasNote)
-        rows.append(new DetailNote(page.ideasNote->text, page.ideasNote->primary));
-    for (const PersonPage::IdeaRow &idea : page.ideas) {
-        const PersonPage::IdeaTarget target = idea.target;
-        rows.append(new IdeaLinkRow(
-            idea, [this, target] { Q_EMIT ideaRequested(target); }, nullptr));
-    }
-    m_ideas->addRows(rows);
+        m_ideas->addRow(new DetailNote(page.ideasNote->text, page.ideasNote->primary));
+    if (listed)
+        m_ideas->addRow(m_ideasList);
 }
 
 void PersonPageView::fillProfiles()

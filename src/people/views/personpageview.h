@@ -21,7 +21,9 @@ class CirclesField;
 class DetailSection;
 class FindThemOnRow;
 class FlowLayout;
+class IdeasListView;
 class LinkPasteRow;
+class PersonIdeasModel;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -80,6 +82,8 @@ public:
     FindThemOnRow *findThemOnRow() const { return m_findThemOn; }
     QLabel *newIdeaLabel() const { return m_newIdeaText; }
     QToolButton *moreButton() const { return m_more; }
+    // The Ideas section's rows.
+    IdeasListView *ideasList() const { return m_ideasList; }
 
 Q_SIGNALS:
     void shareRequested(const Contact &contact);
@@ -149,5 +153,7 @@ private:
     CirclesField *m_circlesField;
     LinkPasteRow *m_linkPaste;
     FindThemOnRow *m_findThemOn;
+    PersonIdeasModel *m_ideasModel;
+    IdeasListView *m_ideasList;
     QPointer<QWidget> m_historyPane;
 };

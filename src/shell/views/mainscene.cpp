@@ -63,11 +63,31 @@ void MainScene::setContent(QWidget *content)
     content->installEventFilter(this);
 }
 
-void MainScene::fitContentMinimum(QWidget *content)
+QSize MainScene::leastContentSize(const QSize &wanted, const QSize &room)
 {
     // The window's least size is 960 × 560, or more where the panes' least widths add up to more
-    // (larger text): the window manager then never lets the window cut a pane at its edge.
-    const QSize least = minimumContentSize.expandedTo(content->minimumSizeHint());
+    // (larger text): the window manager then never lets the window cut a pane at its edge. It never
+    // asks for more than the screen holds, though: there the panes give way instead.
+    QSize least = minimumContentSize.expandedTo(wanted);
+    if (room.isValid() && !room.isEmpty())
+        least = least.boundedTo(room);
+    return least;
+}
+
+QSize MainScene::roomOnScreen() const
+{
+    const QScreen *place = screen();
+    if (!place)
+        return {};
+    // The window's frame is the window manager's; once shown, what it adds is known.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+    return place->availableGeometry().size() - frame;
+}
+
+void MainScene::fitContentMinimum(QWidget *content)
+{
+    // The content's least size hint is its panes' least widths, not what they show (RootView).
+    const QSize least = leastContentSize(content->minimumSizeHint(), roomOnScreen());
     if (content->minimumSize() != least)
         content->setMinimumSize(least);
 }
@@ -102,9 +122,10 @@ void MainScene::growToContent()
 {
     if (isMaximized() || isFullScreen())
         return;
+    // Only as far as the least size asks (larger text), never to what the content would like.
     QSize wanted = size().expandedTo(minimumSizeHint());
-    if (const QScreen *place = screen())
-        wanted = wanted.boundedTo(place->availableGeometry().size());
+    if (const QSize room = roomOnScreen(); room.isValid() && !room.isEmpty())
+        wanted = wanted.boundedTo(room);
     if (wanted != size())
         resize(wanted);
 }

@@ -24,6 +24,9 @@ public:
     // The content's least size at any text size; larger text may ask for more.
     static constexpr QSize minimumContentSize { 960, 560 };
     static const QString geometryKey;
+    // The content's least size: 960 × 560, or what the content's panes need when that is more, at
+    // most `room` (the screen's free area less the window's frame; none: no bound).
+    static QSize leastContentSize(const QSize &wanted, const QSize &room);
 
     QUndoStack *undoStack() const { return m_undoStack; }
     // The root view or the failure screen. The undo stack exists before the content is made, so the
@@ -53,6 +56,7 @@ private:
     void startPointerLog();
     void growToContent();
     void fitContentMinimum(QWidget *content);
+    QSize roomOnScreen() const;
 
     Defaults *m_defaults;
     QUndoStack *m_undoStack = nullptr;

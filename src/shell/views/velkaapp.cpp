@@ -3,6 +3,7 @@
 #include "aiapps/aiappconnector.h"
 #include "aiapps/aiappenvironment.h"
 #include "aiapps/installedhelper.h"
+#include "aiapps/mcpapproval.h"
 #include "aiapps/mcplistener.h"
 #include "aiapps/views/approvalalert.h"
 #include "backup/views/choosebackup.h"
@@ -92,6 +93,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -501,6 +503,19 @@ void VelkaApp::startAIApps()
             client, saysItIs, std::move(answered));
     });
     m_aiApps->attach(store);
+    // The setup list's AI-app step is done once an app has been allowed, and looks again whenever a
+    // decision changes.
+    Onboarding::Probes probes = Onboarding::shared().probes();
+    probes.anyAIAppAllowed = [this] {
+        if (!m_aiApps)
+            return false;
+        const QList<MCPDecision> &decisions = m_aiApps->decisions();
+        return std::any_of(decisions.cbegin(), decisions.cend(),
+            [](const MCPDecision &decision) { return decision.allowed; });
+    };
+    Onboarding::shared().setProbes(probes);
+    connect(&m_aiApps->approval(), &MCPApproval::decisionsChanged, &Onboarding::shared(),
+        &Onboarding::noteProgressMayHaveChanged);
     // Coming back to Velka makes the socket again should its file have gone.
     connect(
         qApp, &QGuiApplication::applicationStateChanged, m_aiApps.get(), [this](Qt::ApplicationState state) {

@@ -14,6 +14,27 @@
 #include <algorithm>
 
 namespace {
+// A bordered button as wide as its label and a small margin: the desktop's style gives every labelled
+// button at least 80 pixels, which in a row of short actions ("Edit", "Email") pushes the last one
+// onto a line of its own.
+class SmallButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override
+    {
+        const QSize full = QPushButton::sizeHint();
+        int content = fontMetrics().horizontalAdvance(QString(text()).remove(u'&'));
+        if (!icon().isNull())
+            content += iconSize().width() + 4;
+        const int hugging = content + 2 * scaledPixelSize(12);
+        // The same room on every button, whatever the style would give a long label or a short one.
+        return QSize(std::max(hugging, full.height()), full.height());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 void applyProminent(QPushButton *button)
 {
     const QColor fill = Theme::coralFill();
@@ -68,7 +89,7 @@ void makeBorderless(QPushButton *button)
 
 QPushButton *newSmallButton(const QString &title, QWidget *parent)
 {
-    auto *button = new QPushButton(title, parent);
+    auto *button = new SmallButton(title, parent);
     setScaledFont(button, 12);
     button->setAutoDefault(false);
     return button;

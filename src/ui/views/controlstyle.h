@@ -14,8 +14,8 @@ void makeBorderless(QPushButton *button);
 // look at the next redraw; it binds no key.
 void prominentWhen(QPushButton *button, bool on);
 
-// A plain bordered button at the small control size, which never becomes its window's default
-// button.
+// A plain bordered button at the small control size, as wide as its label, which never becomes its
+// window's default button.
 QPushButton *newSmallButton(const QString &title, QWidget *parent);
 
 class QMessageBox;

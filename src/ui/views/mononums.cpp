@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -18,10 +19,24 @@ void insertMonoNumsText(QTextCursor &cursor, const QString &text, double size)
     const QTextCharFormat plain = cursor.charFormat();
     QTextCharFormat numeric = plain;
     // The scale is read now: a later change of text size rebuilds the text.
-    numeric.setFont(tabularFont(size), QTextCharFormat::FontPropertiesAll);
+    QFont figures = tabularFont(size);
+    // The figures are the text face's own tabular ones, so beside words they take the words' size
+    // and weight: a smaller size would show at larger text as digits shrunk beside their words
+    // ("5mo ago").
+    const QFont around = plain.hasProperty(QTextFormat::FontPixelSize)
+        ? plain.font()
+        : (cursor.document() ? cursor.document()->defaultFont() : QFont());
+    const QList<MonoNumsRun> runs = monoNumsRuns(text);
+    const bool hasWords = std::any_of(runs.cbegin(), runs.cend(),
+        [](const MonoNumsRun &run) { return !run.isNumeric && !run.text.trimmed().isEmpty(); });
+    if (hasWords && around.pixelSize() > 0) {
+        figures.setPixelSize(around.pixelSize());
+        figures.setWeight(around.weight());
+    }
+    numeric.setFont(figures, QTextCharFormat::FontPropertiesAll);
     if (plain.hasProperty(QTextFormat::ForegroundBrush))
         numeric.setForeground(plain.foreground());
-    for (const MonoNumsRun &run : monoNumsRuns(text))
+    for (const MonoNumsRun &run : runs)
         cursor.insertText(run.text, run.isNumeric ? numeric : plain);
 }
 

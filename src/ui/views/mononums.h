@@ -7,7 +7,8 @@
 class QTextCursor;
 
 // A text whose numbers, clock times and terse ages ("12", "9:41", "3d") are set in tabular
-// figures at `size` × text scale, the rest in the surrounding font, for embedding in a longer text. The
+// figures, the rest in the surrounding font, for embedding in a longer text. Beside words the figures
+// take the surrounding font's size and weight; a text of figures alone is at `size` × text scale. The
 // text is inserted as plain text, never read as markup.
 QTextDocumentFragment monoNumsText(const QString &text, double size);
 // The same, inserted at the cursor with its current format for the plain runs.

@@ -6,6 +6,7 @@
 #include "people/views/personpageview.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/lastmade.h"
 #include "share/recentfinds.h"
 #include "store/network.h"
 #include "ui/shortcuttext.h"
@@ -111,7 +112,14 @@ void PersonPagePresenter::show(const std::optional<Contact> &person)
     if (person->id)
         pending = Handoffs::shared().pendingAt(Handoffs::Place::contact(*person->id));
     inputs.handoffPending = pending.has_value();
-    m_page->setPage(PersonPage::make(*person, m_store ? *m_store->network() : Network(), inputs));
+    const std::shared_ptr<const Network> network = m_store ? m_store->network() : nullptr;
+    if (network) {
+        // The same for every page of one snapshot, and a walk of everyone to make.
+        static LastMade<Network, QStringList> circles;
+        inputs.knownCircles
+            = circles.get(network, true, [&] { return PersonPage::knownCirclesOf(*network); });
+    }
+    m_page->setPage(PersonPage::make(*person, network ? *network : Network(), inputs));
     if (m_historyPane) {
         m_historyPane->setContact(*person);
         takeLogRequest();

@@ -274,13 +274,37 @@ int RootView::detailMinimumWidth(double scale)
     return static_cast<int>(std::lround(detailMinimum * std::clamp(scale, 1.0, 4.0 / 3.0)));
 }
 
+QSize RootView::minimumSizeHint() const
+{
+    const double scale = TextSize::shared().scale();
+    const int list = qRound(m_workspace ? m_workspace->listWidth() : Workspace::standardListWidth);
+    const int width = Sidebar::leastWidth(scale) + m_split->handleWidth() + list + m_divider->minimumWidth()
+        + detailMinimumWidth(scale);
+    return QSize(width, leastHeight);
+}
+
 void RootView::fitPaneMinimums()
 {
     // The detail column keeps room for its text at any text size; the window grows to hold it.
-    const int minimum = detailMinimumWidth(TextSize::shared().scale());
+    const double scale = TextSize::shared().scale();
+    int sidebar = Sidebar::leastWidth(scale);
+    int detail = detailMinimumWidth(scale);
+    // A window its screen holds narrower than that (larger text on a small screen): the sidebar and
+    // the detail column give way alike, down to their least widths at the usual text size, so what
+    // they show wraps or elides inside the window rather than running past its edge. A window is
+    // never held narrower than the usual least widths.
+    const int list = qRound(m_workspace ? m_workspace->listWidth() : Workspace::standardListWidth);
+    const int room = width() - m_split->handleWidth() - list - m_divider->minimumWidth();
+    const int usual = Sidebar::minimumWidth + int(detailMinimum);
+    if (!isWindow() && width() > 0 && room < sidebar + detail && sidebar + detail > usual) {
+        const double share = std::clamp(double(room - usual) / double(sidebar + detail - usual), 0.0, 1.0);
+        sidebar = Sidebar::minimumWidth + int(std::floor((sidebar - Sidebar::minimumWidth) * share));
+        detail = int(detailMinimum) + int(std::floor((detail - int(detailMinimum)) * share));
+    }
+    m_sidebar->setMinimumWidth(sidebar);
     for (QWidget *pane : { static_cast<QWidget *>(m_detailStack), static_cast<QWidget *>(personEditor()),
              static_cast<QWidget *>(personPage()) })
-        pane->setMinimumWidth(minimum);
+        pane->setMinimumWidth(detail);
 }
 
 void RootView::setCommandBarPanel(std::function<QWidget *(QWidget *parent)> factory)
@@ -308,6 +332,7 @@ void RootView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_commandBar->setGeometry(rect());
+    fitPaneMinimums();
 }
 
 void RootView::updatePanes()

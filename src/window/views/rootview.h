@@ -108,6 +108,13 @@ public:
     // The detail column's least width: 420 points at text size 100%, grown with larger text up to 560.
     static constexpr double detailMinimum = 420;
     static int detailMinimumWidth(double scale);
+    // The window's least height at any text size; the panes scroll below it.
+    static constexpr int leastHeight = 560;
+
+    // The panes' least widths side by side (sidebar, list, detail column), never what they show: a
+    // long name, a wide table or a long sentence wraps, elides or scrolls inside its pane rather than
+    // widening the window.
+    QSize minimumSizeHint() const override;
 
     Body body() const { return m_body; }
     ListPane listPane() const { return m_listPane; }
