@@ -105,6 +105,11 @@ void Nudges::start()
 void Nudges::refresh()
 {
     updateBadge();
+    replan();
+}
+
+void Nudges::replan()
+{
     // A burst of refreshes plans once, after the last of them.
     m_planTimer.start();
 }

@@ -71,6 +71,9 @@ public:
     // Answers responses from now on, checks the permission and refreshes.
     void start();
     void refresh();
+    // Plans 2 seconds after the last change of a burst, leaving the badge as it is: for changes the
+    // badge hears of on its own (the Keep Warm board tells it once it is made again).
+    void replan();
     // Whether a planning run is waiting for the end of a burst of refreshes.
     bool planWaiting() const { return m_planTimer.isActive(); }
     // Runs the waiting plan now, as the end of the wait does.

@@ -106,20 +106,13 @@ std::optional<TouchStatus> TouchStatus::make(
 namespace {
 
 // Everyone with a target (or only those going cold), most overdue first, equally overdue people in
-// ascending id order. The order is worked out on small entries, so each person is copied once, into
-// their status, and people left out are not copied at all.
-QList<TouchStatus> statusesOf(const Network &network, const QDateTime &now, bool goingColdOnly)
+// ascending id order. The order is worked out on positions, so nobody is copied.
+QList<PlacedTouchStatus> placedOf(const Network &network, const QDateTime &now, bool goingColdOnly)
 {
-    struct Entry
-    {
-        const Contact *contact;
-        std::optional<QDateTime> lastTouch;
-        qint64 daysSince;
-        qint64 overdueBy;
-    };
     const auto lastTouches = lastTouchesOf(network);
-    std::vector<Entry> entries;
-    for (const Contact &contact : network.contacts) {
+    QList<PlacedTouchStatus> entries;
+    for (qsizetype i = 0; i < network.contacts.size(); ++i) {
+        const Contact &contact = network.contacts.at(i);
         if (!contact.id || contact.cadenceDays <= 0)
             continue;
         const auto found = lastTouches.constFind(*contact.id);
@@ -128,22 +121,37 @@ QList<TouchStatus> statusesOf(const Network &network, const QDateTime &now, bool
         const auto [daysSince, overdueBy] = daysAndOverdue(contact, now, last);
         if (goingColdOnly && !isGoingCold(overdueBy))
             continue;
-        entries.push_back({ &contact, last, daysSince, overdueBy });
+        entries.append({ i, last, daysSince, overdueBy });
     }
     // Ids are unique, so this order is the stable one of the going-cold rule.
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        if (a.overdueBy != b.overdueBy)
-            return a.overdueBy > b.overdueBy;
-        return *a.contact->id < *b.contact->id;
-    });
+    const QList<Contact> &people = network.contacts;
+    std::sort(
+        entries.begin(), entries.end(), [&people](const PlacedTouchStatus &a, const PlacedTouchStatus &b) {
+            if (a.overdueBy != b.overdueBy)
+                return a.overdueBy > b.overdueBy;
+            return *people.at(a.person).id < *people.at(b.person).id;
+        });
+    return entries;
+}
+
+// The same with each person copied into their status; people left out are not copied at all.
+QList<TouchStatus> statusesOf(const Network &network, const QDateTime &now, bool goingColdOnly)
+{
+    const QList<PlacedTouchStatus> entries = placedOf(network, now, goingColdOnly);
     QList<TouchStatus> statuses;
-    statuses.reserve(qsizetype(entries.size()));
-    for (const Entry &entry : entries)
-        statuses.append({ *entry.contact, entry.lastTouch, entry.daysSince, entry.overdueBy });
+    statuses.reserve(entries.size());
+    for (const PlacedTouchStatus &entry : entries)
+        statuses.append(
+            { network.contacts.at(entry.person), entry.lastTouch, entry.daysSince, entry.overdueBy });
     return statuses;
 }
 
 } // namespace
+
+QList<PlacedTouchStatus> placedTouchStatuses(const Network &network, const QDateTime &now)
+{
+    return placedOf(network, now, false);
+}
 
 QList<TouchStatus> TouchStatus::all(const Network &network, const QDateTime &now)
 {

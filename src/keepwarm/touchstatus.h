@@ -60,4 +60,19 @@ struct TouchStatus
     bool operator==(const TouchStatus &other) const;
 };
 
+// The same state for a person named by their position in the snapshot's people: lists of everyone
+// made from it hold no copy of anyone.
+struct PlacedTouchStatus
+{
+    qsizetype person = -1;
+    std::optional<QDateTime> lastTouch;
+    qint64 daysSince = 0;
+    qint64 overdueBy = 0;
+
+    bool isGoingCold() const { return ::isGoingCold(overdueBy); }
+};
+
+// Everyone of `network.contacts` with a target, in the order of TouchStatus::all.
+QList<PlacedTouchStatus> placedTouchStatuses(const Network &network, const QDateTime &now);
+
 size_t qHash(const TouchStatus &status, size_t seed = 0);

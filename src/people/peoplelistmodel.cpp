@@ -4,6 +4,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+
 PeopleListModel::PeopleListModel(QObject *parent)
     : QAbstractListModel(parent)
 { }
@@ -50,6 +53,74 @@ void PeopleListModel::reindex()
 }
 
 void PeopleListModel::setPeople(const QList<Contact> &people)
+{
+    m_coming.clear();
+    // The rows kept at once reach the last row that stays; a long run of new rows after it comes in
+    // parts.
+    QHash<qint64, qsizetype> positions;
+    positions.reserve(people.size());
+    for (qsizetype i = 0; i < people.size(); ++i)
+        positions.insert(keyOf(people.at(i)), i);
+    if (positions.size() != people.size()) {
+        showPeople(people);
+        return;
+    }
+    qsizetype kept = 0;
+    for (const Contact &contact : std::as_const(m_people)) {
+        const auto at = positions.constFind(keyOf(contact));
+        if (at != positions.cend())
+            kept = std::max(kept, at.value() + 1);
+    }
+    if (people.size() - kept <= partRows) {
+        showPeople(people);
+        return;
+    }
+    showPeople(people.first(std::max<qsizetype>(kept, partRows)));
+    m_coming = people;
+    queuePart();
+}
+
+void PeopleListModel::fillAll()
+{
+    if (isFilling())
+        addPart(m_coming.size() - m_people.size());
+}
+
+void PeopleListModel::queuePart()
+{
+    if (m_partQueued)
+        return;
+    m_partQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_partQueued = false;
+            if (isFilling())
+                addPart(partRows);
+        },
+        Qt::QueuedConnection);
+}
+
+void PeopleListModel::addPart(qsizetype rows)
+{
+    const qsizetype from = m_people.size();
+    const qsizetype to = std::min(m_coming.size(), from + rows);
+    beginInsertRows({}, int(from), int(to - 1));
+    if (to == m_coming.size()) {
+        // Whole: the rows share the list they came from.
+        m_people = std::exchange(m_coming, {});
+    } else {
+        m_people.append(m_coming.mid(from, to - from));
+    }
+    for (qsizetype row = from; row < to; ++row)
+        m_rows.insert(keyOf(m_people.at(row)), int(row));
+    endInsertRows();
+    Q_EMIT partAdded();
+    if (isFilling())
+        queuePart();
+}
+
+void PeopleListModel::showPeople(const QList<Contact> &people)
 {
     QSet<qint64> wanted;
     wanted.reserve(people.size());

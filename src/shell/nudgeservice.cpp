@@ -87,12 +87,13 @@ NudgeService::NudgeService(Store &store, Workspace &workspace, Defaults &default
     m_board->watch(*m_events);
     // A new day or a wake reads the calendar and Messages again; the plan follows their changes.
     connect(m_nudges.get(), &Nudges::todayChanged, this, [] { AutomaticHistory::refreshShared(); });
-    connect(&store, &Store::networkChanged, m_nudges.get(), &Nudges::refresh);
-    connect(&store, &Store::ideasChanged, m_nudges.get(), &Nudges::refresh);
-    connect(&store, &Store::feedFitsChanged, m_nudges.get(), &Nudges::refresh);
-    connect(
-        &AutomaticHistory::shared(), &AutomaticHistory::upcomingChanged, m_nudges.get(), &Nudges::refresh);
-    connect(&Handoffs::shared(), &Handoffs::allChanged, m_nudges.get(), &Nudges::refresh);
+    // The count follows the board, which is made again off the main thread after each of these and
+    // tells the badge when it is handed over: reading it here, before then, made it on the spot.
+    connect(&store, &Store::networkChanged, m_nudges.get(), &Nudges::replan);
+    connect(&store, &Store::ideasChanged, m_nudges.get(), &Nudges::replan);
+    connect(&store, &Store::feedFitsChanged, m_nudges.get(), &Nudges::replan);
+    connect(&AutomaticHistory::shared(), &AutomaticHistory::upcomingChanged, m_nudges.get(), &Nudges::replan);
+    connect(&Handoffs::shared(), &Handoffs::allChanged, m_nudges.get(), &Nudges::replan);
     // Coming forward, Velka asks again whether notifications can be seen: a notification server
     // may have started or stopped meanwhile.
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {

@@ -99,6 +99,49 @@ private Q_SLOTS:
         QCOMPARE(m_source->builds(), 2u);
     }
 
+    // Once read, the board is made again as soon as its inputs change, before readers are told, and
+    // a read in the meantime keeps the board the reader had.
+    void aChangeIsMadeBeforeReadersAreTold()
+    {
+        addPerson(QStringLiteral("Ana"), 30, 4);
+        const KeepWarmBoard before = m_source->board();
+        QCOMPARE(m_source->builds(), 1u);
+        QSignalSpy changed(m_source.get(), &KeepWarmBoardSource::boardChanged);
+        const Contact ben = addPerson(QStringLiteral("Ben"), 30, 9);
+        QVERIFY(changed.count() > 0 || changed.wait(30000));
+        QVERIFY(m_source->builds() >= 2);
+        const quint64 builds = m_source->builds();
+        const KeepWarmBoard board = m_source->board();
+        QCOMPARE(m_source->builds(), builds);
+        QCOMPARE(board.cold.size(), 2);
+        QCOMPARE(board.cold.first().contact.id, ben.id);
+        // The board made ahead is the one made on the spot from the same objects.
+        const KeepWarmBoard made
+            = KeepWarmBoard::current(*m_fixture->store, *m_history, *m_handoffs, *m_reminder);
+        QCOMPARE(made.items(), board.items());
+        QCOMPARE(made.summary(), board.summary());
+        QCOMPARE(before.cold.size(), 1);
+    }
+
+    // Views that draw again when told read the board handed over while a newer one is made.
+    void theLatestBoardWaitsForNothing()
+    {
+        const Contact ana = addPerson(QStringLiteral("Ana"), 30, 4);
+        QCOMPARE(m_source->latestBoard().cold.size(), 1);
+        QCOMPARE(m_source->builds(), 1u);
+        QSignalSpy changed(m_source.get(), &KeepWarmBoardSource::boardChanged);
+        m_handoffs->add(QUuid::createUuid(), Handoffs::Place::contact(*ana.id), { *ana.id }, ana.firstName,
+            QString(), QStringLiteral("Keep Warm"), QString(), QString(), QString(), false, Clock::now(), {});
+        // The change is in, its board not yet.
+        QCOMPARE(m_source->latestBoard().cold.size(), 1);
+        QCOMPARE(m_source->builds(), 1u);
+        QVERIFY(changed.wait(30000));
+        QCOMPARE(m_source->builds(), 2u);
+        QVERIFY(m_source->latestBoard().cold.isEmpty());
+        QCOMPARE(m_source->latestBoard().waiting.size(), 1);
+        QCOMPARE(m_source->builds(), 2u);
+    }
+
     void aHandoffRebuilds()
     {
         const Contact ana = addPerson(QStringLiteral("Ana"), 30, 4);

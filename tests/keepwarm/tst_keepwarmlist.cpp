@@ -106,7 +106,8 @@ void TestKeepWarmList::showAllOpensAndClosesASection()
     f.addPerson("Late", 30, 1);
     QVERIFY(f.settle([&] { return list.model()->line(showAllRow()).title == "Show Few"; }));
     list.activateLine(showAllRow());
-    QCOMPARE(list.model()->line(showAllRow()).title, "Show All 8");
+    // The list draws the board handed over, and again once the one with Late in it is.
+    QVERIFY(f.settle([&] { return list.model()->line(showAllRow()).title == "Show All 8"; }));
 }
 
 void TestKeepWarmList::coldRowMenuActs()

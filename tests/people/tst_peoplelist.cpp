@@ -57,6 +57,9 @@ private Q_SLOTS:
     void modelUpdatesRowsByKey();
     void modelKeepsPersistentIndexesAcrossASnapshot();
     void modelResetsForScatteredChanges();
+    void modelTakesALongListInParts_data();
+    void modelTakesALongListInParts();
+    void modelStopsComingForANewList();
     void dropTargetNotifiesBothRows();
 
     void summary();
@@ -316,6 +319,97 @@ void TestPeopleList::modelResetsForScatteredChanges()
     model.setPeople(everyOther);
     QCOMPARE(resets.count(), 1);
     QCOMPARE(model.ids(), idsOf(everyOther));
+}
+
+namespace {
+
+QList<Contact> numbered(qint64 from, qint64 to, const QString &prefix = QStringLiteral("P"))
+{
+    QList<Contact> people;
+    for (qint64 id = from; id <= to; ++id)
+        people.append(person(id, prefix + QString::number(id)));
+    return people;
+}
+
+} // namespace
+
+void TestPeopleList::modelTakesALongListInParts_data()
+{
+    constexpr int part = PeopleListModel::partRows;
+    QTest::addColumn<QList<Contact>>("before");
+    QTest::addColumn<QList<Contact>>("after");
+    // How many rows the change shows at once; the rest come a part a turn.
+    QTest::addColumn<int>("atOnce");
+    QTest::newRow("from nobody") << QList<Contact>() << numbered(1, 5 * part / 2) << part;
+    QTest::newRow("a few kept, many new after them") << numbered(1, 100) << numbered(1, 3 * part) << part;
+    QTest::newRow("new rows after the last kept one")
+        << numbered(1, 3 * part) << numbered(1, 3 * part) + numbered(3 * part + 1, 6 * part) << 3 * part;
+    QTest::newRow("a kept row far down holds the rows before it")
+        << numbered(6 * part, 6 * part) << numbered(1, 6 * part) + numbered(6 * part + 1, 8 * part)
+        << 6 * part;
+    QTest::newRow("everyone renamed: all at once")
+        << numbered(1, 3 * part) << numbered(1, 3 * part, QStringLiteral("N")) << 3 * part;
+    QTest::newRow("a part or less new: all at once")
+        << numbered(1, 100) << numbered(1, 100 + part) << 100 + part;
+}
+
+void TestPeopleList::modelTakesALongListInParts()
+{
+    QFETCH(QList<Contact>, before);
+    QFETCH(QList<Contact>, after);
+    QFETCH(int, atOnce);
+    PeopleListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setPeople(before);
+    QTRY_VERIFY(!model.isFilling());
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy parts(&model, &PeopleListModel::partAdded);
+
+    model.setPeople(after);
+    QCOMPARE(model.rowCount(), atOnce);
+    QCOMPARE(model.ids(), idsOf(after.first(atOnce)));
+    QCOMPARE(model.isFilling(), atOnce < after.size());
+    inserted.clear();
+    QTRY_VERIFY(!model.isFilling());
+    QCOMPARE(model.ids(), idsOf(after));
+    for (int row = 0; row < after.size(); row += 997)
+        QCOMPARE(model.rowOf(*after.at(row).id), row);
+    QCOMPARE(model.data(model.index(int(after.size()) - 1)).toString(), after.constLast().firstName);
+    // Each turn took one part at the end.
+    const qsizetype partsNeeded
+        = (after.size() - atOnce + PeopleListModel::partRows - 1) / PeopleListModel::partRows;
+    QCOMPARE(parts.count(), partsNeeded);
+    QCOMPARE(inserted.count(), partsNeeded);
+    for (const QList<QVariant> &insertion : std::as_const(inserted))
+        QVERIFY(insertion.at(2).toInt() - insertion.at(1).toInt() < PeopleListModel::partRows);
+    QVERIFY(model.people().isSharedWith(after));
+}
+
+// A new list while a long one comes (a search typed, a new snapshot) replaces it: no row of the
+// old one comes after it.
+void TestPeopleList::modelStopsComingForANewList()
+{
+    constexpr int part = PeopleListModel::partRows;
+    PeopleListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setPeople(numbered(1, 4 * part));
+    QVERIFY(model.isFilling());
+    const QList<Contact> found = { person(7, "P7"), person(3 * part, "P"), person(4 * part, "Q") };
+    model.setPeople(found);
+    QVERIFY(!model.isFilling());
+    QCOMPARE(model.ids(), idsOf(found));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(model.ids(), idsOf(found));
+
+    // Everyone at once when someone far down is to be shown.
+    model.setPeople(numbered(1, 4 * part));
+    model.fillAll();
+    QVERIFY(!model.isFilling());
+    QCOMPARE(model.rowCount(), 4 * part);
+    QCOMPARE(model.rowOf(4 * part), 4 * part - 1);
 }
 
 void TestPeopleList::dropTargetNotifiesBothRows()

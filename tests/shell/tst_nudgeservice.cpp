@@ -313,6 +313,16 @@ void TestNudgeService::theLauncherCountsTheBoardsPeopleGoingCold()
     QTRY_COMPARE(dock.updates.size(), 2);
     QCOMPARE(dock.updates.last().value(QStringLiteral("count-visible")).toBool(), false);
 
+    // Someone new going cold is counted once the board is made again with them.
+    Contact bo;
+    bo.firstName = QStringLiteral("Bo");
+    bo.cadenceDays = 7;
+    bo.createdAt = Clock::now().addDays(-30);
+    await(desk.history.store->addContact(bo));
+    QTRY_COMPARE(dock.updates.size(), 3);
+    QCOMPARE(dock.updates.last().value(QStringLiteral("count")).toLongLong(), 1);
+    QCOMPARE(dock.updates.last().value(QStringLiteral("count-visible")).toBool(), true);
+
     QDBusConnection::disconnectFromBus(QStringLiteral("dock"));
 }
 

@@ -227,8 +227,10 @@ KeepWarmBoard assembleKeepWarmBoard(const Network &network, const Ideas &ideas,
     board.ideas = ideas;
     board.linkedInDue = linkedInDue;
 
-    const QList<TouchStatus> statuses = TouchStatus::all(network, now);
-    board.briefs = MeetingBrief::make(upcoming, network, ideas, statuses, now);
+    // Everyone's state names them by position: a copy of each person came to tens of megabytes at
+    // 50,000 people. The briefs look up only the people in the meetings.
+    const QList<PlacedTouchStatus> statuses = placedTouchStatuses(network, now);
+    board.briefs = MeetingBrief::make(upcoming, network, ideas, std::nullopt, now);
 
     QSet<qint64> meetingPeople;
     for (const MeetingBrief &brief : std::as_const(board.briefs)) {
@@ -258,35 +260,25 @@ KeepWarmBoard assembleKeepWarmBoard(const Network &network, const Ideas &ideas,
         jobPeople.insert(idOr(change.contact.id));
     }
 
-    // The sections name the snapshot's people by position: a whole person per entry came to tens
-    // of megabytes at 50,000 people, kept as long as the board.
-    QHash<qint64, qsizetype> positions;
-    positions.reserve(network.contacts.size());
-    for (qsizetype i = 0; i < network.contacts.size(); ++i) {
-        const std::optional<qint64> id = network.contacts.at(i).id;
-        if (id && !positions.contains(*id))
-            positions.insert(*id, i);
-    }
+    // The sections name the snapshot's people by position, as the statuses do.
     board.healthy = TouchStatusList(network.contacts);
     board.allCold = TouchStatusList(network.contacts);
     board.cold = TouchStatusList(network.contacts);
     QSet<qint64> coldPeople;
-    for (const TouchStatus &status : statuses) {
-        const qint64 id = idOr(status.contact.id);
+    for (const PlacedTouchStatus &status : statuses) {
         // Statuses are made of the snapshot's people, all with an id.
-        const qsizetype position = positions.value(id);
+        const qint64 id = idOr(network.contacts.at(status.person).id);
         if (!status.isGoingCold()) {
-            board.healthy.appendAt(position, status);
+            board.healthy.appendAt(status);
             continue;
         }
         if (meetingPeople.contains(id))
             continue;
-        board.allCold.appendAt(position, status);
-        if (status.contact.id)
-            coldPeople.insert(id);
+        board.allCold.appendAt(status);
+        coldPeople.insert(id);
         if (!waitingPeople.contains(id) && !waitingItems.contains(KeepWarmItem::cold(id))
             && !jobPeople.contains(id))
-            board.cold.appendAt(position, status);
+            board.cold.appendAt(status);
     }
     // The lists grew by appending, to as much as twice their size, and the board is kept until the
     // next snapshot or run.

@@ -5,13 +5,15 @@
 // again only when something it is made from changed: the store's snapshot or ideas, the upcoming
 // meetings, the pending hand-offs, the LinkedIn reminder's settings, or the time passing a moment
 // that moves someone between sections (a person going cold, a hand-off a day old, a meeting
-// ending, a job change leaving its window, local midnight). A change bumps the generation and is
-// told once per turn of the event loop by boardChanged(); the build itself waits for the next read.
-// Main thread only.
+// ending, a job change leaving its window, local midnight). Until the board is first read it is
+// made on that read. From then on a change starts a build on a pool thread from the inputs of that
+// moment, and boardChanged() tells readers once it is handed over (once per turn of the event loop);
+// a read before that waits for it. Main thread only.
 
 #include "keepwarm/board/keepwarmboard.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 
@@ -32,10 +34,15 @@ public:
     // Follows the four objects, which must outlive this one.
     KeepWarmBoardSource(Store &store, AutomaticHistory &history, Handoffs &handoffs,
         LinkedInReminder &reminder, QObject *parent = nullptr);
+    ~KeepWarmBoardSource() override;
 
     // The board for the data as it is now, built only when the last one is out of date. Cheap to
     // copy and keep: it never changes under its holder.
     KeepWarmBoard board();
+    // The board last handed over, while a newer one is being made (boardChanged tells when it is
+    // handed over); otherwise as board(). For views that draw again on boardChanged and may also
+    // redraw on the store's own signals: they never make or wait for a board on the main thread.
+    KeepWarmBoard latestBoard();
 
     // Follows the computer's time: a new day, a wake or a clock set tells readers to read again
     // when the board built before is out of date (its own timer counts steady time, which a clock
@@ -55,7 +62,22 @@ Q_SIGNALS:
     void boardChanged();
 
 private:
+    struct Inputs;
+    // A board with the moments it was made for.
+    struct Built
+    {
+        KeepWarmBoard board;
+        QDateTime validUntil;
+        QDateTime builtAt;
+        quint64 generation = 0;
+    };
+
     void inputsChanged();
+    void tellReaders();
+    std::optional<Inputs> inputs(const QDateTime &now) const;
+    static Built build(const Inputs &inputs);
+    void install(Built built);
+    void startBuild();
     bool isCurrent(const QDateTime &now) const;
     void armExpiry(const QDateTime &now);
     void expiryDue();
@@ -72,6 +94,10 @@ private:
     QDateTime m_builtAt;
     QDateTime m_validUntil;
     bool m_changeQueued = false;
+    bool m_startQueued = false;
+    // The build on a pool thread under way (invalid when none is) and the generation it is made of.
+    QFuture<Built> m_building;
+    quint64 m_buildingGeneration = 0;
     QTimer *m_expiry = nullptr;
 };
 

@@ -76,6 +76,11 @@ void TouchStatusList::appendAt(qsizetype position, const TouchStatus &status)
     m_entries.append({ position, status.lastTouch, status.daysSince, status.overdueBy });
 }
 
+void TouchStatusList::appendAt(const PlacedTouchStatus &status)
+{
+    m_entries.append({ status.person, status.lastTouch, status.daysSince, status.overdueBy });
+}
+
 void TouchStatusList::removeLast()
 {
     m_entries.removeLast();

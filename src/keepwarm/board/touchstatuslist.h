@@ -63,6 +63,8 @@ public:
     void append(const TouchStatus &status);
     // Adds the entry of the person at `position` of the list given at construction.
     void appendAt(qsizetype position, const TouchStatus &status);
+    // Adds the entry of the person at `status.person` of the list given at construction.
+    void appendAt(const PlacedTouchStatus &status);
     void removeLast();
     void clear();
     void squeeze();

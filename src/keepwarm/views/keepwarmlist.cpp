@@ -176,7 +176,8 @@ void KeepWarmList::refresh()
 {
     if (!m_source)
         return;
-    const KeepWarmBoard board = m_source->board();
+    // A newer board on its way refreshes the list again when it is handed over.
+    const KeepWarmBoard board = m_source->latestBoard();
     const bool loaded = m_store && m_store->isLoaded();
     const BoardList list = BoardList::make(board, m_showAll, Clock::now(), loaded);
 
@@ -229,7 +230,7 @@ void KeepWarmList::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (m_source)
-        syncSelection(m_source->board());
+        syncSelection(m_source->latestBoard());
 }
 
 void KeepWarmList::syncSelection(const KeepWarmBoard &board)

@@ -106,6 +106,8 @@ PeopleListView::PeopleListView(Store *store, QWidget *parent)
     layout->addLayout(countRow);
 
     m_list->setModel(m_model);
+    // Rows that come in a later part are selected as they come when the window selected them.
+    connect(m_model, &PeopleListModel::partAdded, this, &PeopleListView::selectShownRows);
     m_list->setItemDelegate(m_delegate);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setUniformItemSizes(true);
@@ -239,6 +241,9 @@ void PeopleListView::reveal(qint64 id)
 
 void PeopleListView::scrollToPerson(qint64 id)
 {
+    // A person further down than the rows come so far is shown at once.
+    if (!m_model->indexOf(id).isValid() && m_model->isFilling())
+        m_model->fillAll();
     const QModelIndex index = m_model->indexOf(id);
     if (index.isValid())
         m_list->scrollTo(index);

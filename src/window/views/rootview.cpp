@@ -441,7 +441,8 @@ void RootView::countKeepWarmInTheSidebar()
     m_sidebar->keepWarmCount = [source]() -> std::pair<qint64, QString> {
         if (!source)
             return { 0, QString() };
-        const KeepWarmBoard board = source->board();
+        // The sidebar draws again when a newer board is handed over.
+        const KeepWarmBoard board = source->latestBoard();
         return { board.cold.size(), board.summary() };
     };
     connect(m_boardSource, &KeepWarmBoardSource::boardChanged, m_sidebar, &Sidebar::scheduleRefresh);
