@@ -2,6 +2,7 @@
 
 #include "aiapps/aiappslog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,12 @@ namespace {
 QString reason()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The path and the reason go in together, so a "%1" in a folder's name stays as it is written.
+QString notSaved(const QString &path, const QString &why)
+{
+    return QCoreApplication::translate("ConfigFile", "Velka couldn’t save %1: %2.").arg(path, why);
 }
 
 } // namespace
@@ -69,9 +76,8 @@ void write(const QString &path, const QByteArray &bytes, unsigned mode)
     QByteArray pattern
         = QFile::encodeName(folder + u'/' + u'.' + info.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    const QString failed = QCoreApplication::translate("ConfigFile", "Velka couldn’t save %1: %2.").arg(path);
     if (fd < 0)
-        throw ConfigFileError(failed.arg(reason()));
+        throw ConfigFileError(notSaved(path, reason()));
     // mkostemp makes the file 0600; it takes its final bits before it holds anything.
     bool ok = ::fchmod(fd, mode & 07777) == 0;
     qsizetype written = 0;
@@ -90,11 +96,11 @@ void write(const QString &path, const QByteArray &bytes, unsigned mode)
         ok = false;
         const QString renameError = reason();
         ::unlink(pattern.constData());
-        throw ConfigFileError(failed.arg(renameError));
+        throw ConfigFileError(notSaved(path, renameError));
     }
     if (!ok) {
         ::unlink(pattern.constData());
-        throw ConfigFileError(failed.arg(error));
+        throw ConfigFileError(notSaved(path, error));
     }
 }
 

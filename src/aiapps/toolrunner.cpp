@@ -2,6 +2,7 @@
 
 #include "aiapps/aiappslog.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QPromise>
 #include <QTimer>
